@@ -1,0 +1,103 @@
+#include "platform/foundation/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+
+namespace Dispatch {
+
+bool isMainThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void asyncMain(Block block)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app || !block)
+        return;
+    QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+}
+
+void onMain(Block block)
+{
+    if (!block)
+        return;
+    if (isMainThread())
+        block();
+    else
+        asyncMain(std::move(block));
+}
+
+void after(int delayMs, Block block, const QObject* context)
+{
+    if (!block)
+        return;
+    auto start = [delayMs, block = std::move(block), guard = QPointer<const QObject>(context),
+                  hasContext = context != nullptr]() mutable {
+        QTimer::singleShot(std::max(0, delayMs), QCoreApplication::instance(),
+                           [block = std::move(block), guard, hasContext] {
+                               if (hasContext && !guard)
+                                   return;
+                               block();
+                           });
+    };
+    onMain(std::move(start));
+}
+
+void asyncGlobal(Block block)
+{
+    if (block)
+        QThreadPool::globalInstance()->start(std::move(block));
+}
+
+}  // namespace Dispatch
+
+OperationQueue::OperationQueue(int maxConcurrentOperationCount)
+    : m_pool(new QThreadPool)
+{
+    setMaxConcurrentOperationCount(maxConcurrentOperationCount);
+}
+
+OperationQueue::~OperationQueue()
+{
+    m_pool->clear();
+    m_pool->waitForDone();
+    delete m_pool;
+}
+
+void OperationQueue::setMaxConcurrentOperationCount(int count)
+{
+    m_pool->setMaxThreadCount(std::max(1, count));
+}
+
+int OperationQueue::maxConcurrentOperationCount() const
+{
+    return m_pool->maxThreadCount();
+}
+
+void OperationQueue::addOperation(Dispatch::Block block)
+{
+    if (block)
+        m_pool->start(std::move(block));
+}
+
+void OperationQueue::cancelAllOperations()
+{
+    m_pool->clear();
+}
+
+void OperationQueue::waitUntilAllOperationsAreFinished()
+{
+    m_pool->waitForDone();
+}
+
+int OperationQueue::operationCount() const
+{
+    return m_pool->activeThreadCount();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QThreadPool;
+
+// Queues in the manner of the phone platform: the main queue runs on the GUI thread's
+// event loop; global queues and operation queues run on worker threads.
+namespace Dispatch {
+
+using Block = std::function<void()>;
+
+[[nodiscard]] bool isMainThread();
+
+// Runs block on the main queue, after the current event. Safe from any thread.
+void asyncMain(Block block);
+// Runs block on the main queue now when already there, otherwise asynchronously.
+void onMain(Block block);
+// Runs block on the main queue after delayMs. When context is given and has gone by
+// then, the block is dropped.
+void after(int delayMs, Block block, const QObject* context = nullptr);
+// Runs block on a shared worker pool.
+void asyncGlobal(Block block);
+
+}  // namespace Dispatch
+
+// A queue of operations that runs at most maxConcurrentOperationCount at once.
+class OperationQueue final {
+public:
+    explicit OperationQueue(int maxConcurrentOperationCount = 1);
+    ~OperationQueue();
+    OperationQueue(const OperationQueue&) = delete;
+    OperationQueue& operator=(const OperationQueue&) = delete;
+
+    void setMaxConcurrentOperationCount(int count);
+    [[nodiscard]] int maxConcurrentOperationCount() const;
+    void addOperation(Dispatch::Block block);
+    // Drops operations that have not started yet.
+    void cancelAllOperations();
+    void waitUntilAllOperationsAreFinished();
+    [[nodiscard]] int operationCount() const;
+
+private:
+    QThreadPool* m_pool;
+};

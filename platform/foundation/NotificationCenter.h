@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <vector>
+
+struct Notification {
+    QString name;
+    QVariant object;
+    QVariantMap userInfo;
+};
+
+// Named notifications delivered to observers on the main thread. A post on the main
+// thread is delivered synchronously, in the order observers were added; a post from
+// another thread is handed to the main thread.
+class NotificationCenter final : public QObject {
+public:
+    using Handler = std::function<void(const Notification&)>;
+
+    static NotificationCenter& defaultCenter();
+
+    // The observer lives until removed or until owner is destroyed. Returns a token
+    // for removeObserver(token).
+    quint64 addObserver(QObject* owner, const QString& name, Handler handler);
+    void removeObserver(quint64 token);
+    void removeObserver(const QObject* owner);
+    void removeObserver(const QObject* owner, const QString& name);
+
+    void post(const QString& name, const QVariant& object = {}, const QVariantMap& userInfo = {});
+    void post(const Notification& notification);
+
+    [[nodiscard]] int observerCount(const QString& name) const;
+
+private:
+    NotificationCenter();
+    struct Observer {
+        quint64 token = 0;
+        QPointer<QObject> owner;
+        const QObject* ownerKey = nullptr;
+        QString name;
+        Handler handler;
+    };
+    void deliver(const Notification& notification);
+    void forgetOwner(const QObject* owner);
+
+    std::vector<Observer> m_observers;
+    QHash<const QObject*, QMetaObject::Connection> m_ownerWatches;
+    quint64 m_nextToken = 1;
+};

@@ -1,0 +1,195 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Sandbox.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 kMagic = 0x54564446;  // "TVDF"
+constexpr quint32 kFormat = 1;
+
+std::unique_ptr<UserDefaults> g_standard;
+int g_generation = -1;
+QMutex g_standardMutex;
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard()
+{
+    QMutexLocker lock(&g_standardMutex);
+    if (!g_standard || g_generation != Sandbox::generation()) {
+        if (g_standard)
+            g_standard->synchronize();
+        g_generation = Sandbox::generation();
+        g_standard = std::make_unique<UserDefaults>(Sandbox::preferencesPath()
+                                                    + QStringLiteral("/tavrendo.defaults"));
+    }
+    return *g_standard;
+}
+
+UserDefaults::UserDefaults(const QString& path)
+    : m_path(path)
+{
+    load();
+    if (auto* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { synchronize(); });
+    }
+}
+
+UserDefaults::~UserDefaults()
+{
+    synchronize();
+}
+
+void UserDefaults::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    bool ok = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        QDataStream in(&file);
+        in.setVersion(QDataStream::Qt_6_4);
+        quint32 magic = 0, format = 0;
+        QVariantMap values;
+        in >> magic >> format >> values;
+        ok = in.status() == QDataStream::Ok && magic == kMagic && format == kFormat && in.atEnd();
+        if (ok)
+            m_values = values;
+        file.close();
+    }
+    if (!ok) {
+        const QString aside = m_path + QStringLiteral(".corrupt-")
+            + QString::number(QDateTime::currentMSecsSinceEpoch());
+        QFile::rename(m_path, aside);
+        m_loadError = QStringLiteral("preferences file unreadable, moved to ") + aside;
+        qWarning("%s", qPrintable(m_loadError));
+    }
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.value(key);
+}
+
+QString UserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    if (v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantList)
+        return {};
+    return v.toString();
+}
+
+bool UserDefaults::boolForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("yes") || s == QLatin1String("true") || s.toLongLong() != 0;
+    }
+    return v.toBool();
+}
+
+qint64 UserDefaults::integerForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    if (v.typeId() == QMetaType::QString)
+        return qint64(v.toString().trimmed().toDouble());
+    return v.toLongLong();
+}
+
+double UserDefaults::doubleForKey(const QString& key) const
+{
+    return objectForKey(key).toDouble();
+}
+
+QVariantList UserDefaults::arrayForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList
+        ? v.toList() : QVariantList{};
+}
+
+QVariantMap UserDefaults::dictionaryForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
+}
+
+QByteArray UserDefaults::dataForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray{};
+}
+
+bool UserDefaults::contains(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.contains(key);
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values;
+}
+
+void UserDefaults::setObject(const QVariant& value, const QString& key)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!value.isValid() || value.isNull())
+            m_values.remove(key);
+        else
+            m_values.insert(key, value);
+        m_dirty = true;
+    }
+    scheduleSave();
+}
+
+void UserDefaults::removeObjectForKey(const QString& key)
+{
+    setObject(QVariant(), key);
+}
+
+void UserDefaults::scheduleSave()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_saveScheduled)
+            return;
+        m_saveScheduled = true;
+    }
+    QPointer<UserDefaults> self(this);
+    Dispatch::asyncMain([self] {
+        if (self)
+            self->synchronize();
+    });
+}
+
+bool UserDefaults::synchronize()
+{
+    QMutexLocker lock(&m_mutex);
+    m_saveScheduled = false;
+    if (!m_dirty)
+        return true;
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kMagic << kFormat << m_values;
+    if (out.status() != QDataStream::Ok || !file.commit())
+        return false;
+    m_dirty = false;
+    return true;
+}

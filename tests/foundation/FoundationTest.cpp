@@ -1,0 +1,184 @@
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Timer.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+TEST(Timer, RepeatsUntilInvalidatedAndStopsWhenTargetDies)
+{
+    auto* target = new QObject;
+    int fired = 0;
+    QPointer<Timer> timer = Timer::scheduledTimer(5, true, target, [&](Timer&) { ++fired; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fired >= 3; }));
+    delete target;
+    const int atDeath = fired;
+    testsupport::pump(40);
+    EXPECT_EQ(fired, atDeath);
+    EXPECT_TRUE(timer.isNull());
+}
+
+TEST(Timer, OneShotFiresOnce)
+{
+    QObject target;
+    int fired = 0;
+    QPointer<Timer> timer = Timer::scheduledTimer(1, false, &target, [&](Timer& t) {
+        ++fired;
+        EXPECT_FALSE(t.isValid());
+    });
+    testsupport::pump(30);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(timer.isNull());
+}
+
+TEST(Dispatch, AfterWithDeadContextIsDropped)
+{
+    int ran = 0;
+    auto* context = new QObject;
+    Dispatch::after(1, [&] { ++ran; }, context);
+    Dispatch::after(1, [&] { ran += 10; });
+    delete context;
+    testsupport::pump(30);
+    EXPECT_EQ(ran, 10);
+}
+
+TEST(OperationQueue, RunsAtMostTheMaximumAtOnce)
+{
+    OperationQueue queue(3);
+    std::atomic<int> running{0}, peak{0}, done{0};
+    for (int i = 0; i < 12; ++i) {
+        queue.addOperation([&] {
+            const int now = ++running;
+            int seen = peak.load();
+            while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
+            QThread::msleep(15);
+            --running;
+            ++done;
+        });
+    }
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(done.load(), 12);
+    EXPECT_EQ(peak.load(), 3);
+}
+
+TEST(UserDefaults, KindsSurviveARestart)
+{
+    auto& d = UserDefaults::standard();
+    d.setBool(true, "b");
+    d.setInteger(42, "i");
+    d.setDouble(2.5, "d");
+    d.setString("文本", "s");
+    d.setObject(QVariantList{1, "x"}, "l");
+    d.setObject(QVariantMap{{"id", "7"}}, "m");
+    d.setObject(QByteArray("\x00\x01", 2), "data");
+    ASSERT_TRUE(d.synchronize());
+
+    UserDefaults reopened(d.filePath());
+    EXPECT_TRUE(reopened.boolForKey("b"));
+    EXPECT_EQ(reopened.integerForKey("i"), 42);
+    EXPECT_DOUBLE_EQ(reopened.doubleForKey("d"), 2.5);
+    EXPECT_EQ(reopened.stringForKey("s"), "文本");
+    EXPECT_EQ(reopened.arrayForKey("l"), (QVariantList{1, "x"}));
+    EXPECT_EQ(reopened.dictionaryForKey("m").value("id").toString(), "7");
+    EXPECT_EQ(reopened.dataForKey("data"), QByteArray("\x00\x01", 2));
+    EXPECT_TRUE(reopened.loadError().isEmpty());
+    // Wrong kinds read as empty, never as garbage.
+    EXPECT_TRUE(reopened.dictionaryForKey("s").isEmpty());
+    EXPECT_TRUE(reopened.arrayForKey("m").isEmpty());
+}
+
+TEST(UserDefaults, CorruptFileIsSetAsideAndReported)
+{
+    const QString path = Sandbox::preferencesPath() + "/broken.defaults";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a preferences file");
+    }
+    UserDefaults d(path);
+    EXPECT_FALSE(d.loadError().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    const auto aside = QDir(Sandbox::preferencesPath()).entryList({"broken.defaults.corrupt-*"});
+    EXPECT_EQ(aside.size(), 1);
+    d.setString("v", "k");
+    EXPECT_TRUE(d.synchronize());
+}
+
+TEST(UserDefaults, ChangesAreWrittenWithoutExplicitSync)
+{
+    auto& d = UserDefaults::standard();
+    d.setString("later", "k");
+    testsupport::pump(5);
+    UserDefaults reopened(d.filePath());
+    EXPECT_EQ(reopened.stringForKey("k"), "later");
+}
+
+TEST(KeyedArchiver, RoundTripAndForeignFile)
+{
+    const QString path = Sandbox::documentsPath() + "/obj.archive";
+    const QVariantMap value{{"name", "甲"}, {"list", QVariantList{1, 2}}};
+    ASSERT_TRUE(KeyedArchiver::archiveRootObject(value, path));
+    EXPECT_EQ(KeyedArchiver::unarchiveObjectWithFile(path).toMap(), value);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("garbage");
+    f.close();
+    EXPECT_FALSE(KeyedArchiver::unarchiveObjectWithFile(path).isValid());
+    EXPECT_FALSE(KeyedArchiver::unarchiveObjectWithFile(path + ".missing").isValid());
+}
+
+TEST(Values, LooseReads)
+{
+    struct Case { QVariant value; QString text; QString described; qint64 integer; };
+    const Case cases[] = {
+        {QVariant(), "", "(null)", 0},
+        {QVariant::fromValue(nullptr), "", "(null)", 0},
+        {1, "1", "1", 1},
+        {"1", "1", "1", 1},
+        {1.0, "1", "1", 1},
+        {1.5, "1.5", "1.5", 1},
+        {true, "1", "1", 1},
+        {" 12abc", " 12abc", " 12abc", 12},
+        {"-3", "-3", "-3", -3},
+        {"abc", "abc", "abc", 0},
+        {"99999999999999999999", "99999999999999999999", "99999999999999999999",
+         std::numeric_limits<qint64>::max()},
+        {qint64(1700000000000), "1700000000000", "1700000000000", 1700000000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        EXPECT_EQ(Values::string(c.value), c.text);
+        EXPECT_EQ(Values::describe(c.value), c.described);
+        EXPECT_EQ(Values::integer(c.value), c.integer);
+    }
+    EXPECT_TRUE(Values::isCode("1", 1));
+    EXPECT_TRUE(Values::isCode(1, 1));
+    EXPECT_FALSE(Values::isCode(QVariant(), 0));
+    EXPECT_EQ(Values::string(QVariantMap{{"a", 1}}), "");
+}
+
+TEST(Values, Json)
+{
+    QString error;
+    const QVariantMap m = Values::mapFromJson(R"({"code":1,"data":{"id":"7"}})", &error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(Values::integer(m.value("code")), 1);
+    EXPECT_EQ(Values::toJson(QVariantMap{{"a", 1}}), QByteArray(R"({"a":1})"));
+    EXPECT_TRUE(Values::toJson(QVariantMap{{"a", 1}}, true).contains("\n"));
+    EXPECT_EQ(Values::toJson(QString("x\"y")), QByteArray(R"("x\"y")"));
+    EXPECT_FALSE(Values::fromJson("{broken", &error).isValid());
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_TRUE(Values::mapFromJson("[1,2]", &error).isEmpty());
+    EXPECT_EQ(error, "not an object");
+}

@@ -1,0 +1,41 @@
+// Test main: an offscreen QApplication and a fresh sandbox home for every test.
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FreshSandbox final : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Sandbox::setHome(m_dir->path());
+        Config::clearOverrides();
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        UserDefaults::standard().synchronize();
+        m_dir.reset();
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrendo"));
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
+    return RUN_ALL_TESTS();
+}
