@@ -1,7 +1,8 @@
-// Test main: an offscreen QApplication and a fresh sandbox home for every test.
+// Test main: an offscreen QApplication, a fresh sandbox home and animations off for every test.
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Animation.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ class FreshSandbox final : public testing::EmptyTestEventListener {
         m_dir = std::make_unique<QTemporaryDir>();
         Sandbox::setHome(m_dir->path());
         Config::clearOverrides();
+        // Transitions complete at once; a test that wants motion turns them back on.
+        Animation::setEnabled(false);
     }
     void OnTestEnd(const testing::TestInfo&) override
     {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+
+class QWidget;
+
+// Frames, alpha and transforms of views. A view is a plain QWidget placed by its frame
+// in its parent's coordinates; one point is one logical pixel.
+//
+// The setters take part in Animation::animate(): called inside its changes block, they
+// record an animated change instead of applying at once, and the getters report the
+// target ("model") value right away, as the phone's views do.
+namespace Geometry {
+
+[[nodiscard]] QRectF frame(const QWidget* view);
+void setFrame(QWidget* view, const QRectF& frame);
+// (0, 0, width, height) of the view's frame.
+[[nodiscard]] QRectF bounds(const QWidget* view);
+[[nodiscard]] QPointF center(const QWidget* view);
+void setCenter(QWidget* view, const QPointF& center);
+void setSize(QWidget* view, const QSizeF& size);
+void setOrigin(QWidget* view, const QPointF& origin);
+
+// Opacity 0…1 of the view and its subviews. A view at alpha below 0.01 ignores touches.
+[[nodiscard]] double alpha(const QWidget* view);
+void setAlpha(QWidget* view, double alpha);
+
+// An affine transform applied about the view's centre when drawing; the frame and hit
+// testing ignore it (scale, rotation and translation for visual effects).
+[[nodiscard]] QTransform transform(const QWidget* view);
+void setTransform(QWidget* view, const QTransform& transform);
+
+// Background fill of the view (an invalid colour clears it).
+void setBackgroundColor(QWidget* view, const QColor& color);
+[[nodiscard]] QColor backgroundColor(const QWidget* view);
+
+// Rounds a frame in points to the widget's pixel grid.
+[[nodiscard]] QRect pixelRect(const QRectF& frame);
+
+// Converts a point or rect between two views' coordinates (either may be null for the window).
+[[nodiscard]] QPointF convertPoint(const QPointF& point, const QWidget* from, const QWidget* to);
+[[nodiscard]] QRectF convertRect(const QRectF& rect, const QWidget* from, const QWidget* to);
+
+}  // namespace Geometry
+
+namespace Color {
+
+// 0xRRGGBB with alpha 0…1.
+[[nodiscard]] QColor hex(quint32 rgb, double alpha = 1.0);
+// r, g, b 0…255 and alpha 0…1.
+[[nodiscard]] QColor rgb(int r, int g, int b, double alpha = 1.0);
+
+}  // namespace Color
