@@ -1,0 +1,371 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Values.h"
+#include "platform/net/NetworkSession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 60000;
+
+QByteArray escape(const QString& text)
+{
+    // Everything but the unreserved characters, "/" and "?" is escaped, so "&", "=" and "+"
+    // inside a value cannot be taken for separators.
+    return QUrl::toPercentEncoding(text, QByteArrayLiteral("/?"));
+}
+
+void appendPairs(const QString& key, const QVariant& value, QList<QByteArray>& out)
+{
+    if (Values::isMap(value)) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            appendPairs(key.isEmpty() ? it.key() : key + QLatin1Char('[') + it.key() + QLatin1Char(']'), it.value(), out);
+        return;
+    }
+    if (Values::isList(value) && value.typeId() != QMetaType::QByteArray) {
+        for (const QVariant& item : value.toList())
+            appendPairs(key + QStringLiteral("[]"), item, out);
+        return;
+    }
+    if (!value.isValid()) {
+        out << escape(key);
+        return;
+    }
+    const QString text = value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                                : Values::string(value);
+    out << escape(key) + '=' + escape(text);
+}
+
+// A header parameter value inside double quotes, as browsers write form parts.
+QByteArray quoted(const QString& text)
+{
+    QByteArray out = text.toUtf8();
+    out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + out + '"';
+}
+
+QByteArray randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (char& c : raw)
+        c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return raw.toHex();
+}
+
+QString statusReason(int status)
+{
+    switch (status) {
+    case 400: return QStringLiteral("bad request");
+    case 401: return QStringLiteral("unauthorized");
+    case 403: return QStringLiteral("forbidden");
+    case 404: return QStringLiteral("not found");
+    case 405: return QStringLiteral("method not allowed");
+    case 408: return QStringLiteral("request timed out");
+    case 413: return QStringLiteral("request too large");
+    case 500: return QStringLiteral("internal server error");
+    case 502: return QStringLiteral("bad gateway");
+    case 503: return QStringLiteral("service unavailable");
+    default: return QStringLiteral("status %1").arg(status);
+    }
+}
+
+}  // namespace
+
+// The main-thread half of a request: starts it and turns the reply into one block call.
+struct HttpRequestRunner {
+    static void finish(const HttpOperationPtr& op, const HttpClient::Success& success,
+                       const HttpClient::Failure& failure)
+    {
+        if (op->m_finished)
+            return;
+        op->m_finished = true;
+        if (op->m_error.isError()) {
+            if (failure)
+                failure(*op, op->m_error);
+        } else if (success) {
+            success(*op, op->m_responseObject);
+        }
+    }
+
+    static void fail(const HttpOperationPtr& op, HttpError::Kind kind, const QString& description,
+                     const HttpClient::Success& success, const HttpClient::Failure& failure)
+    {
+        op->m_error = HttpError{kind, op->m_statusCode, description};
+        finish(op, success, failure);
+    }
+
+    static void start(const HttpOperationPtr& op, const HttpClient& client, const QByteArray& contentType,
+                      HttpClient::Success success, HttpClient::Failure failure)
+    {
+        if (op->m_cancelled)
+            return fail(op, HttpError::Kind::Cancelled, QStringLiteral("cancelled"), success, failure);
+        const QString scheme = op->m_url.scheme().toLower();
+        if (!op->m_url.isValid() || op->m_url.host().isEmpty()
+            || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+            // Reported on a later turn of the run loop, as any other failure.
+            Dispatch::asyncMain([op, success, failure] {
+                fail(op, HttpError::Kind::Transport, QStringLiteral("unsupported URL"), success, failure);
+            });
+            return;
+        }
+        QNetworkRequest request(op->m_url);
+        for (const auto& [name, value] : op->m_requestHeaders)
+            request.setRawHeader(name, value);
+        if (!contentType.isEmpty())
+            request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        request.setTransferTimeout(client.timeoutMs());
+        QNetworkReply* reply = NetworkSession::current().manager().sendCustomRequest(request, op->m_method,
+                                                                                     op->m_requestBody);
+        op->m_reply = reply;
+        const HttpClient config = client;
+        QObject::connect(reply, &QNetworkReply::finished, reply, [op, reply, config, success, failure] {
+            reply->deleteLater();
+            read(op, reply, config);
+            finish(op, success, failure);
+        });
+    }
+
+    static void read(const HttpOperationPtr& op, QNetworkReply* reply, const HttpClient& config)
+    {
+        op->m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        op->m_responseHeaders = reply->rawHeaderPairs();
+        op->m_responseData = reply->readAll();
+        const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        op->m_mimeType = QString::fromLatin1(type.split(';').first().trimmed()).toLower();
+
+        const auto error = reply->error();
+        const bool transportError = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+        if (transportError || (op->m_statusCode == 0 && error != QNetworkReply::NoError)) {
+            if (op->m_cancelled)
+                op->m_error = {HttpError::Kind::Cancelled, 0, QStringLiteral("cancelled")};
+            else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+                op->m_error = {HttpError::Kind::TimedOut, 0, QStringLiteral("The request timed out.")};
+            else
+                op->m_error = {HttpError::Kind::Transport, 0, reply->errorString()};
+            return;
+        }
+        if (op->m_cancelled) {
+            op->m_error = {HttpError::Kind::Cancelled, op->m_statusCode, QStringLiteral("cancelled")};
+            return;
+        }
+        if (op->m_statusCode < 200 || op->m_statusCode > 299) {
+            op->m_error = {HttpError::Kind::BadStatus, op->m_statusCode,
+                           QStringLiteral("Request failed: %1 (%2)").arg(statusReason(op->m_statusCode)).arg(op->m_statusCode)};
+            return;
+        }
+        const QSet<QString> accepted = config.acceptableContentTypes();
+        if (!accepted.isEmpty() && !accepted.contains(op->m_mimeType)
+            && !(op->m_mimeType.isEmpty() && op->m_responseData.isEmpty())) {
+            op->m_error = {HttpError::Kind::UnacceptableContentType, op->m_statusCode,
+                           QStringLiteral("Request failed: unacceptable content-type: %1").arg(op->m_mimeType)};
+            return;
+        }
+        if (config.responseFormat() == HttpClient::ResponseFormat::Raw) {
+            op->m_responseObject = op->m_responseData;
+            return;
+        }
+        // An empty body (or the single space some servers send) is no object, and no error.
+        if (op->m_responseData.isEmpty() || op->m_responseData == " ")
+            return;
+        QString parseError;
+        op->m_responseObject = HttpClient::parseJson(op->m_responseData, &parseError);
+        if (!op->m_responseObject.isValid()) {
+            op->m_error = {HttpError::Kind::BadJson, op->m_statusCode,
+                           QStringLiteral("The data couldn't be read because it isn't in the correct format. (%1)")
+                               .arg(parseError)};
+        }
+    }
+};
+
+QByteArray HttpOperation::requestHeader(const QByteArray& name) const
+{
+    for (const auto& [key, value] : m_requestHeaders) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QByteArray HttpOperation::responseHeader(const QByteArray& name) const
+{
+    for (const auto& [key, value] : m_responseHeaders) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void HttpOperation::cancel()
+{
+    m_cancelled = true;
+    Dispatch::onMain([reply = m_reply] {
+        if (reply)
+            reply->abort();
+    });
+}
+
+MultipartFormData::MultipartFormData()
+    : m_boundary("Boundary+" + randomHex(8).toUpper())
+{
+}
+
+void MultipartFormData::appendPartWithFormData(const QByteArray& data, const QString& name)
+{
+    m_body += "--" + m_boundary + "\r\n";
+    m_body += "Content-Disposition: form-data; name=" + quoted(name) + "\r\n\r\n";
+    m_body += data + "\r\n";
+    ++m_parts;
+}
+
+void MultipartFormData::appendPartWithFileData(const QByteArray& data, const QString& name,
+                                               const QString& fileName, const QString& mimeType)
+{
+    m_body += "--" + m_boundary + "\r\n";
+    m_body += "Content-Disposition: form-data; name=" + quoted(name) + "; filename=" + quoted(fileName) + "\r\n";
+    m_body += "Content-Type: " + mimeType.toUtf8().replace('\r', "").replace('\n', "") + "\r\n\r\n";
+    m_body += data + "\r\n";
+    ++m_parts;
+}
+
+QByteArray MultipartFormData::contentType() const
+{
+    return "multipart/form-data; boundary=" + m_boundary;
+}
+
+QByteArray MultipartFormData::body() const
+{
+    return m_body + "--" + m_boundary + "--\r\n";
+}
+
+HttpClient::HttpClient()
+    : m_acceptableContentTypes(jsonContentTypes())
+{
+}
+
+int HttpClient::timeoutMs() const
+{
+    if (m_timeoutMs > 0)
+        return m_timeoutMs;
+    const int configured = Config::integer(QStringLiteral("net/timeoutMs"), kDefaultTimeoutMs);
+    return configured > 0 ? configured : kDefaultTimeoutMs;
+}
+
+QSet<QString> HttpClient::jsonContentTypes()
+{
+    return {QStringLiteral("application/json"), QStringLiteral("text/json"), QStringLiteral("text/javascript")};
+}
+
+QByteArray HttpClient::queryString(const QVariantMap& parameters)
+{
+    QList<QByteArray> pairs;
+    appendPairs(QString(), parameters, pairs);
+    return pairs.join('&');
+}
+
+QVariant HttpClient::parseJson(const QByteArray& data, QString* error)
+{
+    const QByteArray trimmed = data.trimmed();
+    if (trimmed.startsWith('{') || trimmed.startsWith('['))
+        return Values::fromJson(trimmed, error);
+    // A fragment: parse it as the only element of an array.
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson('[' + trimmed + ']', &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("not one JSON value");
+        return {};
+    }
+    const QVariant value = doc.array().first().toVariant();
+    // JSON null is a value; keep it distinguishable from a failure.
+    return value.isValid() ? value : QVariant::fromValue(nullptr);
+}
+
+HttpOperationPtr HttpClient::send(const QByteArray& method, const QUrl& url, const QByteArray& body,
+                                  const QByteArray& contentType, Success success, Failure failure) const
+{
+    auto op = std::make_shared<HttpOperation>();
+    op->m_url = url;
+    op->m_method = method;
+    op->m_requestBody = body;
+    for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+        op->m_requestHeaders.append({it.key(), it.value()});
+    if (!contentType.isEmpty())
+        op->m_requestHeaders.append({QByteArrayLiteral("Content-Type"), contentType});
+    const HttpClient config = *this;
+    Dispatch::onMain([op, config, contentType, success = std::move(success), failure = std::move(failure)] {
+        HttpRequestRunner::start(op, config, contentType, success, failure);
+    });
+    return op;
+}
+
+namespace {
+
+QUrl withQuery(const QUrl& url, const QByteArray& query)
+{
+    if (query.isEmpty())
+        return url;
+    QByteArray encoded = url.toEncoded();
+    encoded += (url.hasQuery() ? '&' : '?') + query;
+    return QUrl::fromEncoded(encoded);
+}
+
+}  // namespace
+
+HttpOperationPtr HttpClient::GET(const QUrl& url, const QVariantMap& parameters, Success success,
+                                 Failure failure) const
+{
+    return send("GET", withQuery(url, queryString(parameters)), {}, {}, std::move(success), std::move(failure));
+}
+
+HttpOperationPtr HttpClient::DELETE(const QUrl& url, const QVariantMap& parameters, Success success,
+                                    Failure failure) const
+{
+    return send("DELETE", withQuery(url, queryString(parameters)), {}, {}, std::move(success), std::move(failure));
+}
+
+HttpOperationPtr HttpClient::POST(const QUrl& url, const QVariantMap& parameters, Success success,
+                                  Failure failure) const
+{
+    if (m_requestFormat == RequestFormat::Json)
+        return send("POST", url, Values::toJson(parameters), "application/json", std::move(success), std::move(failure));
+    return send("POST", url, queryString(parameters), "application/x-www-form-urlencoded; charset=utf-8",
+                std::move(success), std::move(failure));
+}
+
+HttpOperationPtr HttpClient::PUT(const QUrl& url, const QVariantMap& parameters, Success success,
+                                 Failure failure) const
+{
+    if (m_requestFormat == RequestFormat::Json)
+        return send("PUT", url, Values::toJson(parameters), "application/json", std::move(success), std::move(failure));
+    return send("PUT", url, queryString(parameters), "application/x-www-form-urlencoded; charset=utf-8",
+                std::move(success), std::move(failure));
+}
+
+HttpOperationPtr HttpClient::POST(const QUrl& url, const QVariantMap& parameters, BodyBuilder builder,
+                                  Success success, Failure failure) const
+{
+    MultipartFormData form;
+    QList<QByteArray> pairs;
+    appendPairs(QString(), parameters, pairs);
+    // Form parts carry the unescaped key and value of each pair.
+    for (const QByteArray& pair : pairs) {
+        const int eq = pair.indexOf('=');
+        const QString key = QUrl::fromPercentEncoding(eq < 0 ? pair : pair.left(eq));
+        const QByteArray value = eq < 0 ? QByteArray() : QByteArray::fromPercentEncoding(pair.mid(eq + 1));
+        form.appendPartWithFormData(value, key);
+    }
+    if (builder)
+        builder(form);
+    return send("POST", url, form.body(), form.contentType(), std::move(success), std::move(failure));
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QNetworkReply;
+
+// Why a request failed. Transport failures, time-outs, HTTP statuses outside 200-299,
+// unaccepted content types and unreadable JSON all end in the failure block.
+struct HttpError {
+    enum class Kind { None, Transport, TimedOut, Cancelled, BadStatus, UnacceptableContentType, BadJson };
+    Kind kind = Kind::None;
+    int statusCode = 0;
+    QString description;
+
+    [[nodiscard]] bool isError() const { return kind != Kind::None; }
+};
+
+// One request and, once it ended, its reply. Handed to the completion blocks and
+// returned to the caller, who may keep it to read the reply or cancel.
+class HttpOperation final {
+public:
+    [[nodiscard]] QUrl url() const { return m_url; }
+    [[nodiscard]] QByteArray method() const { return m_method; }
+    [[nodiscard]] QByteArray requestBody() const { return m_requestBody; }
+    [[nodiscard]] QByteArray requestHeader(const QByteArray& name) const;
+    [[nodiscard]] bool isFinished() const { return m_finished; }
+    [[nodiscard]] int statusCode() const { return m_statusCode; }
+    // The reply's content type without parameters, in lower case ("application/json").
+    [[nodiscard]] QString mimeType() const { return m_mimeType; }
+    [[nodiscard]] QByteArray responseHeader(const QByteArray& name) const;
+    // The raw reply bytes.
+    [[nodiscard]] QByteArray responseData() const { return m_responseData; }
+    [[nodiscard]] QVariant responseObject() const { return m_responseObject; }
+    [[nodiscard]] HttpError error() const { return m_error; }
+
+    // Ends the request; the failure block gets a Cancelled error unless it already ended.
+    void cancel();
+
+private:
+    friend class HttpClient;
+    friend struct HttpRequestRunner;
+
+    QUrl m_url;
+    QByteArray m_method;
+    QByteArray m_requestBody;
+    QList<QPair<QByteArray, QByteArray>> m_requestHeaders;
+    QList<QPair<QByteArray, QByteArray>> m_responseHeaders;
+    QPointer<QNetworkReply> m_reply;
+    bool m_cancelled = false;
+    bool m_finished = false;
+    int m_statusCode = 0;
+    QString m_mimeType;
+    QByteArray m_responseData;
+    QVariant m_responseObject;
+    HttpError m_error;
+};
+using HttpOperationPtr = std::shared_ptr<HttpOperation>;
+
+// A multipart/form-data body under construction.
+class MultipartFormData final {
+public:
+    MultipartFormData();
+    void appendPartWithFormData(const QByteArray& data, const QString& name);
+    void appendPartWithFileData(const QByteArray& data, const QString& name, const QString& fileName,
+                                const QString& mimeType);
+    [[nodiscard]] int partCount() const { return m_parts; }
+    [[nodiscard]] QByteArray boundary() const { return m_boundary; }
+    [[nodiscard]] QByteArray contentType() const;
+    [[nodiscard]] QByteArray body() const;
+
+private:
+    QByteArray m_boundary;
+    QByteArray m_body;
+    int m_parts = 0;
+};
+
+// An HTTP client configuration: how requests are written and replies read. Copies are
+// cheap; every request goes through the process's shared session and cookie store. May
+// be used from any thread; the blocks always run on the main queue, exactly one of them
+// per request.
+class HttpClient final {
+public:
+    enum class RequestFormat { Form, Json };
+    enum class ResponseFormat { Json, Raw };
+    using Success = std::function<void(HttpOperation& operation, const QVariant& responseObject)>;
+    using Failure = std::function<void(HttpOperation& operation, const HttpError& error)>;
+    using BodyBuilder = std::function<void(MultipartFormData& formData)>;
+
+    HttpClient();
+
+    void setRequestFormat(RequestFormat format) { m_requestFormat = format; }
+    void setResponseFormat(ResponseFormat format) { m_responseFormat = format; }
+    // Accepted reply content types; an empty set accepts any.
+    void setAcceptableContentTypes(const QSet<QString>& types) { m_acceptableContentTypes = types; }
+    // Inactivity time-out; 0 means the default (setting "net/timeoutMs", 60 s).
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setHeader(const QByteArray& name, const QByteArray& value) { m_headers.insert(name, value); }
+
+    [[nodiscard]] RequestFormat requestFormat() const { return m_requestFormat; }
+    [[nodiscard]] ResponseFormat responseFormat() const { return m_responseFormat; }
+    [[nodiscard]] QSet<QString> acceptableContentTypes() const { return m_acceptableContentTypes; }
+    [[nodiscard]] int timeoutMs() const;
+
+    // Parameters go in the query for GET and DELETE, in the body for POST and PUT.
+    HttpOperationPtr GET(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
+    HttpOperationPtr POST(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
+    // A multipart POST: the parameters as form parts, then whatever the builder appends.
+    HttpOperationPtr POST(const QUrl& url, const QVariantMap& parameters, BodyBuilder builder, Success success,
+                          Failure failure) const;
+    HttpOperationPtr PUT(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
+    HttpOperationPtr DELETE(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
+
+    // "a=1&b=x%20y": keys in order, nested maps as "a[b]", lists as "a[]".
+    [[nodiscard]] static QByteArray queryString(const QVariantMap& parameters);
+    // JSON text to a value, a top-level fragment ("1", "\"x\"") included; invalid on failure.
+    [[nodiscard]] static QVariant parseJson(const QByteArray& data, QString* error = nullptr);
+    [[nodiscard]] static QSet<QString> jsonContentTypes();
+
+private:
+    HttpOperationPtr send(const QByteArray& method, const QUrl& url, const QByteArray& body,
+                          const QByteArray& contentType, Success success, Failure failure) const;
+
+    RequestFormat m_requestFormat = RequestFormat::Form;
+    ResponseFormat m_responseFormat = ResponseFormat::Json;
+    QSet<QString> m_acceptableContentTypes;
+    int m_timeoutMs = 0;
+    QMap<QByteArray, QByteArray> m_headers;
+};
