@@ -1,0 +1,121 @@
+#include "app/StringExtension.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+
+#ifndef TAVRENDO_VERSION
+#define TAVRENDO_VERSION "1.0.0"
+#endif
+
+namespace StringExtension {
+
+QString acquireUserId()
+{
+    const QVariant info = UserDefaults::standard().objectForKey(QStringLiteral("userInfo"));
+    if (!Values::isMap(info))
+        return {};
+    const QVariant id = info.toMap().value(QStringLiteral("id"));
+    if (Values::isMissing(id))
+        return {};
+    return Values::string(id);
+}
+
+QString acquireCurrentVersion()
+{
+    return QStringLiteral(TAVRENDO_VERSION);
+}
+
+QString getNowTimeTimestamp()
+{
+    return QString::number(QDateTime::currentSecsSinceEpoch());
+}
+
+QString createUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool isBlankWithStr(const QVariant& value)
+{
+    if (Values::isMissing(value))
+        return true;
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return start == end;
+}
+
+QUrl returnImageUrlWithImageName(const QString& text)
+{
+    if (text.startsWith(QLatin1String("http:")) || text.startsWith(QLatin1String("https:")))
+        return QUrl(text);
+    return QUrl();
+}
+
+namespace {
+
+// ICU transliterators are not thread-safe; one shared instance behind a lock.
+class HanLatin {
+public:
+    QString transliterate(const QString& text)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_transliterator) {
+            UErrorCode status = U_ZERO_ERROR;
+            m_transliterator.reset(icu::Transliterator::createInstance(
+                "Han-Latin; NFD; [:Nonspacing Mark:] Remove; NFC; Any-Title", UTRANS_FORWARD, status));
+            if (U_FAILURE(status))
+                m_transliterator.reset();
+        }
+        if (!m_transliterator)
+            return text;
+        icu::UnicodeString value(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+        m_transliterator->transliterate(value);
+        return QString(reinterpret_cast<const QChar*>(value.getBuffer()), value.length());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<icu::Transliterator> m_transliterator;
+};
+
+HanLatin& hanLatin()
+{
+    static HanLatin instance;
+    return instance;
+}
+
+}  // namespace
+
+QString PinYinToCharactor(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return hanLatin().transliterate(text);
+}
+
+QString firstCharactor(const QString& text)
+{
+    const QString latin = PinYinToCharactor(text);
+    if (latin.isEmpty())
+        return QString(QLatin1String(""));
+    return latin.left(1);
+}
+
+}  // namespace StringExtension
