@@ -1,0 +1,6 @@
+#include "calls/BRNetCellMessageManager.h"
+
+void BRNetCellMessageManager::receiveNetCallMessage(const QVariantMap& message)
+{
+    Q_UNUSED(message);
+}

@@ -1,0 +1,380 @@
+#include "net/TOSocketManager.h"
+
+#include "app/StringExtension.h"
+#include "app/StringMd5.h"
+#include "calls/BRNetCellMessageManager.h"
+#include "contacts/TOContactsModel.h"
+#include "messaging/TOChatMessageManager.h"
+#include "net/NetIntegration.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/socketio/SocketIOClient.h"
+#include "storage/TOSQDBAddFriendRequestDataModel.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace {
+
+const QString kChat = QStringLiteral("chat");
+constexpr int kDefaultSocketPort = 9092;
+constexpr int kDefaultReconnectWaitMs = 4000;
+
+// A msgId an acknowledgement can carry: a text or a number.
+bool isMessageId(const QVariant& value)
+{
+    if (Values::isMissing(value) || Values::isMap(value) || Values::isList(value))
+        return false;
+    return !Values::string(value).isEmpty();
+}
+
+// A value of a moments notice record: as received when it is text or a number, else "".
+QString noticeField(const QVariantMap& source, const QString& key)
+{
+    return Values::string(source.value(key));
+}
+
+}  // namespace
+
+TOSocketManager& TOSocketManager::sharedInstance()
+{
+    static TOSocketManager* manager = new TOSocketManager;
+    return *manager;
+}
+
+TOSocketManager::TOSocketManager()
+    : QObject(QCoreApplication::instance())
+{
+}
+
+QString TOSocketManager::serverAddress()
+{
+    const QString host = Values::describe(UserDefaults::standard().objectForKey(QStringLiteral("imServerUrl")));
+    const int port = Config::integer(QStringLiteral("server/socketPort"), kDefaultSocketPort);
+    return QStringLiteral("http://%1:%2").arg(host).arg(port);
+}
+
+QVariantMap TOSocketManager::connectParams()
+{
+    const QString token = Values::describe(UserDefaults::standard().objectForKey(QStringLiteral("token")));
+    // The server wants only the last part of a token made of parts joined by "|".
+    const QString last = token.section(QLatin1Char('|'), -1);
+    return {{QStringLiteral("token"), last}, {QStringLiteral("device"), 2}};
+}
+
+QVariantMap TOSocketManager::presenceMessage()
+{
+    return {{QStringLiteral("fromId"), StringExtension::acquireUserId()},
+            {QStringLiteral("messageType"), QStringLiteral("1")},
+            {QStringLiteral("devType"), QStringLiteral("2")},
+            {QStringLiteral("versionType"), StringExtension::acquireCurrentVersion()}};
+}
+
+void TOSocketManager::connect()
+{
+    if (m_socket && m_isConnect)
+        return;
+
+    SocketIOClient::Options options;
+    options.connectParams = connectParams();
+    options.log = false;
+    options.reconnects = true;
+    options.reconnectAttempts = -1;
+    options.reconnectWaitMs = Config::integer(QStringLiteral("server/socketReconnectWaitMs"), kDefaultReconnectWaitMs);
+    options.forceWebsockets = true;
+    options.protocol = Config::integer(QStringLiteral("server/socketProtocol"), 3);
+
+    // At most one live client: the one being replaced goes quiet before the new one starts.
+    if (m_socket)
+        retire(m_socket);
+    auto* client = new SocketIOClient(QUrl(serverAddress()), options, this);
+    m_socket = client;
+
+    QPointer<TOSocketManager> self(this);
+    QPointer<SocketIOClient> weakClient(client);
+    client->on(QStringLiteral("connect"), [self, weakClient](const QVariantList&, const SocketAckEmitter&) {
+        if (!self || self->m_socket != weakClient)
+            return;
+        self->m_isConnect = true;
+        self->m_isReConnect = true;
+        NotificationCenter::defaultCenter().post(QStringLiteral("socketConnect"));
+    });
+    client->on(QStringLiteral("disconnect"), [self, weakClient](const QVariantList&, const SocketAckEmitter&) {
+        if (!self || self->m_socket != weakClient)
+            return;
+        self->m_isConnect = false;
+        self->m_isReConnect = false;
+    });
+    client->on(kChat, [self, weakClient](const QVariantList& items, const SocketAckEmitter& ack) {
+        if (self && weakClient && self->m_socket == weakClient)
+            self->onChat(weakClient, items, ack);
+    });
+
+    if (!StringExtension::acquireUserId().isNull())
+        client->emitEvent(kChat, {presenceMessage()});
+    client->connectSocket();
+}
+
+void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const SocketAckEmitter& ack)
+{
+    if (items.isEmpty())
+        return;
+    // The acknowledgement names the message; an event that names none cannot be answered and
+    // is not a message this app can take.
+    const QVariant first = items.first();
+    if (!Values::isMap(first)) {
+        qInfo("socket: dropped a chat event whose first item is not a dictionary");
+        return;
+    }
+    const QVariant msgId = first.toMap().value(QStringLiteral("msgId"));
+    if (!isMessageId(msgId)) {
+        qInfo("socket: dropped a chat event without msgId");
+        return;
+    }
+    ack.with({msgId});
+    receiveSocketMessageWith(items);
+}
+
+void TOSocketManager::retire(SocketIOClient* client)
+{
+    if (!client)
+        return;
+    client->removeAllHandlers();
+    client->disconnectSocket();
+    client->deleteLater();
+    // Its acknowledgements can no longer come: the messages waiting for them were not sent.
+    std::vector<quint64> orphaned;
+    for (const PendingSend& pending : m_pendingSends) {
+        if (!pending.client || pending.client == client)
+            orphaned.push_back(pending.id);
+    }
+    QPointer<TOSocketManager> self(this);
+    for (quint64 id : orphaned)
+        Dispatch::asyncMain([self, id] {
+            if (self)
+                self->finishSend(id, 0);
+        });
+}
+
+void TOSocketManager::disconnect()
+{
+    if (m_socket)
+        retire(m_socket);
+    m_socket = nullptr;
+    m_isConnect = false;
+    m_isReConnect = false;
+}
+
+void TOSocketManager::sendChatMessageWithMessage(const QVariantMap& message, SendStatusChange sendStatusChange)
+{
+    const quint64 id = m_nextSendId++;
+    m_pendingSends.push_back({id, m_socket, std::move(sendStatusChange)});
+    QPointer<TOSocketManager> self(this);
+    if (!m_socket) {
+        // Nothing to send it on: report it as not sent rather than leave it waiting.
+        Dispatch::asyncMain([self, id] {
+            if (self)
+                self->finishSend(id, 0);
+        });
+        return;
+    }
+    m_socket->emitWithAck(kChat, {message}, m_ackTimeoutMs, [self, id](const QVariantList& items) {
+        if (!self)
+            return;
+        const bool timedOut = !items.isEmpty() && items.first().typeId() == QMetaType::QString
+            && items.first().toString() == SocketIOClient::kNoAck;
+        self->finishSend(id, timedOut ? 0 : 1);
+    });
+}
+
+void TOSocketManager::finishSend(quint64 id, int status)
+{
+    const auto it = std::find_if(m_pendingSends.begin(), m_pendingSends.end(),
+                                 [id](const PendingSend& p) { return p.id == id; });
+    if (it == m_pendingSends.end())
+        return;
+    SendStatusChange block = std::move(it->block);
+    m_pendingSends.erase(it);
+    if (block)
+        block(status);
+}
+
+void TOSocketManager::receiveSocketMessageWith(const QVariantList& items)
+{
+    if (items.isEmpty() || !Values::isMap(items.first()))
+        return;
+    receiveSocketMessage(items.first().toMap());
+}
+
+void TOSocketManager::sendWebsocketConnetMessage()
+{
+    m_connectCount = 0;
+    connect();
+}
+
+void TOSocketManager::reConnect()
+{
+    m_connectCount = 0;
+    if (!m_isNetworkReachable) {
+        connect();
+        return;
+    }
+    UserDefaults& defaults = UserDefaults::standard();
+    QString code = Values::describe(defaults.objectForKey(QStringLiteral("USERLogin_phoneCode")));
+    if (code == QLatin1String("(null)"))
+        code = QStringLiteral("86");
+    QString number = Values::describe(defaults.objectForKey(QStringLiteral("USERLogin_phoneNumber")));
+    if (number == QLatin1String("(null)"))
+        number.clear();
+    QString password = Values::describe(defaults.objectForKey(QStringLiteral("USERLogin_phonePwd")));
+    if (password == QLatin1String("(null)"))
+        password = QLatin1String("");
+    const QVariantMap parameters{{QStringLiteral("mobile"), QStringLiteral("+") + code + number},
+                                 {QStringLiteral("pwd"), StringMd5::md5(password)},
+                                 {QStringLiteral("device"), QStringLiteral("2")},
+                                 {QStringLiteral("versionType"), StringExtension::acquireCurrentVersion()}};
+    QPointer<TOSocketManager> self(this);
+    auto refused = [self] {
+        if (!self)
+            return;
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOsocketConnect"));
+        self->m_isReConnect = true;
+        self->m_isConnect = false;
+        self->connect();
+    };
+    TOBusinessManager::POST(
+        QStringLiteral("/chat/doLogin"), parameters, {},
+        [self, refused](HttpOperation&, const QVariant& reply) {
+            if (!self)
+                return;
+            if (TOBusinessManager::replyCode(reply) != 1)
+                return refused();
+            const QVariantMap data = reply.toMap().value(QStringLiteral("data")).toMap();
+            UserDefaults& defaults = UserDefaults::standard();
+            defaults.setObject(data.value(QStringLiteral("imServerUrl")), QStringLiteral("imServerUrl"));
+            defaults.setObject(data.value(QStringLiteral("token")), QStringLiteral("token"));
+            defaults.synchronize();
+            self->m_isReConnect = false;
+            self->connect();
+        },
+        [refused](HttpOperation&, const HttpError&) { refused(); });
+}
+
+void TOSocketManager::receiveSocketMessage(const QVariantMap& dic)
+{
+    const qint64 type = Values::integer(dic.value(QStringLiteral("messageType")));
+    switch (type) {
+    case 0: case 4: case 5: case 6: case 26: case 31: case 36:
+        return;
+    case 7: {
+        const QString uid = Values::string(dic.value(QStringLiteral("fromId")));
+        TOSQDBContactsDataModel::deleteFriendWithUid(uid);
+        TOSQDBAddFriendRequestDataModel::sharedInstance().deleteAddFriendRequestStatusWithRequestId(
+            uid, StringExtension::acquireUserId(), QStringLiteral("1"));
+        return;
+    }
+    case 8:
+        TOChatMessageManager::receiveNewMessageWith(dic);
+        TOSQDBGroupDataModel::sharedInstance().uploadGroupMemberDataWithDic(dic);
+        return;
+    case 9:
+        TOChatMessageManager::receiveNewMessageWith(dic);
+        TOSQDBGroupDataModel::sharedInstance().delGroupMemberDataWithDic(dic);
+        return;
+    case 10: case 14:
+        TOSQDBGroupDataModel::sharedInstance().uploadGroupDataWithDic(dic);
+        return;
+    case 11: case 13:
+        TOChatMessageManager::receiveAddFriendApplyWith(dic);
+        return;
+    case 12: case 23:
+        TOSQDBContactsDataModel::sharedInstance().uploadWithDataDic(dic);
+        return;
+    case 15: {
+        const QString busy = Values::string(UserDefaults::standard().objectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY")));
+        if (!busy.isEmpty()) {
+            // A call is up: the call dispatcher decides; nothing is logged out here.
+            NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_LOGOUT"));
+            return;
+        }
+        TOBusinessManager::userLogOut();
+        NetIntegration::instance().showText(QStringLiteral("账户从其他地方登陆，被迫下线"));
+        return;
+    }
+    case 25:
+        TOSQDBGroupDataModel::sharedInstance().uploadGroupDataWithGroupNameChangeDic(dic);
+        return;
+    case 27:
+        TOSQDBGroupDataModel::sharedInstance().upDateGroupMemberDataWithGroupNameChangeDic(dic);
+        return;
+    case 32:
+        TOChatMessageManager::receiveReCallMeaaageWith(dic);
+        return;
+    case 33:
+        TOChatMessageManager::receiveReadMeaaageWith(dic);
+        return;
+    case 37: case 38:
+        friendFieldCount(dic);
+        return;
+    case 39:
+        NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), dic);
+        return;
+    case 40:
+        NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), dic);
+        return;
+    case 41:
+        NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"), dic);
+        return;
+    case 42: case 43: case 44: case 45:
+        BRNetCellMessageManager::receiveNetCallMessage(dic);
+        return;
+    case 47: case 48: case 49:
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_OFFER_MESSAGE"), dic);
+        return;
+    default:
+        TOChatMessageManager::receiveNewMessageWith(dic);
+        return;
+    }
+}
+
+void TOSocketManager::friendFieldCount(const QVariantMap& dic)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const qint64 count = defaults.integerForKey(QStringLiteral("BRUnReadMessageCount")) + 1;
+    defaults.setInteger(count, QStringLiteral("BRUnReadMessageCount"));
+
+    QVariantList aboutMe = defaults.arrayForKey(QStringLiteral("about_me_messages"));
+    QVariantList history = defaults.arrayForKey(QStringLiteral("history_messages"));
+
+    // "content" is JSON text; anything else reads as no object.
+    const QVariant contentValue = dic.value(QStringLiteral("content"));
+    QVariantMap content;
+    if (contentValue.typeId() == QMetaType::QString)
+        content = Values::fromJson(contentValue.toString().toUtf8()).toMap();
+
+    const QVariantMap record{
+        {QStringLiteral("headImage"), noticeField(dic, QStringLiteral("imageIconUrl"))},
+        {QStringLiteral("name"), noticeField(dic, QStringLiteral("fromName"))},
+        {QStringLiteral("reply"), noticeField(content, QStringLiteral("msg"))},
+        {QStringLiteral("buildTime"), noticeField(dic, QStringLiteral("sendTime"))},
+        {QStringLiteral("feedText"), noticeField(content, QStringLiteral("feedmsg"))},
+        {QStringLiteral("feedId"), noticeField(content, QStringLiteral("feedId"))},
+    };
+    history << record;
+    aboutMe << record;
+
+    defaults.removeObjectForKey(QStringLiteral("about_me_messages"));
+    defaults.setObject(aboutMe, QStringLiteral("about_me_messages"));
+    defaults.setObject(history, QStringLiteral("history_messages"));
+    defaults.synchronize();
+    defaults.setBool(true, QStringLiteral("BRFieldHasNewMessage"));
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("BRFieldHasNewMessageNotification"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("DiscoveryBadgeNumber"), QString::number(count));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <vector>
+
+#include "platform/socketio/SocketIOClient.h"
+
+// The app's one realtime connection to the message server: opens it after login, announces
+// the user, acknowledges and routes every incoming "chat" event, and sends chat messages
+// with an acknowledgement. Main thread only.
+class TOSocketManager final : public QObject {
+public:
+    // Called once with 1 when the server acknowledged the message, 0 when it did not.
+    using SendStatusChange = std::function<void(int status)>;
+
+    static constexpr int kDefaultAckTimeoutMs = 20000;
+
+    static TOSocketManager& sharedInstance();
+
+    // Opens the connection; nothing when one is up. A client that is still connecting or
+    // has dropped is replaced, and shut down so that nothing is dispatched twice.
+    void connect();
+    // Closes the connection and clears both connection flags.
+    void disconnect();
+    void sendChatMessageWithMessage(const QVariantMap& message, SendStatusChange sendStatusChange);
+    void receiveSocketMessageWith(const QVariantList& items);
+    // Logs in again over HTTP with the remembered phone and password, then connects.
+    void reConnect();
+    void sendWebsocketConnetMessage();
+    void sendHeartBeat() {}
+
+    // Routes one incoming message by its "messageType".
+    void receiveSocketMessage(const QVariantMap& dic);
+    // Records a moments notice (types 37 and 38) in the user defaults and tells the screens.
+    void friendFieldCount(const QVariantMap& dic);
+
+    [[nodiscard]] bool isConnect() const { return m_isConnect; }
+    void setIsConnect(bool value) { m_isConnect = value; }
+    [[nodiscard]] bool isNetworkReachable() const { return m_isNetworkReachable; }
+    void setIsNetworkReachable(bool value) { m_isNetworkReachable = value; }
+    [[nodiscard]] bool isReConnect() const { return m_isReConnect; }
+    void setIsReConnect(bool value) { m_isReConnect = value; }
+    [[nodiscard]] SocketIOClient* socket() const { return m_socket; }
+    [[nodiscard]] qint64 connectCount() const { return m_connectCount; }
+    void setConnectCount(qint64 value) { m_connectCount = value; }
+
+    // How long a sent message waits for its acknowledgement (20 s; tests shorten it).
+    [[nodiscard]] int ackTimeoutMs() const { return m_ackTimeoutMs; }
+    void setAckTimeoutMs(int ms) { m_ackTimeoutMs = ms > 0 ? ms : kDefaultAckTimeoutMs; }
+
+    // The handshake parameters and address for the stored login state.
+    [[nodiscard]] static QVariantMap connectParams();
+    [[nodiscard]] static QString serverAddress();
+    // The presence announcement for the current user.
+    [[nodiscard]] static QVariantMap presenceMessage();
+
+private:
+    TOSocketManager();
+    void retire(SocketIOClient* client);
+    void onChat(SocketIOClient* client, const QVariantList& items, const SocketAckEmitter& ack);
+    void finishSend(quint64 id, int status);
+
+    struct PendingSend {
+        quint64 id = 0;
+        QPointer<SocketIOClient> client;
+        SendStatusChange block;
+    };
+
+    bool m_isConnect = false;
+    bool m_isNetworkReachable = false;
+    bool m_isReConnect = false;
+    QPointer<SocketIOClient> m_socket;
+    qint64 m_connectCount = 0;
+    int m_ackTimeoutMs = kDefaultAckTimeoutMs;
+    std::vector<PendingSend> m_pendingSends;
+    quint64 m_nextSendId = 1;
+};
