@@ -1,0 +1,296 @@
+'use strict';
+
+const { hashPassword } = require('./passwords');
+const { parseMobile } = require('./phone');
+const { text, idValue, intValue, isPlainObject, newUuid, nowMs } = require('./util');
+const { notices } = require('./notices');
+const views = require('./views');
+
+const USER_FIELDS = ['account', 'name', 'nickName', 'headUrl', 'sex', 'sign', 'birthday', 'city', 'province', 'district',
+  'detail', 'mail', 'status', 'needAuth', 'newNotification', 'searchMobile', 'idNo', 'isAuth', 'realName', 'country',
+  'forceLoginCode'];
+const RELATION_FIELDS = ['remark', 'receiveTip', 'isBlack', 'hifiVoice'];
+const GROUP_FIELDS = ['name', 'headUrl', 'createrId', 'createTime', 'descriptions', 'detail', 'status', 'type'];
+
+class BadRequest extends Error {}
+
+function need(condition, message) {
+  if (!condition) throw new BadRequest(message);
+}
+
+// The test control under /_control/: JSON in, JSON out. Tests use it to set the scene and to see what
+// the server sent and received; the app never calls it.
+function createControl({ state, realtime, ctx, log, settings }) {
+  function userOf(value, what = 'userId') {
+    const user = state.user(idValue(value));
+    need(user, `unknown ${what} ${text(value)}`);
+    return user;
+  }
+
+  function groupOf(value) {
+    const group = state.group(idValue(value));
+    need(group, `unknown group ${text(value)}`);
+    return group;
+  }
+
+  async function applyUserFields(user, body) {
+    for (const k of USER_FIELDS) if (body[k] !== undefined) user[k] = k === 'forceLoginCode' ? body[k] : text(body[k]);
+    if (body.password !== undefined) user.pwdHash = await hashPassword(text(body.password));
+    if (body.payPassword !== undefined) user.payPwdHash = body.payPassword ? await hashPassword(text(body.payPassword)) : null;
+    if (body.mobile !== undefined) {
+      if (!text(body.mobile)) { user.mobile = ''; user.countryCode = ''; } else {
+        const cc = text(body.countryCode).replace(/^\+/, '');
+        const parsed = parseMobile(cc ? `+${cc}${text(body.mobile)}` : body.mobile);
+        need(parsed, `bad mobile ${text(body.mobile)}`);
+        const holder = state.userByMobile(`+${parsed.full}`);
+        need(!holder || holder.id === user.id, `mobile +${parsed.full} belongs to user ${holder?.id}`);
+        user.mobile = parsed.national;
+        user.countryCode = parsed.countryCode;
+      }
+    }
+  }
+
+  function applyFriend(f) {
+    const a = userOf(f.userId);
+    const b = userOf(f.friendId, 'friendId');
+    const mutual = f.mutual !== false;
+    if (f.remove) {
+      state.removeRelation(a.id, b.id);
+      if (mutual) state.removeRelation(b.id, a.id);
+      return;
+    }
+    const patch = {};
+    for (const k of RELATION_FIELDS) if (f[k] !== undefined) patch[k] = text(f[k]);
+    state.setRelation(a.id, b.id, patch);
+    if (mutual && !state.relation(b.id, a.id)) state.setRelation(b.id, a.id, {});
+  }
+
+  function applyGroup(g) {
+    if (g.id !== undefined && state.group(idValue(g.id))) {
+      const group = groupOf(g.id);
+      if (g.remove) { delete state.data.groups[group.id]; state.changed(); return null; }
+      for (const k of GROUP_FIELDS) if (g[k] !== undefined) group[k] = k === 'createrId' ? idValue(g[k]) : text(g[k]);
+      if (Array.isArray(g.members)) group.members = g.members.map((m) => memberEntry(group, m));
+      for (const m of g.addMembers ?? []) {
+        const entry = memberEntry(group, m);
+        if (!state.membership(group.id, entry.userId)) group.members.push(entry);
+      }
+      if (Array.isArray(g.removeMembers)) {
+        const gone = new Set(g.removeMembers.map((v) => idValue(v)));
+        group.members = group.members.filter((m) => !gone.has(Number(m.userId)));
+      }
+      state.changed();
+      return group;
+    }
+    need(!g.remove, `unknown group ${text(g.id)}`);
+    const members = (g.members ?? []).map((m) => (isPlainObject(m) ? m : { userId: m }));
+    for (const m of members) userOf(m.userId, 'member');
+    if (g.createrId !== undefined) userOf(g.createrId, 'createrId');
+    return state.addGroup({ ...g, id: g.id === undefined ? undefined : idValue(g.id), createrId: idValue(g.createrId), members });
+  }
+
+  function memberEntry(group, m) {
+    const v = isPlainObject(m) ? m : { userId: m };
+    const user = userOf(v.userId, 'member');
+    const old = state.membership(group.id, user.id);
+    return { userId: user.id, markName: text(v.markName ?? old?.markName), receiveTip: old?.receiveTip ?? '1', hifiVoice: old?.hifiVoice ?? '0' };
+  }
+
+  // Fills in what a server message needs when a test leaves it out.
+  function completeMessage(message) {
+    const now = String(nowMs());
+    return { msgId: newUuid(), sendTime: now, version: '-1', devType: '0', ...message, receiveTime: now };
+  }
+
+  function receiversFor(kind, group, exceptId) {
+    need(group, `notice ${kind} needs a group`);
+    return group.members.map((m) => Number(m.userId)).filter((id) => id !== exceptId);
+  }
+
+  const routes = {
+    'POST reset': () => {
+      realtime.disconnectAll();
+      state.reset();
+      log('state reset');
+      return { reset: true };
+    },
+
+    'GET state': () => ({
+      users: state.allUsers().map((u) => ({ ...views.selfDict(ctx, u), deviceToken: u.deviceToken, hasPayPassword: !!u.payPwdHash })),
+      friends: state.data.friends,
+      groups: Object.values(state.data.groups),
+      tops: state.data.tops,
+      sessions: state.data.sessions.map((s) => ({ id: s.id, userId: s.userId, createdAt: s.createdAt })),
+    }),
+
+    'POST users': async (body) => {
+      const parsed = body.mobile ? parseMobile(body.countryCode ? `+${text(body.countryCode).replace(/^\+/, '')}${text(body.mobile)}` : body.mobile) : null;
+      need(!body.mobile || parsed, `bad mobile ${text(body.mobile)}`);
+      need(!parsed || !state.userByMobile(`+${parsed.full}`), `mobile ${text(body.mobile)} is taken`);
+      need(!body.account || !state.userByAccount(body.account), `account ${text(body.account)} is taken`);
+      const id = body.id === undefined ? undefined : idValue(body.id);
+      need(body.id === undefined || (id !== null && !state.user(id)), `bad or taken id ${text(body.id)}`);
+      const user = state.addUser({ id, pwdHash: null });
+      await applyUserFields(user, { password: 'demo1234', ...body });
+      if (!user.account) user.account = `user${user.id}`;
+      if (!user.name) user.name = user.account;
+      if (!user.nickName) user.nickName = user.name;
+      for (const f of body.friends ?? []) applyFriend({ userId: user.id, friendId: f });
+      state.changed();
+      return { id: user.id, user: views.selfDict(ctx, user) };
+    },
+
+    'POST state': async (body) => {
+      const result = { users: [], groups: [] };
+      for (const [id, fields] of Object.entries(body.users ?? {})) {
+        const user = userOf(id);
+        await applyUserFields(user, fields);
+        result.users.push(user.id);
+      }
+      for (const f of body.friends ?? []) applyFriend(f);
+      for (const g of body.groups ?? []) {
+        const group = applyGroup(g);
+        if (group) result.groups.push(group.id);
+      }
+      for (const t of body.tops ?? []) {
+        const user = userOf(t.userId);
+        state.setTop(user.id, text(t.destId), text(t.destType), t.on !== false);
+      }
+      if (body.version) state.data.version = { ...state.data.version, ...body.version };
+      state.changed();
+      return result;
+    },
+
+    'POST inject': (body) => {
+      const user = userOf(body.userId);
+      return realtime.inject(user.id, text(body.event) || 'chat', body.data ?? null, { ack: !!body.ack, timeoutMs: intValue(body.timeoutMs) || 5000 });
+    },
+
+    'POST push': (body) => {
+      need(isPlainObject(body.message), 'message must be an object');
+      const ids = body.userIds ?? [body.userId];
+      const users = ids.map((id) => userOf(id));
+      const message = completeMessage(body.message);
+      for (const u of users) realtime.deliver(u.id, message);
+      return { queued: users.length, message };
+    },
+
+    'POST notice': (body) => {
+      const kind = text(body.kind);
+      const build = notices[kind];
+      need(build, `unknown notice kind ${kind}`);
+      const from = body.from !== undefined ? userOf(body.from, 'from') : null;
+      const group = body.group !== undefined ? groupOf(body.group) : null;
+      const to = body.to !== undefined ? [].concat(body.to).map((v) => userOf(v, 'to').id) : null;
+      let message;
+      let receivers;
+      switch (kind) {
+        case 'friendRequest': case 'friendAdded': case 'friendRemoved': case 'friendChanged':
+          need(from && to, `${kind} needs from and to`);
+          message = build(ctx, from, state.user(to[0]));
+          receivers = to;
+          break;
+        case 'groupRequest':
+          need(from, 'groupRequest needs from');
+          message = build(ctx, from, group ?? {});
+          receivers = to ?? (group?.createrId ? [group.createrId] : []);
+          break;
+        case 'addedToGroup':
+          need(from && to, 'addedToGroup needs from and to');
+          message = build(ctx, from, group ?? {});
+          receivers = to;
+          break;
+        case 'memberJoined': case 'memberLeft':
+          need(from, `${kind} needs from (the member)`);
+          message = build(ctx, from, group ?? {});
+          receivers = to ?? receiversFor(kind, group, from.id);
+          break;
+        case 'memberNickname':
+          need(from, 'memberNickname needs from (the member)');
+          message = build(ctx, from, group ?? {}, text(body.nickname));
+          receivers = to ?? receiversFor(kind, group, from.id);
+          break;
+        case 'groupChanged': case 'groupRenamed':
+          message = build(ctx, from, group ?? {});
+          receivers = to ?? receiversFor(kind, group, null);
+          break;
+        case 'forcedLogout':
+          need(to, 'forcedLogout needs to');
+          message = build(ctx, state.user(to[0]));
+          receivers = to;
+          break;
+        default:
+          need(false, `unknown notice kind ${kind}`);
+      }
+      for (const id of receivers) realtime.deliver(id, message);
+      return { queued: receivers.length, message };
+    },
+
+    'POST kick': (body) => {
+      const user = userOf(body.userId);
+      realtime.kick(user.id);
+      return { kicked: user.id };
+    },
+
+    'GET sent': (body) => events('sent', body),
+    'GET received': (body) => events('received', body),
+
+    'GET smscode': (body) => {
+      const parsed = parseMobile(body.phone ?? body.mobile);
+      need(parsed, 'phone is required');
+      return { phone: `+${parsed.full}`, code: state.peekSmsCode(parsed.full) };
+    },
+
+    'GET online': (body) => {
+      const user = userOf(body.userId);
+      return { online: realtime.isOnline(user.id), sockets: realtime.socketsOf(user.id).length };
+    },
+
+    'GET pending': (body) => {
+      const user = userOf(body.userId);
+      return { messages: state.pending(user.id).map((e) => e.msg) };
+    },
+
+    'POST version': (body) => {
+      if (body.status !== undefined || body.body !== undefined) {
+        settings.versionRaw = { status: intValue(body.status) || 200, body: body.body ?? {} };
+      } else {
+        settings.versionRaw = null;
+        state.data.version = { ...state.data.version, ...(isPlainObject(body.resultObject) ? body.resultObject : body) };
+        state.changed();
+      }
+      return { version: state.data.version, raw: settings.versionRaw };
+    },
+
+    'POST config': (body) => {
+      if (body.kickDelayMs !== undefined) realtime.kickDelayMs = Math.max(0, intValue(body.kickDelayMs) || 0);
+      if (body.ackTimeoutMs !== undefined) realtime.ackTimeoutMs = Math.max(100, intValue(body.ackTimeoutMs) || 0);
+      return { kickDelayMs: realtime.kickDelayMs, ackTimeoutMs: realtime.ackTimeoutMs };
+    },
+  };
+
+  function events(kind, body) {
+    const user = userOf(body.userId);
+    const all = state.events(kind, user.id);
+    const since = Math.max(0, intValue(body.since) || 0);
+    const event = text(body.event);
+    const list = all.slice(since).filter((e) => !event || e.event === event);
+    return { total: all.length, events: list };
+  }
+
+  // Runs a control route; {status, body}.
+  async function handle(method, name, body) {
+    const route = routes[`${method} ${name}`];
+    if (!route) return { status: 404, body: { error: `no control route ${method} ${name}` } };
+    try {
+      return { status: 200, body: await route(body) };
+    } catch (err) {
+      if (err instanceof BadRequest) return { status: 400, body: { error: err.message } };
+      throw err;
+    }
+  }
+
+  return { handle };
+}
+
+module.exports = { createControl };

@@ -1,0 +1,140 @@
+'use strict';
+
+const http = require('node:http');
+const { State } = require('./state');
+const { Realtime } = require('./realtime');
+const { Uploads } = require('./uploads');
+const { createApi } = require('./api');
+const { createControl } = require('./control');
+const { avatarPng } = require('./avatars');
+const { HttpError, sendJson, sendBytes, parseRequest, parseCookies } = require('./http');
+
+const HOST = '127.0.0.1';
+const CONTEXT = '/tvdMobile';
+const VERSION_PATH = '/api/v1/app_version/update';
+
+function listen(server, port) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, HOST, () => {
+      server.off('error', reject);
+      resolve(server.address().port);
+    });
+  });
+}
+
+function closeServer(server) {
+  return new Promise((resolve) => {
+    if (!server.listening) return resolve();
+    server.close(() => resolve());
+    server.closeAllConnections?.();
+  });
+}
+
+// The whole stand-in: HTTP API (with uploads, files and the test control), the realtime server and
+// the version service, each on its own port of 127.0.0.1.
+class DevServer {
+  constructor(options = {}) {
+    this.options = {
+      httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', uploadsDir: null,
+      kickDelayMs: 2000, control: true, log: (line) => process.stderr.write(`[devserver] ${line}\n`), ...options,
+    };
+    this.log = this.options.log;
+    this.ports = { http: 0, socket: 0, version: 0 };
+    this.settings = { versionRaw: null };
+    this.state = new State({ seedName: this.options.seed, dataFile: this.options.dataFile, log: this.log });
+    this.uploads = new Uploads(this.options.uploadsDir);
+    this.ctx = {
+      baseUrl: '',
+      socketPort: () => this.ports.socket,
+      isOnline: (id) => this.realtime.isOnline(id),
+    };
+    this.realtime = new Realtime({ state: this.state, log: this.log, ctx: this.ctx, kickDelayMs: this.options.kickDelayMs });
+    this.api = createApi({ state: this.state, realtime: this.realtime, uploads: this.uploads, ctx: this.ctx, log: this.log });
+    this.control = createControl({ state: this.state, realtime: this.realtime, ctx: this.ctx, log: this.log, settings: this.settings });
+    this.httpServer = http.createServer((req, res) => this.onHttp(req, res));
+    this.socketServer = http.createServer((req, res) => sendJson(res, 404, { error: 'not found' }));
+    this.versionServer = http.createServer((req, res) => this.onVersion(req, res));
+  }
+
+  async start() {
+    this.realtime.attach(this.socketServer);
+    this.ports.socket = await listen(this.socketServer, this.options.socketPort);
+    this.ports.http = await listen(this.httpServer, this.options.httpPort);
+    this.ports.version = await listen(this.versionServer, this.options.versionPort);
+    this.ctx.baseUrl = `http://${HOST}:${this.ports.http}`;
+    return this.ports;
+  }
+
+  async stop() {
+    await this.realtime.close();
+    await Promise.all([closeServer(this.httpServer), closeServer(this.socketServer), closeServer(this.versionServer)]);
+    this.state.saveNow();
+    this.uploads.cleanup();
+  }
+
+  async onHttp(req, res) {
+    let url;
+    try {
+      url = new URL(req.url, 'http://localhost');
+    } catch {
+      return sendJson(res, 400, { code: 0, message: 'bad request' });
+    }
+    const path = url.pathname;
+    try {
+      if (path.startsWith('/_control/') && this.options.control) return await this.onControl(req, res, url);
+      if (req.method === 'GET' && path.startsWith(`${CONTEXT}/files/`)) return this.serveUpload(res, path.slice(`${CONTEXT}/files/`.length));
+      if (req.method === 'GET' && path.startsWith(`${CONTEXT}/static/avatars/`)) {
+        const png = avatarPng(path.slice(`${CONTEXT}/static/avatars/`.length));
+        return png ? sendBytes(res, 200, png, 'image/png') : sendJson(res, 404, { code: 0, message: 'not found' });
+      }
+      if (!path.startsWith(`${CONTEXT}/`)) return sendJson(res, 404, { code: 0, message: 'not found' });
+      const apiPath = path.slice(CONTEXT.length);
+      if (!this.api.paths.includes(apiPath)) return sendJson(res, 404, { code: 0, message: `no such call ${apiPath}` });
+      const { fields, files } = await parseRequest(req, url);
+      req.cookies = parseCookies(req.headers.cookie);
+      const reply = await this.api.handle(apiPath, { req, res, fields, files });
+      this.log(`${req.method} ${path} -> code ${reply.code}`);
+      sendJson(res, 200, reply);
+    } catch (err) {
+      this.fail(res, path, err);
+    }
+  }
+
+  async onControl(req, res, url) {
+    const { fields } = await parseRequest(req, url);
+    const { status, body } = await this.control.handle(req.method, url.pathname.slice('/_control/'.length), fields);
+    sendJson(res, status, body);
+  }
+
+  serveUpload(res, name) {
+    const file = this.uploads.read(name);
+    if (!file) return sendJson(res, 404, { code: 0, message: 'not found' });
+    sendBytes(res, 200, file.bytes, file.type);
+  }
+
+  async onVersion(req, res) {
+    const url = new URL(req.url, 'http://localhost');
+    try {
+      if (url.pathname !== VERSION_PATH) return sendJson(res, 404, { code: 0, message: 'not found' });
+      const { fields } = await parseRequest(req, url);
+      this.log(`version check: ${JSON.stringify({ mark: fields.mark, versionNumber: fields.versionNumber, type: fields.type })}`);
+      if (this.settings.versionRaw) return sendJson(res, this.settings.versionRaw.status, this.settings.versionRaw.body);
+      sendJson(res, 200, { code: 1, message: 'success', resultObject: this.state.data.version });
+    } catch (err) {
+      this.fail(res, url.pathname, err);
+    }
+  }
+
+  fail(res, path, err) {
+    if (err instanceof HttpError) {
+      this.log(`${path}: ${err.message}`);
+      if (!res.headersSent) sendJson(res, err.status, { code: 0, message: err.message, error: err.message });
+      return;
+    }
+    this.log(`${path}: internal error: ${err.stack ?? err}`);
+    if (!res.headersSent) sendJson(res, 500, { code: 0, message: 'internal error', error: 'internal error' });
+  }
+}
+
+module.exports = { DevServer, HOST };
