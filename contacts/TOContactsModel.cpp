@@ -1,0 +1,227 @@
+#include "contacts/TOContactsModel.h"
+
+#include "platform/foundation/Values.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using Field = QString TOContactsModel::*;
+
+// Declaration order; the generic store's columns follow it.
+const std::array<std::pair<const char*, Field>, 30>& fields()
+{
+    static const std::array<std::pair<const char*, Field>, 30> list{{
+        {"_contactId", &TOContactsModel::contactId},
+        {"_headUrl", &TOContactsModel::headUrl},
+        {"_markName", &TOContactsModel::markName},
+        {"_mobile", &TOContactsModel::mobile},
+        {"_sex", &TOContactsModel::sex},
+        {"_sign", &TOContactsModel::sign},
+        {"_nickName", &TOContactsModel::nickName},
+        {"_status", &TOContactsModel::status},
+        {"_birthday", &TOContactsModel::birthday},
+        {"_city", &TOContactsModel::city},
+        {"_province", &TOContactsModel::province},
+        {"_district", &TOContactsModel::district},
+        {"_detail", &TOContactsModel::detail},
+        {"_mail", &TOContactsModel::mail},
+        {"_country", &TOContactsModel::country},
+        {"_receiveTip", &TOContactsModel::receiveTip},
+        {"_isOnline", &TOContactsModel::isOnline},
+        {"_isBlack", &TOContactsModel::isBlack},
+        {"_realName", &TOContactsModel::realName},
+        {"_hifiVoice", &TOContactsModel::hifiVoice},
+        {"_contactImgData", nullptr},
+        {"_isRegflag", &TOContactsModel::isRegflag},
+        {"_distance", &TOContactsModel::distance},
+        {"_updatetime", &TOContactsModel::updatetime},
+        {"_lat", &TOContactsModel::lat},
+        {"_lng", &TOContactsModel::lng},
+        {"_name", &TOContactsModel::name},
+        {"_latitude", &TOContactsModel::latitude},
+        {"_longitude", &TOContactsModel::longitude},
+        {"_nearbyPeopleId", &TOContactsModel::nearbyPeopleId},
+    }};
+    return list;
+}
+
+// A value as it comes, as text; a missing value stays unset.
+QString text(const QVariantMap& map, const char* key)
+{
+    const auto it = map.constFind(QLatin1String(key));
+    if (it == map.constEnd() || Values::isMissing(it.value()))
+        return {};
+    return Values::string(it.value());
+}
+
+QString withoutNullText(const QString& value)
+{
+    return value == QLatin1String("(null)") ? QStringLiteral("") : value;
+}
+
+void fillFromUserDictionary(TOContactsModel& m, const QVariantMap& dic)
+{
+    m.contactId = text(dic, "id");
+    m.headUrl = text(dic, "headUrl");
+    m.mobile = text(dic, "mobile");
+    m.sex = text(dic, "sex");
+    m.sign = text(dic, "sign");
+    m.nickName = text(dic, "name");
+    m.status = text(dic, "status");
+    m.birthday = text(dic, "birthday");
+    m.city = text(dic, "city");
+    m.province = text(dic, "province");
+    m.district = withoutNullText(text(dic, "district"));
+    m.detail = text(dic, "detail");
+    m.mail = text(dic, "mail");
+    m.receiveTip = text(dic, "receiveTip");
+    m.isOnline = text(dic, "isOnline");
+    m.isBlack = text(dic, "isBlack");
+}
+
+void fillFromFriendRow(TOContactsModel& m, const QVariantMap& row)
+{
+    m.contactId = text(row, "id");
+    m.headUrl = text(row, "headUrl");
+    m.markName = text(row, "markName");
+    m.mobile = text(row, "mobile");
+    m.sex = text(row, "sex");
+    m.sign = text(row, "sign");
+    m.nickName = text(row, "name");
+    m.status = text(row, "status");
+    m.birthday = text(row, "birthday");
+    m.city = text(row, "city");
+    m.province = text(row, "province");
+    m.district = withoutNullText(text(row, "district"));
+    m.detail = text(row, "detail");
+    m.mail = text(row, "mail");
+    m.receiveTip = text(row, "receiveTip");
+    m.isOnline = text(row, "isOnline");
+    m.isBlack = text(row, "isBlack");
+    m.hifiVoice = text(row, "hifiVoice");
+}
+
+}  // namespace
+
+std::shared_ptr<TOContactsModel> TOContactsModel::initWithDic(const QVariantMap& dic)
+{
+    auto m = std::make_shared<TOContactsModel>();
+    fillFromUserDictionary(*m, dic);
+    m->markName = text(dic, "remark");
+    if (m->isBlack.isNull())
+        m->isBlack = QStringLiteral("0");
+    m->hifiVoice = text(dic, "hifiVoice");
+    m->realName = text(dic, "realName");
+    return m;
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::initWithGroupMemberDic(const QVariantMap& dic)
+{
+    auto m = std::make_shared<TOContactsModel>();
+    fillFromUserDictionary(*m, dic);
+    m->markName = text(dic, "markName");
+    m->hifiVoice = text(dic, "hifiVoice");
+    return m;
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::initWithYaoYiYaoDic(const QVariantMap& dic)
+{
+    auto m = std::make_shared<TOContactsModel>();
+    m->contactId = text(dic, "id");
+    m->headUrl = text(dic, "headUrl");
+    m->sex = text(dic, "sex");
+    m->nickName = text(dic, "name");
+    m->distance = text(dic, "distance");
+    m->lat = text(dic, "lat");
+    m->lng = text(dic, "lng");
+    m->updatetime = text(dic, "updatetime");
+    m->province = QStringLiteral("");
+    m->district = QStringLiteral("");
+    m->city = QStringLiteral("");
+    return m;
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::initWithNearByPeopleDic(const QVariantMap& dic)
+{
+    auto m = std::make_shared<TOContactsModel>();
+    m->headUrl = text(dic, "headUrl");
+    m->latitude = text(dic, "latitude");
+    m->longitude = text(dic, "longitude");
+    m->sex = text(dic, "sex");
+    m->sign = text(dic, "sign");
+    m->name = text(dic, "name");
+    m->contactId = text(dic, "id");
+    return m;
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::initWithSQResultSet(const QVariantMap& row)
+{
+    auto m = std::make_shared<TOContactsModel>();
+    fillFromFriendRow(*m, row);
+    return m;
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::initWithFriendsSQResultSet(const QVariantMap& row)
+{
+    auto m = std::make_shared<TOContactsModel>();
+    fillFromFriendRow(*m, row);
+    return m;
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::initWithSQResultSetGroupMember(const QVariantMap& row)
+{
+    auto m = std::make_shared<TOContactsModel>();
+    m->contactId = text(row, "id");
+    m->headUrl = text(row, "headUrl");
+    m->sex = withoutNullText(text(row, "sex"));
+    m->sign = withoutNullText(text(row, "sign"));
+    m->nickName = withoutNullText(text(row, "name"));
+    m->markName = withoutNullText(text(row, "markName"));
+    m->city = withoutNullText(text(row, "city"));
+    m->province = withoutNullText(text(row, "province"));
+    m->district = withoutNullText(text(row, "district"));
+    return m;
+}
+
+QString TOContactsModel::className() const
+{
+    return QStringLiteral("TOContactsModel");
+}
+
+QStringList TOContactsModel::propertyList() const
+{
+    QStringList names;
+    names.reserve(int(fields().size()));
+    for (const auto& field : fields())
+        names.append(QLatin1String(field.first));
+    return names;
+}
+
+QVariant TOContactsModel::valueForKey(const QString& ivar) const
+{
+    if (ivar == QLatin1String("_contactImgData"))
+        return contactImgData.isNull() ? QVariant() : QVariant(contactImgData);
+    for (const auto& [name, field] : fields()) {
+        if (field && ivar == QLatin1String(name)) {
+            const QString& value = this->*field;
+            return value.isNull() ? QVariant() : QVariant(value);
+        }
+    }
+    return {};
+}
+
+void TOContactsModel::setValueForKey(const QString& ivar, const QString& value)
+{
+    if (ivar == QLatin1String("_contactImgData")) {
+        contactImgData = value.isNull() ? QByteArray() : value.toUtf8();
+        return;
+    }
+    for (const auto& [name, field] : fields()) {
+        if (field && ivar == QLatin1String(name)) {
+            this->*field = value;
+            return;
+        }
+    }
+}

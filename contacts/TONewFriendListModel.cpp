@@ -1,0 +1,62 @@
+#include "contacts/TONewFriendListModel.h"
+
+#include "platform/foundation/Values.h"
+#include "storage/TOSQDBAddFriendRequestDataModel.h"
+
+namespace {
+
+QString text(const QVariantMap& map, const char* key)
+{
+    const auto it = map.constFind(QLatin1String(key));
+    if (it == map.constEnd() || Values::isMissing(it.value()))
+        return {};
+    return Values::string(it.value());
+}
+
+}  // namespace
+
+std::shared_ptr<TONewFriendListModel> TONewFriendListModel::initWithNewAddFriendMessage(const QVariantMap& message)
+{
+    auto m = std::make_shared<TONewFriendListModel>();
+    const QVariant contentValue = message.value(QStringLiteral("content"));
+    QVariantMap content;
+    if (!Values::isMissing(contentValue)) {
+        const QVariant parsed = Values::fromJson(Values::string(contentValue).toUtf8());
+        if (Values::isMap(parsed))
+            content = parsed.toMap();
+    }
+    m->request_id = Values::describe(message.value(QStringLiteral("fromId")));
+    m->request_head_img = text(content, "headUrl");
+    m->request_user_name = text(content, "name");
+    m->request_time = text(content, "sendTime");
+    const QString type = Values::describe(message.value(QStringLiteral("messageType")));
+    const qint64 code = Values::integerValue(type);
+    if (code == 11 || code == 12) {
+        m->category = QStringLiteral("1");
+    } else if (code >= 8 && code <= 14) {
+        m->category = QStringLiteral("2");
+        m->request_id = Values::describe(message.value(QStringLiteral("destId")));
+    }
+    m->messageType = type;
+    return m;
+}
+
+std::shared_ptr<TONewFriendListModel> TONewFriendListModel::initWithSQResultSet(const QVariantMap& row)
+{
+    auto m = std::make_shared<TONewFriendListModel>();
+    m->applyId = text(row, "applyId");
+    m->request_head_img = text(row, "request_head_img");
+    m->request_id = text(row, "request_id");
+    m->request_time = text(row, "request_time");
+    m->request_user_name = text(row, "request_user_name");
+    m->messageType = text(row, "messageType");
+    m->audit_status = text(row, "audit_status");
+    m->category = text(row, "category");
+    return m;
+}
+
+void TONewFriendListModel::saveNewAddFriendMessage(const QVariantMap& message)
+{
+    const auto request = initWithNewAddFriendMessage(message);
+    TOSQDBAddFriendRequestDataModel::sharedInstance().upDataToDataBaseWithDic(*request);
+}

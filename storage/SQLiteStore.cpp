@@ -1,0 +1,149 @@
+#include "storage/SQLiteStore.h"
+
+#include "app/StringExtension.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Values.h"
+#include "storage/SQLiteConnection.h"
+
+SQLiteStore::SQLiteStore(const QString& path)
+    : m_path(path)
+    , m_db(std::make_unique<SQLiteConnection>(path))
+{
+}
+
+SQLiteStore::~SQLiteStore() = default;
+
+QString SQLiteStore::documentsPath()
+{
+    return Sandbox::documentsPath();
+}
+
+QString SQLiteStore::lastError() const
+{
+    return m_db ? m_db->lastError() : QString();
+}
+
+void SQLiteStore::setPath(const QString& path)
+{
+    m_path = path;
+}
+
+void SQLiteStore::newConnection()
+{
+    m_db = std::make_unique<SQLiteConnection>(m_path);
+}
+
+SQLiteConnection& SQLiteStore::connection()
+{
+    return *m_db;
+}
+
+void SQLiteStore::setUpTable(const QString& table, const QString& createSql,
+                             const QList<Column>& columns, const QString& afterMigration)
+{
+    SQLiteConnection& db = *m_db;
+    if (!db.tableExists(table)) {
+        db.executeUpdate(createSql);
+        return;
+    }
+    // One look at the table's columns; the checks compare names without case, as SQLite does.
+    QStringList existing = db.columnNames(table);
+    for (QString& name : existing)
+        name = name.toLower();
+    for (const Column& column : columns) {
+        if (existing.contains(column.name.toLower()))
+            continue;
+        if (db.executeUpdate(column.alterSql))
+            existing.append(column.name.toLower());
+    }
+    if (!afterMigration.isEmpty())
+        db.executeUpdate(afterMigration);
+}
+
+bool SQLiteStore::update(const QString& sql, const QVariantList& values)
+{
+    bool ok = false;
+    withConnection([&](SQLiteConnection& db) { ok = db.executeUpdate(sql, values); });
+    return ok;
+}
+
+QList<QVariantMap> SQLiteStore::query(const QString& sql, const QVariantList& values)
+{
+    QList<QVariantMap> rows;
+    withConnection([&](SQLiteConnection& db) { rows = db.executeQuery(sql, values); });
+    return rows;
+}
+
+bool SQLiteStore::withConnection(const std::function<void(SQLiteConnection&)>& work)
+{
+    SQLiteConnection& db = *m_db;
+    db.clearLastError();
+    if (!db.open())
+        return false;
+    db.setShouldCacheStatements(m_statementCaching);
+    work(db);
+    db.close();
+    return true;
+}
+
+namespace StoreSupport {
+
+QString currentUserId()
+{
+    return StringExtension::acquireUserId();
+}
+
+QString currentUserIdText()
+{
+    const QString id = currentUserId();
+    return id.isNull() ? QStringLiteral("(null)") : id;
+}
+
+QString describe(const QVariant& value)
+{
+    return Values::describe(value);
+}
+
+QVariant text(const QVariant& value)
+{
+    if (Values::isMissing(value))
+        return QVariant(QMetaType(QMetaType::QString));
+    return Values::string(value);
+}
+
+qint64 integer(const QVariantMap& row, const QString& column)
+{
+    const auto it = row.constFind(column);
+    if (it == row.constEnd())
+        return 0;
+    return Values::integer(it.value());
+}
+
+QString string(const QVariantMap& row, const QString& column)
+{
+    const auto it = row.constFind(column);
+    if (it == row.constEnd())
+        return {};
+    return Values::string(it.value());
+}
+
+bool isSafeFileComponent(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0)) && !name.contains(QLatin1String(".."));
+}
+
+bool isDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace StoreSupport

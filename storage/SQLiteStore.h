@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/foundation/Sandbox.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class SQLiteConnection;
+
+// What the device stores share: a file in Documents, one connection object that is
+// opened and closed around every operation, and a set-up that creates missing tables and
+// adds missing columns without a schema version.
+class SQLiteStore {
+public:
+    // A column checked at set-up, with the statement that adds it when missing.
+    struct Column {
+        QString name;
+        QString alterSql;
+    };
+
+    virtual ~SQLiteStore();
+    SQLiteStore(const SQLiteStore&) = delete;
+    SQLiteStore& operator=(const SQLiteStore&) = delete;
+
+    // The app's Documents folder, without a trailing "/".
+    [[nodiscard]] static QString documentsPath();
+    [[nodiscard]] QString databasePath() const { return m_path; }
+    // The last SQLite error of this store's connection (also written to the diagnostic log).
+    [[nodiscard]] QString lastError() const;
+
+protected:
+    explicit SQLiteStore(const QString& path);
+
+    void setPath(const QString& path);
+    // Set-up step 1: a new connection object for the path, replacing the previous one.
+    void newConnection();
+    // Creates the table when missing; otherwise adds each missing column with its ALTER
+    // statement and then runs afterMigration (on an existing table only). The connection
+    // must be open.
+    void setUpTable(const QString& table, const QString& createSql, const QList<Column>& columns,
+                    const QString& afterMigration = {});
+
+    // One operation: open, run, close.
+    bool update(const QString& sql, const QVariantList& values = {});
+    [[nodiscard]] QList<QVariantMap> query(const QString& sql, const QVariantList& values = {});
+    // Opens, hands the open connection to work, closes. work is not called when opening fails.
+    bool withConnection(const std::function<void(SQLiteConnection&)>& work);
+    [[nodiscard]] SQLiteConnection& connection();
+
+    // Leaves the connection open between statements of one operation when false.
+    bool m_statementCaching = true;
+
+private:
+    QString m_path;
+    std::unique_ptr<SQLiteConnection> m_db;
+};
+
+namespace StoreSupport {
+
+// The current user id as text the way "%@" formats it: "(null)" when nobody is signed in.
+[[nodiscard]] QString currentUserIdText();
+// The current user id, or a null text when nobody is signed in.
+[[nodiscard]] QString currentUserId();
+// A value's text the way "%@" formats it ("(null)" for a missing value).
+[[nodiscard]] QString describe(const QVariant& value);
+// A value's text, or a null text (bound as NULL) when the value is missing.
+[[nodiscard]] QVariant text(const QVariant& value);
+// The leading integer of a column's text; 0 for NULL or a text without leading digits.
+[[nodiscard]] qint64 integer(const QVariantMap& row, const QString& column);
+// A column as text; a null text for NULL.
+[[nodiscard]] QString string(const QVariantMap& row, const QString& column);
+
+// True when name can be one component of a file path: not empty, no separator, not "."
+// or "..", no NUL. Ids and names from outside are checked with it before they become paths.
+[[nodiscard]] bool isSafeFileComponent(const QString& name);
+// True for a non-empty run of ASCII digits: the only ids that may become part of a table name.
+[[nodiscard]] bool isDigits(const QString& text);
+
+// The one store object of a process-wide store: made, and set up, on the first call and
+// again for a new sandbox home; set up again whenever its file has gone.
+template <typename Store>
+Store& sharedStore()
+{
+    static Store* instance = nullptr;
+    static int generation = -1;
+    if (!instance || generation != Sandbox::generation()) {
+        delete instance;
+        generation = Sandbox::generation();
+        instance = new Store;
+        instance->initDataBase();
+    } else if (!QFileInfo::exists(instance->databasePath())) {
+        instance->initDataBase();
+    }
+    return *instance;
+}
+
+}  // namespace StoreSupport

@@ -1,0 +1,302 @@
+#include "storage/TOSQDBContactsDataModel.h"
+
+#include "contacts/TOContactsManager.h"
+#include "contacts/TOContactsModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "storage/HanziInitialLetter.h"
+#include "storage/SQLiteConnection.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+using namespace StoreSupport;
+
+namespace {
+
+const QStringList kColumns = {
+    QStringLiteral("id"),       QStringLiteral("headUrl"),    QStringLiteral("markName"), QStringLiteral("mobile"),
+    QStringLiteral("sex"),      QStringLiteral("sign"),       QStringLiteral("name"),     QStringLiteral("status"),
+    QStringLiteral("birthday"), QStringLiteral("city"),       QStringLiteral("province"), QStringLiteral("district"),
+    QStringLiteral("detail"),   QStringLiteral("mail"),       QStringLiteral("receiveTip"),
+    QStringLiteral("isOnline"), QStringLiteral("isBlack"),    QStringLiteral("hifiVoice")};
+
+// The dictionary key each column is written from.
+QString keyForColumn(const QString& column)
+{
+    return column == QLatin1String("markName") ? QStringLiteral("remark") : column;
+}
+
+QVariantList modelValues(const TOContactsModel& c)
+{
+    return {c.headUrl, c.markName, c.mobile, c.sex, c.sign, c.nickName, c.status, c.birthday, c.city,
+            c.province, c.district, c.detail, c.mail, c.receiveTip, c.isOnline, c.isBlack, c.hifiVoice};
+}
+
+TOSQDBContactsDataModel::Contacts contacts(const QList<QVariantMap>& rows, bool friendsReader = false)
+{
+    TOSQDBContactsDataModel::Contacts list;
+    list.reserve(rows.size());
+    for (const QVariantMap& row : rows) {
+        list.append(friendsReader ? TOContactsModel::initWithFriendsSQResultSet(row)
+                                  : TOContactsModel::initWithSQResultSet(row));
+    }
+    return list;
+}
+
+void post(const char* name, const QVariant& object = {})
+{
+    NotificationCenter::defaultCenter().post(QLatin1String(name), object);
+}
+
+}  // namespace
+
+TOSQDBContactsDataModel::TOSQDBContactsDataModel()
+    : SQLiteStore(documentsPath() + QStringLiteral("/ContactData.db"))
+    , m_contactDatadbPath(databasePath())
+{
+}
+
+TOSQDBContactsDataModel& TOSQDBContactsDataModel::sharedInstance()
+{
+    return sharedStore<TOSQDBContactsDataModel>();
+}
+
+void TOSQDBContactsDataModel::initDataBase()
+{
+    newConnection();
+    SQLiteConnection& db = connection();
+    if (!db.open())
+        return;
+    db.setShouldCacheStatements(true);
+    QList<Column> columns;
+    for (const QString& column : kColumns) {
+        columns.append({column, column == QLatin1String("id")
+                                    ? QStringLiteral("ALTER TABLE ContactData ADD id TEXT PRIMARY KEY")
+                                    : QStringLiteral("ALTER TABLE ContactData ADD %1 TEXT").arg(column)});
+    }
+    setUpTable(QStringLiteral("ContactData"),
+               QStringLiteral("CREATE TABLE IF NOT EXISTS ContactData (id TEXT PRIMARY KEY,headUrl TEXT, markName "
+                              "TEXT, mobile TEXT, sex TEXT, sign TEXT, name TEXT, status TEXT, birthday TEXT, city "
+                              "TEXT, province TEXT, district TEXT,detail TEXT, mail TEXT,receiveTip TEXT,isOnline "
+                              "TEXT,isBlack TEXT,hifiVoice TEXT)"),
+               columns);
+    db.close();
+}
+
+// ---- Writes ----
+
+void TOSQDBContactsDataModel::upDataToDataBaseWithContactsModel(const TOContactsModel& contact)
+{
+    if (contact.contactId.isEmpty()) {
+        // A row without id could not be found again and would be added anew at each write.
+        qWarning() << "storage: friend without id not stored";
+        return;
+    }
+    if (!queryDataFromDataBaseWithContactId(contact.contactId).isEmpty()) {
+        updateDataWithContactModel(contact);
+        return;
+    }
+    QVariantList values{contact.contactId};
+    values += modelValues(contact);
+    update(QStringLiteral("INSERT INTO ContactData (id,headUrl,markName,mobile,sex,sign,name,status,birthday,city, "
+                          "province,district,detail,mail,receiveTip,isOnline,isBlack,hifiVoice) "
+                          "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+           values);
+}
+
+void TOSQDBContactsDataModel::updateDataWithContactModel(const TOContactsModel& contact)
+{
+    QVariantList values = modelValues(contact);
+    values.append(contact.contactId);
+    update(QStringLiteral("update ContactData set headUrl = ?,markName = ?,mobile = ?,sex = ?,sign = ?,name = ?,"
+                          "status = ?,birthday = ?,city = ?,province = ?, district = ?, detail = ?, mail = ?,"
+                          "receiveTip = ?,isOnline = ?,isBlack = ?, hifiVoice = ?  where  id = ?"),
+           values);
+}
+
+void TOSQDBContactsDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
+{
+    const QString id = describe(dic.value(QStringLiteral("id")));
+    if (!queryDataFromDataBaseWithContactId(id).isEmpty()) {
+        updateDataWithDic(dic);
+        return;
+    }
+    QVariantList values;
+    for (const QString& column : kColumns)
+        values.append(text(dic.value(keyForColumn(column))));
+    update(QStringLiteral("INSERT INTO ContactData (id,headUrl,markName,mobile,sex,sign,name,status,birthday,city, "
+                          "province,district,detail,mail,receiveTip,isOnline,isBlack,hifiVoice) "
+                          "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+           values);
+}
+
+void TOSQDBContactsDataModel::updateDataWithDic(const QVariantMap& dic)
+{
+    // Only the columns the dictionary names: a partial dictionary must not wipe the rest.
+    QStringList assignments;
+    QVariantList values;
+    for (const QString& column : kColumns) {
+        if (column == QLatin1String("id") || !dic.contains(keyForColumn(column)))
+            continue;
+        assignments.append(column + QStringLiteral(" = ?"));
+        values.append(text(dic.value(keyForColumn(column))));
+    }
+    if (assignments.isEmpty())
+        return;
+    values.append(text(dic.value(QStringLiteral("id"))));
+    update(QStringLiteral("update ContactData set %1  where  id = ?").arg(assignments.join(QLatin1Char(','))), values);
+}
+
+void TOSQDBContactsDataModel::AddBlockListWithUid(const QString& uid)
+{
+    update(QStringLiteral("update ContactData set isBlack = 1 where  id = ?"), {uid});
+}
+
+void TOSQDBContactsDataModel::RemoveBlockListWithUid(const QString& uid)
+{
+    update(QStringLiteral("update ContactData set isBlack = 0 where  id = ?"), {uid});
+}
+
+void TOSQDBContactsDataModel::updateRemarkWithUid(const QString& uid, const QString& remark)
+{
+    update(QStringLiteral("update ContactData set markName = ? where  id = ?"), {remark, uid});
+}
+
+void TOSQDBContactsDataModel::updateIgonreWithUid(const QString& uid, const QString& receiveTip)
+{
+    if (!update(QStringLiteral("update ContactData set receiveTip = ? where  id = ?"), {receiveTip, uid}))
+        return;
+    TOSQDBMessageDataModel::sharedInstance()->updateSessionDisturbFlagWithSessionId(QStringLiteral("100000") + uid,
+                                                                                    receiveTip);
+}
+
+void TOSQDBContactsDataModel::updateHifiWithUid(const QString& uid, const QString& hifiVoice)
+{
+    update(QStringLiteral("update ContactData set hifiVoice = ? where  id = ?"), {hifiVoice, uid});
+}
+
+bool TOSQDBContactsDataModel::deleteDataFromDataBaseWithContactId(const QString& uid)
+{
+    return update(QStringLiteral("delete from ContactData where id = ?"), {uid});
+}
+
+void TOSQDBContactsDataModel::deleteDataBase()
+{
+    update(QStringLiteral("DELETE FROM ContactData"));
+}
+
+void TOSQDBContactsDataModel::deleteFriendWithUid(const QString& uid)
+{
+    sharedInstance().deleteDataFromDataBaseWithContactId(uid);
+    post("NOTIFICATION_REFRESH_FRIENDS");
+    const QString sessionId = QStringLiteral("100000") + uid;
+    TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithUid(sessionId);
+    if (TOSQDBMessageDataModel::sharedInstance()->deleteSessionWithSessionId(sessionId))
+        post("NOTIFICATION_REFRESH_SESSIONLIST");
+    post("NOTIFICATION_DELETEFRIEND_MESSAGE", QVariantMap{{QStringLiteral("uid"), uid}});
+}
+
+// ---- Reads ----
+
+TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryDataFromDataBaseWithContactId(const QString& uid)
+{
+    if (uid.isNull())
+        return {};
+    return contacts(query(QStringLiteral("select * from ContactData where id = ?"), {uid}));
+}
+
+TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryDataFromDataBaseWithFriendContactId(const QString& uid)
+{
+    if (uid.isNull())
+        return {};
+    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 0 and id = ?"), {uid}));
+}
+
+bool TOSQDBContactsDataModel::isFriendWithContactId(const QString& uid)
+{
+    if (uid.isNull())
+        return false;
+    return !query(QStringLiteral("select id from ContactData where id = ? limit 1"), {uid}).isEmpty();
+}
+
+TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryAllDataFromDataBase()
+{
+    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 0")), true);
+}
+
+TOSQDBContactsDataModel::SectionDictionary TOSQDBContactsDataModel::queryDataFromDataBase()
+{
+    return sortingWithArray(queryAllDataFromDataBase());
+}
+
+TOSQDBContactsDataModel::SectionDictionary TOSQDBContactsDataModel::queryDataFromDataBaseDelGroupMember(
+    const Contacts& members)
+{
+    QSet<QString> memberIds;
+    for (const auto& member : members) {
+        if (member && !member->contactId.isNull())
+            memberIds.insert(member->contactId);
+    }
+    Contacts friends = contacts(query(QStringLiteral("select * from ContactData where isBlack = 0")));
+    friends.removeIf([&memberIds](const std::shared_ptr<TOContactsModel>& c) {
+        return !c->contactId.isNull() && memberIds.contains(c->contactId);
+    });
+    return sortingWithArray(friends);
+}
+
+TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryDataFromDataBaseWithKey(const QString& key)
+{
+    // instr() takes the search text as a literal: no pattern characters, case-sensitive.
+    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 0 and (instr(id, ?) > 0 or "
+                                         "instr(name, ?) > 0 or instr(markName, ?) > 0)"),
+                          {key, key, key}));
+}
+
+TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryBlockListDataFromDataBase()
+{
+    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 1")));
+}
+
+bool TOSQDBContactsDataModel::queryContactReceiveTipWithUid(const QString& uid)
+{
+    const auto rows = query(QStringLiteral("select * from ContactData where id = ?"), {uid});
+    if (rows.isEmpty())
+        return true;
+    return integer(rows.last(), QStringLiteral("receiveTip")) == 1;
+}
+
+TOSQDBContactsDataModel::SectionDictionary TOSQDBContactsDataModel::sortingWithArray(const Contacts& list)
+{
+    SectionDictionary sections;
+    for (const auto& person : list) {
+        if (!person)
+            continue;
+        const QString& name = !person->markName.isEmpty() ? person->markName : person->nickName;
+        const QString key = indexKeyForName(name);
+        sections[key].append(person);
+    }
+    return sections;
+}
+
+// ---- Fetch and store ----
+
+void TOSQDBContactsDataModel::uploadWithDataDic(const QVariantMap& dic)
+{
+    uploadWithUid(describe(dic.value(QStringLiteral("fromId"))));
+}
+
+void TOSQDBContactsDataModel::uploadWithUid(const QString& uid)
+{
+    Dispatch::asyncGlobal([uid] {
+        TOContactsManager::queryUserWithdestId(uid, [](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data))
+                return;
+            auto contact = TOContactsModel::initWithDic(data.toMap());
+            contact->isBlack = QStringLiteral("0");
+            contact->receiveTip = QStringLiteral("1");
+            sharedInstance().upDataToDataBaseWithContactsModel(*contact);
+            post("NOTIFICATION_REFRESH_FRIENDS");
+            post("NOTIFICATION_REFRESH_GROUPS");
+        });
+    });
+}

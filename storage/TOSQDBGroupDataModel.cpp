@@ -1,0 +1,568 @@
+#include "storage/TOSQDBGroupDataModel.h"
+
+#include "contacts/TOContactsManager.h"
+#include "contacts/TOContactsModel.h"
+#include "groups/TOGroupModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "storage/HanziInitialLetter.h"
+#include "storage/SQLiteConnection.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+using namespace StoreSupport;
+
+namespace {
+
+const QStringList kGroupColumns = {QStringLiteral("createTime"), QStringLiteral("createrId"),
+                                   QStringLiteral("descriptions"), QStringLiteral("detail"),
+                                   QStringLiteral("headUrl"), QStringLiteral("id"), QStringLiteral("name"),
+                                   QStringLiteral("status"), QStringLiteral("type"), QStringLiteral("receiveTip"),
+                                   QStringLiteral("hifiVoice")};
+
+const QStringList kMemberColumns = {QStringLiteral("city"), QStringLiteral("headUrl"), QStringLiteral("id"),
+                                    QStringLiteral("name"), QStringLiteral("province"), QStringLiteral("sign"),
+                                    QStringLiteral("sex"), QStringLiteral("district"), QStringLiteral("groupId"),
+                                    QStringLiteral("markName")};
+
+const QString kInsertGroup = QStringLiteral(
+    "INSERT INTO GroupData (createTime,createrId,descriptions,detail,headUrl,id,name,status,type,receiveTip,"
+    "hifiVoice) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+
+const QString kInsertMember = QStringLiteral(
+    "INSERT INTO '%1' (id,city,headUrl,name,province,sign,sex,district,groupId,markName) "
+    "VALUES(?,?,?,?,?,?,?,?,?,?)");
+
+const QString kUpdateMember = QStringLiteral(
+    "update '%1' set city = ?,headUrl = ?,name = ?,province = ?,sign = ?,sex = ?,district = ?,markName = ? "
+    "where  id = ?");
+
+// Member tables keep a missing value as the text "(null)", which their reader turns back.
+QString nullText(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("(null)") : value;
+}
+
+QVariantList memberInsertValues(const TOContactsModel& m, const QString& groupId)
+{
+    return {nullText(m.contactId), nullText(m.city), nullText(m.headUrl), nullText(m.nickName),
+            nullText(m.province), nullText(m.sign), nullText(m.sex), nullText(m.district), nullText(groupId),
+            nullText(m.markName)};
+}
+
+QVariantList memberUpdateValues(const TOContactsModel& m)
+{
+    return {nullText(m.city), nullText(m.headUrl), nullText(m.nickName), nullText(m.province), nullText(m.sign),
+            nullText(m.sex), nullText(m.district), nullText(m.markName), nullText(m.contactId)};
+}
+
+QString createMemberTable(const QString& table)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS '%1' (id TEXT PRIMARY KEY,city TEXT, headUrl TEXT, name TEXT, "
+                          "province TEXT, sign TEXT, sex TEXT, district TEXT,groupId TEXT,markName TEXT)")
+        .arg(table);
+}
+
+QList<SQLiteStore::Column> memberMigration(const QString& table)
+{
+    QList<SQLiteStore::Column> columns;
+    for (const QString& column : kMemberColumns) {
+        columns.append({column, column == QLatin1String("id")
+                                    ? QStringLiteral("ALTER TABLE '%1' ADD id TEXT PRIMARY KEY").arg(table)
+                                    : QStringLiteral("ALTER TABLE '%1' ADD %2 TEXT").arg(table, column)});
+    }
+    return columns;
+}
+
+QVariantList groupValues(const TOGroupModel& g)
+{
+    return {g.createTime, g.createrId, g.descriptions, g.detail, g.headUrl, g.name, g.status, g.type,
+            g.receiveTip, g.hifiVoice};
+}
+
+TOSQDBGroupDataModel::Groups groups(const QList<QVariantMap>& rows)
+{
+    TOSQDBGroupDataModel::Groups list;
+    for (const QVariantMap& row : rows)
+        list.append(TOGroupModel::initWithSQResultSet(row));
+    return list;
+}
+
+TOSQDBGroupDataModel::Members members(const QList<QVariantMap>& rows)
+{
+    TOSQDBGroupDataModel::Members list;
+    for (const QVariantMap& row : rows)
+        list.append(TOContactsModel::initWithSQResultSetGroupMember(row));
+    return list;
+}
+
+void post(const char* name)
+{
+    NotificationCenter::defaultCenter().post(QLatin1String(name));
+}
+
+}  // namespace
+
+TOSQDBGroupDataModel::TOSQDBGroupDataModel()
+    : SQLiteStore(documentsPath() + QStringLiteral("/GroupData.db"))
+    , m_groupDatadbPath(databasePath())
+{
+}
+
+TOSQDBGroupDataModel& TOSQDBGroupDataModel::sharedInstance()
+{
+    return sharedStore<TOSQDBGroupDataModel>();
+}
+
+QString TOSQDBGroupDataModel::memberTableName(const QString& groupId)
+{
+    if (!isDigits(groupId)) {
+        qWarning().noquote() << "storage: refusing group id" << groupId << "as part of a table name";
+        return {};
+    }
+    return QStringLiteral("GroupMemberData_") + groupId;
+}
+
+void TOSQDBGroupDataModel::initDataBase()
+{
+    newConnection();
+    SQLiteConnection& db = connection();
+    if (!db.open())
+        return;
+    db.setShouldCacheStatements(true);
+    QList<Column> columns;
+    for (const QString& column : kGroupColumns) {
+        columns.append({column, column == QLatin1String("id")
+                                    ? QStringLiteral("ALTER TABLE GroupData ADD id TEXT PRIMARY KEY")
+                                    : QStringLiteral("ALTER TABLE GroupData ADD %1 TEXT").arg(column)});
+    }
+    setUpTable(QStringLiteral("GroupData"),
+               QStringLiteral("CREATE TABLE IF NOT EXISTS GroupData (id TEXT PRIMARY KEY,createTime TEXT, createrId "
+                              "TEXT, descriptions TEXT, detail TEXT, headUrl TEXT, name TEXT, status TEXT, type "
+                              "TEXT,receiveTip TEXT,hifiVoice TEXT)"),
+               columns);
+    db.close();
+}
+
+// ---- Group rows ----
+
+void TOSQDBGroupDataModel::upDataToDataBaseWithGroupModel(TOGroupModel& group)
+{
+    if (group.groupId.isEmpty()) {
+        qWarning() << "storage: group without id not stored";
+        return;
+    }
+    if (!queryDataFromDataBaseWithGroupId(group.groupId).isEmpty()) {
+        updateDataWithGroupModel(group);
+        return;
+    }
+    group.receiveTip = QStringLiteral("1");
+    update(kInsertGroup, {group.createTime, group.createrId, group.descriptions, group.detail, group.headUrl,
+                          group.groupId, group.name, group.status, group.type, group.receiveTip, group.hifiVoice});
+}
+
+void TOSQDBGroupDataModel::updateDataWithGroupModel(const TOGroupModel& group)
+{
+    QVariantList values = groupValues(group);
+    values.append(group.groupId);
+    update(QStringLiteral("update GroupData set createTime = ?,createrId = ?,descriptions = ?,detail = ?,"
+                          "headUrl = ?,name = ?,status = ?,type = ?,receiveTip = ?, hifiVoice = ? where  id = ?"),
+           values);
+}
+
+void TOSQDBGroupDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
+{
+    const QString id = describe(dic.value(QStringLiteral("id")));
+    if (Values::isMissing(dic.value(QStringLiteral("id"))) || id.isEmpty()) {
+        qWarning() << "storage: group without id not stored";
+        return;
+    }
+    if (!queryDataFromDataBaseWithGroupId(id).isEmpty()) {
+        updateDataWithDic(dic);
+        return;
+    }
+    auto v = [&dic](const char* key) { return text(dic.value(QLatin1String(key))); };
+    update(kInsertGroup, {v("createTime"), v("createrId"), v("descriptions"), v("detail"), v("headUrl"), v("id"),
+                          v("name"), v("status"), v("type"), QStringLiteral("1"), v("hifiVoice")});
+}
+
+void TOSQDBGroupDataModel::updateDataWithDic(const QVariantMap& dic)
+{
+    QStringList assignments;
+    QVariantList values;
+    for (const QString& column : kGroupColumns) {
+        if (column == QLatin1String("id") || !dic.contains(column))
+            continue;
+        assignments.append(column + QStringLiteral(" = ?"));
+        values.append(text(dic.value(column)));
+    }
+    if (assignments.isEmpty())
+        return;
+    values.append(text(dic.value(QStringLiteral("id"))));
+    update(QStringLiteral("update GroupData set %1 where  id = ?").arg(assignments.join(QLatin1Char(','))), values);
+}
+
+void TOSQDBGroupDataModel::updateGroupNameWithGroupId(const QString& groupId, const QString& name)
+{
+    update(QStringLiteral("update GroupData set name = ? where  id = ?"), {name, groupId});
+}
+
+void TOSQDBGroupDataModel::updateIgonreWithGroupId(const QString& groupId, const QString& receiveTip)
+{
+    if (!update(QStringLiteral("update GroupData set receiveTip = ? where  id = ?"), {receiveTip, groupId}))
+        return;
+    TOSQDBMessageDataModel::sharedInstance()->updateSessionDisturbFlagWithSessionId(QStringLiteral("200000") + groupId,
+                                                                                    receiveTip);
+}
+
+void TOSQDBGroupDataModel::updateHHifiWithGroupId(const QString& groupId, const QString& hifiVoice)
+{
+    update(QStringLiteral("update GroupData set hifiVoice = ? where  id = ?"), {hifiVoice, groupId});
+}
+
+bool TOSQDBGroupDataModel::deleteDataFromDataBaseWithGroupId(const QString& groupId)
+{
+    if (!update(QStringLiteral("delete from GroupData where id = ?"), {groupId}))
+        return false;
+    deleteGroupMemberDataBaseWithGroupId(groupId);
+    return true;
+}
+
+void TOSQDBGroupDataModel::deleteDataBase()
+{
+    update(QStringLiteral("DELETE FROM GroupData"));
+}
+
+bool TOSQDBGroupDataModel::updateSQL(const QString& sql, const QVariantList& values)
+{
+    return update(sql, values);
+}
+
+void TOSQDBGroupDataModel::insertDataWithStrArray(const QList<TOSQLStatement>& statements)
+{
+    withConnection([&](SQLiteConnection& db) {
+        const bool inTransaction = db.beginTransaction();
+        for (const TOSQLStatement& statement : statements)
+            db.executeUpdate(statement.sql, statement.values);
+        if (inTransaction && !db.commit())
+            db.rollback();
+    });
+}
+
+// ---- Group lookups ----
+
+TOSQDBGroupDataModel::Groups TOSQDBGroupDataModel::queryDataFromDataBaseWithGroupId(const QString& groupId)
+{
+    if (groupId.isNull())
+        return {};
+    return groups(query(QStringLiteral("select * from GroupData where id = ?"), {groupId}));
+}
+
+TOSQDBGroupDataModel::Groups TOSQDBGroupDataModel::queryDataFromDataBase()
+{
+    return groups(query(QStringLiteral("select * from GroupData")));
+}
+
+bool TOSQDBGroupDataModel::queryGroupReceiveTipWithGroupId(const QString& groupId)
+{
+    const auto rows = query(QStringLiteral("select * from GroupData where id = ?"), {groupId});
+    return rows.isEmpty() || integer(rows.last(), QStringLiteral("receiveTip")) == 1;
+}
+
+bool TOSQDBGroupDataModel::queryGrouphifiVoiceWithGroupId(const QString& groupId)
+{
+    const auto rows = query(QStringLiteral("select * from GroupData where id = ?"), {groupId});
+    return rows.isEmpty() || integer(rows.last(), QStringLiteral("hifiVoice")) == 1;
+}
+
+TOSQDBGroupDataModel::GroupSectionDictionary TOSQDBGroupDataModel::sortingWithArray(const Groups& list)
+{
+    GroupSectionDictionary sections;
+    for (const auto& group : list) {
+        if (group)
+            sections[indexKeyForName(group->name)].append(group);
+    }
+    return sections;
+}
+
+// ---- Member tables ----
+
+void TOSQDBGroupDataModel::initGroupMemberTabel(const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    newConnection();
+    SQLiteConnection& db = connection();
+    if (!db.open())
+        return;
+    db.setShouldCacheStatements(true);
+    setUpTable(table, createMemberTable(table), memberMigration(table));
+    db.close();
+}
+
+bool TOSQDBGroupDataModel::isExistWithTableName(const QString& tableName)
+{
+    bool exists = false;
+    withConnection([&](SQLiteConnection& db) { exists = db.tableExists(tableName); });
+    return exists;
+}
+
+void TOSQDBGroupDataModel::upDataToGroupMemberDataBaseWithContactModel(const TOContactsModel& member,
+                                                                       const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    if (!queryDataFromGroupMemberDataBaseWithGroupIdUid(groupId, member.contactId).isEmpty()) {
+        updateGroupMemberDataWithContactModel(member, groupId);
+        return;
+    }
+    update(kInsertMember.arg(table), memberInsertValues(member, groupId));
+}
+
+void TOSQDBGroupDataModel::updateGroupMemberDataWithContactModel(const TOContactsModel& member,
+                                                                 const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    update(kUpdateMember.arg(table), memberUpdateValues(member));
+}
+
+void TOSQDBGroupDataModel::upDataToGroupMemberDataBaseWithDic(const QVariantMap& dic, const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    const QString id = describe(dic.value(QStringLiteral("id")));
+    if (!queryDataFromGroupMemberDataBaseWithGroupIdUid(groupId, id).isEmpty()) {
+        updateGroupMemberDataWithDic(dic, groupId);
+        return;
+    }
+    auto v = [&dic](const char* key) { return describe(dic.value(QLatin1String(key))); };
+    update(kInsertMember.arg(table), {v("id"), v("city"), v("headUrl"), v("name"), v("province"), v("sign"),
+                                      v("sex"), v("district"), nullText(groupId), v("markName")});
+}
+
+void TOSQDBGroupDataModel::updateGroupMemberDataWithDic(const QVariantMap& dic, const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    QStringList assignments;
+    QVariantList values;
+    for (const char* column : {"city", "headUrl", "name", "province", "sign", "sex", "district", "markName"}) {
+        const QString key = QLatin1String(column);
+        if (!dic.contains(key))
+            continue;
+        assignments.append(key + QStringLiteral(" = ?"));
+        values.append(describe(dic.value(key)));
+    }
+    if (assignments.isEmpty())
+        return;
+    values.append(describe(dic.value(QStringLiteral("id"))));
+    update(QStringLiteral("update '%1' set %2 where  id = ?").arg(table, assignments.join(QLatin1Char(','))), values);
+}
+
+void TOSQDBGroupDataModel::updateGroupMemberMarkNameDataWithName(const QString& name, const QString& groupId,
+                                                                 const QString& contactId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    update(QStringLiteral("update '%1' set markName = ? where  id = ?").arg(table),
+           {nullText(name), nullText(contactId)});
+}
+
+TOSQDBGroupDataModel::Members TOSQDBGroupDataModel::queryDataFromGroupMemberDataBaseWithGroupId(const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return {};
+    QList<QVariantMap> rows;
+    withConnection([&](SQLiteConnection& db) {
+        if (db.tableExists(table))
+            rows = db.executeQuery(QStringLiteral("select * from '%1'").arg(table));
+    });
+    return members(rows);
+}
+
+TOSQDBGroupDataModel::Members TOSQDBGroupDataModel::queryDataFromGroupMemberDataBaseWithGroupIdUid(
+    const QString& groupId, const QString& uid)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty() || uid.isNull())
+        return {};
+    QList<QVariantMap> rows;
+    withConnection([&](SQLiteConnection& db) {
+        if (db.tableExists(table))
+            rows = db.executeQuery(QStringLiteral("select * from '%1' where id = ?").arg(table), {uid});
+    });
+    return members(rows);
+}
+
+void TOSQDBGroupDataModel::deleteMemberDataFromGroupMemberDataBaseWithGroupId(const QString& groupId,
+                                                                              const QString& memberId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    update(QStringLiteral("DELETE FROM '%1' where id = ?").arg(table), {nullText(memberId)});
+}
+
+void TOSQDBGroupDataModel::deleteGroupMemberDataBaseWithGroupId(const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    update(QStringLiteral("DELETE FROM '%1'").arg(table));
+}
+
+std::optional<TOSQLStatement> TOSQDBGroupDataModel::memberInsertStatement(const TOContactsModel& member,
+                                                                           const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return std::nullopt;
+    return TOSQLStatement{kInsertMember.arg(table), memberInsertValues(member, groupId)};
+}
+
+// ---- Notices and fetches ----
+
+void TOSQDBGroupDataModel::uploadGroupDataWithDic(const QVariantMap& dic)
+{
+    fetchGroup(describe(dic.value(QStringLiteral("destId"))));
+}
+
+void TOSQDBGroupDataModel::uploadGroupDataWithDicCompleted(const QVariantMap& dic,
+                                                           const std::function<void()>& completed)
+{
+    const QString groupId = describe(dic.value(QStringLiteral("destId")));
+    Dispatch::asyncGlobal([groupId, completed] {
+        TOContactsManager::queryGroupWithGroupId(groupId, [groupId, completed](int result, const QVariant& data) {
+            if (result == 1 && Values::isMap(data)) {
+                auto group = TOGroupModel::initWithDic(data.toMap());
+                if (!sharedInstance().queryGroupReceiveTipWithGroupId(group->groupId))
+                    group->receiveTip = QStringLiteral("0");
+                sharedInstance().upDataToDataBaseWithGroupModel(*group);
+            }
+            if (completed)
+                completed();
+        });
+    });
+}
+
+void TOSQDBGroupDataModel::fetchGroup(const QString& groupId)
+{
+    Dispatch::asyncGlobal([groupId] {
+        TOContactsManager::queryGroupWithGroupId(groupId, [](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data))
+                return;
+            auto group = TOGroupModel::initWithDic(data.toMap());
+            // A local mute survives the refresh.
+            if (!sharedInstance().queryGroupReceiveTipWithGroupId(group->groupId))
+                group->receiveTip = QStringLiteral("0");
+            sharedInstance().upDataToDataBaseWithGroupModel(*group);
+            const QString id = group->groupId;
+            // The member list is replaced only once the new one has arrived, so a failed
+            // fetch leaves the members that were stored.
+            TOContactsManager::queryGroupMemberWithGroupId(id, [id](int memberResult, const QVariant& list) {
+                if (memberResult != 1 || !Values::isList(list))
+                    return;
+                sharedInstance().storeFetchedMembers(id, list.toList());
+                post("NOTIFICATION_REFRESH_FRIENDS");
+                post("NOTIFICATION_REFRESH_GROUPS");
+            });
+        });
+    });
+}
+
+void TOSQDBGroupDataModel::storeFetchedMembers(const QString& groupId, const QVariantList& list)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return;
+    initGroupMemberTabel(groupId);
+    withConnection([&](SQLiteConnection& db) {
+        const bool inTransaction = db.beginTransaction();
+        bool ok = db.executeUpdate(QStringLiteral("DELETE FROM '%1'").arg(table));
+        for (const QVariant& entry : list) {
+            if (!Values::isMap(entry))
+                continue;
+            const auto member = TOContactsModel::initWithGroupMemberDic(entry.toMap());
+            // A member listed twice is updated, as the insert-or-update would.
+            if (!db.executeUpdate(kInsertMember.arg(table), memberInsertValues(*member, groupId)))
+                db.executeUpdate(kUpdateMember.arg(table), memberUpdateValues(*member));
+        }
+        if (inTransaction) {
+            if (!ok || !db.commit())
+                db.rollback();
+        }
+    });
+}
+
+void TOSQDBGroupDataModel::uploadGroupMemberDataWithDic(const QVariantMap& dic)
+{
+    const QString groupId = describe(dic.value(QStringLiteral("destId")));
+    const QString memberId = describe(dic.value(QStringLiteral("fromId")));
+    Dispatch::asyncGlobal([groupId, memberId] {
+        TOContactsManager::queryUserWithdestId(memberId, [groupId](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data))
+                return;
+            const auto member = TOContactsModel::initWithGroupMemberDic(data.toMap());
+            sharedInstance().upDataToGroupMemberDataBaseWithContactModel(*member, groupId);
+            post("NOTIFICATION_REFRESH_GROUPS");
+        });
+    });
+}
+
+void TOSQDBGroupDataModel::delGroupMemberDataWithDic(const QVariantMap& dic)
+{
+    const QString groupId = describe(dic.value(QStringLiteral("destId")));
+    const QString memberId = describe(dic.value(QStringLiteral("fromId")));
+    Dispatch::asyncMain([groupId, memberId] {
+        sharedInstance().deleteMemberDataFromGroupMemberDataBaseWithGroupId(groupId, memberId);
+        post("NOTIFICATION_REFRESH_GROUPS");
+    });
+}
+
+void TOSQDBGroupDataModel::uploadGroupMemberDataWithUserFriendDic(const QVariantMap& dic)
+{
+    const QString groupId = describe(dic.value(QStringLiteral("destId")));
+    const QStringList ids = describe(dic.value(QStringLiteral("userId"))).split(QLatin1Char(','));
+    Dispatch::asyncMain([groupId, ids] {
+        for (const QString& id : ids) {
+            const auto friends = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id);
+            if (friends.isEmpty())
+                continue;
+            sharedInstance().upDataToGroupMemberDataBaseWithContactModel(*friends.first(), groupId);
+        }
+    });
+}
+
+void TOSQDBGroupDataModel::uploadGroupDataWithGroupNameChangeDic(const QVariantMap& dic)
+{
+    const QString groupId = describe(dic.value(QStringLiteral("destId")));
+    Dispatch::asyncGlobal([groupId] {
+        TOContactsManager::queryGroupWithGroupId(groupId, [](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data))
+                return;
+            auto group = TOGroupModel::initWithDic(data.toMap());
+            // A rename does not unmute a group the user muted.
+            if (!sharedInstance().queryGroupReceiveTipWithGroupId(group->groupId))
+                group->receiveTip = QStringLiteral("0");
+            sharedInstance().upDataToDataBaseWithGroupModel(*group);
+            TOSQDBMessageDataModel::sharedInstance()->updateSessionUserMarkNameWithSessionId(
+                QStringLiteral("200000") + group->groupId, group->name);
+        });
+    });
+}
+
+void TOSQDBGroupDataModel::upDateGroupMemberDataWithGroupNameChangeDic(const QVariantMap& dic)
+{
+    updateGroupMemberMarkNameDataWithName(describe(dic.value(QStringLiteral("content"))),
+                                          describe(dic.value(QStringLiteral("destId"))),
+                                          describe(dic.value(QStringLiteral("fromId"))));
+}

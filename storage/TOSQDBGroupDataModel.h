@@ -1,0 +1,98 @@
+#pragma once
+
+#include "storage/SQLiteStore.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TOContactsModel;
+class TOGroupModel;
+
+// A statement text written by the app with its values bound as parameters.
+struct TOSQLStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// The user's groups (table GroupData in "GroupData.db") and one member table per group,
+// "GroupMemberData_<group id>". Group ids that become table names must be digits only;
+// an operation given any other id refuses, logs why and runs no SQL.
+class TOSQDBGroupDataModel final : public SQLiteStore {
+public:
+    using Groups = QList<std::shared_ptr<TOGroupModel>>;
+    using Members = QList<std::shared_ptr<TOContactsModel>>;
+    using GroupSectionDictionary = QMap<QString, Groups>;
+
+    static TOSQDBGroupDataModel& sharedInstance();
+
+    void initDataBase();
+
+    // Group rows.
+    void upDataToDataBaseWithGroupModel(TOGroupModel& group);
+    void updateDataWithGroupModel(const TOGroupModel& group);
+    void upDataToDataBaseWithDic(const QVariantMap& dic);
+    // Updates only the columns whose keys the dictionary holds.
+    void updateDataWithDic(const QVariantMap& dic);
+    void updateGroupNameWithGroupId(const QString& groupId, const QString& name);
+    void updateIgonreWithGroupId(const QString& groupId, const QString& receiveTip);
+    void updateHHifiWithGroupId(const QString& groupId, const QString& hifiVoice);
+    bool deleteDataFromDataBaseWithGroupId(const QString& groupId);
+    void deleteDataBase();
+    // Runs one statement of the app's own with bound values.
+    bool updateSQL(const QString& sql, const QVariantList& values = {});
+    // Runs the statements in one transaction; a failing statement is skipped.
+    void insertDataWithStrArray(const QList<TOSQLStatement>& statements);
+
+    // Group lookups.
+    [[nodiscard]] Groups queryDataFromDataBaseWithGroupId(const QString& groupId);
+    [[nodiscard]] Groups queryDataFromDataBase();
+    [[nodiscard]] bool queryGroupReceiveTipWithGroupId(const QString& groupId);
+    [[nodiscard]] bool queryGrouphifiVoiceWithGroupId(const QString& groupId);
+    [[nodiscard]] static GroupSectionDictionary sortingWithArray(const Groups& groups);
+
+    // Member tables.
+    void initGroupMemberTabel(const QString& groupId);
+    [[nodiscard]] bool isExistWithTableName(const QString& tableName);
+    void upDataToGroupMemberDataBaseWithContactModel(const TOContactsModel& member, const QString& groupId);
+    void updateGroupMemberDataWithContactModel(const TOContactsModel& member, const QString& groupId);
+    void upDataToGroupMemberDataBaseWithDic(const QVariantMap& dic, const QString& groupId);
+    // Updates only the columns whose keys the dictionary holds.
+    void updateGroupMemberDataWithDic(const QVariantMap& dic, const QString& groupId);
+    void updateGroupMemberMarkNameDataWithName(const QString& name, const QString& groupId,
+                                               const QString& contactId);
+    [[nodiscard]] Members queryDataFromGroupMemberDataBaseWithGroupId(const QString& groupId);
+    [[nodiscard]] Members queryDataFromGroupMemberDataBaseWithGroupIdUid(const QString& groupId, const QString& uid);
+    void deleteMemberDataFromGroupMemberDataBaseWithGroupId(const QString& groupId, const QString& memberId);
+    void deleteGroupMemberDataBaseWithGroupId(const QString& groupId);
+
+    // The insert of one member into a group's member table, for insertDataWithStrArray;
+    // nothing when the group id is not digits.
+    [[nodiscard]] static std::optional<TOSQLStatement> memberInsertStatement(const TOContactsModel& member,
+                                                                              const QString& groupId);
+    // "GroupMemberData_<id>", or an empty text when the id is not digits.
+    [[nodiscard]] static QString memberTableName(const QString& groupId);
+
+    // Notices and fetches; the fetching ones return at once.
+    void uploadGroupDataWithDic(const QVariantMap& dic);
+    void uploadGroupDataWithDicCompleted(const QVariantMap& dic, const std::function<void()>& completed);
+    void uploadGroupMemberDataWithDic(const QVariantMap& dic);
+    void delGroupMemberDataWithDic(const QVariantMap& dic);
+    void uploadGroupMemberDataWithUserFriendDic(const QVariantMap& dic);
+    void uploadGroupDataWithGroupNameChangeDic(const QVariantMap& dic);
+    void upDateGroupMemberDataWithGroupNameChangeDic(const QVariantMap& dic);
+
+    TOSQDBGroupDataModel();
+
+private:
+    void fetchGroup(const QString& groupId);
+    void storeFetchedMembers(const QString& groupId, const QVariantList& members);
+
+    QString m_groupDatadbPath;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "storage/SQLiteStore.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+class TOMessageModel;
+class TOMessageListModel;
+
+// The signed-in user's messages (table MessageData) and conversation rows (table
+// SessionList) in "MessageData_<user id>.db". Every sharedInstance() call makes a new store
+// object for the user signed in at that moment; callers use it for one operation.
+class TOSQDBMessageDataModel final : public SQLiteStore {
+public:
+    [[nodiscard]] static std::shared_ptr<TOSQDBMessageDataModel> sharedInstance();
+    // The store for the current user without keeping it as the current object. The
+    // benchmark and tests use it; the app goes through sharedInstance().
+    TOSQDBMessageDataModel();
+
+    void initDataBase();
+    void resetDataBasePath() {}
+
+    // Messages.
+    void upDataToDataBaseWithDic(const QVariantMap& dic);
+    void updataStatusToDataBase(const QVariantMap& dic);
+    void upDataToDataBaseWithmessageModel(const TOMessageModel& message);
+    void updataStatusToDataBaseWithModel(const TOMessageModel& message);
+    void updataStatusToChatDataBaseUserStatus(const QString& msgId, const QString& status);
+    void updataStatusToChatDataBaseUserMessageType(const QString& msgId, const QString& messageType);
+    bool deleteDataFromDataBaseWithmsgId(const QString& msgId);
+    bool deleteDataFromDataBaseWithUid(const QString& sessionId);
+    void deleteDataBase();
+    [[nodiscard]] QList<std::shared_ptr<TOMessageModel>> queryDataFromDataBaseWithmsgId(const QString& msgId);
+    // The conversation's history, newest first.
+    [[nodiscard]] QList<std::shared_ptr<TOMessageModel>> queryDataFromDataBaseWithUid(const QString& sessionId);
+    [[nodiscard]] QList<std::shared_ptr<TOMessageModel>> queryDataFromDataBaseWithmessageType(qint64 messageType,
+                                                                                          const QString& sessionId);
+    // A page of 20, newest first, from offset.
+    [[nodiscard]] QList<std::shared_ptr<TOMessageModel>> queryDataFromeDataBaseWithDicSessionId(const QString& sessionId,
+                                                                                            qint64 count);
+    [[nodiscard]] bool isExistWithMsgId(const QString& msgId);
+
+    // Conversation rows.
+    void upDataToSessionListWithSessionModel(const TOMessageListModel& row);
+    void updataStatusToSessionListWithModel(const TOMessageListModel& row);
+    void upDataToSessionListWithDic(const QVariantMap& dic);
+    void updataStatusToSessionList(const QVariantMap& dic);
+    [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> querySessionListWithmsgId(const QString& sessionId);
+    // Every row: pinned rows first, each part newest first.
+    [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> queryDataFromSessionAllList();
+    void queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
+                                            const QString& time, const QVariant& messageType,
+                                            const QVariant& version, const QString& fromId);
+    void updateUserInfoToDataBase(const QString& sessionId, const QString& head, const QString& name,
+                                  const QString& unRead);
+    [[nodiscard]] qint64 getNumberFromDataBase(const QString& sessionId);
+    void updataIDToDataBase(const QString& sessionId);
+    // The sum of every row's unread count; a muted row with unread messages adds 10086.
+    [[nodiscard]] qint64 updataNumberToDataBase();
+    void updataSessionListTopFlagWithSessionId(const QString& sessionId, const QString& topFlag);
+    bool deleteSessionWithSessionId(const QString& sessionId);
+    void updateSessionDisturbFlagWithSessionId(const QString& sessionId, const QString& disturbFlag);
+    void updateSessionUserMarkNameWithSessionId(const QString& sessionId, const QString& markName);
+    [[nodiscard]] bool querySessionDisturbFlagWithSessionId(const QString& sessionId);
+
+    [[nodiscard]] static QString timestampSwitchTime(qint64 seconds, const QString& format);
+
+    // The conversation id of a message dictionary: "%@00000%@" of fromType and the peer.
+    [[nodiscard]] static QString sessionIdForMessage(const QVariantMap& dic);
+    // The file of a user: Documents/MessageData_<id>.db, or an empty text when the id
+    // cannot be part of a file name.
+    [[nodiscard]] static QString databasePathForUser(const QString& userIdText);
+
+private:
+    QString m_messageDatadbPath;
+};
