@@ -1,0 +1,113 @@
+#include "platform/foundation/Values.h"
+#include "platform/socketio/SocketIOPacket.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Type = SocketIOPacket::Type;
+
+struct DecodeCase {
+    const char* text;
+    Type type;
+    const char* nsp;
+    qint64 id;
+    int attachments;
+    const char* json;   // the payload as compact JSON; "" for none
+};
+
+class PacketDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(PacketDecode, ReadsEveryField)
+{
+    const DecodeCase& c = GetParam();
+    QString error;
+    const auto packet = SocketIOPacket::decode(QString::fromUtf8(c.text), &error);
+    ASSERT_TRUE(packet) << c.text << ": " << error.toStdString();
+    EXPECT_EQ(packet->type, c.type);
+    EXPECT_EQ(packet->nsp, QString::fromUtf8(c.nsp));
+    EXPECT_EQ(packet->id, c.id);
+    EXPECT_EQ(packet->attachments, c.attachments);
+    if (*c.json == '\0') {
+        EXPECT_FALSE(packet->data.isValid());
+    } else {
+        // Wrapped in a list so that bare values compare too.
+        EXPECT_EQ(Values::toJson(QVariantList{packet->data}), "[" + QByteArray(c.json) + "]");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, PacketDecode,
+    testing::Values(
+        DecodeCase{R"(2["chat",{"msgId":"m1"}])", Type::Event, "/", -1, 0, R"(["chat",{"msgId":"m1"}])"},
+        DecodeCase{R"(212["foo"])", Type::Event, "/", 12, 0, R"(["foo"])"},
+        DecodeCase{R"(2/admin,13["foo",1.5,null])", Type::Event, "/admin", 13, 0, R"(["foo",1.5,null])"},
+        DecodeCase{R"(312[])", Type::Ack, "/", 12, 0, "[]"},
+        DecodeCase{R"(3/admin,0["bar"])", Type::Ack, "/admin", 0, 0, R"(["bar"])"},
+        DecodeCase{"0", Type::Connect, "/", -1, 0, ""},
+        DecodeCase{R"(0{"sid":"wZX3oN0bSVIhsaknAAAI"})", Type::Connect, "/", -1, 0, R"({"sid":"wZX3oN0bSVIhsaknAAAI"})"},
+        DecodeCase{"0/admin,", Type::Connect, "/admin", -1, 0, ""},
+        DecodeCase{"0/admin", Type::Connect, "/admin", -1, 0, ""},
+        DecodeCase{"0/admin?token=1,", Type::Connect, "/admin", -1, 0, ""},
+        DecodeCase{"1", Type::Disconnect, "/", -1, 0, ""},
+        DecodeCase{"1/admin,", Type::Disconnect, "/admin", -1, 0, ""},
+        DecodeCase{R"(4{"message":"Not authorized"})", Type::ConnectError, "/", -1, 0, R"({"message":"Not authorized"})"},
+        DecodeCase{R"(4"Not authorized")", Type::ConnectError, "/", -1, 0, R"("Not authorized")"},
+        DecodeCase{R"(51-["baz",{"_placeholder":true,"num":0}])", Type::BinaryEvent, "/", -1, 1,
+                   R"(["baz",{"_placeholder":true,"num":0}])"},
+        DecodeCase{R"(61-15["bar",{"_placeholder":true,"num":0}])", Type::BinaryAck, "/", 15, 1,
+                   R"(["bar",{"_placeholder":true,"num":0}])"},
+        DecodeCase{"2[\"聊天\",\"😀\"]", Type::Event, "/", -1, 0, "[\"聊天\",\"😀\"]"}));
+
+class PacketRejects : public testing::TestWithParam<const char*> {};
+
+TEST_P(PacketRejects, WithAReason)
+{
+    QString error;
+    EXPECT_FALSE(SocketIOPacket::decode(QString::fromUtf8(GetParam()), &error)) << GetParam();
+    EXPECT_FALSE(error.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, PacketRejects,
+    testing::Values("", "7", "x", "-1", "2", "2[", "2{}", "2[]", "2[1]", "2[null]", "2\"chat\"", "3[]", "312{}",
+                    "312\"x\"", "2abc", "29999999999999999999[\"a\"]", "2[\"a\"]trailing", "5[\"a\"]",
+                    "51[\"a\"]", "5x-[\"a\"]", "01[]", "1/admin,5", "2/admin,", "2   "));
+
+TEST(SocketIOPacket, EncodesTheWireForm)
+{
+    const QVariantList event{QStringLiteral("chat"), QVariantMap{{QStringLiteral("msgId"), QStringLiteral("m1")}}};
+    EXPECT_EQ(SocketIOPacket({Type::Event, "/", -1, 0, event}).encode(), R"(2["chat",{"msgId":"m1"}])");
+    EXPECT_EQ(SocketIOPacket({Type::Event, "/admin", 7, 0, QVariantList{"x"}}).encode(), R"(2/admin,7["x"])");
+    EXPECT_EQ(SocketIOPacket({Type::Ack, "/", 7, 0, QVariantList{}}).encode(), "37[]");
+    EXPECT_EQ(SocketIOPacket({Type::Ack, "/", 0, 0, QVariantList{2, "m"}}).encode(), R"(30[2,"m"])");
+    EXPECT_EQ(SocketIOPacket({Type::Connect, "/", -1, 0, {}}).encode(), "0");
+    EXPECT_EQ(SocketIOPacket({Type::Connect, "/admin", -1, 0, {}}).encode(), "0/admin,");
+    EXPECT_EQ(SocketIOPacket({Type::Disconnect, "/", -1, 0, {}}).encode(), "1");
+}
+
+TEST(SocketIOPacket, RoundTripsEventsAndAcks)
+{
+    const QVariantList items{QStringLiteral("chat"),
+                             QVariantMap{{"content", "你好 \"quoted\" \\ \n"}, {"sendStatus", 0}, {"nested", QVariantList{1, 2}}},
+                             QString(), 12345678901234LL, true};
+    for (const SocketIOPacket& original :
+         {SocketIOPacket{Type::Event, "/", 42, 0, items}, SocketIOPacket{Type::Ack, "/chat", 3, 0, items}}) {
+        const auto decoded = SocketIOPacket::decode(original.encode());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->type, original.type);
+        EXPECT_EQ(decoded->nsp, original.nsp);
+        EXPECT_EQ(decoded->id, original.id);
+        EXPECT_EQ(Values::toJson(decoded->data), Values::toJson(original.data));
+    }
+}
+
+TEST(SocketIOPacket, SplitsEventNameFromItems)
+{
+    const auto packet = SocketIOPacket::decode(QStringLiteral(R"(2["chat",{"a":1},2])"));
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->eventName(), "chat");
+    EXPECT_EQ(Values::toJson(packet->eventItems()), R"([{"a":1},2])");
+}
+
+}  // namespace
