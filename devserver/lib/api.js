@@ -33,8 +33,11 @@ function validPassword(pwd) {
   return p.length >= 6 && p.length <= 16 && !/\s/.test(p);
 }
 
+// Any 2 to 32 characters without spaces that cannot be taken for a phone number.
 function validAccount(account) {
-  return /^[A-Za-z][A-Za-z0-9_]{1,31}$/.test(text(account));
+  const a = text(account);
+  const length = Array.from(a).length;
+  return length >= 2 && length <= 32 && !/\s/.test(a) && !/^[+\d]+$/.test(a);
 }
 
 function createApi({ state, realtime, uploads, ctx, log }) {
@@ -132,7 +135,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
       const parsed = parseMobile(fields.mobile);
       if (!parsed) return fail(0, '手机号输入有误');
       const account = text(fields.account);
-      if (!validAccount(account)) return fail(0, '用户名须以字母开头，由字母或数字组成');
+      if (!validAccount(account)) return fail(0, '用户名格式不正确');
       if (!validPassword(fields.pwd)) return fail(0, '密码须为6-16位，不能有空格');
       if (state.userByMobile(fields.mobile)) return fail(0, '该手机号已注册');
       if (state.userByAccount(account)) return fail(0, '用户已存在');

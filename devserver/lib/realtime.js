@@ -216,6 +216,8 @@ class Realtime {
 
   disconnectAll() {
     this.io?.disconnectSockets(true);
+    this.online.clear();
+    this.inflight.clear();
   }
 
   later(ms, fn) {

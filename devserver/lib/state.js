@@ -25,6 +25,9 @@ class State {
     this.sent = new Map();
     this.received = new Map();
     this.load();
+    // Delivery numbers only grow, also across resets, so that a late acknowledgement never
+    // matches a newer message.
+    this.nextSeq = Object.values(this.data.pending).flat().reduce((m, e) => Math.max(m, e.seq || 0), 0);
   }
 
   load() {
@@ -267,7 +270,7 @@ class State {
 
   enqueue(userId, message) {
     const list = (this.data.pending[text(userId)] ??= []);
-    const entry = { seq: (this.data.nextSeq = (this.data.nextSeq ?? 0) + 1), msg: message, at: nowMs() };
+    const entry = { seq: ++this.nextSeq, msg: message, at: nowMs() };
     list.push(entry);
     if (list.length > MAX_PENDING_PER_USER) list.splice(0, list.length - MAX_PENDING_PER_USER);
     this.changed();

@@ -158,7 +158,8 @@ describe('HTTP API', () => {
         [{ mobile: '13700000000', account: 'demo02', pwd: 'secret12' }, '用户已存在'],
         [{ mobile: '13700000000', account: 'other2', pwd: '12345' }, '密码须为6-16位，不能有空格'],
         [{ mobile: '13700000000', account: 'other2', pwd: 'secret 12' }, '密码须为6-16位，不能有空格'],
-        [{ mobile: '13700000000', account: '1abc', pwd: 'secret12' }, '用户名须以字母开头，由字母或数字组成'],
+        [{ mobile: '13700000000', account: '13700000001', pwd: 'secret12' }, '用户名格式不正确'],
+        [{ mobile: '13700000000', account: 'a b', pwd: 'secret12' }, '用户名格式不正确'],
         [{ mobile: '13700000000', account: 'other3', pwd: 'secret12', recommandUserId: '999' }, '推荐人不存在'],
       ];
       for (const [form, text] of cases) {
