@@ -1,9 +1,12 @@
 #include "platform/ui/Geometry.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
 
+#include <QAbstractButton>
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +19,9 @@ constexpr const char* kModelFrame = "tavrendo.modelFrame";   // target while ani
 constexpr const char* kModelAlpha = "tavrendo.modelAlpha";
 constexpr const char* kModelTransform = "tavrendo.modelTransform";
 constexpr const char* kMouseWasTransparent = "tavrendo.mouseWasTransparent";
+constexpr const char* kTag = "tavrendo.tag";
+constexpr const char* kInteractionOff = "tavrendo.interactionOff";
+constexpr const char* kControl = "tavrendo.control";
 
 // Draws a view with an opacity and an affine transform about its centre.
 class LayerEffect final : public QGraphicsEffect {
@@ -24,6 +30,9 @@ public:
 
     double alpha = 1.0;
     QTransform transform;
+    double cornerRadius = 0.0;
+    double borderWidth = 0.0;
+    QColor borderColor = Qt::black;
 
     void setTransform(const QTransform& t)
     {
@@ -32,7 +41,10 @@ public:
         update();
     }
 
-    [[nodiscard]] bool isIdentity() const { return alpha >= 1.0 && transform.isIdentity(); }
+    [[nodiscard]] bool isIdentity() const
+    {
+        return alpha >= 1.0 && transform.isIdentity() && cornerRadius <= 0.0 && borderWidth <= 0.0;
+    }
 
     QRectF boundingRectFor(const QRectF& rect) const override
     {
@@ -60,11 +72,27 @@ private:
         const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
         if (pixmap.isNull())
             return;
+        const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->setRenderHint(QPainter::Antialiasing);
         painter->setOpacity(painter->opacity() * alpha);
-        painter->setTransform(centred(sourceBoundingRect(Qt::LogicalCoordinates)), true);
+        painter->setTransform(centred(bounds), true);
+        if (cornerRadius > 0.0) {
+            QPainterPath clip;
+            clip.addRoundedRect(bounds, cornerRadius, cornerRadius);
+            painter->setClipPath(clip, Qt::IntersectClip);
+        }
         painter->drawPixmap(offset, pixmap);
+        if (borderWidth > 0.0 && borderColor.alpha() > 0) {
+            painter->setClipping(false);
+            painter->setPen(QPen(borderColor, borderWidth));
+            painter->setBrush(Qt::NoBrush);
+            const double inset = borderWidth / 2;
+            const QRectF edge = bounds.adjusted(inset, inset, -inset, -inset);
+            const double r = std::max(0.0, cornerRadius - inset);
+            painter->drawRoundedRect(edge, r, r);
+        }
         painter->restore();
     }
 };
@@ -108,13 +136,10 @@ void applyAlpha(QWidget* view, double alpha)
     }
     // Nearly transparent views let touches through, as on the phone.
     const bool invisible = alpha < 0.01;
-    const QVariant saved = view->property(kMouseWasTransparent);
-    if (invisible && !saved.isValid()) {
-        view->setProperty(kMouseWasTransparent, view->testAttribute(Qt::WA_TransparentForMouseEvents));
-        view->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    } else if (!invisible && saved.isValid()) {
-        view->setAttribute(Qt::WA_TransparentForMouseEvents, saved.toBool());
-        view->setProperty(kMouseWasTransparent, QVariant());
+    if (invisible != view->property(kMouseWasTransparent).toBool()) {
+        view->setProperty(kMouseWasTransparent, invisible);
+        view->setAttribute(Qt::WA_TransparentForMouseEvents,
+                           invisible || view->property(kInteractionOff).toBool());
     }
 }
 
@@ -356,6 +381,100 @@ void setBackgroundColor(QWidget* view, const QColor& color)
                                       float(lerp(from.blueF(), color.blueF(), c)),
                                       float(lerp(from.alphaF(), color.alphaF(), c))));
     });
+}
+
+void setCornerRadius(QWidget* view, double radius)
+{
+    Q_ASSERT(view);
+    radius = std::max(0.0, radius);
+    if (radius <= 0.0 && !layerEffect(view))
+        return;
+    auto* effect = ensureLayerEffect(view);
+    effect->cornerRadius = radius;
+    effect->update();
+    dropLayerEffectIfIdentity(view);
+}
+
+double cornerRadius(const QWidget* view)
+{
+    const auto* effect = layerEffect(view);
+    return effect ? effect->cornerRadius : 0.0;
+}
+
+void setBorder(QWidget* view, double width, const QColor& color)
+{
+    Q_ASSERT(view);
+    width = std::max(0.0, width);
+    if (width <= 0.0 && !layerEffect(view))
+        return;
+    auto* effect = ensureLayerEffect(view);
+    effect->borderWidth = width;
+    effect->borderColor = color;
+    effect->update();
+    dropLayerEffectIfIdentity(view);
+}
+
+double borderWidth(const QWidget* view)
+{
+    const auto* effect = layerEffect(view);
+    return effect ? effect->borderWidth : 0.0;
+}
+
+QColor borderColor(const QWidget* view)
+{
+    const auto* effect = layerEffect(view);
+    return effect ? effect->borderColor : QColor(Qt::black);
+}
+
+void setTag(QWidget* view, int value)
+{
+    view->setProperty(kTag, value);
+}
+
+int tag(const QWidget* view)
+{
+    return view->property(kTag).toInt();
+}
+
+QWidget* viewWithTag(QWidget* root, int value)
+{
+    if (!root)
+        return nullptr;
+    if (tag(root) == value)
+        return root;
+    for (QObject* child : root->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child))
+            if (QWidget* found = viewWithTag(widget, value))
+                return found;
+    }
+    return nullptr;
+}
+
+void setUserInteractionEnabled(QWidget* view, bool enabled)
+{
+    view->setProperty(kInteractionOff, !enabled);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents,
+                       !enabled || view->property(kMouseWasTransparent).toBool());
+}
+
+bool isUserInteractionEnabled(const QWidget* view)
+{
+    return !view->property(kInteractionOff).toBool();
+}
+
+void setControl(QWidget* view, bool control)
+{
+    view->setProperty(kControl, control);
+}
+
+bool isControl(const QWidget* view)
+{
+    if (!view)
+        return false;
+    const QVariant marked = view->property(kControl);
+    if (marked.isValid())
+        return marked.toBool();
+    return qobject_cast<const QAbstractButton*>(view) != nullptr || dynamic_cast<const Control*>(view) != nullptr;
 }
 
 QColor backgroundColor(const QWidget* view)

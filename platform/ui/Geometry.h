@@ -38,10 +38,33 @@ void setTransform(QWidget* view, const QTransform& transform);
 void setBackgroundColor(QWidget* view, const QColor& color);
 [[nodiscard]] QColor backgroundColor(const QWidget* view);
 
+// Layer look of any view: rounded corners that clip the view and its subviews, and a
+// border drawn over them (a radius of 0 and a width of 0 remove them).
+void setCornerRadius(QWidget* view, double radius);
+[[nodiscard]] double cornerRadius(const QWidget* view);
+void setBorder(QWidget* view, double width, const QColor& color);
+[[nodiscard]] double borderWidth(const QWidget* view);
+[[nodiscard]] QColor borderColor(const QWidget* view);
+
+// An integer tag on any view, and the first view (depth first, root included) with it.
+void setTag(QWidget* view, int tag);
+[[nodiscard]] int tag(const QWidget* view);
+[[nodiscard]] QWidget* viewWithTag(QWidget* root, int tag);
+
+// Whether the view and its subviews take touches (they pass through when not).
+void setUserInteractionEnabled(QWidget* view, bool enabled);
+[[nodiscard]] bool isUserInteractionEnabled(const QWidget* view);
+
+// Marks a widget as a control (buttons, switches, sliders): its own handling of a tap
+// wins over tap recognizers of the views around it. Control and QAbstractButton count already.
+void setControl(QWidget* view, bool control);
+[[nodiscard]] bool isControl(const QWidget* view);
+
 // Rounds a frame in points to the widget's pixel grid.
 [[nodiscard]] QRect pixelRect(const QRectF& frame);
 
-// Converts a point or rect between two views' coordinates (either may be null for the window).
+// Converts a point or rect between two views' coordinates; null stands for the screen
+// (the coordinates of a full-screen window).
 [[nodiscard]] QPointF convertPoint(const QPointF& point, const QWidget* from, const QWidget* to);
 [[nodiscard]] QRectF convertRect(const QRectF& rect, const QWidget* from, const QWidget* to);
 
