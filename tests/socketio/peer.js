@@ -73,6 +73,15 @@ function flood(socket, request) {
   const count = Math.max(0, Math.min(Number(request && request.count) || 0, 10000000));
   const withAck = !!(request && request.ack);
   const run = ++floodRun;
+  if (request && request.raw && !withAck) {
+    // The same frames socket.io would write, handed straight to the websocket, so that
+    // the server's own encoding does not set the pace.
+    const ws = socket.conn.transport.socket;
+    const prefix = socket.nsp.name === '/' ? '42' : `42${socket.nsp.name},`;
+    for (let i = 0; i < count; ++i)
+      ws.send(prefix + JSON.stringify(['chat', message(run, i)]));
+    return;
+  }
   let acked = 0;
   for (let i = 0; i < count; ++i) {
     if (withAck) {
