@@ -3,6 +3,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOPacket.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QNetworkRequest>
@@ -574,6 +575,10 @@ void SocketIOClient::retireSocket(bool graceful)
     QWebSocket* socket = m_socket;
     m_socket = nullptr;
     socket->disconnect(this);
+    if (!QCoreApplication::instance()) {   // at exit, with no event loop left
+        delete socket;
+        return;
+    }
     socket->setParent(nullptr);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     QTimer::singleShot(kCloseGraceMs, socket, &QObject::deleteLater);

@@ -316,6 +316,24 @@ TEST_P(SocketIOClientTest, DetectsAHalfOpenConnectionByMissedPings)
     ASSERT_TRUE(waitUntil([&] { return recorder.count("connect") == 2; }, 5000));
 }
 
+TEST_P(SocketIOClientTest, GivesUpAnAttemptThatHangsAndRetries)
+{
+    SocketPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.error().toStdString();
+    SocketIOClient::Options o = options();
+    o.connectTimeoutMs = 400;
+    Recorder recorder;
+    auto client = connected(peer, recorder, o);
+
+    // The server accepts connections but never answers them.
+    ASSERT_TRUE(peer.command({{"cmd", "stall"}, {"newLinks", true}}));
+    ASSERT_TRUE(peer.command({{"cmd", "kill"}}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.count("error") >= 2; }, 5000));
+    EXPECT_EQ(recorder.items("error").first(), QVariantList{"connect timeout"});
+    EXPECT_EQ(recorder.count("connect"), 1);
+    EXPECT_EQ(client->status(), Status::Connecting);
+}
+
 TEST_P(SocketIOClientTest, DropsMalformedFramesAndStaysConnected)
 {
     SocketPeer peer;

@@ -144,11 +144,12 @@ function sockets() {
 let relay = null;
 let publicPort = 0;
 const pairs = new Set();
+let stallNewLinks = false;
 
 function startRelay(port, done) {
   relay = net.createServer((client) => {
     const upstream = net.connect(backend.address().port, '127.0.0.1');
-    const pair = { client, upstream, stalled: false };
+    const pair = { client, upstream, stalled: stallNewLinks };
     pairs.add(pair);
     client.setNoDelay(true);
     upstream.setNoDelay(true);
@@ -218,9 +219,10 @@ function handle(cmd) {
         }
       }
       break;
-    case 'stall':               // existing links go silent both ways and stay open
+    case 'stall':               // links go silent both ways and stay open
       for (const pair of pairs)
         pair.stalled = true;
+      stallNewLinks = !!cmd.newLinks;
       break;
     case 'restart': {           // the server goes away for downMs, then listens again
       relay.close();
