@@ -15,6 +15,8 @@
 
 #include <QRegularExpression>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

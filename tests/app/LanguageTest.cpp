@@ -1,0 +1,389 @@
+#include "app/AppLocalizedString.h"
+#include "app/AppUiIntegration.h"
+#include "app/BRLanguageUtil.h"
+#include "app/BundleAppLanguageSwitch.h"
+#include "app/StringsFile.h"
+#include "app/ZZBundleEx.h"
+#include "translation/TKLanguageModel.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Resources.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringEncoder>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kLanguages{"zh-Hans", "zh-Hant", "en", "ja", "ko"};
+
+void setDefault(const char* key, const QVariant& value)
+{
+    UserDefaults::standard().setObject(value, QString::fromLatin1(key));
+}
+
+QString stringDefault(const char* key)
+{
+    return UserDefaults::standard().stringForKey(QString::fromLatin1(key));
+}
+
+TEST(StringsFileTest, ParsingTable)
+{
+    struct Case {
+        const char* source;
+        QList<QPair<QString, QString>> pairs;
+    };
+    const Case cases[] = {
+        {"\"a\" = \"b\";", {{"a", "b"}}},
+        {"/* c */ \"a\" = \"b\"; // line\n\"c\"=\"d\";", {{"a", "b"}, {"c", "d"}}},
+        {"\"esc\" = \"x\\n\\t\\\"y\\\"\\\\z\";", {{"esc", "x\n\t\"y\"\\z"}}},
+        {"\"u\" = \"\\U4E2D\\u6587\";", {{"u", QString::fromUtf8("中文")}}},
+        {"\"oct\" = \"\\101\\012\";", {{"oct", "A\n"}}},
+        {"bare = word_1.2;", {{"bare", "word_1.2"}}},
+        {"\"self\";", {{"self", "self"}}},
+        {"{ \"a\" = \"b\"; }", {{"a", "b"}}},
+        {"\"刚刚\" = \"Just now\";\n\"a\" = \"1\";\n\"a\" = \"2\";", {{QString::fromUtf8("刚刚"), "Just now"}, {"a", "2"}}},
+        {"", {}},
+        {"  /* only a comment */  ", {}},
+        {"\"multi\nline\" = \"v\";", {{"multi\nline", "v"}}},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const StringsFile::Table table = StringsFile::parse(QByteArray(c.source), &error);
+        EXPECT_TRUE(error.isEmpty()) << c.source << ": " << error.toStdString();
+        EXPECT_EQ(table.size(), c.pairs.size()) << c.source;
+        for (const auto& [key, value] : c.pairs)
+            EXPECT_EQ(table.value(key), value) << c.source << " key " << key.toStdString();
+    }
+}
+
+TEST(StringsFileTest, ErrorsGiveAnEmptyTableAndALine)
+{
+    const char* bad[] = {
+        "\"a\" = \"b\"",          // no semicolon
+        "\"a\" \"b\";",           // no equals sign
+        "\"a\" = \"b;",           // unterminated string
+        "/* open comment",
+        "\"a\" = ;",
+        "{ \"a\" = \"b\";",       // no closing brace
+        "\"ok\" = \"1\";\n\"bad\" = \"2\"\n",
+    };
+    for (const char* source : bad) {
+        QString error;
+        EXPECT_TRUE(StringsFile::parse(QByteArray(source), &error).isEmpty()) << source;
+        EXPECT_TRUE(error.startsWith("line ")) << source;
+    }
+    QString error;
+    EXPECT_TRUE(StringsFile::parse("\"ok\" = \"1\";\n\"bad\" = \"2\"\n", &error).isEmpty());
+    EXPECT_TRUE(error.startsWith("line 3")) << error.toStdString();
+}
+
+TEST(StringsFileTest, Encodings)
+{
+    const QString source = QString::fromUtf8("/* 注释 */\n\"刚刚\" = \"たった今\";\n\"k\" = \"v\";\n");
+    auto encode = [&](QStringConverter::Encoding encoding, bool bom) {
+        QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(source));
+    };
+    const QByteArray variants[] = {
+        encode(QStringConverter::Utf8, false), encode(QStringConverter::Utf8, true),
+        encode(QStringConverter::Utf16LE, true), encode(QStringConverter::Utf16BE, true),
+        encode(QStringConverter::Utf16LE, false), encode(QStringConverter::Utf16BE, false),
+    };
+    int i = 0;
+    for (const QByteArray& data : variants) {
+        QString error;
+        const StringsFile::Table table = StringsFile::parse(data, &error);
+        EXPECT_TRUE(error.isEmpty()) << i << error.toStdString();
+        EXPECT_EQ(table.value(QString::fromUtf8("刚刚")), QString::fromUtf8("たった今")) << i;
+        EXPECT_EQ(table.value("k"), "v") << i;
+        ++i;
+    }
+
+    // A file is re-read when it changes.
+    const QString path = QDir(testsupport::sandboxHome()).filePath("Localizable.strings");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encode(QStringConverter::Utf16LE, true));
+    file.close();
+    EXPECT_EQ(StringsFile::load(path).value("k"), "v");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\"k\" = \"changed value\";");
+    file.close();
+    EXPECT_EQ(StringsFile::load(path).value("k"), "changed value");
+    EXPECT_TRUE(StringsFile::load(path + ".missing").isEmpty());
+}
+
+TEST(LocalizedTextTest, EveryTableParsesAndHasEveryKey)
+{
+    QHash<QString, StringsFile::Table> tables;
+    for (const QString& lang : kLanguages) {
+        const QString path = Resources::path(lang + ".lproj/Localizable.strings");
+        ASSERT_FALSE(path.isEmpty()) << lang.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString error;
+        tables.insert(lang, StringsFile::parse(file.readAll(), &error));
+        EXPECT_TRUE(error.isEmpty()) << lang.toStdString() << ": " << error.toStdString();
+    }
+    const StringsFile::Table& source = tables.value("zh-Hans");
+    ASSERT_FALSE(source.isEmpty());
+    for (const QString& lang : kLanguages) {
+        for (auto it = source.cbegin(); it != source.cend(); ++it) {
+            EXPECT_TRUE(tables.value(lang).contains(it.key())) << lang.toStdString() << " lacks " << it.key().toStdString();
+            EXPECT_FALSE(tables.value(lang).value(it.key()).isEmpty()) << lang.toStdString() << " " << it.key().toStdString();
+        }
+        EXPECT_EQ(tables.value(lang).size(), source.size()) << lang.toStdString() << " has keys the source lacks";
+    }
+
+    // Every literal text that the app's own code looks up is in the tables.
+    const QRegularExpression call(QStringLiteral("AppLocalizedString\\(\\s*(?:QStringLiteral|u)\\(?\"([^\"]+)\""));
+    QStringList missing;
+    for (const QString& folder : {QStringLiteral("app"), QStringLiteral("translation")}) {
+        QDirIterator it(testsupport::sourceDir() + "/" + folder, {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const auto& match : call.globalMatch(text)) {
+                if (!source.contains(match.captured(1)))
+                    missing.append(match.captured(1) + " in " + it.fileName());
+            }
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+TEST(LocalizedTextTest, LookupFollowsAppLanguageAtEachUse)
+{
+    struct Case {
+        QVariant language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zh-Hans", "刚刚"},
+        {"zh-Hant", "剛剛"},
+        {"en", "Just now"},
+        {"ja", "たった今"},
+        {"ko", "방금"},
+        // A regional code reads its language's folder.
+        {"en-US", "Just now"},
+        {"zh-Hant-HK", "剛剛"},
+        {"ja-JP", "たった今"},
+        // No folder at all: the source text, never an empty one.
+        {"fr", "刚刚"},
+        {QVariant(), "刚刚"},
+        {"../en", "刚刚"},
+        {"en/../../x", "刚刚"},
+    };
+    for (const auto& c : cases) {
+        setDefault("appLanguage", c.language);
+        EXPECT_EQ(AppLocalizedString(QString::fromUtf8("刚刚")), QString::fromUtf8(c.expected))
+            << c.language.toString().toStdString();
+    }
+    // A key the table lacks shows the key itself.
+    setDefault("appLanguage", "en");
+    EXPECT_EQ(AppLocalizedString(QString::fromUtf8("没有这个词")), QString::fromUtf8("没有这个词"));
+    EXPECT_EQ(AppLocalizedString(QString()), QString());
+}
+
+class LanguageTableTest : public testing::Test {
+protected:
+    void TearDown() override { TKLanguageModel::setTablePath({}); }
+
+    void useTable(const QByteArray& json)
+    {
+        const QString path = QDir(testsupport::sandboxHome()).filePath("language_data.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        file.close();
+        TKLanguageModel::setTablePath(path);
+    }
+};
+
+TEST_F(LanguageTableTest, ShippedTable)
+{
+    const QList<TKLanguageModel> rows = TKLanguageModel::languages();
+    ASSERT_EQ(rows.size(), 5);
+    QStringList apple;
+    for (const TKLanguageModel& row : rows) {
+        apple.append(row.apple_language_code);
+        EXPECT_FALSE(row.language_code.isEmpty());
+        EXPECT_FALSE(row.language_id.isEmpty());
+        // Every code the logic can store has its folder.
+        EXPECT_FALSE(Resources::path(row.apple_language_code + ".lproj/Localizable.strings").isEmpty());
+    }
+    EXPECT_EQ(apple, kLanguages);
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("CHS").apple_language_code, "zh-Hans");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("ENG").baidu_translation_flag, "en");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("ENG").google_translation_flag, "en");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("zh-Hant-HK").language_code, "CHT");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("en-GB").language_code, "ENG");
+    EXPECT_TRUE(TKLanguageModel::queryLanguagesWithAppleCode("fr-FR").isEmpty());
+    EXPECT_TRUE(TKLanguageModel::queryLanguagesWithAppleCode(QString()).isEmpty());
+    EXPECT_TRUE(TKLanguageModel::queryLanguagesWithAppleCode("").isEmpty());
+    EXPECT_TRUE(TKLanguageModel::belongsToLanguages("JPN"));
+    EXPECT_FALSE(TKLanguageModel::belongsToLanguages("FRA"));
+    EXPECT_FALSE(TKLanguageModel::belongsToLanguages(QString()));
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithLanguageType("4").language_code, "JPN");
+}
+
+TEST_F(LanguageTableTest, LastMatchWinsAndBadFilesAreEmpty)
+{
+    useTable(R"([{"language_code":"A","apple_language_code":"zh"},
+                 {"language_code":"B","apple_language_code":"zh-Hans"},
+                 "not an object",
+                 {"language_code":"C","apple_language_code":""},
+                 {"language_code":"B","apple_language_code":"zz","language_id":7}])");
+    EXPECT_EQ(TKLanguageModel::languages().size(), 4);
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("zh-Hans-CN").language_code, "B");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("zh-TW").language_code, "A");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("").language_code, "C");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("B").apple_language_code, "zz");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("B").language_id, "7");
+    EXPECT_TRUE(TKLanguageModel::queryLanguagesWithCode("A").language_id.isNull());
+
+    for (const QByteArray& bad : {QByteArray("{\"language_code\":\"A\"}"), QByteArray("[oops"), QByteArray()}) {
+        useTable(bad);
+        EXPECT_TRUE(TKLanguageModel::languages().isEmpty());
+        EXPECT_FALSE(TKLanguageModel::belongsToLanguages("A"));
+        // Start-up then falls back to English.
+        BRLanguageUtil::judgeLanguageIsBelongsTo14Languages("zh-Hans-CN");
+        EXPECT_EQ(stringDefault("current_language"), "en");
+    }
+}
+
+TEST(LanguageStartupTest, FirstStartTakesTheDeviceLanguage)
+{
+    struct Case {
+        QStringList device;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"zh-Hans-CN", "en"}, "zh-Hans"}, {{"zh-Hant-TW"}, "zh-Hant"}, {{"zh-Hant-HK"}, "zh-Hant"},
+        {{"en-US"}, "en"},                 {{"ja-JP"}, "ja"},           {{"ko"}, "ko"},
+        {{"fr-FR", "ja"}, "en"},           {{}, "en"},
+    };
+    for (const auto& c : cases) {
+        UserDefaults::standard().removeObjectForKey("current_language");
+        UserDefaults::standard().removeObjectForKey("appLanguage");
+        setDefault("AppleLanguages", c.device);
+        BRLanguageUtil::setupLanguage();
+        BRLanguageUtil::setCurrentLanguage();
+        EXPECT_EQ(stringDefault("current_language"), c.expected) << c.device.join(",").toStdString();
+        EXPECT_EQ(stringDefault("appLanguage"), c.expected) << c.device.join(",").toStdString();
+        EXPECT_FALSE(UserDefaults::standard().contains("is_follewed_language"));
+    }
+}
+
+TEST(LanguageStartupTest, ChosenLanguageStaysUnlessFollowingTheDevice)
+{
+    setDefault("AppleLanguages", QStringList{"ja-JP"});
+    BRLanguageUtil::setupLanguage();
+    BRLanguageUtil::setCurrentLanguage();
+    EXPECT_EQ(stringDefault("appLanguage"), "ja");
+
+    // The device changes: nothing changes.
+    setDefault("AppleLanguages", QStringList{"ko-KR"});
+    BRLanguageUtil::setupLanguage();
+    BRLanguageUtil::setCurrentLanguage();
+    EXPECT_EQ(stringDefault("appLanguage"), "ja");
+
+    // Following the device: "auto" is replaced by the device's language.
+    setDefault("current_language", "auto");
+    setDefault("is_follewed_language", true);
+    BRLanguageUtil::setupLanguage();
+    BRLanguageUtil::setCurrentLanguage();
+    EXPECT_EQ(stringDefault("current_language"), "ko");
+    EXPECT_EQ(stringDefault("appLanguage"), "ko");
+
+    // An absent "current_language" removes "appLanguage".
+    UserDefaults::standard().removeObjectForKey("current_language");
+    BRLanguageUtil::setCurrentLanguage();
+    EXPECT_FALSE(UserDefaults::standard().contains("appLanguage"));
+}
+
+TEST(LanguageStartupTest, DeviceLanguageAndShellSet)
+{
+    struct Case {
+        const char* device;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zh-Hans-CN", "zh-Hans"}, {"zh-Hant-HK", "zh-Hant"}, {"en-US", "en-US"}, {"ja", "ja"},
+    };
+    for (const auto& c : cases) {
+        setDefault("AppleLanguages", QStringList{c.device});
+        EXPECT_EQ(BRLanguageUtil::getCurrentLanguage(), c.expected);
+    }
+    for (const char* tab : {"zh-Hans", "ko", "zh-Hant-HK", "zh-Hant", "ja"})
+        EXPECT_TRUE(BRLanguageUtil::isTabShellLanguage(tab)) << tab;
+    for (const char* drawer : {"en", "en-US", "ja-JP", "ZH-HANS", "", "auto"})
+        EXPECT_FALSE(BRLanguageUtil::isTabShellLanguage(drawer)) << drawer;
+    EXPECT_FALSE(BRLanguageUtil::isTabShellLanguage(QString()));
+    // Without the user default the system locale gives at least one code.
+    UserDefaults::standard().removeObjectForKey("AppleLanguages");
+    EXPECT_FALSE(BRLanguageUtil::preferredLanguages().isEmpty());
+}
+
+TEST(MainBundleOverrideTest, SwitchAndRestore)
+{
+    setDefault("AppleLanguages", QStringList{"en-US"});
+    EXPECT_FALSE(ZZBundleEx::hasOverride());
+    EXPECT_EQ(ZZBundleEx::localizedStringForKey(QString::fromUtf8("取消")), "Cancel");
+    EXPECT_EQ(ZZBundleEx::localizedStringForKey("no such key", "fallback"), "fallback");
+    EXPECT_EQ(ZZBundleEx::localizedStringForKey("no such key"), "no such key");
+
+    QObject owner;
+    int posts = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, BundleAppLanguageSwitch::kAppLanguageSwitchedNotification,
+                                                    [&](const Notification&) { ++posts; });
+    BundleAppLanguageSwitch::setCusLanguage("ja");
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(BundleAppLanguageSwitch::getCusLanguage(), "ja");
+    EXPECT_EQ(ZZBundleEx::localizedStringForKey(QString::fromUtf8("取消")), QString::fromUtf8("キャンセル"));
+    // The app's own texts do not follow the override.
+    setDefault("appLanguage", "ko");
+    EXPECT_EQ(AppLocalizedString(QString::fromUtf8("取消")), QString::fromUtf8("취소"));
+
+    // A code without a folder is stored, and lookups are the ordinary ones again.
+    BundleAppLanguageSwitch::setCusLanguage("xx");
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(BundleAppLanguageSwitch::getCusLanguage(), "xx");
+    EXPECT_EQ(ZZBundleEx::localizedStringForKey(QString::fromUtf8("取消")), "Cancel");
+
+    BundleAppLanguageSwitch::setCusLanguage("zh-Hant");
+    BundleAppLanguageSwitch::restoreSysLanguage();
+    EXPECT_EQ(posts, 4);
+    EXPECT_FALSE(UserDefaults::standard().contains("App_Language_Switch_Key"));
+    EXPECT_EQ(ZZBundleEx::localizedStringForKey(QString::fromUtf8("取消")), "Cancel");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiIntegrationTest, KitTextsFollowTheUiLanguage)
+{
+    AppUiIntegration::install();
+    setDefault("appLanguage", "ja");
+    EXPECT_EQ(UiIntegration::tr("Back"), QString::fromUtf8("戻る"));
+    setDefault("appLanguage", "zh-Hans");
+    EXPECT_EQ(UiIntegration::tr("Done"), QString::fromUtf8("完成"));
+    EXPECT_EQ(UiIntegration::tr("Unknown kit text"), "Unknown kit text");
+    UiIntegration::install(nullptr);
+    EXPECT_EQ(UiIntegration::tr("Back"), "Back");
+}
+
+}  // namespace
