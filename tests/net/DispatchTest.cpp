@@ -1,0 +1,218 @@
+// Routing of incoming socket messages by type, without a server.
+#include "RecordingIntegration.h"
+#include "TestSupport.h"
+
+#include "contacts/TOContactsModel.h"
+#include "groups/TOGroupModel.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kWatched{
+    "NOTIFICATION_ACQUIRE_MESSAGE", "MessageRead", "MessageReCall", "RECEIVE_OR_PAY_SUC_NOTI",
+    "RECEIVE_FROM_OTHERS_NOTI", "PAY_TO_OTHERS_NOTI", "NOTIFICATION_ACQUIRE_OFFER_MESSAGE", "NOTIFICATION_LOGOUT",
+    "BRFieldHasNewMessageNotification", "DiscoveryBadgeNumber", "NOTIFICATION_REFRESH_FRIENDS",
+};
+
+class Dispatch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Fetches that some notices start must not reach any server.
+        Config::setOverride(QStringLiteral("server/apiBase"), QStringLiteral("http://127.0.0.1:9"));
+        m_ui = RecordingIntegration::install();
+        UserDefaults::standard().setObject(QVariantMap{{"id", "10"}}, "userInfo");
+        for (const QString& name : kWatched) {
+            NotificationCenter::defaultCenter().addObserver(&m_owner, name, [this, name](const Notification& n) {
+                m_posted << name;
+                m_objects << n.object;
+            });
+        }
+        auto friendModel = TOContactsModel::initWithDic({{"id", "20"}, {"name", "Bo"}, {"isBlack", "0"}});
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(*friendModel);
+        auto group = TOGroupModel::initWithDic({{"id", "300"}, {"name", "G"}, {"createrId", "10"}});
+        TOSQDBGroupDataModel::sharedInstance().upDataToDataBaseWithGroupModel(*group);
+    }
+    void TearDown() override { NetIntegration::install(nullptr); }
+
+    static QVariantMap chat(const QVariant& type, const QString& fromType = "1", const QString& fromId = "20",
+                            const QString& destId = "10")
+    {
+        static int n = 0;
+        return {{"messageType", type}, {"fromType", fromType}, {"fromId", fromId}, {"destId", destId},
+                {"msgId", QStringLiteral("m%1").arg(++n)}, {"content", "hi"}, {"sendTime", "1700000000000"}};
+    }
+
+    QObject m_owner;
+    QStringList m_posted;
+    QVariantList m_objects;
+    std::shared_ptr<RecordingIntegration::Log> m_ui;
+};
+
+}  // namespace
+
+TEST_F(Dispatch, NotificationTypesPostTheirNameWithTheMessage)
+{
+    const struct {
+        QVariant type;
+        QString name;
+    } cases[] = {
+        {39, "RECEIVE_OR_PAY_SUC_NOTI"},
+        {40, "RECEIVE_FROM_OTHERS_NOTI"},
+        {"41", "PAY_TO_OTHERS_NOTI"},
+        {47, "NOTIFICATION_ACQUIRE_OFFER_MESSAGE"},
+        {48, "NOTIFICATION_ACQUIRE_OFFER_MESSAGE"},
+        {49.0, "NOTIFICATION_ACQUIRE_OFFER_MESSAGE"},
+        {32, "MessageReCall"},
+        {33, "MessageRead"},
+    };
+    for (const auto& c : cases) {
+        m_posted.clear();
+        m_objects.clear();
+        const QVariantMap message = chat(c.type);
+        TOSocketManager::sharedInstance().receiveSocketMessage(message);
+        EXPECT_EQ(m_posted, QStringList{c.name}) << c.type.toString().toStdString();
+        ASSERT_EQ(m_objects.size(), 1);
+        EXPECT_EQ(m_objects.first().toMap(), message);
+    }
+}
+
+TEST_F(Dispatch, IgnoredTypesDoNothing)
+{
+    for (const QVariant& type : {QVariant(0), QVariant(4), QVariant(5), QVariant(6), QVariant(26), QVariant(31),
+                                 QVariant(36), QVariant(), QVariant("abc")}) {
+        QVariantMap message = chat(type);
+        if (!type.isValid())
+            message.remove("messageType");
+        TOSocketManager::sharedInstance().receiveSocketMessage(message);
+    }
+    EXPECT_TRUE(m_posted.isEmpty()) << m_posted.join(',').toStdString();
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid("10000020").isEmpty());
+}
+
+TEST_F(Dispatch, ChatTypesFromAFriendAreStoredAndAnnounced)
+{
+    // Every type without a row of its own is a chat message, text or number alike.
+    const QVariant types[] = {2, "2", 1, 3, 16, 24, 46, 50, 999, -3};
+    for (const QVariant& type : types)
+        TOSocketManager::sharedInstance().receiveSocketMessage(chat(type));
+    EXPECT_EQ(m_posted.count("NOTIFICATION_ACQUIRE_MESSAGE"), int(std::size(types)));
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid("10000020").size(),
+              int(std::size(types)));
+}
+
+TEST_F(Dispatch, ChatFromAStrangerOrAnUnknownGroupIsDropped)
+{
+    TOSocketManager::sharedInstance().receiveSocketMessage(chat(2, "1", "99"));
+    TOSocketManager::sharedInstance().receiveSocketMessage(chat(2, "2", "20", "301"));
+    TOSocketManager::sharedInstance().receiveSocketMessage(chat(2, "7", "20", "10"));
+    EXPECT_TRUE(m_posted.isEmpty());
+    TOSocketManager::sharedInstance().receiveSocketMessage(chat(2, "2", "20", "300"));
+    EXPECT_EQ(m_posted, QStringList{"NOTIFICATION_ACQUIRE_MESSAGE"});
+}
+
+TEST_F(Dispatch, MemberJoinedReachesTheEngineAsAGroupMessage)
+{
+    TOSocketManager::sharedInstance().receiveSocketMessage(chat(8, "1", "21", "300"));
+    ASSERT_EQ(m_posted, QStringList{"NOTIFICATION_ACQUIRE_MESSAGE"});
+    EXPECT_EQ(m_objects.first().toMap().value("fromType").toString(), "2");
+}
+
+TEST_F(Dispatch, FriendRemovedDeletesTheFriend)
+{
+    ASSERT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId("20"));
+    TOSocketManager::sharedInstance().receiveSocketMessage(chat("7"));
+    EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId("20"));
+    EXPECT_TRUE(m_posted.contains("NOTIFICATION_REFRESH_FRIENDS"));
+}
+
+TEST_F(Dispatch, ForcedLogoutDuringACallOnlyPostsTheNotice)
+{
+    UserDefaults::standard().setString("20", "NSUSERDEFILE_ISBUSY");
+    UserDefaults::standard().setString("tok", "token");
+    TOSocketManager::sharedInstance().receiveSocketMessage(chat(15));
+    EXPECT_EQ(m_posted, QStringList{"NOTIFICATION_LOGOUT"});
+    EXPECT_TRUE(UserDefaults::standard().contains("userInfo"));
+    EXPECT_TRUE(UserDefaults::standard().contains("token"));
+    EXPECT_TRUE(m_ui->calls.isEmpty());
+}
+
+TEST_F(Dispatch, ForcedLogoutLogsOutAndSaysWhy)
+{
+    for (const QVariant& busy : {QVariant(), QVariant("")}) {
+        UserDefaults::standard().setObject(QVariantMap{{"id", "10"}}, "userInfo");
+        UserDefaults::standard().setObject(busy, "NSUSERDEFILE_ISBUSY");
+        m_ui->calls.clear();
+        m_ui->texts.clear();
+        TOSocketManager::sharedInstance().receiveSocketMessage(chat(15));
+        EXPECT_FALSE(UserDefaults::standard().contains("userInfo"));
+        EXPECT_EQ(m_ui->count("goToLoginPage"), 1);
+        EXPECT_EQ(m_ui->texts, QStringList{QStringLiteral("账户从其他地方登陆，被迫下线")});
+        EXPECT_FALSE(m_posted.contains("NOTIFICATION_LOGOUT"));
+    }
+}
+
+TEST_F(Dispatch, MomentsNoticesAreCountedAndRecordedInOrder)
+{
+    QVariantMap first = chat(37);
+    first.insert("imageIconUrl", "http://h/1.png");
+    first.insert("fromName", "Bo");
+    first.insert("content", R"({"msg":"nice","feedmsg":"my trip","feedId":42})");
+    QVariantMap second = chat("38");
+    second.insert("content", "not json");
+    second.insert("fromName", QVariant::fromValue(nullptr));
+    UserDefaults::standard().setInteger(3, "BRUnReadMessageCount");
+
+    TOSocketManager::sharedInstance().receiveSocketMessage(first);
+    TOSocketManager::sharedInstance().receiveSocketMessage(second);
+
+    UserDefaults& d = UserDefaults::standard();
+    EXPECT_EQ(d.integerForKey("BRUnReadMessageCount"), 5);
+    EXPECT_TRUE(d.boolForKey("BRFieldHasNewMessage"));
+    const QVariantList aboutMe = d.arrayForKey("about_me_messages");
+    const QVariantList history = d.arrayForKey("history_messages");
+    ASSERT_EQ(aboutMe.size(), 2);
+    EXPECT_EQ(history, aboutMe);
+    const QVariantMap r1 = aboutMe.at(0).toMap();
+    EXPECT_EQ(r1.value("headImage").toString(), "http://h/1.png");
+    EXPECT_EQ(r1.value("name").toString(), "Bo");
+    EXPECT_EQ(r1.value("reply").toString(), "nice");
+    EXPECT_EQ(r1.value("feedText").toString(), "my trip");
+    EXPECT_EQ(r1.value("feedId").toString(), "42");
+    EXPECT_EQ(r1.value("buildTime").toString(), "1700000000000");
+    const QVariantMap r2 = aboutMe.at(1).toMap();
+    EXPECT_EQ(r2.value("reply").toString(), "");
+    EXPECT_EQ(r2.value("feedId").toString(), "");
+    EXPECT_EQ(r2.value("name").toString(), "");
+    EXPECT_EQ(r2.value("headImage").toString(), "");
+
+    QStringList badges;
+    for (int i = 0; i < m_posted.size(); ++i) {
+        if (m_posted.at(i) == "DiscoveryBadgeNumber")
+            badges << m_objects.at(i).toString();
+    }
+    EXPECT_EQ(badges, (QStringList{"4", "5"}));
+    EXPECT_EQ(m_posted.count("BRFieldHasNewMessageNotification"), 2);
+}
+
+TEST_F(Dispatch, MalformedItemsAreDroppedWithoutACrash)
+{
+    TOSocketManager& m = TOSocketManager::sharedInstance();
+    m.receiveSocketMessageWith({});
+    m.receiveSocketMessageWith({QStringLiteral("text")});
+    m.receiveSocketMessageWith({QVariantList{1, 2}});
+    m.receiveSocketMessageWith({QVariant::fromValue(nullptr)});
+    m.receiveSocketMessageWith({QVariantMap{{"messageType", QVariantMap{{"x", 1}}}}});
+    m.receiveSocketMessageWith({QVariantMap{{"messageType", 33}, {"content", 12}}});
+    m.receiveSocketMessageWith({QVariantMap{{"messageType", 37}, {"content", QVariantList{1}}}});
+    EXPECT_EQ(m_posted.count("NOTIFICATION_ACQUIRE_MESSAGE"), 0);
+    EXPECT_EQ(m_posted.count("MessageRead"), 1);
+}
