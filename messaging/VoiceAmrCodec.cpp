@@ -173,22 +173,6 @@ std::optional<VoicePcm> readRiff(VoiceSpan bytes)
     return std::nullopt;
 }
 
-// The samples of pcm rewritten as little-endian 16-bit or unsigned 8-bit.
-VoiceBytes normalisedSamples(VoiceSpan bytes, const VoicePcm& pcm)
-{
-    VoiceBytes copy(bytes.begin() + std::ptrdiff_t(pcm.offset),
-                    bytes.begin() + std::ptrdiff_t(pcm.offset + pcm.length));
-    if (pcm.bigEndian) {
-        for (std::size_t i = 0; i + 1 < copy.size(); i += 2)
-            std::swap(copy[i], copy[i + 1]);
-    }
-    if (pcm.signed8) {
-        for (unsigned char& byte : copy)
-            byte ^= 0x80;
-    }
-    return copy;
-}
-
 std::size_t countAmrFrames(VoiceSpan stream, std::size_t position)
 {
     std::size_t count = 0;
@@ -350,6 +334,21 @@ std::optional<VoicePcm> locateVoicePcm(VoiceSpan bytes, int channels, int bits)
     return pcm;
 }
 
+VoiceBytes normalisedPcm(VoiceSpan bytes, const VoicePcm& pcm)
+{
+    VoiceBytes copy(bytes.begin() + std::ptrdiff_t(pcm.offset),
+                    bytes.begin() + std::ptrdiff_t(pcm.offset + pcm.length));
+    if (pcm.bigEndian) {
+        for (std::size_t i = 0; i + 1 < copy.size(); i += 2)
+            std::swap(copy[i], copy[i + 1]);
+    }
+    if (pcm.signed8) {
+        for (unsigned char& byte : copy)
+            byte ^= 0x80;
+    }
+    return copy;
+}
+
 std::size_t pcmFrameToMono(std::int16_t* samples, const unsigned char* input, int channels,
                            int bits)
 {
@@ -442,7 +441,7 @@ VoiceBytes encodeVoiceAmr(VoiceSpan data, int channels, int bitsPerSample)
     if (!pcm || pcm->length == 0)
         return {};
     if (pcm->bigEndian || pcm->signed8) {
-        const VoiceBytes samples = normalisedSamples(data, *pcm);
+        const VoiceBytes samples = normalisedPcm(data, *pcm);
         return encodePcmFramesToAmr(samples.data(), samples.size(), pcm->channels, pcm->bits);
     }
     return encodePcmFramesToAmr(data.data() + pcm->offset, pcm->length, pcm->channels, pcm->bits);

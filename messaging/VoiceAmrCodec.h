@@ -87,6 +87,9 @@ struct VoicePcm {
 // integer PCM of 1 or 2 channels of 8 or 16 bits.
 [[nodiscard]] std::optional<VoicePcm> locateVoicePcm(VoiceSpan bytes, int channels, int bits);
 
+// The samples of pcm as pcmFrameToMono reads them: 16-bit little-endian, 8-bit unsigned.
+[[nodiscard]] VoiceBytes normalisedPcm(VoiceSpan bytes, const VoicePcm& pcm);
+
 // One frame of 160 mono 16-bit samples from interleaved little-endian input (8-bit input
 // unsigned). Returns the input bytes used: channels × bits / 8 × 160.
 std::size_t pcmFrameToMono(std::int16_t* samples, const unsigned char* input, int channels,

@@ -66,11 +66,7 @@ VoiceBytes encodeAmrnbStream(AmrnbEncoder& encoder, VoiceSpan audio, bool keepTa
     VoiceBytes copy;
     const unsigned char* input = audio.data() + pcm->offset;
     if (pcm->bigEndian || pcm->signed8) {
-        copy.assign(input, input + pcm->length);
-        for (std::size_t i = 0; pcm->bigEndian && i + 1 < copy.size(); i += 2)
-            std::swap(copy[i], copy[i + 1]);
-        for (std::size_t i = 0; pcm->signed8 && i < copy.size(); ++i)
-            copy[i] ^= 0x80;
+        copy = normalisedPcm(audio, *pcm);
         input = copy.data();
     }
 
