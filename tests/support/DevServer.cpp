@@ -1,0 +1,218 @@
+#include "DevServer.h"
+
+#include "TestSupport.h"
+#include "platform/foundation/Config.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 20000;
+constexpr int kControlTimeoutMs = 10000;
+constexpr qsizetype kMaxLogBytes = 1 << 20;
+const QByteArray kReadyPrefix = "DEVSERVER READY ";
+
+QString queryValue(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 17);
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+DevServer::DevServer()
+{
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
+    QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readLog(); });
+}
+
+DevServer::~DevServer()
+{
+    stop();
+}
+
+bool DevServer::start(const QStringList& extraArguments)
+{
+    if (isRunning())
+        return true;
+    m_error.clear();
+    m_output.clear();
+    m_httpPort = m_socketPort = m_versionPort = 0;
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        m_error = QStringLiteral("node is not installed (run scripts/setup)");
+        return false;
+    }
+    const QString source = sourceDir();
+    if (!QFileInfo::exists(source + QStringLiteral("/devserver/node_modules/socket.io/package.json"))) {
+        m_error = QStringLiteral("devserver/node_modules is missing (run scripts/setup or npm ci in devserver/)");
+        return false;
+    }
+    QStringList arguments{source + QStringLiteral("/devserver/index.js"),
+                          QStringLiteral("--http"), QStringLiteral("0"),
+                          QStringLiteral("--socket"), QStringLiteral("0"),
+                          QStringLiteral("--version-port"), QStringLiteral("0")};
+    if (!extraArguments.contains(QStringLiteral("--seed")))
+        arguments << QStringLiteral("--seed") << QStringLiteral("demo");
+    arguments << extraArguments;
+    m_process.start(node, arguments);
+    if (!m_process.waitForStarted(5000)) {
+        m_error = QStringLiteral("node did not start: ") + m_process.errorString();
+        return false;
+    }
+    const bool ready = waitUntil([this] { return m_httpPort > 0 || m_process.state() == QProcess::NotRunning; },
+                                 kStartTimeoutMs);
+    if (!ready || m_httpPort <= 0) {
+        readLog();
+        m_error = QStringLiteral("devserver did not get ready: ") + log();
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void DevServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();  // the server stops when its input ends
+    if (!m_process.waitForFinished(5000)) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    readLog();
+}
+
+bool DevServer::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+QString DevServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_httpPort);
+}
+
+QString DevServer::versionBaseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_versionPort);
+}
+
+void DevServer::applyToConfig() const
+{
+    Config::setOverride(QStringLiteral("server/apiBase"), baseUrl());
+    Config::setOverride(QStringLiteral("server/socketPort"), m_socketPort);
+    Config::setOverride(QStringLiteral("server/versionBase"), versionBaseUrl());
+}
+
+QJsonValue DevServer::control(const QString& method, const QString& path, const QJsonObject& body)
+{
+    m_error.clear();
+    if (m_httpPort <= 0) {
+        m_error = QStringLiteral("devserver is not running");
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    QString name = path;
+    if (name.startsWith(QStringLiteral("/_control/")))
+        name = name.mid(int(qstrlen("/_control/")));
+    QUrl url(baseUrl() + QStringLiteral("/_control/") + name);
+    QNetworkRequest request;
+    QNetworkReply* reply = nullptr;
+    const QString verb = method.toUpper();
+    if (verb == QStringLiteral("GET")) {
+        QUrlQuery query(url);
+        for (auto it = body.begin(); it != body.end(); ++it)
+            query.addQueryItem(it.key(), queryValue(it.value()));
+        url.setQuery(query);
+        request.setUrl(url);
+        reply = m_network->get(request);
+    } else {
+        request.setUrl(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        reply = m_network->sendCustomRequest(request, verb.toUtf8(), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(kControlTimeoutMs);
+    loop.exec();
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        m_error = QStringLiteral("control %1 %2 timed out").arg(verb, name);
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    const QByteArray bytes = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (status != 200 || parseError.error != QJsonParseError::NoError) {
+        m_error = QStringLiteral("control %1 %2: HTTP %3 %4").arg(verb, name).arg(status).arg(QString::fromUtf8(bytes));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    if (document.isArray())
+        return document.array();
+    return document.object();
+}
+
+QJsonArray DevServer::sentEvents(qint64 userId)
+{
+    return control(QStringLiteral("GET"), QStringLiteral("sent"), {{QStringLiteral("userId"), userId}})
+        .toObject().value(QStringLiteral("events")).toArray();
+}
+
+QJsonArray DevServer::receivedEvents(qint64 userId)
+{
+    return control(QStringLiteral("GET"), QStringLiteral("received"), {{QStringLiteral("userId"), userId}})
+        .toObject().value(QStringLiteral("events")).toArray();
+}
+
+void DevServer::readOutput()
+{
+    m_output += m_process.readAllStandardOutput();
+    qsizetype newline;
+    while ((newline = m_output.indexOf('\n')) >= 0) {
+        const QByteArray line = m_output.left(newline).trimmed();
+        m_output.remove(0, newline + 1);
+        if (!line.startsWith(kReadyPrefix))
+            continue;
+        const QJsonObject ports = QJsonDocument::fromJson(line.mid(kReadyPrefix.size())).object();
+        m_socketPort = ports.value(QStringLiteral("socket")).toInt();
+        m_versionPort = ports.value(QStringLiteral("version")).toInt();
+        m_httpPort = ports.value(QStringLiteral("http")).toInt();
+    }
+}
+
+void DevServer::readLog()
+{
+    m_log += m_process.readAllStandardError();
+    if (m_log.size() > kMaxLogBytes)
+        m_log.remove(0, m_log.size() - kMaxLogBytes);
+}
+
+}  // namespace testsupport
