@@ -94,7 +94,7 @@ QString TOSQDBMessageDataModel::sessionIdForMessage(const QVariantMap& dic)
         const QString fromId = describe(dic.value(QStringLiteral("fromId")));
         peer = fromId == currentUserIdText() ? destId : fromId;
     }
-    return QStringLiteral("%100000%2").arg(fromType, peer);
+    return fromType + QStringLiteral("00000") + peer;
 }
 
 TOSQDBMessageDataModel::TOSQDBMessageDataModel()
@@ -374,8 +374,8 @@ namespace {
 
 QString derivedSessionId(const QVariantMap& dic)
 {
-    return QStringLiteral("%100000%2").arg(describe(dic.value(QStringLiteral("fromType"))),
-                                          describe(dic.value(QStringLiteral("destId"))));
+    return describe(dic.value(QStringLiteral("fromType"))) + QStringLiteral("00000")
+        + describe(dic.value(QStringLiteral("destId")));
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// The fetch-and-store paths of the friends and group stores against the local server.
+#include "contacts/TOContactsModel.h"
+#include "groups/TOGroupModel.h"
+#include "messaging/TOMessageListModel.h"
+#include "net/TOBusinessManager.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "DevServer.h"
+#include "StorageTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace storagetest;
+
+namespace {
+
+const QString kFriends = QStringLiteral("NOTIFICATION_REFRESH_FRIENDS");
+const QString kGroups = QStringLiteral("NOTIFICATION_REFRESH_GROUPS");
+const QString kSessions = QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST");
+
+class ServerFetch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.start()) << qPrintable(m_server.errorString());
+        m_server.applyToConfig();
+    }
+
+    // Signs in over HTTP (the session cookie) and as the stores' current user.
+    void login(const QString& userId, const QString& mobile)
+    {
+        bool done = false;
+        int code = 0;
+        TOBusinessManager::POST(QStringLiteral("/chat/doLogin"),
+                                {{QStringLiteral("mobile"), mobile}, {QStringLiteral("pwd"), QStringLiteral("demo1234")},
+                                 {QStringLiteral("device"), QStringLiteral("2")},
+                                 {QStringLiteral("versionType"), QStringLiteral("1.0.0")}},
+                                {},
+                                [&](HttpOperation&, const QVariant& reply) {
+                                    code = int(TOBusinessManager::replyCode(reply));
+                                    done = true;
+                                },
+                                [&](HttpOperation&, const HttpError&) { done = true; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 10000));
+        ASSERT_EQ(code, 1);
+        signIn(userId);
+    }
+
+    testsupport::DevServer m_server;
+};
+
+QStringList memberIds(const TOSQDBGroupDataModel::Members& list)
+{
+    QStringList ids;
+    for (const auto& m : list)
+        ids.append(m->contactId);
+    ids.sort();
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(ServerFetch, NewFriendshipMakesABlacklistedRowANotifyingFriend)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    auto& friends = TOSQDBContactsDataModel::sharedInstance();
+    auto old = std::make_shared<TOContactsModel>();
+    old->contactId = QStringLiteral("10002");
+    old->isBlack = QStringLiteral("1");
+    old->receiveTip = QStringLiteral("0");
+    friends.upDataToDataBaseWithContactsModel(*old);
+
+    NotificationLog log({kFriends, kGroups});
+    friends.uploadWithDataDic({{QStringLiteral("fromId"), 10002}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
+    EXPECT_EQ(log.names(), (QStringList{kFriends, kGroups}));
+    const auto li = friends.queryDataFromDataBaseWithContactId(QStringLiteral("10002")).value(0);
+    ASSERT_TRUE(li);
+    EXPECT_EQ(li->isBlack, QStringLiteral("0"));
+    EXPECT_EQ(li->receiveTip, QStringLiteral("1"));
+    EXPECT_EQ(li->nickName, QStringLiteral("李博文"));
+}
+
+TEST_F(ServerFetch, FailedUserFetchStoresAndPostsNothing)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    NotificationLog log({kFriends, kGroups});
+    TOSQDBContactsDataModel::sharedInstance().uploadWithUid(QStringLiteral("99999"));
+    testsupport::pump(1500);
+    EXPECT_TRUE(log.names().isEmpty());
+    EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("99999")));
+}
+
+TEST_F(ServerFetch, GroupNoticeRefreshesTheGroupAndReplacesItsMembers)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    // Stored before: muted, with a member who has left since.
+    auto stored = std::make_shared<TOGroupModel>();
+    stored->groupId = QStringLiteral("20001");
+    stored->name = QStringLiteral("old name");
+    groups.upDataToDataBaseWithGroupModel(*stored);
+    groups.updateIgonreWithGroupId(QStringLiteral("20001"), QStringLiteral("0"));
+    groups.initGroupMemberTabel(QStringLiteral("20001"));
+    auto gone = std::make_shared<TOContactsModel>();
+    gone->contactId = QStringLiteral("10099");
+    groups.upDataToGroupMemberDataBaseWithContactModel(*gone, QStringLiteral("20001"));
+
+    NotificationLog log({kFriends, kGroups});
+    groups.uploadGroupDataWithDic({{QStringLiteral("destId"), 20001}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
+    EXPECT_EQ(log.names(), (QStringList{kFriends, kGroups}));
+    const auto group = groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).value(0);
+    EXPECT_EQ(group->name, QStringLiteral("周末爬山群"));
+    EXPECT_EQ(group->receiveTip, QStringLiteral("0"));  // the local mute survives
+    EXPECT_EQ(memberIds(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001"))),
+              (QStringList{QStringLiteral("10001"), QStringLiteral("10002"), QStringLiteral("10003"),
+                           QStringLiteral("10006")}));
+    const auto bowen = groups.queryDataFromGroupMemberDataBaseWithGroupIdUid(QStringLiteral("20001"), QStringLiteral("10002")).value(0);
+    EXPECT_EQ(bowen->markName, QStringLiteral("博文"));
+
+    // A group not stored yet is inserted notifying, whatever the server says.
+    NotificationLog second({kGroups});
+    groups.uploadGroupDataWithDic({{QStringLiteral("destId"), QStringLiteral("20002")}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return second.count(kGroups) == 1; }, 10000));
+    EXPECT_EQ(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20002")).value(0)->receiveTip, QStringLiteral("1"));
+}
+
+TEST_F(ServerFetch, FailedMemberFetchKeepsTheStoredMembers)
+{
+    // 10004 may look group 20001 up but is not a member, so its member list is refused.
+    login(QStringLiteral("10004"), QStringLiteral("13800000004"));
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    groups.initGroupMemberTabel(QStringLiteral("20001"));
+    auto kept = std::make_shared<TOContactsModel>();
+    kept->contactId = QStringLiteral("10002");
+    groups.upDataToGroupMemberDataBaseWithContactModel(*kept, QStringLiteral("20001"));
+
+    NotificationLog log({kFriends, kGroups});
+    groups.uploadGroupDataWithDic({{QStringLiteral("destId"), 20001}});
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).isEmpty(); }, 10000));
+    testsupport::pump(1000);
+    EXPECT_TRUE(log.names().isEmpty());
+    EXPECT_EQ(memberIds(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001"))),
+              QStringList{QStringLiteral("10002")});
+}
+
+TEST_F(ServerFetch, MemberJoinedAndGroupRenamed)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+
+    // No member table yet: nothing stored, but the refresh is still posted.
+    NotificationLog log({kGroups, kSessions});
+    groups.uploadGroupMemberDataWithDic({{QStringLiteral("destId"), 20001}, {QStringLiteral("fromId"), 10003}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
+    EXPECT_FALSE(groups.isExistWithTableName(QStringLiteral("GroupMemberData_20001")));
+
+    groups.initGroupMemberTabel(QStringLiteral("20001"));
+    groups.uploadGroupMemberDataWithDic({{QStringLiteral("destId"), 20001}, {QStringLiteral("fromId"), 10003}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 2; }, 10000));
+    EXPECT_EQ(memberIds(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001"))),
+              QStringList{QStringLiteral("10003")});
+
+    TOMessageListModel row;
+    row.sessionId = QStringLiteral("20000020001");
+    row.name = QStringLiteral("old");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(row);
+    log.clear();
+    groups.uploadGroupDataWithGroupNameChangeDic({{QStringLiteral("destId"), 20001}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kSessions) == 1; }, 10000));
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("20000020001")).value(0)->name,
+              QStringLiteral("周末爬山群"));
+}
