@@ -1,5 +1,6 @@
 #include "platform/ui/Control.h"
 
+#include "platform/ui/Geometry.h"
 #include "platform/ui/TouchCancelEvent.h"
 
 #include <QMouseEvent>
@@ -97,12 +98,12 @@ void Control::setContentVerticalAlignment(ContentVerticalAlignment alignment)
 
 int Control::tag() const
 {
-    return property("tag").toInt();
+    return Geometry::tag(this);
 }
 
 void Control::setTag(int tag)
 {
-    setProperty("tag", tag);
+    Geometry::setTag(this, tag);
 }
 
 void Control::tap()
@@ -147,7 +148,11 @@ void Control::mousePressEvent(QMouseEvent* event)
 
 void Control::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The phone sees a second touch down; treat it like one.
+    // Qt sends a press before the double click; the phone sees one touch down.
+    if (m_tracking) {
+        event->accept();
+        return;
+    }
     mousePressEvent(event);
 }
 

@@ -74,7 +74,7 @@ public:
     [[nodiscard]] ContentVerticalAlignment contentVerticalAlignment() const { return m_vAlign; }
     void setContentVerticalAlignment(ContentVerticalAlignment alignment);
 
-    // The integer tag of the phone's views (kept as the widget property "tag").
+    // The integer tag of the phone's views (Geometry::tag).
     [[nodiscard]] int tag() const;
     void setTag(int tag);
 

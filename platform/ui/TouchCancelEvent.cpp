@@ -1,5 +1,7 @@
 #include "platform/ui/TouchCancelEvent.h"
 
+#include "platform/ui/TouchReceiver.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -10,15 +12,24 @@ QEvent::Type TouchCancelEvent::eventType()
     return type;
 }
 
-void TouchCancelEvent::send(QWidget* widget)
+void TouchCancelEvent::send(QWidget* widget, const QWidget* stop)
 {
     if (!widget)
         return;
-    TouchCancelEvent cancel;
-    cancel.setAccepted(false);
-    QApplication::sendEvent(widget, &cancel);
-    if (cancel.isAccepted())
-        return;
+    for (QWidget* w = widget; w && w != stop; w = w->parentWidget()) {
+        TouchCancelEvent cancel;
+        cancel.setAccepted(false);
+        QApplication::sendEvent(w, &cancel);
+        if (cancel.isAccepted())
+            return;
+        // Views with raw touches end theirs with a cancel.
+        if (auto* receiver = dynamic_cast<TouchReceiver*>(w); receiver && receiver->isTracking()) {
+            receiver->cancelTouches();
+            return;
+        }
+        if (w->isWindow())
+            break;
+    }
     const QPointF far(-100000, -100000);
     QMouseEvent release(QEvent::MouseButtonRelease, far, widget->mapToGlobal(far), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);

@@ -11,7 +11,8 @@ public:
     TouchCancelEvent() : QEvent(eventType()) {}
 
     [[nodiscard]] static QEvent::Type eventType();
-    // Cancels the touch widget is tracking. A widget that does not handle the event gets
-    // a release far outside itself instead, so it does not click.
-    static void send(QWidget* widget);
+    // Cancels the touch that widget (the one pressed) or one of its ancestors below stop
+    // is tracking: the event goes up from widget until one accepts it. When none does,
+    // widget gets a release far outside itself instead, so nothing clicks.
+    static void send(QWidget* widget, const QWidget* stop = nullptr);
 };

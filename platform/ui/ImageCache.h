@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Remote images with a memory cache and a disk cache under Caches/ImageCache of the
+// sandbox. Web addresses (http, https) are downloaded; file addresses and absolute
+// paths are read from disk. Completions run on the main thread: at once for a memory
+// hit, later otherwise. Requests for one address share one download.
+class ImageCache final : public QObject {
+public:
+    // image is null on failure, with the reason in error.
+    using Completion = std::function<void(const QImage& image, const QString& error)>;
+
+    static ImageCache& sharedInstance();
+
+    // Returns a token for cancel(). With a context the completion is dropped once the
+    // context is destroyed.
+    quint64 loadImage(const QUrl& url, Completion completion, QObject* context = nullptr);
+    void cancel(quint64 token);
+
+    [[nodiscard]] static QString keyForURL(const QUrl& url);
+    [[nodiscard]] QImage imageFromMemory(const QString& key) const;
+    // Reads and decodes synchronously.
+    [[nodiscard]] QImage imageFromDisk(const QString& key) const;
+    // Stores an image under a key; data (the encoded bytes) is written to disk when
+    // given, else the image is stored as PNG.
+    void storeImage(const QImage& image, const QString& key, const QByteArray& data = {}, bool toDisk = true);
+    void removeImage(const QString& key);
+
+    void clearMemory();
+    void clearDisk();
+    [[nodiscard]] qint64 diskSize() const;
+    [[nodiscard]] int diskCount() const;
+    [[nodiscard]] QString diskPath() const;
+    [[nodiscard]] QString cachePathForKey(const QString& key) const;
+
+    void setMemoryLimit(qint64 bytes);
+    // Largest download accepted.
+    void setMaximumDownloadSize(qint64 bytes) { m_maxDownload = bytes; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Number of downloads under way (for tests).
+    [[nodiscard]] int activeDownloads() const { return int(m_pending.size()); }
+
+private:
+    ImageCache();
+    struct Waiter {
+        quint64 token = 0;
+        Completion completion;
+        QPointer<QObject> context;
+        bool hasContext = false;
+    };
+    struct Pending {
+        std::vector<Waiter> waiters;
+        QPointer<QNetworkReply> reply;
+        bool reading = false;  // disk read or decode under way
+    };
+
+    void startLoad(const QString& key, const QUrl& url);
+    void download(const QString& key, const QUrl& url);
+    void finishDownload(const QString& key, QNetworkReply* reply);
+    void finish(const QString& key, const QImage& image, const QString& error);
+    void remember(const QString& key, const QImage& image);
+
+    QNetworkAccessManager* m_network = nullptr;
+    QCache<QString, QImage> m_memory;
+    QHash<QString, Pending> m_pending;
+    QHash<quint64, QString> m_tokens;
+    quint64 m_nextToken = 1;
+    qint64 m_maxDownload = 30 * 1024 * 1024;
+    int m_timeoutMs = 60000;
+};

@@ -1,0 +1,442 @@
+// TableView: virtualised rows with reuse, variable heights, selection, swipe actions,
+// editing, the section index, headers and scrolling.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewIndexBar.h"
+#include "platform/ui/ViewController.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// A data source and delegate over plain vectors of row heights.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::vector<double>> heights;  // per section
+    QStringList indexTitles;
+    bool editable = false;
+    QList<TableViewRowAction> actions;
+    int created = 0;
+    QList<IndexPath> selected;
+    QList<IndexPath> deselected;
+    QList<IndexPath> committed;
+    QList<IndexPath> willBeginEditing;
+    QList<IndexPath> didEndEditing;
+    int scrolls = 0;
+    int endedAnimations = 0;
+    bool deselectOnSelect = false;
+
+    static Rows uniform(int sections, int rows, double height)
+    {
+        Rows r;
+        r.heights.assign(size_t(sections), std::vector<double>(size_t(rows), height));
+        return r;
+    }
+
+    int numberOfSectionsInTableView(TableView*) override { return int(heights.size()); }
+    int tableViewNumberOfRowsInSection(TableView*, int section) override { return int(heights[size_t(section)].size()); }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& p) override
+    {
+        return heights[size_t(p.section)][size_t(p.row)];
+    }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
+    {
+        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("row"));
+        if (!cell) {
+            cell = new TableViewCell(TableViewCellStyle::Subtitle, QStringLiteral("row"));
+            ++created;
+        }
+        cell->textLabel()->setText(QStringLiteral("Row %1.%2").arg(p.section).arg(p.row));
+        cell->detailTextLabel()->setText(QStringLiteral("height %1").arg(heights[size_t(p.section)][size_t(p.row)]));
+        return cell;
+    }
+    QStringList sectionIndexTitlesForTableView(TableView*) override { return indexTitles; }
+    bool tableViewCanEditRowAtIndexPath(TableView*, const IndexPath&) override { return editable; }
+    void tableViewCommitEditingStyle(TableView*, TableViewCellEditingStyle style, const IndexPath& p) override
+    {
+        if (style == TableViewCellEditingStyle::Delete)
+            committed << p;
+    }
+    QList<TableViewRowAction> tableViewEditActionsForRowAtIndexPath(TableView*, const IndexPath&) override
+    {
+        return actions;
+    }
+    void tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& p) override
+    {
+        selected << p;
+        if (deselectOnSelect)
+            table->deselectRowAtIndexPath(p, true);
+    }
+    void tableViewDidDeselectRowAtIndexPath(TableView*, const IndexPath& p) override { deselected << p; }
+    void tableViewWillBeginEditingRowAtIndexPath(TableView*, const IndexPath& p) override { willBeginEditing << p; }
+    void tableViewDidEndEditingRowAtIndexPath(TableView*, const IndexPath& p) override { didEndEditing << p; }
+    void scrollViewDidScroll(ScrollView*) override { ++scrolls; }
+    void scrollViewDidEndScrollingAnimation(ScrollView*) override { ++endedAnimations; }
+};
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void show(Rows& rows, TableViewStyle style = TableViewStyle::Plain)
+    {
+        controller = new ViewController;
+        table = new TableView(style, controller->view());
+        Geometry::setFrame(table, Screen::bounds());
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        showInWindow(controller);
+        table->reloadData();
+    }
+    void TearDown() override { resetScreen(); }
+
+    // Every shown cell sits on its row and shows that row's text.
+    void expectCellsMatchRows()
+    {
+        for (const IndexPath& p : table->indexPathsForVisibleRows()) {
+            TableViewCell* cell = table->cellForRowAtIndexPath(p);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(Geometry::frame(cell).toRect(), table->rectForRowAtIndexPath(p).toRect());
+            EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("Row %1.%2").arg(p.section).arg(p.row));
+            EXPECT_EQ(cell->objectName(), QStringLiteral("cell-%1-%2").arg(p.section).arg(p.row));
+            EXPECT_TRUE(cell->isVisible());
+        }
+    }
+
+    // A drag with the finger from one screen point to another; the finger rests before
+    // it lifts, so nothing flings on.
+    static void drag(const QPointF& from, const QPointF& to, int steps = 6)
+    {
+        touchDown(from);
+        for (int i = 1; i <= steps; ++i)
+            touchMove(from + (to - from) * (double(i) / steps));
+        pump(80);
+        touchUp(to);
+    }
+
+    ViewController* controller = nullptr;
+    TableView* table = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TableViewTest, OnlyVisibleRowsHaveCellsAndCellsAreReused)
+{
+    Rows rows;
+    rows.heights.resize(1);
+    for (int r = 0; r < 1000; ++r)
+        rows.heights[0].push_back(30 + (r % 5) * 10);  // 30 … 70, 50 on average
+    show(rows);
+
+    // 667 points at the top hold rows 0… until their offsets pass 667.
+    const QList<IndexPath> expected = table->indexPathsForRowsInRect(QRectF(0, 0, 375, 667));
+    EXPECT_EQ(table->indexPathsForVisibleRows(), expected);
+    EXPECT_GE(expected.size(), 13);
+    EXPECT_LE(expected.size(), 23);
+    expectCellsMatchRows();
+    const int firstScreen = rows.created;
+    EXPECT_EQ(firstScreen, int(expected.size()));
+
+    // Offsets accumulate the varying heights exactly.
+    double y = 0;
+    for (int r = 0; r < 500; ++r)
+        y += rows.heights[0][size_t(r)];
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 500}).top(), y);
+    EXPECT_DOUBLE_EQ(table->contentSize().height(), 50.0 * 1000);
+
+    // Scrolling through the whole table makes few new cells: the pool feeds the rest.
+    for (double offset = 0; offset <= table->maximumContentOffset().y(); offset += 97) {
+        table->setContentOffset(QPointF(0, offset));
+        expectCellsMatchRows();
+        EXPECT_LE(table->liveCellCount(), firstScreen + 8);
+    }
+    EXPECT_LE(rows.created, firstScreen + 8);
+    EXPECT_GE(rows.scrolls, 400);
+
+    // The last row ends the content.
+    table->setContentOffset(table->maximumContentOffset());
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 999}));
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 0}));
+}
+
+TEST_F(TableViewTest, ReloadingRowsTakesNewHeightsAndMovesTheRowsBelow)
+{
+    Rows rows = Rows::uniform(2, 20, 44);
+    show(rows);
+    const double before = table->rectForRowAtIndexPath({1, 0}).top();
+    rows.heights[0][3] = 144;
+    table->reloadRowsAtIndexPaths({{0, 3}});
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 3}).height(), 144);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 4}).top(), 3 * 44 + 144);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({1, 0}).top(), before + 100);
+    expectCellsMatchRows();
+
+    // Heights changed behind the table show after endUpdates, without new cells.
+    const int created = rows.created;
+    rows.heights[0][0] = 10;
+    table->beginUpdates();
+    table->endUpdates();
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 1}).top(), 10);
+    expectCellsMatchRows();
+    EXPECT_EQ(rows.created, created + (table->visibleCellCount() - int(table->indexPathsForVisibleRows().size())));
+
+    // Rows that go away with a reload leave no cells behind.
+    rows.heights = {std::vector<double>(3, 44.0)};
+    table->reloadData();
+    EXPECT_EQ(table->visibleCellCount(), 3);
+    expectCellsMatchRows();
+}
+
+TEST_F(TableViewTest, DraggingScrollsAndTappingSelects)
+{
+    Rows rows = Rows::uniform(1, 100, 50);
+    rows.deselectOnSelect = true;
+    show(rows);
+
+    drag({200, 500}, {200, 200});
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 300);
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_TRUE(rows.selected.isEmpty()) << "a drag selects nothing";
+    expectCellsMatchRows();
+
+    // Row at screen y 125 is content y 425: row 8.
+    tapAt({200, 125});
+    ASSERT_EQ(rows.selected.size(), 1);
+    EXPECT_EQ(rows.selected.first(), (IndexPath{0, 8}));
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid()) << "the delegate deselected it";
+
+    // The top edge resists: dragging down past it and letting go springs back.
+    table->setContentOffset({0, 0});
+    touchDown({200, 100});
+    touchMove({200, 200});
+    touchMove({200, 300});
+    EXPECT_LT(table->contentOffset().y(), 0);
+    EXPECT_GT(table->contentOffset().y(), -200) << "rubber band: less than the finger moved";
+    pump(80);
+    touchUp({200, 300});
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
+}
+
+TEST_F(TableViewTest, SelectionPersistsAcrossReuseUntilReload)
+{
+    Rows rows = Rows::uniform(1, 200, 44);
+    show(rows);
+    table->tapRow({0, 2});
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    table->tapRow({0, 5});
+    EXPECT_EQ(rows.deselected, QList<IndexPath>{IndexPath({0, 2})});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<IndexPath>{IndexPath({0, 5})});
+
+    // Scrolled away and back, the row shows selected again (in whatever cell it gets).
+    table->setContentOffset({0, 3000});
+    for (TableViewCell* cell : table->visibleCells())
+        EXPECT_FALSE(cell->isSelected());
+    table->setContentOffset({0, 0});
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 5})->isSelected());
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+
+    table->reloadData();
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
+
+    table->setAllowsMultipleSelection(true);
+    table->tapRow({0, 1});
+    table->tapRow({0, 3});
+    table->tapRow({0, 1});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<IndexPath>{IndexPath({0, 3})});
+}
+
+TEST_F(TableViewTest, SwipingARowShowsItsActionsAndAButtonRunsItsHandler)
+{
+    Rows rows = Rows::uniform(1, 30, 68);
+    rows.editable = true;
+    QList<QPair<QString, IndexPath>> ran;
+    auto del = TableViewRowAction::rowAction(TableViewRowActionStyle::Default, QStringLiteral("删除"),
+                                             [&](const TableViewRowAction& a, const IndexPath& p) { ran << qMakePair(a.title, p); });
+    auto pin = TableViewRowAction::rowAction(TableViewRowActionStyle::Normal, QStringLiteral("置顶"),
+                                             [&](const TableViewRowAction& a, const IndexPath& p) { ran << qMakePair(a.title, p); });
+    pin.backgroundColor = QColor(210, 210, 210);
+    rows.actions = {del, pin};
+    show(rows);
+
+    // Row 2 spans y 136…204: swipe it to the left.
+    drag({300, 170}, {100, 170});
+    ASSERT_EQ(table->swipedRow(), (IndexPath{0, 2}));
+    EXPECT_EQ(rows.willBeginEditing, QList<IndexPath>{IndexPath({0, 2})});
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0) << "a sideways swipe does not scroll";
+    const QList<Button*> buttons = table->swipeActionButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, 2});
+    EXPECT_GT(cell->swipeOffset(), 140);
+    // The first action sits at the right edge.
+    EXPECT_GT(buttons[0]->mapTo(cell, QPoint(0, 0)).x(), buttons[1]->mapTo(cell, QPoint(0, 0)).x());
+    EXPECT_EQ(buttons[0]->currentTitle(), QStringLiteral("删除"));
+    screenshot(QStringLiteral("table_swipe_actions"));
+
+    tap(buttons[1]);
+    ASSERT_EQ(ran.size(), 1);
+    EXPECT_EQ(ran[0].first, QStringLiteral("置顶"));
+    EXPECT_EQ(ran[0].second, (IndexPath{0, 2}));
+    EXPECT_TRUE(rows.selected.isEmpty());
+
+    // A tap elsewhere only closes the row.
+    tapAt({200, 400});
+    EXPECT_FALSE(table->swipedRow().isValid());
+    EXPECT_EQ(cell->swipeOffset(), 0);
+    EXPECT_EQ(rows.didEndEditing, QList<IndexPath>{IndexPath({0, 2})});
+    EXPECT_TRUE(rows.selected.isEmpty()) << "the closing tap selects nothing";
+
+    // A short swipe springs back closed; a swipe to the right does nothing.
+    drag({300, 306}, {270, 306});
+    EXPECT_FALSE(table->swipedRow().isValid());
+    drag({100, 306}, {300, 306});
+    EXPECT_FALSE(table->swipedRow().isValid());
+}
+
+TEST_F(TableViewTest, EditableRowsWithoutActionsOfferDeleteThatCommits)
+{
+    Rows rows = Rows::uniform(1, 10, 50);
+    show(rows);
+    drag({300, 75}, {60, 75});
+    EXPECT_FALSE(table->swipedRow().isValid()) << "rows that cannot be edited do not swipe";
+
+    rows.editable = true;
+    drag({300, 75}, {60, 75});
+    ASSERT_EQ(table->swipedRow(), (IndexPath{0, 1}));
+    ASSERT_EQ(table->swipeActionButtons().size(), 1);
+    EXPECT_EQ(table->swipeActionButtons()[0]->currentTitle(), QStringLiteral("删除"));
+    tap(table->swipeActionButtons()[0]);
+    EXPECT_EQ(rows.committed, QList<IndexPath>{IndexPath({0, 1})});
+
+    // Editing mode: the red control opens the delete button.
+    table->hideSwipeActions(false);
+    table->setEditing(true);
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, 4});
+    QWidget* control = cell->findChild<QWidget*>(QStringLiteral("editingControl"));
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_GE(Geometry::frame(cell->contentView()).x(), 38);
+    tap(control);
+    EXPECT_EQ(table->swipedRow(), (IndexPath{0, 4}));
+    tap(table->swipeActionButtons()[0]);
+    EXPECT_EQ(rows.committed.last(), (IndexPath{0, 4}));
+    table->setEditing(false);
+    EXPECT_FALSE(control->isVisible());
+}
+
+TEST_F(TableViewTest, SectionIndexJumpsToTheSectionAndReportsIt)
+{
+    Rows rows = Rows::uniform(26, 5, 44);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        rows.indexTitles << QString(QChar(c));
+    show(rows);
+    QStringList reported;
+    table->setSectionIndexCallback([&](const QString& title, int index) { reported << QStringLiteral("%1%2").arg(title).arg(index); });
+    QWidget* bar = table->sectionIndexView();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_NEAR(Geometry::frame(bar).right(), 375, 0.5);
+
+    table->selectSectionIndex(3);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), table->rectForSection(3).top());
+    // Touching the bar at the title "J" and sliding to "K".
+    auto* index = static_cast<TableViewIndexBar*>(bar);
+    const QPointF j = bar->mapTo(&Screen::main(), index->titleRect(9).center().toPoint());
+    const QPointF k = bar->mapTo(&Screen::main(), index->titleRect(10).center().toPoint());
+    touchDown(j);
+    touchMove(k);
+    touchUp(k);
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("D3"), QStringLiteral("J9"), QStringLiteral("K10")}));
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), table->rectForSection(10).top());
+}
+
+TEST_F(TableViewTest, PlainHeadersStayPinnedWhileTheirSectionScrolls)
+{
+    Rows rows = Rows::uniform(3, 20, 44);
+    struct Titled : Rows {
+        QString tableViewTitleForHeaderInSection(TableView*, int s) override { return QStringLiteral("Section %1").arg(s); }
+    } titled;
+    titled.heights = rows.heights;
+    show(titled);
+    const QRectF section1 = table->rectForSection(1);
+    EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(1).height(), 28);
+    table->setContentOffset({0, section1.top() + 300});
+    QWidget* header = table->headerViewForSection(1);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->mapTo(table, QPoint(0, 0)).y(), 0) << "pinned at the top";
+    // Near the section's end the next header pushes it up: its bottom meets the section's.
+    table->setContentOffset({0, section1.bottom() - 10});
+    EXPECT_EQ(header->mapTo(table, QPoint(0, 0)).y(), 10 - 28);
+    // Headers of sections out of view are gone.
+    table->setContentOffset({0, 0});
+    EXPECT_FALSE(table->headerViewForSection(2));
+}
+
+TEST_F(TableViewTest, GroupedTablesTreatZeroHeightsAsTheDefault)
+{
+    struct Zero : Rows {
+        double tableViewHeightForHeaderInSection(TableView*, int s) override { return s == 0 ? 0 : 0.1; }
+    } rows;
+    rows.heights = {std::vector<double>(2, 44.0), std::vector<double>(2, 44.0)};
+    show(rows, TableViewStyle::Grouped);
+    EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(0).height(), 35);
+    EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(1).height(), 0.1);
+    screenshot(QStringLiteral("table_grouped"));
+}
+
+TEST_F(TableViewTest, ScrollsRowsToTopMiddleAndBottom)
+{
+    Rows rows = Rows::uniform(1, 100, 40);
+    show(rows);
+    table->scrollToRowAtIndexPath({0, 50}, TableViewScrollPosition::Top, false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 2000);
+    table->scrollToRowAtIndexPath({0, 50}, TableViewScrollPosition::Bottom, false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 2040 - 667);
+    table->scrollToRowAtIndexPath({0, 50}, TableViewScrollPosition::Middle, false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 2020 - 667 / 2.0);
+    // Clamped at the ends; the last row to the bottom is the chat screens' scroll.
+    table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, true);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 4000 - 667);
+    EXPECT_EQ(rows.endedAnimations, 1);
+    table->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Bottom, false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
+    // Nothing happens for rows that do not exist.
+    table->scrollToRowAtIndexPath({0, 500}, TableViewScrollPosition::Top, false);
+    table->scrollToRowAtIndexPath({3, 0}, TableViewScrollPosition::Top, false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
+}
+
+TEST_F(TableViewTest, BadHeightsAndMissingCellsDoNotBreakTheTable)
+{
+    struct Bad : Rows {
+        double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& p) override
+        {
+            switch (p.row % 4) {
+            case 0:
+                return -5;
+            case 1:
+                return std::numeric_limits<double>::quiet_NaN();
+            case 2:
+                return std::numeric_limits<double>::infinity();
+            default:
+                return 30;
+            }
+        }
+        TableViewCell* tableViewCellForRowAtIndexPath(TableView* t, const IndexPath& p) override
+        {
+            return p.row % 8 == 3 ? nullptr : Rows::tableViewCellForRowAtIndexPath(t, p);
+        }
+    } rows;
+    rows.heights = {std::vector<double>(16, 0.0)};
+    show(rows);
+    EXPECT_TRUE(std::isfinite(table->contentSize().height()));
+    EXPECT_LE(table->contentSize().height(), 4 * (30 + 1.0e6));
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 0);
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})) << "an empty cell stands in";
+}
