@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+
 #include "net/TOAccountModel.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/CookieStore.h"

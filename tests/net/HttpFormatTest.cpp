@@ -1,4 +1,6 @@
 // How the HTTP layer writes requests and reads replies, without a server.
+#include "QtPrinters.h"
+
 #include "net/TOBusinessManager.h"
 #include "net/TONetRequest.h"
 #include "platform/foundation/Config.h"

@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "TestSupport.h"

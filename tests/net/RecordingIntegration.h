@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtPrinters.h"
+
 #include "net/NetIntegration.h"
 
 #include <QStringList>

@@ -19,6 +19,9 @@
 // Tests against the local devserver: one server for the suite, reset before every test,
 // with the app's settings pointed at it.
 class ServerTest : public testing::Test {
+public:
+    static testsupport::DevServer& server() { return *s_server; }
+
 protected:
     static void SetUpTestSuite()
     {
@@ -43,8 +46,6 @@ protected:
         testsupport::pump(50);
         NetIntegration::install(nullptr);
     }
-
-    static testsupport::DevServer& server() { return *s_server; }
 
     struct Outcome {
         int result = 0;
