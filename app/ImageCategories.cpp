@@ -1,0 +1,192 @@
+#include "app/ImageCategories.h"
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Screen.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <cmath>
+
+namespace ImageColor {
+
+QImage returnImageWithColor(const QColor& color)
+{
+    return Images::withColor(color);
+}
+
+}  // namespace ImageColor
+
+namespace ImageExtension {
+
+QImage returnResizableImageWithImageName(const QString& name)
+{
+    const QImage image = Images::named(name);
+    if (image.isNull())
+        return image;
+    const QSizeF size = Images::size(image);
+    const double h = size.height() / 2;
+    const double w = size.width() / 2;
+    return Images::resizable(image, QMarginsF(w, h, w, h), Images::ResizingMode::Stretch);
+}
+
+namespace {
+
+// Plays the video muted until a frame at or after the time shows, then stops. Gives up
+// after a few seconds, or at once when the media cannot be opened.
+QImage frameAt(const QUrl& url, qint64 ms)
+{
+    if (!url.isValid() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())))
+        return {};
+    QMediaPlayer player;
+    QVideoSink sink;
+    player.setVideoSink(&sink);
+    QEventLoop loop;
+    QImage frame;
+    bool seeked = false;
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
+            loop.quit();
+        if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) && !seeked) {
+            seeked = true;
+            player.setPosition(ms);
+            player.play();
+        }
+    });
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& videoFrame) {
+        if (!seeked || !videoFrame.isValid())
+            return;
+        if (videoFrame.startTime() >= 0 && videoFrame.startTime() / 1000 + 40 < ms)
+            return;
+        frame = videoFrame.toImage();
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    player.setSource(url);
+    if (player.mediaStatus() != QMediaPlayer::InvalidMedia)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    player.stop();
+    return frame;
+}
+
+}  // namespace
+
+QImage getImage(const QString& videoPath)
+{
+    return frameAt(QUrl::fromLocalFile(videoPath), 1000);
+}
+
+QImage thumbnailImageForVideo(const QUrl& videoUrl, double time)
+{
+    if (!std::isfinite(time))
+        return {};
+    const qint64 units = qint64(time);
+    return frameAt(videoUrl, units * 1000 / 60);
+}
+
+}  // namespace ImageExtension
+
+namespace ImageTOUImageFixOrientation {
+
+namespace {
+const QString kOrientationKey = QStringLiteral("Orientation");
+}
+
+Orientation orientation(const QImage& image)
+{
+    const int value = image.text(kOrientationKey).toInt();
+    return value >= 1 && value <= 8 ? Orientation(value) : Orientation::Up;
+}
+
+QImage withOrientation(const QImage& image, Orientation orientation)
+{
+    QImage copy = image;
+    copy.setText(kOrientationKey, QString::number(int(orientation)));
+    return copy;
+}
+
+QImage fixOrientation(const QImage& image)
+{
+    const Orientation o = orientation(image);
+    if (o == Orientation::Up || image.isNull())
+        return image;
+    QTransform turn;
+    switch (o) {
+    case Orientation::Down: turn.rotate(180); break;
+    case Orientation::Left: turn.rotate(-90); break;
+    case Orientation::Right: turn.rotate(90); break;
+    case Orientation::UpMirrored: turn.scale(-1, 1); break;
+    case Orientation::DownMirrored: turn.scale(1, -1); break;
+    case Orientation::LeftMirrored: turn = QTransform(0, 1, 1, 0, 0, 0); break;     // transpose
+    case Orientation::RightMirrored: turn = QTransform(0, -1, -1, 0, 0, 0); break;  // transverse
+    case Orientation::Up: break;
+    }
+    QImage upright = image.transformed(turn);
+    upright.setDevicePixelRatio(image.devicePixelRatio());
+    upright.setText(kOrientationKey, QString::number(int(Orientation::Up)));
+    return upright;
+}
+
+}  // namespace ImageTOUImageFixOrientation
+
+namespace ImageTOResize {
+
+QImage cutImageWithRadius(const QImage& image, int radius)
+{
+    if (image.isNull())
+        return image;
+    const QSizeF size = Images::size(image);
+    QImage flat = Images::scaled(image, size);
+    flat.setDevicePixelRatio(1.0);
+    return Images::rounded(flat, 2.0 * radius);
+}
+
+QImage coreBlurImage(const QImage& image, double blur)
+{
+    if (image.isNull())
+        return image;
+    QImage result = Images::blurred(image, blur, true);
+    result.setDevicePixelRatio(1.0);
+    return result;
+}
+
+}  // namespace ImageTOResize
+
+namespace ImageViewSeparationView {
+
+QImage imageWithLineWithImageView(const ImageView* imageView, const QColor& lineColor)
+{
+    const QSizeF size = Geometry::frame(imageView).size();
+    QImage canvas(QSize(int(std::ceil(size.width() * Screen::kScale)), int(std::ceil(size.height() * Screen::kScale))),
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(Screen::kScale);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!imageView->image().isNull())
+        Images::draw(painter, QRectF(QPointF(0, 0), size), imageView->image());
+    QPen pen(lineColor, 1, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(0, 1), QPointF(size.width() - 10, 1));
+    painter.end();
+    return canvas;
+}
+
+ImageView* separationViewWithY(double y, double space, double height, const QColor& lineColor, QWidget* parent)
+{
+    auto* view = new ImageView(parent);
+    Geometry::setFrame(view, QRectF(space, y, Screen::kWidth - 2 * space, height));
+    view->setImage(imageWithLineWithImageView(view, lineColor));
+    view->show();
+    return view;
+}
+
+}  // namespace ImageViewSeparationView
