@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "app/DateClock.h"
+#include "platform/foundation/Dispatch.h"
 #include "net/TOBusinessManager.h"
 #include "net/TONetRequest.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 namespace {
 
@@ -196,6 +199,20 @@ TEST_F(Session, TheEntryHidesTheLoadingIndicatorExceptForMultipartMemberLists)
     EXPECT_EQ(post("/chat/getGroupMember", {QVariant::fromValue(picture(Qt::red))}), 0);
     EXPECT_EQ(post("/chat/uploadImage", {QVariant::fromValue(picture(Qt::red))}), 1);
     EXPECT_EQ(post("/no/such/path", {}), 1);   // a failure hides it too
+}
+
+TEST_F(Session, TheEntryMayBeCalledFromAnyThreadAndAnswersOnTheMainThread)
+{
+    std::atomic<bool> sent = false;
+    std::optional<bool> onMain;
+    Dispatch::asyncGlobal([&] {
+        TOBusinessManager::POST("/chat/getServerTime", {}, {},
+                                [&](HttpOperation&, const QVariant&) { onMain = Dispatch::isMainThread(); },
+                                [&](HttpOperation&, const HttpError&) { onMain = false; });
+        sent = true;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent && onMain.has_value(); }, 10000));
+    EXPECT_TRUE(*onMain);
 }
 
 TEST_F(Session, RepliesFailOnBadStatusesTypesAndBodies)

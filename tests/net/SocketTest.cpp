@@ -214,6 +214,20 @@ TEST_P(Socket, MalformedEventsAreDroppedWithoutACrash)
     EXPECT_EQ(inject(paymentNotice("P-2")).toArray(), QJsonArray{"P-2"});
 }
 
+TEST_P(Socket, AForcedLogoutFromTheServerEndsTheSession)
+{
+    ASSERT_TRUE(connectAsDemo01());
+    m_ui->calls.clear();
+    server().control("POST", "kick", {{"userId", 10001}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_ui->count("goToLoginPage") == 1; }, 10000));
+    EXPECT_EQ(m_ui->texts, QStringList{QStringLiteral("账户从其他地方登陆，被迫下线")});
+    EXPECT_FALSE(UserDefaults::standard().contains("userInfo"));
+    EXPECT_EQ(TOSocketManager::sharedInstance().socket(), nullptr);
+    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect());
+    testsupport::pump(500);
+    EXPECT_EQ(m_ui->count("goToLoginPage"), 1);
+}
+
 TEST_P(Socket, DisconnectClearsTheFlagsAndTheClient)
 {
     TOSocketManager& m = TOSocketManager::sharedInstance();
