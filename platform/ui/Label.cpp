@@ -18,9 +18,6 @@ struct Label::Cache {
         std::unique_ptr<TextLayout> layout;
     };
     std::vector<Entry> entries;
-    double drawnWidth = -1;
-    int drawnLines = -1;
-    double drawnScale = 1.0;
 };
 
 Label::Label(QWidget* parent) : QWidget(parent), m_cache(std::make_unique<Cache>())
@@ -271,14 +268,15 @@ QRectF Label::textRectForBounds(const QRectF& bounds, int numberOfLines) const
     return QRectF(bounds.x(), bounds.y(), std::min(size.width(), bounds.width()), std::min(size.height(), bounds.height()));
 }
 
-void Label::drawTextInRect(QPainter& painter, const QRectF& rect)
+Label::Placement Label::placeIn(const QRectF& rect) const
 {
+    Placement placement;
     if (text().isEmpty() || rect.width() <= 0)
-        return;
+        return placement;
     const double scale = fontScaleFor(rect.width());
     // As many of the lines as fit the height, at least one.
     int lines = m_numberOfLines;
-    TextLayout* layout = &layoutFor(rect.width(), lines, scale);
+    const TextLayout* layout = &layoutFor(rect.width(), lines, scale);
     if (layout->size().height() > rect.height() + 0.5 && layout->lineCount() > 1) {
         int fit = layout->lineCount() - 1;
         while (fit > 1) {
@@ -289,35 +287,50 @@ void Label::drawTextInRect(QPainter& painter, const QRectF& rect)
         lines = fit;
         layout = &layoutFor(rect.width(), lines, scale);
     }
-    const double y = rect.y() + (rect.height() - layout->size().height()) / 2.0;
-    QPointF origin(rect.x(), y);
-    // Text narrower than the rect is placed by alignment; the layout aligns within its width already.
-    m_drawnOrigin = origin;
+    placement.valid = true;
+    placement.width = rect.width();
+    placement.lines = lines;
+    placement.scale = scale;
+    placement.origin = QPointF(rect.x(), rect.y() + (rect.height() - layout->size().height()) / 2.0);
+    return placement;
+}
+
+void Label::drawTextInRect(QPainter& painter, const QRectF& rect)
+{
+    const Placement placement = placeIn(rect);
+    if (!placement.valid)
+        return;
+    m_placement = placement;
     m_drawn = true;
-    m_cache->drawnWidth = rect.width();
-    m_cache->drawnLines = lines;
-    m_cache->drawnScale = scale;
     if (!isEnabled())
         painter.setOpacity(painter.opacity() * 0.5);
-    layout->draw(painter, origin);
+    layoutFor(placement.width, placement.lines, placement.scale).draw(painter, placement.origin);
+}
+
+Label::Placement Label::currentPlacement() const
+{
+    // Until the label is drawn, where drawing its bounds would put the text.
+    return m_drawn ? m_placement : placeIn(QRectF(rect()));
 }
 
 int Label::characterIndexAt(const QPointF& point) const
 {
-    if (!m_drawn)
+    const Placement placement = currentPlacement();
+    if (!placement.valid)
         return -1;
-    const TextLayout& layout = layoutFor(m_cache->drawnWidth, m_cache->drawnLines, m_cache->drawnScale);
-    return layout.characterIndexAt(point - m_drawnOrigin);
+    const TextLayout& layout = layoutFor(placement.width, placement.lines, placement.scale);
+    return layout.characterIndexAt(point - placement.origin);
 }
 
 QList<QRectF> Label::rectsForRange(int start, int length) const
 {
     QList<QRectF> rects;
-    if (!m_drawn)
+    const Placement placement = currentPlacement();
+    if (!placement.valid)
         return rects;
-    const TextLayout& layout = layoutFor(m_cache->drawnWidth, m_cache->drawnLines, m_cache->drawnScale);
+    const TextLayout& layout = layoutFor(placement.width, placement.lines, placement.scale);
     for (const QRectF& r : layout.rectsForRange(start, length))
-        rects << r.translated(m_drawnOrigin);
+        rects << r.translated(placement.origin);
     return rects;
 }
 

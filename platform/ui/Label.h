@@ -90,6 +90,15 @@ protected:
 
 private:
     struct Cache;
+    struct Placement {
+        bool valid = false;
+        double width = 0;
+        int lines = 0;
+        double scale = 1.0;
+        QPointF origin;
+    };
+    [[nodiscard]] Placement placeIn(const QRectF& rect) const;
+    [[nodiscard]] Placement currentPlacement() const;
     [[nodiscard]] TextLayout& layoutFor(double width, int lines, double fontScale = 1.0) const;
     [[nodiscard]] double fontScaleFor(double width) const;
     void textChanged();
@@ -109,6 +118,6 @@ private:
     double m_preferredMaxLayoutWidth = 0;
     Decoration m_decoration;
     std::unique_ptr<Cache> m_cache;
-    QPointF m_drawnOrigin;  // where the last drawn layout's top-left sat
+    Placement m_placement;  // where the text was last drawn
     bool m_drawn = false;
 };
