@@ -292,11 +292,12 @@ bool GestureDispatcher::eventFilter(QObject* object, QEvent* event)
     case QEvent::MouseButtonPress: {
         if (mouse->button() != Qt::LeftButton)
             return false;
-        if (m_active) {
-            if (sameAsLast(kind, mouse))
-                m_grabber = widget;  // the press went on to this parent
+        if (m_active && sameAsLast(kind, mouse)) {
+            m_grabber = widget;  // the press went on to this parent
             return false;
         }
+        if (m_active)
+            endSequence();  // a release never came
         sameAsLast(kind, mouse);
         m_active = true;
         m_cancelled = false;

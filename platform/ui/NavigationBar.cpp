@@ -189,7 +189,11 @@ NavigationBar::~NavigationBar()
             view->setParent(nullptr);
         }
     }
-    delete m_background;
+    // A sibling: when the parent is going, it goes with it; otherwise soon after.
+    if (m_background) {
+        m_background->hide();
+        m_background->deleteLater();
+    }
 }
 
 NavigationItem* NavigationBar::topItem() const
@@ -199,7 +203,7 @@ NavigationItem* NavigationBar::topItem() const
 
 QWidget* NavigationBar::backgroundView() const
 {
-    return m_background;
+    return m_background.data();
 }
 
 QColor NavigationBar::tintColor() const
@@ -210,7 +214,8 @@ QColor NavigationBar::tintColor() const
 void NavigationBar::setBarTintColor(const QColor& color)
 {
     m_barTint = color;
-    m_background->update();
+    if (m_background)
+        m_background->update();
 }
 
 void NavigationBar::setTintColor(const QColor& color)
@@ -228,31 +233,36 @@ void NavigationBar::setTitleTextAttributes(const TitleTextAttributes& attributes
 void NavigationBar::setTranslucent(bool translucent)
 {
     m_translucent = translucent;
-    m_background->update();
+    if (m_background)
+        m_background->update();
 }
 
 void NavigationBar::setBackgroundImage(const QImage& image)
 {
     m_backgroundImage = image;
-    m_background->update();
+    if (m_background)
+        m_background->update();
 }
 
 void NavigationBar::resetBackgroundImage()
 {
     m_backgroundImage.reset();
-    m_background->update();
+    if (m_background)
+        m_background->update();
 }
 
 void NavigationBar::setShadowImage(const QImage& image)
 {
     m_shadowImage = image;
-    m_background->update();
+    if (m_background)
+        m_background->update();
 }
 
 void NavigationBar::resetShadowImage()
 {
     m_shadowImage.reset();
-    m_background->update();
+    if (m_background)
+        m_background->update();
 }
 
 void NavigationBar::setVisible(bool visible)

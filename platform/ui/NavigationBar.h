@@ -75,7 +75,7 @@ private:
     void layoutItems();
     void placeBackground();
 
-    Background* m_background = nullptr;
+    QPointer<Background> m_background;
     QPointer<NavigationItem> m_item;
     QPointer<NavigationItem> m_previous;
     QColor m_barTint;

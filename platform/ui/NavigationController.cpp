@@ -218,7 +218,16 @@ void NavigationController::installTopView()
         topView->setParent(container);
     top->layoutView(contentFrameFor(top));
     topView->show();
-    topView->stackUnder(m_bar->backgroundView());
+    raiseBar();
+}
+
+void NavigationController::raiseBar()
+{
+    if (!m_bar)
+        return;
+    if (QWidget* background = m_bar->backgroundView())
+        background->raise();
+    m_bar->raise();
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
@@ -416,11 +425,9 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     const double width = Geometry::bounds(container).width();
     QWidget* fromView = from ? from->viewIfLoaded() : nullptr;
     const QRectF fromFrame = fromView ? Geometry::frame(fromView) : QRectF();
-    if (push || !fromView) {
-        toView->stackUnder(m_bar->backgroundView());
-    } else {
+    if (!push && fromView)
         toView->stackUnder(fromView);
-    }
+    raiseBar();
     const bool moving = animated && Animation::enabled() && fromView;
     if (moving)
         Geometry::setFrame(toView, push ? toFrame.translated(width, 0) : toFrame.translated(-width / 3, 0));
@@ -507,6 +514,7 @@ void NavigationController::interactivePop(GestureRecognizer& gesture)
             toView->setParent(container);
         if (QWidget* fromView = from->viewIfLoaded())
             toView->stackUnder(fromView);
+        raiseBar();
         Geometry::setFrame(toView, contentFrameFor(to).translated(-width / 3, 0));
         toView->show();
         break;

@@ -67,6 +67,7 @@ protected:
 
 private:
     void installTopView();
+    void raiseBar();
     void updateBar();
     void updateTabBar(bool animated);
     void transition(ViewController* from, ViewController* to, bool push, bool animated,

@@ -93,11 +93,13 @@ void focusChanged(QWidget* old, QWidget* now)
         return;
     if (now == g_current)
         return;
-    FirstResponder* responder = hooks(now);
-    if (responder && responder->canBecomeFirstResponder()) {
-        if (!Responder::become(now) && g_current) {
+    if (hooks(now)) {
+        if (!Responder::become(now)) {
             g_changing = true;
-            g_current->setFocus(Qt::OtherFocusReason);
+            if (g_current)
+                g_current->setFocus(Qt::OtherFocusReason);
+            else
+                now->clearFocus();
             g_changing = false;
         }
         return;

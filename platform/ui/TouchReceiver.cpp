@@ -11,8 +11,14 @@ bool TouchReceiver::handleMouse(QWidget* self, QMouseEvent* event)
     m_self = self;
     const QPointF screenPos = self->window()->mapFromGlobal(event->globalPosition());
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    case QEvent::MouseButtonDblClick:
+        // The press before it began the touch already.
+        if (m_route == Route::None)
+            event->ignore();
+        else
+            event->accept();
+        return true;
+    case QEvent::MouseButtonPress: {
         if (event->button() != Qt::LeftButton || m_route != Route::None) {
             event->accept();
             return true;
@@ -22,7 +28,6 @@ bool TouchReceiver::handleMouse(QWidget* self, QMouseEvent* event)
         m_touch.windowLocation = screenPos;
         m_touch.previousWindowLocation = screenPos;
         m_touch.view = self;
-        m_touch.tapCount = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
         m_touch.timestamp = qint64(event->timestamp());
         m_passed = false;
         touchesBegan({m_touch});

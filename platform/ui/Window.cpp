@@ -36,13 +36,10 @@ Window::Window(const QRectF& frame) : QWidget(&Screen::main())
 
 Window::~Window()
 {
+    // Going away with the window is no disappearance: the controllers just go.
     if (m_root) {
         ViewController* root = m_root;
         m_root = nullptr;
-        if (!isHidden())
-            root->beginAppearanceTransition(false, false);
-        if (!isHidden())
-            root->endAppearanceTransition();
         if (root->parent() == this)
             delete root;
         else if (root->m_window == this)
@@ -102,19 +99,32 @@ void Window::setRootViewController(ViewController* controller)
         return;
     const bool onScreen = !isHidden();
     ViewController* old = m_root;
+    // Whatever the old root presents goes with it.
+    if (old && old->presentedViewController())
+        old->dismissViewController(false);
+    if (controller) {
+        if (!controller->parent())
+            controller->setParent(this);
+        controller->m_window = this;
+        controller->view();
+    }
+    if (onScreen && old)
+        old->beginAppearanceTransition(false, false);
+    if (onScreen && controller)
+        controller->beginAppearanceTransition(true, false);
+    m_root = controller;
     if (old) {
-        // Whatever the old root presents goes with it.
-        if (old->presentedViewController())
-            old->dismissViewController(false);
-        if (onScreen)
-            old->beginAppearanceTransition(false, false);
-        m_root = nullptr;
         if (QWidget* view = old->viewIfLoaded(); view && view->parentWidget() == this) {
             view->hide();
             view->setParent(nullptr);
         }
-        if (onScreen)
-            old->endAppearanceTransition();
+    }
+    installRootView();
+    if (onScreen && old)
+        old->endAppearanceTransition();
+    if (onScreen && controller)
+        controller->endAppearanceTransition();
+    if (old) {
         if (old->m_window == this)
             old->m_window = nullptr;
         if (old->parent() == this) {
@@ -126,18 +136,6 @@ void Window::setRootViewController(ViewController* controller)
             });
         }
     }
-    m_root = controller;
-    if (!controller)
-        return;
-    if (!controller->parent())
-        controller->setParent(this);
-    controller->m_window = this;
-    controller->view();
-    if (onScreen)
-        controller->beginAppearanceTransition(true, false);
-    installRootView();
-    if (onScreen)
-        controller->endAppearanceTransition();
 }
 
 void Window::makeKeyWindow()

@@ -3,6 +3,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Screen.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,6 +25,9 @@ class FreshSandbox final : public testing::EmptyTestEventListener {
     }
     void OnTestEnd(const testing::TestInfo&) override
     {
+        // Every window goes with the test; the next one starts on an empty screen.
+        Screen::tearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         UserDefaults::standard().synchronize();
         m_dir.reset();
     }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+class ViewController;
+class Window;
+
+// Drives the phone screen in tests: finds widgets, touches them through the screen's
+// window as a finger would (events go through Qt's hit testing and the gesture
+// recognizers), types, waits for the UI to settle and saves screenshots.
+namespace testsupport {
+
+// Text a widget shows: labels, buttons, inputs, navigation titles and items, alert
+// buttons (the "text" property or the accessible name otherwise).
+[[nodiscard]] QString textOf(const QWidget* widget);
+// Whether the widget is shown on the screen now (it and its ancestors visible).
+[[nodiscard]] bool isShown(const QWidget* widget);
+// The front-most shown widget whose text is text (root: the whole screen).
+[[nodiscard]] QWidget* findByText(const QString& text, QWidget* root = nullptr);
+[[nodiscard]] QList<QWidget*> findAllByText(const QString& text, QWidget* root = nullptr);
+[[nodiscard]] QWidget* findByName(const QString& objectName, QWidget* root = nullptr);
+// Every shown widget under root (the screen by default), front-most first.
+[[nodiscard]] QList<QWidget*> shownWidgets(QWidget* root = nullptr);
+// Shown widgets of type T, front-most first.
+template <class T>
+[[nodiscard]] QList<T*> findAllByType(QWidget* root = nullptr)
+{
+    QList<T*> result;
+    for (QWidget* w : shownWidgets(root))
+        if (auto* t = dynamic_cast<T*>(w))
+            result.append(t);
+    return result;
+}
+template <class T>
+[[nodiscard]] T* findByType(QWidget* root = nullptr, int index = 0)
+{
+    const QList<T*> all = findAllByType<T>(root);
+    return index >= 0 && index < all.size() ? all.at(index) : nullptr;
+}
+
+// A new key window showing root, made visible.
+Window* showInWindow(ViewController* root);
+// Deletes every window and the screen (the test main calls it after each test).
+void resetScreen();
+
+// Touches, in screen points.
+void touchDown(const QPointF& screenPoint);
+void touchMove(const QPointF& screenPoint);
+void touchUp(const QPointF& screenPoint);
+void tapAt(const QPointF& screenPoint);
+// Taps the middle of widget (or a point in its coordinates).
+void tap(const QWidget* widget);
+void tap(const QWidget* widget, const QPointF& localPoint);
+// Holds the finger still for ms, then lifts it.
+void longPress(const QWidget* widget, int ms = 700);
+void longPressAt(const QPointF& screenPoint, int ms = 700);
+// Drags from one screen point to another in steps over durationMs.
+void swipe(const QPointF& from, const QPointF& to, int durationMs = 200, int steps = 10);
+// A pinch by scale on widget (ctrl + wheel steps).
+void pinch(const QWidget* widget, double scale);
+
+// Types into the first responder as desktop keys (Qt key events).
+void typeText(const QString& text);
+// Taps input to focus it, then types.
+void typeInto(const QWidget* input, const QString& text);
+// Taps the keys of the simulated keyboard ("\n" taps return, "\b" delete).
+void typeOnKeyboard(const QString& text);
+void tapKeyboardKey(const QString& key);
+void pressReturn();
+void pressBackspace();
+
+// Pumps the event loop until no animation runs and posted work is done (at least once).
+bool settle(int timeoutMs = 3000);
+// Saves the screen at 2× as <screensDir>/<name>.png; returns the path.
+QString screenshot(const QString& name);
+
+}  // namespace testsupport
