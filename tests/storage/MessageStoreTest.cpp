@@ -1,5 +1,6 @@
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/Dispatch.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "StorageTestSupport.h"
 
@@ -400,4 +401,16 @@ TEST_F(MessageStore, FormattedTimestamp)
 {
     const QString text = TOSQDBMessageDataModel::timestampSwitchTime(0, QStringLiteral("yyyy"));
     EXPECT_TRUE(text == QStringLiteral("1970") || text == QStringLiteral("1969"));
+}
+
+TEST(MessageModel, DefaultsAndTheSharedDownloadQueue)
+{
+    const TOMessageModel fresh;
+    EXPECT_TRUE(fresh.isHide);
+    EXPECT_FALSE(fresh.hideTime);
+    EXPECT_FALSE(fresh.isTranslateContentShow);
+    EXPECT_EQ(fresh.sendStatus, 0);
+    EXPECT_TRUE(fresh.msgId.isNull());
+    EXPECT_EQ(&TOMessageModel::downloadQueue(), &TOMessageModel::downloadQueue());
+    EXPECT_EQ(TOMessageModel::downloadQueue().maxConcurrentOperationCount(), 3);
 }
