@@ -76,6 +76,14 @@ ViewController* Window::rootViewController() const
     return m_root;
 }
 
+ViewController* Window::topViewController() const
+{
+    ViewController* top = m_root;
+    while (top && top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
+        top = top->presentedViewController();
+    return top;
+}
+
 QRectF Window::bounds() const
 {
     return QRectF(QPointF(0, 0), Geometry::frame(this).size());

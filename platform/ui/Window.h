@@ -34,6 +34,8 @@ public:
 
     [[nodiscard]] ViewController* rootViewController() const;
     void setRootViewController(ViewController* controller);
+    // The root, or the last controller presented over it (where alerts go).
+    [[nodiscard]] ViewController* topViewController() const;
 
     void makeKeyAndVisible();
     void makeKeyWindow();
