@@ -20,7 +20,11 @@
 #include "QtPrinters.h"
 #include "TestSupport.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +227,76 @@ TEST(ImageCategoryTest, Images)
     // Video frames: nothing from a file that is not there or not a video.
     EXPECT_TRUE(ImageExtension::getImage("/nonexistent/video.mp4").isNull());
     EXPECT_TRUE(ImageExtension::thumbnailImageForVideo(QUrl::fromLocalFile("/nonexistent.mp4"), 60).isNull());
+}
+
+// A Motion-JPEG AVI of one colour a frame.
+QByteArray mjpegAvi(const QList<QColor>& colors, int fps, int w, int h)
+{
+    auto le32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
+    auto le16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
+    auto chunk = [&](const char* id, const QByteArray& data) {
+        QByteArray c = QByteArray(id, 4) + le32(quint32(data.size())) + data;
+        if (data.size() % 2)
+            c.append('\0');
+        return c;
+    };
+    auto list = [&](const char* type, const QByteArray& data) { return chunk("LIST", QByteArray(type, 4) + data); };
+    QList<QByteArray> jpegs;
+    quint32 maxSize = 0;
+    for (const QColor& color : colors) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 90);
+        maxSize = std::max<quint32>(maxSize, quint32(jpeg.size()));
+        jpegs.append(jpeg);
+    }
+    const quint32 frames = quint32(jpegs.size());
+    const QByteArray avih = le32(1000000 / fps) + le32(maxSize * fps) + le32(0) + le32(0x10) + le32(frames) + le32(0)
+        + le32(1) + le32(maxSize) + le32(w) + le32(h) + QByteArray(16, 0);
+    const QByteArray strh = QByteArray("vidsMJPG") + le32(0) + le16(0) + le16(0) + le32(0) + le32(1) + le32(fps)
+        + le32(0) + le32(frames) + le32(maxSize) + le32(0xFFFFFFFF) + le32(0) + le16(0) + le16(0) + le16(w) + le16(h);
+    const QByteArray strf = le32(40) + le32(w) + le32(h) + le16(1) + le16(24) + QByteArray("MJPG") + le32(w * h * 3)
+        + QByteArray(16, 0);
+    QByteArray movi;
+    QByteArray index;
+    for (const QByteArray& jpeg : jpegs) {
+        index += QByteArray("00dc") + le32(0x10) + le32(quint32(4 + movi.size())) + le32(quint32(jpeg.size()));
+        movi += chunk("00dc", jpeg);
+    }
+    const QByteArray body = QByteArray("AVI ")
+        + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)))
+        + list("movi", movi) + chunk("idx1", index);
+    return QByteArray("RIFF") + le32(quint32(body.size())) + body;
+}
+
+TEST(ImageCategoryTest, VideoFrames)
+{
+    // Red for the first second, blue after it, at 10 frames a second.
+    QList<QColor> colors;
+    for (int i = 0; i < 20; ++i)
+        colors.append(i < 10 ? Qt::red : Qt::blue);
+    const QString path = QDir(testsupport::sandboxHome()).filePath("clip.avi");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(mjpegAvi(colors, 10, 64, 48));
+    file.close();
+
+    const QImage atOneSecond = ImageExtension::getImage(path);
+    ASSERT_FALSE(atOneSecond.isNull());
+    EXPECT_EQ(atOneSecond.size(), QSize(64, 48));
+    EXPECT_GT(atOneSecond.pixelColor(32, 24).blue(), 200);
+    EXPECT_LT(atOneSecond.pixelColor(32, 24).red(), 60);
+
+    const QImage first = ImageExtension::thumbnailImageForVideo(QUrl::fromLocalFile(path), 0);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GT(first.pixelColor(32, 24).red(), 200);
+    // 60 sixtieths (59.9 truncated to 59 would still be the red second).
+    const QImage sixty = ImageExtension::thumbnailImageForVideo(QUrl::fromLocalFile(path), 60.9);
+    ASSERT_FALSE(sixty.isNull());
+    EXPECT_GT(sixty.pixelColor(32, 24).blue(), 200);
 }
 
 TEST(AttributedTextTest, Styles)
