@@ -1,0 +1,39 @@
+#include "app/TextFieldCategories.h"
+
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+namespace TextFieldExtension {
+
+void setTextFieldWithPlaceholderStr(TextField* field, const QString& placeholder)
+{
+    const QColor faint = QColor::fromRgbF(0, 0, 0, 0.3f);
+    field->setPlaceholder(placeholder);
+    field->setPlaceholderFont(Fonts::systemFont(16));
+    field->setPlaceholderColor(faint);
+    field->setTextColor(Qt::black);
+    Geometry::setCornerRadius(field, 20.0 / 3.0);
+    Geometry::setBorder(field, 2.0 / 3.0, faint);
+}
+
+}  // namespace TextFieldExtension
+
+namespace ViewOther {
+
+QWidget* createTextFieldLeftViewWithHeight(double height, const QString& imageName)
+{
+    auto* view = new View(QRectF(0, 0, height + 10, height));
+    auto* image = new ImageView(Images::named(imageName), view);
+    Geometry::setFrame(image, QRectF(0, 0, height, height));
+    image->show();
+    auto* line = new View(QRectF(height, 0, 4.0 / 3.0, height), view);
+    line->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.1f));
+    line->show();
+    return view;
+}
+
+}  // namespace ViewOther
