@@ -4,11 +4,35 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TONewFriendListModel.h"
 #include "groups/TOGroupModel.h"
+#include "messaging/TOMessageListModel.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOAccountModel.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
+#include "storage/TOSQDBStorageDataModel.h"
+#include "translation/TKLanguageModel.h"
+#include "translation/TKTranslator.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
 
 namespace {
 
@@ -17,12 +41,368 @@ QString text(const QVariantMap& message, const QString& key)
     return Values::describe(message.value(key));
 }
 
+QString jsonText(const QVariantMap& map)
+{
+    return QString::fromUtf8(Values::toJson(map, true));
+}
+
+// The remote address in an upload reply: the first element of its list.
+QString firstAddress(const QVariant& data)
+{
+    QVariant list = data;
+    if (Values::isMap(list))
+        list = list.toMap().value(QStringLiteral("data"));
+    if (Values::isList(list) && !list.toList().isEmpty())
+        return Values::describe(list.toList().first());
+    if (list.typeId() == QMetaType::QString)
+        return list.toString();
+    return {};
+}
+
+bool isImage(const QVariant& content)
+{
+    return content.typeId() == QMetaType::QImage;
+}
+
+// Ends a send: the model is stored again, then the caller learns the outcome.
+void endSend(const std::shared_ptr<TOMessageModel>& message, const TOChatMessageManager::UpdateSendStatus& block)
+{
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
+    if (block)
+        block(message);
+}
+
+void uploadFailed(const std::shared_ptr<TOMessageModel>& message, const TOChatMessageManager::UpdateSendStatus& block)
+{
+    message->isHide = true;
+    message->sendStatus = 0;
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
+    if (block)
+        block(message);
+}
+
+QString groupSenderName(const QString& groupId)
+{
+    QString name = TOAccountModel::myself().name;
+    const QVariantList groups = UserDefaults::standard().objectForKey(QStringLiteral("groupsInfo")).toList();
+    for (const QVariant& entry : groups) {
+        const QVariantMap group = entry.toMap();
+        if (Values::describe(group.value(QStringLiteral("id"))) == groupId)
+            name = Values::string(group.value(QStringLiteral("markName")));
+    }
+    if (name.isEmpty())
+        name = Values::string(UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap().value(QStringLiteral("name")));
+    return name;
+}
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+// Fetches a voice file on the calling (worker) thread: 5 s, at most kMaxVoiceBytes.
+QByteArray fetchVoice(const QUrl& url)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(5000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QByteArray bytes;
+    bool tooBig = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        bytes += reply->readAll();
+        if (bytes.size() > TOChatMessageManager::kMaxVoiceBytes) {
+            tooBig = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(6000, &loop, [&] { reply->abort(); });
+    if (!reply->isFinished())
+        loop.exec();
+    bytes += reply->readAll();
+    const bool ok = reply->error() == QNetworkReply::NoError && !tooBig && bytes.size() <= TOChatMessageManager::kMaxVoiceBytes;
+    delete reply;
+    return ok ? bytes : QByteArray();
+}
+
 }  // namespace
+
+TOChatMessageManager::TOChatMessageManager(const QString& conversationKey, const QString& fromType)
+    : m_conversationKey(conversationKey), m_fromType(fromType)
+{
+}
+
+std::shared_ptr<TOChatMessageManager> TOChatMessageManager::initWithConversationKey(const QString& conversationKey,
+                                                                                   const QString& fromType)
+{
+    return std::make_shared<TOChatMessageManager>(conversationKey, fromType);
+}
+
+std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmessageType(
+    qint64 messageType, const QVariant& content, const std::shared_ptr<TOMessageModel>& previousMessage,
+    UpdateSendStatus updateSendStatus)
+{
+    auto message = std::make_shared<TOMessageModel>();
+    message->fromId = StringExtension::acquireUserId();
+    message->messageType = QString::number(messageType);
+    message->isHide = false;
+    message->content = isImage(content) ? QString() : Values::string(content);
+    message->fromType = m_fromType;
+    message->destId = m_conversationKey;
+    message->sendTime = QString::number(QDateTime::currentMSecsSinceEpoch());
+    message->msgId = StringExtension::createUUID();
+    message->language_type = TKLanguageModel::queryLanguagesWithAppleCode(
+        UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"))).language_id;
+    message->version = QStringLiteral("-1");
+    message->status = QStringLiteral("0");
+    message->sessionId = message->fromType + QStringLiteral("00000") + message->destId;
+    message->sendStatus = 0;
+    const qint64 previousTime = previousMessage ? Values::integerValue(previousMessage->sendTime) : 0;
+    message->hideTime = Values::integerValue(message->sendTime) - previousTime < 30001;
+    if (previousMessage)
+        message->fromName = previousMessage->fromName;
+
+    if (isImage(content)) {
+        message->image = content.value<QImage>();
+        uploadImage(message, updateSendStatus);
+    } else if (messageType == 30) {
+        // The chat screens upload and send short videos themselves.
+    } else if (messageType == 16) {
+        const QString path = Values::string(content);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            message->voiceData = file.readAll();
+        message->seconds = int(m_seconds);
+        message->durantion = QString::number(m_seconds);
+        message->audioLocationPath = path;
+        message->content = jsonText({{QStringLiteral("url"), path}, {QStringLiteral("time"), message->durantion}});
+        bool wav = false;
+        if (m_fromType == QLatin1String("1")) {
+            const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(m_conversationKey);
+            wav = !rows.isEmpty() && rows.first() && Values::integerValue(rows.first()->hifiVoice) == 1;
+        } else {
+            wav = TOSQDBGroupDataModel::sharedInstance().queryGrouphifiVoiceWithGroupId(m_conversationKey);
+        }
+        uploadVoice(message, wav ? QStringLiteral("wav") : QStringLiteral("amr"), updateSendStatus);
+    } else if (messageType == 32 || messageType == 33) {
+        message->version = QStringLiteral("-1");
+        sendMessageWithMessage(message, {});
+    } else if (messageType >= 17 && messageType <= 20) {
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
+        sendAndEnd(message, updateSendStatus);
+    } else {
+        sendAndEnd(message, updateSendStatus);
+    }
+    return message;
+}
+
+void TOChatMessageManager::sendAndEnd(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block)
+{
+    sendMessageWithMessage(message, [block](const std::shared_ptr<TOMessageModel>& sent) { endSend(sent, block); });
+}
+
+void TOChatMessageManager::uploadImage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block)
+{
+    const QString key = m_conversationKey;
+    const QString kind = m_fromType;
+    TOBusinessManager::upLoadImageWithImage(message->image, [message, block, key, kind](int result, const QVariant& data) {
+        const QString address = firstAddress(data);
+        if (result != 1 || address.isEmpty()) {
+            uploadFailed(message, block);
+            return;
+        }
+        message->content = address;
+        TOSQDBStorageDataModel::sharedInstance().updataContentToDataBase(message->destId, message->content, message->msgId);
+        TOChatMessageManager(key, kind).sendAndEnd(message, block);
+    });
+}
+
+void TOChatMessageManager::uploadVoice(const std::shared_ptr<TOMessageModel>& message, const QString& extension,
+                                       UpdateSendStatus block)
+{
+    const QString key = m_conversationKey;
+    const QString kind = m_fromType;
+    TOBusinessManager::upLoadProfile(QUrl::fromLocalFile(message->audioLocationPath), extension,
+                                     [message, block, key, kind](int result, const QVariant& data) {
+        const QString address = firstAddress(data);
+        if (result != 1 || address.isEmpty()) {
+            uploadFailed(message, block);
+            return;
+        }
+        message->content = jsonText({{QStringLiteral("url"), address}, {QStringLiteral("time"), message->durantion}});
+        TOSQDBStorageDataModel::sharedInstance().updataContentToDataBase(message->destId, message->content, message->msgId);
+        TOChatMessageManager(key, kind).sendAndEnd(message, block);
+    });
+}
+
+void TOChatMessageManager::sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus sendStatus)
+{
+    Q_ASSERT(message);
+    const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
+    QVariantMap dic{
+        {QStringLiteral("fromId"), StringExtension::acquireUserId()},
+        {QStringLiteral("destId"), message->destId},
+        {QStringLiteral("devType"), QStringLiteral("2")},
+        {QStringLiteral("fromType"), message->fromType},
+        {QStringLiteral("sendTime"), message->sendTime},
+        {QStringLiteral("messageType"), message->messageType},
+        {QStringLiteral("content"), message->content},
+        {QStringLiteral("msgId"), message->msgId},
+        {QStringLiteral("language_type"), message->language_type},
+        {QStringLiteral("sendStatus"), message->sendStatus == 1 ? 1 : 0},
+        {QStringLiteral("fromName"), message->fromName.isNull() ? QString(QLatin1String("")) : message->fromName},
+        {QStringLiteral("imageIconUrl"), Values::string(userInfo.value(QStringLiteral("headUrl")))},
+    };
+    if (!message->requestId.isEmpty())
+        dic.insert(QStringLiteral("requestId"), message->requestId);
+    if (message->fromType == QLatin1String("1")) {
+        dic.insert(QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name"))));
+    } else if (message->fromType == QLatin1String("2")) {
+        dic.insert(QStringLiteral("fromName"), groupSenderName(message->destId));
+        NotificationCenter::defaultCenter().post(QStringLiteral("SETCHATTOTOP"), message->destId);
+    }
+    TOSocketManager::sharedInstance().sendChatMessageWithMessage(dic, [message, sendStatus](int status) {
+        message->sendStatus = status == 1 ? 1 : 0;
+        message->isHide = true;
+        if (sendStatus)
+            sendStatus(message);
+    });
+    const qint64 type = Values::integerValue(message->messageType);
+    if (type != 32 && type != 33)
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
+}
+
+void TOChatMessageManager::reSendMessage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus sendStatus)
+{
+    Q_ASSERT(message);
+    const qint64 type = Values::integerValue(message->messageType);
+    if (type == 30)
+        return;
+    if (type == 16) {
+        const QVariant parsed = Values::fromJson(message->content.toUtf8());
+        const QString path = Values::isMap(parsed) ? Values::string(parsed.toMap().value(QStringLiteral("url"))) : QString();
+        // Only a local recording can be uploaded again.
+        const QString local = QUrl(path).isLocalFile() ? QUrl(path).toLocalFile() : path;
+        if (local.isEmpty() || !QFileInfo(local).isFile()) {
+            uploadFailed(message, sendStatus);
+            return;
+        }
+        QFile file(local);
+        if (file.open(QIODevice::ReadOnly))
+            message->voiceData = file.readAll();
+        // The stored length is the recording's own; the engine's may belong to another one.
+        const QString stored = Values::isMap(parsed) ? Values::describe(parsed.toMap().value(QStringLiteral("time"))) : QString();
+        if (!stored.isEmpty() && stored != QLatin1String("(null)")) {
+            message->durantion = stored;
+            message->seconds = int(Values::integerValue(stored));
+        } else {
+            message->seconds = int(m_seconds);
+            message->durantion = QString::number(m_seconds);
+        }
+        message->audioLocationPath = local;
+        message->content = jsonText({{QStringLiteral("url"), local}, {QStringLiteral("time"), message->durantion}});
+        uploadVoice(message, QStringLiteral("amr"), sendStatus);
+        return;
+    }
+    if (type == 3 && !message->image.isNull() && !message->content.startsWith(QLatin1String("http"))) {
+        uploadImage(message, sendStatus);
+        return;
+    }
+    sendAndEnd(message, sendStatus);
+}
+
+QString TOChatMessageManager::convertToJsonData(const QVariant& value)
+{
+    QString json = QString::fromUtf8(Values::toJson(value, true));
+    json.remove(QLatin1Char(' '));
+    json.remove(QLatin1Char('\n'));
+    return json;
+}
+
+QString TOChatMessageManager::getCacheDirectory()
+{
+    const QString path = QDir(Sandbox::documentsPath()).filePath(QStringLiteral("Audio"));
+    QDir().mkpath(path);
+    return path;
+}
+
+QString TOChatMessageManager::generateGUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString TOChatMessageManager::voicePathForUrl(const QString& url)
+{
+    // The name is ours: the peer's address only chooses the extension.
+    const QString extension = url.contains(QLatin1String(".wav")) ? QStringLiteral(".wav") : QStringLiteral(".amr");
+    return getCacheDirectory() + generateGUID() + extension;
+}
+
+bool TOChatMessageManager::finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    const QString path = voicePathForUrl(url);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        file.remove();
+        return false;
+    }
+    file.close();
+    message.insert(QStringLiteral("audioLocationPath"), path);
+    saveNewMessage(message);
+    return true;
+}
 
 void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
 {
     QVariantMap message = received;
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
+    if (type == 16) {
+        const QVariant content = Values::fromJson(Values::string(message.value(QStringLiteral("content"))).toUtf8());
+        if (!Values::isMap(content))
+            return;
+        const QVariantMap voice = content.toMap();
+        if (voice.contains(QStringLiteral("time")))
+            message.insert(QStringLiteral("durantion"), Values::describe(voice.value(QStringLiteral("time"))));
+        const QString url = Values::string(voice.value(QStringLiteral("url")));
+        const QUrl address(url);
+        if (!isWebAddress(address))
+            return;
+        // Downloaded off the main thread; stored and announced on it, where the stores live.
+        TOMessageModel::downloadQueue().addOperation([message, url, address] {
+            const QByteArray bytes = fetchVoice(address);
+            Dispatch::asyncMain([message, url, bytes] { finishVoiceDownload(message, url, bytes); });
+        });
+        return;
+    }
+    if (type == 2) {
+        const QString own = TKLanguageModel::queryLanguagesWithAppleCode(
+            UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"))).language_code;
+        const TKLanguageModel sourceRecord = TKLanguageModel::queryLanguagesWithLanguageType(
+            Values::describe(message.value(QStringLiteral("language_type"))));
+        const QString source = sourceRecord.isEmpty() ? own : sourceRecord.language_code;
+        const QString skip = UserDefaults::standard().stringForKey(QStringLiteral("langCodeString"));
+        if (source == own || source.isEmpty() || own.isEmpty() || skip.contains(source)) {
+            saveNewMessage(message);
+            return;
+        }
+        const QString textToTranslate = text(message, QStringLiteral("content"));
+        Dispatch::asyncGlobal([message, textToTranslate, source, own]() mutable {
+            const QString translated = TKTranslator::sharedTranslator().translationWithText(
+                textToTranslate, source, own, [](const TKTranslationModel&) {});
+            Dispatch::asyncMain([message, translated]() mutable {
+                if (!translated.isEmpty())
+                    message.insert(QStringLiteral("translateContent"), translated);
+                saveNewMessage(message);
+            });
+        });
+        return;
+    }
     // A refunded group red packet names the group in "fromId".
     if (type == 22 && Values::integer(Values::describe(message.value(QStringLiteral("fromType")))) == 2) {
         const QString fromId = text(message, QStringLiteral("fromId"));
@@ -87,5 +467,6 @@ void TOChatMessageManager::receiveReCallMeaaageWith(const QVariantMap& message)
 
 void TOChatMessageManager::receiveAddFriendApplyWith(const QVariantMap& message)
 {
+    (void)TOMessageListModel::initWithNewMessage(message);
     TONewFriendListModel::saveNewAddFriendMessage(message);
 }

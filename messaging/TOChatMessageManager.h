@@ -1,13 +1,49 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
-// The message engine's receive side: what the socket dispatch hands over. Incoming chat
-// messages are filtered, stored and announced; voice downloads, translation, the alert
-// sound and the rest of the engine come with the message engine itself.
+#include <functional>
+#include <memory>
+
+class TOMessageModel;
+
+// The message engine. An instance belongs to one open conversation: it builds messages from
+// what the user typed, picked or recorded, uploads images and voice, sends with an
+// acknowledgement, stores, and resends. The class operations are the receive side: what the
+// socket dispatch hands over is completed, filtered, stored and announced.
 class TOChatMessageManager final {
 public:
-    TOChatMessageManager() = delete;
+    using UpdateSendStatus = std::function<void(const std::shared_ptr<TOMessageModel>& message)>;
+
+    TOChatMessageManager() = default;
+    TOChatMessageManager(const QString& conversationKey, const QString& fromType);
+    [[nodiscard]] static std::shared_ptr<TOChatMessageManager> initWithConversationKey(const QString& conversationKey,
+                                                                                     const QString& fromType);
+
+    // A new message of the conversation, returned before any upload or send has ended.
+    // content: text, a QImage for images, the recording's file path for voice.
+    std::shared_ptr<TOMessageModel> creatMessageMdodelWithmessageType(qint64 messageType, const QVariant& content,
+                                                                      const std::shared_ptr<TOMessageModel>& previousMessage,
+                                                                      UpdateSendStatus updateSendStatus);
+    // Emits and stores a complete model; the block runs when the acknowledgement or its
+    // time-out arrives.
+    void sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus sendStatus);
+    void reSendMessage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus sendStatus);
+    // JSON text with every space and line break removed.
+    [[nodiscard]] static QString convertToJsonData(const QVariant& value);
+    // Documents/Audio (created when missing), no separator at its end.
+    [[nodiscard]] static QString getCacheDirectory();
+    [[nodiscard]] static QString generateGUID();
+
+    [[nodiscard]] qint64 seconds() const { return m_seconds; }
+    void setSeconds(qint64 seconds) { m_seconds = seconds; }
+    [[nodiscard]] QString conversationKey() const { return m_conversationKey; }
+    void setConversationKey(const QString& key) { m_conversationKey = key; }
+    [[nodiscard]] QString fromType() const { return m_fromType; }
+    void setFromType(const QString& fromType) { m_fromType = fromType; }
 
     // A chat message or a notice stored with one (types 8 and 9 among them).
     static void receiveNewMessageWith(const QVariantMap& message);
@@ -19,6 +55,23 @@ public:
     static void receiveReadMeaaageWith(const QVariantMap& message);
     // A recall (type 32): posts "MessageReCall".
     static void receiveReCallMeaaageWith(const QVariantMap& message);
-    // A friend request or group notice (types 11 and 13): records the request.
+    // A friend request or group notice (types 11 and 13): notice row and recorded request.
     static void receiveAddFriendApplyWith(const QVariantMap& message);
+
+    // Largest received voice file accepted.
+    static constexpr qint64 kMaxVoiceBytes = 10 * 1024 * 1024;
+    // Where a received voice file is saved: the cache directory, a GUID and ".wav" or ".amr".
+    [[nodiscard]] static QString voicePathForUrl(const QString& url);
+    // Saves downloaded voice bytes for a received voice message and stores it; false (and
+    // nothing stored) when there are no bytes or the write failed. Main thread.
+    static bool finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes);
+
+private:
+    void uploadImage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);
+    void uploadVoice(const std::shared_ptr<TOMessageModel>& message, const QString& extension, UpdateSendStatus block);
+    void sendAndEnd(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);
+
+    qint64 m_seconds = 0;
+    QString m_conversationKey;
+    QString m_fromType;
 };

@@ -1,6 +1,14 @@
 #include "messaging/TOMessageListModel.h"
 
+#include "messaging/TOMessageModel.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "storage/TOSQDBTopListDataModel.h"
+#include "contacts/TOContactsModel.h"
+#include "groups/TOGroupModel.h"
 
 namespace {
 
@@ -33,4 +41,78 @@ std::shared_ptr<TOMessageListModel> TOMessageListModel::initWithSQResultSet(cons
     model->hidden = text(row, "hidden");
     model->fromId = text(row, "fromId");
     return model;
+}
+
+std::shared_ptr<TOMessageListModel> TOMessageListModel::initWithNewMessage(const QVariantMap& message)
+{
+    auto row = std::make_shared<TOMessageListModel>();
+    row->fromType = Values::describe(message.value(QStringLiteral("fromType")));
+    const qint64 kind = Values::integerValue(row->fromType);
+    row->destId = Values::describe(message.value(kind == 1 ? QStringLiteral("fromId") : QStringLiteral("destId")));
+    row->sessionId = row->fromType + QStringLiteral("00000") + row->destId;
+    const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
+    row->messageType = QVariant::fromValue<qint64>(type);
+    row->lastMsg = Values::string(message.value(QStringLiteral("content")));
+    row->lastTime = Values::string(message.value(QStringLiteral("sendTime")));
+    row->topFlag = QStringLiteral("0");
+    row->topFlag = TOSQDBTopListDataModel::sharedInstance().queryTopFlagWithDestId(row->destId, row->fromType);
+
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    if (kind == 1) {
+        auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+        if (!contacts.isFriendWithContactId(row->destId))
+            return row;
+        const auto friends = contacts.queryDataFromDataBaseWithContactId(row->destId);
+        if (friends.isEmpty() || !friends.first())
+            return row;
+        const auto& contact = *friends.first();
+        row->name = contact.markName.isEmpty() ? contact.nickName : contact.markName;
+        row->headImg = contact.headUrl;
+        row->unReadMessageNum = QStringLiteral("1");
+        row->disturbFlag = contacts.queryContactReceiveTipWithUid(row->destId) ? QStringLiteral("1") : QStringLiteral("0");
+        store->upDataToSessionListWithSessionModel(*row);
+    } else if (kind == 2) {
+        auto& groups = TOSQDBGroupDataModel::sharedInstance();
+        const auto found = groups.queryDataFromDataBaseWithGroupId(row->destId);
+        if (found.isEmpty() || !found.first())
+            return row;
+        row->name = found.first()->name;
+        row->headImg = found.first()->headUrl;
+        row->unReadMessageNum = QStringLiteral("1");
+        row->disturbFlag = groups.queryGroupReceiveTipWithGroupId(row->destId) ? QStringLiteral("1") : QStringLiteral("0");
+        store->upDataToSessionListWithSessionModel(*row);
+    } else {
+        row->sessionId = row->fromType + QStringLiteral("00000") + QString::number(type);
+        const auto existing = store->querySessionListWithmsgId(row->sessionId);
+        if (!existing.isEmpty() && existing.first())
+            row->unReadMessageNum = QString::number(Values::integerValue(existing.first()->unReadMessageNum) + 1);
+        else
+            row->unReadMessageNum = QStringLiteral("1");
+        const QVariant content = Values::fromJson(row->lastMsg.toUtf8());
+        const QString name = Values::isMap(content) ? Values::string(content.toMap().value(QStringLiteral("name"))) : QString();
+        bool store_it = true;
+        if (type == 10) {
+            row->lastMsg = QStringLiteral("%1邀请你加入%2群").arg(name, name);
+            row->name = QStringLiteral("群通知");
+        } else if (type == 11) {
+            row->lastMsg = QStringLiteral("请求加为好友");
+            row->name = QStringLiteral("好友通知");
+        } else if (type == 13) {
+            row->lastMsg = QStringLiteral("请求加群");
+            row->name = QStringLiteral("群通知");
+        } else {
+            store_it = false;
+        }
+        if (store_it)
+            store->upDataToSessionListWithSessionModel(*row);
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"), QVariant());
+    }
+    return row;
+}
+
+void TOMessageListModel::upDataSessionListWithMessage(const TOMessageModel& message)
+{
+    TOSQDBMessageDataModel::sharedInstance()->queryNumberFromeDataBaseWithdestId(
+        message.sessionId, QStringLiteral("0"), message.content, message.sendTime,
+        QVariant::fromValue<qint64>(Values::integerValue(message.messageType)), message.version, message.fromId);
 }
