@@ -101,7 +101,7 @@ TEST_F(Dispatch, IgnoredTypesDoNothing)
 TEST_F(Dispatch, ChatTypesFromAFriendAreStoredAndAnnounced)
 {
     // Every type without a row of its own is a chat message, text or number alike.
-    const QVariant types[] = {2, "2", 1, 3, 16, 24, 46, 50, 999, -3};
+    const QVariant types[] = {2, "2", 1, 3, 17, 24, 46, 50, 999, -3};
     for (const QVariant& type : types)
         TOSocketManager::sharedInstance().receiveSocketMessage(chat(type));
     EXPECT_EQ(m_posted.count("NOTIFICATION_ACQUIRE_MESSAGE"), int(std::size(types)));
