@@ -1,0 +1,209 @@
+#include "app/BaseViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ScreenEdgePanGesture.h"
+#include "platform/ui/Window.h"
+
+BaseViewController::BaseViewController(QObject* parent) : ViewController(parent) {}
+
+QColor BaseViewController::standardBarTint()
+{
+    return Color::rgb(0, 175, 240);
+}
+
+void BaseViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    Geometry::setBackgroundColor(view(), Color::rgb(243, 246, 247));
+    setEdgesForExtendedLayout(EdgeNone);
+    if (NavigationController* navigation = navigationController())
+        if (ScreenEdgePanGesture* pop = navigation->interactivePopGestureRecognizer())
+            pop->setDelegate(this);
+    QRectF screen(0, 0, 375, 667);
+    if (Window* window = Window::keyWindow())
+        screen = QRectF(QPointF(0, 0), Geometry::bounds(window).size());
+    Geometry::setFrame(view(), screen);
+    isFirstAppear = true;
+    creatUI();
+}
+
+void BaseViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (m_isNeedChangeNavigationBarColor)
+        if (NavigationController* navigation = navigationController())
+            navigation->navigationBar()->setBarTintColor(m_otherBarTintColor);
+}
+
+void BaseViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    isFirstAppear = false;
+    if (m_isNeedChangeNavigationBarColor)
+        if (NavigationController* navigation = navigationController())
+            navigation->navigationBar()->setBarTintColor(standardBarTint());
+}
+
+void BaseViewController::touchesBegan(const QList<Touch>&)
+{
+    Responder::endEditing(view(), true);
+}
+
+void BaseViewController::pushViewController(ViewController* controller)
+{
+    if (!controller)
+        return;
+    controller->setHidesBottomBarWhenPushed(true);
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(controller, true);
+}
+
+void BaseViewController::popViewController()
+{
+    if (NavigationController* navigation = navigationController())
+        navigation->popViewController(true);
+    else
+        dismissViewController(true, [] {});
+}
+
+void BaseViewController::presentModalController(ViewController* controller, bool animated)
+{
+    presentViewController(controller, animated);
+}
+
+void BaseViewController::dismissModalController(bool animated)
+{
+    dismissViewController(animated);
+}
+
+void BaseViewController::setEdgesNone()
+{
+    setEdgesForExtendedLayout(EdgeNone);
+}
+
+void BaseViewController::setRightBarButtonItem(const QString& title)
+{
+    auto* button = new Button(ButtonType::Custom);
+    button->setObjectName(QStringLiteral("rightBarButton"));
+    Geometry::setFrame(button, QRectF(0, 0, 35, 35));
+    button->setTitle(title);
+    button->titleLabel()->setFont(Fonts::systemFont(14));
+    button->addTarget(ControlEventFlag::TouchUpInside, [this, button](Control*) { rightBarButtonItemAction(button); }, this);
+    navigationItem()->setRightBarButtonItem(new BarButtonItem(button));
+}
+
+void BaseViewController::setLeftBarButtonItem(const QString& title)
+{
+    auto* item = new BarButtonItem(title, BarButtonItem::Style::Plain);
+    item->setAction([this](BarButtonItem& tapped) { leftBarButtonItemAction(&tapped); });
+    navigationItem()->setLeftBarButtonItem(item);
+}
+
+namespace {
+
+Button* barButton(QObject* context, std::function<void()> action)
+{
+    auto* button = new Button(ButtonType::Custom);
+    button->addTarget(ControlEventFlag::TouchUpInside, [action](Control*) { action(); }, context);
+    return button;
+}
+
+}  // namespace
+
+void BaseViewController::creatButtonOnNavigationBarWithImageOne(const QImage& imageOne, const QImage& imageTwo)
+{
+    Button* one = barButton(this, [this] { tapNavigationBarOne(); });
+    Geometry::setFrame(one, QRectF(0, 0, 44, 44));
+    one->setBackgroundImage(imageOne);
+    Button* two = barButton(this, [this] { tapNavigationBarTwo(); });
+    Geometry::setFrame(two, QRectF(0, 0, 44, 44));
+    two->setBackgroundImage(imageTwo);
+    navigationItem()->setRightBarButtonItems({new BarButtonItem(two), new BarButtonItem(one)});
+}
+
+void BaseViewController::creatButtonOnNavigationBarWithTitleOne(const QString& titleOne, const QString& titleTwo)
+{
+    Button* one = barButton(this, [this] { tapNavigationBarOne(); });
+    Geometry::setFrame(one, QRectF(0, 0, 44, 44));
+    one->setTitle(titleOne);
+    Button* two = barButton(this, [this] { tapNavigationBarTwo(); });
+    Geometry::setFrame(two, QRectF(0, 0, 44, 44));
+    two->setTitle(titleTwo);
+    navigationItem()->setRightBarButtonItems({new BarButtonItem(two), new BarButtonItem(one)});
+}
+
+BarButtonItem* BaseViewController::creatButtonOnNavigationBarWithTitle(const QString& title, const QRectF& frame, int tag)
+{
+    auto* button = new Button(ButtonType::Custom);
+    button->setTitle(title);
+    button->setTitleColor(Qt::black);
+    Geometry::setFrame(button, frame);
+    button->setTag(tag);
+    button->titleLabel()->setFont(Fonts::systemFont(14));
+    button->setContentEdgeInsets(QMarginsF(0, 0, -10, 0));
+    button->addTarget(ControlEventFlag::TouchUpInside, [this, button](Control*) { tapRightNavigationBar(button); }, this);
+    return new BarButtonItem(button);
+}
+
+BarButtonItem* BaseViewController::creatButtonOnNavigationBarWithImage(const QImage& image, const QRectF& frame, int tag)
+{
+    auto* button = new Button(ButtonType::Custom);
+    button->setBackgroundImage(image);
+    Geometry::setFrame(button, frame);
+    button->setTag(tag);
+    button->addTarget(ControlEventFlag::TouchUpInside, [this, button](Control*) { tapRightNavigationBar(button); }, this);
+    return new BarButtonItem(button);
+}
+
+void BaseViewController::setNavigationBarTintColor(const QColor& color)
+{
+    m_isNeedChangeNavigationBarColor = true;
+    m_otherBarTintColor = color;
+}
+
+void BaseViewController::changeTitleWithTitle(const QString&)
+{
+    auto* image = new ImageView(Images::named(QStringLiteral("1024-")));
+    image->setObjectName(QStringLiteral("titleImage"));
+    navigationItem()->setTitleView(image);
+}
+
+void BaseViewController::showText(const QString& text)
+{
+    TOShowLoding::sharedInstance().showText(AppLocalizedString(text));
+}
+
+void BaseViewController::showAlertMessage(const QString& message)
+{
+    showAlertMessage(message, true, 0);
+}
+
+void BaseViewController::showAlertMessage(const QString& message, bool isCancel, int tag)
+{
+    const QString sure = AppLocalizedString(QStringLiteral("确定"));
+    AlertView* alert = isCancel ? new AlertView(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(message),
+                                                this, AppLocalizedString(QStringLiteral("取消")), {sure})
+                                : new AlertView(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(message),
+                                                this, QString(), {sure});
+    alert->setTag(tag);
+    alert->show();
+}
+
+void BaseViewController::alertView(const QString& title, const QString& content, const QString& cancelBtn,
+                                   const QString& other)
+{
+    auto* alert = new AlertView(title, content, this, cancelBtn, {other});
+    alert->show();
+}

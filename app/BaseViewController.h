@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+class BarButtonItem;
+class Button;
+
+// The base of almost every screen: background, full-screen frame, the creatUI build hook,
+// the first-appearance flag, push and pop, navigation-bar button factories, an own bar
+// tint, the standard alerts and the text toast.
+class BaseViewController : public ViewController, public GestureDelegate, public AlertViewDelegate {
+    Q_OBJECT
+public:
+    explicit BaseViewController(QObject* parent = nullptr);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void touchesBegan(const QList<Touch>& touches) override;
+
+    // Hooks: nothing in the base.
+    virtual void creatUI() {}
+    virtual void rightBarButtonItemAction(Button* sender) {}
+    virtual void leftBarButtonItemAction(BarButtonItem* sender) {}
+    virtual void tapRightNavigationBar(Button* sender) {}
+    virtual void tapNavigationBarOne() {}
+    virtual void tapNavigationBarTwo() {}
+    virtual void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) override {}
+    void showBackButton(bool show) {}
+    void setLeftBarButtonItemArrow() {}
+
+    // Navigation.
+    void pushViewController(ViewController* controller);
+    // Pops this screen, or dismisses it when it is not on a navigation stack; also the
+    // app-wide back button's action.
+    virtual void popViewController();
+    void popNavigationItemAnimated() { popViewController(); }
+    void presentModalController(ViewController* controller, bool animated);
+    void dismissModalController(bool animated);
+    void setEdgesNone();
+
+    // Navigation-bar buttons.
+    void setRightBarButtonItem(const QString& title);
+    void setLeftBarButtonItem(const QString& title);
+    void creatButtonOnNavigationBarWithImageOne(const QImage& imageOne, const QImage& imageTwo);
+    void creatButtonOnNavigationBarWithTitleOne(const QString& titleOne, const QString& titleTwo);
+    BarButtonItem* creatButtonOnNavigationBarWithTitle(const QString& title, const QRectF& frame, int tag);
+    BarButtonItem* creatButtonOnNavigationBarWithImage(const QImage& image, const QRectF& frame, int tag);
+    void setNavigationBarTintColor(const QColor& color);
+
+    // Titles.
+    void changeTitleWithTitle(const QString& title);
+    void customTitleView() {}
+
+    // Messages (texts are localised here).
+    void showText(const QString& text);
+    void showAlertMessage(const QString& message);
+    void showAlertMessage(const QString& message, bool isCancel, int tag);
+    void alertView(const QString& title, const QString& content, const QString& cancelBtn, const QString& other);
+
+    // The tint restored when a screen with its own tint goes.
+    static QColor standardBarTint();
+
+protected:
+    bool isFirstAppear = false;
+
+private:
+    bool m_isNeedChangeNavigationBarColor = false;
+    QColor m_otherBarTintColor;
+};

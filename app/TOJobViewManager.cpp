@@ -1,0 +1,7 @@
+#include "app/TOJobViewManager.h"
+
+TOJobViewManager& TOJobViewManager::sharedInstance()
+{
+    static TOJobViewManager instance;
+    return instance;
+}

@@ -1,0 +1,89 @@
+#include "app/ViewControllerSwizzling.h"
+
+#include "app/BaseViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ViewController.h"
+
+void ViewControllerSwizzling::install()
+{
+    ViewController::setHooks(&instance());
+}
+
+ViewControllerSwizzling& ViewControllerSwizzling::instance()
+{
+    static ViewControllerSwizzling hooks;
+    return hooks;
+}
+
+void ViewControllerSwizzling::didInit(ViewController& controller)
+{
+    controller.setHidesBottomBarWhenPushed(true);
+}
+
+void ViewControllerSwizzling::popViewController(ViewController& controller)
+{
+    if (auto* base = qobject_cast<BaseViewController*>(&controller)) {
+        base->popViewController();
+        return;
+    }
+    if (NavigationController* navigation = controller.navigationController())
+        navigation->popViewController(true);
+    else
+        controller.dismissViewController(true);
+}
+
+void ViewControllerSwizzling::viewDidLoad(ViewController& controller)
+{
+    if (!controller.navigationController() || qobject_cast<NavigationController*>(&controller))
+        return;
+    auto* button = new Button(ButtonType::Custom);
+    button->setObjectName(QStringLiteral("backButton"));
+    Geometry::setFrame(button, QRectF(0, 0, 40, 40));
+    button->setImage(Images::named(QStringLiteral("return")));
+    button->setImageEdgeInsets(QMarginsF(-10, 0, 0, 0));
+    QPointer<ViewController> target(&controller);
+    button->addTarget(ControlEventFlag::TouchUpInside, [target](Control*) {
+        if (target)
+            popViewController(*target);
+    }, &controller);
+    controller.navigationItem()->setLeftBarButtonItem(new BarButtonItem(button));
+}
+
+void ViewControllerSwizzling::viewWillAppear(ViewController& controller, bool)
+{
+    NavigationController* navigation = controller.navigationController();
+    if (!navigation || controller.parentViewController() != navigation)
+        return;
+    // No screen opts into the clear bar, so every stacked screen gets the standard one.
+    navigation->navigationBar()->resetBackgroundImage();
+    navigation->navigationBar()->resetShadowImage();
+}
+
+void ViewControllerSwizzling::viewDidAppear(ViewController& controller, bool)
+{
+    QPointer<QWidget> remembered = m_rememberedResponders.value(&controller);
+    if (remembered)
+        Responder::become(remembered);
+}
+
+void ViewControllerSwizzling::viewWillDisappear(ViewController& controller, bool)
+{
+    QWidget* current = Responder::current();
+    if (current && ViewController::owning(current) == &controller) {
+        if (!m_rememberedResponders.contains(&controller))
+            QObject::connect(&controller, &QObject::destroyed, [this, key = &controller] {
+                m_rememberedResponders.remove(key);
+            });
+        m_rememberedResponders.insert(&controller, current);
+        Responder::resign(current);
+    } else {
+        m_rememberedResponders.remove(&controller);
+    }
+}
