@@ -309,6 +309,17 @@ HttpOperationPtr HttpClient::send(const QByteArray& method, const QUrl& url, con
     return op;
 }
 
+HttpOperationPtr HttpClient::reportFailure(const QUrl& url, const QByteArray& method, const HttpError& error,
+                                          Failure failure)
+{
+    auto op = std::make_shared<HttpOperation>();
+    op->m_url = url;
+    op->m_method = method;
+    op->m_error = error;
+    Dispatch::asyncMain([op, failure = std::move(failure)] { HttpRequestRunner::finish(op, nullptr, failure); });
+    return op;
+}
+
 namespace {
 
 QUrl withQuery(const QUrl& url, const QByteArray& query)

@@ -122,6 +122,10 @@ public:
     HttpOperationPtr PUT(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
     HttpOperationPtr DELETE(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
 
+    // Ends a request that could not be sent: failure gets error on the main queue, later.
+    static HttpOperationPtr reportFailure(const QUrl& url, const QByteArray& method, const HttpError& error,
+                                          Failure failure);
+
     // "a=1&b=x%20y": keys in order, nested maps as "a[b]", lists as "a[]".
     [[nodiscard]] static QByteArray queryString(const QVariantMap& parameters);
     // JSON text to a value, a top-level fragment ("1", "\"x\"") included; invalid on failure.

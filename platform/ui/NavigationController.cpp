@@ -67,6 +67,14 @@ void NavigationController::loadView()
     relayout();
 }
 
+TabBarItem* NavigationController::tabBarItem()
+{
+    const QList<ViewController*> stack = viewControllers();
+    if (!stack.isEmpty())
+        return stack.first()->tabBarItem();
+    return ViewController::tabBarItem();
+}
+
 NavigationBar* NavigationController::navigationBar()
 {
     view();
@@ -166,6 +174,21 @@ QRectF NavigationController::contentFrameFor(const ViewController* controller) c
     return QRectF(0, top, bounds.width(), std::max(0.0, bottom - top));
 }
 
+void NavigationController::layoutChild(ViewController* controller)
+{
+    if (!controller || !controller->isViewLoaded())
+        return;
+    const QRectF frame = contentFrameFor(controller);
+    controller->layoutView(frame);
+    const QRectF bounds = Geometry::bounds(viewIfLoaded());
+    double top = frame.top() > 0 ? 0 : statusBarHeight() + (m_barHidden ? 0 : NavigationBar::kHeight);
+    double bottom = std::max(0.0, frame.bottom() - bounds.height());
+    if (TabBarController* tabs = tabBarController();
+        tabs && tabs->isTabBarShown() && tabs->selectedViewController() == this && frame.bottom() >= bounds.height())
+        bottom = TabBar::kHeight;
+    controller->setLayoutGuides(top, bottom);
+}
+
 void NavigationController::relayout()
 {
     if (!isViewLoaded() || !m_bar)
@@ -175,7 +198,7 @@ void NavigationController::relayout()
     m_bar->setVisible(!m_barHidden);
     if (!isTransitioning() && !m_interactiveFrom)
         if (ViewController* top = topViewController(); top && top->isViewLoaded())
-            top->layoutView(contentFrameFor(top));
+            layoutChild(top);
 }
 
 void NavigationController::updateBar()
@@ -216,7 +239,7 @@ void NavigationController::installTopView()
     QWidget* topView = top->view();
     if (topView->parentWidget() != container)
         topView->setParent(container);
-    top->layoutView(contentFrameFor(top));
+    layoutChild(top);
     topView->show();
     raiseBar();
 }
@@ -432,7 +455,10 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     if (moving)
         Geometry::setFrame(toView, push ? toFrame.translated(width, 0) : toFrame.translated(-width / 3, 0));
     else
-        to->layoutView(toFrame);
+        layoutChild(to);
+    if (moving)
+        to->setLayoutGuides(toFrame.top() > 0 ? 0 : statusBarHeight() + (m_barHidden ? 0 : NavigationBar::kHeight),
+                            to->bottomLayoutGuideLength());
     toView->show();
 
     QPointer<ViewController> fromGuard(from);
@@ -452,7 +478,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
         for (ViewController* c : gone)
             detachChild(c);
         if (toGuard)
-            toGuard->layoutView(toFrame);
+            layoutChild(toGuard);
         if (fromGuard)
             fromGuard->endAppearanceTransition();
         if (toGuard)
@@ -564,7 +590,7 @@ void NavigationController::interactivePop(GestureRecognizer& gesture)
                 if (from)
                     self->detachChild(from);
                 if (to)
-                    to->layoutView(toFrame);
+                    self->layoutChild(to);
                 if (from)
                     from->endAppearanceTransition();
                 if (to)

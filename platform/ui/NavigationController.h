@@ -58,6 +58,9 @@ public:
     // Lays out the bar and the top view again (the tab bar calls it when it shows or hides).
     void relayout();
 
+    // The root controller's item (the tab shows what the root screen set).
+    TabBarItem* tabBarItem() override;
+
     void loadView() override;
     void viewWillAppear(bool animated) override;
 
@@ -68,6 +71,7 @@ protected:
 private:
     void installTopView();
     void raiseBar();
+    void layoutChild(ViewController* controller);
     void updateBar();
     void updateTabBar(bool animated);
     void transition(ViewController* from, ViewController* to, bool push, bool animated,

@@ -80,10 +80,13 @@ Screen::Screen()
     setWindowTitle(QStringLiteral("Tavrendo"));
     setFixedSize(int(kWidth), int(kHeight));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The screen holds the focus itself, so showing it gives no text input the keyboard.
+    setFocusPolicy(Qt::StrongFocus);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
+    setFocus(Qt::OtherFocusReason);
     m_statusBar = new StatusBar(this);
     m_keyboard = new Keyboard(this);
     restack();

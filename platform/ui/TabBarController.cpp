@@ -265,4 +265,5 @@ void TabBarController::layout()
     if (isTabBarShown() && !under)
         height -= TabBar::kHeight;
     selected->layoutView(QRectF(0, 0, bounds.width(), height));
+    selected->setLayoutGuides(Screen::main().statusBarHeight(), isTabBarShown() && under ? TabBar::kHeight : 0);
 }

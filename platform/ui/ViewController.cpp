@@ -5,6 +5,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/View.h"
@@ -316,6 +317,33 @@ void ViewController::layoutView(const QRectF& frame)
     viewWillLayoutSubviews();
     Geometry::setFrame(m_view, frame);
     viewDidLayoutSubviews();
+}
+
+void ViewController::setLayoutGuides(double top, double bottom)
+{
+    const double oldTop = m_topGuide;
+    m_topGuide = top;
+    m_bottomGuide = bottom;
+    if (!m_adjustsScrollInsets || !m_view)
+        return;
+    auto* scroll = dynamic_cast<ScrollView*>(m_view.data());
+    if (!scroll) {
+        for (QObject* child : m_view->children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child)) {
+                scroll = dynamic_cast<ScrollView*>(widget);
+                break;
+            }
+        }
+    }
+    if (!scroll)
+        return;
+    QMarginsF inset = scroll->contentInset();
+    const bool atTop = std::abs(scroll->contentOffset().y() + inset.top()) < 0.5;
+    inset.setTop(inset.top() - oldTop + top);
+    inset.setBottom(std::max(0.0, bottom));
+    scroll->setContentInset(inset);
+    if (atTop)
+        scroll->setContentOffset(QPointF(scroll->contentOffset().x(), -inset.top()));
 }
 
 ViewController* ViewController::forView(const QWidget* view)

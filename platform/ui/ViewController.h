@@ -56,7 +56,8 @@ public:
     [[nodiscard]] QString title() const { return m_title; }
     void setTitle(const QString& title);
     NavigationItem* navigationItem();
-    TabBarItem* tabBarItem();
+    // A navigation stack shows its root's item unless the root has none.
+    virtual TabBarItem* tabBarItem();
 
     // Containment.
     [[nodiscard]] ViewController* parentViewController() const { return m_parentController; }
@@ -96,6 +97,15 @@ public:
     void setEdgesForExtendedLayout(int edges) { m_edges = edges; }
     [[nodiscard]] bool extendedLayoutIncludesOpaqueBars() const { return m_underOpaqueBars; }
     void setExtendedLayoutIncludesOpaqueBars(bool under) { m_underOpaqueBars = under; }
+
+    // Bars over the top and bottom of the view (containers set them when they lay it out).
+    // With automaticallyAdjustsScrollViewInsets (on by default) a scroll view that is the
+    // root view or its first subview gets them as its top and bottom content inset.
+    [[nodiscard]] double topLayoutGuideLength() const { return m_topGuide; }
+    [[nodiscard]] double bottomLayoutGuideLength() const { return m_bottomGuide; }
+    void setLayoutGuides(double top, double bottom);
+    [[nodiscard]] bool automaticallyAdjustsScrollViewInsets() const { return m_adjustsScrollInsets; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollInsets = adjusts; }
 
     [[nodiscard]] Appearance appearance() const { return m_appearance; }
     // True between viewDidAppear and viewWillDisappear.
@@ -182,4 +192,7 @@ private:
     bool m_movingToParent = false;
     bool m_movingFromParent = false;
     int m_edges = EdgeAll;
+    double m_topGuide = 0;
+    double m_bottomGuide = 0;
+    bool m_adjustsScrollInsets = true;
 };

@@ -97,6 +97,7 @@ void Window::installRootView()
     if (view->parentWidget() != this)
         view->setParent(this);
     m_root->layoutView(bounds());
+    m_root->setLayoutGuides(Screen::main().statusBarHeight(), 0);
     view->lower();
     view->show();
 }

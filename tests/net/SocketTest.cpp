@@ -228,6 +228,33 @@ TEST_P(Socket, AForcedLogoutFromTheServerEndsTheSession)
     EXPECT_EQ(m_ui->count("goToLoginPage"), 1);
 }
 
+TEST_P(Socket, ReConnectLogsInAgainOrJustConnects)
+{
+    ASSERT_EQ(login("13800000001")->result, 1);
+    TOSocketManager& m = TOSocketManager::sharedInstance();
+    m.setConnectCount(7);
+    m.setIsNetworkReachable(false);
+    m.reConnect();
+    EXPECT_EQ(m.connectCount(), 0);
+    EXPECT_NE(m.socket(), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 10000));
+    m.disconnect();
+
+    // Reachable: a fresh login with the remembered phone and password (sent as its digest,
+    // which this server refuses), then a connect all the same.
+    int refused = 0;
+    NotificationCenter::defaultCenter().addObserver(&m_owner, "NOsocketConnect", [&](const Notification&) { ++refused; });
+    UserDefaults::standard().setString("86", "USERLogin_phoneCode");
+    UserDefaults::standard().setString("13800000001", "USERLogin_phoneNumber");
+    UserDefaults::standard().setString("demo1234", "USERLogin_phonePwd");
+    m.setIsNetworkReachable(true);
+    m.reConnect();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refused == 1; }, 10000));
+    EXPECT_TRUE(m.isReConnect());
+    EXPECT_NE(m.socket(), nullptr);
+    m.setIsNetworkReachable(false);
+}
+
 TEST_P(Socket, DisconnectClearsTheFlagsAndTheClient)
 {
     TOSocketManager& m = TOSocketManager::sharedInstance();
