@@ -10,6 +10,7 @@ enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 // The spinning wheel of twelve spokes, 20 points (37 for the large style), drawn centred
 // in its frame. Hidden while stopped unless hidesWhenStopped is off.
 class ActivityIndicator : public QWidget {
+    Q_OBJECT
 public:
     explicit ActivityIndicator(ActivityIndicatorStyle style = ActivityIndicatorStyle::Gray, QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@
 // dot without text. Hidden while it has neither a value nor the dot. It sizes itself to
 // its text; the point given by alignment (the centre by default) stays where it is.
 class BadgeView : public QWidget {
+    Q_OBJECT
 public:
     static constexpr double kHeight = 18.0;
     static constexpr double kDotSize = 8.0;

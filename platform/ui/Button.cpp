@@ -26,7 +26,7 @@ Button::Button(ButtonType type, QWidget* parent) : Control(parent), m_type(type)
 {
     Decoration::adopt(this);
     m_imageView = new ImageView(this);
-    m_imageView->setContentMode(ContentMode::Center);
+    m_imageView->setContentMode(ContentMode::ScaleAspectFit);
     m_titleLabel = new Label(this);
     m_titleLabel->setFont(Fonts::systemFont(15));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
@@ -61,7 +61,11 @@ std::optional<T> Button::lookup(const QHash<int, T>& table, ControlState state) 
 
 void Button::setTitle(const QString& title, ControlState state)
 {
-    m_titles.insert(int(state.toInt()), title);
+    // A null value clears the state's own value, so it falls back again.
+    if (title.isNull())
+        m_titles.remove(int(state.toInt()));
+    else
+        m_titles.insert(int(state.toInt()), title);
     refresh();
 }
 
@@ -79,7 +83,10 @@ QString Button::currentTitle() const
 
 void Button::setTitleColor(const QColor& color, ControlState state)
 {
-    m_titleColors.insert(int(state.toInt()), color);
+    if (!color.isValid())
+        m_titleColors.remove(int(state.toInt()));
+    else
+        m_titleColors.insert(int(state.toInt()), color);
     refresh();
 }
 
@@ -120,7 +127,10 @@ void Button::setAttributedTitle(const AttributedString& title, ControlState stat
 
 void Button::setImage(const QImage& image, ControlState state)
 {
-    m_images.insert(int(state.toInt()), image);
+    if (image.isNull())
+        m_images.remove(int(state.toInt()));
+    else
+        m_images.insert(int(state.toInt()), image);
     refresh();
 }
 
@@ -147,7 +157,10 @@ QImage Button::currentImage() const
 
 void Button::setBackgroundImage(const QImage& image, ControlState state)
 {
-    m_backgroundImages.insert(int(state.toInt()), image);
+    if (image.isNull())
+        m_backgroundImages.remove(int(state.toInt()));
+    else
+        m_backgroundImages.insert(int(state.toInt()), image);
     refresh();
 }
 

@@ -26,7 +26,9 @@ enum class ButtonType {
 // falls back to selected, then highlighted, then normal), insets for content, title and
 // image, and the control events of Control (touch down, up inside, up outside, cancel).
 // The image sits left of the title and both are centred as one in the content rect.
+// Setting a null title, colour or image for a state clears it (the state falls back).
 class Button : public Control {
+    Q_OBJECT
 public:
     explicit Button(QWidget* parent = nullptr);
     explicit Button(ButtonType type, QWidget* parent = nullptr);
@@ -75,6 +77,8 @@ public:
 
     [[nodiscard]] QSizeF sizeThatFits(const QSizeF& size) const;
     void sizeToFit();
+    // Places the title and the image now (a hidden button does so when it is shown).
+    void layoutIfNeeded() { layoutContent(); }
     [[nodiscard]] QSize sizeHint() const override;
 
     // Where the title and the image go within the content rect (bounds less content insets).

@@ -25,6 +25,7 @@ enum class CollectionViewScrollPosition { None, Top, CenteredVertically, Bottom,
 // supplementary views must be registered before they are dequeued. The background is
 // black until set, as on the phone.
 class CollectionView : public ScrollView {
+    Q_OBJECT
 public:
     static inline const QString kElementKindSectionHeader = QStringLiteral("CollectionElementKindSectionHeader");
     static inline const QString kElementKindSectionFooter = QStringLiteral("CollectionElementKindSectionFooter");

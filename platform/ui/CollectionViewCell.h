@@ -9,6 +9,7 @@ class CollectionView;
 // A view of a CollectionView that it can reuse: cells and supplementary views (section
 // headers and footers) derive from it.
 class CollectionReusableView : public QWidget {
+    Q_OBJECT
 public:
     explicit CollectionReusableView(QWidget* parent = nullptr);
 
@@ -29,6 +30,7 @@ private:
 // An item of a CollectionView. Put subviews in contentView(). Its object name is
 // "item-<section>-<item>" while it shows an item.
 class CollectionViewCell : public CollectionReusableView {
+    Q_OBJECT
 public:
     explicit CollectionViewCell(QWidget* parent = nullptr);
 

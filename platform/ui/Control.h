@@ -47,6 +47,7 @@ enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 // A touch counts as inside while it stays within 70 points of the control, as on the
 // phone; a scroll view that takes the touch over sends a cancel.
 class Control : public QWidget {
+    Q_OBJECT
 public:
     using Action = std::function<void(Control* sender)>;
 

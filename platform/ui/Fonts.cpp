@@ -105,7 +105,19 @@ double pointSize(const QFont& font)
 
 double lineHeight(const QFont& font)
 {
-    return QFontMetricsF(font).height();
+    // The height of a laid-out line, which is what text takes when drawn.
+    static QHash<QString, double> cache;
+    const QString key = font.key();
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QTextLayout layout(QStringLiteral("X"), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const double height = line.isValid() ? line.height() : QFontMetricsF(font).height();
+    cache.insert(key, height);
+    return height;
 }
 
 QString displayText(const QString& text)

@@ -20,6 +20,7 @@ class QNetworkReply;
 // paths are read from disk. Completions run on the main thread: at once for a memory
 // hit, later otherwise. Requests for one address share one download.
 class ImageCache final : public QObject {
+    Q_OBJECT
 public:
     // image is null on failure, with the reason in error.
     using Completion = std::function<void(const QImage& image, const QString& error)>;

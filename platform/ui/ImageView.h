@@ -33,6 +33,7 @@ enum class ContentMode {
 // honoured), frame animation, and remote images through ImageCache with a placeholder.
 // Takes no touches until setUserInteractionEnabled(true).
 class ImageView : public QWidget {
+    Q_OBJECT
 public:
     using LoadCompletion = std::function<void(const QImage& image, const QString& error)>;
 

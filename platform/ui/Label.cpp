@@ -256,8 +256,9 @@ QSize Label::sizeHint() const
 
 bool Label::isTruncated() const
 {
-    const QRectF bounds(rect());
-    return layoutFor(bounds.width(), m_numberOfLines).isTruncated();
+    // Not all of the text fits the frame on the lines it may take.
+    const Placement placement = placeIn(QRectF(rect()));
+    return placement.valid && layoutFor(placement.width, placement.lines, placement.scale).isTruncated();
 }
 
 QRectF Label::textRectForBounds(const QRectF& bounds, int numberOfLines) const

@@ -18,6 +18,7 @@ class TextLayout;
 // The font is the widget's font (setFont), the system font of 17 points by default.
 // Like the phone's labels it takes no touches until setUserInteractionEnabled(true).
 class Label : public QWidget {
+    Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);
     explicit Label(const QString& text, QWidget* parent = nullptr);
@@ -72,6 +73,11 @@ public:
     // Where the text is drawn within bounds on that many lines (0: as many as needed).
     [[nodiscard]] virtual QRectF textRectForBounds(const QRectF& bounds, int numberOfLines) const;
 
+    // The character drawn at a point of the widget, or -1; rectangles (widget
+    // coordinates) covering a range of the drawn text.
+    [[nodiscard]] int characterIndexAt(const QPointF& point) const;
+    [[nodiscard]] QList<QRectF> rectsForRange(int start, int length) const;
+
 protected:
     // Draws the text vertically centred within rect.
     virtual void drawTextInRect(QPainter& painter, const QRectF& rect);
@@ -79,11 +85,6 @@ protected:
     [[nodiscard]] virtual AttributedString textForLayout() const;
     // Call when textForLayout() changes for reasons of the subclass.
     void invalidateText();
-
-    // The character drawn at a point of the widget, or -1; rectangles (widget
-    // coordinates) covering a range of the drawn text.
-    [[nodiscard]] int characterIndexAt(const QPointF& point) const;
-    [[nodiscard]] QList<QRectF> rectsForRange(int start, int length) const;
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

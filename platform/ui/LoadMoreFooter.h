@@ -16,6 +16,7 @@ class ScrollView;
 // content (the bottom inset grows by its height) and starts loading by itself when the
 // user scrolls it fully into view, or when tapped. States: idle, refreshing, no more data.
 class LoadMoreFooter : public QWidget {
+    Q_OBJECT
 public:
     using Block = std::function<void()>;
     static constexpr double kHeight = 44.0;

@@ -7,6 +7,7 @@
 // A row of dots for the pages of a paging scroll view, the current one highlighted.
 // A tap on the left or right half moves one page back or on (ValueChanged).
 class PageControl : public Control {
+    Q_OBJECT
 public:
     static constexpr double kDotSize = 7.0;
     static constexpr double kDotSpacing = 9.0;

@@ -17,6 +17,7 @@ enum class RefreshState { Idle, Pulling, Refreshing, NoMoreData };
 // stays shown (the top inset grows by its height) and the refreshing block runs until
 // endRefreshing().
 class RefreshHeader : public QWidget {
+    Q_OBJECT
 public:
     using Block = std::function<void()>;
     static constexpr double kHeight = 54.0;

@@ -16,6 +16,7 @@ class QTimer;
 // background; a tap on it reports it, a long press (0.5 s) reports it to the long-press
 // handler instead. Taps elsewhere go to the tap handler.
 class RichLabel : public Label {
+    Q_OBJECT
 public:
     enum class LinkType { URL, PhoneNumber, Custom };
     enum class DetectorFlag { None = 0, Links = 1, PhoneNumbers = 2, All = 3 };

@@ -26,6 +26,7 @@ class ScrollViewTracker;
 // animations off (Animation::setEnabled(false)) every animated scroll and deceleration
 // ends at once, callbacks included.
 class ScrollView : public QWidget {
+    Q_OBJECT
 public:
     explicit ScrollView(QWidget* parent = nullptr);
     ~ScrollView() override;

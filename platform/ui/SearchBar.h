@@ -27,6 +27,7 @@ public:
 // bar 44 points high, and an optional cancel button ("取消") on the right. Text typed
 // by the user is reported as it changes; the return key reports the search button.
 class SearchBar : public QWidget {
+    Q_OBJECT
 public:
     static constexpr double kHeight = 44.0;
 

@@ -58,14 +58,6 @@ QSize Switch::sizeHint() const
     return QSize(int(kWidth), int(kHeight));
 }
 
-void Switch::resizeEvent(QResizeEvent* event)
-{
-    Control::resizeEvent(event);
-    // The phone's switch keeps its own size whatever frame it is given.
-    if (width() != int(kWidth) || height() != int(kHeight))
-        resize(int(kWidth), int(kHeight));
-}
-
 void Switch::endTracking(const QPointF&, bool inside)
 {
     if (!inside)

@@ -4,9 +4,10 @@
 
 #include <QColor>
 
-// The on/off switch, 51 × 31 points. A tap flips it and sends ValueChanged; setOn()
-// from code sends nothing.
+// The on/off switch, drawn 51 × 31 points at the top left of its frame whatever the
+// frame's size. A tap flips it and sends ValueChanged; setOn() from code sends nothing.
 class Switch : public Control {
+    Q_OBJECT
 public:
     static constexpr double kWidth = 51.0;
     static constexpr double kHeight = 31.0;
@@ -27,7 +28,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void endTracking(const QPointF& point, bool inside) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool m_on = false;

@@ -713,6 +713,7 @@ void TableView::configure(TableViewCell* cell, const IndexPath& p)
         }
     }
     cell->setSeparator(separator);
+    cell->setTrailingInset(m_indexShown ? TableViewIndexBar::kWidth : 0.0);
 }
 
 QWidget* TableView::makeSectionView(int section, bool header)
@@ -816,6 +817,11 @@ void TableView::layoutChrome()
         rows += s.count();
     const bool shown = !titles.isEmpty() && rows >= m_indexMinimumRows;
     m_indexBar->setVisible(shown);
+    if (shown != m_indexShown) {
+        m_indexShown = shown;
+        for (const auto& [path, cell] : m_visible)
+            cell->setTrailingInset(shown ? TableViewIndexBar::kWidth : 0.0);
+    }
     if (shown) {
         const QMarginsF inset = adjustedContentInset();
         Geometry::setFrame(m_indexBar, QRectF(width() - TableViewIndexBar::kWidth, inset.top(), TableViewIndexBar::kWidth,

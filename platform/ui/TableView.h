@@ -36,6 +36,7 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 // ends of each section. A row swiped to the left shows its actions (or a delete button),
 // a tap elsewhere closes them. The section index down the right edge jumps to a section.
 class TableView : public ScrollView {
+    Q_OBJECT
 public:
     static constexpr double kAutomaticDimension = TableViewDelegate::kAutomatic;
 
@@ -279,5 +280,6 @@ private:
 
     TableViewIndexBar* m_indexBar = nullptr;
     int m_indexMinimumRows = 0;
+    bool m_indexShown = false;
     std::function<void(const QString&, int)> m_indexCallback;
 };

@@ -449,6 +449,14 @@ void TableViewCell::setShowsEditingControl(bool shows)
     layoutSubviews();
 }
 
+void TableViewCell::setTrailingInset(double inset)
+{
+    if (inset == m_trailingInset)
+        return;
+    m_trailingInset = inset;
+    layoutSubviews();
+}
+
 double TableViewCell::textLeft() const
 {
     double x = m_layoutMargins.left();
@@ -470,10 +478,11 @@ void TableViewCell::layoutAccessory(double* contentRight)
     QSizeF size = frame.size();
     if (accessory == m_accessory)
         size = static_cast<AccessoryGlyph*>(m_accessory)->glyphSize();
-    const double x = width() - 15 - size.width() - m_swipeOffset;
+    const double right = width() - m_trailingInset;
+    const double x = right - 15 - size.width() - m_swipeOffset;
     Geometry::setFrame(accessory, QRectF(x, (height() - size.height()) / 2.0, size.width(), size.height()));
     accessory->raise();
-    *contentRight = width() - 15 - size.width() - 10;
+    *contentRight = right - 15 - size.width() - 10;
 }
 
 void TableViewCell::layoutSubviews()
@@ -481,7 +490,7 @@ void TableViewCell::layoutSubviews()
     const double w = width();
     const double h = height();
     const double left = m_showsEditingControl ? kEditingIndent : 0.0;
-    double contentRight = w;
+    double contentRight = w - m_trailingInset;
     if (m_backgroundView) {
         Geometry::setFrame(m_backgroundView, QRectF(-m_swipeOffset, 0, w, h));
         m_backgroundView->lower();

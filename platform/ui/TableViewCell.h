@@ -31,6 +31,7 @@ enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 // again from dequeueReusableCell(). Its object name is "cell-<section>-<row>" while
 // it shows a row.
 class TableViewCell : public QWidget {
+    Q_OBJECT
 public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, const QString& reuseIdentifier = {},
                            QWidget* parent = nullptr);
@@ -112,6 +113,8 @@ private:
     void setSwipeOffset(double offset);
     [[nodiscard]] double swipeActionsWidth() const;
     void setShowsEditingControl(bool shows);
+    // Room kept free on the right (the table's section index).
+    void setTrailingInset(double inset);
     void layoutAccessory(double* contentRight);
     void layoutStyle();
     void cancelPress();
@@ -140,6 +143,7 @@ private:
     QPointer<TableView> m_table;
     IndexPath m_indexPath;
     double m_swipeOffset = 0;
+    double m_trailingInset = 0;
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_editing = false;

@@ -9,6 +9,7 @@ class Label;
 // dequeueReusableHeaderFooterView). Put subviews in contentView(); textLabel() shows a
 // title as the table's own title headers do.
 class TableViewHeaderFooterView : public QWidget {
+    Q_OBJECT
 public:
     explicit TableViewHeaderFooterView(const QString& reuseIdentifier = {}, QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@
 // The section index down the right edge of a table: touching or sliding over a title
 // reports its index. Drags on it never scroll the table.
 class TableViewIndexBar final : public QWidget {
+    Q_OBJECT
 public:
     static constexpr double kWidth = 16.0;
 

@@ -69,6 +69,7 @@ protected:
     void show(Items& items, CollectionViewFlowLayout* layout)
     {
         controller = new ViewController;
+        controller->setAutomaticallyAdjustsScrollViewInsets(false);
         collection = new CollectionView(layout, controller->view());
         Geometry::setFrame(collection, Screen::bounds());
         Geometry::setBackgroundColor(collection, Qt::white);

@@ -51,6 +51,7 @@ protected:
     ScrollView* makeScrollView(const QSizeF& content)
     {
         controller = new ViewController;
+        controller->setAutomaticallyAdjustsScrollViewInsets(false);
         scroll = new ScrollView(controller->view());
         Geometry::setFrame(scroll, Screen::bounds());
         scroll->setContentSize(content);
@@ -303,6 +304,7 @@ TEST_F(ScrollViewTest, PullingTheHeaderRefreshesUntilEnded)
 {
     FewRows rows;
     controller = new ViewController;
+    controller->setAutomaticallyAdjustsScrollViewInsets(false);
     auto* table = new TableView(TableViewStyle::Plain, controller->view());
     scroll = table;
     Geometry::setFrame(table, Screen::bounds());
@@ -356,6 +358,7 @@ TEST_F(ScrollViewTest, ScrollingToTheFooterLoadsMoreUntilThereIsNoMore)
 {
     FewRows rows;
     controller = new ViewController;
+    controller->setAutomaticallyAdjustsScrollViewInsets(false);
     auto* table = new TableView(TableViewStyle::Plain, controller->view());
     scroll = table;
     Geometry::setFrame(table, Screen::bounds());

@@ -88,6 +88,7 @@ protected:
     void show(Rows& rows, TableViewStyle style = TableViewStyle::Plain)
     {
         controller = new ViewController;
+        controller->setAutomaticallyAdjustsScrollViewInsets(false);
         table = new TableView(style, controller->view());
         Geometry::setFrame(table, Screen::bounds());
         table->setDataSource(&rows);

@@ -1,0 +1,147 @@
+// TableView with 100 000 rows of varying heights: the time to show the first screen and to
+// scroll by one screen height, with the number of live cell widgets (which must stay
+// bounded by what is visible).
+#include "platform/ui/Animation.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr double kWidth = 375;
+constexpr double kHeight = 667;
+
+// Heights from 44 to 163 points, scattered.
+double heightOf(int row)
+{
+    return 44 + (quint32(row) * 2654435761u >> 7) % 120;
+}
+
+class Messages final : public TableViewDataSource, public TableViewDelegate {
+public:
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return kRows; }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& p) override { return heightOf(p.row); }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
+    {
+        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("message"));
+        if (!cell)
+            cell = new TableViewCell(TableViewCellStyle::Subtitle, QStringLiteral("message"));
+        cell->textLabel()->setText(QStringLiteral("消息 %1").arg(p.row));
+        cell->detailTextLabel()->setText(QStringLiteral("高度 %1 点的一行").arg(heightOf(p.row)));
+        return cell;
+    }
+};
+
+struct Scene {
+    Messages messages;
+    std::unique_ptr<TableView> table;
+    QImage frame{int(kWidth * 2), int(kHeight * 2), QImage::Format_ARGB32_Premultiplied};
+    int maxVisible = 0;
+
+    Scene()
+    {
+        frame.setDevicePixelRatio(2);
+        table = std::make_unique<TableView>(TableViewStyle::Plain);
+        Geometry::setFrame(table.get(), QRectF(0, 0, kWidth, kHeight));
+        table->setDataSource(&messages);
+        table->setDelegate(&messages);
+    }
+    ~Scene()
+    {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+    void draw()
+    {
+        table->render(&frame);
+        maxVisible = std::max(maxVisible, table->visibleCellCount());
+    }
+};
+
+void report(benchmark::State& state, Scene& scene)
+{
+    state.counters["live_cells"] = scene.table->liveCellCount();
+    state.counters["visible_cells_max"] = scene.maxVisible;
+    // The pool may hold what one screen held before, no more.
+    if (scene.table->liveCellCount() > 2 * scene.maxVisible + 4)
+        state.SkipWithError("live cells are not bounded by the visible rows");
+}
+
+// Reload (heights of every row asked, offsets summed), lay out and draw one screen.
+void BM_TableView_FirstScreen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene;
+        state.ResumeTiming();
+        scene.table->reloadData();
+        scene.draw();
+        benchmark::DoNotOptimize(scene.frame.constBits());
+        state.PauseTiming();
+        report(state, scene);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TableView_FirstScreen)->Unit(benchmark::kMillisecond);
+
+// Moves the content by one screen height (new cells from the pool) and draws it.
+void BM_TableView_ScrollOneScreen(benchmark::State& state)
+{
+    Scene scene;
+    scene.table->reloadData();
+    scene.draw();
+    const double end = scene.table->maximumContentOffset().y();
+    double y = 0;
+    for (auto _ : state) {
+        y += kHeight;
+        if (y > end)
+            y = 0;
+        scene.table->setContentOffset(QPointF(0, y));
+        scene.draw();
+    }
+    report(state, scene);
+    state.counters["content_height"] = scene.table->contentSize().height();
+}
+BENCHMARK(BM_TableView_ScrollOneScreen)->Unit(benchmark::kMicrosecond);
+
+// Jumps to places far apart, as the scroll indicator or an index would.
+void BM_TableView_Jump(benchmark::State& state)
+{
+    Scene scene;
+    scene.table->reloadData();
+    const double end = scene.table->maximumContentOffset().y();
+    quint32 seed = 1;
+    for (auto _ : state) {
+        seed = seed * 1664525u + 1013904223u;
+        scene.table->setContentOffset(QPointF(0, (seed >> 8) % quint32(end)));
+        scene.draw();
+    }
+    report(state, scene);
+}
+BENCHMARK(BM_TableView_Jump)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Animation::setEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,309 @@
+// Images (named resources, colour, rounded, blurred, JPEG, stretchable), image views
+// (content modes, circles, masks, frame animation) and the remote image cache.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QImage checker(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.fillRect(0, 0, w, h, Qt::white);
+    p.fillRect(0, 0, w / 2, h / 2, Qt::black);
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::black);
+    return image;
+}
+
+QImage render(QWidget* widget)
+{
+    QImage image(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    widget->render(&image);
+    return image;
+}
+
+}  // namespace
+
+TEST(ControlsImages, NamedImagesPreferTheirDoubleScaleFile)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + QStringLiteral("/icons"));
+    Images::withColor(Qt::red, {10, 10}).save(dir.path() + QStringLiteral("/icons/chat.png"));
+    Images::withColor(Qt::blue, {20, 20}).save(dir.path() + QStringLiteral("/icons/chat@2x.png"));
+    Images::withColor(Qt::green, {30, 30}).save(dir.path() + QStringLiteral("/only@3x.png"));
+    Images::addSearchPath(dir.path());
+
+    const QImage chat = Images::named(QStringLiteral("chat"));
+    ASSERT_FALSE(chat.isNull());
+    EXPECT_EQ(Images::scale(chat), 2);
+    EXPECT_EQ(Images::size(chat), QSizeF(10, 10));
+    EXPECT_EQ(chat.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(Images::size(Images::named(QStringLiteral("only"))), QSizeF(10, 10));
+    EXPECT_EQ(Images::named(QStringLiteral("icons/chat.png")).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(Images::named(QStringLiteral("missing")).isNull());
+    EXPECT_TRUE(Images::named(QStringLiteral("../etc/passwd")).isNull());
+    EXPECT_TRUE(Images::named(QString()).isNull());
+    Images::clearNamedCache();
+}
+
+TEST(ControlsImages, ColourRoundedBlurredAndEncoded)
+{
+    const QImage dot = Images::withColor(QColor(1, 2, 3));
+    EXPECT_EQ(dot.size(), QSize(1, 1));
+    EXPECT_EQ(dot.pixelColor(0, 0), QColor(1, 2, 3));
+
+    const QImage square = Images::withColor(Qt::red, {40, 40}, 2);
+    const QImage rounded = Images::rounded(square, 10);
+    EXPECT_EQ(rounded.size(), square.size());
+    EXPECT_EQ(qAlpha(rounded.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(rounded.pixel(40, 40)), 255);
+    EXPECT_EQ(qAlpha(Images::circular(square).pixel(8, 8)), 0);
+
+    // A sharp edge gets soft; the expanded form grows by the blur's reach.
+    QImage edge(40, 20, QImage::Format_ARGB32_Premultiplied);
+    edge.fill(Qt::white);
+    QPainter(&edge).fillRect(0, 0, 20, 20, Qt::black);
+    const QImage soft = Images::blurred(edge, 3);
+    EXPECT_EQ(soft.size(), edge.size());
+    const int mid = qGray(soft.pixel(20, 10));
+    EXPECT_GT(mid, 40);
+    EXPECT_LT(mid, 215);
+    EXPECT_EQ(qGray(soft.pixel(2, 10)), 0);
+    EXPECT_EQ(Images::blurred(edge, 3, true).size(), QSize(40 + 18, 20 + 18));
+    EXPECT_EQ(Images::blurred(edge, 0).cacheKey(), edge.cacheKey());
+
+    // Lower quality, fewer bytes; both decode to the same size.
+    const QImage photo = Images::blurred(checker(200, 200), 1);
+    const QByteArray high = Images::jpegData(photo, 0.9);
+    const QByteArray low = Images::jpegData(photo, 0.1);
+    ASSERT_FALSE(high.isEmpty());
+    EXPECT_LT(low.size(), high.size());
+    EXPECT_TRUE(high.startsWith("\xff\xd8"));
+    EXPECT_EQ(Images::fromData(low).size(), QSize(200, 200));
+    EXPECT_TRUE(Images::jpegData(QImage(), 0.5).isEmpty());
+    EXPECT_TRUE(Images::fromData("not an image").isNull());
+}
+
+TEST(ControlsImages, StretchableImagesKeepTheirCaps)
+{
+    // A 20 x 20 image at scale 1: red 5-point border, blue middle.
+    QImage bubble(20, 20, QImage::Format_ARGB32_Premultiplied);
+    bubble.fill(Qt::red);
+    QPainter(&bubble).fillRect(5, 5, 10, 10, Qt::blue);
+    const QImage stretchable = Images::resizable(bubble, QMarginsF(5, 5, 5, 5));
+    EXPECT_TRUE(Images::isResizable(stretchable));
+    EXPECT_EQ(Images::capInsets(stretchable), QMarginsF(5, 5, 5, 5));
+    EXPECT_FALSE(Images::isResizable(bubble));
+    // The older form: left 9, top 9, so right and bottom 20 - 9 - 1.
+    EXPECT_EQ(Images::capInsets(Images::stretchable(bubble, 9, 9)), QMarginsF(9, 9, 10, 10));
+
+    QImage canvas(100, 60, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        Images::draw(p, QRectF(0, 0, 100, 60), stretchable);
+    }
+    EXPECT_EQ(canvas.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(97, 57), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(7, 30), QColor(Qt::blue)) << "the border stays 5 wide";
+    EXPECT_EQ(canvas.pixelColor(50, 30), QColor(Qt::blue));
+    // Copies and tints carry the caps along.
+    EXPECT_TRUE(Images::isResizable(QImage(stretchable)));
+    EXPECT_TRUE(Images::isResizable(Images::tinted(stretchable, Qt::green)));
+}
+
+TEST(ControlsImageView, ContentModesPlaceTheImage)
+{
+    const QRectF bounds(0, 0, 100, 50);
+    const QSizeF image(20, 10);
+    struct Case {
+        ContentMode mode;
+        QRectF rect;
+    };
+    const Case cases[] = {
+        {ContentMode::ScaleToFill, QRectF(0, 0, 100, 50)},
+        {ContentMode::ScaleAspectFit, QRectF(0, 0, 100, 50)},
+        {ContentMode::Center, QRectF(40, 20, 20, 10)},
+        {ContentMode::TopLeft, QRectF(0, 0, 20, 10)},
+        {ContentMode::BottomRight, QRectF(80, 40, 20, 10)},
+        {ContentMode::Top, QRectF(40, 0, 20, 10)},
+        {ContentMode::Left, QRectF(0, 20, 20, 10)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageView::imageRect(image, bounds, c.mode), c.rect) << int(c.mode);
+    EXPECT_EQ(ImageView::imageRect({10, 10}, bounds, ContentMode::ScaleAspectFit), QRectF(25, 0, 50, 50));
+    EXPECT_EQ(ImageView::imageRect({10, 10}, bounds, ContentMode::ScaleAspectFill), QRectF(0, -25, 100, 100));
+}
+
+TEST(ControlsImageView, CirclesMasksAndFrames)
+{
+    ImageView view(Images::withColor(Qt::red, {40, 40}, 2));
+    EXPECT_EQ(Geometry::frame(&view).size(), QSizeF(40, 40)) << "sized to the image in points";
+    view.setCircular(true);
+    QImage shot = render(&view);
+    EXPECT_EQ(qAlpha(shot.pixel(1, 1)), 0);
+    EXPECT_EQ(shot.pixelColor(40, 40), QColor(Qt::red));
+
+    // A mask shows the image only where the mask is opaque.
+    view.setCircular(false);
+    QImage mask(40, 40, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter(&mask).fillRect(0, 0, 20, 40, Qt::black);
+    view.setMaskImage(mask);
+    shot = render(&view);
+    EXPECT_EQ(shot.pixelColor(10, 40), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(shot.pixel(70, 40)), 0);
+
+    // Frames turn over and the animation stops after its repeats.
+    view.setMaskImage({});
+    view.setAnimationImages({Images::withColor(Qt::red, {4, 4}), Images::withColor(Qt::green, {4, 4}),
+                             Images::withColor(Qt::blue, {4, 4})});
+    view.setAnimationDuration(60);
+    view.setAnimationRepeatCount(2);
+    view.startAnimating();
+    EXPECT_TRUE(view.isAnimating());
+    EXPECT_EQ(view.currentAnimationFrame(), 0);
+    EXPECT_TRUE(waitUntil([&] { return view.currentAnimationFrame() == 2; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !view.isAnimating(); }, 2000));
+    EXPECT_EQ(view.currentAnimationFrame(), -1) << "the still image shows again";
+}
+
+namespace {
+
+// A small HTTP server on 127.0.0.1 for image downloads: "/<name>" answers with the body
+// registered for it (after its delay), anything else with 404.
+class ImageServer : public QObject {
+public:
+    ImageServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    const QByteArray path = request.split(' ').value(1);
+                    ++requests[QString::fromUtf8(path)];
+                    const auto it = bodies.find(QString::fromUtf8(path));
+                    const int delay = delays.value(QString::fromUtf8(path));
+                    QTimer::singleShot(delay, socket, [socket, found = it != bodies.end(), body = it != bodies.end() ? it->second : QByteArray()] {
+                        QByteArray reply = found ? QByteArray("HTTP/1.1 200 OK\r\n") : QByteArray("HTTP/1.1 404 Not Found\r\n");
+                        reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                        socket->write(reply);
+                        socket->disconnectFromHost();
+                    });
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    std::map<QString, QByteArray> bodies;
+    QHash<QString, int> delays;
+    QHash<QString, int> requests;
+
+private:
+    QTcpServer m_server;
+};
+
+}  // namespace
+
+TEST(ControlsImageCache, DownloadsOnceAndKeepsImagesInMemoryAndOnDisk)
+{
+    ImageServer server;
+    server.bodies[QStringLiteral("/a.png")] = Images::pngData(Images::withColor(Qt::green, {8, 8}));
+    server.bodies[QStringLiteral("/text")] = "hello";
+    ImageCache& cache = ImageCache::sharedInstance();
+    cache.clearMemory();
+
+    // Two requests for one address share one download.
+    QImage first;
+    QImage second;
+    cache.loadImage(server.url(QStringLiteral("/a.png")), [&](const QImage& image, const QString&) { first = image; });
+    cache.loadImage(server.url(QStringLiteral("/a.png")), [&](const QImage& image, const QString&) { second = image; });
+    ASSERT_TRUE(waitUntil([&] { return !first.isNull() && !second.isNull(); }));
+    EXPECT_EQ(server.requests.value(QStringLiteral("/a.png")), 1);
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(cache.diskPath().startsWith(Sandbox::cachesPath()));
+    EXPECT_EQ(cache.diskCount(), 1);
+
+    // In memory: answered at once.
+    bool answered = false;
+    cache.loadImage(server.url(QStringLiteral("/a.png")), [&](const QImage& image, const QString&) { answered = !image.isNull(); });
+    EXPECT_TRUE(answered);
+
+    // From disk once memory is cleared, without the network.
+    cache.clearMemory();
+    QImage fromDisk;
+    cache.loadImage(server.url(QStringLiteral("/a.png")), [&](const QImage& image, const QString&) { fromDisk = image; });
+    ASSERT_TRUE(waitUntil([&] { return !fromDisk.isNull(); }));
+    EXPECT_EQ(server.requests.value(QStringLiteral("/a.png")), 1);
+
+    // Failures report an error and store nothing.
+    QString notFound;
+    QString notImage;
+    QString badScheme;
+    cache.loadImage(server.url(QStringLiteral("/missing.png")), [&](const QImage& image, const QString& error) {
+        notFound = image.isNull() ? error : QString();
+    });
+    cache.loadImage(server.url(QStringLiteral("/text")), [&](const QImage&, const QString& error) { notImage = error; });
+    cache.loadImage(QUrl(QStringLiteral("ftp://127.0.0.1/x.png")), [&](const QImage&, const QString& error) { badScheme = error; });
+    ASSERT_TRUE(waitUntil([&] { return !notFound.isEmpty() && !notImage.isEmpty(); }));
+    EXPECT_FALSE(badScheme.isEmpty());
+    EXPECT_EQ(cache.diskCount(), 1);
+
+    cache.clearDisk();
+    EXPECT_EQ(cache.diskCount(), 0);
+    EXPECT_EQ(cache.diskSize(), 0);
+    cache.clearMemory();
+}
+
+TEST(ControlsImageCache, AReusedViewShowsOnlyItsLatestImage)
+{
+    ImageServer server;
+    server.bodies[QStringLiteral("/slow.png")] = Images::pngData(Images::withColor(Qt::red, {4, 4}));
+    server.bodies[QStringLiteral("/fast.png")] = Images::pngData(Images::withColor(Qt::blue, {4, 4}));
+    server.delays[QStringLiteral("/slow.png")] = 300;
+    ImageCache::sharedInstance().clearMemory();
+
+    ImageView view;
+    const QImage placeholder = Images::withColor(Qt::gray, {4, 4});
+    view.setImageWithURL(server.url(QStringLiteral("/slow.png")), placeholder);
+    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(Qt::gray)) << "the placeholder shows meanwhile";
+    view.setImageWithURL(server.url(QStringLiteral("/fast.png")), placeholder);
+    ASSERT_TRUE(waitUntil([&] { return view.image().pixelColor(0, 0) == QColor(Qt::blue); }));
+    pump(500);
+    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(Qt::blue)) << "the slow, older answer is dropped";
+
+    // A failed load leaves the placeholder.
+    QString error;
+    view.setImageWithURL(server.url(QStringLiteral("/none.png")), placeholder,
+                         [&](const QImage&, const QString& e) { error = e; });
+    ASSERT_TRUE(waitUntil([&] { return !error.isEmpty(); }));
+    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(Qt::gray));
+    ImageCache::sharedInstance().clearMemory();
+    ImageCache::sharedInstance().clearDisk();
+}

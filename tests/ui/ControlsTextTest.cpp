@@ -1,0 +1,262 @@
+// Fonts by name and measurement, labels (lines, truncation, attributed text with inline
+// images), attributed strings and the rich label's tappable runs.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RichLabel.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/ViewController.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(ControlsFonts, NamesMapToInstalledFamiliesAndWeights)
+{
+    struct Case {
+        QString name;
+        QString family;  // first family
+        int weight;
+    };
+    const Case cases[] = {
+        {QStringLiteral("PingFangSC-Regular"), QStringLiteral("Noto Sans CJK SC"), QFont::Normal},
+        {QStringLiteral("PingFangSC-Medium"), QStringLiteral("Noto Sans CJK SC"), QFont::Medium},
+        {QStringLiteral("PingFangSC-Semibold"), QStringLiteral("Noto Sans CJK SC"), QFont::DemiBold},
+        {QStringLiteral("PingFangSC-Light"), QStringLiteral("Noto Sans CJK SC"), QFont::Light},
+        {QStringLiteral("Heiti SC"), QStringLiteral("Noto Sans CJK SC"), QFont::Normal},
+        {QStringLiteral("STHeitiSC-Medium"), QStringLiteral("Noto Sans CJK SC"), QFont::Medium},
+        {QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans"), QFont::Normal},
+        {QStringLiteral("Helvetica-Bold"), QStringLiteral("DejaVu Sans"), QFont::Bold},
+        {QStringLiteral("Courier"), QStringLiteral("DejaVu Sans Mono"), QFont::Normal},
+        {QStringLiteral("NoSuchFont-Whatever"), QStringLiteral("Noto Sans CJK SC"), QFont::Normal},
+        {QString(), QStringLiteral("Noto Sans CJK SC"), QFont::Normal},
+    };
+    for (const Case& c : cases) {
+        const QFont f = Fonts::font(c.name, 15);
+        EXPECT_EQ(f.families().value(0), c.family) << c.name.toStdString();
+        EXPECT_EQ(f.weight(), c.weight) << c.name.toStdString();
+        EXPECT_EQ(f.pixelSize(), 15) << "a point is a logical pixel";
+    }
+    EXPECT_EQ(Fonts::boldSystemFont(17).weight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(Fonts::pointSize(Fonts::systemFont(12.4)), 12);
+    // The installed font is really the one asked for.
+    EXPECT_EQ(QFontInfo(Fonts::systemFont(15)).family(), QStringLiteral("Noto Sans CJK SC"));
+}
+
+TEST(ControlsFonts, MeasurementWrapsLikeDrawing)
+{
+    const QFont font = Fonts::systemFont(16);
+    const QString line = QStringLiteral("Hello 你好 world");
+    const QSizeF one = Fonts::boundingSize(line, font, 0);
+    EXPECT_DOUBLE_EQ(one.width(), std::ceil(QFontMetricsF(font).horizontalAdvance(line)));
+    EXPECT_DOUBLE_EQ(one.height(), std::ceil(Fonts::lineHeight(font)));
+    EXPECT_EQ(Fonts::boundingSize(QString(), font, 100), QSizeF(0, 0));
+
+    // Forty CJK characters of 16 points in 160 points: ten to a line, four lines, and
+    // the extra spacing only between lines.
+    const QString cjk(40, QChar(0x4e2d));
+    const double lh = Fonts::lineHeight(font);
+    EXPECT_EQ(Fonts::boundingSize(cjk, font, 160), QSizeF(160, std::ceil(4 * lh)));
+    EXPECT_EQ(Fonts::boundingSize(cjk, font, 160, 4), QSizeF(160, std::ceil(4 * lh + 3 * 4)));
+    EXPECT_EQ(Fonts::boundingSize(cjk, font, 160, 0, Fonts::WrapMode::Word, 2).height(), std::ceil(2 * lh));
+    // Line feeds break lines, also without a width.
+    EXPECT_EQ(Fonts::boundingSize(QStringLiteral("a\nb\r\nc"), font, 0).height(), std::ceil(3 * lh));
+
+    // Word wrapping keeps words whole; character wrapping fills each line.
+    const QString words = QStringLiteral("aaaa bbbb cccc");
+    const double narrow = QFontMetricsF(font).horizontalAdvance(QStringLiteral("aaaa bb")) + 1;
+    EXPECT_EQ(Fonts::boundingSize(words, font, narrow).height(), std::ceil(3 * lh));
+    EXPECT_EQ(Fonts::boundingSize(words, font, narrow, 0, Fonts::WrapMode::Character).height(), std::ceil(2 * lh));
+}
+
+TEST(ControlsAttributedString, RangesSplitMergeAndFollowEdits)
+{
+    AttributedString s(QStringLiteral("Hello world"));
+    s.setForegroundColor(Qt::red, 6, 5);
+    ASSERT_EQ(s.runs().size(), 2u);
+    EXPECT_EQ(s.runs()[1].start, 6);
+    EXPECT_EQ(s.attributesAt(7).foregroundColor, QColor(Qt::red));
+    EXPECT_FALSE(s.attributesAt(2).foregroundColor.has_value());
+
+    s.insert(0, AttributedString(QStringLiteral(">> ")));
+    EXPECT_EQ(s.string(), QStringLiteral(">> Hello world"));
+    EXPECT_EQ(s.attributesAt(10).foregroundColor, QColor(Qt::red));
+    EXPECT_EQ(s.runs().size(), 2u) << "equal neighbours merge";
+
+    s.append(AttributedString::fromImage(Images::withColor(Qt::blue, {20, 20})));
+    EXPECT_EQ(s.length(), 15);
+    EXPECT_TRUE(s.hasAttachments());
+    EXPECT_EQ(s.string().back(), QChar::ObjectReplacementCharacter);
+
+    s.deleteCharacters(3, 6);
+    EXPECT_EQ(s.string().left(8), QStringLiteral(">> world"));
+    EXPECT_EQ(s.substring(3, 5).string(), QStringLiteral("world"));
+    EXPECT_EQ(s.substring(3, 5).attributesAt(0).foregroundColor, QColor(Qt::red));
+
+    // Ranges outside the text are cut to it.
+    s.setFont(Fonts::boldSystemFont(20), 5, 1000);
+    EXPECT_TRUE(s.attributesAt(s.length() - 1).font.has_value());
+    s.addAttributes({}, -5, 3);
+    EXPECT_EQ(s.length(), 9);
+}
+
+TEST(ControlsLabel, SizesMatchTheMeasuringAndTruncateOnTheirLines)
+{
+    Label label;
+    label.setFont(Fonts::systemFont(15));
+    label.setText(QStringLiteral("单行文字"));
+    EXPECT_EQ(label.sizeThatFits({}), Fonts::boundingSize(label.text(), label.font(), 0));
+    label.sizeToFit();
+    EXPECT_EQ(Geometry::frame(&label).size(), Fonts::boundingSize(label.text(), label.font(), 0));
+
+    const QString longText(60, QChar(0x6587));
+    label.setText(longText);
+    label.setNumberOfLines(2);
+    Geometry::setFrame(&label, QRectF(0, 0, 150, 100));
+    const double lh = Fonts::lineHeight(label.font());
+    EXPECT_EQ(label.sizeThatFits({150, 0}).height(), std::ceil(2 * lh));
+    EXPECT_TRUE(label.isTruncated());
+    label.setNumberOfLines(0);
+    label.sizeToFit();
+    EXPECT_EQ(Geometry::frame(&label).height(), Fonts::boundingSize(longText, label.font(), 150).height());
+    EXPECT_FALSE(label.isTruncated());
+
+    // Line spacing counts between lines; a one-line label is as high as one line.
+    label.setLineSpacing(6);
+    EXPECT_EQ(label.sizeThatFits({150, 0}).height(), Fonts::boundingSize(longText, label.font(), 150, 6).height());
+    label.setNumberOfLines(1);
+    EXPECT_EQ(label.sizeThatFits({150, 0}).height(), std::ceil(lh));
+}
+
+TEST(ControlsLabel, InlineImagesTakeTheirWidthAndRaiseTheLine)
+{
+    const QFont font = Fonts::systemFont(15);
+    AttributedString text(QStringLiteral("ab"));
+    const double plain = text.boundingSize(0, font).width();
+    text.append(AttributedString::fromImage(Images::withColor(Qt::red, {24, 24}, 2), QRectF(0, -4, 24, 24)));
+    text.appendString(QStringLiteral("cd"));
+    const QSizeF withImage = text.boundingSize(0, font);
+    const double cd = AttributedString(QStringLiteral("cd")).boundingSize(0, font).width();
+    EXPECT_NEAR(withImage.width(), plain + 24 + cd, 2.0);
+    EXPECT_GE(withImage.height(), Fonts::lineHeight(font) - 0.5);
+
+    // A tall image makes its line taller.
+    AttributedString tall(QStringLiteral("x"));
+    tall.append(AttributedString::fromImage(Images::withColor(Qt::red, {40, 60})));
+    EXPECT_GE(tall.boundingSize(0, font).height(), 60);
+}
+
+TEST(ControlsLabel, TextRectIsOverridableForVerticalPlacement)
+{
+    // A label that puts its text at the bottom, as a caption does.
+    class BottomLabel : public Label {
+    public:
+        using Label::Label;
+        QRectF textRectForBounds(const QRectF& bounds, int lines) const override
+        {
+            QRectF r = Label::textRectForBounds(bounds, lines);
+            r.moveBottom(bounds.bottom());
+            return r;
+        }
+
+    protected:
+        void drawTextInRect(QPainter& p, const QRectF& rect) override
+        {
+            Label::drawTextInRect(p, textRectForBounds(rect, numberOfLines()));
+        }
+    };
+    BottomLabel label;
+    label.setText(QStringLiteral("caption"));
+    Geometry::setFrame(&label, QRectF(0, 0, 200, 88));
+    const QRectF r = label.textRectForBounds(QRectF(0, 0, 200, 88), 1);
+    EXPECT_DOUBLE_EQ(r.bottom(), 88);
+    EXPECT_DOUBLE_EQ(r.height(), std::ceil(Fonts::lineHeight(label.font())));
+    QImage image(200, 88, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    label.render(&image);
+    // Ink only in the bottom line.
+    bool inkTop = false;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            inkTop = inkTop || qGray(image.pixel(x, y)) < 128;
+    EXPECT_FALSE(inkTop);
+}
+
+TEST(ControlsRichLabel, DetectsAddressesAndNumbers)
+{
+    struct Case {
+        QString text;
+        QStringList values;
+    };
+    const Case cases[] = {
+        {QStringLiteral("see https://example.com/a?b=1, then"), {QStringLiteral("https://example.com/a?b=1")}},
+        {QStringLiteral("www.example.org."), {QStringLiteral("http://www.example.org")}},
+        {QStringLiteral("打电话 13812345678 或 +86 10-1234-5678"), {QStringLiteral("13812345678"), QStringLiteral("+861012345678")}},
+        {QStringLiteral("code 12345 and v1234567x"), {}},
+        {QStringLiteral("plain words only"), {}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases) {
+        QStringList values;
+        for (const auto& link : RichLabel::detectLinks(c.text, RichLabel::DetectorFlag::All))
+            values << link.value;
+        EXPECT_EQ(values, c.values) << c.text.toStdString();
+    }
+    EXPECT_TRUE(RichLabel::detectLinks(QStringLiteral("13812345678"), RichLabel::DetectorFlag::Links).isEmpty());
+}
+
+TEST(ControlsRichLabel, TapsReachTheLinkUnderTheFinger)
+{
+    auto* controller = new ViewController;
+    controller->setAutomaticallyAdjustsScrollViewInsets(false);
+    auto* label = new RichLabel(controller->view());
+    label->setFont(Fonts::systemFont(16));
+    label->setText(QStringLiteral("Call 13812345678 or open https://example.com today, or tap here."));
+    label->addLink(int(label->text().indexOf(QStringLiteral("here"))), 4, QStringLiteral("custom-here"));
+    Geometry::setFrame(label, QRectF(20, 100, 300, 120));
+    QList<RichLabel::Link> tapped;
+    QList<RichLabel::Link> held;
+    int plainTaps = 0;
+    label->setOnLinkTapped([&](const RichLabel::Link& l) { tapped << l; });
+    label->setOnLinkLongPressed([&](const RichLabel::Link& l) { held << l; });
+    label->setOnTap([&] { ++plainTaps; });
+    showInWindow(controller);
+    const QList<RichLabel::Link> links = label->links();
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links[0].type, RichLabel::LinkType::PhoneNumber);
+    EXPECT_EQ(links[1].type, RichLabel::LinkType::URL);
+    EXPECT_EQ(links[2].value, QStringLiteral("custom-here"));
+
+    for (const auto& link : links) {
+        const QRectF r = label->rectsForLink(link).value(0);
+        ASSERT_FALSE(r.isEmpty());
+        tap(label, r.center());
+    }
+    ASSERT_EQ(tapped.size(), 3);
+    EXPECT_EQ(tapped[0].value, QStringLiteral("13812345678"));
+    EXPECT_EQ(tapped[1].value, QStringLiteral("https://example.com"));
+    EXPECT_EQ(plainTaps, 0);
+
+    // The word "Call" is no link.
+    tap(label, label->rectsForRange(0, 4).value(0).center());
+    EXPECT_EQ(plainTaps, 1);
+    EXPECT_EQ(tapped.size(), 3);
+
+    // A long press goes to its own handler only.
+    const QPointF at = QPointF(label->mapTo(&Screen::main(), QPoint(0, 0))) + label->rectsForLink(links[1]).value(0).center();
+    longPressAt(at, 700);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held[0].value, QStringLiteral("https://example.com"));
+    EXPECT_EQ(tapped.size(), 3);
+    screenshot(QStringLiteral("controls_rich_label"));
+    resetScreen();
+}
