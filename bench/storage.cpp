@@ -1,5 +1,7 @@
 // The message store as the message engine uses it (every operation opens, sets up and
 // closes the database) against the same work on one open connection in one transaction.
+// Storing 100 000 messages one by one takes the better part of an hour on a busy disk:
+// TAVRENDO_BENCH_MESSAGES and TAVRENDO_BENCH_SESSIONS make the run smaller.
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Sandbox.h"
