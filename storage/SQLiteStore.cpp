@@ -147,3 +147,15 @@ bool isDigits(const QString& text)
 }
 
 }  // namespace StoreSupport
+
+QList<SQLiteStore::Column> SQLiteStore::textColumns(const QString& table, const QStringList& names,
+                                                   const QStringList& keys)
+{
+    QList<Column> columns;
+    for (const QString& name : names) {
+        columns.append({name, QStringLiteral("ALTER TABLE %1 ADD %2 TEXT%3")
+                                  .arg(table, name,
+                                       keys.contains(name) ? QStringLiteral(" PRIMARY KEY") : QString())});
+    }
+    return columns;
+}

@@ -23,6 +23,10 @@ public:
         QString name;
         QString alterSql;
     };
+    // Migration entries adding each name as a TEXT column of table (as written in SQL);
+    // the names in keys are added as TEXT PRIMARY KEY.
+    [[nodiscard]] static QList<Column> textColumns(const QString& table, const QStringList& names,
+                                                   const QStringList& keys = {});
 
     virtual ~SQLiteStore();
     SQLiteStore(const SQLiteStore&) = delete;

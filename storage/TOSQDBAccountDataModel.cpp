@@ -71,12 +71,8 @@ void TOSQDBAccountDataModel::initDataBase()
     if (!db.open())
         return;
     db.setShouldCacheStatements(true);
-    QList<Column> columns;
-    for (const QString& column : kMigrationColumns) {
-        columns.append({column, column == QLatin1String("uid")
-                                    ? QStringLiteral("ALTER TABLE AccountData ADD uid TEXT PRIMARY KEY")
-                                    : QStringLiteral("ALTER TABLE AccountData ADD %1 TEXT").arg(column)});
-    }
+    const QList<Column> columns =
+        textColumns(QStringLiteral("AccountData"), kMigrationColumns, {QStringLiteral("uid")});
     setUpTable(QStringLiteral("AccountData"),
                QStringLiteral("CREATE TABLE IF NOT EXISTS AccountData (uid TEXT PRIMARY KEY,account TEXT, password "
                               "TEXT, headUrl TEXT, birthday TEXT, city TEXT, createTime TEXT, detail TEXT, district "

@@ -54,12 +54,8 @@ void TOSQDBAddFriendRequestDataModel::initDataBase()
     if (!db.open())
         return;
     db.setShouldCacheStatements(true);
-    QList<Column> columns;
-    for (const QString& column : kColumns) {
-        const bool key = column == QLatin1String("request_id") || column == QLatin1String("addFriend_id");
-        columns.append({column, QStringLiteral("ALTER TABLE AddFriendData ADD %1 TEXT%2")
-                                    .arg(column, key ? QStringLiteral(" PRIMARY KEY") : QString())});
-    }
+    const QList<Column> columns = textColumns(QStringLiteral("AddFriendData"), kColumns,
+                                              {QStringLiteral("request_id"), QStringLiteral("addFriend_id")});
     setUpTable(QStringLiteral("AddFriendData"),
                QStringLiteral("CREATE TABLE IF NOT EXISTS AddFriendData (request_id TEXT ,audit_comment TEXT,"
                               "audit_status TEXT,applyId TEXT,request_attach_info TEXT,request_comment TEXT,"

@@ -68,12 +68,7 @@ void TOSQDBContactsDataModel::initDataBase()
     if (!db.open())
         return;
     db.setShouldCacheStatements(true);
-    QList<Column> columns;
-    for (const QString& column : kColumns) {
-        columns.append({column, column == QLatin1String("id")
-                                    ? QStringLiteral("ALTER TABLE ContactData ADD id TEXT PRIMARY KEY")
-                                    : QStringLiteral("ALTER TABLE ContactData ADD %1 TEXT").arg(column)});
-    }
+    const QList<Column> columns = textColumns(QStringLiteral("ContactData"), kColumns, {QStringLiteral("id")});
     setUpTable(QStringLiteral("ContactData"),
                QStringLiteral("CREATE TABLE IF NOT EXISTS ContactData (id TEXT PRIMARY KEY,headUrl TEXT, markName "
                               "TEXT, mobile TEXT, sex TEXT, sign TEXT, name TEXT, status TEXT, birthday TEXT, city "

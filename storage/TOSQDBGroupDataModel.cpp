@@ -66,13 +66,8 @@ QString createMemberTable(const QString& table)
 
 QList<SQLiteStore::Column> memberMigration(const QString& table)
 {
-    QList<SQLiteStore::Column> columns;
-    for (const QString& column : kMemberColumns) {
-        columns.append({column, column == QLatin1String("id")
-                                    ? QStringLiteral("ALTER TABLE '%1' ADD id TEXT PRIMARY KEY").arg(table)
-                                    : QStringLiteral("ALTER TABLE '%1' ADD %2 TEXT").arg(table, column)});
-    }
-    return columns;
+    return SQLiteStore::textColumns(QLatin1Char('\'') + table + QLatin1Char('\''), kMemberColumns,
+                                    {QStringLiteral("id")});
 }
 
 QVariantList groupValues(const TOGroupModel& g)
@@ -131,12 +126,7 @@ void TOSQDBGroupDataModel::initDataBase()
     if (!db.open())
         return;
     db.setShouldCacheStatements(true);
-    QList<Column> columns;
-    for (const QString& column : kGroupColumns) {
-        columns.append({column, column == QLatin1String("id")
-                                    ? QStringLiteral("ALTER TABLE GroupData ADD id TEXT PRIMARY KEY")
-                                    : QStringLiteral("ALTER TABLE GroupData ADD %1 TEXT").arg(column)});
-    }
+    const QList<Column> columns = textColumns(QStringLiteral("GroupData"), kGroupColumns, {QStringLiteral("id")});
     setUpTable(QStringLiteral("GroupData"),
                QStringLiteral("CREATE TABLE IF NOT EXISTS GroupData (id TEXT PRIMARY KEY,createTime TEXT, createrId "
                               "TEXT, descriptions TEXT, detail TEXT, headUrl TEXT, name TEXT, status TEXT, type "

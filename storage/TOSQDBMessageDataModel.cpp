@@ -34,14 +34,6 @@ const QString kInsertSession = QStringLiteral(
     "INSERT INTO SessionList (sessionId,destId,fromType,lastTime,topFlag,disturbFlag,lastMsg,name,headImg,hidden,"
     "unReadMessageNum,status,messageType,version,fromId) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
 
-QList<SQLiteStore::Column> textColumns(const QString& table, const QStringList& names)
-{
-    QList<SQLiteStore::Column> columns;
-    for (const QString& name : names)
-        columns.append({name, QStringLiteral("ALTER TABLE %1 ADD %2 TEXT").arg(table, name)});
-    return columns;
-}
-
 void postRefresh()
 {
     NotificationCenter::defaultCenter().post(kRefreshSessionList);
