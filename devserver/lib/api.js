@@ -6,6 +6,7 @@ const { State } = require('./state');
 const { Uploads } = require('./uploads');
 const { text, idValue, intValue, nowMs } = require('./util');
 const views = require('./views');
+const { createAccountApi } = require('./api-account');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -312,6 +313,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
     }
   }
 
+  Object.assign(handlers, createAccountApi({ state, ok, fail }));
   return { handle, paths: Object.keys(handlers) };
 }
 
