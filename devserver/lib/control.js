@@ -1,10 +1,12 @@
 'use strict';
 
+const http = require('node:http');
 const { hashPassword } = require('./passwords');
 const { parseMobile } = require('./phone');
 const { text, idValue, intValue, isPlainObject, newUuid, nowMs } = require('./util');
 const { notices } = require('./notices');
 const views = require('./views');
+const { parseCookies } = require('./http');
 
 const USER_FIELDS = ['account', 'name', 'nickName', 'headUrl', 'sex', 'sign', 'birthday', 'city', 'province', 'district',
   'detail', 'mail', 'status', 'needAuth', 'newNotification', 'searchMobile', 'idNo', 'isAuth', 'realName', 'country',
@@ -12,15 +14,86 @@ const USER_FIELDS = ['account', 'name', 'nickName', 'headUrl', 'sex', 'sign', 'b
 const RELATION_FIELDS = ['remark', 'receiveTip', 'isBlack', 'hifiVoice'];
 const GROUP_FIELDS = ['name', 'headUrl', 'createrId', 'createTime', 'descriptions', 'detail', 'status', 'type'];
 
+const MAX_DELAY_MS = 60000;
+const CONTEXT = '/tvdMobile';
+const DEFAULT_RAW_TYPE = 'application/json;charset=UTF-8';
+
 class BadRequest extends Error {}
 
 function need(condition, message) {
   if (!condition) throw new BadRequest(message);
 }
 
+// A reply the control writes as given instead of its usual JSON.
+class RawReply {
+  constructor(spec) {
+    this.spec = spec;
+  }
+}
+
+function flag(value) {
+  return value === true || value === 1 || value === '1' || value === 'true';
+}
+
+function validHeader(name, value) {
+  try {
+    http.validateHeaderValue(name, value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// A hand-made HTTP reply from control fields: status (default 200), contentType (absent: JSON; empty:
+// no Content-Type header), body (a text as is, anything else as JSON), setCookie (a text or a list),
+// delayMs (answer late) and drop (close the connection without an answer).
+function rawSpec(body) {
+  const status = body.status === undefined || body.status === '' ? 200 : intValue(body.status);
+  need(status >= 200 && status <= 599, `bad status ${text(body.status)}`);
+  const contentType = body.contentType === undefined ? DEFAULT_RAW_TYPE : text(body.contentType);
+  need(!contentType || validHeader('Content-Type', contentType), 'bad contentType');
+  let payload = '';
+  if (typeof body.body === 'string') payload = body.body;
+  else if (body.body !== undefined && body.body !== null) payload = JSON.stringify(body.body);
+  const cookies = body.setCookie === undefined || body.setCookie === '' ? [] : [].concat(body.setCookie);
+  need(cookies.every((c) => typeof c === 'string' && c && validHeader('Set-Cookie', c)), 'bad setCookie');
+  const delayMs = body.delayMs === undefined || body.delayMs === '' ? 0 : intValue(body.delayMs);
+  need(delayMs >= 0 && delayMs <= MAX_DELAY_MS, `delayMs must be 0 to ${MAX_DELAY_MS}`);
+  return { status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop) };
+}
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms).unref());
+}
+
+// Writes a hand-made reply; a request body not read yet is read and thrown away first.
+async function sendRaw(req, res, spec) {
+  if (!req.complete) {
+    await new Promise((resolve) => {
+      req.once('end', resolve);
+      req.once('error', resolve);
+      req.once('close', resolve);
+      req.resume();
+    });
+  }
+  if (spec.delayMs) await sleep(spec.delayMs);
+  if (req.socket.destroyed) return;
+  if (spec.drop) {
+    req.socket.destroy();
+    return;
+  }
+  const data = Buffer.from(spec.body, 'utf8');
+  const headers = { 'Content-Length': data.length };
+  if (spec.contentType) headers['Content-Type'] = spec.contentType;
+  if (spec.setCookie.length) headers['Set-Cookie'] = spec.setCookie;
+  res.writeHead(spec.status, headers);
+  res.end(data);
+}
+
 // The test control under /_control/: JSON in, JSON out. Tests use it to set the scene and to see what
 // the server sent and received; the app never calls it.
 function createControl({ state, realtime, ctx, log, settings }) {
+  const failNext = [];
   function userOf(value, what = 'userId') {
     const user = state.user(idValue(value));
     need(user, `unknown ${what} ${text(value)}`);
@@ -109,7 +182,9 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
   const routes = {
     'POST reset': () => {
+      realtime.endOutage();
       realtime.disconnectAll();
+      failNext.length = 0;
       state.reset();
       log('state reset');
       return { reset: true };
@@ -163,7 +238,9 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
     'POST inject': (body) => {
       const user = userOf(body.userId);
-      return realtime.inject(user.id, text(body.event) || 'chat', body.data ?? null, { ack: !!body.ack, timeoutMs: intValue(body.timeoutMs) || 5000 });
+      need(body.items === undefined || Array.isArray(body.items), 'items must be a list');
+      const items = body.items ?? [body.data ?? null];
+      return realtime.inject(user.id, text(body.event) || 'chat', items, { ack: !!body.ack, timeoutMs: intValue(body.timeoutMs) || 5000 });
     },
 
     'POST push': (body) => {
@@ -262,12 +339,70 @@ function createControl({ state, realtime, ctx, log, settings }) {
       return { version: state.data.version, raw: settings.versionRaw };
     },
 
+    // What the client sent, for tests of the HTTP layer.
+    'ANY echo': (body, request) => ({
+      method: request.method,
+      path: request.url.pathname,
+      query: Object.fromEntries(request.url.searchParams),
+      headers: { ...request.req.headers },
+      contentType: text(request.req.headers['content-type']),
+      fields: request.bodyFields,
+      files: request.files.map((f) => ({ field: f.field, filename: f.filename, mimeType: f.mimeType, size: f.data.length })),
+      cookies: parseCookies(request.req.headers.cookie),
+    }),
+
+    'ANY raw': (body) => new RawReply(rawSpec(body)),
+
+    // The next `count` requests to an API path get a hand-made reply instead of the real one.
+    'POST failNext': (body) => {
+      let path = text(body.path).trim();
+      need(path, 'path is required');
+      if (path.startsWith(`${CONTEXT}/`)) path = path.slice(CONTEXT.length);
+      if (!path.startsWith('/')) path = `/${path}`;
+      const count = body.count === undefined ? 1 : intValue(body.count);
+      need(count >= 0 && count <= 1000, 'count must be 0 to 1000');
+      if (count === 0) {
+        for (let i = failNext.length - 1; i >= 0; i -= 1) if (failNext[i].path === path) failNext.splice(i, 1);
+      } else {
+        failNext.push({ path, count, spec: rawSpec(body) });
+      }
+      return armed();
+    },
+
+    'GET failNext': () => armed(),
+
+    'POST outage': async (body) => {
+      if (body.down !== undefined && !flag(body.down)) {
+        realtime.endOutage();
+        return { down: false, untilMs: null };
+      }
+      const ms = body.ms === undefined || body.ms === null ? null : intValue(body.ms);
+      need(ms === null || (ms >= 0 && ms <= 3600000), 'ms must be 0 to 3600000');
+      return { down: true, untilMs: await realtime.outage(ms) };
+    },
+
+    'GET outage': () => ({ down: realtime.isDown(), untilMs: realtime.downUntil !== null && Number.isFinite(realtime.downUntil) ? realtime.downUntil : null }),
+
     'POST config': (body) => {
       if (body.kickDelayMs !== undefined) realtime.kickDelayMs = Math.max(0, intValue(body.kickDelayMs) || 0);
       if (body.ackTimeoutMs !== undefined) realtime.ackTimeoutMs = Math.max(100, intValue(body.ackTimeoutMs) || 0);
       return { kickDelayMs: realtime.kickDelayMs, ackTimeoutMs: realtime.ackTimeoutMs };
     },
   };
+
+  function armed() {
+    return { armed: failNext.map((f) => ({ path: f.path, count: f.count, status: f.spec.status, drop: f.spec.drop })) };
+  }
+
+  // The hand-made reply armed for an API path (without the context path), used up one at a time.
+  function takeFailNext(apiPath) {
+    const i = failNext.findIndex((f) => f.path === apiPath);
+    if (i < 0) return null;
+    const rule = failNext[i];
+    rule.count -= 1;
+    if (rule.count <= 0) failNext.splice(i, 1);
+    return rule.spec;
+  }
 
   function events(kind, body) {
     const user = userOf(body.userId);
@@ -278,19 +413,22 @@ function createControl({ state, realtime, ctx, log, settings }) {
     return { total: all.length, events: list };
   }
 
-  // Runs a control route; {status, body}.
-  async function handle(method, name, body) {
-    const route = routes[`${method} ${name}`];
+  // Runs a control route; {status, body}, or {raw} for a hand-made reply (see sendRaw). The request
+  // ({method, url, req, bodyFields, files}) is for the routes that look at it.
+  async function handle(method, name, body, request = {}) {
+    const route = routes[`${method} ${name}`] ?? routes[`ANY ${name}`];
     if (!route) return { status: 404, body: { error: `no control route ${method} ${name}` } };
     try {
-      return { status: 200, body: await route(body) };
+      const result = await route(body, { method, bodyFields: {}, files: [], ...request });
+      if (result instanceof RawReply) return { raw: result.spec };
+      return { status: 200, body: result };
     } catch (err) {
       if (err instanceof BadRequest) return { status: 400, body: { error: err.message } };
       throw err;
     }
   }
 
-  return { handle };
+  return { handle, takeFailNext };
 }
 
-module.exports = { createControl };
+module.exports = { createControl, sendRaw, CONTEXT };

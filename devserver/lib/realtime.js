@@ -26,6 +26,8 @@ class Realtime {
     this.inflight = new Map();
     this.timers = new Set();
     this.io = null;
+    this.connections = new Set();
+    this.downUntil = null;
   }
 
   attach(httpServer) {
@@ -35,9 +37,47 @@ class Realtime {
       serveClient: false,
       maxHttpBufferSize: 1e6,
     });
+    // TCP connections are tracked so that an outage can cut them without a goodbye.
+    httpServer.on('connection', (tcp) => this.onTcpConnection(tcp));
     this.io.use((socket, next) => this.authenticate(socket, next));
     this.io.on('connection', (socket) => this.onConnection(socket));
     return this.io;
+  }
+
+  onTcpConnection(tcp) {
+    if (this.isDown()) {
+      tcp.destroy();
+      return;
+    }
+    this.connections.add(tcp);
+    tcp.once('close', () => this.connections.delete(tcp));
+  }
+
+  isDown() {
+    if (this.downUntil === null) return false;
+    if (Date.now() < this.downUntil) return true;
+    this.downUntil = null;
+    this.log('realtime outage over');
+    return false;
+  }
+
+  // The server goes away at the transport level: every connection is cut without a disconnect packet
+  // and new ones are closed as soon as they open, for ms milliseconds (null: until endOutage). Sessions
+  // and queues are kept. Resolves with the time it comes back (null when open-ended) once every
+  // Socket.IO socket has seen its connection go.
+  async outage(ms) {
+    this.downUntil = ms === null ? Infinity : Date.now() + ms;
+    this.log(`realtime outage: ${ms === null ? 'until ended' : `${ms} ms`}, ${this.connections.size} connection(s) cut`);
+    for (const tcp of this.connections) tcp.destroy();
+    this.connections.clear();
+    const end = Date.now() + 2000;
+    while ((this.io?.of('/').sockets.size ?? 0) > 0 && Date.now() < end) await new Promise((r) => setTimeout(r, 10));
+    return Number.isFinite(this.downUntil) ? this.downUntil : null;
+  }
+
+  endOutage() {
+    if (this.downUntil !== null) this.log('realtime outage ended');
+    this.downUntil = null;
   }
 
   authenticate(socket, next) {
@@ -173,16 +213,17 @@ class Realtime {
     for (const entry of [...this.state.pending(userId)]) this.send(socket, userId, entry);
   }
 
-  // Emits an event to every device of the user as it is, outside the queue.
-  inject(userId, event, data, { ack = false, timeoutMs = 5000 } = {}) {
+  // Emits an event with these arguments (none when items is empty) to every device of the user as it
+  // is, outside the queue. The log keeps the first argument.
+  inject(userId, event, items, { ack = false, timeoutMs = 5000 } = {}) {
     const sockets = this.socketsOf(userId);
-    for (const socket of sockets) this.state.logEvent('sent', userId, event, data);
+    for (const socket of sockets) this.state.logEvent('sent', userId, event, items.length ? items[0] : null);
     if (!ack) {
-      for (const socket of sockets) socket.emit(event, data);
+      for (const socket of sockets) socket.emit(event, ...items);
       return Promise.resolve({ delivered: sockets.length, acks: [] });
     }
     return Promise.all(sockets.map((socket) => new Promise((resolve) => {
-      socket.timeout(timeoutMs).emit(event, data, (err, ...reply) => resolve(err ? null : reply));
+      socket.timeout(timeoutMs).emit(event, ...items, (err, ...reply) => resolve(err ? null : reply));
     }))).then((acks) => ({ delivered: sockets.length, acks }));
   }
 

@@ -5,7 +5,7 @@ const { State } = require('./state');
 const { Realtime } = require('./realtime');
 const { Uploads } = require('./uploads');
 const { createApi } = require('./api');
-const { createControl } = require('./control');
+const { createControl, sendRaw } = require('./control');
 const { avatarPng } = require('./avatars');
 const { HttpError, sendJson, sendBytes, parseRequest, parseCookies } = require('./http');
 
@@ -83,6 +83,13 @@ class DevServer {
     const path = url.pathname;
     try {
       if (path.startsWith('/_control/') && this.options.control) return await this.onControl(req, res, url);
+      if (path.startsWith(`${CONTEXT}/`)) {
+        const armed = this.control.takeFailNext(path.slice(CONTEXT.length));
+        if (armed) {
+          this.log(`${req.method} ${path} -> armed reply ${armed.drop ? 'drop' : armed.status}`);
+          return await sendRaw(req, res, armed);
+        }
+      }
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/files/`)) return this.serveUpload(res, path.slice(`${CONTEXT}/files/`.length));
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/static/avatars/`)) {
         const png = avatarPng(path.slice(`${CONTEXT}/static/avatars/`.length));
@@ -102,9 +109,13 @@ class DevServer {
   }
 
   async onControl(req, res, url) {
-    const { fields } = await parseRequest(req, url);
-    const { status, body } = await this.control.handle(req.method, url.pathname.slice('/_control/'.length), fields);
-    sendJson(res, status, body);
+    const bodyOnly = new URL(url.pathname, url);
+    const { fields: bodyFields, files } = await parseRequest(req, bodyOnly);
+    const fields = { ...Object.fromEntries(url.searchParams), ...bodyFields };
+    const reply = await this.control.handle(req.method, url.pathname.slice('/_control/'.length), fields,
+      { method: req.method, url, req, bodyFields, files });
+    if (reply.raw) return sendRaw(req, res, reply.raw);
+    sendJson(res, reply.status, reply.body);
   }
 
   serveUpload(res, name) {

@@ -90,10 +90,11 @@ async function control(base, method, name, body) {
   return json;
 }
 
-// Connects a Socket.IO client of either protocol revision with the socket part of a login token.
-function connectSocket(url, token, { eio = 4 } = {}) {
+// Connects a Socket.IO client of either protocol revision with the socket part of a login token;
+// other options (reconnection…) go to the client.
+function connectSocket(url, token, { eio = 4, ...options } = {}) {
   const secret = String(token).split('|').pop();
-  const opts = { transports: ['websocket'], query: { token: secret, device: 2 }, reconnection: false, forceNew: true, timeout: 5000 };
+  const opts = { transports: ['websocket'], query: { token: secret, device: 2 }, reconnection: false, forceNew: true, timeout: 5000, ...options };
   const socket = eio === 3 ? ioV2(url, opts) : ioV4(url, opts);
   const received = [];
   socket.on('chat', (msg, ack) => {

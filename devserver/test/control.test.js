@@ -1,0 +1,293 @@
+'use strict';
+
+const { describe, it, before, after, beforeEach, afterEach } = require('node:test');
+const assert = require('node:assert/strict');
+const net = require('node:net');
+const { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil } = require('../tools/testkit');
+
+// A control call that is expected to fail: its status and error text.
+async function refused(base, method, name, body) {
+  const res = await fetch(`${base}/_control/${name}`, {
+    method, headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+  });
+  return { status: res.status, error: (await res.json()).error };
+}
+
+// Sends a request by hand and gives back everything the server wrote until it closed the connection.
+function rawExchange(port, request, timeoutMs = 5000) {
+  return new Promise((resolve) => {
+    const tcp = net.connect(port, '127.0.0.1');
+    let data = '';
+    const t = setTimeout(() => { tcp.destroy(); resolve({ data, timedOut: true }); }, timeoutMs);
+    tcp.on('data', (d) => { data += d; });
+    tcp.on('close', () => { clearTimeout(t); resolve({ data, timedOut: false }); });
+    tcp.on('error', () => {});
+    tcp.write(request);
+  });
+}
+
+describe('test control for the HTTP layer', () => {
+  let server;
+  before(async () => { server = await startServer(); });
+  after(async () => { await server.stop(); });
+  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+
+  describe('echo', () => {
+    it('shows a URL-encoded form with its query, cookies and headers', async () => {
+      const res = await fetch(`${server.base}/_control/echo?a=1&b=x%20y`, {
+        method: 'PUT',
+        headers: { 'Content-Type': 'application/x-www-form-urlencoded', Cookie: 'JSESSIONID=abc; theme=dark', 'X-Custom-Thing': 'v' },
+        body: 'name=%E9%99%88&empty=&plus=a%2Bb',
+      });
+      assert.equal(res.status, 200);
+      const echo = await res.json();
+      assert.equal(echo.method, 'PUT');
+      assert.equal(echo.path, '/_control/echo');
+      assert.deepEqual(echo.query, { a: '1', b: 'x y' });
+      assert.deepEqual(echo.fields, { name: '陈', empty: '', plus: 'a+b' });
+      assert.deepEqual(echo.cookies, { JSESSIONID: 'abc', theme: 'dark' });
+      assert.equal(echo.contentType, 'application/x-www-form-urlencoded');
+      assert.equal(echo.headers['x-custom-thing'], 'v');
+      assert.deepEqual(echo.files, []);
+    });
+
+    it('lists the parts of a multipart body, in order, with their sizes', async () => {
+      const form = new FormData();
+      form.append('userId', '10001');
+      form.append('fileUpload', new Blob([Buffer.alloc(1234, 1)], { type: 'image/jpeg' }), 'headImage.jpg');
+      form.append('fileUpload', new Blob([Buffer.alloc(0)], { type: 'audio/amr' }), 'voice.amr');
+      const echo = await (await fetch(`${server.base}/_control/echo`, { method: 'POST', body: form })).json();
+      assert.match(echo.contentType, /^multipart\/form-data; boundary=/);
+      assert.deepEqual(echo.fields, { userId: '10001' });
+      assert.deepEqual(echo.files, [
+        { field: 'fileUpload', filename: 'headImage.jpg', mimeType: 'image/jpeg', size: 1234 },
+        { field: 'fileUpload', filename: 'voice.amr', mimeType: 'audio/amr', size: 0 },
+      ]);
+    });
+
+    it('answers every method, JSON bodies included', async () => {
+      for (const method of ['GET', 'DELETE', 'PATCH', 'POST']) {
+        const hasBody = method !== 'GET';
+        const res = await fetch(`${server.base}/_control/echo?m=${method}`, {
+          method,
+          headers: hasBody ? { 'Content-Type': 'application/json' } : {},
+          body: hasBody ? JSON.stringify({ n: 5, list: [1, 'two'] }) : undefined,
+        });
+        const echo = await res.json();
+        assert.equal(echo.method, method);
+        assert.deepEqual(echo.query, { m: method });
+        assert.deepEqual(echo.fields, hasBody ? { n: 5, list: [1, 'two'] } : {});
+      }
+    });
+  });
+
+  describe('raw', () => {
+    it('answers with exactly the status, type, body and cookie asked for', async () => {
+      const cases = [
+        [{ status: '200', contentType: 'text/html', body: '<html>' }, 200, 'text/html', '<html>'],
+        [{ status: '503', contentType: 'application/json', body: '{"code":1}' }, 503, 'application/json', '{"code":1}'],
+        [{ status: '200', contentType: '', body: '7' }, 200, null, '7'],
+        [{ body: 'x' }, 200, 'application/json;charset=UTF-8', 'x'],
+        [{ status: '404', contentType: 'text/plain', body: '' }, 404, 'text/plain', ''],
+      ];
+      for (const [query, status, type, body] of cases) {
+        const res = await fetch(`${server.base}/_control/raw?${new URLSearchParams(query)}`);
+        assert.equal(res.status, status, JSON.stringify(query));
+        assert.equal(res.headers.get('content-type'), type, JSON.stringify(query));
+        assert.equal(await res.text(), body, JSON.stringify(query));
+      }
+      const res = await fetch(`${server.base}/_control/raw`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ status: 201, contentType: 'application/json', body: { code: 1, data: [1, null] }, setCookie: 'sid=42; Path=/; HttpOnly' }),
+      });
+      assert.equal(res.status, 201);
+      assert.deepEqual(await res.json(), { code: 1, data: [1, null] });
+      assert.deepEqual(res.headers.getSetCookie(), ['sid=42; Path=/; HttpOnly']);
+    });
+
+    it('answers late when asked', async () => {
+      const start = Date.now();
+      const res = await fetch(`${server.base}/_control/raw?delayMs=400&body=late&contentType=text/plain`);
+      assert.equal(await res.text(), 'late');
+      assert.ok(Date.now() - start >= 380);
+    });
+
+    it('refuses statuses, headers and delays it cannot send', async () => {
+      for (const body of [{ status: 99 }, { status: 600 }, { status: 'x' }, { contentType: 'a\r\nb' },
+        { setCookie: 'a=1\nb' }, { setCookie: [5] }, { delayMs: -1 }, { delayMs: 600000 }]) {
+        assert.equal((await refused(server.base, 'POST', 'raw', body)).status, 400, JSON.stringify(body));
+      }
+      assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');
+    });
+  });
+
+  describe('failNext', () => {
+    it('replaces the next replies of one API path, then the real one answers again', async () => {
+      const armed = await control(server.base, 'POST', 'failNext', {
+        path: '/chat/getServerTime', count: 2, status: 200, contentType: 'text/html', body: { code: 1, data: 1700000000500 },
+      });
+      assert.deepEqual(armed.armed, [{ path: '/chat/getServerTime', count: 2, status: 200, drop: false }]);
+      const c = new Client(server.base);
+      for (const method of ['POST', 'GET']) {
+        const res = await c.request(method, '/tvdMobile/chat/getServerTime', { raw: true });
+        assert.equal(res.headers.get('content-type'), 'text/html');
+        assert.deepEqual(await res.json(), { code: 1, data: 1700000000500 });
+      }
+      const real = await c.post('/chat/getServerTime');
+      assert.ok(real.data > 1700000000500);
+      assert.deepEqual((await control(server.base, 'GET', 'failNext')).armed, []);
+    });
+
+    it('uses armed replies in order, leaves other paths alone and takes the context path too', async () => {
+      await control(server.base, 'POST', 'failNext', { path: '/tvdMobile/chat/ready', status: 500, body: 'first' });
+      await control(server.base, 'POST', 'failNext', { path: 'chat/ready', contentType: '', body: 'second' });
+      const c = new Client(server.base);
+      const login = await c.post('/chat/doLogin', { mobile: 'demo01', pwd: 'demo1234' });
+      assert.equal(login.code, 1, 'another path answers for real');
+      const first = await c.request('POST', '/tvdMobile/chat/ready', { raw: true, form: { token: login.data.token } });
+      assert.deepEqual([first.status, await first.text()], [500, 'first']);
+      const second = await c.request('POST', '/tvdMobile/chat/ready', { raw: true, form: { token: login.data.token } });
+      assert.deepEqual([second.status, second.headers.get('content-type'), await second.text()], [200, null, 'second']);
+      const third = await c.post('/chat/ready', { token: login.data.token, lyToken: login.data.lyToken });
+      assert.equal(third.code, 1);
+    });
+
+    it('answers an unknown path and a multipart upload alike, reading the body away', async () => {
+      await control(server.base, 'POST', 'failNext', { path: '/no/such', body: { code: 1 } });
+      await control(server.base, 'POST', 'failNext', { path: '/chat/uploadImage', status: 413, body: 'too big' });
+      assert.deepEqual((await new Client(server.base).post('/no/such')).code, 1);
+      const form = new FormData();
+      form.append('fileUpload', new Blob([Buffer.alloc(3 * 1024 * 1024, 7)]), 'headImage.jpg');
+      const res = await fetch(`${server.base}/tvdMobile/chat/uploadImage`, { method: 'POST', body: form });
+      assert.deepEqual([res.status, await res.text()], [413, 'too big']);
+    });
+
+    it('answers late or drops the connection without an answer', async () => {
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', delayMs: 300, body: { code: 1, data: 5 } });
+      const start = Date.now();
+      assert.equal((await new Client(server.base).post('/chat/getServerTime')).data, 5);
+      assert.ok(Date.now() - start >= 280);
+
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', drop: true });
+      const port = server.ports.http;
+      const dropped = await rawExchange(port, 'GET /tvdMobile/chat/getServerTime HTTP/1.1\r\nHost: x\r\n\r\n');
+      assert.deepEqual(dropped, { data: '', timedOut: false });
+    });
+
+    it('disarms with count 0 and at reset, and refuses bad rules', async () => {
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', body: 'x' });
+      assert.deepEqual((await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', count: 0 })).armed, []);
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', body: 'x' });
+      await control(server.base, 'POST', 'reset');
+      assert.equal((await new Client(server.base).post('/chat/getServerTime')).code, 1);
+      for (const body of [{}, { path: '/x', count: -1 }, { path: '/x', status: 42 }, { path: '/x', count: 'many' }]) {
+        assert.equal((await refused(server.base, 'POST', 'failNext', body)).status, 400, JSON.stringify(body));
+      }
+    });
+  });
+});
+
+describe('test control for the realtime server', () => {
+  let server;
+  let sockets = [];
+  before(async () => { server = await startServer(); });
+  after(async () => { await server.stop(); });
+  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  afterEach(() => { for (const s of sockets) s.close(); sockets = []; });
+
+  async function signIn(login, eio, options = {}) {
+    const session = await new Client(server.base).login(login);
+    const socket = connectSocket(server.socketUrl, session.token, { eio, ...options });
+    sockets.push(socket);
+    await waitForConnect(socket);
+    return { ...session, socket };
+  }
+
+  for (const eio of [3, 4]) {
+    it(`injects exactly the items given, none included, to an EIO${eio} client`, async () => {
+      const a = await signIn('demo01', eio);
+      const seen = [];
+      a.socket.on('custom', (...args) => {
+        const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
+        seen.push(args);
+        if (ack) ack('got', args.length);
+      });
+      const cases = [[], [1, 'two', { three: 3 }], [null]];
+      for (const items of cases) {
+        const r = await control(server.base, 'POST', 'inject', { userId: 10001, event: 'custom', items, ack: true, timeoutMs: 2000 });
+        assert.equal(r.delivered, 1);
+        assert.deepEqual(r.acks, [['got', items.length]]);
+      }
+      assert.deepEqual(seen, cases);
+      // Without items, data is the one argument as before.
+      await control(server.base, 'POST', 'inject', { userId: 10001, event: 'custom', data: { x: 1 } });
+      assert.ok(await waitUntil(() => seen.length === 4));
+      assert.deepEqual(seen[3], [{ x: 1 }]);
+      const sent = await control(server.base, 'GET', 'sent', { userId: 10001, event: 'custom' });
+      assert.deepEqual(sent.events.map((e) => e.data), [null, 1, null, { x: 1 }]);
+      assert.equal((await refused(server.base, 'POST', 'inject', { userId: 10001, items: 'x' })).status, 400);
+    });
+
+    it(`cuts EIO${eio} connections without a disconnect packet during an outage and takes them back after`, async () => {
+      const a = await signIn('demo01', eio, { reconnection: true, reconnectionDelay: 100, reconnectionDelayMax: 200 });
+      a.socket.emit('chat', { fromId: String(a.userId), messageType: '1', devType: '2', versionType: '1.0.0' });
+      assert.ok(await waitUntil(async () => (await control(server.base, 'GET', 'online', { userId: 10001 })).online));
+      const reasons = [];
+      a.socket.on('disconnect', (reason) => reasons.push(reason));
+      let failedAttempts = 0;
+      const manager = a.socket.io;
+      manager.on('reconnect_error', () => { failedAttempts += 1; });
+
+      const other = await new Client(server.base).login('demo02');
+      const before = Date.now();
+      const down = await control(server.base, 'POST', 'outage', { ms: 2500 });
+      assert.equal(down.down, true);
+      assert.ok(down.untilMs >= before + 2500 && down.untilMs <= Date.now() + 2500);
+      assert.deepEqual((await control(server.base, 'GET', 'online', { userId: 10001 })), { online: false, sockets: 0 });
+      assert.ok(await waitUntil(() => reasons.length === 1));
+      assert.equal(reasons[0], 'transport close', 'the client saw the connection go, not a goodbye');
+      assert.equal((await control(server.base, 'GET', 'outage')).down, true);
+
+      // A new client is turned away while the server is down.
+      const refusedSocket = connectSocket(server.socketUrl, other.token, { eio });
+      sockets.push(refusedSocket);
+      await assert.rejects(waitForConnect(refusedSocket));
+      assert.ok(await waitUntil(() => failedAttempts >= 1, 2000), 'reconnection attempts fail while down');
+      assert.ok(Date.now() < down.untilMs, 'checked while still down');
+
+      // Back again with the session kept: the same client reconnects by itself and gets a queued message.
+      assert.ok(await waitUntil(() => a.socket.connected, 5000));
+      assert.ok(Date.now() >= down.untilMs - 50);
+      await control(server.base, 'POST', 'push', { userId: 10001, message: { messageType: '2', fromType: '1', fromId: 10002, destId: 10001, content: 'after', msgId: 'AFTER-1' } });
+      assert.ok(await waitUntil(() => a.socket.received.some((m) => m.msgId === 'AFTER-1')));
+      const ack = await emitWithAck(a.socket, 'chat', { msgId: 'M-AFTER', messageType: '2', fromType: '1', destId: '10002', content: 'x' });
+      assert.deepEqual(ack, ['M-AFTER']);
+    });
+  }
+
+  it('stays down until told when no time is given, and reset ends an outage', async () => {
+    const a = await signIn('demo01', 4, { reconnection: true, reconnectionDelay: 100, reconnectionDelayMax: 200 });
+    assert.deepEqual(await control(server.base, 'POST', 'outage', {}), { down: true, untilMs: null });
+    assert.ok(await waitUntil(() => !a.socket.connected));
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(a.socket.connected, false);
+    assert.deepEqual(await control(server.base, 'POST', 'outage', { down: false }), { down: false, untilMs: null });
+    assert.ok(await waitUntil(() => a.socket.connected, 5000));
+
+    await control(server.base, 'POST', 'outage', { ms: 60000 });
+    await control(server.base, 'POST', 'reset');
+    assert.equal((await control(server.base, 'GET', 'outage')).down, false);
+    const b = await signIn('demo02', 4);
+    assert.ok(b.socket.connected);
+    for (const body of [{ ms: -5 }, { ms: 'soon' }]) {
+      assert.equal((await refused(server.base, 'POST', 'outage', body)).status, 400, JSON.stringify(body));
+    }
+  });
+
+  it('keeps the HTTP API up during an outage', async () => {
+    await control(server.base, 'POST', 'outage', { ms: 5000 });
+    const { ready } = await new Client(server.base).login('demo03');
+    assert.equal(ready.code, 1);
+  });
+});
