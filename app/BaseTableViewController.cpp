@@ -1,0 +1,119 @@
+#include "app/BaseTableViewController.h"
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Responder.h"
+
+BaseTableViewController::BaseTableViewController(QObject* parent) : BaseViewController(parent) {}
+
+void BaseTableViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    creatWithTableViewStyle(TableViewStyle::Plain);
+}
+
+void BaseTableViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (m_tableView)
+        Geometry::setUserInteractionEnabled(m_tableView, true);
+}
+
+void BaseTableViewController::viewDidLayoutSubviews()
+{
+    BaseViewController::viewDidLayoutSubviews();
+    if (m_tableView && isViewLoaded())
+        Geometry::setFrame(m_tableView, Geometry::bounds(view()));
+}
+
+void BaseTableViewController::creatWithTableViewStyle(TableViewStyle style)
+{
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
+        m_tableView->hide();
+        m_tableView->deleteLater();
+        m_tableView = nullptr;
+        m_searchBar = nullptr;
+    }
+    auto* table = new TableView(Geometry::bounds(view()), style, view());
+    table->setObjectName(QStringLiteral("tableView"));
+    table->setDataSource(this);
+    table->setDelegate(this);
+    Geometry::setBackgroundColor(table, Color::rgb(243, 246, 247));
+    table->setShowsVerticalScrollIndicator(false);
+    table->registerClass<TableViewCell>(QStringLiteral("Cell"));
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+    auto* footer = new QWidget;
+    Geometry::setFrame(footer, QRectF());
+    table->setTableFooterView(footer);
+    table->show();
+    m_tableView = table;
+}
+
+void BaseTableViewController::supportSearchBar()
+{
+    if (!m_tableView)
+        return;
+    auto* bar = new SearchBar;
+    bar->setObjectName(QStringLiteral("searchBar"));
+    Geometry::setFrame(bar, QRectF(0, 0, Geometry::bounds(m_tableView).width(), SearchBar::kHeight));
+    bar->setTintColor(Color::rgb(37, 171, 39));
+    bar->setBackgroundImage(QImage());
+    bar->setDelegate(this);
+    m_tableView->setTableHeaderView(bar);
+    auto* footer = new QWidget;
+    Geometry::setFrame(footer, QRectF());
+    m_tableView->setTableFooterView(footer);
+    m_searchBar = bar;
+}
+
+void BaseTableViewController::tableViewSepatorSet()
+{
+    if (m_tableView)
+        m_tableView->setSeparatorInset(QMarginsF());
+}
+
+int BaseTableViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 1;
+}
+
+int BaseTableViewController::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return 24;
+}
+
+TableViewCell* BaseTableViewController::tableViewCellForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return new TableViewCell(TableViewCellStyle::Value1, QStringLiteral("Cell"));
+}
+
+void BaseTableViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+}
+
+void BaseTableViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
+                                                                        const IndexPath&)
+{
+    if (!cell)
+        return;
+    cell->setSeparatorInset(QMarginsF());
+    cell->setLayoutMargins(QMarginsF());
+}
+
+void BaseTableViewController::scrollViewDidScroll(ScrollView*)
+{
+    Responder::endEditing(view(), true);
+}
+
+bool BaseTableViewController::searchBarShouldBeginEditing(SearchBar* searchBar)
+{
+    searchBar->setShowsCancelButton(true, true);
+    return true;
+}
+
+void BaseTableViewController::searchBarCancelButtonClicked(SearchBar* searchBar)
+{
+    searchBar->resignFirstResponder();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+// The base of list screens: a full-size table with default answers (one section of 24
+// value-1 rows until a screen overrides them), an optional search bar and two row arrays
+// created on first use.
+class BaseTableViewController : public BaseViewController,
+                                public TableViewDataSource,
+                                public TableViewDelegate,
+                                public SearchBarDelegate {
+    Q_OBJECT
+public:
+    explicit BaseTableViewController(QObject* parent = nullptr);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // The table follows the view's size (flexible width and height).
+    void viewDidLayoutSubviews() override;
+
+    // Replaces the table by a new one of the style (Plain or Grouped) filling the view.
+    void creatWithTableViewStyle(TableViewStyle style);
+    [[nodiscard]] TableView* tableView() const { return m_tableView; }
+
+    // Rows of the list and of a search result, created empty on first read.
+    QVariantList& dataArray() { return m_dataArray; }
+    void setDataArray(const QVariantList& rows) { m_dataArray = rows; }
+    QVariantList& searchArray() { return m_searchArray; }
+    void setSearchArray(const QVariantList& rows) { m_searchArray = rows; }
+
+    // A search bar as the table's header; no screen needs a separate results screen.
+    void supportSearchBar();
+    [[nodiscard]] SearchBar* searchBar() const { return m_searchBar; }
+    void tableViewSepatorSet();
+
+    // Hooks for list screens.
+    virtual void createTableView() {}
+    virtual void creatTableViewHeaderView() {}
+    virtual void creatTableViewFooterView() {}
+
+    // Table answers.
+    int numberOfSectionsInTableView(TableView* tableView) override;
+    int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                   const IndexPath& indexPath) override;
+    void scrollViewDidScroll(ScrollView* scrollView) override;
+
+    // Search bar answers.
+    bool searchBarShouldBeginEditing(SearchBar* searchBar) override;
+    void searchBarCancelButtonClicked(SearchBar* searchBar) override;
+
+protected:
+    bool isSearch = false;
+
+private:
+    QPointer<TableView> m_tableView;
+    QPointer<SearchBar> m_searchBar;
+    QVariantList m_dataArray;
+    QVariantList m_searchArray;
+};
