@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+// The device's notification settings for the app: the user's permission, the app icon
+// badge, scheduled local notifications and the registration for remote notifications.
+//
+// There is no permission prompt on this machine: the answer is the one set with
+// setAuthorizationAnswer (granted unless changed), delivered on a background queue as the
+// phone does. Registering for remote notifications needs the platform's push service,
+// which is not here: it fails, logged, and the failure handler (if any) is told.
+class UserNotificationCenter final : public QObject {
+    Q_OBJECT
+public:
+    enum Option { OptionBadge = 1, OptionSound = 2, OptionAlert = 4 };
+    using AuthorizationCompletion = std::function<void(bool granted)>;
+
+    static UserNotificationCenter& current();
+
+    // completion runs on a background thread.
+    void requestAuthorization(int options, AuthorizationCompletion completion);
+    void setAuthorizationAnswer(bool granted) { m_answer = granted; }
+    [[nodiscard]] int requestedOptions() const { return m_options; }
+    [[nodiscard]] int authorizationRequests() const { return m_requests; }
+
+    // Remote notifications: a device token handler, or the failure handler with a reason.
+    void registerForRemoteNotifications();
+    void setRemoteRegistrationHandlers(std::function<void(const QByteArray& token)> succeeded,
+                                       std::function<void(const QString& error)> failed);
+    [[nodiscard]] int remoteRegistrations() const { return m_remoteRegistrations; }
+
+    [[nodiscard]] int applicationIconBadgeNumber() const { return m_badge; }
+    void setApplicationIconBadgeNumber(int number);
+
+    void scheduleLocalNotification(const QVariantMap& notification);
+    [[nodiscard]] QVariantList scheduledLocalNotifications() const { return m_scheduled; }
+    void cancelAllLocalNotifications() { m_scheduled.clear(); }
+
+    // Back to the start state (tests).
+    void reset();
+
+private:
+    UserNotificationCenter() = default;
+
+    bool m_answer = true;
+    int m_options = 0;
+    int m_requests = 0;
+    int m_remoteRegistrations = 0;
+    int m_badge = 0;
+    QVariantList m_scheduled;
+    std::function<void(const QByteArray&)> m_registered;
+    std::function<void(const QString&)> m_failed;
+};
