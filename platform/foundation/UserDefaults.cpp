@@ -1,6 +1,8 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/SecretStore.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+
+#include <QSet>
 
 #include <memory>
 
@@ -20,7 +24,57 @@ std::unique_ptr<UserDefaults> g_standard;
 int g_generation = -1;
 QMutex g_standardMutex;
 
+QMutex g_secretKeysMutex;
+QSet<QString> g_registeredSecretKeys;
+
+QString secretText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+}
+
 }  // namespace
+
+void UserDefaults::registerSecretKey(const QString& key)
+{
+    {
+        QMutexLocker lock(&g_secretKeysMutex);
+        g_registeredSecretKeys.insert(key);
+    }
+    QMutexLocker lock(&g_standardMutex);
+    if (g_standard && g_generation == Sandbox::generation())
+        g_standard->moveSecretsOut();
+}
+
+bool UserDefaults::isSecretKey(const QString& key)
+{
+    {
+        QMutexLocker lock(&g_secretKeysMutex);
+        if (g_registeredSecretKeys.contains(key))
+            return true;
+    }
+    return Config::list(QStringLiteral("secrets/keys")).contains(key);
+}
+
+void UserDefaults::moveSecretsOut()
+{
+    QVariantMap moving;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+            if (isSecretKey(it.key()))
+                moving.insert(it.key(), it.value());
+    }
+    if (moving.isEmpty())
+        return;
+    for (auto it = moving.cbegin(); it != moving.cend(); ++it) {
+        if (!SecretStore::standard().setSecret(it.key(), secretText(it.value())))
+            continue;  // keep it where it was rather than lose it
+        QMutexLocker lock(&m_mutex);
+        m_values.remove(it.key());
+        m_dirty = true;
+    }
+    synchronize();
+}
 
 UserDefaults& UserDefaults::standard()
 {
@@ -39,6 +93,7 @@ UserDefaults::UserDefaults(const QString& path)
     : m_path(path)
 {
     load();
+    moveSecretsOut();
     if (auto* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { synchronize(); });
     }
@@ -77,6 +132,10 @@ void UserDefaults::load()
 
 QVariant UserDefaults::objectForKey(const QString& key) const
 {
+    if (isSecretKey(key)) {
+        const QString value = SecretStore::standard().secret(key);
+        return value.isNull() ? QVariant() : QVariant(value);
+    }
     QMutexLocker lock(&m_mutex);
     return m_values.value(key);
 }
@@ -133,6 +192,8 @@ QByteArray UserDefaults::dataForKey(const QString& key) const
 
 bool UserDefaults::contains(const QString& key) const
 {
+    if (isSecretKey(key))
+        return SecretStore::standard().contains(key);
     QMutexLocker lock(&m_mutex);
     return m_values.contains(key);
 }
@@ -145,6 +206,16 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
 
 void UserDefaults::setObject(const QVariant& value, const QString& key)
 {
+    if (isSecretKey(key)) {
+        bool kept = false;
+        if (!value.isValid() || value.isNull())
+            kept = SecretStore::standard().removeSecret(key);
+        else
+            kept = SecretStore::standard().setSecret(key, secretText(value));
+        if (!kept)
+            qWarning("user defaults: the secret %s could not be kept", qPrintable(key));
+        return;
+    }
     {
         QMutexLocker lock(&m_mutex);
         if (!value.isValid() || value.isNull())

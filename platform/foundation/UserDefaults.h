@@ -10,6 +10,9 @@
 
 // The app's key-value preferences, kept in Library/Preferences and written atomically.
 // Values are the property-list kinds: bool, integer, double, text, list, map, bytes.
+// Secret keys (remembered passwords) read and write like any other key but live in the
+// SecretStore, never in the preferences file; they are the keys of the setting
+// "secrets/keys" and those registered with registerSecretKey().
 class UserDefaults final : public QObject {
 public:
     // The store of the current sandbox home; a new home gives a new store.
@@ -24,6 +27,7 @@ public:
     [[nodiscard]] QVariantMap dictionaryForKey(const QString& key) const;
     [[nodiscard]] QByteArray dataForKey(const QString& key) const;
     [[nodiscard]] bool contains(const QString& key) const;
+    // Every key but the secret ones.
     [[nodiscard]] QVariantMap dictionaryRepresentation() const;
 
     // A null value removes the key.
@@ -41,11 +45,17 @@ public:
     // Set when the file could not be read at load; the unreadable file was moved aside.
     [[nodiscard]] QString loadError() const { return m_loadError; }
 
+    // Keeps key's value in the SecretStore from now on (a value already in the file moves).
+    static void registerSecretKey(const QString& key);
+    [[nodiscard]] static bool isSecretKey(const QString& key);
+
     explicit UserDefaults(const QString& path);
     ~UserDefaults() override;
 
 private:
     void load();
+    // Moves values of secret keys out of the file into the SecretStore.
+    void moveSecretsOut();
     void scheduleSave();
 
     QString m_path;
