@@ -7,6 +7,7 @@ const { Uploads } = require('./uploads');
 const { text, idValue, intValue, nowMs } = require('./util');
 const views = require('./views');
 const { createAccountApi } = require('./api-account');
+const { createChatApi } = require('./api-chat');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -314,6 +315,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   }
 
   Object.assign(handlers, createAccountApi({ state, ok, fail }));
+  Object.assign(handlers, createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 
