@@ -1,10 +1,746 @@
 #include "login/RCDLoginViewController.h"
 
-RCDLoginViewController::RCDLoginViewController(QObject* parent) : BaseViewController(parent) {}
+#include "app/AppLocalizedString.h"
+#include "app/BRSideViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/BRHelper.h"
+#include "app/StringExtension.h"
+#include "app/TOShowLoding.h"
+#include "app/TOTabBarController.h"
+#include "login/BRBindingSuccessViewController.h"
+#include "login/SmsCountdownLabel.h"
+#include "login/BRBindingPhoneNumberViewController.h"
+#include "login/ChangeCodeStepOneVC.h"
+#include "login/RCDRegisterViewController.h"
+#include "login/RCDTextFieldValidate.h"
+#include "login/RCUnderlineTextField.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOAccountModel.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdk/PushService.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "storage/TOSQDBAccountDataModel.h"
 
-RCDLoginViewController::~RCDLoginViewController() = default;
+#include <QCoreApplication>
+#include <QDesktopServices>
 
-void RCDLoginViewController::viewDidLoad() {
+namespace {
+
+const QString kVersionPath = QStringLiteral("/api/v1/app_version/update");
+constexpr int kAliasSequence = 1;
+constexpr int kKeyboardFadeMs = 250;
+
+const QColor kPlaceholderColor(0xC1, 0xC1, 0xC1);
+const QColor kFieldBackground(0xF3, 0xF6, 0xF7);
+const QColor kLinkColor(0x9D, 0x9D, 0x9D);
+const QColor kFootColor(0xBC, 0xBC, 0xBC);
+
+std::function<void(int)>& terminateHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+std::function<bool(const QUrl&)>& urlOpener()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+void terminateApp(int status)
+{
+    if (terminateHandler())
+        terminateHandler()(status);
+    else
+        QCoreApplication::exit(status);
+}
+
+// Only web addresses leave the app: anything else in a version reply is not opened.
+bool openDownloadAddress(const QVariant& address)
+{
+    const QUrl url(Values::string(address).trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+}
+
+// A flag of a version reply read as an integer; a missing or non-numeric value gives
+// nothing.
+std::optional<qint64> flagValue(const QVariant& value)
+{
+    if (Values::isMissing(value) || Values::isMap(value) || Values::isList(value))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = Values::string(value).trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+// What a tap on one of the prompt's buttons does. It uses only the prompt and the reply
+// it was built from, so it works after the login screen has gone.
+void handleUpdateButton(int tag, QWidget* prompt, const QVariantMap& result)
+{
+    if (prompt) {
+        prompt->hide();
+        prompt->deleteLater();
+    }
+    if (tag == RCDLoginViewController::kLaterButtonTag) {
+        const auto force = flagValue(result.value(QStringLiteral("isForce")));
+        if (force && *force != 0)
+            terminateApp(0);
+        return;
+    }
+    openDownloadAddress(result.value(QStringLiteral("downloadAddress")));
+}
+
+Button* makeLink(const QString& title, QWidget* parent)
+{
+    auto* link = new Button(ButtonType::Custom, parent);
+    link->setTitle(title);
+    link->setTitleColor(kLinkColor);
+    link->titleLabel()->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
+    link->sizeToFit();
+    return link;
+}
+
+}  // namespace
+
+RCDLoginViewController::RCDLoginViewController(QObject* parent)
+    : BaseViewController(parent)
+{
+}
+
+RCDLoginViewController::~RCDLoginViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void RCDLoginViewController::setTerminateHandler(std::function<void(int)> handler)
+{
+    terminateHandler() = std::move(handler);
+}
+
+void RCDLoginViewController::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+QColor RCDLoginViewController::idleButtonColor()
+{
+    return QColor(Qt::lightGray);
+}
+
+QColor RCDLoginViewController::readyButtonColor()
+{
+    return QColor(0, 175, 240);
+}
+
+void RCDLoginViewController::viewDidLoad()
+{
     BaseViewController::viewDidLoad();
+    buildView();
+    checkVersion();
+}
+
+void RCDLoginViewController::buildView()
+{
+    QWidget* root = view();
+    const double width = Geometry::bounds(root).width();
+
+    QPointer<RCDLoginViewController> self(this);
+    auto* server = new BarButtonItem(QStringLiteral("选择服务器"), BarButtonItem::Style::Plain,
+                                     [self](BarButtonItem&) {
+                                         if (self)
+                                             self->onSelectServer();
+                                     });
+    server->setObjectName(QStringLiteral("serverChooserItem"));
+    navigationItem()->setLeftBarButtonItem(server);
     setTitle(QStringLiteral("登录"));
+
+    auto* logo = new ImageView(Images::named(QStringLiteral("logo")), root);
+    logo->setObjectName(QStringLiteral("loginLogo"));
+    logo->setContentMode(ContentMode::ScaleAspectFit);
+    const QSizeF logoSize = Images::size(logo->image());
+    Geometry::setFrame(logo, QRectF((width - logoSize.width()) / 2, 39, logoSize.width(), logoSize.height()));
+    m_logo = logo;
+
+    const auto setUpField = [&](RCUnderlineTextField* field, int tag, const QString& placeholder) {
+        Geometry::setTag(field, tag);
+        field->setDelegate(this);
+        field->setPlaceholder(placeholder);
+        field->setPlaceholderColor(kPlaceholderColor);
+        field->setPlaceholderFont(Fonts::systemFont(14));
+        field->setTextColor(kPlaceholderColor);
+        field->setFont(Fonts::systemFont(14));
+        Geometry::setBackgroundColor(field, kFieldBackground);
+        field->setClearButtonMode(TextField::ViewMode::WhileEditing);
+        QObject::connect(field, &TextField::editingChanged, this, [this] { textfieldDidChanges(); });
+        Geometry::setCornerRadius(field, 23);
+    };
+
+    auto* userName = new RCUnderlineTextField(root);
+    userName->setObjectName(QStringLiteral("loginUserName"));
+    setUpField(userName, kUserNameTag, AppLocalizedString(QStringLiteral("用户名")));
+    userName->setReturnKeyType(KeyInput::ReturnKeyType::Next);
+    userName->setKeyboardType(KeyInput::KeyboardType::Default);
+    userName->setText(getDefaultUserName());
+    m_userNameTextField = userName;
+
+    auto* password = new RCUnderlineTextField(root);
+    password->setObjectName(QStringLiteral("loginPassword"));
+    setUpField(password, kPasswordTag, AppLocalizedString(QStringLiteral("请输入密码")));
+    password->setReturnKeyType(KeyInput::ReturnKeyType::Done);
+    password->setSecureTextEntry(true);
+    m_passwordTextField = password;
+
+    auto* loginButton = new Button(ButtonType::Custom, root);
+    loginButton->setObjectName(QStringLiteral("loginButton"));
+    loginButton->setTitle(AppLocalizedString(QStringLiteral("登录")));
+    loginButton->setTitleColor(Qt::white);
+    Geometry::setBackgroundColor(loginButton, idleButtonColor());
+    loginButton->setCornerRadius(26);
+    loginButton->setClipsToBounds(true);
+    loginButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { actionLogin(); }, this);
+    m_loginButton = loginButton;
+
+    Button* registerLink = makeLink(AppLocalizedString(QStringLiteral("注册")), root);
+    registerLink->setObjectName(QStringLiteral("loginRegisterLink"));
+    registerLink->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { registerEvent(); }, this);
+    Button* forgetLink = makeLink(AppLocalizedString(QStringLiteral("忘记密码")), root);
+    forgetLink->setObjectName(QStringLiteral("loginForgetLink"));
+    forgetLink->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { forgetPswEvent(); }, this);
+
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UIKeyboardWillShowNotification"),
+                                                    [this](const Notification&) { keyboardWillShow(); });
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UIKeyboardWillHideNotification"),
+                                                    [this](const Notification&) { keyboardWillHide(); });
+
+    // Layout: three 46-point rows 28 points in from both sides, under the logo.
+    const double rowWidth = width - 56;
+    const double userTop = Geometry::frame(logo).bottom() + 45;
+    Geometry::setFrame(userName, QRectF(28, userTop, rowWidth, 46));
+    Geometry::setFrame(password, QRectF(28, userTop + 46 + 15, rowWidth, 46));
+    Geometry::setFrame(loginButton, QRectF(28, userTop + 2 * (46 + 15), rowWidth, 46));
+    const double linksTop = Geometry::frame(loginButton).bottom() + 10;
+    const QSizeF registerSize = Geometry::frame(registerLink).size();
+    const QSizeF forgetSize = Geometry::frame(forgetLink).size();
+    Geometry::setFrame(registerLink, QRectF(28, linksTop, registerSize.width(), registerSize.height()));
+    Geometry::setFrame(forgetLink,
+                       QRectF(width - 28 - forgetSize.width(), linksTop, forgetSize.width(), forgetSize.height()));
+
+    // Two grey lines at the bottom, the products line lowest.
+    const QFont footFont = Fonts::font(QStringLiteral("Heiti SC"), 12);
+    auto* products = new Label(root);
+    products->setObjectName(QStringLiteral("loginProductsLine"));
+    products->setText(AppLocalizedString(QStringLiteral("Tavrendo · Norvane钱包 · Norvane相册")));
+    auto* oneAccount = new Label(root);
+    oneAccount->setObjectName(QStringLiteral("loginOneAccountLine"));
+    oneAccount->setText(AppLocalizedString(QStringLiteral("一个账号，可登录Norvane旗下所有产品")));
+    for (Label* line : {products, oneAccount}) {
+        line->setFont(footFont);
+        line->setTextColor(kFootColor);
+        line->setTextAlignment(TextAlignment::Center);
+    }
+    auto placeFoot = [root, products, oneAccount, footFont] {
+        const QRectF b = Geometry::bounds(root);
+        const double lineHeight = Fonts::boundingSize(QStringLiteral("Ag"), footFont, b.width()).height();
+        Geometry::setFrame(products, QRectF(0, b.height() - 15 - lineHeight, b.width(), lineHeight));
+        Geometry::setFrame(oneAccount, QRectF(0, b.height() - 15 - 2 * lineHeight, b.width(), lineHeight));
+    };
+    placeFoot();
+    // The container sizes the view after loading: keep the foot on its bottom edge.
+    class FootKeeper final : public QObject {
+    public:
+        FootKeeper(QWidget* root, std::function<void()> place) : QObject(root), m_place(std::move(place))
+        {
+            root->installEventFilter(this);
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize)
+                m_place();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_place;
+    };
+    new FootKeeper(root, placeFoot);
+
+    Geometry::setBackgroundColor(root, Qt::white);
+}
+
+void RCDLoginViewController::viewWillAppear(bool animated)
+{
+    const QString userName = fieldText(kUserNameTag);
+    if (userName.contains(QLatin1Char('@'), Qt::CaseInsensitive)) {
+        setFieldText(kUserNameTag, QString());
+        setFieldText(kPasswordTag, QString());
+    }
+    if (!userName.isEmpty() && m_userNameTextField)
+        m_userNameTextField->setFont(Fonts::font(QStringLiteral("Heiti SC"), 17));
+    BaseViewController::viewWillAppear(animated);
+    if (RCAnimatedImagesView* background = animatedImagesView())
+        background->startAnimating();
+}
+
+void RCDLoginViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    if (RCAnimatedImagesView* background = animatedImagesView())
+        background->stopAnimating();
+}
+
+RCAnimatedImagesView* RCDLoginViewController::animatedImagesView() const
+{
+    return static_cast<RCAnimatedImagesView*>(m_animatedImagesView.data());
+}
+
+void RCDLoginViewController::setAnimatedImagesView(RCAnimatedImagesView* view)
+{
+    m_animatedImagesView = view;
+    if (view)
+        view->setDelegate(this);
+}
+
+QString RCDLoginViewController::fieldText(int tag) const
+{
+    QWidget* root = viewIfLoaded();
+    auto* field = root ? dynamic_cast<TextField*>(Geometry::viewWithTag(root, tag)) : nullptr;
+    return field ? field->text() : QString();
+}
+
+void RCDLoginViewController::setFieldText(int tag, const QString& text)
+{
+    QWidget* root = viewIfLoaded();
+    if (auto* field = root ? dynamic_cast<TextField*>(Geometry::viewWithTag(root, tag)) : nullptr)
+        field->setText(text);
+}
+
+void RCDLoginViewController::actionLogin()
+{
+    login(fieldText(kUserNameTag), fieldText(kPasswordTag));
+}
+
+bool RCDLoginViewController::validateUserName(const QString& userName, const QString& password)
+{
+    if (userName.isEmpty() || password.isEmpty())
+        return false;
+    if (password.length() >= 17 || password.length() <= 5)
+        return false;
+    return RCDTextFieldValidate::validatePassword(password);
+}
+
+void RCDLoginViewController::login(const QString& userName, const QString& password)
+{
+    // One attempt at a time: further taps while the request runs are ignored.
+    if (m_loggingIn)
+        return;
+    if (!validateUserName(userName, password)) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入正确的手机号和密码")));
+        return;
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("UserCookies"));
+
+    if (Window* window = Window::keyWindow()) {
+        auto* hud = ProgressHUD::showAddedTo(window, true);
+        hud->setObjectName(QStringLiteral("loginHud"));
+        hud->setLabelText(AppLocalizedString(QStringLiteral("正在登录...")));
+        hud->setMask(ProgressHUD::Mask::Black);
+        hud->setRemoveFromSuperviewOnHide(true);
+        m_hud = hud;
+    }
+    m_loggingIn = true;
+
+    // The completion keeps the screen alive until the reply arrives.
+    QPointer<RCDLoginViewController> self(this);
+    TOAboutLoginManager::loginWithMobile(userName, password, [self](int result, const QVariant& data) {
+        if (!self)
+            return;
+        self->m_loggingIn = false;
+        if (result == 1 && Values::isMap(data)) {
+            self->loginSuccess(data);
+            return;
+        }
+        QString text;
+        if (result == 3)
+            text = QStringLiteral("用户不存在或者密码错误");
+        else if (result == 7)
+            text = QStringLiteral("不是VIP用户");
+        else
+            text = QStringLiteral("网络繁忙，请稍后重试~");
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(text));
+        self->dismissHud();
+    });
+}
+
+void RCDLoginViewController::dismissHud()
+{
+    if (m_hud)
+        static_cast<ProgressHUD*>(m_hud.data())->hide(true);
+    m_hud = nullptr;
+}
+
+void RCDLoginViewController::loginSuccess(const QVariant& data)
+{
+    saveUserDefault();
+    TOSocketManager::sharedInstance().connect();
+
+    QVariantMap ready = data.toMap();
+    if (!ready.contains(QStringLiteral("payInfo")) || Values::isMissing(ready.value(QStringLiteral("payInfo"))))
+        ready.insert(QStringLiteral("payInfo"), QString(QLatin1String("")));
+    const bool hasMyInfo = Values::isMap(ready.value(QStringLiteral("myInfo")));
+    QVariantMap myInfo = ready.value(QStringLiteral("myInfo")).toMap();
+    if (hasMyInfo)
+        myInfo.insert(QStringLiteral("payInfo"), ready.value(QStringLiteral("payInfo")));
+
+    const QString id = Values::string(myInfo.value(QStringLiteral("id")));
+    if (!id.isEmpty())
+        PushService::sharedInstance().setAlias(id, [](int, const QString&, int) {}, kAliasSequence);
+
+    const TOAccountModel account = TOAccountModel::initWithDic(myInfo);
+    UserDefaults& defaults = UserDefaults::standard();
+    if (hasMyInfo)
+        defaults.setObject(TOAboutLoginManager::storableValue(myInfo), QStringLiteral("myInfo"));
+    else
+        defaults.removeObjectForKey(QStringLiteral("myInfo"));
+    defaults.synchronize();
+    TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(account);
+
+    const QString mobile = Values::string(myInfo.value(QStringLiteral("mobile")));
+    const QString language = defaults.stringForKey(QStringLiteral("appLanguage"));
+    const QStringList tabLanguages{QStringLiteral("zh-Hans"), QStringLiteral("ko"), QStringLiteral("zh-Hant-HK"),
+                                   QStringLiteral("zh-Hant"), QStringLiteral("ja")};
+    if (mobile.isEmpty()) {
+        dismissHud();
+        goToBindingCellPhoneNumber();
+        return;
+    }
+    if (tabLanguages.contains(language)) {
+        if (auto* hud = static_cast<ProgressHUD*>(m_hud.data())) {
+            hud->setMode(ProgressHUD::Mode::Success);
+            hud->setLabelText(AppLocalizedString(QStringLiteral("登录成功!")));
+        }
+        dismissHud();
+        NavigationBar::appearance().translucent = false;
+        Window* window = this->window() ? this->window() : Window::keyWindow();
+        if (window)
+            window->setRootViewController(new TOTabBarController);
+        return;
+    }
+    BRHelper::goToSideBarPage();
+    dismissHud();
+}
+
+void RCDLoginViewController::saveUserDefault()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(fieldText(kUserNameTag), QStringLiteral("USERLogin_phoneNumber"));
+    defaults.setObject(fieldText(kPasswordTag), QStringLiteral("USERLogin_phonePwd"));
+    // An empty field stores the empty text, not nothing.
+    if (fieldText(kUserNameTag).isEmpty())
+        defaults.setObject(QString(QLatin1String("")), QStringLiteral("USERLogin_phoneNumber"));
+    if (fieldText(kPasswordTag).isEmpty())
+        defaults.setObject(QString(QLatin1String("")), QStringLiteral("USERLogin_phonePwd"));
+    defaults.synchronize();
+}
+
+QString RCDLoginViewController::getDefaultUserName() const
+{
+    return UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneNumber"));
+}
+
+namespace {
+
+// A second tap while a pushed screen is on its way must not push another one.
+bool canPushFrom(ViewController* screen)
+{
+    NavigationController* navigation = screen->navigationController();
+    return navigation && navigation->topViewController() == screen;
+}
+
+}  // namespace
+
+void RCDLoginViewController::goToBindingCellPhoneNumber()
+{
+    if (!canPushFrom(this))
+        return;
+    navigationController()->pushViewController(new BRBindingPhoneNumberViewController, true);
+}
+
+void RCDLoginViewController::registerEvent()
+{
+    if (!canPushFrom(this))
+        return;
+    navigationController()->pushViewController(new RCDRegisterViewController, true);
+}
+
+void RCDLoginViewController::forgetPswEvent()
+{
+    if (!canPushFrom(this))
+        return;
+    auto* reset = new ChangeCodeStepOneVC;
+    reset->setNaviTitle(AppLocalizedString(QStringLiteral("忘记密码")));
+    navigationController()->pushViewController(reset, true);
+}
+
+void RCDLoginViewController::textfieldDidChanges()
+{
+    const bool ready = !fieldText(kPasswordTag).isEmpty() && !fieldText(kUserNameTag).isEmpty();
+    if (m_loginButton)
+        Geometry::setBackgroundColor(m_loginButton, ready ? readyButtonColor() : idleButtonColor());
+}
+
+bool RCDLoginViewController::textFieldShouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
+}
+
+bool RCDLoginViewController::textFieldShouldClear(TextField& field)
+{
+    if (Geometry::tag(&field) == kUserNameTag)
+        setFieldText(kPasswordTag, QString());
+    return true;
+}
+
+void RCDLoginViewController::keyboardWillShow()
+{
+    QWidget* root = viewIfLoaded();
+    if (!root)
+        return;
+    if (m_logo)
+        Animation::animateOpacity(m_logo, 0, kKeyboardFadeMs, [logo = QPointer<ImageView>(m_logo)](bool) {
+            if (logo && Geometry::alpha(logo) < 0.01)
+                logo->hide();
+        });
+    const QRectF frame = Geometry::frame(root);
+    Animation::animateGeometry(root, QRectF(0, -50, frame.width(), frame.height()), kKeyboardFadeMs);
+}
+
+void RCDLoginViewController::keyboardWillHide()
+{
+    QWidget* root = viewIfLoaded();
+    if (!root)
+        return;
+    if (m_logo) {
+        m_logo->show();
+        Animation::animateOpacity(m_logo, 1, kKeyboardFadeMs);
+    }
+    const QRectF frame = Geometry::frame(root);
+    Animation::animateGeometry(root, QRectF(0, 64, frame.width(), frame.height()), kKeyboardFadeMs);
+}
+
+quint64 RCDLoginViewController::animatedImagesNumberOfImages(RCAnimatedImagesView&)
+{
+    return 2;
+}
+
+QImage RCDLoginViewController::animatedImagesView(RCAnimatedImagesView&, quint64)
+{
+    return Images::named(QStringLiteral("login_background.png"));
+}
+
+// ---- Server chooser ----
+
+QList<RCDLoginViewController::ServerEntry> RCDLoginViewController::serverEntries()
+{
+    const auto setting = [](const char* key) {
+        return Config::string(QStringLiteral("serverChooser/") + QLatin1String(key)).trimmed();
+    };
+    const auto testEntry = [](const QString& host, const QString& toastPrefix) {
+        return ServerEntry{host, QStringLiteral("http://%1:8080/tvdMobile").arg(host), host, toastPrefix + host};
+    };
+    const QString production = setting("production");
+    const QString apiHost = setting("apiHost");
+    return {
+        testEntry(setting("hostA"), QStringLiteral("服务器已设置为")),
+        ServerEntry{setting("hostB"), QStringLiteral("http://%1:8080/tvdMobile").arg(setting("hostB")), setting("hostB"),
+                    QStringLiteral("服务器已设置为公司测试服务器")},
+        ServerEntry{QStringLiteral("正式服务器"), QStringLiteral("http://%1/tvdMobile").arg(production), production,
+                    QStringLiteral("服务器已设置为") + production},
+        ServerEntry{apiHost, QStringLiteral("http://%1/tvdMobile").arg(apiHost), apiHost,
+                    QStringLiteral("服务器已设置为") + apiHost},
+        testEntry(setting("hostC"), QStringLiteral("服务器ip已设置为")),
+        testEntry(setting("hostD"), QStringLiteral("服务器ip已设置为")),
+        testEntry(setting("hostE"), QStringLiteral("服务器ip已设置为")),
+    };
+}
+
+void RCDLoginViewController::onSelectServer()
+{
+    const QList<ServerEntry> entries = serverEntries();
+    auto* sheet = new ActionSheet(QString(), nullptr, QStringLiteral("取消"), QString());
+    QList<int> indexes;
+    for (const ServerEntry& entry : entries)
+        indexes.append(sheet->addButton(entry.title));
+    QPointer<RCDLoginViewController> self(this);
+    sheet->setClickHandler([self, indexes](int buttonIndex) {
+        const int entry = int(indexes.indexOf(buttonIndex));
+        if (self && entry >= 0)
+            self->chooseServer(entry);
+    });
+    sheet->showInView(view());
+}
+
+void RCDLoginViewController::chooseServer(int entryIndex)
+{
+    const QList<ServerEntry> entries = serverEntries();
+    if (entryIndex < 0 || entryIndex >= entries.size())
+        return;
+    const ServerEntry& entry = entries.at(entryIndex);
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(entry.requestUrl, QStringLiteral("requrtUrl"));
+    defaults.setObject(entry.host, QStringLiteral("UrlIP"));
+    defaults.synchronize();
+    TOShowLoding::sharedInstance().showMessage(entry.toast);
+}
+
+// ---- Update check ----
+
+void RCDLoginViewController::checkVersion()
+{
+    HttpClient client;
+    client.setRequestFormat(HttpClient::RequestFormat::Json);
+    client.setResponseFormat(HttpClient::ResponseFormat::Json);
+    client.setAcceptableContentTypes({QStringLiteral("text/plain"), QStringLiteral("text/json"),
+                                      QStringLiteral("application/json"), QStringLiteral("text/html")});
+    const QVariantMap body{
+        {QStringLiteral("mark"), QStringLiteral("brisel_project")},
+        {QStringLiteral("versionNumber"), StringExtension::acquireCurrentVersion()},
+        {QStringLiteral("type"), QStringLiteral("IOS")},
+    };
+    const QUrl url(Config::string(QStringLiteral("server/versionBase")) + kVersionPath);
+    if (!url.isValid() || url.host().isEmpty())
+        return;
+    QPointer<RCDLoginViewController> self(this);
+    client.POST(
+        url, body,
+        [self](HttpOperation&, const QVariant& reply) {
+            if (!self || !Values::isMap(reply))
+                return;
+            const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
+            self->m_resultObject = Values::isMap(result) ? result.toMap() : QVariantMap{};
+            // Only a reply that says "isNew" 0 offers an update; one without it offers none.
+            const auto isNew = flagValue(self->m_resultObject.value(QStringLiteral("isNew")));
+            if (isNew && *isNew == 0)
+                self->showVersionView();
+        },
+        [](HttpOperation&, const HttpError&) {});
+}
+
+void RCDLoginViewController::showVersionView()
+{
+    Window* window = Window::keyWindow();
+    if (!window)
+        return;
+    if (m_versionView) {
+        m_versionView->hide();
+        m_versionView->deleteLater();
+    }
+    const QRectF screen = Screen::bounds();
+    auto* prompt = new View(QRectF(QPointF(0, 0), screen.size()), window);
+    prompt->setObjectName(QStringLiteral("versionView"));
+    prompt->setBackgroundColor(QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.4f));
+
+    auto* rocket = new ImageView(Images::named(QStringLiteral("rocket")), prompt);
+    rocket->setObjectName(QStringLiteral("versionRocket"));
+    rocket->setUserInteractionEnabled(true);
+    const QRectF rocketFrame(20, 100, screen.width() - 40, screen.height() - 200);
+    Geometry::setFrame(rocket, rocketFrame);
+
+    auto* title = new Label(rocket);
+    title->setText(AppLocalizedString(QStringLiteral("发现新版本")));
+    title->setTextColor(Qt::white);
+    title->setFont(Fonts::boldSystemFont(30));
+    title->setTextAlignment(TextAlignment::Center);
+    const double titleHeight = Fonts::boundingSize(title->text(), title->font(), rocketFrame.width()).height();
+    Geometry::setFrame(title, QRectF(0, 100, rocketFrame.width(), titleHeight));
+
+    auto* content = new Label(rocket);
+    content->setObjectName(QStringLiteral("versionContent"));
+    content->setText(AppLocalizedString(Values::string(m_resultObject.value(QStringLiteral("content")))));
+    content->setTextColor(Qt::black);
+    content->setFont(Fonts::systemFont(14));
+    content->setTextAlignment(TextAlignment::Center);
+    content->setNumberOfLines(0);
+    const double contentWidth = rocketFrame.width() - 40;
+    const double contentHeight =
+        std::clamp(Fonts::boundingSize(content->text(), content->font(), contentWidth).height(), 0.0,
+                   std::max(0.0, rocketFrame.height() - 280));
+    Geometry::setFrame(content,
+                       QRectF(20, (rocketFrame.height() - contentHeight) / 2, contentWidth, contentHeight));
+
+    const QVariantMap result = m_resultObject;
+    QPointer<QWidget> promptGuard(prompt);
+    const double buttonWidth = (screen.width() - 40 - 30) / 2;
+    const double buttonHeight = 40;
+    const double buttonTop = rocketFrame.height() - 20 - buttonHeight;
+
+    auto* later = new Button(ButtonType::Custom, rocket);
+    later->setObjectName(QStringLiteral("versionLaterButton"));
+    later->setTitle(QStringLiteral("稍后更新"));
+    later->setTitleColor(QColor(29, 176, 237));
+    later->setBackgroundImage(Images::named(QStringLiteral("shaohougengxin")));
+    later->setTag(kLaterButtonTag);
+    Geometry::setFrame(later, QRectF(10, buttonTop, buttonWidth, buttonHeight));
+
+    auto* now = new Button(ButtonType::Custom, rocket);
+    now->setObjectName(QStringLiteral("versionUpdateButton"));
+    now->setTitle(QStringLiteral("立即更新"));
+    now->setTitleColor(Qt::white);
+    now->setBackgroundImage(Images::named(QStringLiteral("gengxin")));
+    now->setTag(kUpdateButtonTag);
+    Geometry::setFrame(now, QRectF(rocketFrame.width() - 10 - buttonWidth, buttonTop, buttonWidth, buttonHeight));
+
+    // The prompt belongs to the window: its buttons work whether or not this screen is
+    // still there (the screen's own handler runs when it is).
+    QPointer<RCDLoginViewController> self(this);
+    for (Button* button : {later, now}) {
+        button->addTarget(
+            ControlEventFlag::TouchUpInside,
+            [self, promptGuard, result](Control* sender) {
+                auto* tapped = static_cast<Button*>(sender);
+                if (self && self->m_versionView == promptGuard)
+                    self->updateClick(tapped);
+                else
+                    handleUpdateButton(tapped->tag(), promptGuard, result);
+            },
+            prompt);
+    }
+
+    prompt->show();
+    prompt->raise();
+    m_versionView = prompt;
+}
+
+void RCDLoginViewController::updateClick(Button* sender)
+{
+    QWidget* prompt = m_versionView;
+    m_versionView = nullptr;
+    handleUpdateButton(sender ? sender->tag() : 0, prompt, m_resultObject);
 }

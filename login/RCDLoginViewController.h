@@ -1,14 +1,109 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "login/RCAnimatedImagesView.h"
+#include "platform/ui/TextField.h"
 
-// The sign-in screen: user name and password, links to registration and password
-// recovery, the server chooser and the update check.
-class RCDLoginViewController : public BaseViewController {
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+class Button;
+class ImageView;
+class RCUnderlineTextField;
+
+// The sign-in screen: user name (in practice the phone number) and password, links to
+// registration and password recovery, the server chooser in the navigation bar and the
+// update check when the screen is built. A successful login stores the login fields,
+// connects the realtime socket, binds the push alias and opens the main interface.
+class RCDLoginViewController : public BaseViewController,
+                              public TextFieldDelegate,
+                              public RCAnimatedImagesViewDelegate {
     Q_OBJECT
 public:
+    static constexpr int kUserNameTag = 1000;
+    static constexpr int kPasswordTag = 1001;
+    static constexpr int kLaterButtonTag = 10;
+    static constexpr int kUpdateButtonTag = 20;
+
     explicit RCDLoginViewController(QObject* parent = nullptr);
     ~RCDLoginViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // Actions.
+    void actionLogin();
+    void login(const QString& userName, const QString& password);
+    [[nodiscard]] bool validateUserName(const QString& userName, const QString& password);
+    void loginSuccess(const QVariant& data);
+    void saveUserDefault();
+    [[nodiscard]] QString getDefaultUserName() const;
+    void goToBindingCellPhoneNumber();
+    void registerEvent();
+    void forgetPswEvent();
+    void textfieldDidChanges();
+    void keyboardWillShow();
+    void keyboardWillHide();
+
+    // TextFieldDelegate
+    bool textFieldShouldReturn(TextField& field) override;
+    bool textFieldShouldClear(TextField& field) override;
+
+    // RCAnimatedImagesViewDelegate
+    quint64 animatedImagesNumberOfImages(RCAnimatedImagesView& view) override;
+    QImage animatedImagesView(RCAnimatedImagesView& view, quint64 index) override;
+
+    // Server chooser and update check.
+    struct ServerEntry {
+        QString title;
+        QString requestUrl;  // "requrtUrl"
+        QString host;        // "UrlIP"
+        QString toast;
+    };
+    // The seven entries of the chooser, from the settings "serverChooser/…".
+    [[nodiscard]] static QList<ServerEntry> serverEntries();
+    void onSelectServer();
+    void chooseServer(int entryIndex);
+    void checkVersion();
+    void showVersionView();
+    void updateClick(Button* sender);
+
+    [[nodiscard]] RCUnderlineTextField* userNameTextField() const { return m_userNameTextField; }
+    [[nodiscard]] RCUnderlineTextField* passwordTextField() const { return m_passwordTextField; }
+    [[nodiscard]] Button* loginButton() const { return m_loginButton; }
+    [[nodiscard]] ImageView* logoView() const { return m_logo; }
+    [[nodiscard]] RCAnimatedImagesView* animatedImagesView() const;
+    void setAnimatedImagesView(RCAnimatedImagesView* view);
+    [[nodiscard]] QWidget* versionView() const { return m_versionView; }
+    [[nodiscard]] QVariantMap resultObject() const { return m_resultObject; }
+    [[nodiscard]] bool isLoggingIn() const { return m_loggingIn; }
+
+    // How the app ends (a forced update refused) and opens the download address; tests
+    // replace them. Null restores the default.
+    static void setTerminateHandler(std::function<void(int status)> handler);
+    static void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
+    // The login button's colours.
+    [[nodiscard]] static QColor idleButtonColor();
+    [[nodiscard]] static QColor readyButtonColor();
+
+private:
+    void buildView();
+    [[nodiscard]] QString fieldText(int tag) const;
+    void setFieldText(int tag, const QString& text);
+    void dismissHud();
+
+    QPointer<RCUnderlineTextField> m_userNameTextField;
+    QPointer<RCUnderlineTextField> m_passwordTextField;
+    QPointer<Button> m_loginButton;
+    QPointer<ImageView> m_logo;
+    QPointer<QWidget> m_animatedImagesView;
+    QPointer<QWidget> m_versionView;
+    QPointer<QWidget> m_hud;
+    QVariantMap m_resultObject;
+    bool m_loggingIn = false;
 };
