@@ -1,0 +1,273 @@
+#include "login/BRBindingPhoneNumberViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
+#include "login/BRBindingSuccessViewController.h"
+#include "login/LoginScreenKit.h"
+#include "login/RCUnderlineTextField.h"
+#include "login/SmsCountdownLabel.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOBusinessManager.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/ScreenEdgePanGesture.h"
+#include "platform/ui/Window.h"
+
+BRBindingPhoneNumberViewController::BRBindingPhoneNumberViewController(QObject* parent) : ViewController(parent) {}
+
+BRBindingPhoneNumberViewController::~BRBindingPhoneNumberViewController()
+{
+    if (m_cardContainer)
+        m_cardContainer->deleteLater();
+}
+
+Timer* BRBindingPhoneNumberViewController::CountDownTimer() const
+{
+    return m_countDownLable ? m_countDownLable->CountDownTimer() : nullptr;
+}
+
+int BRBindingPhoneNumberViewController::Seconds() const
+{
+    return m_countDownLable ? m_countDownLable->Seconds() : 0;
+}
+
+void BRBindingPhoneNumberViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setTitle(AppLocalizedString(QStringLiteral("绑定联系人")));
+    Geometry::setBackgroundColor(view(), Qt::white);
+    setEdgesForExtendedLayout(EdgeNone);
+    auto* back = new BarButtonItem(Images::named(QStringLiteral("return")), BarButtonItem::Style::Done,
+                                   [this](BarButtonItem&) { onBack(); }, this);
+    back->setObjectName(QStringLiteral("bindingBackItem"));
+    navigationItem()->setLeftBarButtonItem(back);
+    if (NavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
+    makeUI();
+}
+
+void BRBindingPhoneNumberViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    setPopGestureEnabled(false);
+}
+
+void BRBindingPhoneNumberViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    setPopGestureEnabled(true);
+    // Popped by any means but the back button: still sign out.
+    if (isMovingFromParentViewController() && !m_finished)
+        logOutOnce();
+}
+
+void BRBindingPhoneNumberViewController::setPopGestureEnabled(bool enabled)
+{
+    if (NavigationController* navigation = navigationController())
+        if (ScreenEdgePanGesture* pop = navigation->interactivePopGestureRecognizer())
+            pop->setEnabled(enabled);
+}
+
+void BRBindingPhoneNumberViewController::makeUI()
+{
+    const double width = Geometry::bounds(view()).width();
+    const QFont font = Fonts::systemFont(14);
+
+    auto* hint = new Label(
+        AppLocalizedString(QStringLiteral("您的账号尚未绑定手机，为了您的账号安全，请进行手机号绑定。")), view());
+    hint->setObjectName(QStringLiteral("bindingHint"));
+    hint->setFont(font);
+    hint->setTextColor(Qt::lightGray);
+    hint->setTextAlignment(TextAlignment::Center);
+    hint->setNumberOfLines(0);
+    const double hintWidth = width - 82;
+    const double hintHeight = Fonts::boundingSize(hint->text(), font, hintWidth).height();
+    Geometry::setFrame(hint, QRectF(41, 20, hintWidth, hintHeight));
+
+    const auto makeField = [&](const QString& name, const QString& placeholder, const QRectF& frame) {
+        auto* field = new RCUnderlineTextField(view());
+        field->setObjectName(name);
+        LoginScreenKit::styleEntryField(field, placeholder);
+        field->setKeyboardType(KeyInput::KeyboardType::NumberPad);
+        field->setDelegate(this);
+        Geometry::setFrame(field, frame);
+        connect(field, &TextField::editingChanged, this, &BRBindingPhoneNumberViewController::textfieldDidChanges);
+        return field;
+    };
+    const double phoneTop = 20 + hintHeight + 15;
+    m_teleNumTextField = makeField(QStringLiteral("teleNumTextField"), AppLocalizedString(QStringLiteral("手机号")),
+                                   QRectF(28, phoneTop, width - 56, LoginScreenKit::kRowHeight));
+    const double codeTop = phoneTop + 46 + 15;
+    m_validateNumTextField = makeField(QStringLiteral("validateNumTextField"), AppLocalizedString(QStringLiteral("验证码")),
+                                       QRectF(28, codeTop, width - 28 - 162, LoginScreenKit::kRowHeight));
+
+    const double buttonLeft = Geometry::frame(m_validateNumTextField).right() + 15;
+    const QRectF buttonFrame(buttonLeft, codeTop, width - 28 - buttonLeft, LoginScreenKit::kRowHeight);
+    m_getValidataNumBtn = new Button(ButtonType::Custom, view());
+    m_getValidataNumBtn->setObjectName(QStringLiteral("getValidataNumBtn"));
+    LoginScreenKit::styleFormButton(m_getValidataNumBtn, AppLocalizedString(QStringLiteral("获取验证码")), font, true);
+    Geometry::setFrame(m_getValidataNumBtn, buttonFrame);
+    m_getValidataNumBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { getValidata(); }, this);
+
+    m_countDownLable = new SmsCountdownLabel(m_getValidataNumBtn, view());
+    m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
+    m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
+    Geometry::setBackgroundColor(m_countDownLable, LoginScreenKit::kDisabledBlue);
+    m_countDownLable->setCornerRadius(6);
+    Geometry::setFrame(m_countDownLable, buttonFrame);
+
+    m_nextBtn = new Button(ButtonType::Custom, view());
+    m_nextBtn->setObjectName(QStringLiteral("nextBtn"));
+    LoginScreenKit::styleFormButton(m_nextBtn, AppLocalizedString(QStringLiteral("下一步")),
+                                    Fonts::font(QStringLiteral("Heiti SC"), 14), false);
+    Geometry::setFrame(m_nextBtn, QRectF(28, codeTop + 46 + 15, width - 56, LoginScreenKit::kRowHeight));
+    m_nextBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nextClick(); }, this);
+}
+
+void BRBindingPhoneNumberViewController::touchesBegan(const QList<Touch>&)
+{
+    Responder::endEditing(view(), true);
+}
+
+bool BRBindingPhoneNumberViewController::textFieldShouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
+}
+
+void BRBindingPhoneNumberViewController::textfieldDidChanges()
+{
+    LoginScreenKit::setFormButtonEnabled(
+        m_nextBtn, !m_validateNumTextField->text().isEmpty() && !m_teleNumTextField->text().isEmpty());
+}
+
+void BRBindingPhoneNumberViewController::getValidata()
+{
+    const QString phone = m_teleNumTextField->text();
+    if (phone.isEmpty()) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入手机号码")));
+        return;
+    }
+    QPointer<BRBindingPhoneNumberViewController> self(this);
+    TOAboutLoginManager::acquireCodeWithMobile(phone, [self](int result, const QVariant& data) {
+        if (!self)
+            return;
+        if (result == 1) {
+            self->CountDown(SmsCountdownLabel::kStartSeconds);
+            return;
+        }
+        TOShowLoding::sharedInstance().showText(
+            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败"))));
+    });
+}
+
+void BRBindingPhoneNumberViewController::CountDown(int seconds)
+{
+    m_countDownLable->CountDown(seconds);
+}
+
+void BRBindingPhoneNumberViewController::timeFireMethod()
+{
+    m_countDownLable->timeFireMethod();
+}
+
+void BRBindingPhoneNumberViewController::nextClick()
+{
+    if (m_submitting || m_teleNumTextField->text().isEmpty() || m_validateNumTextField->text().isEmpty())
+        return;
+    m_submitting = true;
+    LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
+    QPointer<BRBindingPhoneNumberViewController> self(this);
+    TOAboutLoginManager::bindingCellPhoneNumber(m_teleNumTextField->text(), m_validateNumTextField->text(),
+                                                [self](int result, const QVariant&) {
+                                                    if (self)
+                                                        self->bindingFinished(result);
+                                                });
+}
+
+void BRBindingPhoneNumberViewController::bindingFinished(int result)
+{
+    m_submitting = false;
+    if (result != 1) {
+        LoginScreenKit::finishHud(false, AppLocalizedString(QStringLiteral("绑定失败")));
+        return;
+    }
+    LoginScreenKit::finishHud(true, AppLocalizedString(QStringLiteral("设置成功")));
+    m_finished = true;
+    presentSuccessCard();
+}
+
+BRPresentingAnimator BRBindingPhoneNumberViewController::animationControllerForPresentedController() const
+{
+    return BRPresentingAnimator();
+}
+
+BRDismissingAnimator BRBindingPhoneNumberViewController::animationControllerForDismissedController() const
+{
+    return BRDismissingAnimator();
+}
+
+void BRBindingPhoneNumberViewController::presentSuccessCard()
+{
+    Window* window = Window::of(view());
+    if (!window)
+        window = Window::keyWindow();
+    if (!window || m_card)
+        return;
+    // A container over the whole window holds the dimming view and the card.
+    auto* container = new QWidget(window);
+    container->setObjectName(QStringLiteral("bindingCardContainer"));
+    Geometry::setFrame(container, Geometry::bounds(window));
+    container->show();
+    container->raise();
+    m_cardContainer = container;
+
+    m_card = new BRBindingSuccessViewController(this);
+    m_card->setTransitioningDelegate(this);
+    QWidget* cardView = m_card->view();
+
+    BRTransitionContext context;
+    context.container = container;
+    context.fromView = navigationController() ? navigationController()->view() : view();
+    context.cardView = cardView;
+    animationControllerForPresentedController().animateTransition(context);
+}
+
+void BRBindingPhoneNumberViewController::dismissSuccessCard(std::function<void()> completion)
+{
+    BRTransitionContext context;
+    context.container = m_cardContainer;
+    context.fromView = navigationController() ? navigationController()->view() : view();
+    context.cardView = m_card ? m_card->view() : nullptr;
+    QPointer<QWidget> container = m_cardContainer;
+    context.completeTransition = [container, completion](bool) {
+        if (container) {
+            container->hide();
+            container->deleteLater();
+        }
+        if (completion)
+            completion();
+    };
+    animationControllerForDismissedController().animateTransition(context);
+}
+
+void BRBindingPhoneNumberViewController::onBack()
+{
+    logOutOnce();
+}
+
+void BRBindingPhoneNumberViewController::logOutOnce()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    TOBusinessManager::userLogOut();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "login/RCUnderlineTextField.h"
+#include "login/SmsCountdownLabel.h"
+#include "platform/ui/Button.h"
+#include "login/BRBindingSuccessViewController.h"
+#include "login/BRDismissingAnimator.h"
+#include "login/BRPresentingAnimator.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class Label;
+class Timer;
+
+// Binds a phone number to an account that signed in without one: number, SMS code, submit;
+// a card then leads into the main interface. Leaving the screen any other way signs out,
+// so nobody is left half signed in behind the login page.
+class BRBindingPhoneNumberViewController : public ViewController, public TextFieldDelegate {
+    Q_OBJECT
+public:
+    explicit BRBindingPhoneNumberViewController(QObject* parent = nullptr);
+    ~BRBindingPhoneNumberViewController() override;
+
+    [[nodiscard]] RCUnderlineTextField* teleNumTextField() const { return m_teleNumTextField; }
+    [[nodiscard]] RCUnderlineTextField* validateNumTextField() const { return m_validateNumTextField; }
+    [[nodiscard]] Button* getValidataNumBtn() const { return m_getValidataNumBtn; }
+    [[nodiscard]] SmsCountdownLabel* countDownLable() const { return m_countDownLable; }
+    [[nodiscard]] Button* nextBtn() const { return m_nextBtn; }
+    [[nodiscard]] Timer* CountDownTimer() const;
+    [[nodiscard]] int Seconds() const;
+    // The card on show, if any.
+    [[nodiscard]] BRBindingSuccessViewController* successCard() const { return m_card; }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void makeUI();
+    void touchesBegan(const QList<Touch>& touches) override;
+    bool textFieldShouldReturn(TextField& field) override;
+    void textfieldDidChanges();
+    void getValidata();
+    void CountDown(int seconds);
+    void timeFireMethod();
+    void nextClick();
+    void onBack();
+
+    // Transitions of the card (this screen is its transitioning delegate).
+    [[nodiscard]] BRPresentingAnimator animationControllerForPresentedController() const;
+    [[nodiscard]] BRDismissingAnimator animationControllerForDismissedController() const;
+    void presentSuccessCard();
+    void dismissSuccessCard(std::function<void()> completion);
+
+private:
+    void bindingFinished(int result);
+    void setPopGestureEnabled(bool enabled);
+    void logOutOnce();
+
+    QPointer<RCUnderlineTextField> m_teleNumTextField;
+    QPointer<RCUnderlineTextField> m_validateNumTextField;
+    QPointer<Button> m_getValidataNumBtn;
+    QPointer<SmsCountdownLabel> m_countDownLable;
+    QPointer<Button> m_nextBtn;
+    QPointer<BRBindingSuccessViewController> m_card;
+    QPointer<QWidget> m_cardContainer;
+    bool m_submitting = false;
+    bool m_finished = false;  // bound and entering the main interface, or signed out
+};

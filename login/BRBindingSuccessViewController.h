@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <QPointer>
+
+class BRBindingPhoneNumberViewController;
+class Button;
+
+// The card that drops in after a phone number was bound; its button opens the main interface.
+class BRBindingSuccessViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit BRBindingSuccessViewController(QObject* parent = nullptr);
+
+    // The screen that presents the card and runs its transitions.
+    void setTransitioningDelegate(BRBindingPhoneNumberViewController* presenter) { m_presenter = presenter; }
+
+    void viewDidLoad() override;
+    void addDismissButton();
+    void dismiss();
+
+    // Opens the main interface for the stored UI language: the tab shell or the drawer shell.
+    static void enterMainInterface();
+    [[nodiscard]] static bool isTabShellLanguage(const QString& language);
+
+private:
+    QPointer<BRBindingPhoneNumberViewController> m_presenter;
+    bool m_dismissing = false;
+};

@@ -1,0 +1,94 @@
+#include "login/ChangeCodeStepTwoVC.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
+#include "login/ChangeCodeSucVC.h"
+#include "login/LoginScreenKit.h"
+#include "login/RCUnderlineTextField.h"
+#include "net/TOAboutLoginManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+
+ChangeCodeStepTwoVC::ChangeCodeStepTwoVC(QObject* parent) : BaseViewController(parent) {}
+
+void ChangeCodeStepTwoVC::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(AppLocalizedString(QStringLiteral("输入新密码")));
+    Geometry::setBackgroundColor(view(), Qt::white);
+    addSubViews();
+}
+
+void ChangeCodeStepTwoVC::addSubViews()
+{
+    const double width = Geometry::bounds(view()).width();
+    const auto makeField = [&](const QString& name, const QString& placeholder, double top) {
+        auto* field = new RCUnderlineTextField(view());
+        field->setObjectName(name);
+        LoginScreenKit::styleEntryField(field, placeholder);
+        field->setSecureTextEntry(true);
+        field->setDelegate(this);
+        Geometry::setFrame(field, QRectF(28, top, width - 56, LoginScreenKit::kRowHeight));
+        connect(field, &TextField::editingChanged, this, &ChangeCodeStepTwoVC::textfieldDidChanges);
+        return field;
+    };
+    m_codeTextF = makeField(QStringLiteral("codeTextF"), AppLocalizedString(QStringLiteral("请输入5-20位新密码")), 29);
+    m_confirmNewCodeTextF = makeField(QStringLiteral("confirmNewCodeTextF"),
+                                      AppLocalizedString(QStringLiteral("请再次输入密码")), 29 + 46 + 15);
+
+    // Disabled until both fields hold the same password: an empty password is never sent.
+    m_confirmChangeBtn = new Button(ButtonType::Custom, view());
+    m_confirmChangeBtn->setObjectName(QStringLiteral("confirmChangeBtn"));
+    LoginScreenKit::styleFormButton(m_confirmChangeBtn, AppLocalizedString(QStringLiteral("确认修改")),
+                                    Fonts::font(QStringLiteral("Heiti SC"), 14), false);
+    Geometry::setFrame(m_confirmChangeBtn, QRectF(28, 29 + 2 * (46 + 15), width - 56, LoginScreenKit::kRowHeight));
+    m_confirmChangeBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nexconfirmChangeBtntClick(); },
+                                  this);
+}
+
+void ChangeCodeStepTwoVC::textfieldDidChanges()
+{
+    const QString first = m_codeTextF->text();
+    const QString second = m_confirmNewCodeTextF->text();
+    LoginScreenKit::setFormButtonEnabled(m_confirmChangeBtn, !first.isEmpty() && !second.isEmpty() && first == second);
+}
+
+void ChangeCodeStepTwoVC::nexconfirmChangeBtntClick()
+{
+    if (m_submitting)
+        return;
+    const QString password = m_confirmNewCodeTextF->text();
+    if (password != m_codeTextF->text()) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("两次输入不同")));
+        return;
+    }
+    if (password.isEmpty()) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入新密码")));
+        return;
+    }
+    m_submitting = true;
+    LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("正在提交")));
+    QPointer<ChangeCodeStepTwoVC> self(this);
+    TOAboutLoginManager::userGetLosePwdWithMobile(m_teleNum, m_userName, password, m_validataNum,
+                                                  [self](int result, const QVariant&) {
+                                                      if (self)
+                                                          self->resetFinished(result);
+                                                  });
+}
+
+void ChangeCodeStepTwoVC::resetFinished(int result)
+{
+    m_submitting = false;
+    if (result != 1) {
+        LoginScreenKit::finishHud(false, AppLocalizedString(QStringLiteral("修改失败")));
+        return;
+    }
+    if (Window* window = Window::keyWindow())
+        ProgressHUD::hideAllFor(window, false);
+    auto* navigation = new NavigationController(new ChangeCodeSucVC);
+    presentViewController(navigation, true);
+}

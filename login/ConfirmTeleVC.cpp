@@ -1,0 +1,136 @@
+#include "login/ConfirmTeleVC.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
+#include "login/ChangeCodeStepTwoVC.h"
+#include "login/LoginScreenKit.h"
+#include "login/RCUnderlineTextField.h"
+#include "login/SmsCountdownLabel.h"
+#include "net/TOAboutLoginManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+ConfirmTeleVC::ConfirmTeleVC(QObject* parent) : BaseViewController(parent) {}
+
+QString ConfirmTeleVC::maskedPhone(const QString& phone)
+{
+    return QStringLiteral("%1****%2").arg(phone.left(3), phone.mid(7));
+}
+
+Timer* ConfirmTeleVC::CountDownTimer() const
+{
+    return m_countDownLable ? m_countDownLable->CountDownTimer() : nullptr;
+}
+
+int ConfirmTeleVC::Seconds() const
+{
+    return m_countDownLable ? m_countDownLable->Seconds() : 0;
+}
+
+void ConfirmTeleVC::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(AppLocalizedString(QStringLiteral("找回密码")));
+    Geometry::setBackgroundColor(view(), Qt::white);
+    const double width = Geometry::bounds(view()).width();
+
+    auto* hint = new Label(AppLocalizedString(QStringLiteral("该账号绑定的手机号为:")), view());
+    hint->setFont(Fonts::systemFont(14));
+    hint->setTextColor(Qt::lightGray);
+    hint->sizeToFit();
+    Geometry::setOrigin(hint, QPointF((width - Geometry::bounds(hint).width()) / 2, 20));
+
+    auto* number = new Label(maskedPhone(m_phone), view());
+    number->setObjectName(QStringLiteral("maskedPhoneLabel"));
+    number->setFont(Fonts::boldSystemFont(40));
+    number->setTextColor(Qt::black);
+    number->sizeToFit();
+    const double numberTop = Geometry::frame(hint).bottom() + 20;
+    Geometry::setOrigin(number, QPointF((width - Geometry::bounds(number).width()) / 2, numberTop));
+
+    const double fieldTop = Geometry::frame(number).bottom() + 15;
+    m_validateNumTextField = new RCUnderlineTextField(view());
+    m_validateNumTextField->setObjectName(QStringLiteral("validateNumTextField"));
+    LoginScreenKit::styleEntryField(m_validateNumTextField, AppLocalizedString(QStringLiteral("验证码")));
+    m_validateNumTextField->setKeyboardType(KeyInput::KeyboardType::NumberPad);
+    m_validateNumTextField->setDelegate(this);
+    Geometry::setFrame(m_validateNumTextField, QRectF(28, fieldTop, width - 28 - 162, LoginScreenKit::kRowHeight));
+    connect(m_validateNumTextField, &TextField::editingChanged, this, &ConfirmTeleVC::textfieldDidChanges);
+
+    const double buttonLeft = Geometry::frame(m_validateNumTextField).right() + 15;
+    const QRectF buttonFrame(buttonLeft, fieldTop, width - 28 - buttonLeft, LoginScreenKit::kRowHeight);
+    m_getValidataNumBtn = new Button(ButtonType::Custom, view());
+    m_getValidataNumBtn->setObjectName(QStringLiteral("getValidataNumBtn"));
+    LoginScreenKit::styleFormButton(m_getValidataNumBtn, AppLocalizedString(QStringLiteral("获取验证码")),
+                                    Fonts::systemFont(14), true);
+    Geometry::setFrame(m_getValidataNumBtn, buttonFrame);
+    m_getValidataNumBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { getValidata(); }, this);
+
+    m_countDownLable = new SmsCountdownLabel(m_getValidataNumBtn, view());
+    m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
+    m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
+    Geometry::setBackgroundColor(m_countDownLable, LoginScreenKit::kDisabledBlue);
+    m_countDownLable->setCornerRadius(6);
+    Geometry::setFrame(m_countDownLable, buttonFrame);
+
+    m_nextBtn = new Button(ButtonType::Custom, view());
+    m_nextBtn->setObjectName(QStringLiteral("nextBtn"));
+    LoginScreenKit::styleFormButton(m_nextBtn, AppLocalizedString(QStringLiteral("下一步")),
+                                    Fonts::font(QStringLiteral("Heiti SC"), 14), false);
+    Geometry::setFrame(m_nextBtn, QRectF(28, fieldTop + 46 + 15, width - 56, LoginScreenKit::kRowHeight));
+    m_nextBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nextClick(); }, this);
+}
+
+void ConfirmTeleVC::textfieldDidChanges()
+{
+    LoginScreenKit::setFormButtonEnabled(m_nextBtn, !m_validateNumTextField->text().isEmpty());
+}
+
+bool ConfirmTeleVC::textFieldShouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
+}
+
+void ConfirmTeleVC::getValidata()
+{
+    QPointer<ConfirmTeleVC> self(this);
+    TOAboutLoginManager::acquireCodeWithMobile(m_phone, [self](int result, const QVariant& data) {
+        if (!self)
+            return;
+        if (result == 1) {
+            self->CountDown(SmsCountdownLabel::kStartSeconds);
+            return;
+        }
+        TOShowLoding::sharedInstance().showText(
+            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败"))));
+    });
+}
+
+void ConfirmTeleVC::CountDown(int seconds)
+{
+    m_countDownLable->CountDown(seconds);
+}
+
+void ConfirmTeleVC::timeFireMethod()
+{
+    m_countDownLable->timeFireMethod();
+}
+
+void ConfirmTeleVC::nextClick()
+{
+    const QString code = m_validateNumTextField->text();
+    if (code.isEmpty())
+        return;
+    auto* stepTwo = new ChangeCodeStepTwoVC;
+    stepTwo->setUserName(m_userName);
+    stepTwo->setTeleNum(m_phone);
+    stepTwo->setValidataNum(code);
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(stepTwo, true);
+    else
+        delete stepTwo;
+}

@@ -1,0 +1,121 @@
+#include "login/LoginScreenKit.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "storage/TOSQDBAccountDataModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace LoginScreenKit {
+
+namespace {
+
+constexpr int kResultShownMs = 1200;
+
+}  // namespace
+
+void styleEntryField(TextField* field, const QString& placeholder)
+{
+    field->setPlaceholder(placeholder);
+    field->setPlaceholderColor(kPlaceholder);
+    field->setPlaceholderFont(Fonts::systemFont(14));
+    field->setFont(Fonts::systemFont(14));
+    field->setTextColor(kFieldText);
+    Geometry::setBackgroundColor(field, kFieldBackground);
+    Geometry::setCornerRadius(field, kFormRadius);
+    field->setClearButtonMode(TextField::ViewMode::WhileEditing);
+    field->setReturnKeyType(KeyInput::ReturnKeyType::Done);
+    field->setSecureTextEntry(false);
+}
+
+void styleFormButton(Button* button, const QString& title, const QFont& font, bool enabled)
+{
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->setTitleColor(Qt::white, ControlStateFlag::Disabled);
+    button->titleLabel()->setFont(font);
+    button->setCornerRadius(kFormRadius);
+    button->setClipsToBounds(true);
+    setFormButtonEnabled(button, enabled);
+}
+
+void setFormButtonEnabled(Button* button, bool enabled)
+{
+    button->setEnabled(enabled);
+    Geometry::setBackgroundColor(button, enabled ? kEnabledBlue : kDisabledBlue);
+}
+
+QString messageFromData(const QVariant& data, const QString& fallback)
+{
+    if (data.typeId() == QMetaType::QString && !data.toString().isEmpty())
+        return data.toString();
+    if (data.typeId() == QMetaType::QVariantMap) {
+        const QVariant error = data.toMap().value(QStringLiteral("error"));
+        if (error.typeId() == QMetaType::QString && !error.toString().isEmpty())
+            return error.toString();
+    }
+    return fallback;
+}
+
+ProgressHUD* showStatusHud(const QString& status)
+{
+    Window* window = Window::keyWindow();
+    if (!window)
+        return nullptr;
+    ProgressHUD* hud = ProgressHUD::showAddedTo(window, true);
+    hud->setMask(ProgressHUD::Mask::Black);
+    hud->setRemoveFromSuperviewOnHide(true);
+    hud->setLabelText(status);
+    return hud;
+}
+
+void finishHud(bool success, const QString& text)
+{
+    Window* window = Window::keyWindow();
+    if (!window)
+        return;
+    ProgressHUD::hideAllFor(window, false);
+    ProgressHUD* hud = ProgressHUD::showAddedTo(window, true);
+    hud->setMode(success ? ProgressHUD::Mode::Success : ProgressHUD::Mode::Error);
+    hud->setMask(ProgressHUD::Mask::None);
+    hud->setRemoveFromSuperviewOnHide(true);
+    hud->setLabelText(text);
+    hud->hide(true, kResultShownMs);
+}
+
+void storeChangedMobile(const QString& nationalNumber)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    QString uid;
+    for (const char* key : {"myInfo", "userInfo"}) {
+        const QString name = QString::fromLatin1(key);
+        if (!defaults.contains(name))
+            continue;
+        QVariantMap user = defaults.dictionaryForKey(name);
+        user.insert(QStringLiteral("mobile"), nationalNumber);
+        if (uid.isEmpty())
+            uid = Values::string(user.value(QStringLiteral("id")));
+        defaults.setObject(user, name);
+    }
+    defaults.synchronize();
+    if (!uid.isEmpty())
+        TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBase(
+            {{QStringLiteral("id"), uid}, {QStringLiteral("mobile"), nationalNumber}});
+}
+
+QString mobileWithPhoneCode(const QString& phoneCode, const QString& number)
+{
+    QString code = phoneCode.trimmed();
+    if (code.startsWith(QLatin1Char('+')))
+        code.remove(0, 1);
+    if (code.isEmpty() || code == QLatin1String("86"))
+        return number;
+    return QStringLiteral("+%1%2").arg(code, number);
+}
+
+}  // namespace LoginScreenKit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QVariant>
+
+class Button;
+class ProgressHUD;
+class TextField;
+class QWidget;
+
+// Looks and small helpers shared by the password-reset, binding and change-phone screens.
+namespace LoginScreenKit {
+
+inline const QColor kEnabledBlue(0, 175, 240);
+inline const QColor kDisabledBlue(155, 223, 248);
+inline const QColor kFieldBackground(243, 246, 247);
+inline const QColor kFieldText(193, 193, 193);
+inline const QColor kPlaceholder(0xC1, 0xC1, 0xC1);
+constexpr double kFormRadius = 23;
+constexpr double kRowHeight = 46;
+
+// A rounded entry field of the forms: grey background and text, #C1C1C1 14-point
+// placeholder, clear button while editing, the Done return key.
+void styleEntryField(TextField* field, const QString& placeholder);
+// A rounded custom button with a white title in the given font.
+void styleFormButton(Button* button, const QString& title, const QFont& font, bool enabled);
+// Enables the button and gives it the enabled blue or the disabled light blue.
+void setFormButtonEnabled(Button* button, bool enabled);
+
+// The text a screen shows for a refused or failed request: the server's message when it is
+// a text, the "error" of a failure record, otherwise the fallback.
+[[nodiscard]] QString messageFromData(const QVariant& data, const QString& fallback);
+
+// The progress HUD over the key window (dimmed, taking every touch) with a status text.
+ProgressHUD* showStatusHud(const QString& status);
+// Closes every HUD of the key window, then shows text with a mark for a short while.
+void finishHud(bool success, const QString& text);
+
+// After the server took a new number for the signed-in account: the stored current user
+// ("myInfo", "userInfo" and the account store) gets the national number.
+void storeChangedMobile(const QString& nationalNumber);
+// The "mobile" a request sends for a number picked with a phone code: the number alone for
+// 86 (and no code), "+<code><number>" otherwise.
+[[nodiscard]] QString mobileWithPhoneCode(const QString& phoneCode, const QString& number);
+
+}  // namespace LoginScreenKit

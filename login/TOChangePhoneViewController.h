@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "app/BaseViewController.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/TextField.h"
+
+#include <QPointer>
+
+#include <functional>
+
+
+// Changing the account's phone number on one page: phone code, number, SMS code with a
+// resend countdown on the code button, and "确定", which binds the number on the server.
+class TOChangePhoneViewController : public BaseViewController, public TextFieldDelegate {
+    Q_OBJECT
+public:
+    explicit TOChangePhoneViewController(QObject* parent = nullptr);
+
+    [[nodiscard]] QString phoneStr() const { return m_phoneStr; }
+    void setPhoneStr(const QString& phone) { m_phoneStr = phone; }
+    // Told the new number once the server took it.
+    void setPhoneBlock(std::function<void(const QString& phone)> block) { m_phoneBlock = std::move(block); }
+
+    [[nodiscard]] TextField* phoneTextField() const { return m_phoneTextField; }
+    [[nodiscard]] TextField* codeTextField() const { return m_codeTextField; }
+    [[nodiscard]] Button* codeButton() const { return m_codeButton; }
+    [[nodiscard]] Button* sureButton() const { return m_sureButton; }
+    [[nodiscard]] QWidget* leftView() const { return m_leftView; }
+    [[nodiscard]] Label* phoneCodeLabel() const { return m_phoneCodeLabel; }
+    [[nodiscard]] qint64 seconds() const { return m_seconds; }
+    [[nodiscard]] bool timerIsRun() const { return m_timerIsRun; }
+
+    void viewDidLoad() override;
+    void customNavigationBar();
+    void setSubViewsInSelfView();
+    void leftViewOnTap();
+    void codeButtonOnClick();
+    void sureButtonOnClick();
+    bool textFieldShouldReturn(TextField& field) override;
+    void touchesEnded(const QList<Touch>& touches) override;
+    // The resend countdown of the code button (60 s, one immediate tick).
+    void startTime();
+
+    static constexpr double kNoticeSeconds = 0.8;
+
+private:
+    void timerTick();
+    [[nodiscard]] QString requestMobile() const;
+    void changed(int result, const QVariant& data, const QString& number);
+
+    QString m_phoneStr;
+    std::function<void(const QString&)> m_phoneBlock;
+    QPointer<TextField> m_phoneTextField;
+    QPointer<TextField> m_codeTextField;
+    QPointer<Button> m_codeButton;
+    QPointer<Button> m_sureButton;
+    QPointer<QWidget> m_leftView;
+    QPointer<Label> m_phoneCodeLabel;
+    QPointer<Timer> m_timer;
+    qint64 m_seconds = 60;
+    bool m_timerIsRun = false;
+    bool m_submitting = false;
+};
