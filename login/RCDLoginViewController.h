@@ -2,6 +2,9 @@
 
 #include "app/BaseViewController.h"
 #include "login/RCAnimatedImagesView.h"
+#include "login/RCUnderlineTextField.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 
 #include <QPointer>
@@ -9,10 +12,6 @@
 #include <QVariantMap>
 
 #include <functional>
-
-class Button;
-class ImageView;
-class RCUnderlineTextField;
 
 // The sign-in screen: user name (in practice the phone number) and password, links to
 // registration and password recovery, the server chooser in the navigation bar and the

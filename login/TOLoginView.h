@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
 #include <QString>
 
-class Button;
-class TextField;
-class TOLoginView;
 
 // What the sign-in form tells its owner. Every notice is optional (a no-op by default).
 class TOLoginViewDelegate {
