@@ -1,7 +1,65 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppLocalizedString.h"
+#include "app/AppNetIntegration.h"
+#include "app/AppUiIntegration.h"
+#include "app/BRHelper.h"
+#include "app/BRLanguageUtil.h"
+#include "app/BRViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/StringExtension.h"
+#include "app/TOShowLoding.h"
+#include "app/ViewControllerSwizzling.h"
+#include "calls/BRMediaNotification.h"
+#include "calls/BRVideoTalkManager.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
+#include "platform/sdk/MapServices.h"
+#include "platform/sdk/StickerCenter.h"
+#include "platform/sdk/UserNotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "storage/TOSQDBStorageDataModel.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QUrl>
+
+#ifndef TAVRENDO_VERSION
+#define TAVRENDO_VERSION "1.0.0"
+#endif
+
+namespace {
+
+const QString kVersionPath = QStringLiteral("/api/v1/app_version/update");
+constexpr int kLaterButtonTag = 10;
+constexpr int kUpdateButtonTag = 20;
+
+QString sdkSetting(const char* key)
+{
+    return Config::string(QStringLiteral("sdk/") + QString::fromLatin1(key));
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate()
+    : m_terminate([](int status) { QCoreApplication::exit(status); }),
+      m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+{
+}
 
 AppDelegate& AppDelegate::sharedInstance()
 {
@@ -9,9 +67,381 @@ AppDelegate& AppDelegate::sharedInstance()
     return *delegate;
 }
 
+void AppDelegate::installIntegrations()
+{
+    AppUiIntegration::install();
+    ViewControllerSwizzling::install();
+    RCDNavigationViewController::initialize();
+    static bool netInstalled = false;
+    if (!netInstalled) {
+        NetIntegration::install(std::make_unique<AppNetIntegration>());
+        netInstalled = true;
+    }
+}
+
 Window* AppDelegate::ensureWindow()
 {
     if (!m_window)
         m_window = new Window(Screen::bounds());
     return m_window;
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
+{
+    installIntegrations();
+    m_launchSteps.clear();
+
+    BRLanguageUtil::setupLanguage();
+    BRLanguageUtil::setCurrentLanguage();
+    step("language");
+    BRHelper::recordAppOpenTimes();
+    step("openTimes");
+    registerPushService();
+    judgeNetStatusChange();
+    TOSQDBStorageDataModel::sharedInstance();
+    step("olderConversationStore");
+    addObservers();
+    setWindowRootViewController();
+    BRMediaNotification::sharedInstance().addNotifacation();
+    step("callDispatcher");
+    BaiduMapManager::sharedInstance().start(sdkSetting("baiduMapKey"));
+    step("baiduMap");
+    setPushApplication(launchOptions);
+    StickerCenter& stickers = StickerCenter::sharedCenter();
+    stickers.setAppId(sdkSetting("stickerAppId"), sdkSetting("stickerAppSecret"));
+    stickers.setSdkLanguage(StickerCenter::LanguageChinese);
+    stickers.setSdkRegion(StickerCenter::RegionChina);
+    step("stickers");
+    sycnServerTime();
+    AMapServices::sharedServices().setApiKey(sdkSetting("amapKey"));
+    step("amap");
+    return true;
+}
+
+void AppDelegate::registerPushService()
+{
+    UserNotificationCenter& center = UserNotificationCenter::current();
+    center.setRemoteRegistrationHandlers(
+        [this](const QByteArray& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); },
+        [this](const QString& error) { didFailToRegisterForRemoteNotificationsWithError(error); });
+    center.requestAuthorization(UserNotificationCenter::OptionBadge | UserNotificationCenter::OptionSound |
+                                    UserNotificationCenter::OptionAlert,
+                                [](bool granted) {
+                                    if (granted)
+                                        return;
+                                    Dispatch::asyncMain([] {
+                                        TOShowLoding::sharedInstance().showMessage(
+                                            QStringLiteral("请开启推送功能否则无法收到推送通知"));
+                                    });
+                                });
+    center.registerForRemoteNotifications();
+    BRVideoTalkManager::sharedClinet().initWithSever();
+    step("pushPermission");
+}
+
+void AppDelegate::judgeNetStatusChange()
+{
+    Reachability& reachability = Reachability::sharedManager();
+    reachability.setReachabilityStatusChangeBlock([](Reachability::Status status) {
+        TOSocketManager& socket = TOSocketManager::sharedInstance();
+        switch (status) {
+        case Reachability::NotReachable:
+            socket.setIsConnect(false);
+            socket.setIsNetworkReachable(false);
+            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("当前网络异常")));
+            break;
+        case Reachability::ReachableViaWWAN:
+        case Reachability::ReachableViaWiFi:
+            socket.setIsNetworkReachable(true);
+            break;
+        default:
+            break;
+        }
+    });
+    reachability.startMonitoring();
+    step("reachability");
+}
+
+void AppDelegate::addObservers()
+{
+    NotificationCenter::defaultCenter().removeObserver(this, QStringLiteral("FinishMV"));
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("FinishMV"),
+                                                    [this](const Notification&) { setWindowRootViewController(); });
+    step("observers");
+}
+
+void AppDelegate::setWindowRootViewController()
+{
+    Window* old = m_window;
+    m_window = new Window(Screen::bounds());
+    // The phone screen's top-level widget reports minimising.
+    if (QWidget* top = m_window->window())
+        top->installEventFilter(this);
+    m_window->setRootViewController(new BRViewController);
+    m_window->makeKeyAndVisible();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    step("window");
+}
+
+void AppDelegate::setPushApplication(const QVariantMap& launchOptions)
+{
+    PushService& push = PushService::sharedInstance();
+    push.registerForRemoteNotificationConfig(PushService::TypeBadge | PushService::TypeSound | PushService::TypeAlert,
+                                             this);
+    push.setupWithOption(launchOptions, sdkSetting("pushAppKey"), QStringLiteral("App Store"), true);
+    push.registrationIDCompletionHandler([](int, const QString&) {});
+    step("pushService");
+}
+
+void AppDelegate::sycnServerTime()
+{
+    TOBusinessManager::syncServerTimeToLocalTime();
+    step("serverTime");
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    if (!StringExtension::acquireUserId().isEmpty())
+        TOSocketManager::sharedInstance().connect();
+    sycnServerTime();
+    UserNotificationCenter::current().setApplicationIconBadgeNumber(0);
+    UserNotificationCenter::current().cancelAllLocalNotifications();
+    NotificationCenter::defaultCenter().post(QStringLiteral("二维码"));
+    checkVersion();
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    UserNotificationCenter::current().setApplicationIconBadgeNumber(0);
+    PushService::sharedInstance().setBadge(0);
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    TOSocketManager::sharedInstance().disconnect();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    TOSocketManager::sharedInstance().disconnect();
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken)
+{
+    PushService::sharedInstance().registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::didRegisterUserNotificationSettings()
+{
+    UserNotificationCenter::current().registerForRemoteNotifications();
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
+{
+    PushService::sharedInstance().handleRemoteNotification(userInfo);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo,
+                                               const std::function<void(int result)>& completion)
+{
+    PushService::sharedInstance().handleRemoteNotification(userInfo);
+    if (completion)
+        completion(0);
+}
+
+void AppDelegate::didReceiveLocalNotification(const QVariantMap& notification)
+{
+    PushService::sharedInstance().showLocalNotificationAtFront(notification);
+}
+
+void AppDelegate::willPresentNotification(const QVariantMap& userInfo, bool remoteTrigger,
+                                          const std::function<void(int options)>& completion)
+{
+    if (remoteTrigger)
+        PushService::sharedInstance().handleRemoteNotification(userInfo);
+    if (completion)
+        completion(PushService::TypeBadge | PushService::TypeSound | PushService::TypeAlert);
+}
+
+void AppDelegate::didReceiveNotificationResponse(const QVariantMap& userInfo, bool remoteTrigger,
+                                                 const std::function<void()>& completion)
+{
+    if (remoteTrigger)
+        PushService::sharedInstance().handleRemoteNotification(userInfo);
+    if (completion)
+        completion();
+}
+
+void AppDelegate::followApplicationState()
+{
+    if (m_followingState || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    m_followingState = true;
+    auto* app = static_cast<QGuiApplication*>(QCoreApplication::instance());
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, this,
+                     [this](Qt::ApplicationState state) { applicationStateChanged(state); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
+}
+
+void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        if (m_inBackground) {
+            m_inBackground = false;
+            applicationWillEnterForeground();
+        }
+        applicationDidBecomeActive();
+        break;
+    case Qt::ApplicationInactive:
+        applicationWillResignActive();
+        break;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+        if (!m_inBackground) {
+            m_inBackground = true;
+            applicationDidEnterBackground();
+        }
+        break;
+    }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // A minimised phone window is the desktop's way of sending the app to the background.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            if (widget->isMinimized())
+                applicationStateChanged(Qt::ApplicationHidden);
+            else if (m_inBackground)
+                applicationStateChanged(Qt::ApplicationActive);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::checkVersion()
+{
+    HttpClient client;
+    client.setRequestFormat(HttpClient::RequestFormat::Json);
+    client.setResponseFormat(HttpClient::ResponseFormat::Json);
+    client.setAcceptableContentTypes({QStringLiteral("text/plain"), QStringLiteral("text/json"),
+                                      QStringLiteral("application/json"), QStringLiteral("text/html")});
+    const QVariantMap request{
+        {QStringLiteral("mark"), QStringLiteral("brisel_project")},
+        {QStringLiteral("versionNumber"), QStringLiteral(TAVRENDO_VERSION)},
+        {QStringLiteral("type"), QStringLiteral("IOS")},
+    };
+    const QUrl url(Config::string(QStringLiteral("server/versionBase")) + kVersionPath);
+    QPointer<AppDelegate> self(this);
+    client.POST(
+        url, request,
+        [self](HttpOperation&, const QVariant& reply) {
+            if (!self || reply.typeId() != QMetaType::QVariantMap)
+                return;
+            const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
+            if (result.typeId() != QMetaType::QVariantMap)
+                return;
+            self->m_resultObject = result.toMap();
+            // Only an offer that says so shows the overlay: a reply without "isNew" is no offer.
+            const QVariant isNew = self->m_resultObject.value(QStringLiteral("isNew"));
+            bool ok = false;
+            const qint64 value = Values::string(isNew).trimmed().toLongLong(&ok);
+            if (isNew.isValid() && ok && value == 0)
+                self->showVersionView();
+        },
+        [](HttpOperation&, const HttpError&) {});
+}
+
+void AppDelegate::showVersionView()
+{
+    Window* key = Window::keyWindow();
+    if (!key)
+        key = m_window;
+    if (!key)
+        return;
+    // One overlay at a time: a newer offer replaces one still on screen.
+    if (m_versionView)
+        m_versionView->deleteLater();
+
+    const QRectF bounds = Geometry::bounds(key);
+    auto* overlay = new QWidget(key);
+    overlay->setObjectName(QStringLiteral("versionView"));
+    Geometry::setFrame(overlay, bounds);
+    Geometry::setBackgroundColor(overlay, QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.4f));
+
+    auto* rocket = new ImageView(Images::named(QStringLiteral("rocket")), overlay);
+    rocket->setObjectName(QStringLiteral("versionRocket"));
+    Geometry::setUserInteractionEnabled(rocket, true);
+    const QRectF rocketFrame(20, 100, bounds.width() - 40, bounds.height() - 200);
+    Geometry::setFrame(rocket, rocketFrame);
+
+    auto* title = new Label(rocket);
+    title->setText(AppLocalizedString(QStringLiteral("发现新版本")));
+    title->setTextColor(Qt::white);
+    title->setFont(Fonts::boldSystemFont(30));
+    title->setTextAlignment(TextAlignment::Center);
+    Geometry::setFrame(title, QRectF(0, 100, rocketFrame.width(), 40));
+
+    auto* notes = new Label(rocket);
+    notes->setObjectName(QStringLiteral("versionContent"));
+    notes->setText(AppLocalizedString(Values::string(m_resultObject.value(QStringLiteral("content")))));
+    notes->setTextColor(Qt::black);
+    notes->setFont(Fonts::systemFont(14));
+    notes->setTextAlignment(TextAlignment::Center);
+    notes->setNumberOfLines(0);
+    const double notesWidth = rocketFrame.width() - 40;
+    const double notesHeight =
+        std::min(rocketFrame.height() - 260, Fonts::boundingSize(notes->text(), notes->font(), notesWidth).height());
+    Geometry::setFrame(notes, QRectF(20, (rocketFrame.height() - notesHeight) / 2, notesWidth, std::max(0.0, notesHeight)));
+
+    const double buttonWidth = (Screen::bounds().width() - 40 - 30) * 0.5;
+    const double buttonHeight = 40;
+    const double buttonTop = rocketFrame.height() - 20 - buttonHeight;
+    auto* later = new Button(ButtonType::Custom, rocket);
+    later->setObjectName(QStringLiteral("versionLaterButton"));
+    later->setTitle(QStringLiteral("稍后更新"));
+    later->setTitleColor(Color::rgb(29, 176, 237));
+    later->setBackgroundImage(Images::named(QStringLiteral("shaohougengxin")));
+    later->setTag(kLaterButtonTag);
+    Geometry::setFrame(later, QRectF(10, buttonTop, buttonWidth, buttonHeight));
+    later->addTarget(ControlEventFlag::TouchUpInside, [this, later](Control*) { updateClick(later); }, later);
+
+    auto* now = new Button(ButtonType::Custom, rocket);
+    now->setObjectName(QStringLiteral("versionUpdateButton"));
+    now->setTitle(QStringLiteral("立即更新"));
+    now->setTitleColor(Qt::white);
+    now->setBackgroundImage(Images::named(QStringLiteral("gengxin")));
+    now->setTag(kUpdateButtonTag);
+    Geometry::setFrame(now, QRectF(rocketFrame.width() - 10 - buttonWidth, buttonTop, buttonWidth, buttonHeight));
+    now->addTarget(ControlEventFlag::TouchUpInside, [this, now](Control*) { updateClick(now); }, now);
+
+    overlay->show();
+    overlay->raise();
+    m_versionView = overlay;
+}
+
+void AppDelegate::updateClick(Button* sender)
+{
+    const int tag = sender ? sender->tag() : 0;
+    QWidget* overlay = m_versionView;
+    if (overlay) {
+        overlay->hide();
+        overlay->deleteLater();
+    }
+    if (tag == kLaterButtonTag) {
+        bool ok = false;
+        const qint64 force = Values::string(m_resultObject.value(QStringLiteral("isForce"))).trimmed().toLongLong(&ok);
+        if (ok && force != 0 && m_terminate)
+            m_terminate(0);
+        return;
+    }
+    // Only web addresses are opened; anything else in the reply is ignored.
+    const QUrl url(Values::string(m_resultObject.value(QStringLiteral("downloadAddress"))).trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_openUrl)
+        m_openUrl(url);
 }

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-class BRSideViewController;
-class RCDNavigationViewController;
+#include "app/BRSideViewController.h"
+#include "app/RCDNavigationViewController.h"
 
 // The launch counter and the ways of replacing the root of the app's window: the login
 // page, the side-drawer shell and the tab shell. The switches are queued on the main queue,

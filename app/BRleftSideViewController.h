@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class RCDNavigationViewController;
+#include "app/RCDNavigationViewController.h"
 
 // The drawer menu: the user's picture and name, then one row a destination (messages,
 // contacts, discover, settings) with the unread badge on the messages row. Choosing a row

@@ -1,5 +1,6 @@
 #include "platform/sdk/UserNotificationCenter.h"
 
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 
 #include <QDebug>
@@ -14,7 +15,8 @@ void UserNotificationCenter::requestAuthorization(int options, AuthorizationComp
 {
     m_options = options;
     ++m_requests;
-    const bool granted = m_answer;
+    // The setting "sdk/notificationsAllowed" answers unless a test has set the answer.
+    const bool granted = m_answerSet ? m_answer : Config::value(QStringLiteral("sdk/notificationsAllowed"), true).toBool();
     if (completion)
         Dispatch::asyncGlobal([completion, granted] { completion(granted); });
 }
@@ -49,6 +51,7 @@ void UserNotificationCenter::scheduleLocalNotification(const QVariantMap& notifi
 void UserNotificationCenter::reset()
 {
     m_answer = true;
+    m_answerSet = false;
     m_options = 0;
     m_requests = 0;
     m_remoteRegistrations = 0;

@@ -9,8 +9,8 @@
 // The device's notification settings for the app: the user's permission, the app icon
 // badge, scheduled local notifications and the registration for remote notifications.
 //
-// There is no permission prompt on this machine: the answer is the one set with
-// setAuthorizationAnswer (granted unless changed), delivered on a background queue as the
+// There is no permission prompt on this machine: the answer is the setting
+// "sdk/notificationsAllowed" (yes by default) or the one set with setAuthorizationAnswer, delivered on a background queue as the
 // phone does. Registering for remote notifications needs the platform's push service,
 // which is not here: it fails, logged, and the failure handler (if any) is told.
 class UserNotificationCenter final : public QObject {
@@ -23,7 +23,11 @@ public:
 
     // completion runs on a background thread.
     void requestAuthorization(int options, AuthorizationCompletion completion);
-    void setAuthorizationAnswer(bool granted) { m_answer = granted; }
+    void setAuthorizationAnswer(bool granted)
+    {
+        m_answer = granted;
+        m_answerSet = true;
+    }
     [[nodiscard]] int requestedOptions() const { return m_options; }
     [[nodiscard]] int authorizationRequests() const { return m_requests; }
 
@@ -47,6 +51,7 @@ private:
     UserNotificationCenter() = default;
 
     bool m_answer = true;
+    bool m_answerSet = false;
     int m_options = 0;
     int m_requests = 0;
     int m_remoteRegistrations = 0;

@@ -1,0 +1,53 @@
+#include "app/AppNetIntegration.h"
+
+#include "app/AppDelegate.h"
+#include "app/BRHelper.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "login/RCDLoginViewController.h"
+#include "platform/sdk/PushService.h"
+#include "platform/sdk/UserNotificationCenter.h"
+#include "platform/ui/Window.h"
+
+void AppNetIntegration::showLoading()
+{
+    TOShowLoding::sharedInstance().showLoading();
+}
+
+void AppNetIntegration::hideLoading()
+{
+    TOShowLoding::sharedInstance().hiddenLoading();
+}
+
+void AppNetIntegration::showText(const QString& text)
+{
+    TOShowLoding::sharedInstance().showText(text);
+}
+
+void AppNetIntegration::goToLoginPage()
+{
+    BRHelper::goToLoginPage();
+}
+
+void AppNetIntegration::showLoginScreen()
+{
+    Window* window = AppDelegate::sharedInstance().ensureWindow();
+    window->setRootViewController(new RCDNavigationViewController(new RCDLoginViewController));
+    if (!window->isVisible())
+        window->makeKeyAndVisible();
+}
+
+void AppNetIntegration::setApplicationBadge(int number)
+{
+    UserNotificationCenter::current().setApplicationIconBadgeNumber(number);
+}
+
+void AppNetIntegration::setPushServiceBadge(int number)
+{
+    PushService::sharedInstance().setBadge(number);
+}
+
+void AppNetIntegration::deletePushAlias(int sequence)
+{
+    PushService::sharedInstance().deleteAlias({}, sequence);
+}
