@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -223,7 +224,11 @@ void Button::setTintColor(const QColor& color)
 
 void Button::setCornerRadius(double radius)
 {
-    m_decoration.cornerRadius = radius;
+    m_decoration.cornerRadius = std::max(0.0, radius);
+    // The layer clips the button and its content to the rounded shape. It also keeps Qt from
+    // taking a button with a filled background for opaque and leaving what lies behind its
+    // corners unpainted.
+    Geometry::setCornerRadius(this, m_decoration.cornerRadius);
     update();
 }
 
@@ -382,7 +387,7 @@ void Button::paintEvent(QPaintEvent*)
     const QImage background = currentBackgroundImage();
     if (!background.isNull()) {
         painter.save();
-        if (m_clips && m_decoration.clips(bounds)) {
+        if (m_decoration.clips(bounds)) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setClipPath(m_decoration.shape(bounds));
         }

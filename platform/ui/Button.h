@@ -70,6 +70,8 @@ public:
     void setTintColor(const QColor& color);
 
     [[nodiscard]] double cornerRadius() const { return m_decoration.cornerRadius; }
+    // Rounds the background (colour and image) and clips the content to the rounded shape;
+    // what lies behind shows in the corners.
     void setCornerRadius(double radius);
     void setBorder(double width, const QColor& color);
     [[nodiscard]] bool clipsToBounds() const { return m_clips; }
