@@ -1,15 +1,17 @@
 #include "login/TOGetCodeButton.h"
 
+#include "app/AppLocalizedString.h"
+
 namespace {
 
 QString readyTitle()
 {
-    return QStringLiteral("获取验证码");
+    return AppLocalizedString(QStringLiteral("获取验证码"));
 }
 
 QString countingTitle(qint64 count)
 {
-    return QStringLiteral("剩余%1秒").arg(count);
+    return AppLocalizedString(QStringLiteral("剩余%ld秒")).replace(QStringLiteral("%ld"), QString::number(count));
 }
 
 }  // namespace
