@@ -4,6 +4,8 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TONewFriendListModel.h"
 #include "groups/TOGroupModel.h"
+#include "media/TOVideoNSURLCache.h"
+#include "messaging/BRChatStatusModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
@@ -14,6 +16,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/media/SystemSound.h"
+#include "storage/BRDBManager.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -129,6 +133,31 @@ QByteArray fetchVoice(const QUrl& url)
     return ok ? bytes : QByteArray();
 }
 
+// The address of a short video: senders put it under "vedioUrl"; "url" is taken when that
+// key is missing.
+QString videoAddress(const QString& content)
+{
+    const QVariant parsed = Values::fromJson(content.toUtf8());
+    if (!Values::isMap(parsed))
+        return {};
+    const QVariantMap video = parsed.toMap();
+    const QString address = Values::string(video.value(QStringLiteral("vedioUrl")));
+    return address.isEmpty() ? Values::string(video.value(QStringLiteral("url"))) : address;
+}
+
+void cacheVideo(const QString& content)
+{
+    const QString address = videoAddress(content);
+    if (!address.isEmpty())
+        TOVideoNSURLCache::sharedInstance().download(address, 0);
+}
+
+bool isOn(const QString& flag)
+{
+    const QString f = flag.trimmed().toLower();
+    return f == QLatin1String("yes") || f == QLatin1String("true") || Values::integerValue(f) != 0;
+}
+
 }  // namespace
 
 TOChatMessageManager::TOChatMessageManager(const QString& conversationKey, const QString& fromType)
@@ -171,6 +200,7 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
         uploadImage(message, updateSendStatus);
     } else if (messageType == 30) {
         // The chat screens upload and send short videos themselves.
+        cacheVideo(message->content);
     } else if (messageType == 16) {
         const QString path = Values::string(content);
         QFile file(path);
@@ -280,8 +310,10 @@ void TOChatMessageManager::reSendMessage(const std::shared_ptr<TOMessageModel>& 
 {
     Q_ASSERT(message);
     const qint64 type = Values::integerValue(message->messageType);
-    if (type == 30)
+    if (type == 30) {
+        cacheVideo(message->content);
         return;
+    }
     if (type == 16) {
         const QVariant parsed = Values::fromJson(message->content.toUtf8());
         const QString path = Values::isMap(parsed) ? Values::string(parsed.toMap().value(QStringLiteral("url"))) : QString();
@@ -315,6 +347,92 @@ void TOChatMessageManager::reSendMessage(const std::shared_ptr<TOMessageModel>& 
     sendAndEnd(message, sendStatus);
 }
 
+std::shared_ptr<TOMessageModel> TOChatMessageManager::callMessage(qint64 messageType, const QString& content,
+                                                                 const QString& userid)
+{
+    auto message = std::make_shared<TOMessageModel>();
+    message->fromId = StringExtension::acquireUserId();
+    message->messageType = QString::number(messageType);
+    message->isHide = true;
+    message->content = content;
+    message->fromType = QStringLiteral("1");
+    message->destId = userid;
+    message->sendTime = QString::number(QDateTime::currentMSecsSinceEpoch());
+    message->msgId = StringExtension::createUUID();
+    message->version = QStringLiteral("-1");
+    message->status = QStringLiteral("0");
+    message->sessionId = QStringLiteral("1") + QStringLiteral("00000") + userid;
+    message->hideTime = true;
+    const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
+    message->imageIconUrl = Values::string(userInfo.value(QStringLiteral("headUrl")));
+    message->fromName = Values::string(userInfo.value(QStringLiteral("name")));
+    return message;
+}
+
+std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmessageTypeContentUserid(qint64 messageType,
+                                                                                                    const QString& content,
+                                                                                                    const QString& userid)
+{
+    auto message = callMessage(messageType, content, userid);
+    if ((messageType == 42 || messageType == 44) && content == QLatin1String("1")) {
+        BRChatStatusModel invitation;
+        invitation.msgId = message->msgId;
+        // The store refuses table names that are not "br_" and digits.
+        BRDBManager::shareIntance().insertDBWithModelTablename(invitation, QStringLiteral("br_") + userid);
+    }
+    sendVideoRequstMessageWithMessage(message);
+    return message;
+}
+
+std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmessageTypeContentUseridMsgId(
+    qint64 messageType, const QString& content, const QString& userid, const QString& msgId)
+{
+    auto message = callMessage(messageType, content, userid);
+    message->requestId = msgId;
+    addVideoRequstMessageWithMessage(message);
+    return message;
+}
+
+void TOChatMessageManager::emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId)
+{
+    const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
+    QVariantMap dic{
+        {QStringLiteral("fromId"), StringExtension::acquireUserId()},
+        {QStringLiteral("destId"), message->destId},
+        {QStringLiteral("devType"), QStringLiteral("2")},
+        {QStringLiteral("fromType"), message->fromType},
+        {QStringLiteral("sendTime"), message->sendTime},
+        {QStringLiteral("messageType"), message->messageType},
+        {QStringLiteral("content"), message->content},
+        {QStringLiteral("msgId"), msgId},
+        {QStringLiteral("imageIconUrl"), Values::string(userInfo.value(QStringLiteral("headUrl")))},
+        {QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name")))},
+    };
+    if (!message->requestId.isNull())
+        dic.insert(QStringLiteral("requestId"), message->requestId);
+    // The call logic runs its own time-outs: the acknowledgement changes nothing.
+    TOSocketManager::sharedInstance().sendChatMessageWithMessage(dic, [](int) {});
+}
+
+void TOChatMessageManager::sendVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message)
+{
+    if (!message)
+        return;
+    emitCallMessage(message, message->msgId);
+    const qint64 type = Values::integerValue(message->messageType);
+    const QString& content = message->content;
+    const bool record = content == QLatin1String("1") || content == QLatin1String("0") || content == QLatin1String("3");
+    if (type != 47 && type != 48 && type != 49 && record)
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
+}
+
+void TOChatMessageManager::addVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message)
+{
+    if (!message)
+        return;
+    emitCallMessage(message, StringExtension::createUUID());
+}
+
 QString TOChatMessageManager::convertToJsonData(const QVariant& value)
 {
     QString json = QString::fromUtf8(Values::toJson(value, true));
@@ -344,35 +462,48 @@ QString TOChatMessageManager::voicePathForUrl(const QString& url)
 
 bool TOChatMessageManager::finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return false;
-    const QString path = voicePathForUrl(url);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.remove();
-        return false;
+    bool written = false;
+    if (!bytes.isEmpty()) {
+        const QString path = voicePathForUrl(url);
+        QFile file(path);
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        file.close();
+        if (written)
+            message.insert(QStringLiteral("audioLocationPath"), path);
+        else
+            file.remove();
     }
-    file.close();
-    message.insert(QStringLiteral("audioLocationPath"), path);
+    // A message whose file could not be fetched is still the peer's message: it is kept
+    // without a local file rather than lost.
     saveNewMessage(message);
-    return true;
+    return written;
+}
+
+bool TOChatMessageManager::isDelivered(const QVariantMap& message)
+{
+    const QString msgId = Values::string(message.value(QStringLiteral("msgId")));
+    return !msgId.isEmpty() && TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId);
 }
 
 void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
 {
     QVariantMap message = received;
+    // A second delivery of a stored message changes nothing and is not announced again.
+    if (isDelivered(message))
+        return;
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
     if (type == 16) {
         const QVariant content = Values::fromJson(Values::string(message.value(QStringLiteral("content"))).toUtf8());
-        if (!Values::isMap(content))
-            return;
         const QVariantMap voice = content.toMap();
         if (voice.contains(QStringLiteral("time")))
             message.insert(QStringLiteral("durantion"), Values::describe(voice.value(QStringLiteral("time"))));
         const QString url = Values::string(voice.value(QStringLiteral("url")));
         const QUrl address(url);
-        if (!isWebAddress(address))
+        // Only web addresses are fetched; the message is kept either way.
+        if (!isWebAddress(address)) {
+            saveNewMessage(message);
             return;
+        }
         // Downloaded off the main thread; stored and announced on it, where the stores live.
         TOMessageModel::downloadQueue().addOperation([message, url, address] {
             const QByteArray bytes = fetchVoice(address);
@@ -409,6 +540,8 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         message.insert(QStringLiteral("fromId"), text(message, QStringLiteral("destId")));
         message.insert(QStringLiteral("destId"), fromId);
     }
+    if (type == 30)
+        cacheVideo(text(message, QStringLiteral("content")));
     if (type == 8 || type == 9) {
         message.insert(QStringLiteral("fromType"), QStringLiteral("2"));
         if (type == 9) {
@@ -425,22 +558,38 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
 void TOChatMessageManager::saveNewMessage(const QVariantMap& message)
 {
     const QString kind = text(message, QStringLiteral("fromType"));
+    const QString peer = text(message, kind == QLatin1String("1") ? QStringLiteral("fromId") : QStringLiteral("destId"));
+    if (kind != QLatin1String("1") && kind != QLatin1String("2"))
+        return;
+    // The newest stored message of the conversation, before this one is stored.
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const auto newest = store->queryDataFromeDataBaseWithDicSessionId(kind + QStringLiteral("00000") + peer, 0);
+    const qint64 newestTime = newest.isEmpty() || !newest.first() ? 0 : Values::integerValue(newest.first()->sendTime);
+    const qint64 gap = Values::integerValue(text(message, QStringLiteral("sendTime"))) - newestTime;
+    bool alert = false;
     if (kind == QLatin1String("1")) {
-        const QString peer = text(message, QStringLiteral("fromId"));
         auto& contacts = TOSQDBContactsDataModel::sharedInstance();
         if (!contacts.isFriendWithContactId(peer))
             return;
         const auto rows = contacts.queryDataFromDataBaseWithContactId(peer);
         if (rows.isEmpty() || !rows.first() || Values::integerValue(rows.first()->isBlack) != 0)
             return;
-    } else if (kind == QLatin1String("2")) {
-        if (TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(text(message, QStringLiteral("destId"))).isEmpty())
-            return;
+        alert = gap > 5000 && Values::integerValue(rows.first()->receiveTip) == 1;
     } else {
-        return;
+        const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(peer);
+        if (groups.isEmpty())
+            return;
+        alert = groups.first() && Values::integerValue(groups.first()->receiveTip) == 1 && gap > 5000;
     }
-    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(message);
+    // One row and one announcement a message, however often it is delivered.
+    if (isDelivered(message))
+        return;
+    store->upDataToDataBaseWithDic(message);
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), message);
+    if (alert && isOn(TOAccountModel::myself().notificationNew)) {
+        SystemSound::AudioServicesPlaySystemSound(SystemSound::kNewMessage);
+        SystemSound::AudioServicesPlaySystemSound(SystemSound::kVibrate);
+    }
 }
 
 void TOChatMessageManager::receiveReadMeaaageWith(const QVariantMap& message)

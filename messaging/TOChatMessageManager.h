@@ -32,6 +32,22 @@ public:
     // time-out arrives.
     void sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus sendStatus);
     void reSendMessage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus sendStatus);
+
+    // Call signalling (types 42 to 45, 47 to 49) to one peer: builds, emits and returns the
+    // message. An invitation ("1" of 42 or 44) is first recorded in the peer's "br_" table;
+    // invitations, cancellations, busy answers, acceptances and refusals are stored as call
+    // records, everything else is only emitted.
+    std::shared_ptr<TOMessageModel> creatMessageMdodelWithmessageTypeContentUserid(qint64 messageType, const QString& content,
+                                                                                   const QString& userid);
+    // The state query ("12") about an earlier invitation: emitted with "requestId" = msgId
+    // and a fresh "msgId" of its own; nothing is stored.
+    std::shared_ptr<TOMessageModel> creatMessageMdodelWithmessageTypeContentUseridMsgId(qint64 messageType,
+                                                                                        const QString& content,
+                                                                                        const QString& userid,
+                                                                                        const QString& msgId);
+    // The emitting steps of the two operations above.
+    void sendVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
+    void addVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
     // JSON text with every space and line break removed.
     [[nodiscard]] static QString convertToJsonData(const QVariant& value);
     // Documents/Audio (created when missing), no separator at its end.
@@ -62,11 +78,17 @@ public:
     static constexpr qint64 kMaxVoiceBytes = 10 * 1024 * 1024;
     // Where a received voice file is saved: the cache directory, a GUID and ".wav" or ".amr".
     [[nodiscard]] static QString voicePathForUrl(const QString& url);
-    // Saves downloaded voice bytes for a received voice message and stores it; false (and
-    // nothing stored) when there are no bytes or the write failed. Main thread.
+    // Saves downloaded voice bytes for a received voice message and stores it. When there are
+    // no bytes or the write failed the message is kept all the same, without a local file
+    // (its content still names the remote address); returns whether the file was written.
+    // Main thread.
     static bool finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes);
+    // Whether a received message with this id is already stored (a second delivery).
+    [[nodiscard]] static bool isDelivered(const QVariantMap& message);
 
 private:
+    std::shared_ptr<TOMessageModel> callMessage(qint64 messageType, const QString& content, const QString& userid);
+    void emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId);
     void uploadImage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);
     void uploadVoice(const std::shared_ptr<TOMessageModel>& message, const QString& extension, UpdateSendStatus block);
     void sendAndEnd(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);

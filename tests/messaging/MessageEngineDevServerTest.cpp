@@ -3,16 +3,27 @@
 
 #include "contacts/TOContactsModel.h"
 #include "groups/TOGroupModel.h"
+#include "media/TOVideoNSURLCache.h"
+#include "messaging/BRChatStatusModel.h"
 #include "messaging/TOChatMessageManager.h"
+#include "messaging/TOMessageManager.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/Sandbox.h"
+#include "storage/BRDBManager.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QUrlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -146,9 +157,12 @@ TEST_F(MessageEngineAgainstServer, ReceivesStoresAndAnnouncesOnceStoredTwiceDeli
     EXPECT_EQ(stored.first()->sessionId, QStringLiteral("10000010002"));
     EXPECT_EQ(stored.first()->messageType, QStringLiteral("28"));
 
-    // The same message again: one row.
-    server.control(QStringLiteral("POST"), QStringLiteral("inject"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("data"), text}});
-    ASSERT_TRUE(waitUntil([&] { return announced.size() >= 2; }, 5000));
+    // The same message again: still one row, and no second announcement.
+    const QJsonValue injected = server.control(QStringLiteral("POST"), QStringLiteral("inject"),
+                                               {{QStringLiteral("userId"), 10001}, {QStringLiteral("data"), text}, {QStringLiteral("ack"), true}});
+    EXPECT_EQ(injected.toObject().value(QStringLiteral("delivered")).toInt(), 1);
+    testsupport::pump(300);
+    EXPECT_EQ(announced.size(), 1);
     EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(), 1);
 }
 
@@ -206,4 +220,286 @@ TEST_F(MessageEngineAgainstServer, GroupMessageCarriesMemberNameAndMovesGroupToT
     EXPECT_EQ(topped.toString(), QStringLiteral("20001"));
     EXPECT_EQ(message->sessionId, QStringLiteral("20000020001"));
     EXPECT_FALSE(findMessage(server.receivedEvents(10001), message->msgId).isEmpty());
+}
+
+namespace {
+
+QString md5(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// Waits for a facade call to complete; (result, data).
+struct Outcome {
+    bool done = false;
+    int result = 0;
+    QVariant data;
+    TOMessageManager::Completed block()
+    {
+        return [this](int r, const QVariant& d) {
+            result = r;
+            data = d;
+            done = true;
+        };
+    }
+};
+
+}  // namespace
+
+TEST_F(MessageEngineAgainstServer, CallSignallingIsEmittedAndOnlyCallRecordsAreStored)
+{
+    TOChatMessageManager engine;
+    struct Case {
+        qint64 type;
+        QString content;
+        bool stored;
+    };
+    const Case cases[] = {
+        {42, QStringLiteral("1"), true},  {44, QStringLiteral("0"), true}, {42, QStringLiteral("3"), true},
+        {43, QStringLiteral("1"), true},  {45, QStringLiteral("0"), true}, {43, QStringLiteral("2"), false},
+        {42, QStringLiteral("10"), false}, {44, QStringLiteral("11"), false},
+        {47, QStringLiteral("{\"type\":\"offer\",\"sdp\":\"v=0\"}"), false},
+        {49, QStringLiteral("{\"sdpMLineIndex\":0,\"sdpMid\":\"0\",\"candidate\":\"c\"}"), false},
+    };
+    QStringList sent;
+    for (const Case& c : cases) {
+        auto model = engine.creatMessageMdodelWithmessageTypeContentUserid(c.type, c.content, QStringLiteral("10002"));
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.type).arg(c.content).toStdString());
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->sessionId, QStringLiteral("10000010002"));
+        EXPECT_EQ(model->fromType, QStringLiteral("1"));
+        EXPECT_EQ(model->fromName, QStringLiteral("陈安娜"));
+        EXPECT_TRUE(model->hideTime);
+        EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(model->msgId), c.stored);
+        sent << model->msgId;
+    }
+    // One invitation recorded for the peer: the voice invitation "1".
+    const auto invitations = BRDBManager::shareIntance().selectFromDBModelClassName(QStringLiteral("br_10002"), QStringLiteral("BRChatStatusModel"));
+    ASSERT_EQ(invitations.size(), 1);
+    EXPECT_EQ(std::static_pointer_cast<BRChatStatusModel>(invitations.first())->msgId, sent.first());
+
+    // Every one reaches the peer's queue, without language or send status.
+    ASSERT_TRUE(waitUntil([&] { return pending(server, 10002).size() >= int(std::size(cases)); }, 5000));
+    for (const QString& id : sent) {
+        QJsonObject relayed;
+        for (const QJsonValue& m : pending(server, 10002))
+            if (m.toObject().value(QStringLiteral("msgId")).toString() == id)
+                relayed = m.toObject();
+        ASSERT_FALSE(relayed.isEmpty()) << id.toStdString();
+        EXPECT_FALSE(relayed.contains(QStringLiteral("language_type")));
+        EXPECT_FALSE(relayed.contains(QStringLiteral("sendStatus")));
+        EXPECT_FALSE(relayed.contains(QStringLiteral("requestId")));
+    }
+
+    // The state query: a fresh msgId on the wire, the asked id as requestId, nothing stored.
+    auto query = engine.creatMessageMdodelWithmessageTypeContentUseridMsgId(42, QStringLiteral("12"), QStringLiteral("10002"), sent.first());
+    EXPECT_EQ(query->requestId, sent.first());
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(query->msgId));
+    QJsonObject asked;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QJsonValue& m : pending(server, 10002))
+            if (m.toObject().value(QStringLiteral("requestId")).toString() == sent.first())
+                asked = m.toObject();
+        return !asked.isEmpty();
+    }, 5000));
+    EXPECT_NE(asked.value(QStringLiteral("msgId")).toString(), query->msgId);
+    EXPECT_EQ(asked.value(QStringLiteral("msgId")).toString().size(), 36);
+    EXPECT_EQ(asked.value(QStringLiteral("content")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(BRDBManager::shareIntance().selectFromDBModelClassName(QStringLiteral("br_10002"), QStringLiteral("BRChatStatusModel")).size(), 1);
+
+    // A peer id that is not a number names no table: nothing is recorded, nothing breaks.
+    (void)engine.creatMessageMdodelWithmessageTypeContentUserid(42, QStringLiteral("1"), QStringLiteral("1; drop table x"));
+    EXPECT_TRUE(BRDBManager::shareIntance().selectFromDBModelClassName(QStringLiteral("br_1; drop table x"), QStringLiteral("BRChatStatusModel")).isEmpty());
+}
+
+TEST_F(MessageEngineAgainstServer, ChatSettingsEndpointsPostTheirFormsAndReportTheOutcome)
+{
+    Outcome top;
+    TOMessageManager::sessionSetTopWithdestId(QStringLiteral("10002"), QStringLiteral("1"), top.block());
+    ASSERT_TRUE(waitUntil([&] { return top.done; }, 5000));
+    EXPECT_EQ(top.result, 1);
+    EXPECT_EQ(top.data.toMap().value(QStringLiteral("topFlag")).toString(), QStringLiteral("1"));
+
+    Outcome cancel;
+    TOMessageManager::sessionCancleTopWithdestId(QStringLiteral("10002"), QStringLiteral("1"), cancel.block());
+    Outcome mute;
+    TOMessageManager::userSetIgonreWithDestId(QStringLiteral("20001"), QStringLiteral("2"), QStringLiteral("0"), mute.block());
+    Outcome hifi;
+    TOMessageManager::userSetHifiWithDestId(QStringLiteral("10002"), QStringLiteral("2"), QStringLiteral("1"), hifi.block());
+    Outcome refused;
+    TOMessageManager::userSetIgonreWithDestId(QStringLiteral("10005"), QStringLiteral("1"), QStringLiteral("0"), refused.block());
+    ASSERT_TRUE(waitUntil([&] { return cancel.done && mute.done && hifi.done && refused.done; }, 5000));
+    EXPECT_EQ(cancel.result, 1);
+    EXPECT_EQ(mute.result, 1);
+    EXPECT_EQ(hifi.result, 1);
+    EXPECT_EQ(hifi.data.toMap().value(QStringLiteral("hifiVoice")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(refused.result, -1);
+    EXPECT_EQ(refused.data.toString(), QStringLiteral("设置失败"));
+
+    // Server history: without size and start only the conversation is named.
+    TOChatMessageManager engine(QStringLiteral("10002"), QStringLiteral("1"));
+    std::shared_ptr<TOMessageModel> ended;
+    auto sent = engine.creatMessageMdodelWithmessageType(2, QStringLiteral("history"), nullptr,
+                                                         [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; });
+    ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000));
+    Outcome history;
+    TOMessageManager::getMsgHistoryWithdestId(QStringLiteral("10002"), QStringLiteral("1"), QString(), QString(), history.block());
+    ASSERT_TRUE(waitUntil([&] { return history.done; }, 5000));
+    EXPECT_EQ(history.result, 1);
+    ASSERT_FALSE(history.data.toList().isEmpty());
+    EXPECT_EQ(history.data.toList().last().toMap().value(QStringLiteral("msgId")).toString(), sent->msgId);
+}
+
+TEST_F(MessageEngineAgainstServer, EndpointRepliesOfEveryShapeGiveOneOutcome)
+{
+    struct Case {
+        const char* what;
+        QJsonObject rule;
+        int result;
+        QVariant data;
+    };
+    const Case cases[] = {
+        {"code 1", {{QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), 1}, {QStringLiteral("data"), QJsonObject{{QStringLiteral("a"), 1}}}}}},
+         1, QVariantMap{{QStringLiteral("a"), 1}}},
+        {"code as text", {{QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), QStringLiteral("1")}, {QStringLiteral("data"), QStringLiteral("x")}}}},
+         1, QStringLiteral("x")},
+        {"code 0", {{QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("data"), QStringLiteral("no")}}}}, -1, QStringLiteral("no")},
+        {"code -1", {{QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), -1}, {QStringLiteral("data"), QStringLiteral("no")}}}}, -1, QStringLiteral("no")},
+        {"no code", {{QStringLiteral("body"), QJsonObject{{QStringLiteral("data"), QStringLiteral("d")}}}}, -1, QStringLiteral("d")},
+        {"not JSON", {{QStringLiteral("body"), QStringLiteral("<html>")}, {QStringLiteral("contentType"), QStringLiteral("text/html")}}, -1, QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject rule = c.rule;
+        rule.insert(QStringLiteral("path"), QStringLiteral("/chat/setTop"));
+        server.control(QStringLiteral("POST"), QStringLiteral("failNext"), rule);
+        Outcome o;
+        TOMessageManager::sessionSetTopWithdestId(QStringLiteral("10002"), QStringLiteral("1"), o.block());
+        ASSERT_TRUE(waitUntil([&] { return o.done; }, 5000));
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.data, c.data);
+    }
+    // A transfer that is refused hands over nothing, even with "data" in the reply.
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{QStringLiteral("path"), QStringLiteral("/transfer/createTransfer")},
+                    {QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("data"), QStringLiteral("余额不足")}}}});
+    Outcome transfer;
+    TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("1"), QString(), md5(QStringLiteral("1")), QString(), transfer.block());
+    ASSERT_TRUE(waitUntil([&] { return transfer.done; }, 5000));
+    EXPECT_EQ(transfer.result, -1);
+    EXPECT_FALSE(transfer.data.isValid());
+    // A red packet gives the whole reply.
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{QStringLiteral("path"), QStringLiteral("/chat/openRedPacket")},
+                    {QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), 1}, {QStringLiteral("data"), QStringLiteral("p")}}}});
+    Outcome packet;
+    TOMessageManager::openRedPacketWithredPacketId(QStringLiteral("R"), packet.block());
+    ASSERT_TRUE(waitUntil([&] { return packet.done; }, 5000));
+    EXPECT_EQ(packet.result, 1);
+    EXPECT_EQ(packet.data.toMap().value(QStringLiteral("data")).toString(), QStringLiteral("p"));
+    // A request that fails gives the error dictionary.
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{QStringLiteral("path"), QStringLiteral("/transfer/viewTransfer")}, {QStringLiteral("drop"), true},
+                    // the network layer resends a request once when a kept-alive connection closes
+                    {QStringLiteral("count"), 2}});
+    Outcome dropped;
+    TOMessageManager::tranferStatusWithtransId(QStringLiteral("T"), QString(), dropped.block());
+    ASSERT_TRUE(waitUntil([&] { return dropped.done; }, 10000));
+    EXPECT_EQ(dropped.result, -1);
+    EXPECT_TRUE(dropped.data.toMap().contains(QStringLiteral("error")));
+}
+
+TEST_F(MessageEngineAgainstServer, TransferIsCreatedViewedAndConfirmedByTheFacade)
+{
+    server.control(QStringLiteral("POST"), QStringLiteral("state"),
+                   {{QStringLiteral("users"), QJsonObject{{QStringLiteral("10001"), QJsonObject{{QStringLiteral("payPassword"), md5(QStringLiteral("123456"))}}}}}});
+    Outcome made;
+    // Another user id as argument: the current user is sent.
+    TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("8.80"), QString(), md5(QStringLiteral("123456")),
+                                              QStringLiteral("10002"), made.block());
+    ASSERT_TRUE(waitUntil([&] { return made.done; }, 5000));
+    ASSERT_EQ(made.result, 1) << Values::describe(made.data).toStdString();
+    const QVariantMap transfer = made.data.toMap();
+    EXPECT_EQ(transfer.value(QStringLiteral("amount")).toString(), QStringLiteral("8.80"));
+    EXPECT_EQ(transfer.value(QStringLiteral("fromId")).toString(), QStringLiteral("10001"));
+    EXPECT_TRUE(transfer.value(QStringLiteral("msg")).toString().isEmpty());
+    Outcome view;
+    TOMessageManager::tranferStatusWithtransId(transfer.value(QStringLiteral("transId")).toString(), QStringLiteral("10001"), view.block());
+    ASSERT_TRUE(waitUntil([&] { return view.done; }, 5000));
+    EXPECT_EQ(view.result, 1);
+    EXPECT_EQ(view.data.toMap().value(QStringLiteral("status")).toString(), QStringLiteral("0"));
+    // Only the receiver confirms.
+    Outcome confirm;
+    TOMessageManager::confimTransferWithtransId(transfer.value(QStringLiteral("transId")).toString(), QStringLiteral("10001"), confirm.block());
+    ASSERT_TRUE(waitUntil([&] { return confirm.done; }, 5000));
+    EXPECT_EQ(confirm.result, -1);
+}
+
+TEST_F(MessageEngineAgainstServer, ShortVideoIsCachedFromItsVideoAddress)
+{
+    QObject owner;
+    QString cached;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"),
+                                                    [&](const Notification& n) { cached = n.object.toString(); });
+    QUrl address(server.baseUrl() + QStringLiteral("/_control/raw"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), QStringLiteral("MP4BYTES"));
+    query.addQueryItem(QStringLiteral("contentType"), QStringLiteral("video/mp4"));
+    address.setQuery(query);
+    // Senders name the video "vedioUrl"; that is the address fetched.
+    const QString content = TOChatMessageManager::convertToJsonData(QVariantMap{
+        {QStringLiteral("vedioUrl"), address.toString()}, {QStringLiteral("vedioSize"), QStringLiteral("8")},
+        {QStringLiteral("getVedioBitmapUrl"), QString()}});
+    const QJsonObject video{{QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
+                            {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("messageType"), QStringLiteral("30")},
+                            {QStringLiteral("content"), content}, {QStringLiteral("msgId"), QStringLiteral("VID-1")},
+                            {QStringLiteral("sendTime"), QStringLiteral("1700000000000")}};
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), video}});
+    ASSERT_TRUE(waitUntil([&] { return !cached.isEmpty(); }, 10000));
+    EXPECT_EQ(QFileInfo(cached).absolutePath(), QDir(Sandbox::documentsPath()).absoluteFilePath(QStringLiteral("ChatVideo")));
+    QFile file(cached);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("MP4BYTES"));
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("VID-1")));
+
+    // Names the server suggests never leave the folder.
+    for (const auto& [suggested, safe] : {std::pair{QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
+                                          std::pair{QStringLiteral("a b.mp4"), QStringLiteral("ab.mp4")},
+                                          std::pair{QStringLiteral(".."), QString()}}) {
+        const QString name = TOVideoNSURLCache::safeFileName(suggested);
+        if (safe.isEmpty())
+            EXPECT_TRUE(name.endsWith(QLatin1String(".mp4")) && name.size() == 40) << name.toStdString();
+        else
+            EXPECT_EQ(name, safe);
+    }
+}
+
+TEST_F(MessageEngineAgainstServer, VoiceWhoseDownloadFailsIsKeptAndOneThatArrivesIsSaved)
+{
+    QObject owner;
+    QList<QVariantMap> announced;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                                                    [&](const Notification& n) { announced << n.object.toMap(); });
+    auto voice = [&](const QString& msgId, const QString& url) {
+        return QJsonObject{{QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
+                           {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("messageType"), QStringLiteral("16")},
+                           {QStringLiteral("content"), QStringLiteral("{\"url\":\"%1\",\"time\":\"3\"}").arg(url)},
+                           {QStringLiteral("msgId"), msgId}, {QStringLiteral("sendTime"), QStringLiteral("1700000000000")}};
+    };
+    const QString missing = server.baseUrl() + QStringLiteral("/_control/raw?status=404&x=.amr");
+    const QString present = server.baseUrl() + QStringLiteral("/_control/raw?contentType=audio/wav&body=RIFFDATA&x=.wav");
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), voice(QStringLiteral("VF-1"), missing)}});
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), voice(QStringLiteral("VF-2"), present)}});
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 2; }, 15000));
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const auto failed = store->queryDataFromDataBaseWithmsgId(QStringLiteral("VF-1"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first()->audioLocationPath.isEmpty());
+    EXPECT_EQ(failed.first()->durantion, QStringLiteral("3"));
+    const auto saved = store->queryDataFromDataBaseWithmsgId(QStringLiteral("VF-2"));
+    ASSERT_EQ(saved.size(), 1);
+    QFile file(saved.first()->audioLocationPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("RIFFDATA"));
+    EXPECT_TRUE(saved.first()->audioLocationPath.endsWith(QLatin1String(".wav")));
 }

@@ -206,19 +206,25 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
     EXPECT_TRUE(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).exists());
     EXPECT_TRUE(TOChatMessageManager::voicePathForUrl(QStringLiteral("http://h/v.mp3")).endsWith(QLatin1String(".amr")));
 
-    // No bytes: nothing stored, nothing posted.
+    // No bytes: no file is written; the message is kept without one.
     EXPECT_FALSE(TOChatMessageManager::finishVoiceDownload(incoming(QStringLiteral("16"), QString(), QStringLiteral("V2")),
                                                            QStringLiteral("http://h/x.amr"), {}));
-    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("V2")));
-    // Addresses that are not http(s) are never fetched.
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("V2")).value(0)->audioLocationPath.isEmpty());
+    // Addresses that are not http(s) are never fetched: nothing is written, and no file of ours names them.
+    const int filesBefore = int(QDir(Sandbox::documentsPath()).entryList(QDir::Files).size());
+    int n = 0;
     for (const QString& url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("/etc/passwd"), QStringLiteral("ftp://h/x.amr")}) {
+        const QString id = QStringLiteral("V3-%1").arg(n++);
         TOChatMessageManager::receiveNewMessageWith(incoming(
-            QStringLiteral("16"), QStringLiteral("{\"url\":\"%1\",\"time\":\"1\"}").arg(url), QStringLiteral("V3")));
+            QStringLiteral("16"), QStringLiteral("{\"url\":\"%1\",\"time\":\"1\"}").arg(url), id));
+        TOMessageModel::downloadQueue().waitUntilAllOperationsAreFinished();
+        testsupport::pump(50);
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(id);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(rows.first()->audioLocationPath.isEmpty());
     }
-    TOMessageModel::downloadQueue().waitUntilAllOperationsAreFinished();
-    testsupport::pump(50);
-    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("V3")));
-    EXPECT_EQ(posts.count(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE")), 1);
+    EXPECT_EQ(int(QDir(Sandbox::documentsPath()).entryList(QDir::Files).size()), filesBefore);
+    EXPECT_EQ(posts.count(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE")), 5);
 }
 
 TEST(MessageEngine, HelpersGiveGuidJsonAndCacheFolder)

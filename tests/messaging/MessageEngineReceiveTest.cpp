@@ -1,0 +1,216 @@
+#include "TestSupport.h"
+
+#include "contacts/TOContactsModel.h"
+#include "groups/TOGroupModel.h"
+#include "messaging/BRChatEmojiMessageModel.h"
+#include "messaging/TOChatMessageManager.h"
+#include "messaging/TOMessageModel.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/media/SystemSound.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void signIn(const QString& notificationNew = QStringLiteral("1"))
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}, {QStringLiteral("name"), QStringLiteral("Anna")}},
+                                       QStringLiteral("userInfo"));
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")},
+                                                   {QStringLiteral("newNotification"), notificationNew}},
+                                       QStringLiteral("myInfo"));
+}
+
+void addFriend(const QString& id, const QString& receiveTip = QStringLiteral("1"))
+{
+    TOContactsModel p;
+    p.contactId = id;
+    p.nickName = QStringLiteral("Li");
+    p.isBlack = QStringLiteral("0");
+    p.receiveTip = receiveTip;
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(p);
+}
+
+void addGroup(const QString& id, const QString& receiveTip)
+{
+    TOGroupModel g;
+    g.groupId = id;
+    g.name = QStringLiteral("Hiking");
+    g.createrId = QStringLiteral("10003");
+    g.receiveTip = receiveTip;
+    TOSQDBGroupDataModel::sharedInstance().upDataToDataBaseWithGroupModel(g);
+    // A new group row starts with alerts on.
+    TOSQDBGroupDataModel::sharedInstance().updateIgonreWithGroupId(id, receiveTip);
+}
+
+QVariantMap incoming(const QString& msgId, qint64 sendTime, const QString& fromId = QStringLiteral("10002"),
+                     const QString& fromType = QStringLiteral("1"), const QString& destId = QStringLiteral("10001"),
+                     const QString& type = QStringLiteral("28"), const QString& content = QStringLiteral("{}"))
+{
+    return {{QStringLiteral("fromId"), fromId}, {QStringLiteral("destId"), destId}, {QStringLiteral("fromType"), fromType},
+            {QStringLiteral("messageType"), type}, {QStringLiteral("content"), content}, {QStringLiteral("msgId"), msgId},
+            {QStringLiteral("sendTime"), QString::number(sendTime)}};
+}
+
+// Counts the system sounds played while it lives.
+class Sounds final {
+public:
+    Sounds() { SystemSound::setObserver([this](unsigned id) { played.append(id); }); }
+    ~Sounds() { SystemSound::setObserver({}); }
+    QList<unsigned> played;
+};
+
+class Announced final {
+public:
+    Announced()
+    {
+        NotificationCenter::defaultCenter().addObserver(&m_owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                                                        [this](const Notification& n) { objects.append(n.object.toMap()); });
+    }
+    QList<QVariantMap> objects;
+
+private:
+    QObject m_owner;
+};
+
+}  // namespace
+
+TEST(MessageEngineAlert, SoundsOnlyForTheFirstMessageOfABurstWhenAlertsAreOn)
+{
+    struct Case {
+        const char* what;
+        QString receiveTip;
+        QString notificationNew;
+        qint64 secondAfterMs;
+        int alerts;  // over two messages
+    };
+    const Case cases[] = {
+        {"4 s apart", QStringLiteral("1"), QStringLiteral("1"), 4000, 1},
+        {"6 s apart", QStringLiteral("1"), QStringLiteral("1"), 6000, 2},
+        {"exactly 5 s apart", QStringLiteral("1"), QStringLiteral("1"), 5000, 1},
+        {"friend muted", QStringLiteral("0"), QStringLiteral("1"), 6000, 0},
+        {"notifications off", QStringLiteral("1"), QStringLiteral("0"), 6000, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        signIn(c.notificationNew);
+        const QString peer = QString::number(10100 + n++);
+        addFriend(peer, c.receiveTip);
+        Sounds sounds;
+        TOChatMessageManager::saveNewMessage(incoming(peer + QStringLiteral("-a"), 1700000000000, peer));
+        TOChatMessageManager::saveNewMessage(incoming(peer + QStringLiteral("-b"), 1700000000000 + c.secondAfterMs, peer));
+        EXPECT_EQ(sounds.played.size(), c.alerts * 2);
+        for (int i = 0; i + 1 < sounds.played.size(); i += 2) {
+            EXPECT_EQ(sounds.played[i], SystemSound::kNewMessage);
+            EXPECT_EQ(sounds.played[i + 1], SystemSound::kVibrate);
+        }
+    }
+}
+
+TEST(MessageEngineAlert, GroupAlertFollowsTheGroupSwitchAndDroppedMessagesAreSilent)
+{
+    signIn();
+    addGroup(QStringLiteral("20001"), QStringLiteral("1"));
+    addGroup(QStringLiteral("20002"), QStringLiteral("0"));
+    Sounds sounds;
+    TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("g1"), 1700000000000, QStringLiteral("10003"), QStringLiteral("2"), QStringLiteral("20001")));
+    EXPECT_EQ(sounds.played.size(), 2);
+    TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("g2"), 1700000000000, QStringLiteral("10003"), QStringLiteral("2"), QStringLiteral("20002")));
+    // A stranger's message is dropped without a sound.
+    TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("s1"), 1700000000000, QStringLiteral("10999")));
+    EXPECT_EQ(sounds.played.size(), 2);
+}
+
+TEST(MessageEngineReceive, SecondDeliveryIsNeitherStoredAgainNorAnnouncedAgain)
+{
+    signIn();
+    addFriend(QStringLiteral("10002"));
+    Announced announced;
+    Sounds sounds;
+    const QVariantMap message = incoming(QStringLiteral("DUP-1"), 1700000000000);
+    TOChatMessageManager::receiveNewMessageWith(message);
+    // The user played the message: a second delivery must not undo that.
+    TOSQDBMessageDataModel::sharedInstance()->updataStatusToChatDataBaseUserStatus(QStringLiteral("DUP-1"), QStringLiteral("2"));
+    TOChatMessageManager::receiveNewMessageWith(message);
+    TOChatMessageManager::saveNewMessage(message);
+    EXPECT_EQ(announced.objects.size(), 1);
+    EXPECT_EQ(sounds.played.size(), 2);
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->status, QStringLiteral("2"));
+}
+
+TEST(MessageEngineReceive, VoiceThatCannotBeFetchedIsKeptWithoutALocalFile)
+{
+    signIn();
+    addFriend(QStringLiteral("10002"));
+    Announced announced;
+    struct Case {
+        const char* what;
+        QString content;
+    };
+    const Case cases[] = {
+        {"address not on the web", QStringLiteral("{\"url\":\"file:///etc/passwd\",\"time\":\"4\"}")},
+        {"content not JSON", QStringLiteral("not json")},
+        {"no address", QStringLiteral("{\"time\":\"2\"}")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = QStringLiteral("VK-%1").arg(n++);
+        TOChatMessageManager::receiveNewMessageWith(
+            incoming(id, 1700000000000 + n, QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("10001"), QStringLiteral("16"), c.content));
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(id);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(rows.first()->audioLocationPath.isEmpty());
+        EXPECT_EQ(rows.first()->content, c.content);
+    }
+    EXPECT_EQ(announced.objects.size(), 3);
+    EXPECT_EQ(announced.objects.first().value(QStringLiteral("durantion")).toString(), QStringLiteral("4"));
+
+    // Bytes that never came: kept the same way.
+    EXPECT_FALSE(TOChatMessageManager::finishVoiceDownload(
+        incoming(QStringLiteral("VK-9"), 1700000000100, QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("10001"), QStringLiteral("16")),
+        QStringLiteral("http://h/x.amr"), {}));
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("VK-9")));
+    EXPECT_EQ(announced.objects.size(), 4);
+}
+
+TEST(StickerContent, NamesTheStickerByCodeWithoutSpacesOrLineBreaks)
+{
+    struct Case {
+        BRChatEmojiMessageModel::Sticker sticker;
+        QString label;
+        QString code;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("C0FFEE"), 2, QStringLiteral("Happy")}, QStringLiteral("[Happy]"), QStringLiteral("C0FFEE")},
+        {{QStringLiteral("a1"), 15, QStringLiteral("big hug")}, QStringLiteral("[bighug]"), QStringLiteral("a1")},
+        {{QStringLiteral("zz"), 0, QStringLiteral("开心 ")}, QStringLiteral("[开心]"), QStringLiteral("zz")},
+    };
+    for (const Case& c : cases) {
+        const QString content = BRChatEmojiMessageModel::stringEmoji(c.sticker);
+        EXPECT_FALSE(content.contains(QLatin1Char(' ')));
+        EXPECT_FALSE(content.contains(QLatin1Char('\n')));
+        const QVariantMap parsed = Values::fromJson(content.toUtf8()).toMap();
+        EXPECT_EQ(parsed.value(QStringLiteral("msgType")).toString(), QStringLiteral("facetype"));
+        EXPECT_EQ(parsed.value(QStringLiteral("msgString")).toString(), c.label);
+        const QVariantList codes = Values::fromJson(parsed.value(QStringLiteral("msgCodes")).toString().toUtf8()).toList();
+        ASSERT_EQ(codes.size(), 1);
+        EXPECT_EQ(codes.first().toList(), (QVariantList{c.code, QString::number(c.sticker.kind)}));
+        // The inner list keeps its line breaks as escapes, without indentation.
+        EXPECT_TRUE(content.contains(QStringLiteral("\\n")));
+    }
+    EXPECT_EQ(BRChatEmojiMessageModel::arrayToJSONString({QStringLiteral("x")}), QString::fromUtf8(Values::toJson(QVariantList{QStringLiteral("x")}, true)));
+    const auto model = BRChatEmojiMessageModel::initWithMessageType(34, QStringLiteral("c"), {{QStringLiteral("k"), 1}});
+    EXPECT_EQ(model.messageType, 34u);
+    EXPECT_EQ(model.messageContent, QStringLiteral("c"));
+}
