@@ -488,11 +488,11 @@ bool TOChatMessageManager::isDelivered(const QVariantMap& message)
 void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
 {
     QVariantMap message = received;
-    // A second delivery of a stored message changes nothing and is not announced again.
-    if (isDelivered(message))
-        return;
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
     if (type == 16) {
+        // A second delivery is not fetched again (saving checks every kind once more).
+        if (isDelivered(message))
+            return;
         const QVariant content = Values::fromJson(Values::string(message.value(QStringLiteral("content"))).toUtf8());
         const QVariantMap voice = content.toMap();
         if (voice.contains(QStringLiteral("time")))
