@@ -69,6 +69,11 @@ NewFeatureView::NewFeatureView(const QRectF& frame, QWidget* parent) : QWidget(p
         subtitle->setTextAlignment(TextAlignment::Center);
         subtitle->setFont(Fonts::systemFont(18));
         subtitle->setText(AppLocalizedString(QString::fromUtf8(page.subtitle)));
+        // Long subtitles (and longer translations) shrink to fit the line rather than being cut.
+        subtitle->setAdjustsFontSizeToFitWidth(true);
+        subtitle->setMinimumScaleFactor(0.6);
+        title->setAdjustsFontSizeToFitWidth(true);
+        title->setMinimumScaleFactor(0.6);
 
         if (i == kPages - 1) {
             Geometry::setUserInteractionEnabled(image, true);

@@ -1,0 +1,91 @@
+// The list and collection base screens.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/BaseCollectionViewController.h"
+#include "app/BaseTableViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class ListScreen final : public BaseTableViewController {
+public:
+    void creatUI() override { tableSeenInCreatUI = tableView() != nullptr; }
+    bool tableSeenInCreatUI = true;
+};
+
+TEST(BaseTableViewControllerTest, DefaultsToOneSectionOf24Value1Rows)
+{
+    AppDelegate::installIntegrations();
+    auto* list = new ListScreen;
+    showInWindow(new RCDNavigationViewController(list));
+    settle();
+    EXPECT_FALSE(list->tableSeenInCreatUI) << "creatUI runs before the table exists";
+    TableView* table = list->tableView();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->numberOfSections(), 1);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 24);
+    EXPECT_EQ(table->style(), TableViewStyle::Plain);
+    EXPECT_EQ(Geometry::frame(table).size(), Geometry::bounds(list->view()).size());
+    TableViewCell* cell = table->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->style(), TableViewCellStyle::Value1);
+    table->tapRow(IndexPath::forRow(2, 0));
+    settle();
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid()) << "a tap deselects the row";
+    EXPECT_TRUE(list->dataArray().isEmpty());
+    EXPECT_TRUE(list->searchArray().isEmpty());
+}
+
+TEST(BaseTableViewControllerTest, NewStyleReplacesTheTable)
+{
+    AppDelegate::installIntegrations();
+    auto* list = new ListScreen;
+    showInWindow(new RCDNavigationViewController(list));
+    QPointer<TableView> first = list->tableView();
+    list->creatWithTableViewStyle(TableViewStyle::Grouped);
+    list->creatWithTableViewStyle(TableViewStyle::Grouped);
+    settle();
+    ASSERT_NE(list->tableView(), nullptr);
+    EXPECT_NE(list->tableView(), first.data());
+    EXPECT_FALSE(first) << "the old table goes";
+    EXPECT_EQ(list->tableView()->style(), TableViewStyle::Grouped);
+    EXPECT_EQ(findAllByType<TableView>().size(), 1);
+    list->supportSearchBar();
+    EXPECT_NE(list->searchBar(), nullptr);
+    EXPECT_EQ(list->tableView()->tableHeaderView(), list->searchBar());
+}
+
+TEST(BaseCollectionViewControllerTest, ImageBackButtonPopsTheScreen)
+{
+    AppDelegate::installIntegrations();
+    auto* first = new BaseViewController;
+    auto* navigation = new RCDNavigationViewController(first);
+    showInWindow(navigation);
+    auto* collection = new BaseCollectionViewController;
+    navigation->pushViewController(collection, false);
+    settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 2);
+    ASSERT_NE(collection->collectionView(), nullptr);
+    BarButtonItem* left = collection->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(left, nullptr);
+    auto* back = qobject_cast<Button*>(left->customView());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->objectName(), QStringLiteral("backButton"));
+    tap(back);
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,508 @@
+// The launch sequence and its effects, the launch screen's decision and automatic login
+// against the local server, the life-cycle steps, the network watch and the version check.
+#include "DevServer.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/BRHelper.h"
+#include "app/BRSideViewController.h"
+#include "app/BRViewController.h"
+#include "app/NewFeatureView.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOTabBarController.h"
+#include "calls/BRVideoTalkManager.h"
+#include "login/RCDLoginViewController.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "platform/sdk/MapServices.h"
+#include "platform/sdk/PushService.h"
+#include "platform/sdk/StickerCenter.h"
+#include "platform/sdk/UserNotificationCenter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kPhone = QStringLiteral("USERLogin_phoneNumber");
+const QString kPassword = QStringLiteral("USERLogin_phonePwd");
+
+class StartupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppDelegate::installIntegrations();
+        UserNotificationCenter::current().reset();
+        PushService::sharedInstance().reset();
+        BaiduMapManager::sharedInstance().reset();
+        AMapServices::sharedServices().reset();
+        StickerCenter::sharedCenter().reset();
+        UserDefaults::standard().setObject(QStringList{QStringLiteral("zh-Hans")}, QStringLiteral("AppleLanguages"));
+        AppDelegate::sharedInstance().setTerminateHandler([this](int status) { exits.append(status); });
+        AppDelegate::sharedInstance().setUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        Reachability::sharedManager().stopMonitoring();
+        Reachability::sharedManager().setReachabilityStatusChangeBlock({});
+    }
+
+    bool startServer()
+    {
+        if (!server.start())
+            return false;
+        server.applyToConfig();
+        return true;
+    }
+    static ViewController* root()
+    {
+        Window* window = AppDelegate::sharedInstance().window();
+        return window ? window->rootViewController() : nullptr;
+    }
+    static bool rootIsLoginPage()
+    {
+        auto* navigation = qobject_cast<RCDNavigationViewController*>(root());
+        return navigation && qobject_cast<RCDLoginViewController*>(navigation->topViewController());
+    }
+    // The launch screen alone, with the language and launch count given.
+    static void showLaunchScreen(const QString& language)
+    {
+        UserDefaults::standard().setString(language, QStringLiteral("appLanguage"));
+        if (BRHelper::appOpenTimes() == 0)
+            UserDefaults::standard().setInteger(2, QStringLiteral("opentimes"));
+        Window* window = AppDelegate::sharedInstance().ensureWindow();
+        window->setRootViewController(new BRViewController);
+        window->makeKeyAndVisible();
+    }
+
+    DevServer server;
+    QList<int> exits;
+    QList<QUrl> opened;
+};
+
+TEST_F(StartupTest, LaunchRunsItsStepsInOrder)
+{
+    EXPECT_TRUE(AppDelegate::sharedInstance().didFinishLaunchingWithOptions());
+    const QStringList expected{
+        QStringLiteral("language"),    QStringLiteral("openTimes"),  QStringLiteral("pushPermission"),
+        QStringLiteral("reachability"), QStringLiteral("olderConversationStore"), QStringLiteral("observers"),
+        QStringLiteral("window"),      QStringLiteral("callDispatcher"), QStringLiteral("baiduMap"),
+        QStringLiteral("pushService"), QStringLiteral("stickers"),   QStringLiteral("serverTime"),
+        QStringLiteral("amap"),
+    };
+    EXPECT_EQ(AppDelegate::sharedInstance().launchSteps(), expected);
+    EXPECT_FALSE(UserDefaults::standard().stringForKey(QStringLiteral("appLanguage")).isEmpty());
+    EXPECT_EQ(BRHelper::appOpenTimes(), 1);
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(QStringLiteral("FinishMV")), 1);
+    EXPECT_TRUE(Reachability::sharedManager().isMonitoring());
+    EXPECT_NE(BRVideoTalkManager::sharedClinet().registry(), nullptr);
+    EXPECT_EQ(UserNotificationCenter::current().authorizationRequests(), 1);
+    EXPECT_EQ(UserNotificationCenter::current().requestedOptions(), 7);
+    EXPECT_GE(UserNotificationCenter::current().remoteRegistrations(), 1);
+    EXPECT_TRUE(QFileInfo::exists(Sandbox::documentsPath() + QStringLiteral("/DataStored.db")));
+    ASSERT_NE(qobject_cast<BRViewController*>(root()), nullptr);
+    EXPECT_TRUE(AppDelegate::sharedInstance().window()->isKeyWindow());
+}
+
+TEST_F(StartupTest, SdksAreSetUpWithTheKeysOfTheSettings)
+{
+    AppDelegate::sharedInstance().didFinishLaunchingWithOptions();
+    PushService& push = PushService::sharedInstance();
+    EXPECT_TRUE(push.isStarted());
+    EXPECT_EQ(push.appKey(), Config::string(QStringLiteral("sdk/pushAppKey")));
+    EXPECT_EQ(push.channel(), QStringLiteral("App Store"));
+    EXPECT_TRUE(push.isProduction());
+    EXPECT_EQ(push.notificationTypes(), 7);
+    EXPECT_EQ(push.delegate(), &AppDelegate::sharedInstance());
+    EXPECT_TRUE(BaiduMapManager::sharedInstance().isStarted());
+    EXPECT_EQ(AMapServices::sharedServices().apiKey(), Config::string(QStringLiteral("sdk/amapKey")));
+    EXPECT_TRUE(StickerCenter::sharedCenter().isReady());
+    EXPECT_EQ(StickerCenter::sharedCenter().sdkLanguage(), 0);
+    EXPECT_EQ(StickerCenter::sharedCenter().sdkRegion(), 0);
+}
+
+TEST_F(StartupTest, MalformedKeysLeaveTheSdksUnstartedWithoutStoppingTheLaunch)
+{
+    Config::setOverride(QStringLiteral("sdk/pushAppKey"), QStringLiteral("not a key"));
+    Config::setOverride(QStringLiteral("sdk/baiduMapKey"), QString());
+    Config::setOverride(QStringLiteral("sdk/amapKey"), QStringLiteral("SHORT"));
+    Config::setOverride(QStringLiteral("sdk/stickerAppId"), QStringLiteral("x"));
+    EXPECT_TRUE(AppDelegate::sharedInstance().didFinishLaunchingWithOptions());
+    EXPECT_FALSE(PushService::sharedInstance().isStarted());
+    EXPECT_FALSE(BaiduMapManager::sharedInstance().isStarted());
+    EXPECT_TRUE(AMapServices::sharedServices().apiKey().isEmpty());
+    EXPECT_FALSE(StickerCenter::sharedCenter().isReady());
+    int code = -1;
+    PushService::sharedInstance().setAlias(QStringLiteral("10001"), [&](int c, const QString&, int) { code = c; }, 1);
+    EXPECT_TRUE(waitUntil([&] { return code >= 0; }));
+    EXPECT_EQ(code, PushService::ErrorNotStarted);
+    EXPECT_EQ(AppDelegate::sharedInstance().launchSteps().size(), 13);
+}
+
+TEST_F(StartupTest, FirstLaunchShowsTheGuideWhoseLastPageLeadsToLogin)
+{
+    AppDelegate::sharedInstance().didFinishLaunchingWithOptions();
+    settle();
+    ASSERT_NE(qobject_cast<BRViewController*>(root()), nullptr) << "no request and no switch";
+    auto* guide = findByType<NewFeatureView>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_NE(findByText(QStringLiteral("欢迎来到Brisel")), nullptr);
+    screenshot(QStringLiteral("shell-guide-1"));
+
+    ScrollView* scroll = guide->scrollView();
+    const double width = Geometry::bounds(scroll).width();
+    const std::pair<double, int> offsets[] = {{0.5, 0}, {0.99, 0}, {1.0, 1}, {1.5, 1}, {2.0, 2}};
+    for (const auto& [pages, dot] : offsets) {
+        scroll->setContentOffset(QPointF(width * pages, 0));
+        EXPECT_EQ(guide->pageControl()->currentPage(), dot) << pages;
+    }
+    scroll->setContentOffset(QPointF(width, 0));
+    settle();
+    screenshot(QStringLiteral("shell-guide-2"));
+    // A tap on a page before the last does nothing.
+    tapAt(QPointF(187, 300));
+    settle();
+    EXPECT_NE(qobject_cast<BRViewController*>(root()), nullptr);
+
+    scroll->setContentOffset(QPointF(width * 2, 0));
+    settle();
+    screenshot(QStringLiteral("shell-guide-3"));
+    tapAt(QPointF(187, 300));
+    settle();
+    EXPECT_TRUE(rootIsLoginPage());
+}
+
+TEST_F(StartupTest, LaterLaunchWithoutRememberedFieldsOpensTheLoginPage)
+{
+    UserDefaults::standard().setInteger(2, QStringLiteral("opentimes"));
+    struct Case {
+        QVariant phone;
+        QVariant password;
+    };
+    const Case cases[] = {{QVariant(), QVariant()},
+                          {QStringLiteral(""), QStringLiteral("demo1234")},
+                          {QStringLiteral("13800000001"), QVariant()},
+                          {QStringLiteral("13800000001"), QStringLiteral("")}};
+    for (const Case& c : cases) {
+        UserDefaults& defaults = UserDefaults::standard();
+        c.phone.isValid() ? defaults.setObject(c.phone, kPhone) : defaults.removeObjectForKey(kPhone);
+        c.password.isValid() ? defaults.setObject(c.password, kPassword) : defaults.removeObjectForKey(kPassword);
+        showLaunchScreen(QStringLiteral("zh-Hans"));
+        settle();
+        EXPECT_TRUE(rootIsLoginPage()) << c.phone.toString().toStdString() << "/" << c.password.toString().toStdString();
+        resetScreen();
+    }
+}
+
+TEST_F(StartupTest, LaunchScreenLooksPlainWhileLoggingIn)
+{
+    ASSERT_TRUE(startServer());
+    UserDefaults::standard().setString(QStringLiteral("13800000001"), kPhone);
+    UserDefaults::standard().setString(QStringLiteral("demo1234"), kPassword);
+    showLaunchScreen(QStringLiteral("zh-Hans"));
+    pump();
+    screenshot(QStringLiteral("shell-launch"));
+    EXPECT_NE(qobject_cast<BRViewController*>(root()), nullptr);
+    EXPECT_TRUE(waitUntil([] { return qobject_cast<TOTabBarController*>(root()) != nullptr; }, 15000));
+}
+
+TEST_F(StartupTest, AutomaticLoginChoosesTheShellByLanguage)
+{
+    ASSERT_TRUE(startServer());
+    struct Case {
+        const char* language;
+        bool tabs;
+    };
+    const Case cases[] = {{"zh-Hans", true}, {"ko", true},  {"zh-Hant-HK", true}, {"zh-Hant", true}, {"ja", true},
+                          {"en", false},     {"zh-Hans-HK", false}, {"", false},     {"fr", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        UserDefaults::standard().setString(QStringLiteral("13800000001"), kPhone);
+        UserDefaults::standard().setString(QStringLiteral("demo1234"), kPassword);
+        UserDefaults::standard().setString(QStringLiteral("stale"), QStringLiteral("UserCookies"));
+        showLaunchScreen(QString::fromLatin1(c.language));
+        if (!*c.language)
+            UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
+        const bool switched = waitUntil([] { return !qobject_cast<BRViewController*>(root()); }, 15000);
+        ASSERT_TRUE(switched);
+        settle();
+        if (c.tabs)
+            EXPECT_NE(qobject_cast<TOTabBarController*>(root()), nullptr);
+        else
+            EXPECT_NE(qobject_cast<BRSideViewController*>(root()), nullptr);
+        EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("UserCookies")));
+        EXPECT_TRUE(waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+        TOSocketManager::sharedInstance().disconnect();
+        resetScreen();
+        settle();
+    }
+}
+
+TEST_F(StartupTest, RefusedOrIncompleteLoginEndsOnTheLoginPage)
+{
+    ASSERT_TRUE(startServer());
+    struct Case {
+        const char* phone;
+        const char* password;
+        const char* language;
+    };
+    // A wrong password, an unknown user, and a user without a phone number (both shells).
+    const Case cases[] = {{"13800000001", "wrong-password", "zh-Hans"},
+                          {"13899999999", "demo1234", "en"},
+                          {"demo05", "demo1234", "zh-Hans"},
+                          {"demo05", "demo1234", "en"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.phone) + " " + c.language);
+        UserDefaults::standard().setString(QString::fromLatin1(c.phone), kPhone);
+        UserDefaults::standard().setString(QString::fromLatin1(c.password), kPassword);
+        showLaunchScreen(QString::fromLatin1(c.language));
+        EXPECT_TRUE(waitUntil([] { return rootIsLoginPage(); }, 15000));
+        EXPECT_EQ(findByText(QStringLiteral("用户不存在或者密码错误")), nullptr) << "no message";
+        EXPECT_EQ(UserDefaults::standard().stringForKey(kPhone), QString::fromLatin1(c.phone)) << "fields stay";
+        TOSocketManager::sharedInstance().disconnect();
+        resetScreen();
+        settle();
+    }
+}
+
+TEST_F(StartupTest, SocketFollowsBackgroundAndForeground)
+{
+    ASSERT_TRUE(startServer());
+    UserDefaults::standard().setString(QStringLiteral("13800000001"), kPhone);
+    UserDefaults::standard().setString(QStringLiteral("demo1234"), kPassword);
+    showLaunchScreen(QStringLiteral("ja"));
+    ASSERT_TRUE(waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 15000));
+    AppDelegate& app = AppDelegate::sharedInstance();
+
+    app.applicationStateChanged(Qt::ApplicationHidden);
+    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect());
+
+    UserNotificationCenter::current().setApplicationIconBadgeNumber(4);
+    UserNotificationCenter::current().scheduleLocalNotification({{QStringLiteral("alertBody"), QStringLiteral("x")}});
+    PushService::sharedInstance().setBadge(6);
+    int qrNotices = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("二维码"), [&](const Notification&) { ++qrNotices; });
+    app.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(qrNotices, 1);
+    EXPECT_EQ(UserNotificationCenter::current().applicationIconBadgeNumber(), 0);
+    EXPECT_TRUE(UserNotificationCenter::current().scheduledLocalNotifications().isEmpty());
+    EXPECT_EQ(PushService::sharedInstance().badge(), 0);
+    EXPECT_TRUE(waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+
+    // Termination closes it too.
+    app.applicationWillTerminate();
+    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect());
+}
+
+TEST_F(StartupTest, ForegroundWithoutAUserOpensNoSocketButDoesTheRest)
+{
+    ASSERT_TRUE(startServer());
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
+    int qrNotices = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("二维码"), [&](const Notification&) { ++qrNotices; });
+    UserNotificationCenter::current().setApplicationIconBadgeNumber(3);
+    AppDelegate::sharedInstance().applicationWillEnterForeground();
+    EXPECT_EQ(qrNotices, 1);
+    EXPECT_EQ(UserNotificationCenter::current().applicationIconBadgeNumber(), 0);
+    pump(500);
+    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect());
+}
+
+TEST_F(StartupTest, NetworkWatchSetsTheSocketFlagsAndWarns)
+{
+    AppDelegate::installIntegrations();
+    auto* screen = new ViewController;
+    showInWindow(screen);
+    AppDelegate::sharedInstance().judgeNetStatusChange();
+    settle();
+    Reachability& reachability = Reachability::sharedManager();
+    TOSocketManager& socket = TOSocketManager::sharedInstance();
+
+    socket.setIsConnect(true);
+    socket.setIsNetworkReachable(true);
+    reachability.simulateStatus(Reachability::Unknown);
+    EXPECT_TRUE(socket.isConnect());
+    EXPECT_TRUE(socket.isNetworkReachable());
+    EXPECT_EQ(findByText(QStringLiteral("当前网络异常")), nullptr);
+
+    reachability.simulateStatus(Reachability::NotReachable);
+    EXPECT_FALSE(socket.isConnect());
+    EXPECT_FALSE(socket.isNetworkReachable());
+    EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("当前网络异常")) != nullptr; }));
+
+    for (auto status : {Reachability::ReachableViaWWAN, Reachability::ReachableViaWiFi}) {
+        socket.setIsNetworkReachable(false);
+        reachability.simulateStatus(status);
+        EXPECT_TRUE(socket.isNetworkReachable());
+        EXPECT_FALSE(socket.isConnect()) << "the socket reconnects by itself";
+    }
+}
+
+TEST_F(StartupTest, RefusedNotificationPermissionShowsTheBottomToast)
+{
+    // The bottom toast fades over 3 s; with animations off it would be gone at once.
+    Animation::setEnabled(true);
+    auto* screen = new ViewController;
+    showInWindow(screen);
+    UserNotificationCenter::current().setAuthorizationAnswer(false);
+    AppDelegate::sharedInstance().registerPushService();
+    EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("请开启推送功能否则无法收到推送通知")) != nullptr; }));
+    EXPECT_GE(UserNotificationCenter::current().remoteRegistrations(), 1) << "registration is still asked for";
+
+    resetScreen();
+    showInWindow(new ViewController);
+    UserNotificationCenter::current().setAuthorizationAnswer(true);
+    AppDelegate::sharedInstance().registerPushService();
+    pump(300);
+    EXPECT_EQ(findByText(QStringLiteral("请开启推送功能否则无法收到推送通知")), nullptr);
+}
+
+TEST_F(StartupTest, NotificationsGoToThePushClient)
+{
+    AppDelegate& app = AppDelegate::sharedInstance();
+    PushService& push = PushService::sharedInstance();
+    app.didRegisterForRemoteNotificationsWithDeviceToken(QByteArray("\x01\x02", 2));
+    EXPECT_EQ(push.deviceToken(), QByteArray("\x01\x02", 2));
+    app.didReceiveRemoteNotification({{QStringLiteral("a"), 1}});
+    int fetch = -1;
+    app.didReceiveRemoteNotification({{QStringLiteral("b"), 2}}, [&](int result) { fetch = result; });
+    EXPECT_EQ(fetch, 0);
+    app.didReceiveLocalNotification({{QStringLiteral("c"), 3}});
+    int options = -1;
+    app.willPresentNotification({{QStringLiteral("d"), 4}}, true, [&](int o) { options = o; });
+    EXPECT_EQ(options, 7);
+    app.willPresentNotification({{QStringLiteral("local"), 5}}, false, [&](int o) { options = o; });
+    bool responded = false;
+    app.didReceiveNotificationResponse({{QStringLiteral("e"), 6}}, true, [&] { responded = true; });
+    EXPECT_TRUE(responded);
+    EXPECT_EQ(push.receivedNotifications().size(), 5) << "a local trigger is not handed on";
+}
+
+TEST_F(StartupTest, FinishMVBuildsANewWindowWithALaunchScreen)
+{
+    UserDefaults::standard().setInteger(3, QStringLiteral("opentimes"));
+    AppDelegate::sharedInstance().addObservers();
+    AppDelegate::sharedInstance().addObservers();
+    AppDelegate::sharedInstance().ensureWindow();
+    QPointer<Window> before = AppDelegate::sharedInstance().window();
+    NotificationCenter::defaultCenter().post(QStringLiteral("FinishMV"));
+    Window* after = AppDelegate::sharedInstance().window();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before.data());
+    settle();
+    EXPECT_FALSE(before) << "the old window goes";
+    EXPECT_TRUE(rootIsLoginPage()) << "the new launch screen decided again";
+}
+
+// ---- version check
+
+class VersionCheckTest : public StartupTest {
+protected:
+    void offer(const QJsonObject& resultObject)
+    {
+        server.control(QStringLiteral("POST"), QStringLiteral("version"), QJsonObject{{QStringLiteral("resultObject"), resultObject}});
+    }
+    void checkAndWait(bool expectOverlay)
+    {
+        AppDelegate::sharedInstance().checkVersion();
+        if (expectOverlay)
+            EXPECT_TRUE(waitUntil([] { return findByName(QStringLiteral("versionView")) != nullptr; }, 10000));
+        else
+            pump(800);
+    }
+};
+
+TEST_F(VersionCheckTest, ForcedUpdateLaterEndsTheApp)
+{
+    ASSERT_TRUE(startServer());
+    showInWindow(new ViewController);
+    offer({{QStringLiteral("isNew"), 0}, {QStringLiteral("isForce"), 1}, {QStringLiteral("content"), QStringLiteral("修复了一些问题")},
+           {QStringLiteral("downloadAddress"), QStringLiteral("http://127.0.0.1/download")}});
+    checkAndWait(true);
+    EXPECT_NE(findByText(QStringLiteral("修复了一些问题")), nullptr);
+    EXPECT_NE(findByText(QStringLiteral("发现新版本")), nullptr);
+    screenshot(QStringLiteral("shell-version-overlay"));
+    tap(findByText(QStringLiteral("稍后更新")));
+    settle();
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_EQ(findByName(QStringLiteral("versionView")), nullptr);
+}
+
+TEST_F(VersionCheckTest, UpdateNowOpensTheAddressAndLaterWithoutForceStays)
+{
+    ASSERT_TRUE(startServer());
+    showInWindow(new ViewController);
+    offer({{QStringLiteral("isNew"), QStringLiteral("0")}, {QStringLiteral("isForce"), 1},
+           {QStringLiteral("downloadAddress"), QStringLiteral("http://127.0.0.1/download")}});
+    checkAndWait(true);
+    tap(findByText(QStringLiteral("立即更新")));
+    settle();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1/download"))});
+    EXPECT_TRUE(exits.isEmpty());
+
+    offer({{QStringLiteral("isNew"), 0}, {QStringLiteral("isForce"), 0}, {QStringLiteral("downloadAddress"), QStringLiteral("file:///etc/passwd")}});
+    checkAndWait(true);
+    tap(findByText(QStringLiteral("立即更新")));
+    settle();
+    EXPECT_EQ(opened.size(), 1) << "only web addresses are opened";
+    checkAndWait(true);
+    tap(findByText(QStringLiteral("稍后更新")));
+    settle();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(findByName(QStringLiteral("versionView")), nullptr);
+}
+
+TEST_F(VersionCheckTest, NoOfferNoOverlayButTheReplyIsKept)
+{
+    ASSERT_TRUE(startServer());
+    showInWindow(new ViewController);
+    offer({{QStringLiteral("isNew"), 1}, {QStringLiteral("isForce"), 0}, {QStringLiteral("content"), QStringLiteral("v2")}});
+    checkAndWait(false);
+    EXPECT_EQ(findByName(QStringLiteral("versionView")), nullptr);
+    EXPECT_TRUE(waitUntil([] {
+        return AppDelegate::sharedInstance().resultObject().value(QStringLiteral("content")).toString() == QStringLiteral("v2");
+    }));
+}
+
+TEST_F(VersionCheckTest, MalformedRepliesAreIgnored)
+{
+    ASSERT_TRUE(startServer());
+    showInWindow(new ViewController);
+    const QJsonValue bodies[] = {QJsonObject{}, QJsonObject{{QStringLiteral("resultObject"), QStringLiteral("text")}},
+                                 QJsonObject{{QStringLiteral("resultObject"), QJsonObject{}}},
+                                 QJsonObject{{QStringLiteral("resultObject"), QJsonObject{{QStringLiteral("isNew"), QStringLiteral("soon")}}}},
+                                 QJsonValue(QStringLiteral("<html>"))};
+    for (const QJsonValue& body : bodies) {
+        server.control(QStringLiteral("POST"), QStringLiteral("version"),
+                       QJsonObject{{QStringLiteral("raw"), true}, {QStringLiteral("status"), 200}, {QStringLiteral("body"), body}});
+        checkAndWait(false);
+        EXPECT_EQ(findByName(QStringLiteral("versionView")), nullptr);
+    }
+    server.control(QStringLiteral("POST"), QStringLiteral("version"),
+                   QJsonObject{{QStringLiteral("raw"), true}, {QStringLiteral("status"), 500}, {QStringLiteral("body"), QJsonObject{}}});
+    checkAndWait(false);
+    EXPECT_EQ(findByName(QStringLiteral("versionView")), nullptr);
+}
+
+}  // namespace

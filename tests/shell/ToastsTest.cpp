@@ -1,0 +1,136 @@
+// Loading indicator, text and bottom toasts, message box and confirm panel in the key window.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/TOShowBalanceNotEnoughView.h"
+#include "app/TOShowLoding.h"
+#include "app/TOShowMessage.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+Window* showPlainScreen()
+{
+    auto* screen = new ViewController;
+    Window* window = showInWindow(screen);
+    Geometry::setBackgroundColor(screen->view(), Qt::white);
+    return window;
+}
+
+QList<QWidget*> shownHuds()
+{
+    QList<QWidget*> out;
+    for (QWidget* hud : TOShowLoding::hudViews())
+        if (hud->isVisible())
+            out.append(hud);
+    return out;
+}
+
+TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
+{
+    showPlainScreen();
+    TOShowLoding& loading = TOShowLoding::sharedInstance();
+    loading.showLoading();
+    loading.showLoadingWithTitle(QStringLiteral("请稍候"));
+    EXPECT_EQ(TOShowLoding::hudViews().size(), 2);
+    EXPECT_NE(findByText(QStringLiteral("加载中...")), nullptr);
+    screenshot(QStringLiteral("shell_loading"));
+    loading.hiddenLoading();
+    EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());
+    loading.hiddenLoading();  // nothing shown: nothing happens
+}
+
+TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
+{
+    showPlainScreen();
+    TOShowLoding& loading = TOShowLoding::sharedInstance();
+    QElapsedTimer clock;
+    clock.start();
+    loading.showText(QStringLiteral("第一条"));
+    EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());  // shown from the main queue
+    pump(200);
+    loading.showText(QStringLiteral("第二条"));
+    EXPECT_TRUE(waitUntil([] { return shownHuds().size() == 2; }));
+    EXPECT_TRUE(TOShowLoding::isTextHud(shownHuds().first()));
+    screenshot(QStringLiteral("shell_text_toast"));
+    EXPECT_TRUE(waitUntil([] { return shownHuds().size() == 1; }, 3000));
+    const qint64 firstGone = clock.elapsed();
+    EXPECT_GE(firstGone, TOShowLoding::kTextToastMs);
+    EXPECT_LT(firstGone, TOShowLoding::kTextToastMs + 600);
+    EXPECT_TRUE(waitUntil([] { return shownHuds().isEmpty(); }, 3000));
+    // Hidden toasts stay in the window until hiddenLoading removes them.
+    EXPECT_EQ(TOShowLoding::hudViews().size(), 2);
+    loading.hiddenLoading();
+    EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());
+}
+
+TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
+{
+    Animation::setEnabled(true);
+    Window* window = showPlainScreen();
+    const QString longText = QString(QStringLiteral("很长的提示文字")).repeated(8);
+    TOShowLoding::sharedInstance().showMessage(longText);
+    QWidget* box = findByName(QStringLiteral("TOShowLodingMessage"), window);
+    ASSERT_NE(box, nullptr);
+    const QRectF frame = Geometry::frame(box);
+    EXPECT_EQ(frame.y(), Geometry::bounds(window).height() - 100);
+    EXPECT_GT(frame.height(), 30);  // measured on several lines
+    auto* label = box->findChild<Label*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->numberOfLines(), 1);
+    pump(1000);
+    EXPECT_NE(findByName(QStringLiteral("TOShowLodingMessage"), window), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !findByName(QStringLiteral("TOShowLodingMessage"), window); }, 4000));
+}
+
+TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
+{
+    Window* window = showPlainScreen();
+    QElapsedTimer clock;
+    clock.start();
+    TOShowMessage::showOnKeyWindowWithMessage(QStringLiteral("保存成功"));
+    QWidget* layer = findByName(QStringLiteral("TOShowMessage"), window);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(Geometry::frame(layer), Geometry::bounds(window));
+    screenshot(QStringLiteral("shell_message_box"));
+    EXPECT_TRUE(waitUntil([&] { return !findByName(QStringLiteral("TOShowMessage"), window); }, 3000));
+    EXPECT_GE(clock.elapsed(), 800);
+    EXPECT_LT(clock.elapsed(), 1400);
+}
+
+TEST(TOShowBalanceNotEnoughViewTest, SureRunsCallerActionAndCancelOnlyCloses)
+{
+    Window* window = showPlainScreen();
+    struct Case {
+        const char* button;
+        bool actionRuns;
+    };
+    for (const Case& c : {Case{"sureBtn", true}, Case{"cancleBtn", false}}) {
+        auto* panel = new TOShowBalanceNotEnoughView;
+        bool ran = false;
+        panel->sureBtn()->addTarget(ControlEventFlag::TouchUpInside, [&ran](Control*) { ran = true; });
+        panel->setTitleText(QStringLiteral("清空聊天记录"), QStringLiteral("确定清空吗？"), QStringLiteral("取消"),
+                            QStringLiteral("确定"));
+        panel->showInView(window);
+        EXPECT_NE(findByText(QStringLiteral("确定清空吗？")), nullptr);
+        if (c.actionRuns)
+            screenshot(QStringLiteral("shell_confirm_panel"));
+        tap(findByName(QString::fromLatin1(c.button), window));
+        pump(50);
+        EXPECT_EQ(ran, c.actionRuns) << c.button;
+        EXPECT_EQ(findByName(QStringLiteral("TOShowBalanceNotEnoughView"), window), nullptr) << c.button;
+    }
+}
+
+}  // namespace
