@@ -462,6 +462,15 @@ TEST_F(MessageEngineAgainstServer, ShortVideoIsCachedFromItsVideoAddress)
     EXPECT_EQ(file.readAll(), QByteArray("MP4BYTES"));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("VID-1")));
 
+    // A download that fails leaves nothing behind, in the moments folder either.
+    cached.clear();
+    TOVideoNSURLCache::sharedInstance().download(server.baseUrl() + QStringLiteral("/_control/raw?status=404&body=gone"), 1);
+    TOVideoNSURLCache::sharedInstance().download(QStringLiteral("file:///etc/passwd"), 1);
+    testsupport::pump(1000);
+    EXPECT_TRUE(cached.isEmpty());
+    EXPECT_TRUE(QDir(TOVideoNSURLCache::folderForType(1)).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty());
+
     // Names the server suggests never leave the folder.
     for (const auto& [suggested, safe] : {std::pair{QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
                                           std::pair{QStringLiteral("a b.mp4"), QStringLiteral("ab.mp4")},
