@@ -238,5 +238,38 @@ int main(int argc, char** argv)
                            p.drawRoundedRect(QRectF(215, 640, 320, 40), 12, 12);
                        }),
                dir, QStringLiteral("briselyd_three"));
+    // The six operating-guide pages: a phone outline with the page's step highlighted.
+    for (int k = 1; k <= 6; ++k) {
+        ok &= save(picture(QColor(236, 248, 253), Qt::white,
+                           [k](QPainter& p) {
+                               p.setPen(QPen(QColor(180, 190, 200), 6));
+                               p.setBrush(Qt::white);
+                               p.drawRoundedRect(QRectF(215, 260, 320, 600), 36, 36);
+                               p.setPen(Qt::NoPen);
+                               for (int i = 0; i < 6; ++i) {
+                                   p.setBrush(i + 1 == k ? kBlue : QColor(220, 226, 232));
+                                   p.drawRoundedRect(QRectF(255, 310 + i * 85, 240, 60), 14, 14);
+                               }
+                           }),
+                   dir, QStringLiteral("操作引导页%1").arg(k));
+    }
+    // The start button over the last guide page: a blue pill near the bottom.
+    {
+        QImage image = canvas(750, 1334);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(215, 1090, 320, 90), 45, 45);
+        p.setBrush(Qt::white);
+        QPainterPath arrow;
+        arrow.moveTo(360, 1110);
+        arrow.lineTo(400, 1135);
+        arrow.lineTo(360, 1160);
+        arrow.closeSubpath();
+        p.drawPath(arrow);
+        p.end();
+        ok &= save(image, dir, QStringLiteral("btn"));
+    }
     return ok ? 0 : 1;
 }
