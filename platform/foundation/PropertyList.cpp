@@ -78,7 +78,7 @@ private:
             return readArray(depth);
         if (tag == QLatin1String("true") || tag == QLatin1String("false")) {
             const bool value = tag == QLatin1String("true");
-            if (nextElement() || m_xml.hasError())
+            if (nextElement() || m_xml.hasError() || m_xml.tokenType() != QXmlStreamReader::EndElement)
                 return fail(QStringLiteral("<%1/> must be empty").arg(tag));
             return value;
         }
