@@ -176,6 +176,7 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent)
     m_barTint = look.barTintColor;
     m_tint = look.tintColor;
     m_titleAttributes = look.titleTextAttributes;
+    m_translucent = look.translucent;
     m_background = new Background(this, parent);
     m_title = new BarTitle(this);
 }

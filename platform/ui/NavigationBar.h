@@ -31,6 +31,7 @@ public:
         QColor barTintColor;  // invalid: the standard light grey
         QColor tintColor;     // bar button items; invalid: the standard blue
         TitleTextAttributes titleTextAttributes;
+        bool translucent = true;  // off: bars are opaque and views stay below them
     };
     static Appearance& appearance();
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <functional>
+
+class AppWebView;
+class QTimer;
+class ViewController;
+
+// What a web page screen hears from its web view: each load's start and end, and each
+// navigation before it happens (false refuses it).
+class AppWebViewDelegate {
+public:
+    virtual ~AppWebViewDelegate() = default;
+    virtual bool webViewShouldStartLoad(AppWebView& webView, const QUrl& url, bool mainFrame) { return true; }
+    virtual void webViewDidStartLoad(AppWebView& webView) {}
+    virtual void webViewDidFinishLoad(AppWebView& webView) {}
+    virtual void webViewDidFailLoad(AppWebView& webView) {}
+};
+
+// The in-app web view over Qt WebEngine, off the record (nothing kept on disk), with a
+// time-out for each load and a height that follows its superview when asked.
+class AppWebView final : public QWebEngineView {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultTimeoutMs = 20000;
+
+    explicit AppWebView(QWidget* parent = nullptr);
+    ~AppWebView() override;
+
+    [[nodiscard]] AppWebViewDelegate* delegate() const { return m_delegate; }
+    void setDelegate(AppWebViewDelegate* delegate) { m_delegate = delegate; }
+
+    // Loads url; a load still running after timeoutMs is stopped (and reported failed).
+    // Only absolute addresses load; false for any other.
+    bool loadRequest(const QUrl& url, int timeoutMs = kDefaultTimeoutMs);
+    [[nodiscard]] bool isLoading() const { return m_loading; }
+
+    // Runs script in the page; the result comes as text on the main thread (empty for a
+    // result that is not text, or when the view has gone).
+    void evaluateJavaScript(const QString& script, std::function<void(const QString& result)> done);
+
+    // Whether an address hands control back to the app: it contains "backapp" anywhere.
+    [[nodiscard]] static bool isBackAppAddress(const QUrl& url);
+    // Closes a page screen as the "backapp" rule does, once control is back in the event
+    // loop: popped from its navigation stack, or dismissed when it is presented.
+    static void closePageLater(ViewController* screen);
+
+    // Keeps the view as high as its parent, as the parent is resized.
+    void setFollowsSuperviewHeight(bool follows);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Page;
+    friend class Page;
+    bool shouldStart(const QUrl& url, bool mainFrame);
+    void loadBegan();
+    void loadEnded(bool ok);
+
+    AppWebViewDelegate* m_delegate = nullptr;
+    QTimer* m_timeout = nullptr;
+    bool m_loading = false;
+    bool m_followsHeight = false;
+};

@@ -1,0 +1,138 @@
+#include "app/TOWebViewFirstViewController.h"
+
+#include "app/AppLocalizedString.h"
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+constexpr double kCloseWidth = 60;
+constexpr double kCloseHeight = 30;
+
+}  // namespace
+
+TOWebViewFirstViewController::TOWebViewFirstViewController(QObject* parent) : BaseViewController(parent)
+{
+    setObjectName(QStringLiteral("fullWebPageScreen"));
+}
+
+TOWebViewFirstViewController::~TOWebViewFirstViewController()
+{
+    m_url.clear();
+    m_titl.clear();
+    if (m_activityIndicator)
+        m_activityIndicator->stopAnimating();
+    if (m_webView) {
+        m_webView->setDelegate(nullptr);
+        m_webView->stop();
+    }
+}
+
+void TOWebViewFirstViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    m_webView = new AppWebView(view());
+    // The navigation bar is hidden here, so the page brings its own way out.
+    m_closeButton = new Button(ButtonType::Custom, view());
+    m_closeButton->setObjectName(QStringLiteral("webCloseButton"));
+    m_closeButton->setTitle(AppLocalizedString(QStringLiteral("关闭")));
+    m_closeButton->setTitleColor(Color::rgb(0, 175, 240));
+    m_closeButton->titleLabel()->setFont(Fonts::systemFont(15));
+    Geometry::setFrame(m_closeButton, QRectF(8, Screen::kStatusBarHeight + 4, kCloseWidth, kCloseHeight));
+    m_closeButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapPopButton(); }, this);
+
+    navigationItem()->setTitle(m_titl);
+    const QRectF bounds = Geometry::bounds(view());
+    Geometry::setFrame(m_webView, QRectF(0, 0, bounds.width(), bounds.height()));
+    m_webView->show();
+
+    m_activityIndicator = new ActivityIndicator(ActivityIndicatorStyle::Gray, view());
+    m_activityIndicator->setObjectName(QStringLiteral("webSpinner"));
+    m_activityIndicator->setColor(Color::rgb(244, 139, 10));
+    m_activityIndicator->setHidesWhenStopped(true);
+    Geometry::setFrame(m_activityIndicator, QRectF(0, 0, 32, 32));
+
+    m_webView->setDelegate(this);
+    m_webView->loadRequest(QUrl(m_url, QUrl::StrictMode));
+    m_webView->setFollowsSuperviewHeight(true);
+    m_closeButton->raise();
+}
+
+void TOWebViewFirstViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (m_webView) {
+        QRectF frame = Geometry::frame(m_webView);
+        frame.setWidth(Screen::kWidth);
+        Geometry::setFrame(m_webView, frame);
+        if (m_activityIndicator) {
+            Geometry::setCenter(m_activityIndicator, Geometry::center(m_webView));
+            m_activityIndicator->raise();
+        }
+    }
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    Screen::main().setStatusBarStyle(Screen::StatusBarStyle::Default);
+}
+
+void TOWebViewFirstViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    Screen::main().setStatusBarStyle(Screen::StatusBarStyle::LightContent);
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void TOWebViewFirstViewController::tapPopButton()
+{
+    if (NavigationController* navigation = navigationController())
+        navigation->popViewController(true);
+    else
+        dismissViewController(true, [] {});
+}
+
+bool TOWebViewFirstViewController::webViewShouldStartLoad(AppWebView&, const QUrl& url, bool)
+{
+    if (AppWebView::isBackAppAddress(url)) {
+        AppWebView::closePageLater(this);
+        return false;
+    }
+    return true;
+}
+
+void TOWebViewFirstViewController::webViewDidStartLoad(AppWebView&)
+{
+    if (m_activityIndicator)
+        m_activityIndicator->startAnimating();
+}
+
+void TOWebViewFirstViewController::webViewDidFinishLoad(AppWebView& webView)
+{
+    if (m_activityIndicator)
+        m_activityIndicator->stopAnimating();
+    if (QWidget* cover = Geometry::viewWithTag(view(), kCoverViewTag); cover && cover != view()) {
+        cover->setParent(nullptr);
+        cover->deleteLater();
+    }
+    if (m_titl.isEmpty()) {
+        QPointer<TOWebViewFirstViewController> self(this);
+        webView.evaluateJavaScript(QStringLiteral("document.title"), [self](const QString& pageTitle) {
+            if (self && self->m_titl.isEmpty())
+                self->navigationItem()->setTitle(pageTitle);
+        });
+    }
+}
+
+// A failed load (or one stopped by the time-out) stops the spinner; the page stays as it is.
+void TOWebViewFirstViewController::webViewDidFailLoad(AppWebView&)
+{
+    if (m_activityIndicator)
+        m_activityIndicator->stopAnimating();
+}

@@ -1,0 +1,95 @@
+#include "app/TOWebViewSecondViewController.h"
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+
+TOWebViewSecondViewController::TOWebViewSecondViewController(QObject* parent) : BaseViewController(parent)
+{
+    setObjectName(QStringLiteral("webPageScreen"));
+}
+
+TOWebViewSecondViewController::~TOWebViewSecondViewController()
+{
+    m_url.clear();
+    if (m_activityIndicator)
+        m_activityIndicator->stopAnimating();
+    if (m_webView) {
+        m_webView->setDelegate(nullptr);
+        m_webView->stop();
+    }
+}
+
+void TOWebViewSecondViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    m_webView = new AppWebView(view());
+    navigationItem()->setTitle(title());
+    const QRectF bounds = Geometry::bounds(view());
+    Geometry::setFrame(m_webView, QRectF(0, 0, bounds.width(), bounds.height()));
+    m_webView->show();
+
+    m_activityIndicator = new ActivityIndicator(ActivityIndicatorStyle::Gray, view());
+    m_activityIndicator->setObjectName(QStringLiteral("webSpinner"));
+    m_activityIndicator->setColor(Color::rgb(244, 139, 10));
+    m_activityIndicator->setHidesWhenStopped(true);
+    Geometry::setFrame(m_activityIndicator, QRectF(0, 0, 32, 32));
+
+    m_webView->setDelegate(this);
+    m_webView->loadRequest(QUrl(m_url, QUrl::StrictMode));
+    m_webView->setFollowsSuperviewHeight(true);
+}
+
+void TOWebViewSecondViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (!m_webView)
+        return;
+    QRectF frame = Geometry::frame(m_webView);
+    frame.setWidth(Screen::kWidth);
+    Geometry::setFrame(m_webView, frame);
+    if (m_activityIndicator) {
+        Geometry::setCenter(m_activityIndicator, Geometry::center(m_webView));
+        m_activityIndicator->raise();
+    }
+}
+
+bool TOWebViewSecondViewController::webViewShouldStartLoad(AppWebView&, const QUrl& url, bool)
+{
+    if (AppWebView::isBackAppAddress(url)) {
+        AppWebView::closePageLater(this);
+        return false;
+    }
+    return true;
+}
+
+void TOWebViewSecondViewController::webViewDidStartLoad(AppWebView&)
+{
+    if (m_activityIndicator)
+        m_activityIndicator->startAnimating();
+}
+
+void TOWebViewSecondViewController::webViewDidFinishLoad(AppWebView& webView)
+{
+    if (m_activityIndicator)
+        m_activityIndicator->stopAnimating();
+    if (QWidget* cover = Geometry::viewWithTag(view(), kCoverViewTag); cover && cover != view()) {
+        cover->setParent(nullptr);
+        cover->deleteLater();
+    }
+    if (title().isEmpty()) {
+        QPointer<TOWebViewSecondViewController> self(this);
+        webView.evaluateJavaScript(QStringLiteral("document.title"), [self](const QString& pageTitle) {
+            if (self && self->title().isEmpty())
+                self->navigationItem()->setTitle(pageTitle);
+        });
+    }
+}
+
+// A failed load (or one stopped by the time-out) stops the spinner; the page stays as it is.
+void TOWebViewSecondViewController::webViewDidFailLoad(AppWebView&)
+{
+    if (m_activityIndicator)
+        m_activityIndicator->stopAnimating();
+}

@@ -1,0 +1,255 @@
+#include "app/AppLocalizedString.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOWebViewFirstViewController.h"
+#include "app/TOWebViewSecondViewController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+
+constexpr int kLoadMs = 20000;
+
+// Web pages from files in the test's sandbox, shown on a navigation stack.
+class WebPagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pages = QDir(sandboxHome()).filePath("pages");
+        QDir().mkpath(m_pages + "/backapp");
+        write("agreement.html",
+              "<html><head><title>Agreement</title></head><body style='font:18px sans-serif;margin:20px'>"
+              "<h2>Terms of use</h2><p>Read these terms before you register.</p>"
+              "<a id='back' href='done.html'>Done</a></body></html>");
+        write("second.html", "<html><head><title>Second page</title></head><body>Two</body></html>");
+        write("untitled.html", "<html><body>No title here</body></html>");
+        write("backapp/done.html", "<html><head><title>Must not load</title></head></html>");
+        m_window = new Window;
+        m_navigation = new RCDNavigationViewController(new ViewController);
+        m_window->setRootViewController(m_navigation);
+        m_window->makeKeyAndVisible();
+        settle();
+    }
+
+    void write(const QString& name, const QByteArray& html)
+    {
+        QFile file(QDir(m_pages).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(html);
+    }
+
+    QString pageUrl(const QString& name) const { return QUrl::fromLocalFile(QDir(m_pages).filePath(name)).toString(); }
+
+    TOWebViewSecondViewController* pushSecond(const QString& url, const QString& title = {})
+    {
+        auto* screen = new TOWebViewSecondViewController;
+        screen->setUrl(url);
+        if (!title.isEmpty())
+            screen->setTitle(title);
+        m_navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+
+    // Waits for the page to finish loading and for its title to reach the bar.
+    static bool loaded(AppWebView* webView)
+    {
+        return waitUntil([webView] { return !webView->isLoading() && webView->url().isValid(); }, kLoadMs);
+    }
+
+    static void runScript(AppWebView* webView, const QString& script)
+    {
+        webView->page()->runJavaScript(script);
+    }
+
+    QString m_pages;
+    Window* m_window = nullptr;
+    RCDNavigationViewController* m_navigation = nullptr;
+};
+
+TEST_F(WebPagesTest, PageTitleAfterEachLoadUnlessTheCallerGaveOne)
+{
+    TOWebViewSecondViewController* screen = pushSecond(pageUrl("agreement.html"));
+    ASSERT_TRUE(waitUntil([&] { return screen->navigationItem()->title() == "Agreement"; }, kLoadMs));
+    EXPECT_FALSE(screen->activityIndicator()->isAnimating());
+    EXPECT_TRUE(screen->activityIndicator()->isHidden());
+    EXPECT_TRUE(screen->title().isEmpty());
+    screenshot("web-page-agreement");
+
+    // Each finished load brings its own title.
+    runScript(screen->webView(), QStringLiteral("location.href = 'second.html';"));
+    EXPECT_TRUE(waitUntil([&] { return screen->navigationItem()->title() == "Second page"; }, kLoadMs));
+    runScript(screen->webView(), QStringLiteral("location.href = 'untitled.html';"));
+    EXPECT_TRUE(waitUntil([&] { return screen->webView()->url().fileName() == "untitled.html"; }, kLoadMs));
+    EXPECT_TRUE(waitUntil([&] { return screen->navigationItem()->title() == "untitled.html"
+                                    || screen->navigationItem()->title().isEmpty(); }, kLoadMs))
+        << screen->navigationItem()->title().toStdString();
+
+    // The caller's title is never replaced.
+    const QString agreement = AppLocalizedString(QStringLiteral("注册协议"));
+    TOWebViewSecondViewController* titled = pushSecond(pageUrl("agreement.html"), agreement);
+    ASSERT_TRUE(loaded(titled->webView()));
+    pump(300);
+    EXPECT_EQ(titled->navigationItem()->title(), agreement);
+    EXPECT_TRUE(findByText(agreement));
+}
+
+TEST_F(WebPagesTest, SpinnerTurnsWhileEachLoadRuns)
+{
+    TOWebViewSecondViewController* screen = pushSecond(pageUrl("agreement.html"));
+    ASSERT_TRUE(loaded(screen->webView()));
+    QList<bool> turningAtStart;
+    QObject::connect(screen->webView()->page(), &QWebEnginePage::loadStarted, screen, [&] {
+        turningAtStart.append(screen->activityIndicator()->isAnimating() && !screen->activityIndicator()->isHidden());
+    });
+    for (const char* next : {"second.html", "agreement.html"}) {
+        runScript(screen->webView(), QStringLiteral("location.href = '%1';").arg(next));
+        ASSERT_TRUE(waitUntil([&] { return screen->webView()->url().fileName() == next && !screen->webView()->isLoading(); },
+                              kLoadMs));
+        EXPECT_FALSE(screen->activityIndicator()->isAnimating()) << next;
+        EXPECT_TRUE(screen->activityIndicator()->isHidden()) << next;
+    }
+    EXPECT_EQ(turningAtStart, (QList<bool>{true, true}));
+    // Across the middle of the page, in the spinner's own colour.
+    EXPECT_EQ(Geometry::center(screen->activityIndicator()).x(), Geometry::center(screen->webView()).x());
+    EXPECT_EQ(Geometry::frame(screen->activityIndicator()).size(), QSizeF(32, 32));
+    EXPECT_EQ(screen->activityIndicator()->color(), QColor(244, 139, 10));
+}
+
+TEST_F(WebPagesTest, BackAppAddressClosesThePageWithoutLoadingIt)
+{
+    struct Case {
+        const char* script;
+        const char* where;
+    };
+    const QString inPath = pageUrl("backapp/done.html");
+    const Case cases[] = {
+        {"document.getElementById('back').href = '%1'; document.getElementById('back').click();", "path, link"},
+        {"location.href = 'http://127.0.0.1:9/pay?next=backapp';", "query"},
+        {"location.href = 'http://backapp.localhost:9/';", "host"},
+        {"location.href = '%1';", "path, redirect"},
+    };
+    for (const auto& c : cases) {
+        TOWebViewSecondViewController* screen = pushSecond(pageUrl("agreement.html"));
+        ASSERT_TRUE(loaded(screen->webView())) << c.where;
+        QStringList visited;
+        QObject::connect(screen->webView(), &QWebEngineView::urlChanged, screen,
+                         [&](const QUrl& url) { visited.append(url.toString()); });
+        QString script = QString::fromLatin1(c.script);
+        if (script.contains("%1"))
+            script = script.arg(inPath);
+        runScript(screen->webView(), script);
+        EXPECT_TRUE(waitUntil([&] { return m_navigation->viewControllers().size() == 1; }, kLoadMs)) << c.where;
+        settle();
+        EXPECT_TRUE(visited.filter("backapp").isEmpty()) << c.where << ": " << visited.join(' ').toStdString();
+    }
+    // Any other address stays in the page.
+    TOWebViewSecondViewController* screen = pushSecond(pageUrl("agreement.html"));
+    ASSERT_TRUE(loaded(screen->webView()));
+    runScript(screen->webView(), QStringLiteral("location.href = 'second.html';"));
+    EXPECT_TRUE(waitUntil([&] { return screen->navigationItem()->title() == "Second page"; }, kLoadMs));
+    EXPECT_EQ(m_navigation->viewControllers().size(), 2);
+    // "BackApp" is another word.
+    runScript(screen->webView(), QStringLiteral("location.href = 'agreement.html?BackApp=1';"));
+    EXPECT_TRUE(waitUntil([&] { return screen->webView()->url().query() == "BackApp=1" && !screen->webView()->isLoading(); },
+                          kLoadMs));
+    EXPECT_EQ(m_navigation->viewControllers().size(), 2);
+}
+
+TEST_F(WebPagesTest, PresentedPageIsDismissedByBackApp)
+{
+    auto* screen = new TOWebViewSecondViewController;
+    screen->setUrl(pageUrl("agreement.html"));
+    m_navigation->presentViewController(screen, false);
+    settle();
+    ASSERT_TRUE(loaded(screen->webView()));
+    runScript(screen->webView(), QStringLiteral("location.href = 'backapp/done.html';"));
+    EXPECT_TRUE(waitUntil([&] { return !m_navigation->presentedViewController(); }, kLoadMs));
+}
+
+TEST_F(WebPagesTest, AddressesThatAreNotAbsoluteLoadNothing)
+{
+    for (const char* url : {"", "agreement.html", "not a url at all", "http://[::1"}) {
+        TOWebViewSecondViewController* screen = pushSecond(QString::fromLatin1(url));
+        pump(300);
+        EXPECT_FALSE(screen->webView()->isLoading()) << url;
+        EXPECT_TRUE(screen->webView()->url().isEmpty() || screen->webView()->url() == QUrl("about:blank")) << url;
+        EXPECT_FALSE(screen->activityIndicator()->isAnimating()) << url;
+        m_navigation->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(WebPagesTest, CoverViewGoesOnceThePageHasLoaded)
+{
+    auto* screen = new TOWebViewSecondViewController;
+    screen->setUrl(pageUrl("agreement.html"));
+    auto* cover = new View(QRectF(0, 0, 375, 600), screen->view());
+    Geometry::setTag(cover, TOWebViewSecondViewController::kCoverViewTag);
+    QPointer<View> guard(cover);
+    m_navigation->pushViewController(screen, false);
+    ASSERT_TRUE(loaded(screen->webView()));
+    EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }));
+    EXPECT_FALSE(Geometry::viewWithTag(screen->view(), TOWebViewSecondViewController::kCoverViewTag));
+}
+
+TEST_F(WebPagesTest, FullScreenPageHidesTheBarsWhileItShows)
+{
+    Screen::main().setStatusBarStyle(Screen::StatusBarStyle::LightContent);
+    auto* screen = new TOWebViewFirstViewController;
+    screen->setUrl(pageUrl("agreement.html"));
+    m_navigation->pushViewController(screen, false);
+    settle();
+    EXPECT_TRUE(m_navigation->isNavigationBarHidden());
+    EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::Default);
+    ASSERT_TRUE(waitUntil([&] { return screen->navigationItem()->title() == "Agreement"; }, kLoadMs));
+    screenshot("web-page-full-screen");
+
+    // Its own close button pops it and gives the bars back.
+    tap(screen->closeButton());
+    EXPECT_TRUE(waitUntil([&] { return m_navigation->viewControllers().size() == 1; }));
+    EXPECT_FALSE(m_navigation->isNavigationBarHidden());
+    EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::LightContent);
+
+    // A title of its own stays; "backapp" closes it as well.
+    auto* titled = new TOWebViewFirstViewController;
+    titled->setUrl(pageUrl("agreement.html"));
+    titled->setTitl("PayPal");
+    m_navigation->pushViewController(titled, false);
+    settle();
+    ASSERT_TRUE(loaded(titled->webView()));
+    pump(300);
+    EXPECT_EQ(titled->navigationItem()->title(), "PayPal");
+    runScript(titled->webView(), QStringLiteral("location.href = 'backapp/done.html';"));
+    EXPECT_TRUE(waitUntil([&] { return m_navigation->viewControllers().size() == 1; }, kLoadMs));
+    EXPECT_FALSE(m_navigation->isNavigationBarHidden());
+}
+
+TEST_F(WebPagesTest, FullScreenPagePresentedIsDismissedByItsCloseButton)
+{
+    auto* screen = new TOWebViewFirstViewController;
+    screen->setUrl(pageUrl("agreement.html"));
+    m_navigation->presentViewController(screen, false);
+    settle();
+    screen->tapPopButton();
+    EXPECT_TRUE(waitUntil([&] { return !m_navigation->presentedViewController(); }));
+}
+
+}  // namespace
