@@ -1,6 +1,7 @@
 #include "contacts/TOContactsModel.h"
 
 #include "platform/foundation/Values.h"
+#include "storage/KeyedFields.h"
 
 #include <array>
 #include <utility>
@@ -47,59 +48,39 @@ const std::array<std::pair<const char*, Field>, 30>& fields()
     return list;
 }
 
-// A value as it comes, as text; a missing value stays unset.
-QString text(const QVariantMap& map, const char* key)
-{
-    const auto it = map.constFind(QLatin1String(key));
-    if (it == map.constEnd() || Values::isMissing(it.value()))
-        return {};
-    return Values::string(it.value());
-}
+using KeyedFields::text;
 
 QString withoutNullText(const QString& value)
 {
     return value == QLatin1String("(null)") ? QStringLiteral("") : value;
 }
 
+// The fields a user dictionary and a friend row have alike.
+const KeyedFields::Fields<TOContactsModel>& userFields()
+{
+    static const KeyedFields::Fields<TOContactsModel> list{
+        {"id", &TOContactsModel::contactId},   {"headUrl", &TOContactsModel::headUrl},
+        {"mobile", &TOContactsModel::mobile},  {"sex", &TOContactsModel::sex},
+        {"sign", &TOContactsModel::sign},      {"name", &TOContactsModel::nickName},
+        {"status", &TOContactsModel::status},  {"birthday", &TOContactsModel::birthday},
+        {"city", &TOContactsModel::city},      {"province", &TOContactsModel::province},
+        {"district", &TOContactsModel::district}, {"detail", &TOContactsModel::detail},
+        {"mail", &TOContactsModel::mail},      {"receiveTip", &TOContactsModel::receiveTip},
+        {"isOnline", &TOContactsModel::isOnline}, {"isBlack", &TOContactsModel::isBlack},
+    };
+    return list;
+}
+
 void fillFromUserDictionary(TOContactsModel& m, const QVariantMap& dic)
 {
-    m.contactId = text(dic, "id");
-    m.headUrl = text(dic, "headUrl");
-    m.mobile = text(dic, "mobile");
-    m.sex = text(dic, "sex");
-    m.sign = text(dic, "sign");
-    m.nickName = text(dic, "name");
-    m.status = text(dic, "status");
-    m.birthday = text(dic, "birthday");
-    m.city = text(dic, "city");
-    m.province = text(dic, "province");
-    m.district = withoutNullText(text(dic, "district"));
-    m.detail = text(dic, "detail");
-    m.mail = text(dic, "mail");
-    m.receiveTip = text(dic, "receiveTip");
-    m.isOnline = text(dic, "isOnline");
-    m.isBlack = text(dic, "isBlack");
+    KeyedFields::read(m, dic, userFields());
+    m.district = withoutNullText(m.district);
 }
 
 void fillFromFriendRow(TOContactsModel& m, const QVariantMap& row)
 {
-    m.contactId = text(row, "id");
-    m.headUrl = text(row, "headUrl");
+    fillFromUserDictionary(m, row);
     m.markName = text(row, "markName");
-    m.mobile = text(row, "mobile");
-    m.sex = text(row, "sex");
-    m.sign = text(row, "sign");
-    m.nickName = text(row, "name");
-    m.status = text(row, "status");
-    m.birthday = text(row, "birthday");
-    m.city = text(row, "city");
-    m.province = text(row, "province");
-    m.district = withoutNullText(text(row, "district"));
-    m.detail = text(row, "detail");
-    m.mail = text(row, "mail");
-    m.receiveTip = text(row, "receiveTip");
-    m.isOnline = text(row, "isOnline");
-    m.isBlack = text(row, "isBlack");
     m.hifiVoice = text(row, "hifiVoice");
 }
 

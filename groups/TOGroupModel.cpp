@@ -1,16 +1,23 @@
 #include "groups/TOGroupModel.h"
 
 #include "contacts/TOContactsModel.h"
-#include "platform/foundation/Values.h"
+#include "storage/KeyedFields.h"
 
 namespace {
 
-QString text(const QVariantMap& map, const char* key)
+using KeyedFields::Fields;
+
+// The fields a server group and a table row have alike.
+const Fields<TOGroupModel>& commonFields()
 {
-    const auto it = map.constFind(QLatin1String(key));
-    if (it == map.constEnd() || Values::isMissing(it.value()))
-        return {};
-    return Values::string(it.value());
+    static const Fields<TOGroupModel> list{
+        {"createTime", &TOGroupModel::createTime}, {"createrId", &TOGroupModel::createrId},
+        {"descriptions", &TOGroupModel::descriptions}, {"detail", &TOGroupModel::detail},
+        {"headUrl", &TOGroupModel::headUrl}, {"id", &TOGroupModel::groupId},
+        {"name", &TOGroupModel::name}, {"status", &TOGroupModel::status},
+        {"type", &TOGroupModel::type}, {"hifiVoice", &TOGroupModel::hifiVoice},
+    };
+    return list;
 }
 
 }  // namespace
@@ -18,16 +25,7 @@ QString text(const QVariantMap& map, const char* key)
 std::shared_ptr<TOGroupModel> TOGroupModel::initWithDic(const QVariantMap& dic)
 {
     auto m = std::make_shared<TOGroupModel>();
-    m->createTime = text(dic, "createTime");
-    m->createrId = text(dic, "createrId");
-    m->descriptions = text(dic, "descriptions");
-    m->detail = text(dic, "detail");
-    m->headUrl = text(dic, "headUrl");
-    m->groupId = text(dic, "id");
-    m->name = text(dic, "name");
-    m->status = text(dic, "status");
-    m->type = text(dic, "type");
-    m->hifiVoice = text(dic, "hifiVoice");
+    KeyedFields::read(*m, dic, commonFields());
     // The user's own mute switch is the store's business; a server group always notifies.
     m->receiveTip = QStringLiteral("1");
     return m;
@@ -36,16 +34,7 @@ std::shared_ptr<TOGroupModel> TOGroupModel::initWithDic(const QVariantMap& dic)
 std::shared_ptr<TOGroupModel> TOGroupModel::initWithSQResultSet(const QVariantMap& row)
 {
     auto m = std::make_shared<TOGroupModel>();
-    m->createTime = text(row, "createTime");
-    m->createrId = text(row, "createrId");
-    m->descriptions = text(row, "descriptions");
-    m->detail = text(row, "detail");
-    m->headUrl = text(row, "headUrl");
-    m->groupId = text(row, "id");
-    m->name = text(row, "name");
-    m->status = text(row, "status");
-    m->type = text(row, "type");
-    m->receiveTip = text(row, "receiveTip");
-    m->hifiVoice = text(row, "hifiVoice");
+    KeyedFields::read(*m, row, commonFields());
+    m->receiveTip = KeyedFields::text(row, "receiveTip");
     return m;
 }

@@ -2,6 +2,7 @@
 
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Values.h"
+#include "storage/KeyedFields.h"
 #include "storage/SQLiteConnection.h"
 
 using namespace StoreSupport;
@@ -22,7 +23,7 @@ const QStringList kMigrationColumns = {
     QStringLiteral("realName"), QStringLiteral("country")};
 
 // Columns a dictionary update may write, with their keys.
-const QList<QPair<QString, QString>> kDictionaryUpdate = {
+const QList<KeyedFields::ColumnKey> kDictionaryUpdate = {
     {QStringLiteral("headurl"), QStringLiteral("headUrl")},
     {QStringLiteral("birthday"), QStringLiteral("birthday")},
     {QStringLiteral("city"), QStringLiteral("city")},
@@ -138,18 +139,11 @@ void TOSQDBAccountDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
 void TOSQDBAccountDataModel::updataStatusToDataBase(const QVariantMap& dic)
 {
     // Only the columns the dictionary names: a partial dictionary must not wipe the rest.
-    QStringList assignments;
-    QVariantList values;
-    for (const auto& [column, key] : kDictionaryUpdate) {
-        if (!dic.contains(key))
-            continue;
-        assignments.append(column + QStringLiteral(" = ?"));
-        values.append(text(dic.value(key)));
-    }
-    if (assignments.isEmpty())
+    KeyedFields::Assignments set = KeyedFields::assignments(dic, kDictionaryUpdate, text);
+    if (set.isEmpty())
         return;
-    values.append(text(dic.value(QStringLiteral("id"))));
-    update(QStringLiteral("update AccountData set %1 where  uid = ?").arg(assignments.join(QLatin1Char(','))), values);
+    set.values.append(text(dic.value(QStringLiteral("id"))));
+    update(QStringLiteral("update AccountData set %1 where  uid = ?").arg(set.sql), set.values);
 }
 
 QList<TOAccountModel> TOSQDBAccountDataModel::queryDataFromDataBaseWithAccountUid(const QString& account,

@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "storage/HanziInitialLetter.h"
+#include "storage/KeyedFields.h"
 #include "storage/SQLiteConnection.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
@@ -24,6 +25,20 @@ const QStringList kColumns = {
 QString keyForColumn(const QString& column)
 {
     return column == QLatin1String("markName") ? QStringLiteral("remark") : column;
+}
+
+// Columns a dictionary update may write, with their keys.
+const QList<KeyedFields::ColumnKey>& dictionaryUpdate()
+{
+    static const QList<KeyedFields::ColumnKey> list = [] {
+        QList<KeyedFields::ColumnKey> l;
+        for (const QString& column : kColumns) {
+            if (column != QLatin1String("id"))
+                l.append({column, keyForColumn(column)});
+        }
+        return l;
+    }();
+    return list;
 }
 
 QVariantList modelValues(const TOContactsModel& c)
@@ -128,18 +143,11 @@ void TOSQDBContactsDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
 void TOSQDBContactsDataModel::updateDataWithDic(const QVariantMap& dic)
 {
     // Only the columns the dictionary names: a partial dictionary must not wipe the rest.
-    QStringList assignments;
-    QVariantList values;
-    for (const QString& column : kColumns) {
-        if (column == QLatin1String("id") || !dic.contains(keyForColumn(column)))
-            continue;
-        assignments.append(column + QStringLiteral(" = ?"));
-        values.append(text(dic.value(keyForColumn(column))));
-    }
-    if (assignments.isEmpty())
+    KeyedFields::Assignments set = KeyedFields::assignments(dic, dictionaryUpdate(), text);
+    if (set.isEmpty())
         return;
-    values.append(text(dic.value(QStringLiteral("id"))));
-    update(QStringLiteral("update ContactData set %1  where  id = ?").arg(assignments.join(QLatin1Char(','))), values);
+    set.values.append(text(dic.value(QStringLiteral("id"))));
+    update(QStringLiteral("update ContactData set %1  where  id = ?").arg(set.sql), set.values);
 }
 
 void TOSQDBContactsDataModel::AddBlockListWithUid(const QString& uid)

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "storage/HanziInitialLetter.h"
+#include "storage/KeyedFields.h"
 #include "storage/SQLiteConnection.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -37,6 +38,12 @@ const QString kInsertMember = QStringLiteral(
 const QString kUpdateMember = QStringLiteral(
     "update '%1' set city = ?,headUrl = ?,name = ?,province = ?,sign = ?,sex = ?,district = ?,markName = ? "
     "where  id = ?");
+
+// Columns dictionary updates may write; their keys are the column names.
+const QList<KeyedFields::ColumnKey> kGroupUpdate = KeyedFields::sameNames(kGroupColumns, {QStringLiteral("id")});
+const QList<KeyedFields::ColumnKey> kMemberUpdate = KeyedFields::sameNames(
+    {QStringLiteral("city"), QStringLiteral("headUrl"), QStringLiteral("name"), QStringLiteral("province"),
+     QStringLiteral("sign"), QStringLiteral("sex"), QStringLiteral("district"), QStringLiteral("markName")});
 
 // Member tables keep a missing value as the text "(null)", which their reader turns back.
 QString nullText(const QString& value)
@@ -179,18 +186,11 @@ void TOSQDBGroupDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
 
 void TOSQDBGroupDataModel::updateDataWithDic(const QVariantMap& dic)
 {
-    QStringList assignments;
-    QVariantList values;
-    for (const QString& column : kGroupColumns) {
-        if (column == QLatin1String("id") || !dic.contains(column))
-            continue;
-        assignments.append(column + QStringLiteral(" = ?"));
-        values.append(text(dic.value(column)));
-    }
-    if (assignments.isEmpty())
+    KeyedFields::Assignments set = KeyedFields::assignments(dic, kGroupUpdate, text);
+    if (set.isEmpty())
         return;
-    values.append(text(dic.value(QStringLiteral("id"))));
-    update(QStringLiteral("update GroupData set %1 where  id = ?").arg(assignments.join(QLatin1Char(','))), values);
+    set.values.append(text(dic.value(QStringLiteral("id"))));
+    update(QStringLiteral("update GroupData set %1 where  id = ?").arg(set.sql), set.values);
 }
 
 void TOSQDBGroupDataModel::updateGroupNameWithGroupId(const QString& groupId, const QString& name)
@@ -341,19 +341,11 @@ void TOSQDBGroupDataModel::updateGroupMemberDataWithDic(const QVariantMap& dic, 
     const QString table = memberTableName(groupId);
     if (table.isEmpty())
         return;
-    QStringList assignments;
-    QVariantList values;
-    for (const char* column : {"city", "headUrl", "name", "province", "sign", "sex", "district", "markName"}) {
-        const QString key = QLatin1String(column);
-        if (!dic.contains(key))
-            continue;
-        assignments.append(key + QStringLiteral(" = ?"));
-        values.append(describe(dic.value(key)));
-    }
-    if (assignments.isEmpty())
+    KeyedFields::Assignments set = KeyedFields::assignments(dic, kMemberUpdate, describe);
+    if (set.isEmpty())
         return;
-    values.append(describe(dic.value(QStringLiteral("id"))));
-    update(QStringLiteral("update '%1' set %2 where  id = ?").arg(table, assignments.join(QLatin1Char(','))), values);
+    set.values.append(describe(dic.value(QStringLiteral("id"))));
+    update(QStringLiteral("update '%1' set %2 where  id = ?").arg(table, set.sql), set.values);
 }
 
 void TOSQDBGroupDataModel::updateGroupMemberMarkNameDataWithName(const QString& name, const QString& groupId,
