@@ -166,7 +166,7 @@ void RCDRegisterViewController::buildViews()
     m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
     m_countDownLable->setAdjustsFontSizeToFitWidth(true);
     Geometry::setBackgroundColor(m_countDownLable, kDarkGrey);
-    m_countDownLable->setCornerRadius(6);
+    Geometry::setCornerRadius(m_countDownLable, 6);
     Geometry::setFrame(m_countDownLable, codeButtonFrame);
     m_countDownLable->hide();
     y += kFieldHeight + kGap;
@@ -232,6 +232,18 @@ void RCDRegisterViewController::buildViews()
     Geometry::setFrame(haveAccount, QRectF(left, y, haveWidth, 20));
     Geometry::setFrame(toLogin, QRectF(left + haveWidth, y, loginWidth, 20));
     toLogin->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { toLogBtn(); }, this);
+
+    // The rounded grey ground of each field, drawn behind it.
+    for (TextField* field : {static_cast<TextField*>(m_rePasswordTextField), static_cast<TextField*>(m_userNameTextField),
+                             static_cast<TextField*>(m_verificationCodeField), static_cast<TextField*>(m_passwordTextField)}) {
+        auto* ground = new QWidget(root);
+        ground->setObjectName(field->objectName() + QStringLiteral("Ground"));
+        Geometry::setFrame(ground, Geometry::frame(field));
+        Geometry::setBackgroundColor(ground, kFieldBackground);
+        Geometry::setCornerRadius(ground, 23);
+        Geometry::setUserInteractionEnabled(ground, false);
+        ground->stackUnder(field);
+    }
 }
 
 QString RCDRegisterViewController::fieldText(int tag) const
