@@ -12,7 +12,8 @@ const QString kIdentifier = QStringLiteral("countryHeadView");
 TOCountryHeadView::TOCountryHeadView(const QString& reuseIdentifier, QWidget* parent)
     : TableViewHeaderFooterView(reuseIdentifier, parent)
 {
-    Geometry::setBackgroundColor(contentView(), Color::rgb(235, 235, 235));
+    // The content view draws no background of its own: the header paints it.
+    Geometry::setBackgroundColor(this, Color::rgb(235, 235, 235));
     m_nameLabel = new Label(contentView());
     m_nameLabel->setObjectName(QStringLiteral("countryHeadLabel"));
     m_nameLabel->setTextColor(QColor(0, 0, 0, int(0.6 * 255)));
