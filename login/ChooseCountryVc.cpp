@@ -1,5 +1,7 @@
 #include "login/ChooseCountryVc.h"
 
+#include "app/AppLocalizedString.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Resources.h"
@@ -97,7 +99,7 @@ void ChooseCountryVc::setResourcePathForTesting(const QString& path)
 void ChooseCountryVc::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    setTitle(QStringLiteral("选择国家"));
+    setTitle(AppLocalizedString(QStringLiteral("选择国家")));
 
     QString error;
     const QVariant root = PropertyList::readFile(resourcePath(), &error);
@@ -149,7 +151,9 @@ QVariantMap ChooseCountryVc::entryAt(const IndexPath& indexPath) const
 TableViewCell* ChooseCountryVc::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     const QVariantMap entry = entryAt(indexPath);
-    return new CodeCell(Values::string(entry.value(QStringLiteral("country"))),
+    // Shown in the UI language; the posted entry keeps the stored name.
+    const QString country = Values::string(entry.value(QStringLiteral("country")));
+    return new CodeCell(country.isEmpty() ? country : AppLocalizedString(country),
                         Values::string(entry.value(QStringLiteral("code"))));
 }
 
