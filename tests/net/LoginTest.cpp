@@ -132,8 +132,7 @@ TEST_F(Login, ReadyFailureLeavesThePreviousUserWhole)
     const QJsonValue armed = server().control(
         "POST", "failNext", {{"path", "/chat/ready"}, {"count", 1}, {"status", 200}, {"contentType", "application/json"},
                              {"body", QJsonObject{{"code", 0}, {"data", "登录已失效，请重新登录"}}}});
-    if (armed.isUndefined())
-        GTEST_SKIP() << "devserver has no failNext control yet";
+    ASSERT_FALSE(armed.isUndefined()) << server().errorString().toStdString();
     const auto outcome = login("13800000002");
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->result, -1);
@@ -151,11 +150,12 @@ TEST_F(Login, ReadyFailureLeavesThePreviousUserWhole)
 TEST_F(Login, AReadyReplyWithoutAUserOrWithNullsIsHandled)
 {
     // No "myInfo": a failure that changes nothing.
-    if (server().control("POST", "failNext",
-                         {{"path", "/chat/ready"}, {"count", 1}, {"status", 200}, {"contentType", "application/json"},
-                          {"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"friendsInfo", "x"}}}}}})
-            .isUndefined())
-        GTEST_SKIP() << "devserver has no failNext control yet";
+    ASSERT_FALSE(server()
+                     .control("POST", "failNext",
+                              {{"path", "/chat/ready"}, {"count", 1}, {"status", 200}, {"contentType", "application/json"},
+                               {"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"friendsInfo", "x"}}}}}})
+                     .isUndefined())
+        << server().errorString().toStdString();
     auto outcome = login("13800000001");
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->result, -1);

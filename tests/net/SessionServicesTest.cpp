@@ -94,9 +94,9 @@ TEST_F(Session, ServerTimeSyncEdgeCases)
     DateClock::setFixedNow(phone);
     for (const auto& c : cases) {
         UserDefaults::standard().removeObjectForKey("syncTime");
-        if (!armed({{"path", "/chat/getServerTime"}, {"count", 1}, {"status", 200}, {"contentType", "application/json"},
-                    {"body", QJsonObject{{"code", 1}, {"data", c.data}}}}))
-            GTEST_SKIP() << "devserver has no failNext control yet";
+        ASSERT_TRUE(armed({{"path", "/chat/getServerTime"}, {"count", 1}, {"status", 200}, {"contentType", "application/json"},
+                           {"body", QJsonObject{{"code", 1}, {"data", c.data}}}}))
+            << ServerTest::server().errorString().toStdString();
         TOBusinessManager::syncServerTimeToLocalTime();
         testsupport::waitUntil([] { return UserDefaults::standard().contains("syncTime"); }, 1500);
         EXPECT_EQ(UserDefaults::standard().stringForKey("syncTime"), c.expected.isNull() ? QString() : c.expected);
@@ -249,9 +249,9 @@ TEST_F(Session, RepliesFailOnBadStatusesTypesAndBodies)
         {"application/json", "", 200, true},
     };
     for (const auto& c : cases) {
-        if (!armed({{"path", "/chat/getServerTime"}, {"count", 1}, {"status", c.status}, {"contentType", c.contentType},
-                    {"body", c.body}}))
-            GTEST_SKIP() << "devserver has no failNext control yet";
+        ASSERT_TRUE(armed({{"path", "/chat/getServerTime"}, {"count", 1}, {"status", c.status}, {"contentType", c.contentType},
+                           {"body", c.body}}))
+            << ServerTest::server().errorString().toStdString();
         std::tie(error, reply) = outcome("/chat/getServerTime");
         EXPECT_EQ(reply.has_value(), c.ok) << c.contentType.toStdString() << " " << c.body.toStdString();
         EXPECT_EQ(error.has_value(), !c.ok) << c.contentType.toStdString() << " " << c.body.toStdString();

@@ -273,6 +273,42 @@ TEST_P(Socket, DisconnectClearsTheFlagsAndTheClient)
     EXPECT_NE(m.socket(), nullptr);
 }
 
+TEST_P(Socket, ACutConnectionComesBackByItselfAndGetsWhatWasQueued)
+{
+    ASSERT_TRUE(connectAsDemo01());
+    TOSocketManager& m = TOSocketManager::sharedInstance();
+    SocketIOClient* client = m.socket();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !receivedChats(10001).isEmpty(); }, 5000));
+    const int presences = int(receivedChats(10001).size());
+
+    // The server drops every connection without a goodbye and turns new ones away for a while.
+    const QJsonObject down = server().control("POST", "outage", {{"ms", 1500}}).toObject();
+    ASSERT_TRUE(down.value("down").toBool()) << server().errorString().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m.isConnect(); }, 5000));
+    EXPECT_NE(m.socket(), nullptr);
+    EXPECT_TRUE(server().control("GET", "outage").toObject().value("down").toBool()) << "still down: the client saw it go";
+    const QJsonObject pushed = server()
+                                   .control("POST", "push",
+                                            {{"userId", 10001},
+                                             {"message", QJsonObject{{"messageType", "2"}, {"fromType", "1"},
+                                                                     {"fromId", 10002}, {"destId", 10001},
+                                                                     {"content", "while away"}}}})
+                                   .toObject();
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 15000));
+    EXPECT_EQ(m.socket(), client);   // the same client reconnected on its own
+    EXPECT_EQ(m_posted.count("socketConnect"), 2);
+    // The presence announcement goes with the first connection only; the message queued meanwhile
+    // arrives and is acknowledged all the same.
+    EXPECT_EQ(receivedChats(10001).size(), presences);
+    const QString msgId = pushed.value("message").toObject().value("msgId").toString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"); }, 5000));
+    EXPECT_EQ(m_objects.at(m_posted.lastIndexOf("NOTIFICATION_ACQUIRE_MESSAGE")).toMap().value("msgId").toString(), msgId);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [] { return server().control("GET", "pending", {{"userId", 10001}}).toObject().value("messages").toArray().isEmpty(); },
+        5000));
+}
+
 TEST(SocketAddress, TheTokenIsSentAsItsLastPart)
 {
     UserDefaults::standard().setString("a|b|secret", "token");

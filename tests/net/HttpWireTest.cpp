@@ -1,0 +1,224 @@
+// What the HTTP client puts on the wire and how it reads what comes back, checked against the
+// devserver's echo and hand-made replies.
+#include "QtPrinters.h"
+#include "ServerFixture.h"
+
+#include "platform/net/CookieStore.h"
+#include "platform/net/HttpClient.h"
+
+#include <QElapsedTimer>
+#include <QNetworkCookie>
+#include <QUrlQuery>
+
+namespace {
+
+struct Exchange {
+    HttpOperationPtr op;
+    std::optional<QVariant> reply;
+    std::optional<HttpError> error;
+};
+
+using Start = std::function<HttpOperationPtr(HttpClient::Success, HttpClient::Failure)>;
+
+Exchange run(const Start& start, int waitMs = 10000)
+{
+    Exchange out;
+    out.op = start([&](HttpOperation&, const QVariant& r) { out.reply = r; },
+                   [&](HttpOperation&, const HttpError& e) { out.error = e; });
+    testsupport::waitUntil([&] { return out.reply || out.error; }, waitMs);
+    return out;
+}
+
+QUrl control(const QString& name, const QUrlQuery& query = {})
+{
+    QUrl url(ServerTest::server().baseUrl() + QStringLiteral("/_control/") + name);
+    url.setQuery(query);
+    return url;
+}
+
+QVariantMap echoed(const Exchange& o)
+{
+    EXPECT_TRUE(o.reply.has_value()) << (o.error ? o.error->description.toStdString() : std::string("no answer"));
+    return o.reply.value_or(QVariant()).toMap();
+}
+
+const QVariantMap kParameters{
+    {QStringLiteral("text"), QStringLiteral("x y&z=1+2")},
+    {QStringLiteral("number"), 12},
+    {QStringLiteral("nested"), QVariantMap{{QStringLiteral("d"), QStringLiteral("e")}}},
+    {QStringLiteral("han"), QStringLiteral("陈安娜/?")},
+    {QStringLiteral("flag"), true},
+};
+
+// kParameters as a form carries them: texts, nested keys in brackets.
+const QVariantMap kFormFields{
+    {QStringLiteral("text"), QStringLiteral("x y&z=1+2")},
+    {QStringLiteral("number"), QStringLiteral("12")},
+    {QStringLiteral("nested[d]"), QStringLiteral("e")},
+    {QStringLiteral("han"), QStringLiteral("陈安娜/?")},
+    {QStringLiteral("flag"), QStringLiteral("1")},
+};
+
+}  // namespace
+
+using HttpWire = ServerTest;
+
+TEST_F(HttpWire, ParametersGoInTheQueryOrTheBodyByMethodAndFormat)
+{
+    HttpClient form;
+    HttpClient json;
+    json.setRequestFormat(HttpClient::RequestFormat::Json);
+    const QVariantMap jsonFields{
+        {QStringLiteral("text"), QStringLiteral("x y&z=1+2")},
+        {QStringLiteral("number"), 12},
+        {QStringLiteral("nested"), QVariantMap{{QStringLiteral("d"), QStringLiteral("e")}}},
+        {QStringLiteral("han"), QStringLiteral("陈安娜/?")},
+        {QStringLiteral("flag"), true},
+    };
+    const struct {
+        const char* name;
+        HttpClient client;
+        HttpOperationPtr (HttpClient::*call)(const QUrl&, const QVariantMap&, HttpClient::Success, HttpClient::Failure) const;
+        QString method;
+        QString contentType;   // prefix
+        QVariantMap query;
+        QVariantMap fields;
+    } cases[] = {
+        {"GET", form, &HttpClient::GET, "GET", "", kFormFields, {}},
+        {"DELETE", form, &HttpClient::DELETE, "DELETE", "", kFormFields, {}},
+        {"POST form", form, &HttpClient::POST, "POST", "application/x-www-form-urlencoded", {}, kFormFields},
+        {"PUT form", form, &HttpClient::PUT, "PUT", "application/x-www-form-urlencoded", {}, kFormFields},
+        {"POST JSON", json, &HttpClient::POST, "POST", "application/json", {}, jsonFields},
+        {"PUT JSON", json, &HttpClient::PUT, "PUT", "application/json", {}, jsonFields},
+    };
+    for (const auto& c : cases) {
+        const QVariantMap echo = echoed(run([&](auto ok, auto fail) { return (c.client.*c.call)(control("echo"), kParameters, ok, fail); }));
+        EXPECT_EQ(echo.value("method").toString(), c.method) << c.name;
+        EXPECT_TRUE(echo.value("contentType").toString().startsWith(c.contentType)) << c.name << " " << echo.value("contentType").toString().toStdString();
+        EXPECT_EQ(echo.value("query").toMap(), c.query) << c.name;
+        EXPECT_EQ(echo.value("fields").toMap(), c.fields) << c.name;
+    }
+}
+
+TEST_F(HttpWire, MultipartBodiesCarryTheParametersThenTheFilesInOrder)
+{
+    HttpClient client;
+    const QByteArray picture(2048, '\x7f');
+    const QVariantMap echo = echoed(run([&](auto ok, auto fail) {
+        return client.POST(control("echo"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("name"), QStringLiteral("陈 安娜")}},
+                           [&](MultipartFormData& form) {
+                               form.appendPartWithFileData(picture, "fileUpload", "headImage.jpg", "image/jpeg");
+                               form.appendPartWithFileData(QByteArray(), "fileUpload", "voice.amr", "audio/amr");
+                               form.appendPartWithFormData("amr", "fileExt");
+                           },
+                           ok, fail);
+    }));
+    EXPECT_TRUE(echo.value("contentType").toString().startsWith("multipart/form-data; boundary="));
+    EXPECT_EQ(echo.value("fields").toMap(), (QVariantMap{{"userId", "10001"}, {"name", QStringLiteral("陈 安娜")}, {"fileExt", "amr"}}));
+    const QVariantList files = echo.value("files").toList();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].toMap(), (QVariantMap{{"field", "fileUpload"}, {"filename", "headImage.jpg"}, {"mimeType", "image/jpeg"}, {"size", 2048}}));
+    EXPECT_EQ(files[1].toMap(), (QVariantMap{{"field", "fileUpload"}, {"filename", "voice.amr"}, {"mimeType", "audio/amr"}, {"size", 0}}));
+}
+
+TEST_F(HttpWire, CookiesSetByAReplyAreSentBackWithHeadersOfTheClient)
+{
+    HttpClient client;
+    client.setHeader("X-Client-Tag", "tavrendo-test");
+    const Exchange set = run([&](auto ok, auto fail) {
+        return client.GET(control("raw", QUrlQuery{{"body", "{}"}, {"setCookie", "sid=42; Path=/; HttpOnly"}}), {}, ok, fail);
+    });
+    ASSERT_TRUE(set.reply);
+    bool stored = false;
+    for (const QNetworkCookie& c : CookieStore::shared().cookies())
+        stored = stored || (c.name() == "sid" && c.value() == "42");
+    EXPECT_TRUE(stored);
+
+    const QVariantMap echo = echoed(run([&](auto ok, auto fail) { return client.POST(control("echo"), {}, ok, fail); }));
+    EXPECT_EQ(echo.value("cookies").toMap().value("sid").toString(), "42");
+    EXPECT_EQ(echo.value("headers").toMap().value("x-client-tag").toString(), "tavrendo-test");
+}
+
+TEST_F(HttpWire, RepliesAreJudgedByStatusTypeAndBody)
+{
+    const struct {
+        int status;
+        QString contentType;
+        QString body;
+        bool raw;   // raw reply format accepting any type
+        HttpError::Kind error;
+        QVariant value;
+    } cases[] = {
+        {200, "application/json", R"({"code":1})", false, HttpError::Kind::None, QVariantMap{{"code", 1}}},
+        {200, "text/javascript; charset=utf-8", "7", false, HttpError::Kind::None, 7},
+        {200, "application/json", "null", false, HttpError::Kind::None, QVariant::fromValue(nullptr)},
+        {200, "", "", false, HttpError::Kind::None, QVariant()},
+        {200, "text/html", R"({"code":1})", false, HttpError::Kind::UnacceptableContentType, QVariant()},
+        {200, "", "abc", false, HttpError::Kind::UnacceptableContentType, QVariant()},
+        {200, "application/json", "<html>", false, HttpError::Kind::BadJson, QVariant()},
+        {204, "application/json", "", false, HttpError::Kind::None, QVariant()},
+        {401, "application/json", "{}", false, HttpError::Kind::BadStatus, QVariant()},
+        {404, "application/json", "{}", false, HttpError::Kind::BadStatus, QVariant()},
+        {503, "text/plain", "busy", true, HttpError::Kind::BadStatus, QVariant()},
+        {200, "image/png", "PNG!", true, HttpError::Kind::None, QByteArray("PNG!")},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.status) + " " + c.contentType.toStdString() + " " + c.body.toStdString();
+        HttpClient client;
+        if (c.raw) {
+            client.setResponseFormat(HttpClient::ResponseFormat::Raw);
+            client.setAcceptableContentTypes({});
+        }
+        const Exchange o = run([&](auto ok, auto fail) {
+            return client.POST(control("raw"), {{"status", c.status}, {"contentType", c.contentType}, {"body", c.body}}, ok, fail);
+        });
+        ASSERT_TRUE(o.reply || o.error) << name;
+        EXPECT_EQ(o.error.has_value(), c.error != HttpError::Kind::None) << name;
+        if (o.error) {
+            EXPECT_EQ(o.error->kind, c.error) << name;
+            EXPECT_FALSE(o.error->description.isEmpty()) << name;
+            if (c.error == HttpError::Kind::BadStatus) {
+                EXPECT_EQ(o.error->statusCode, c.status) << name;
+            }
+        } else {
+            EXPECT_EQ(*o.reply, c.value) << name;
+        }
+        EXPECT_EQ(o.op->statusCode(), c.status) << name;
+        EXPECT_EQ(o.op->responseData(), c.body.toUtf8()) << name;
+    }
+}
+
+TEST_F(HttpWire, SlowRepliesTimeOutAndDroppedConnectionsFail)
+{
+    HttpClient client;
+    client.setTimeoutMs(400);
+    QElapsedTimer timer;
+    timer.start();
+    Exchange o = run([&](auto ok, auto fail) { return client.GET(control("raw", QUrlQuery{{"delayMs", "3000"}, {"body", "{}"}}), {}, ok, fail); });
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->kind, HttpError::Kind::TimedOut);
+    EXPECT_LT(timer.elapsed(), 2500);
+
+    // Within the time-out the late answer is taken.
+    client.setTimeoutMs(3000);
+    o = run([&](auto ok, auto fail) { return client.GET(control("raw", QUrlQuery{{"delayMs", "300"}, {"body", "[1]"}}), {}, ok, fail); });
+    ASSERT_TRUE(o.reply);
+    EXPECT_EQ(*o.reply, QVariant(QVariantList{1}));
+
+    o = run([&](auto ok, auto fail) { return client.GET(control("raw", QUrlQuery{{"drop", "true"}}), {}, ok, fail); });
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->kind, HttpError::Kind::Transport);
+
+    // Cancelled while the server is still thinking: exactly one failure, Cancelled.
+    int failures = 0;
+    std::optional<HttpError> cancelled;
+    HttpOperationPtr op = client.GET(control("raw", QUrlQuery{{"delayMs", "2000"}, {"body", "{}"}}), {},
+                                     [&](HttpOperation&, const QVariant&) { ADD_FAILURE() << "a cancelled request succeeded"; },
+                                     [&](HttpOperation&, const HttpError& e) { ++failures; cancelled = e; });
+    testsupport::pump(200);
+    op->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cancelled.has_value(); }, 3000));
+    EXPECT_EQ(cancelled->kind, HttpError::Kind::Cancelled);
+    testsupport::pump(300);
+    EXPECT_EQ(failures, 1);
+}
