@@ -19,6 +19,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 #include <QMutex>
@@ -98,11 +99,13 @@ void BRLanguagesViewController::viewDidLoad()
         return new BRLanguageCell(TableViewCellStyle::Default, QString::fromLatin1(BRLanguageCell::kIdentifier));
     });
     if (!isUiLanguageList()) {
-        auto* header = new Label(AppLocalizedString(QStringLiteral("选择不翻译的语言")));
-        header->setObjectName(QStringLiteral("languagesHeader"));
-        header->setFont(Fonts::systemFont(14));
-        header->setTextColor(QColor(0x66, 0x66, 0x66));
-        Geometry::setFrame(header, QRectF(0, 0, 100, 30));
+        // The label lines up with the row titles.
+        auto* header = new View(QRectF(0, 0, 100, 30));
+        auto* label = new Label(AppLocalizedString(QStringLiteral("选择不翻译的语言")), header);
+        label->setObjectName(QStringLiteral("languagesHeader"));
+        label->setFont(Fonts::systemFont(14));
+        label->setTextColor(QColor(0x66, 0x66, 0x66));
+        Geometry::setFrame(label, QRectF(15, 0, 345, 30));
         m_tableView->setTableHeaderView(header);
     }
     m_tableView->setDataSource(this);

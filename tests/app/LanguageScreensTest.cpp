@@ -231,7 +231,13 @@ TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
     ASSERT_TRUE(waitUntil([&] { return offMain->load() == table.size(); }));
     gate->release(int(table.size()));
     // Into the app language's kit code (zh-Hans: CHS).
-    ASSERT_TRUE(waitUntil([&] { return titleAt(screen, table.size() - 1).endsWith(">CHS)"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < table.size(); ++i) {
+            if (!titleAt(screen, i).endsWith(">CHS)"))
+                return false;
+        }
+        return true;
+    }));
     for (int i = 0; i < table.size(); ++i)
         EXPECT_EQ(titleAt(screen, i), QStringLiteral("%1(%1>CHS)").arg(table.at(i).language_name));
     EXPECT_EQ(onMain->load(), 0);
