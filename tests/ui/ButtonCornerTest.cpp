@@ -1,0 +1,102 @@
+// Rounded buttons: the background, its image and the content stay inside the rounded shape and
+// the view behind shows in the corners.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+const QColor kBehind(0xf0, 0xf0, 0xf5);
+const QColor kFill(0x1a, 0xad, 0x19);
+
+bool near(QRgb pixel, const QColor& color, int tolerance = 6)
+{
+    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
+        && std::abs(qBlue(pixel) - color.blue()) <= tolerance;
+}
+
+std::string describe(QRgb pixel)
+{
+    return QColor(pixel).name().toStdString();
+}
+
+}  // namespace
+
+TEST(ButtonCorners, RoundedBackgroundsLeaveTheCornersToTheViewBehind)
+{
+    auto* controller = new ViewController;
+    QWidget* root = controller->view();
+    Geometry::setBackgroundColor(root, kBehind);
+
+    const QImage red = Images::withColor(Qt::red, {40, 40}, 2);
+    const struct Case {
+        const char* name;
+        std::function<void(Button*)> setUp;
+        bool rounded;
+    } cases[] = {
+        {"radius on the button", [](Button* b) { b->setCornerRadius(12); }, true},
+        {"radius on the view's layer", [](Button* b) { Geometry::setCornerRadius(b, 12); }, true},
+        {"radius and border", [](Button* b) { b->setCornerRadius(12); b->setBorder(2, Qt::darkGreen); }, true},
+        {"radius and clipped background image",
+         [&red](Button* b) {
+             b->setBackgroundImage(red);
+             b->setCornerRadius(12);
+             b->setClipsToBounds(true);
+         },
+         true},
+        {"radius and background image", [&red](Button* b) { b->setBackgroundImage(red); b->setCornerRadius(12); }, true},
+        {"radius and an image filling the button",
+         [](Button* b) {
+             b->setImage(Images::withColor(Qt::blue, {140, 44}, 2));
+             b->setCornerRadius(12);
+         },
+         true},
+        {"square", [](Button*) {}, false},
+    };
+    QList<Button*> buttons;
+    double y = 90;
+    for (const Case& c : cases) {
+        auto* b = new Button(root);
+        Geometry::setFrame(b, QRectF(40, y, 140, 44));
+        Geometry::setBackgroundColor(b, kFill);
+        b->setTitle(QStringLiteral("Button %1").arg(buttons.size() + 1));
+        c.setUp(b);
+        buttons.append(b);
+        y += 64;
+    }
+    showInWindow(controller);
+    screenshot(QStringLiteral("controls_rounded_buttons"));
+    const QImage shot = Screen::main().screenshot();
+
+    for (int i = 0; i < buttons.size(); ++i) {
+        const Case& c = cases[i];
+        const QPoint origin = buttons[i]->mapTo(&Screen::main(), QPoint(0, 0));
+        const auto px = [&](double x, double y) {
+            return shot.pixel(int((origin.x() + x) * Screen::kScale), int((origin.y() + y) * Screen::kScale));
+        };
+        const QRgb corners[] = {px(0.5, 0.5), px(139.5, 0.5), px(0.5, 43.5), px(139.5, 43.5)};
+        for (QRgb corner : corners) {
+            if (c.rounded)
+                EXPECT_TRUE(near(corner, kBehind)) << c.name << ": corner " << describe(corner);
+            else
+                EXPECT_TRUE(near(corner, kFill)) << c.name << ": corner " << describe(corner);
+        }
+        // Inside the shape along the edge: the button's own paint.
+        const QRgb edge = px(70, 1.5);
+        EXPECT_FALSE(near(edge, kBehind)) << c.name << ": top edge " << describe(edge);
+    }
+    resetScreen();
+}
