@@ -162,6 +162,8 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
             EXPECT_EQ(titleAt(screen, i + 1), table.at(i).language_name) << c.currentLanguage;
         EXPECT_EQ(checkedRows(screen), c.checked) << c.currentLanguage;
         EXPECT_TRUE(screen->flagArray().isEmpty());
+        if (QString::fromUtf8(c.currentLanguage) == "ja")
+            screenshot("language-ui-list");
         resetScreen();
     }
 }
