@@ -1,0 +1,189 @@
+#pragma once
+
+#include "DevServer.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/BRHelper.h"
+#include "app/BRSideViewController.h"
+#include "app/BaseViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "app/TOShowMessage.h"
+#include "net/NetIntegration.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace accountflow {
+
+// The session layer's way to the screens, as the app wires it: toasts, the loading
+// indicator and the login page after a logout.
+class ScreensIntegration final : public NetIntegration {
+public:
+    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
+    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
+    void goToLoginPage() override
+    {
+        ++loginPages;
+        BRHelper::goToLoginPage();
+    }
+    static inline int loginPages = 0;
+};
+
+// Screens of the account flows against the local server: one server a suite, reset before
+// every test, a root screen in the app's navigation controller in a window.
+class AccountFlowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<testsupport::DevServer>();
+        s_started = s_server->start();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_started) << s_server->errorString().toStdString();
+        ASSERT_FALSE(s_server->control("POST", "reset").isUndefined());
+        s_server->applyToConfig();
+        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        ScreensIntegration::loginPages = 0;
+        NetIntegration::install(std::make_unique<ScreensIntegration>());
+        root = new BaseViewController;
+        root->setTitle(QStringLiteral("root"));
+        navigation = new RCDNavigationViewController(root);
+        window = testsupport::showInWindow(navigation);
+        testsupport::settle();
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        testsupport::pump(30);
+        NetIntegration::install(nullptr);
+    }
+
+    void push(ViewController* screen)
+    {
+        navigation->pushViewController(screen, true);
+        testsupport::settle();
+    }
+
+    static void type(TextField* field, const QString& text)
+    {
+        ASSERT_TRUE(field);
+        field->replaceRange(0, int(field->text().size()), text);
+    }
+
+    // Texts of the toasts, notices and HUDs now up in the key window.
+    static QStringList messages()
+    {
+        testsupport::pump(20);
+        QStringList texts;
+        Window* key = Window::keyWindow();
+        if (!key)
+            return texts;
+        QList<QWidget*> boxes = TOShowLoding::hudViews();
+        for (ProgressHUD* hud : ProgressHUD::allIn(key))
+            boxes << hud;
+        for (QWidget* box : boxes)
+            if (testsupport::isShown(box)) {
+                if (auto* hud = qobject_cast<ProgressHUD*>(box); hud && !hud->labelText().isEmpty())
+                    texts << hud->labelText();
+                for (QWidget* w : testsupport::shownWidgets(box))
+                    if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
+                        texts << t;
+            }
+        for (auto* label : testsupport::findAllByType<Label>(key))
+            if (!texts.contains(label->text()))
+                texts << label->text();
+        return texts;
+    }
+    static bool waitForMessage(const QString& text, int ms = 10000)
+    {
+        return testsupport::waitUntil([&] { return messages().contains(text); }, ms);
+    }
+    static void clearMessages()
+    {
+        TOShowLoding::sharedInstance().hiddenLoading();
+        if (Window* key = Window::keyWindow())
+            ProgressHUD::hideAllFor(key, false);
+        testsupport::pump(20);
+    }
+
+    // The SMS code the server issued for the phone.
+    static QString smsCode(const QString& phone)
+    {
+        return s_server->control("GET", "smscode", QJsonObject{{"phone", phone}}).toObject().value("code").toString();
+    }
+    // A user of the server's state.
+    static QJsonObject serverUser(int id)
+    {
+        for (const QJsonValue& user : s_server->control("GET", "state").toObject().value("users").toArray())
+            if (user.toObject().value("id").toInt() == id)
+                return user.toObject();
+        return {};
+    }
+
+    struct Outcome {
+        int result = 0;
+        QVariant data;
+    };
+    static std::optional<Outcome> signIn(const QString& mobile, const QString& pwd = QStringLiteral("demo1234"))
+    {
+        std::optional<Outcome> outcome;
+        TOAboutLoginManager::loginWithMobile(mobile, pwd, [&](int r, const QVariant& d) { outcome = Outcome{r, d}; });
+        testsupport::waitUntil([&] { return outcome.has_value(); }, 15000);
+        return outcome;
+    }
+
+    // The window's root after posted root switches ran.
+    static ViewController* windowRoot()
+    {
+        testsupport::pump(50);
+        Window* key = Window::keyWindow();
+        return key ? key->rootViewController() : nullptr;
+    }
+
+    // A screen of type T that is the root of a window, or the top of a window's root stack
+    // (root switches may install their own window).
+    template <class T>
+    static T* shownRoot(QObject* notIn = nullptr)
+    {
+        testsupport::pump(20);
+        for (Window* w : Window::windows()) {
+            ViewController* r = w->rootViewController();
+            if (!r || r == notIn)
+                continue;
+            if (auto* t = dynamic_cast<T*>(r))
+                return t;
+            if (auto* stack = dynamic_cast<NavigationController*>(r))
+                if (auto* t = dynamic_cast<T*>(stack->topViewController()))
+                    return t;
+        }
+        return nullptr;
+    }
+
+    static inline std::unique_ptr<testsupport::DevServer> s_server;
+    static inline bool s_started = false;
+    BaseViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+    Window* window = nullptr;
+};
+
+}  // namespace accountflow

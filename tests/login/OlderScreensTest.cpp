@@ -1,0 +1,168 @@
+#include "AccountFlowFixture.h"
+
+#include "login/RCDFindPswViewController.h"
+#include "login/TOGetCodeButton.h"
+#include "login/TORegisterViewController.h"
+#include "login/TOShowReferralInfoView.h"
+#include "platform/ui/Geometry.h"
+
+using accountflow::AccountFlowTest;
+
+namespace {
+
+class OlderResetScreen : public AccountFlowTest {
+protected:
+    void SetUp() override
+    {
+        AccountFlowTest::SetUp();
+        screen = new RCDFindPswViewController;
+        push(screen);
+    }
+    TextField* field(int tag) { return dynamic_cast<TextField*>(Geometry::viewWithTag(screen->view(), tag)); }
+    void fill(const QString& phone, const QString& code, const QString& password, const QString& name)
+    {
+        type(field(RCDFindPswViewController::kPhoneTag), phone);
+        type(field(RCDFindPswViewController::kCodeTag), code);
+        type(field(RCDFindPswViewController::kPasswordTag), password);
+        type(field(RCDFindPswViewController::kUserNameTag), name);
+    }
+    QPointer<RCDFindPswViewController> screen;
+};
+
+class OlderRegisterScreen : public AccountFlowTest {
+protected:
+    void SetUp() override
+    {
+        AccountFlowTest::SetUp();
+        screen = new TORegisterViewController;
+        push(screen);
+    }
+    QPointer<TORegisterViewController> screen;
+};
+
+}  // namespace
+
+TEST_F(OlderResetScreen, ContentCheckRules)
+{
+    EXPECT_EQ(screen->title(), QStringLiteral("找回密码"));
+    testsupport::screenshot(QStringLiteral("login_older_reset"));
+    struct Case {
+        const char* phone;
+        const char* password;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "secret1", "demo02x", "手机号不能为空!"},
+        {"13800000002", "12345678901234567", "demo02x", "密码不能大于16位!"},
+        {"13800000002", "", "demo02x", "密码不能为空!"},
+        {"13800000002", "12345", "demo02x", "密码不能小于6位!"},
+        {"13800000002", "secret1", "", "用户名不能为空!"},
+        {"13800000002", "secret1", "abcdefghijklmnopq", "用户名不能大于16位!"},
+        {"13800000002", "secret1", "ab de", "用户名不能小于6位!"},
+        {"13800000002", "secret1", "demo 02", "用户名中不能有空格!"},
+        {"1", "secret1", "demo02x", ""},
+    };
+    for (const Case& c : cases) {
+        screen->errorMsgLb()->setText(QString());
+        fill(QString::fromLatin1(c.phone), QStringLiteral("1"), QString::fromLatin1(c.password),
+             QString::fromLatin1(c.name));
+        EXPECT_EQ(screen->checkContent(), QString::fromUtf8(c.message).isEmpty()) << c.message;
+        EXPECT_EQ(screen->errorMsgLb()->text(), QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(OlderResetScreen, FreshConfirmStopsAtTheEmptyPhone)
+{
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+    screen->loginButton()->tap();
+    EXPECT_EQ(screen->errorMsgLb()->text(), QStringLiteral("手机号不能为空!"));
+    for (const char* phone : {"1380000000", "138000000022"}) {
+        type(field(RCDFindPswViewController::kPhoneTag), QString::fromLatin1(phone));
+        screen->getVerificationCodeBt()->tap();
+        EXPECT_EQ(screen->errorMsgLb()->text(), QStringLiteral("手机号输入有误")) << phone;
+    }
+    type(field(RCDFindPswViewController::kPhoneTag), QString());
+    EXPECT_FALSE(screen->getVerificationCodeBt()->isEnabled());
+}
+
+TEST_F(OlderResetScreen, ResetsThroughTheServerAndReturnsToTheRoot)
+{
+    type(field(RCDFindPswViewController::kPhoneTag), QStringLiteral("13800000002"));
+    screen->getVerificationCodeBt()->tap();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
+    EXPECT_EQ(screen->errorMsgLb()->text(), QString());
+    fill(QStringLiteral("13800000002"), smsCode(QStringLiteral("13800000002")), QStringLiteral("older123"),
+         QStringLiteral("demo02"));
+    testsupport::screenshot(QStringLiteral("login_older_reset_filled"));
+    screen->loginButton()->tap();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("修改成功")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }));
+    EXPECT_EQ(signIn(QStringLiteral("demo02"), QStringLiteral("older123"))->result, 1);
+}
+
+TEST_F(OlderRegisterScreen, ChecksInOrder)
+{
+    EXPECT_EQ(screen->title(), QStringLiteral("注册"));
+    testsupport::screenshot(QStringLiteral("login_older_register"));
+    screen->tapRegisterBtn();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("同意用户注册协议方可进行注册")));
+    clearMessages();
+    screen->selectBtn()->tap();
+    EXPECT_TRUE(screen->selectBtn()->isSelected());
+    screen->tapRegisterBtn();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("请填写昵称")));
+    clearMessages();
+    type(screen->phoneTF(), QStringLiteral("12900000077"));
+    screen->tapGetCodeBtn();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("手机号码格式有误")));
+    EXPECT_TRUE(screen->getCodeBtn()->isEnabled());
+}
+
+TEST_F(OlderRegisterScreen, PhoneCodeFieldKeepsItsPlusAndLength)
+{
+    type(screen->phoneCodeTF(), QString());
+    EXPECT_EQ(screen->phoneCodeTF()->text(), QStringLiteral("+"));
+    type(screen->phoneCodeTF(), QStringLiteral("+8612345"));
+    EXPECT_EQ(screen->phoneCodeTF()->text(), QStringLiteral("+861"));
+}
+
+TEST_F(OlderRegisterScreen, RegistersWithAReferrerAndStoresTheLoginFields)
+{
+    type(screen->nameTF(), QStringLiteral("newbie77"));
+    type(screen->phoneTF(), QStringLiteral("13900000077"));
+    screen->tapGetCodeBtn();
+    EXPECT_FALSE(screen->getCodeBtn()->isEnabled());
+    ASSERT_TRUE(testsupport::waitUntil([] { return smsCode(QStringLiteral("13900000077")).size() == 6; }, 10000));
+    type(screen->codeTF(), smsCode(QStringLiteral("13900000077")));
+    type(screen->pwdTF(), QStringLiteral("secret77"));
+    type(screen->referralTF(), QStringLiteral("10002"));
+    screen->selectBtn()->tap();
+    screen->tapRegisterBtn();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->showReferralInfoView() != nullptr; }, 10000));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("login_older_register_referrer"));
+    screen->showReferralInfoView()->tapSureBtn();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("注册成功")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneNumber")), QStringLiteral("13900000077"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneCode")), QStringLiteral("86"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_countryName")), QStringLiteral("中国"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 5000));
+    const auto login = signIn(QStringLiteral("newbie77"), QStringLiteral("secret77"));
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->result, 1);
+}
+
+TEST_F(OlderRegisterScreen, UnknownReferrerRegistersNothing)
+{
+    type(screen->nameTF(), QStringLiteral("newbie78"));
+    type(screen->phoneTF(), QStringLiteral("13900000078"));
+    type(screen->codeTF(), QStringLiteral("123456"));
+    type(screen->pwdTF(), QStringLiteral("secret78"));
+    type(screen->referralTF(), QStringLiteral("99999"));
+    screen->selectBtn()->tap();
+    const auto registrations = s_server->log().count(QStringLiteral("/chat/register"));
+    screen->tapRegisterBtn();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("未查到推荐人id")));
+    EXPECT_EQ(s_server->log().count(QStringLiteral("/chat/register")), registrations);
+}

@@ -1,0 +1,165 @@
+#include "AccountFlowFixture.h"
+
+#include "app/TOTabBarController.h"
+#include "login/BRBindingPhoneNumberViewController.h"
+#include "login/BRBindingSuccessViewController.h"
+#include "login/RCDLoginViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScreenEdgePanGesture.h"
+
+using accountflow::AccountFlowTest;
+using accountflow::ScreensIntegration;
+
+namespace {
+
+const QColor kBlue(0, 175, 240);
+const QColor kLightBlue(155, 223, 248);
+
+// A signed-in account without a phone number on the binding screen, above a login screen.
+class PhoneBinding : public AccountFlowTest {
+protected:
+    void SetUp() override
+    {
+        AccountFlowTest::SetUp();
+        const auto login = signIn(QStringLiteral("demo05"));
+        ASSERT_TRUE(login);
+        ASSERT_EQ(login->result, 1);
+        ASSERT_EQ(login->data.toMap().value("myInfo").toMap().value("mobile").toString(), QString());
+        screen = new BRBindingPhoneNumberViewController;
+        push(screen);
+        ASSERT_EQ(navigation->topViewController(), screen.data());
+    }
+
+    bool signedIn() const { return UserDefaults::standard().contains(QStringLiteral("userInfo")); }
+
+    void requestCode(const QString& phone)
+    {
+        type(screen->teleNumTextField(), phone);
+        screen->getValidataNumBtn()->tap();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
+    }
+
+    QPointer<BRBindingPhoneNumberViewController> screen;
+};
+
+}  // namespace
+
+TEST_F(PhoneBinding, BindsThePhoneAndEntersTheMainInterface)
+{
+    EXPECT_EQ(screen->title(), QStringLiteral("绑定联系人"));
+    EXPECT_FALSE(screen->nextBtn()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(screen->nextBtn()), kLightBlue);
+    EXPECT_EQ(Geometry::frame(screen->countDownLable()), Geometry::frame(screen->getValidataNumBtn()));
+    testsupport::screenshot(QStringLiteral("login_binding_first_look"));
+
+    requestCode(QStringLiteral("13900000005"));
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("60秒后发送"));
+    type(screen->validateNumTextField(), smsCode(QStringLiteral("13900000005")));
+    EXPECT_TRUE(screen->nextBtn()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(screen->nextBtn()), kBlue);
+    testsupport::screenshot(QStringLiteral("login_binding_filled"));
+    screen->nextBtn()->tap();
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen && screen->successCard(); }, 10000));
+    testsupport::settle();
+    EXPECT_EQ(serverUser(10005).value("mobile").toString(), QStringLiteral("13900000005"));
+    QWidget* card = screen->successCard()->view();
+    EXPECT_EQ(Geometry::bounds(card).size(), QSizeF(285, 199));
+    EXPECT_EQ(Geometry::center(card), Geometry::center(window));
+    ASSERT_TRUE(testsupport::findByText(QStringLiteral("进入Brisel")));
+    testsupport::screenshot(QStringLiteral("login_binding_card"));
+
+    UserDefaults::standard().setObject(QStringLiteral("ja"), QStringLiteral("appLanguage"));
+    testsupport::tap(testsupport::findByText(QStringLiteral("进入Brisel")));
+    ASSERT_TRUE(testsupport::waitUntil([] { return shownRoot<TOTabBarController>() != nullptr; }, 10000));
+    EXPECT_EQ(ScreensIntegration::loginPages, 0);
+    EXPECT_TRUE(signedIn());
+}
+
+TEST_F(PhoneBinding, LanguageChoosesTheShell)
+{
+    struct Case {
+        const char* language;
+        bool tabs;
+    };
+    const Case cases[] = {{"zh-Hans", true}, {"ko", true}, {"zh-Hant-HK", true}, {"ja", true},
+                          {"en", false},     {"", false},  {"zh", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BRBindingSuccessViewController::isTabShellLanguage(QString::fromLatin1(c.language)), c.tabs)
+            << c.language;
+
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    BRBindingSuccessViewController::enterMainInterface();
+    EXPECT_TRUE(testsupport::waitUntil([] { return shownRoot<BRSideViewController>() != nullptr; }));
+}
+
+TEST_F(PhoneBinding, BackButtonSignsOut)
+{
+    ASSERT_TRUE(signedIn());
+    UserDefaults::standard().setObject(QStringLiteral("13800000099"), QStringLiteral("USERLogin_phoneNumber"));
+    BarButtonItem* back = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(back);
+    back->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([] { return ScreensIntegration::loginPages == 1; }));
+    EXPECT_FALSE(signedIn());
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneNumber")), QStringLiteral("13800000099"));
+    EXPECT_TRUE(testsupport::waitUntil([] { return shownRoot<RCDLoginViewController>() != nullptr; }));
+}
+
+TEST_F(PhoneBinding, LeavingBySwipeDoesNotLeaveTheUserHalfSignedIn)
+{
+    // However the screen leaves the stack, the session ends with it.
+    navigation->popViewController(true);
+    testsupport::settle();
+    EXPECT_TRUE(testsupport::waitUntil([] { return ScreensIntegration::loginPages == 1; }));
+    EXPECT_FALSE(signedIn());
+}
+
+TEST_F(PhoneBinding, CodeRequestAndBindingFailures)
+{
+    const auto requests = s_server->log().count(QStringLiteral("/chat/getValidateNum"));
+    screen->getValidataNumBtn()->tap();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("请输入手机号码")));
+    testsupport::pump(100);
+    EXPECT_EQ(s_server->log().count(QStringLiteral("/chat/getValidateNum")), requests);
+    clearMessages();
+
+    // The server refuses a malformed number: its message, no countdown.
+    type(screen->teleNumTextField(), QStringLiteral("12"));
+    screen->getValidataNumBtn()->tap();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("手机号输入有误")));
+    EXPECT_FALSE(screen->countDownLable()->isCounting());
+    clearMessages();
+
+    // A number another account holds: the binding fails and the fields stay.
+    requestCode(QStringLiteral("13800000001"));
+    type(screen->validateNumTextField(), smsCode(QStringLiteral("13800000001")));
+    screen->nextBtn()->tap();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("绑定失败")));
+    EXPECT_FALSE(screen->successCard());
+    EXPECT_EQ(screen->teleNumTextField()->text(), QStringLiteral("13800000001"));
+    EXPECT_TRUE(screen->countDownLable()->isCounting());
+    EXPECT_TRUE(signedIn());
+}
+
+TEST_F(PhoneBinding, CountdownTicksBackToTheButton)
+{
+    requestCode(QStringLiteral("13900000005"));
+    screen->timeFireMethod();
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("59秒后发送"));
+    for (int i = 0; i < 58; ++i)
+        screen->timeFireMethod();
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("1秒后发送"));
+    screen->timeFireMethod();
+    EXPECT_FALSE(screen->countDownLable()->isCounting());
+    EXPECT_FALSE(testsupport::isShown(screen->countDownLable()));
+    EXPECT_TRUE(testsupport::isShown(screen->getValidataNumBtn()));
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("60秒后发送"));
+    // A second start while counting keeps one timer.
+    screen->CountDown(60);
+    Timer* first = screen->CountDownTimer();
+    screen->CountDown(60);
+    EXPECT_EQ(screen->CountDownTimer(), first);
+}

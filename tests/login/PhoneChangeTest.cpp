@@ -1,0 +1,176 @@
+#include "AccountFlowFixture.h"
+
+#include "login/ChangeTeleNumVc.h"
+#include "login/ChangeTeleNumWithCodeVc.h"
+#include "login/ChooseCountryVc.h"
+#include "login/SmsCountdownLabel.h"
+#include "login/TOChangePhoneViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Geometry.h"
+
+using accountflow::AccountFlowTest;
+
+namespace {
+
+const QColor kBlue(0, 175, 240);
+const QColor kPaleBlue(148, 217, 242);
+const QColor kLightGrey(170, 170, 170);
+
+class PhoneChange : public AccountFlowTest {
+protected:
+    void SetUp() override
+    {
+        AccountFlowTest::SetUp();
+        const auto login = signIn(QStringLiteral("13800000003"));
+        ASSERT_TRUE(login);
+        ASSERT_EQ(login->result, 1);
+        UserDefaults::standard().setObject(login->data.toMap().value("myInfo"), QStringLiteral("myInfo"));
+    }
+
+    ChangeTeleNumWithCodeVc* openCodeScreen(ChangeTeleNumVc** first = nullptr)
+    {
+        auto* current = new ChangeTeleNumVc;
+        current->setTeleNum(QStringLiteral("13800000003"));
+        current->setDistric(QStringLiteral("中国"));
+        push(current);
+        if (first) {
+            *first = current;
+            testsupport::screenshot(QStringLiteral("login_phone_current"));
+        }
+        testsupport::tap(testsupport::findByText(QStringLiteral("更换手机号")));
+        testsupport::settle();
+        return dynamic_cast<ChangeTeleNumWithCodeVc*>(navigation->topViewController());
+    }
+};
+
+}  // namespace
+
+TEST_F(PhoneChange, ChangesTheNumberOnTheServerAndOnTheDevice)
+{
+    ChangeTeleNumVc* current = nullptr;
+    ChangeTeleNumWithCodeVc* screen = openCodeScreen(&current);
+    ASSERT_TRUE(screen);
+    testsupport::screenshot(QStringLiteral("login_phone_change_first_look"));
+    EXPECT_EQ(screen->teleNum(), QStringLiteral("13800000003"));
+    EXPECT_EQ(screen->chooseDistricL()->text(), QStringLiteral("中国"));
+    EXPECT_EQ(screen->teleArrowL()->text(), QStringLiteral("+86"));
+
+    type(screen->teleTextF(), QStringLiteral("13900000033"));
+    ASSERT_TRUE(screen->getVerificationCodeBt()->isEnabled());
+    screen->getVerificationCodeBt()->tap();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
+    type(screen->validateTextF(), smsCode(QStringLiteral("13900000033")));
+    ASSERT_TRUE(screen->nextBtn()->isEnabled());
+    testsupport::screenshot(QStringLiteral("login_phone_change_filled"));
+    screen->nextBtn()->tap();
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == current; }, 10000));
+    EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13900000033"));
+    EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo")).value("mobile").toString(),
+              QStringLiteral("13900000033"));
+    EXPECT_EQ(current->teleNum(), QStringLiteral("13900000033"));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("13900000033")));
+    EXPECT_EQ(signIn(QStringLiteral("13900000033"))->result, 1);
+}
+
+TEST_F(PhoneChange, CodeButtonFollowsTheNumberLength)
+{
+    ChangeTeleNumWithCodeVc* screen = openCodeScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->getVerificationCodeBt()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(screen->getVerificationCodeBt()), kPaleBlue);
+    struct Case {
+        const char* number;
+        bool enabled;
+        QColor colour;
+    };
+    const Case cases[] = {{"1390000003", false, kLightGrey}, {"13900000033", true, kBlue},
+                          {"139000000333", false, kLightGrey}, {"", false, kPaleBlue}};
+    for (const Case& c : cases) {
+        type(screen->teleTextF(), QString::fromLatin1(c.number));
+        EXPECT_EQ(screen->getVerificationCodeBt()->isEnabled(), c.enabled) << c.number;
+        EXPECT_EQ(Geometry::backgroundColor(screen->getVerificationCodeBt()), c.colour) << c.number;
+    }
+    EXPECT_EQ(screen->PhoneNumber(), QStringLiteral("13900000033"));
+    EXPECT_FALSE(screen->nextBtn()->isEnabled());
+    type(screen->teleTextF(), QStringLiteral("1"));
+    type(screen->validateTextF(), QStringLiteral("2"));
+    EXPECT_TRUE(screen->nextBtn()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(screen->nextBtn()), kBlue);
+}
+
+TEST_F(PhoneChange, CountryChoiceChangesTheCodeAndTheCodeGoesWithTheNumber)
+{
+    ChangeTeleNumWithCodeVc* screen = openCodeScreen();
+    ASSERT_TRUE(screen);
+    NotificationCenter::defaultCenter().post(ChooseCountryVc::kChangeCountryAndCodeNoti,
+                                             QVariantMap{{"country", QStringLiteral("香港")}, {"code", QStringLiteral("852")}});
+    EXPECT_EQ(screen->teleArrowL()->text(), QStringLiteral("+852"));
+    EXPECT_EQ(screen->chooseDistricL()->text(), QStringLiteral("香港"));
+    // A malformed notice changes nothing.
+    NotificationCenter::defaultCenter().post(ChooseCountryVc::kChangeCountryAndCodeNoti, QStringLiteral("junk"));
+    EXPECT_EQ(screen->teleArrowL()->text(), QStringLiteral("+852"));
+
+    type(screen->teleTextF(), QStringLiteral("51234567890"));
+    screen->getVerificationCodeBt()->tap();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
+    EXPECT_TRUE(s_server->log().contains(QStringLiteral("SMS code for +85251234567890")));
+}
+
+TEST_F(PhoneChange, WrongCodeKeepsTheOldNumber)
+{
+    ChangeTeleNumWithCodeVc* screen = openCodeScreen();
+    ASSERT_TRUE(screen);
+    type(screen->teleTextF(), QStringLiteral("13900000033"));
+    type(screen->validateTextF(), QStringLiteral("000000"));
+    screen->nextBtn()->tap();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("验证码错误或已过期")));
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13800000003"));
+    EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo")).value("mobile").toString(),
+              QStringLiteral("13800000003"));
+}
+
+TEST_F(PhoneChange, OnePageScreenChecksThenChanges)
+{
+    auto* screen = new TOChangePhoneViewController;
+    screen->setPhoneStr(QStringLiteral("13800000003"));
+    QString told;
+    screen->setPhoneBlock([&](const QString& phone) { told = phone; });
+    push(screen);
+    EXPECT_EQ(screen->title(), QStringLiteral("修改手机号"));
+    EXPECT_EQ(screen->phoneTextField()->text(), QStringLiteral("13800000003"));
+    testsupport::screenshot(QStringLiteral("login_phone_one_page"));
+
+    struct Case {
+        const char* phone;
+        const char* code;
+        bool sure;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"", "", false, "请输入手机号码"},          {"12900000033", "", false, "请输入正确的手机号"},
+        {"", "1", true, "请输入手机号码"},          {"12900000033", "1", true, "请输入正确的手机号"},
+        {"13900000033", "", true, "请输入验证码"},
+    };
+    for (const Case& c : cases) {
+        type(screen->phoneTextField(), QString::fromLatin1(c.phone));
+        type(screen->codeTextField(), QString::fromLatin1(c.code));
+        if (c.sure)
+            screen->sureButtonOnClick();
+        else
+            screen->codeButtonOnClick();
+        EXPECT_TRUE(waitForMessage(QString::fromUtf8(c.notice))) << c.phone << "/" << c.code;
+        testsupport::waitUntil([&] { return !messages().contains(QString::fromUtf8(c.notice)); }, 3000);
+    }
+
+    type(screen->phoneTextField(), QStringLiteral("13900000033"));
+    screen->codeButtonOnClick();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->timerIsRun(); }, 10000));
+    EXPECT_FALSE(screen->codeButton()->isEnabled());
+    EXPECT_EQ(screen->codeButton()->currentTitle(), QStringLiteral("60秒后重新发送"));
+    type(screen->codeTextField(), smsCode(QStringLiteral("13900000033")));
+    screen->sureButtonOnClick();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return told == QStringLiteral("13900000033"); }, 10000));
+    EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13900000033"));
+}
