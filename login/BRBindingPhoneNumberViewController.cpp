@@ -121,7 +121,7 @@ void BRBindingPhoneNumberViewController::makeUI()
     m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
     m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
     Geometry::setBackgroundColor(m_countDownLable, LoginScreenKit::kDisabledBlue);
-    m_countDownLable->setCornerRadius(6);
+    Geometry::setCornerRadius(m_countDownLable, 6);
     Geometry::setFrame(m_countDownLable, buttonFrame);
 
     m_nextBtn = new Button(ButtonType::Custom, view());

@@ -113,7 +113,7 @@ void ChangeTeleNumWithCodeVc::viewDidLoad()
     m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
     m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
     Geometry::setBackgroundColor(m_countDownLable, QColor(133, 133, 133));
-    m_countDownLable->setCornerRadius(6);
+    Geometry::setCornerRadius(m_countDownLable, 6);
     Geometry::setFrame(m_countDownLable, buttonFrame);
 
     m_validateTextF = new TextField(panel);

@@ -158,7 +158,7 @@ void RCDFindPswViewController::viewDidLoad()
     m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
     m_countDownLable->setFont(Fonts::systemFont(13));
     Geometry::setBackgroundColor(m_countDownLable, kCodeGrey);
-    m_countDownLable->setCornerRadius(6);
+    Geometry::setCornerRadius(m_countDownLable, 6);
     Geometry::setFrame(m_countDownLable, codeButtonFrame);
 
     // New password (tag 1001).
@@ -187,7 +187,8 @@ void RCDFindPswViewController::viewDidLoad()
 
     // Bottom bar: "新用户" at the left, "登录" at the right.
     auto* bottom = new QWidget(view());
-    Geometry::setFrame(bottom, QRectF(10, height - 50 + 20 - 20, width - 20, 50));
+    bottom->setObjectName(QStringLiteral("bottomBar"));
+    Geometry::setFrame(bottom, QRectF(10, height - 50 - 10, width - 20, 50));
     Button* newUser = linkButton(QStringLiteral("bottomNewUser"), AppLocalizedString(QStringLiteral("新用户")), bottom);
     Geometry::setFrame(newUser, QRectF(0, 0, 80, 30));
     newUser->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { forgetPswEvent(); }, this);
@@ -217,6 +218,16 @@ void RCDFindPswViewController::viewDidLoad()
                        [this](const Notification& n) { keyboardWillShow(n); });
     center.addObserver(this, QStringLiteral("UIKeyboardWillHideNotification"),
                        [this](const Notification& n) { keyboardWillHide(n); });
+}
+
+void RCDFindPswViewController::viewDidLayoutSubviews()
+{
+    BaseViewController::viewDidLayoutSubviews();
+    // The bottom bar sits at the bottom of the visible view, below the bars.
+    if (auto* bottom = view()->findChild<QWidget*>(QStringLiteral("bottomBar"), Qt::FindDirectChildrenOnly)) {
+        const QRectF bounds = Geometry::bounds(view());
+        Geometry::setFrame(bottom, QRectF(10, bounds.height() - 50 - 10, bounds.width() - 20, 50));
+    }
 }
 
 void RCDFindPswViewController::viewWillAppear(bool animated)

@@ -47,6 +47,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void viewDidDisappear(bool animated) override;
 
     quint64 animatedImagesNumberOfImages(RCAnimatedImagesView& view) override;

@@ -43,7 +43,11 @@ void TOAccountManagerTableViewCell::layoutSubviews()
 
 void TOAccountManagerTableViewCell::resetAccountManagerTableViewCellWithModel(const TOAccountModel& model)
 {
-    m_headImgView->setImage(Images::named(model.headUrl));
+    // An image the app does not have shows the standard avatar.
+    QImage avatar = Images::named(model.headUrl);
+    if (avatar.isNull())
+        avatar = Images::named(QStringLiteral("my_placeholder_image"));
+    m_headImgView->setImage(avatar);
     m_nickNameLabel->setText(model.nickName);
     m_idLabel->setText(model.uid);
 }
