@@ -78,7 +78,6 @@ void TORegisterViewController::creatUI()
     m_headImgView = new ImageTouchView(QRectF((width - 80) / 2, 20, 80, 80), this, content);
     m_headImgView->setObjectName(QStringLiteral("headImgView"));
     m_headImgView->setImage(Images::named(QStringLiteral("my_placeholder_image")));
-    Geometry::setBackgroundColor(m_headImgView, QColor(220, 220, 220));
     m_headImgView->creatImageTouchViewCircle();
 
     auto* form = new QWidget(content);
