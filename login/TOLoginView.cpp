@@ -186,7 +186,7 @@ void TOLoginView::userDefaultAssignment()
 
     if (!m_countryChooseBtn)
         return;
-    if (m_countryNameStr == QLatin1String("选择国家")) {
+    if (m_countryNameStr == QStringLiteral("选择国家")) {
         m_countryChooseBtn->setTitle(AppLocalizedString(QStringLiteral("选择国家")));
         return;
     }

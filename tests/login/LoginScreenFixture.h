@@ -1,0 +1,146 @@
+#pragma once
+
+#include "DevServer.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/BRHelper.h"
+#include "app/BRSideViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "login/RCDLoginViewController.h"
+#include "net/NetIntegration.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace loginscreen {
+
+// The session layer's way to the screens, as the app wires it.
+class Integration final : public NetIntegration {
+public:
+    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
+    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
+    void goToLoginPage() override { BRHelper::goToLoginPage(); }
+};
+
+// The local server for a suite (reset before every test) and a login screen in the app's
+// navigation controller in the window.
+class LoginScreenTestBase : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<testsupport::DevServer>();
+        s_started = s_server->start();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_started) << s_server->errorString().toStdString();
+        ASSERT_FALSE(s_server->control("POST", "reset").isUndefined());
+        s_server->applyToConfig();
+        setVersionReply(QJsonObject{{"isNew", 1}, {"isForce", 0}, {"content", ""}, {"downloadAddress", ""}});
+        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        NetIntegration::install(std::make_unique<Integration>());
+        RCDLoginViewController::setTerminateHandler([this](int status) { terminated.append(status); });
+        RCDLoginViewController::setUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        testsupport::pump(30);
+        RCDLoginViewController::setTerminateHandler({});
+        RCDLoginViewController::setUrlOpener({});
+        NetIntegration::install(nullptr);
+    }
+
+    // A new login screen as the root of a new app navigation controller in the app's
+    // window (where the root switches of the app go).
+    RCDLoginViewController* showLoginScreen()
+    {
+        auto* screen = new RCDLoginViewController;
+        navigation = new RCDNavigationViewController(screen);
+        window = AppDelegate::sharedInstance().ensureWindow();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        testsupport::settle();
+        login = screen;
+        return screen;
+    }
+
+    static void type(TextField* field, const QString& text)
+    {
+        ASSERT_TRUE(field);
+        field->replaceRange(0, int(field->text().size()), text);
+    }
+
+    // Texts of the toasts and HUDs now up in the key window.
+    static QStringList messages()
+    {
+        testsupport::pump(20);
+        QStringList texts;
+        Window* key = Window::keyWindow();
+        if (!key)
+            return texts;
+        QList<QWidget*> boxes = TOShowLoding::hudViews();
+        for (ProgressHUD* hud : ProgressHUD::allIn(key))
+            boxes << hud;
+        for (QWidget* box : boxes)
+            if (testsupport::isShown(box)) {
+                if (auto* hud = qobject_cast<ProgressHUD*>(box); hud && !hud->labelText().isEmpty())
+                    texts << hud->labelText();
+                for (QWidget* w : testsupport::shownWidgets(box))
+                    if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
+                        texts << t;
+            }
+        for (auto* label : testsupport::findAllByType<Label>(key))
+            if (!texts.contains(label->text()))
+                texts << label->text();
+        return texts;
+    }
+    static bool waitForMessage(const QString& text, int ms = 10000)
+    {
+        return testsupport::waitUntil([&] { return messages().contains(text); }, ms);
+    }
+
+    // The window's root after posted root switches ran.
+    static ViewController* windowRoot()
+    {
+        testsupport::pump(50);
+        Window* key = Window::keyWindow();
+        return key ? key->rootViewController() : nullptr;
+    }
+
+    // Sets the version service's answer.
+    static void setVersionReply(const QJsonObject& reply)
+    {
+        ASSERT_FALSE(s_server->control("POST", "version", reply).isUndefined());
+    }
+
+    static inline std::unique_ptr<testsupport::DevServer> s_server;
+    static inline bool s_started = false;
+    QPointer<RCDLoginViewController> login;
+    QPointer<RCDNavigationViewController> navigation;
+    Window* window = nullptr;
+    QList<int> terminated;
+    QList<QUrl> opened;
+};
+
+}  // namespace loginscreen
