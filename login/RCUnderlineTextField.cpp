@@ -1,5 +1,7 @@
 #include "login/RCUnderlineTextField.h"
 
+#include "platform/ui/Geometry.h"
+
 #include <QLineF>
 #include <QPainter>
 
@@ -60,6 +62,11 @@ QLineF RCUnderlineTextField::underline() const
 
 void RCUnderlineTextField::paintEvent(QPaintEvent* event)
 {
+    // The background colour the form gives the field (the layer's rounding clips it).
+    if (const QColor background = Geometry::backgroundColor(this); background.isValid() && background.alpha() > 0) {
+        QPainter fill(this);
+        fill.fillRect(rect(), background);
+    }
     TextField::paintEvent(event);
     QPainter p(this);
     p.setPen(QPen(QColor(255, 255, 255, 51), 1));
