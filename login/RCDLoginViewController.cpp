@@ -562,7 +562,7 @@ quint64 RCDLoginViewController::animatedImagesNumberOfImages(RCAnimatedImagesVie
 
 QImage RCDLoginViewController::animatedImagesView(RCAnimatedImagesView&, quint64)
 {
-    return Images::named(QStringLiteral("login_background.png"));
+    return Images::named(QStringLiteral("login_background"));
 }
 
 // ---- Server chooser ----

@@ -89,7 +89,7 @@ void TOLoginView::build()
     const double H = screen.height();
     setBackgroundColor(QColor(247, 247, 247));
 
-    auto* logo = new ImageView(Images::named(QStringLiteral("icon.png")), this);
+    auto* logo = new ImageView(Images::named(QStringLiteral("icon")), this);
     logo->setObjectName(QStringLiteral("loginFormLogo"));
     Geometry::setFrame(logo, QRectF((W - 120) / 2, 124, 120, 120));
     logo->setCornerRadius(60);
@@ -100,11 +100,11 @@ void TOLoginView::build()
     const QStringList icons{QStringLiteral("login_countryImg"), QStringLiteral("login_accountImg"),
                             QStringLiteral("login_passwordImg")};
     for (int row = 0; row < 3; ++row) {
-        const double lineY = 55.0 * (row + 1);
+        const double lineY = 55.0 * (row + 1) - 1;  // the bottom line of each row
         auto* line = new View(QRectF(15, lineY, W - 30, 1), block);
         line->setBackgroundColor(kLineColor);
         auto* icon = new ImageView(Images::named(icons.at(row)), block);
-        Geometry::setFrame(icon, QRectF(20, lineY - 35, 25, 25));
+        Geometry::setFrame(icon, QRectF(20, 55.0 * (row + 1) - 35, 25, 25));
     }
     const double left = 20 + 25 + 8;
 
@@ -134,7 +134,7 @@ void TOLoginView::build()
     auto* login = new Button(ButtonType::Custom, this);
     login->setObjectName(QStringLiteral("loginFormButton"));
     Geometry::setFrame(login, QRectF(15, H / 2 + 150, W - 30, 47));
-    login->setBackgroundImage(Images::named(QStringLiteral("btn_login.png")));
+    login->setBackgroundImage(Images::named(QStringLiteral("btn_login")));
     login->setTitle(AppLocalizedString(QStringLiteral("登录")));
     login->setTitleColor(Qt::white);
     login->titleLabel()->setFont(Fonts::systemFont(20));
