@@ -23,7 +23,8 @@
 #include "platform/foundation/Values.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/PushService.h"
-#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -594,17 +595,16 @@ QList<RCDLoginViewController::ServerEntry> RCDLoginViewController::serverEntries
 void RCDLoginViewController::onSelectServer()
 {
     const QList<ServerEntry> entries = serverEntries();
-    auto* sheet = new ActionSheet(QString(), nullptr, QStringLiteral("取消"), QString());
-    QList<int> indexes;
-    for (const ServerEntry& entry : entries)
-        indexes.append(sheet->addButton(entry.title));
+    auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
+    sheet->setObjectName(QStringLiteral("serverChooserSheet"));
+    sheet->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
     QPointer<RCDLoginViewController> self(this);
-    sheet->setClickHandler([self, indexes](int buttonIndex) {
-        const int entry = int(indexes.indexOf(buttonIndex));
-        if (self && entry >= 0)
-            self->chooseServer(entry);
-    });
-    sheet->showInView(view());
+    for (int i = 0; i < entries.size(); ++i)
+        sheet->addAction(entries.at(i).title, AlertAction::Style::Destructive, [self, i](AlertAction&) {
+            if (self)
+                self->chooseServer(i);
+        });
+    presentViewController(sheet, true);
 }
 
 void RCDLoginViewController::chooseServer(int entryIndex)
