@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevServer.h"
+#include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -47,20 +47,11 @@ public:
 
 // Screens of the account flows against the local server: one server a suite, reset before
 // every test, a root screen in the app's navigation controller in a window.
-class AccountFlowTest : public testing::Test {
+class AccountFlowTest : public testsupport::ServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<testsupport::DevServer>();
-        s_started = s_server->start();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << s_server->errorString().toStdString();
-        ASSERT_FALSE(s_server->control("POST", "reset").isUndefined());
-        s_server->applyToConfig();
+        ASSERT_NO_FATAL_FAILURE(resetServer());
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
         ScreensIntegration::loginPages = 0;
         NetIntegration::install(std::make_unique<ScreensIntegration>());
@@ -140,18 +131,6 @@ protected:
         return {};
     }
 
-    struct Outcome {
-        int result = 0;
-        QVariant data;
-    };
-    static std::optional<Outcome> signIn(const QString& mobile, const QString& pwd = QStringLiteral("demo1234"))
-    {
-        std::optional<Outcome> outcome;
-        TOAboutLoginManager::loginWithMobile(mobile, pwd, [&](int r, const QVariant& d) { outcome = Outcome{r, d}; });
-        testsupport::waitUntil([&] { return outcome.has_value(); }, 15000);
-        return outcome;
-    }
-
     // The window's root after posted root switches ran.
     static ViewController* windowRoot()
     {
@@ -179,8 +158,6 @@ protected:
         return nullptr;
     }
 
-    static inline std::unique_ptr<testsupport::DevServer> s_server;
-    static inline bool s_started = false;
     BaseViewController* root = nullptr;
     RCDNavigationViewController* navigation = nullptr;
     Window* window = nullptr;

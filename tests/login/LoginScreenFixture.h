@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevServer.h"
+#include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -38,20 +38,11 @@ public:
 
 // The local server for a suite (reset before every test) and a login screen in the app's
 // navigation controller in the window.
-class LoginScreenTestBase : public testing::Test {
+class LoginScreenTestBase : public testsupport::ServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<testsupport::DevServer>();
-        s_started = s_server->start();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << s_server->errorString().toStdString();
-        ASSERT_FALSE(s_server->control("POST", "reset").isUndefined());
-        s_server->applyToConfig();
+        ASSERT_NO_FATAL_FAILURE(resetServer());
         setVersionReply(QJsonObject{{"isNew", 1}, {"isForce", 0}, {"content", ""}, {"downloadAddress", ""}});
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
         NetIntegration::install(std::make_unique<Integration>());
@@ -134,8 +125,6 @@ protected:
         ASSERT_FALSE(s_server->control("POST", "version", reply).isUndefined());
     }
 
-    static inline std::unique_ptr<testsupport::DevServer> s_server;
-    static inline bool s_started = false;
     QPointer<RCDLoginViewController> login;
     QPointer<RCDNavigationViewController> navigation;
     Window* window = nullptr;

@@ -1,4 +1,4 @@
-#include "DevServer.h"
+#include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -29,20 +29,11 @@ const QColor kBlue(0, 175, 240);
 const QColor kLightGrey(170, 170, 170);
 const QColor kDarkGrey(133, 133, 133);
 
-class RegisterScreen : public testing::Test {
+class RegisterScreen : public testsupport::ServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<testsupport::DevServer>();
-        s_started = s_server->start();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << s_server->errorString().toStdString();
-        ASSERT_FALSE(s_server->control("POST", "reset").isUndefined());
-        s_server->applyToConfig();
+        ASSERT_NO_FATAL_FAILURE(resetServer());
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
         root = new BaseViewController;
         navigation = new RCDNavigationViewController(root);
@@ -99,8 +90,6 @@ protected:
         return s_server->control("GET", "smscode", QJsonObject{{"phone", phone}}).toObject().value("code").toString();
     }
 
-    static inline std::unique_ptr<testsupport::DevServer> s_server;
-    static inline bool s_started = false;
     BaseViewController* root = nullptr;
     RCDNavigationViewController* navigation = nullptr;
     QPointer<RCDRegisterViewController> screen;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevServer.h"
+#include "ServerSuite.h"
 #include "RecordingIntegration.h"
 #include "TestSupport.h"
 
@@ -18,23 +18,14 @@
 
 // Tests against the local devserver: one server for the suite, reset before every test,
 // with the app's settings pointed at it.
-class ServerTest : public testing::Test {
+class ServerTest : public testsupport::ServerSuite {
 public:
     static testsupport::DevServer& server() { return *s_server; }
 
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<testsupport::DevServer>();
-        s_started = s_server->start();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << s_server->errorString().toStdString();
-        ASSERT_FALSE(server().control("POST", "reset").isUndefined()) << server().errorString().toStdString();
-        server().applyToConfig();
+        ASSERT_NO_FATAL_FAILURE(resetServer());
         m_ui = RecordingIntegration::install();
         TOSocketManager::sharedInstance().disconnect();
     }
@@ -47,19 +38,10 @@ protected:
         NetIntegration::install(nullptr);
     }
 
-    struct Outcome {
-        int result = 0;
-        QVariant data;
-    };
     // Runs the login sequence and waits for its completion.
     static std::optional<Outcome> login(const QString& mobile, const QString& pwd = QStringLiteral("demo1234"))
     {
-        std::optional<Outcome> outcome;
-        TOAboutLoginManager::loginWithMobile(mobile, pwd, [&](int result, const QVariant& data) {
-            outcome = Outcome{result, data};
-        });
-        testsupport::waitUntil([&] { return outcome.has_value(); }, 15000);
-        return outcome;
+        return signIn(mobile, pwd);
     }
 
     // The chat events the server received from a user (their first argument).
@@ -75,6 +57,4 @@ protected:
 
     std::shared_ptr<RecordingIntegration::Log> m_ui;
 
-    static inline std::unique_ptr<testsupport::DevServer> s_server;
-    static inline bool s_started = false;
 };
