@@ -156,17 +156,7 @@ void BRBindingPhoneNumberViewController::getValidata()
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入手机号码")));
         return;
     }
-    QPointer<BRBindingPhoneNumberViewController> self(this);
-    TOAboutLoginManager::acquireCodeWithMobile(phone, [self](int result, const QVariant& data) {
-        if (!self)
-            return;
-        if (result == 1) {
-            self->CountDown(SmsCountdownLabel::kStartSeconds);
-            return;
-        }
-        TOShowLoding::sharedInstance().showText(
-            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败"))));
-    });
+    LoginScreenKit::requestSmsCode(this, phone, [this] { CountDown(SmsCountdownLabel::kStartSeconds); });
 }
 
 void BRBindingPhoneNumberViewController::CountDown(int seconds)

@@ -186,17 +186,7 @@ void ChangeTeleNumWithCodeVc::getVerficationCode()
     }
     // The code goes to the number in the chosen country.
     const QString mobile = LoginScreenKit::mobileWithPhoneCode(phoneCode(), m_phoneNumber);
-    QPointer<ChangeTeleNumWithCodeVc> self(this);
-    TOAboutLoginManager::acquireCodeWithMobile(mobile, [self](int result, const QVariant& data) {
-        if (!self)
-            return;
-        if (result == 1) {
-            self->CountDown(SmsCountdownLabel::kStartSeconds);
-            return;
-        }
-        TOShowLoding::sharedInstance().showText(
-            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败"))));
-    });
+    LoginScreenKit::requestSmsCode(this, mobile, [this] { CountDown(SmsCountdownLabel::kStartSeconds); });
 }
 
 void ChangeTeleNumWithCodeVc::CountDown(int seconds)
@@ -228,12 +218,8 @@ void ChangeTeleNumWithCodeVc::nextClick()
 void ChangeTeleNumWithCodeVc::changed(int result, const QVariant& data, const QString& number)
 {
     m_submitting = false;
-    if (result != 1) {
-        LoginScreenKit::finishHud(false, LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("修改失败"))));
+    if (!LoginScreenKit::finishPhoneChange(result, data, number))
         return;
-    }
-    LoginScreenKit::storeChangedMobile(number);
-    LoginScreenKit::finishHud(true, AppLocalizedString(QStringLiteral("修改成功")));
     if (m_phoneChanged)
         m_phoneChanged(number);
     if (NavigationController* navigation = navigationController())

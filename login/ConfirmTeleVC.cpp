@@ -97,17 +97,7 @@ bool ConfirmTeleVC::textFieldShouldReturn(TextField& field)
 
 void ConfirmTeleVC::getValidata()
 {
-    QPointer<ConfirmTeleVC> self(this);
-    TOAboutLoginManager::acquireCodeWithMobile(m_phone, [self](int result, const QVariant& data) {
-        if (!self)
-            return;
-        if (result == 1) {
-            self->CountDown(SmsCountdownLabel::kStartSeconds);
-            return;
-        }
-        TOShowLoding::sharedInstance().showText(
-            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败"))));
-    });
+    LoginScreenKit::requestSmsCode(this, m_phone, [this] { CountDown(SmsCountdownLabel::kStartSeconds); });
 }
 
 void ConfirmTeleVC::CountDown(int seconds)

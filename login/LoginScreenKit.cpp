@@ -1,5 +1,8 @@
 #include "login/LoginScreenKit.h"
 
+#include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
+#include "net/TOAboutLoginManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "storage/TOSQDBAccountDataModel.h"
@@ -10,6 +13,8 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+
+#include <QPointer>
 
 namespace LoginScreenKit {
 
@@ -116,6 +121,38 @@ QString mobileWithPhoneCode(const QString& phoneCode, const QString& number)
     if (code.isEmpty() || code == QLatin1String("86"))
         return number;
     return QStringLiteral("+%1%2").arg(code, number);
+}
+
+void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()> sent,
+                    std::function<void(const QString&)> refused)
+{
+    QPointer<QObject> guard(owner);
+    TOAboutLoginManager::acquireCodeWithMobile(
+        mobile, [guard, sent = std::move(sent), refused = std::move(refused)](int result, const QVariant& data) {
+            if (!guard)
+                return;
+            if (result == 1) {
+                if (sent)
+                    sent();
+                return;
+            }
+            const QString text = messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败")));
+            if (refused)
+                refused(text);
+            else
+                TOShowLoding::sharedInstance().showText(text);
+        });
+}
+
+bool finishPhoneChange(int result, const QVariant& data, const QString& nationalNumber)
+{
+    if (result != 1) {
+        finishHud(false, messageFromData(data, AppLocalizedString(QStringLiteral("修改失败"))));
+        return false;
+    }
+    storeChangedMobile(nationalNumber);
+    finishHud(true, AppLocalizedString(QStringLiteral("修改成功")));
+    return true;
 }
 
 }  // namespace LoginScreenKit

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class Button;
 class ProgressHUD;
+class QObject;
 class TextField;
 class QWidget;
 
@@ -44,5 +47,13 @@ void storeChangedMobile(const QString& nationalNumber);
 // The "mobile" a request sends for a number picked with a phone code: the number alone for
 // 86 (and no code), "+<code><number>" otherwise.
 [[nodiscard]] QString mobileWithPhoneCode(const QString& phoneCode, const QString& number);
+
+// Asks the server to text a code to mobile. While owner lives: sent() when it went out,
+// otherwise refused() with the server's message or "获取验证码失败" (a toast when refused is empty).
+void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()> sent,
+                    std::function<void(const QString&)> refused = {});
+// The end of a phone change: the result HUD, and on success the new number stored.
+// Returns whether the server took the number.
+bool finishPhoneChange(int result, const QVariant& data, const QString& nationalNumber);
 
 }  // namespace LoginScreenKit

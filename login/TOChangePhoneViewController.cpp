@@ -143,15 +143,8 @@ void TOChangePhoneViewController::codeButtonOnClick()
     }
     if (m_timerIsRun)
         return;
-    QPointer<TOChangePhoneViewController> self(this);
-    TOAboutLoginManager::acquireCodeWithMobile(requestMobile(), [self](int result, const QVariant& data) {
-        if (!self)
-            return;
-        if (result == 1)
-            self->startTime();
-        else
-            TOShowMessage::showOnKeyWindowWithMessage(
-                LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败"))), kNoticeSeconds);
+    LoginScreenKit::requestSmsCode(this, requestMobile(), [this] { startTime(); }, [](const QString& text) {
+        TOShowMessage::showOnKeyWindowWithMessage(text, kNoticeSeconds);
     });
 }
 
@@ -215,12 +208,8 @@ void TOChangePhoneViewController::sureButtonOnClick()
 void TOChangePhoneViewController::changed(int result, const QVariant& data, const QString& number)
 {
     m_submitting = false;
-    if (result != 1) {
-        LoginScreenKit::finishHud(false, LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("修改失败"))));
+    if (!LoginScreenKit::finishPhoneChange(result, data, number))
         return;
-    }
-    LoginScreenKit::storeChangedMobile(number);
-    LoginScreenKit::finishHud(true, AppLocalizedString(QStringLiteral("修改成功")));
     if (m_phoneBlock)
         m_phoneBlock(number);
     if (NavigationController* navigation = navigationController())
