@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
@@ -83,6 +84,29 @@ void AppWebView::evaluateJavaScript(const QString& script, std::function<void(co
 bool AppWebView::isBackAppAddress(const QUrl& url)
 {
     return url.toEncoded().contains("backapp") || url.toString().contains(QLatin1String("backapp"));
+}
+
+bool AppWebView::allowOrCloseFor(ViewController* screen, const QUrl& url)
+{
+    if (!isBackAppAddress(url))
+        return true;
+    closePageLater(screen);
+    return false;
+}
+
+void AppWebView::finishPageLoad(ViewController* screen, int coverTag, std::function<bool()> untitled)
+{
+    if (QWidget* cover = Geometry::viewWithTag(screen->view(), coverTag); cover && cover != screen->view()) {
+        cover->setParent(nullptr);
+        cover->deleteLater();
+    }
+    if (!untitled || !untitled())
+        return;
+    QPointer<ViewController> guard(screen);
+    evaluateJavaScript(QStringLiteral("document.title"), [guard, untitled = std::move(untitled)](const QString& pageTitle) {
+        if (guard && untitled())
+            guard->navigationItem()->setTitle(pageTitle);
+    });
 }
 
 void AppWebView::closePageLater(ViewController* screen)

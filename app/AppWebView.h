@@ -48,6 +48,12 @@ public:
     // Closes a page screen as the "backapp" rule does, once control is back in the event
     // loop: popped from its navigation stack, or dismissed when it is presented.
     static void closePageLater(ViewController* screen);
+    // A page screen's answer before a navigation: a "backapp" address closes the screen
+    // (closePageLater) and is refused; any other loads.
+    static bool allowOrCloseFor(ViewController* screen, const QUrl& url);
+    // After a page screen's load: its cover view (the subview with coverTag) goes, and when
+    // untitled() still holds once the page answers, the page's title becomes the screen's.
+    void finishPageLoad(ViewController* screen, int coverTag, std::function<bool()> untitled);
 
     // Keeps the view as high as its parent, as the parent is resized.
     void setFollowsSuperviewHeight(bool follows);

@@ -100,11 +100,7 @@ void TOWebViewFirstViewController::tapPopButton()
 
 bool TOWebViewFirstViewController::webViewShouldStartLoad(AppWebView&, const QUrl& url, bool)
 {
-    if (AppWebView::isBackAppAddress(url)) {
-        AppWebView::closePageLater(this);
-        return false;
-    }
-    return true;
+    return AppWebView::allowOrCloseFor(this, url);
 }
 
 void TOWebViewFirstViewController::webViewDidStartLoad(AppWebView&)
@@ -117,17 +113,7 @@ void TOWebViewFirstViewController::webViewDidFinishLoad(AppWebView& webView)
 {
     if (m_activityIndicator)
         m_activityIndicator->stopAnimating();
-    if (QWidget* cover = Geometry::viewWithTag(view(), kCoverViewTag); cover && cover != view()) {
-        cover->setParent(nullptr);
-        cover->deleteLater();
-    }
-    if (m_titl.isEmpty()) {
-        QPointer<TOWebViewFirstViewController> self(this);
-        webView.evaluateJavaScript(QStringLiteral("document.title"), [self](const QString& pageTitle) {
-            if (self && self->m_titl.isEmpty())
-                self->navigationItem()->setTitle(pageTitle);
-        });
-    }
+    webView.finishPageLoad(this, kCoverViewTag, [this] { return m_titl.isEmpty(); });
 }
 
 // A failed load (or one stopped by the time-out) stops the spinner; the page stays as it is.

@@ -57,11 +57,7 @@ void TOWebViewSecondViewController::viewWillAppear(bool animated)
 
 bool TOWebViewSecondViewController::webViewShouldStartLoad(AppWebView&, const QUrl& url, bool)
 {
-    if (AppWebView::isBackAppAddress(url)) {
-        AppWebView::closePageLater(this);
-        return false;
-    }
-    return true;
+    return AppWebView::allowOrCloseFor(this, url);
 }
 
 void TOWebViewSecondViewController::webViewDidStartLoad(AppWebView&)
@@ -74,17 +70,7 @@ void TOWebViewSecondViewController::webViewDidFinishLoad(AppWebView& webView)
 {
     if (m_activityIndicator)
         m_activityIndicator->stopAnimating();
-    if (QWidget* cover = Geometry::viewWithTag(view(), kCoverViewTag); cover && cover != view()) {
-        cover->setParent(nullptr);
-        cover->deleteLater();
-    }
-    if (title().isEmpty()) {
-        QPointer<TOWebViewSecondViewController> self(this);
-        webView.evaluateJavaScript(QStringLiteral("document.title"), [self](const QString& pageTitle) {
-            if (self && self->title().isEmpty())
-                self->navigationItem()->setTitle(pageTitle);
-        });
-    }
+    webView.finishPageLoad(this, kCoverViewTag, [this] { return title().isEmpty(); });
 }
 
 // A failed load (or one stopped by the time-out) stops the spinner; the page stays as it is.
