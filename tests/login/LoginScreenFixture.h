@@ -5,6 +5,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppNetIntegration.h"
 #include "app/BRHelper.h"
 #include "app/BRSideViewController.h"
 #include "app/RCDNavigationViewController.h"
@@ -28,14 +29,6 @@
 
 namespace loginscreen {
 
-// The session layer's way to the screens, as the app wires it.
-class Integration final : public NetIntegration {
-public:
-    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
-    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
-    void goToLoginPage() override { BRHelper::goToLoginPage(); }
-};
-
 // The local server for a suite (reset before every test) and a login screen in the app's
 // navigation controller in the window.
 class LoginScreenTestBase : public testsupport::ServerSuite {
@@ -45,7 +38,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(resetServer());
         setVersionReply(QJsonObject{{"isNew", 1}, {"isForce", 0}, {"content", ""}, {"downloadAddress", ""}});
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        NetIntegration::install(std::make_unique<Integration>());
+        NetIntegration::install(std::make_unique<AppNetIntegration>());
         RCDLoginViewController::setTerminateHandler([this](int status) { terminated.append(status); });
         RCDLoginViewController::setUrlOpener([this](const QUrl& url) {
             opened.append(url);
