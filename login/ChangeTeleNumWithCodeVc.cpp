@@ -110,10 +110,8 @@ void ChangeTeleNumWithCodeVc::viewDidLoad()
                                        this);
 
     m_countDownLable = new SmsCountdownLabel(m_getVerificationCodeBt, panel);
-    m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
     m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
     Geometry::setBackgroundColor(m_countDownLable, QColor(133, 133, 133));
-    Geometry::setCornerRadius(m_countDownLable, 6);
     Geometry::setFrame(m_countDownLable, buttonFrame);
 
     m_validateTextF = new TextField(panel);

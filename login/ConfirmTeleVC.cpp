@@ -70,10 +70,8 @@ void ConfirmTeleVC::viewDidLoad()
     m_getValidataNumBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { getValidata(); }, this);
 
     m_countDownLable = new SmsCountdownLabel(m_getValidataNumBtn, view());
-    m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
     m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
     Geometry::setBackgroundColor(m_countDownLable, LoginScreenKit::kDisabledBlue);
-    Geometry::setCornerRadius(m_countDownLable, 6);
     Geometry::setFrame(m_countDownLable, buttonFrame);
 
     m_nextBtn = new Button(ButtonType::Custom, view());

@@ -155,10 +155,8 @@ void RCDFindPswViewController::viewDidLoad()
     m_getVerificationCodeBt->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { getVerficationCode(); },
                                        this);
     m_countDownLable = new SmsCountdownLabel(m_getVerificationCodeBt, m_inputBackground);
-    m_countDownLable->setObjectName(QStringLiteral("countDownLable"));
     m_countDownLable->setFont(Fonts::systemFont(13));
     Geometry::setBackgroundColor(m_countDownLable, kCodeGrey);
-    Geometry::setCornerRadius(m_countDownLable, 6);
     Geometry::setFrame(m_countDownLable, codeButtonFrame);
 
     // New password (tag 1001).

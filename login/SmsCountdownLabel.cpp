@@ -1,6 +1,7 @@
 #include "login/SmsCountdownLabel.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ SmsCountdownLabel::SmsCountdownLabel(Button* button, QWidget* parent) : Label(pa
     setText(countdownText(kStartSeconds));
     setTextAlignment(TextAlignment::Center);
     setTextColor(Qt::white);
+    setObjectName(QStringLiteral("countDownLable"));
+    Geometry::setCornerRadius(this, 6);
     hide();
 }
 
