@@ -5,6 +5,7 @@
 #include "calls/BRNetCellMessageManager.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOChatMessageManager.h"
+#include "net/ChatEventFilter.h"
 #include "net/NetIntegration.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
@@ -25,14 +26,6 @@ namespace {
 const QString kChat = QStringLiteral("chat");
 constexpr int kDefaultSocketPort = 9092;
 constexpr int kDefaultReconnectWaitMs = 4000;
-
-// A msgId an acknowledgement can carry: a text or a number.
-bool isMessageId(const QVariant& value)
-{
-    if (Values::isMissing(value) || Values::isMap(value) || Values::isList(value))
-        return false;
-    return !Values::string(value).isEmpty();
-}
 
 // A value of a moments notice record: as received when it is text or a number, else "".
 QString noticeField(const QVariantMap& source, const QString& key)
@@ -123,21 +116,16 @@ void TOSocketManager::connect()
 
 void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const SocketAckEmitter& ack)
 {
-    if (items.isEmpty())
-        return;
     // The acknowledgement names the message; an event that names none cannot be answered and
     // is not a message this app can take.
-    const QVariant first = items.first();
-    if (!Values::isMap(first)) {
-        qInfo("socket: dropped a chat event whose first item is not a dictionary");
+    const char* reason = nullptr;
+    const std::optional<ChatEventFilter::Accepted> accepted = ChatEventFilter::accept(items, &reason);
+    if (!accepted) {
+        if (!items.isEmpty())
+            qInfo("socket: dropped %s", reason);
         return;
     }
-    const QVariant msgId = first.toMap().value(QStringLiteral("msgId"));
-    if (!isMessageId(msgId)) {
-        qInfo("socket: dropped a chat event without msgId");
-        return;
-    }
-    ack.with({msgId});
+    ack.with({accepted->msgId});
     receiveSocketMessageWith(items);
 }
 
@@ -268,7 +256,7 @@ void TOSocketManager::reConnect()
 
 void TOSocketManager::receiveSocketMessage(const QVariantMap& dic)
 {
-    const qint64 type = Values::integer(dic.value(QStringLiteral("messageType")));
+    const qint64 type = ChatEventFilter::messageType(dic);
     switch (type) {
     case 0: case 4: case 5: case 6: case 26: case 31: case 36:
         return;
