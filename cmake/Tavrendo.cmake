@@ -2,7 +2,6 @@
 # class needs no edit here.
 set(TAVRENDO_LIBRARIES "" CACHE INTERNAL "")
 set(TAVRENDO_PLATFORM_LIBRARIES "" CACHE INTERNAL "")
-set(TAVRENDO_PCH ${CMAKE_SOURCE_DIR}/cmake/pch.h)
 
 function(tavrendo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
@@ -27,7 +26,6 @@ function(tavrendo_library folder)
     target_link_libraries(${target} PUBLIC ${ARGN})
     target_compile_definitions(${target} PUBLIC
       TAVRENDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QT_NO_KEYWORDS)
-    target_precompile_headers(${target} PRIVATE ${TAVRENDO_PCH})
     tavrendo_warnings(${target})
   else()
     add_library(${target} INTERFACE)

@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <QSet>

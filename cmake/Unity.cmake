@@ -1,0 +1,42 @@
+# Source files that cannot share a unity batch with their neighbours (their file-local names
+# clash with another file's). Kept out by a property rather than renamed. Each entry is a folder
+# and a file name; the file is found in that folder or any sub-folder of it.
+set(TAVRENDO_UNITY_EXCLUDED
+  platform/ui/TextView.cpp        # its key helpers repeat TextField.cpp's
+  tests/support/main.cpp          # the tests' main stays its own object: programs with their own
+                                  # main (benchmarks) link the rest of the support library
+  # file-local constants and helpers of the same name as a neighbour's
+  app/BRLanguagesViewController.cpp
+  contacts/TONewFriendListModel.cpp
+  messaging/VoiceAmr.cpp
+  tests/app/LanguageTest.cpp
+  tests/storage/ServerFetchTest.cpp
+  tests/ui/UiKeyboardTest.cpp
+  tests/voice/VoiceEncodeTest.cpp
+  app/BRSideBarTableViewCell.cpp
+  login/BRPresentingAnimator.cpp
+  login/ChooseCountryView.cpp
+  login/RCDFindPswViewController.cpp
+  login/RCDRegisterViewController.cpp
+  login/TOSetNewPasswordViewController.cpp
+  login/TOShowReferralInfoView.cpp
+  messaging/TOMessageListModel.cpp
+  messaging/TOMessageModel.cpp
+  storage/TOSQDBContactsDataModel.cpp
+  tests/login/PhoneChangeTest.cpp
+  tests/login/RegisterScreenTest.cpp
+  tests/messaging/MessageEngineReceiveTest.cpp
+  tests/messaging/MessageEngineTest.cpp
+  tests/storage/SmallStoresTest.cpp
+)
+get_property(tavrendo_subdirs DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+foreach(entry IN LISTS TAVRENDO_UNITY_EXCLUDED)
+  file(GLOB_RECURSE tavrendo_matches ${CMAKE_SOURCE_DIR}/${entry})
+  if(NOT tavrendo_matches)
+    message(WARNING "cmake/Unity.cmake: ${entry} not found")
+  endif()
+  foreach(file IN LISTS tavrendo_matches)
+    set_source_files_properties(${file} DIRECTORY ${CMAKE_SOURCE_DIR} ${tavrendo_subdirs}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endforeach()
