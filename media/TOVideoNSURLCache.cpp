@@ -52,6 +52,17 @@ QString TOVideoNSURLCache::safeFileName(const QString& suggested)
     return name.left(120);
 }
 
+QString TOVideoNSURLCache::cacheFileName(const QString& suggested)
+{
+    // The peer's name only picks among the video extensions the players know.
+    static const QStringList known{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                   QStringLiteral("3gp")};
+    QString extension = QFileInfo(safeFileName(suggested)).suffix().toLower();
+    if (!known.contains(extension))
+        extension = QStringLiteral("mp4");
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') + extension;
+}
+
 void TOVideoNSURLCache::download(const QString& address, int videoCacheType)
 {
     const QUrl url(address);
@@ -89,10 +100,9 @@ void TOVideoNSURLCache::download(const QString& address, int videoCacheType)
             QRegularExpression(QStringLiteral("filename\\*?=\"?(?:UTF-8'')?([^\";]+)"), QRegularExpression::CaseInsensitiveOption)
                 .match(suggested);
         suggested = match.hasMatch() ? QUrl::fromPercentEncoding(match.captured(1).toUtf8()) : url.fileName();
-        const QString target = QDir(folderForType(videoCacheType)).filePath(safeFileName(suggested));
+        const QString target = QDir(folderForType(videoCacheType)).filePath(cacheFileName(suggested));
         part->flush();
-        QFile::remove(target);
-        if (!part->rename(target))
+        if (QFileInfo::exists(target) || !part->rename(target))
             return;
         part->setAutoRemove(false);
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"), target);

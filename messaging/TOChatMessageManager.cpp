@@ -455,9 +455,10 @@ QString TOChatMessageManager::generateGUID()
 
 QString TOChatMessageManager::voicePathForUrl(const QString& url)
 {
-    // The name is ours: the peer's address only chooses the extension.
+    // The name is ours: the peer's address only chooses the extension. The file goes inside
+    // the cache directory, not beside it.
     const QString extension = url.contains(QLatin1String(".wav")) ? QStringLiteral(".wav") : QStringLiteral(".amr");
-    return getCacheDirectory() + generateGUID() + extension;
+    return getCacheDirectory() + QLatin1Char('/') + generateGUID() + extension;
 }
 
 bool TOChatMessageManager::finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes)
@@ -488,6 +489,8 @@ bool TOChatMessageManager::isDelivered(const QVariantMap& message)
 void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
 {
     QVariantMap message = received;
+    // A local path is only ever one this app made; whatever the sender put there goes.
+    message.remove(QStringLiteral("audioLocationPath"));
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
     if (type == 16) {
         // A second delivery is not fetched again (saving checks every kind once more).
@@ -540,8 +543,14 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         message.insert(QStringLiteral("fromId"), text(message, QStringLiteral("destId")));
         message.insert(QStringLiteral("destId"), fromId);
     }
-    if (type == 30)
-        cacheVideo(text(message, QStringLiteral("content")));
+    if (type == 30) {
+        // Fetched only for a message that is kept: a stranger's video is never downloaded.
+        const bool known = isDelivered(message);
+        saveNewMessage(message);
+        if (!known && isDelivered(message))
+            cacheVideo(text(message, QStringLiteral("content")));
+        return;
+    }
     if (type == 8 || type == 9) {
         message.insert(QStringLiteral("fromType"), QStringLiteral("2"));
         if (type == 9) {
@@ -563,8 +572,7 @@ void TOChatMessageManager::saveNewMessage(const QVariantMap& message)
         return;
     // The newest stored message of the conversation, before this one is stored.
     auto store = TOSQDBMessageDataModel::sharedInstance();
-    const auto newest = store->queryDataFromeDataBaseWithDicSessionId(kind + QStringLiteral("00000") + peer, 0);
-    const qint64 newestTime = newest.isEmpty() || !newest.first() ? 0 : Values::integerValue(newest.first()->sendTime);
+    const qint64 newestTime = store->newestSendTimeWithSessionId(kind + QStringLiteral("00000") + peer);
     const qint64 gap = Values::integerValue(text(message, QStringLiteral("sendTime"))) - newestTime;
     bool alert = false;
     if (kind == QLatin1String("1")) {

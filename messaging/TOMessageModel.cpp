@@ -1,5 +1,6 @@
 #include "messaging/TOMessageModel.h"
 
+#include "messaging/LocalFilePath.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Values.h"
 
@@ -30,7 +31,8 @@ std::shared_ptr<TOMessageModel> TOMessageModel::initWithSQResultSet(const QVaria
     model->sendTime = text(row, "sendTime");
     model->devType = text(row, "devType");
     model->translateContent = text(row, "translateContent");
-    model->audioLocationPath = text(row, "audioLocationPath");
+    // Checked again at every read: a row an older version stored may hold a peer's path.
+    model->audioLocationPath = LocalFilePath::checked(text(row, "audioLocationPath"));
     model->sessionId = text(row, "sessionId");
     model->isHide = true;
     model->isTranslateContentShow = true;

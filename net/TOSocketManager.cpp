@@ -1,16 +1,18 @@
 #include "net/TOSocketManager.h"
 
+#include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
-#include "app/StringMd5.h"
 #include "calls/BRNetCellMessageManager.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOChatMessageManager.h"
 #include "net/ChatEventFilter.h"
+#include "net/IncomingMessageCheck.h"
 #include "net/NetIntegration.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOClient.h"
@@ -26,6 +28,9 @@ namespace {
 const QString kChat = QStringLiteral("chat");
 constexpr int kDefaultSocketPort = 9092;
 constexpr int kDefaultReconnectWaitMs = 4000;
+// Refusals in a row (the server no longer knows the token) before signing in again.
+constexpr int kRefusalsBeforeSignIn = 3;
+const QString kLogKey = QStringLiteral("socket");
 
 // A value of a moments notice record: as received when it is text or a number, else "".
 QString noticeField(const QVariantMap& source, const QString& key)
@@ -96,7 +101,17 @@ void TOSocketManager::connect()
             return;
         self->m_isConnect = true;
         self->m_isReConnect = true;
+        self->m_refusals = 0;
+        self->m_signedInAgain = false;
+        // Announced on every connection, the automatic reconnections included: the server
+        // counts a user online only after the announcement.
+        if (!StringExtension::acquireUserId().isNull())
+            weakClient->emitEvent(kChat, {presenceMessage()});
         NotificationCenter::defaultCenter().post(QStringLiteral("socketConnect"));
+    });
+    client->on(QStringLiteral("connect_error"), [self, weakClient](const QVariantList&, const SocketAckEmitter&) {
+        if (self && self->m_socket == weakClient)
+            self->onRefused();
     });
     client->on(QStringLiteral("disconnect"), [self, weakClient](const QVariantList&, const SocketAckEmitter&) {
         if (!self || self->m_socket != weakClient)
@@ -109,8 +124,6 @@ void TOSocketManager::connect()
             self->onChat(weakClient, items, ack);
     });
 
-    if (!StringExtension::acquireUserId().isNull())
-        client->emitEvent(kChat, {presenceMessage()});
     client->connectSocket();
 }
 
@@ -121,11 +134,16 @@ void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const S
     const char* reason = nullptr;
     const std::optional<ChatEventFilter::Accepted> accepted = ChatEventFilter::accept(items, &reason);
     if (!accepted) {
-        if (!items.isEmpty())
-            qInfo("socket: dropped %s", reason);
+        RateLimitedLog::info(kLogKey, QStringLiteral("dropped ") + QLatin1String(reason));
         return;
     }
     ack.with({accepted->msgId});
+    // Answered, so that the server does not deliver it again, but never stored.
+    const QString rejection = IncomingMessageCheck::rejection(accepted->message);
+    if (!rejection.isEmpty()) {
+        RateLimitedLog::info(kLogKey, QStringLiteral("dropped a chat event: ") + rejection);
+        return;
+    }
     receiveSocketMessageWith(items);
 }
 
@@ -223,8 +241,10 @@ void TOSocketManager::reConnect()
     QString password = Values::describe(defaults.objectForKey(QStringLiteral("USERLogin_phonePwd")));
     if (password == QLatin1String("(null)"))
         password = QLatin1String("");
+    // The password goes as the login sends it: the server checks the typed text, and would
+    // refuse its digest.
     const QVariantMap parameters{{QStringLiteral("mobile"), QStringLiteral("+") + code + number},
-                                 {QStringLiteral("pwd"), StringMd5::md5(password)},
+                                 {QStringLiteral("pwd"), password},
                                  {QStringLiteral("device"), QStringLiteral("2")},
                                  {QStringLiteral("versionType"), StringExtension::acquireCurrentVersion()}};
     QPointer<TOSocketManager> self(this);
@@ -232,6 +252,12 @@ void TOSocketManager::reConnect()
         if (!self)
             return;
         NotificationCenter::defaultCenter().post(QStringLiteral("NOsocketConnect"));
+        self->m_signingIn = false;
+        if (self->m_signedInAgain) {
+            // Signing in again after the server forgot the session did not work either.
+            self->signInRequired();
+            return;
+        }
         self->m_isReConnect = true;
         self->m_isConnect = false;
         self->connect();
@@ -247,11 +273,55 @@ void TOSocketManager::reConnect()
             UserDefaults& defaults = UserDefaults::standard();
             defaults.setObject(data.value(QStringLiteral("imServerUrl")), QStringLiteral("imServerUrl"));
             defaults.setObject(data.value(QStringLiteral("token")), QStringLiteral("token"));
+            // The wallet calls need the new session's lyToken too; the old one is void.
+            if (data.contains(QStringLiteral("lyToken")))
+                defaults.setObject(data.value(QStringLiteral("lyToken")), QStringLiteral("lyToken"));
             defaults.synchronize();
             self->m_isReConnect = false;
+            self->m_signingIn = false;
             self->connect();
         },
         [refused](HttpOperation&, const HttpError&) { refused(); });
+}
+
+bool TOSocketManager::hasRememberedLogin()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    return !defaults.stringForKey(QStringLiteral("USERLogin_phoneNumber")).isEmpty()
+        && !defaults.stringForKey(QStringLiteral("USERLogin_phonePwd")).isEmpty();
+}
+
+void TOSocketManager::onRefused()
+{
+    RateLimitedLog::info(kLogKey, QStringLiteral("connection refused by the server"));
+    if (++m_refusals < kRefusalsBeforeSignIn || m_signingIn)
+        return;
+    m_refusals = 0;
+    QPointer<TOSocketManager> self(this);
+    // Not from inside the client's own handler: both ways replace or close the client.
+    Dispatch::asyncMain([self] {
+        if (!self)
+            return;
+        if (self->m_signedInAgain || !hasRememberedLogin()) {
+            self->signInRequired();
+            return;
+        }
+        // The server answered, so the network is there.
+        self->m_isNetworkReachable = true;
+        self->m_signedInAgain = true;
+        self->m_signingIn = true;
+        self->reConnect();
+    });
+}
+
+void TOSocketManager::signInRequired()
+{
+    RateLimitedLog::info(kLogKey, QStringLiteral("the server no longer knows this session; back to the login page"));
+    m_signingIn = false;
+    m_signedInAgain = false;
+    m_refusals = 0;
+    TOBusinessManager::userLogOut();
+    NetIntegration::instance().showText(AppLocalizedString(QStringLiteral("登录已失效，请重新登录")));
 }
 
 void TOSocketManager::receiveSocketMessage(const QVariantMap& dic)

@@ -30,7 +30,8 @@ public:
     void disconnect();
     void sendChatMessageWithMessage(const QVariantMap& message, SendStatusChange sendStatusChange);
     void receiveSocketMessageWith(const QVariantList& items);
-    // Logs in again over HTTP with the remembered phone and password, then connects.
+    // Logs in again over HTTP with the remembered phone and password, then connects. Also the
+    // answer to a server that refuses the stored token again and again.
     void reConnect();
     void sendWebsocketConnetMessage();
     void sendHeartBeat() {}
@@ -64,6 +65,12 @@ private:
     TOSocketManager();
     void retire(SocketIOClient* client);
     void onChat(SocketIOClient* client, const QVariantList& items, const SocketAckEmitter& ack);
+    // The server refused the connection (it does not know the token): after a few refusals in
+    // a row, signs in again with the remembered phone and password, or, without them or when
+    // that fails too, ends the session and shows the login page with a message.
+    void onRefused();
+    void signInRequired();
+    [[nodiscard]] static bool hasRememberedLogin();
     void finishSend(quint64 id, int status);
 
     struct PendingSend {
@@ -80,4 +87,7 @@ private:
     int m_ackTimeoutMs = kDefaultAckTimeoutMs;
     std::vector<PendingSend> m_pendingSends;
     quint64 m_nextSendId = 1;
+    int m_refusals = 0;
+    bool m_signingIn = false;
+    bool m_signedInAgain = false;
 };

@@ -130,6 +130,9 @@ void TOSQDBMessageDataModel::initDataBase()
     messageColumns.append({QStringLiteral("language_type"), QStringLiteral("ALTER TABLE MessageData ADD language_type INT")});
     messageColumns.append({QStringLiteral("sendStatus"), QStringLiteral("ALTER TABLE MessageData ADD sendStatus INT1")});
     setUpTable(QStringLiteral("MessageData"), kCreateMessageData, messageColumns);
+    // A conversation's newest messages are found without reading the whole table.
+    db.executeUpdate(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS MessageData_sessionId_sendTime ON MessageData (sessionId, sendTime)"));
 
     QList<Column> sessionColumns = textColumns(
         QStringLiteral("SessionList"),
@@ -321,6 +324,15 @@ QList<std::shared_ptr<TOMessageModel>> TOSQDBMessageDataModel::queryDataFromeDat
     return messages(query(
         QStringLiteral("select * from MessageData where sessionId = ? ORDER BY sendTime DESC limit 20 OFFSET ?"),
         {value(sessionId), count}));
+}
+
+qint64 TOSQDBMessageDataModel::newestSendTimeWithSessionId(const QString& sessionId)
+{
+    if (sessionId.isNull())
+        return 0;
+    const QList<QVariantMap> rows = query(
+        QStringLiteral("select sendTime from MessageData where sessionId = ? ORDER BY sendTime DESC limit 1"), {sessionId});
+    return rows.isEmpty() ? 0 : Values::integerValue(Values::string(rows.first().value(QStringLiteral("sendTime"))));
 }
 
 bool TOSQDBMessageDataModel::isExistWithMsgId(const QString& msgId)

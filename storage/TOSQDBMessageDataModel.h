@@ -44,6 +44,9 @@ public:
     [[nodiscard]] QList<std::shared_ptr<TOMessageModel>> queryDataFromeDataBaseWithDicSessionId(const QString& sessionId,
                                                                                             qint64 count);
     [[nodiscard]] bool isExistWithMsgId(const QString& msgId);
+    // The "sendTime" of the conversation's newest message as an integer, 0 when it has none;
+    // reads that one value only, however large the conversation or its messages.
+    [[nodiscard]] qint64 newestSendTimeWithSessionId(const QString& sessionId);
 
     // Conversation rows.
     void upDataToSessionListWithSessionModel(const TOMessageListModel& row);

@@ -53,7 +53,8 @@ bool UserDefaults::isSecretKey(const QString& key)
         if (g_registeredSecretKeys.contains(key))
             return true;
     }
-    return Config::list(QStringLiteral("secrets/keys")).contains(key);
+    return Config::list(QStringLiteral("secrets/keys")).contains(key)
+        || Config::list(QStringLiteral("secrets/sessionKeys")).contains(key);
 }
 
 void UserDefaults::moveSecretsOut()

@@ -11,8 +11,9 @@
 // The app's key-value preferences, kept in Library/Preferences and written atomically.
 // Values are the property-list kinds: bool, integer, double, text, list, map, bytes.
 // Secret keys (remembered passwords) read and write like any other key but live in the
-// SecretStore, never in the preferences file; they are the keys of the setting
-// "secrets/keys" and those registered with registerSecretKey().
+// SecretStore, never in the preferences file; they are the keys of the settings
+// "secrets/keys" (remembered passwords) and "secrets/sessionKeys" (session tokens) and those
+// registered with registerSecretKey().
 class UserDefaults final : public QObject {
 public:
     // The store of the current sandbox home; a new home gives a new store.

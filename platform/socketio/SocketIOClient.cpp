@@ -1,5 +1,6 @@
 #include "platform/socketio/SocketIOClient.h"
 
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOPacket.h"
 
@@ -29,6 +30,12 @@ constexpr int kMaxHeartbeatMs = 10 * 60 * 1000;
 // A retired socket gets this long to finish its closing handshake.
 constexpr int kCloseGraceMs = 2000;
 
+// What the server sends can repeat without end: those lines are rate-limited.
+void dropped(const QString& line)
+{
+    RateLimitedLog::info(QStringLiteral("socket.io"), line);
+}
+
 // Events the client raises itself; a server event of one of these names is dropped so
 // that a peer cannot fake the connection state.
 bool isClientEvent(const QString& name)
@@ -36,6 +43,7 @@ bool isClientEvent(const QString& name)
     static const QStringList names = {
         QStringLiteral("connect"),   QStringLiteral("disconnect"),       QStringLiteral("error"),
         QStringLiteral("reconnect"), QStringLiteral("reconnectAttempt"), QStringLiteral("statusChange"),
+        QStringLiteral("connect_error"),
     };
     return names.contains(name);
 }
@@ -365,7 +373,7 @@ void SocketIOClient::onTextMessage(const QString& text)
 {
     m_lastReceived.restart();
     if (text.isEmpty()) {
-        qCWarning(lcSocketIO) << "empty frame dropped";
+        dropped(QStringLiteral("empty frame dropped"));
         return;
     }
     const QStringView payload = QStringView(text).sliced(1);
@@ -374,7 +382,7 @@ void SocketIOClient::onTextMessage(const QString& text)
         if (m_stage == Stage::Opening)
             handleEngineOpen(payload);
         else
-            qCWarning(lcSocketIO) << "unexpected open packet dropped";
+            dropped(QStringLiteral("unexpected open packet dropped"));
         return;
     case '1':
         drop(QStringLiteral("transport close"));
@@ -397,15 +405,14 @@ void SocketIOClient::onTextMessage(const QString& text)
         QString error;
         const std::optional<SocketIOPacket> packet = SocketIOPacket::decode(payload, &error);
         if (!packet) {
-            qCWarning(lcSocketIO).noquote() << "malformed packet dropped:" << error << "(" << text.size()
-                                            << "characters )";
+            dropped(QStringLiteral("malformed packet dropped: %1 (%2 characters)").arg(error.left(200)).arg(text.size()));
             return;
         }
         handlePacket(*packet);
         return;
     }
     default:
-        qCWarning(lcSocketIO) << "unknown Engine.IO packet dropped (" << text.size() << "characters )";
+        dropped(QStringLiteral("unknown Engine.IO packet dropped (%1 characters)").arg(text.size()));
         return;
     }
 }
@@ -413,7 +420,7 @@ void SocketIOClient::onTextMessage(const QString& text)
 void SocketIOClient::onBinaryMessage()
 {
     m_lastReceived.restart();
-    qCWarning(lcSocketIO) << "binary frame dropped: binary payloads are not supported";
+    dropped(QStringLiteral("binary frame dropped: binary payloads are not supported"));
 }
 
 void SocketIOClient::onSocketGone(const QString& reason)
@@ -459,6 +466,8 @@ void SocketIOClient::handlePacket(const SocketIOPacket& packet)
     case SocketIOPacket::Type::ConnectError: {
         log(QStringLiteral("connection refused by the server"));
         const QVariant data = packet.data;
+        if (!fire(QStringLiteral("connect_error"), {data}))
+            return;
         if (!fire(QStringLiteral("error"), {data}))
             return;
         if (m_stage == Stage::Handshaking)
@@ -470,7 +479,7 @@ void SocketIOClient::handlePacket(const SocketIOPacket& packet)
             return;
         const QString name = packet.eventName();
         if (isClientEvent(name)) {
-            qCWarning(lcSocketIO) << "server event with a reserved name dropped:" << name;
+            dropped(QStringLiteral("server event with a reserved name dropped: ") + name.left(100));
             return;
         }
         SocketAckEmitter ack;
@@ -499,7 +508,7 @@ void SocketIOClient::handlePacket(const SocketIOPacket& packet)
     case SocketIOPacket::Type::BinaryEvent:
     case SocketIOPacket::Type::BinaryAck:
         // Its attachments follow as binary frames, which are dropped as well.
-        qCWarning(lcSocketIO) << "binary packet dropped: binary payloads are not supported";
+        dropped(QStringLiteral("binary packet dropped: binary payloads are not supported"));
         return;
     }
 }

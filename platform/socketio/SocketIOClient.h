@@ -60,8 +60,10 @@ public:
 
     // Also the client's own events, which a server event of the same name never reaches:
     // "connect" [namespace], "disconnect" [reason], "error" [message or the server's
-    // connect error data], "reconnect" [reason], "reconnectAttempt" [attempts left, -1
-    // without limit], "statusChange" [Status as int].
+    // connect error data], "connect_error" [the server's connect error data, just before
+    // "error": the server refused the connection, as opposed to a failed transport],
+    // "reconnect" [reason], "reconnectAttempt" [attempts left, -1 without limit],
+    // "statusChange" [Status as int].
     quint64 on(const QString& event, Handler handler);
     void off(quint64 id);
     void off(const QString& event);

@@ -2,6 +2,7 @@
 // Engine.IO revision: the Engine.IO type, the open packet's handshake, the Socket.IO packet
 // (namespace, ack id, payload) and, for a "chat" event, the socket manager's filter.
 #include "net/ChatEventFilter.h"
+#include "net/IncomingMessageCheck.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOPacket.h"
 
@@ -52,6 +53,7 @@ void frame(const QString& text)
         if (const auto accepted = ChatEventFilter::accept(items, &reason)) {
             check(ChatEventFilter::isMessageId(accepted->msgId));
             (void)ChatEventFilter::messageType(accepted->message);
+            (void)IncomingMessageCheck::rejection(accepted->message);
             (void)Values::describe(accepted->message.value(QStringLiteral("content")));
         } else {
             check(reason != nullptr);

@@ -240,14 +240,22 @@ TEST_P(Socket, ReConnectLogsInAgainOrJustConnects)
     ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 10000));
     m.disconnect();
 
-    // Reachable: a fresh login with the remembered phone and password (sent as its digest,
-    // which this server refuses), then a connect all the same.
+    // Reachable: a fresh login with the remembered phone and password (sent as the login sends
+    // it), new tokens, then a connect.
     int refused = 0;
     NotificationCenter::defaultCenter().addObserver(&m_owner, "NOsocketConnect", [&](const Notification&) { ++refused; });
     UserDefaults::standard().setString("86", "USERLogin_phoneCode");
     UserDefaults::standard().setString("13800000001", "USERLogin_phoneNumber");
     UserDefaults::standard().setString("demo1234", "USERLogin_phonePwd");
+    const QString token = UserDefaults::standard().stringForKey("token");
     m.setIsNetworkReachable(true);
+    m.reConnect();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 10000));
+    EXPECT_NE(UserDefaults::standard().stringForKey("token"), token);
+    m.disconnect();
+
+    // A refused login: "NOsocketConnect", then a connect all the same.
+    UserDefaults::standard().setString("wrong", "USERLogin_phonePwd");
     m.reConnect();
     ASSERT_TRUE(testsupport::waitUntil([&] { return refused == 1; }, 10000));
     EXPECT_TRUE(m.isReConnect());
@@ -298,9 +306,11 @@ TEST_P(Socket, ACutConnectionComesBackByItselfAndGetsWhatWasQueued)
     ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 15000));
     EXPECT_EQ(m.socket(), client);   // the same client reconnected on its own
     EXPECT_EQ(m_posted.count("socketConnect"), 2);
-    // The presence announcement goes with the first connection only; the message queued meanwhile
-    // arrives and is acknowledged all the same.
-    EXPECT_EQ(receivedChats(10001).size(), presences);
+    // The presence announcement goes with every connection, so the server counts the user online
+    // again; the message queued meanwhile arrives and is acknowledged all the same.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return receivedChats(10001).size() == presences + 1; }, 5000));
+    EXPECT_EQ(receivedChats(10001).last().toObject().value("data").toObject().value("messageType").toString(), "1");
+    EXPECT_TRUE(server().control("GET", "online", {{"userId", 10001}}).toObject().value("online").toBool());
     const QString msgId = pushed.value("message").toObject().value("msgId").toString();
     ASSERT_TRUE(testsupport::waitUntil([&] { return m_posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"); }, 5000));
     EXPECT_EQ(m_objects.at(m_posted.lastIndexOf("NOTIFICATION_ACQUIRE_MESSAGE")).toMap().value("msgId").toString(), msgId);

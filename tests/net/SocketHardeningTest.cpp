@@ -1,0 +1,254 @@
+// The realtime connection facing a hostile peer and a server that forgets its sessions.
+#include "ServerFixture.h"
+
+#include "net/IncomingMessageCheck.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RateLimitedLog.h"
+#include "platform/foundation/UserDefaults.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace {
+
+QJsonObject textFrom10002(const QString& msgId)
+{
+    return {{"msgId", msgId}, {"messageType", "2"}, {"fromId", 10002}, {"destId", 10001}, {"fromType", "1"},
+            {"content", "hello"}, {"sendTime", "1700000000000"}};
+}
+
+class HostileEvents : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RateLimitedLog::setSink([this](const QString& line) { m_log << line; });
+        NotificationCenter::defaultCenter().addObserver(&m_owner, "NOTIFICATION_ACQUIRE_MESSAGE",
+                                                        [this](const Notification& n) { m_stored << n.object.toMap().value("msgId").toString(); });
+        const auto outcome = login("13800000001");
+        ASSERT_TRUE(outcome && outcome->result == 1);
+        TOSocketManager::sharedInstance().connect();
+        ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    }
+    void TearDown() override
+    {
+        RateLimitedLog::setSink(nullptr);
+        RateLimitedLog::setWindowMs(RateLimitedLog::kDefaultWindowMs);
+        ServerTest::TearDown();
+    }
+
+    static QJsonArray inject(const QJsonValue& data)
+    {
+        const QJsonObject reply = server()
+                                      .control("POST", "inject",
+                                               {{"userId", 10001}, {"event", "chat"}, {"data", data}, {"ack", true},
+                                                {"timeoutMs", 3000}})
+                                      .toObject();
+        return reply.value("acks").toArray().first().toArray();
+    }
+
+    QObject m_owner;
+    QStringList m_log;
+    QStringList m_stored;
+};
+
+}  // namespace
+
+TEST(IncomingMessageCheck, BoundsTypesIdsAndSizes)
+{
+    const QString big(70 * 1024, QLatin1Char('x'));
+    const QVariantMap good{{"msgId", "A-1"}, {"messageType", "2"}, {"fromId", 10002}, {"destId", "10001"},
+                           {"fromType", "1"}, {"content", "hi"}};
+    struct Case {
+        const char* name;
+        QString key;
+        QVariant value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"text type", "messageType", QStringLiteral("2"), true},
+        {"number type", "messageType", 16.0, true},
+        {"missing type", "messageType", QVariant(), true},
+        {"call offer", "messageType", 47, true},
+        {"huge number", "messageType", 1e300, false},
+        {"fraction", "messageType", 2.5, false},
+        {"fraction as text", "messageType", QStringLiteral("2.5"), false},
+        {"exponent as text", "messageType", QStringLiteral("1e300"), false},
+        {"negative", "messageType", -3, false},
+        {"unnamed 35", "messageType", 35, false},
+        {"unnamed 50", "messageType", QStringLiteral("50"), false},
+        {"not a number", "messageType", QStringLiteral("abc"), false},
+        {"infinite", "messageType", std::nan(""), false},
+        {"a list", "messageType", QVariantList{2}, false},
+        {"id of 128", "msgId", QString(128, QLatin1Char('a')), true},
+        {"id of 129", "msgId", QString(129, QLatin1Char('a')), false},
+        {"sender id of 1 MB", "fromId", QString(1 << 20, QLatin1Char('1')), false},
+        {"group id as a map", "destId", QVariantMap{{"x", 1}}, false},
+        {"text of 64 KB", "content", QString(64 * 1024, QLatin1Char('x')), true},
+        {"text of 70 KB", "content", big, false},
+        {"wide text over 64 KB", "content", QString(22 * 1024, QChar(0x4E2D)), false},
+        {"nested content over 64 KB", "content", QVariantMap{{"a", QVariantList{big}}}, false},
+        {"name over 64 KB", "fromName", big, false},
+        {"short name", "fromName", QStringLiteral("李博文"), true},
+    };
+    EXPECT_TRUE(IncomingMessageCheck::rejection(good).isEmpty());
+    for (const Case& c : cases) {
+        QVariantMap message = good;
+        if (c.value.isValid())
+            message.insert(c.key, c.value);
+        else
+            message.remove(c.key);
+        EXPECT_EQ(IncomingMessageCheck::rejection(message).isEmpty(), c.accepted) << c.name;
+    }
+}
+
+TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
+{
+    RateLimitedLog::setWindowMs(60000);
+    const QString big(70 * 1024, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        QString key;
+        QJsonValue value;
+    };
+    const Case cases[] = {
+        {"huge type", "messageType", 1e300},
+        {"fractional type", "messageType", 2.5},
+        {"negative type", "messageType", -2},
+        {"unnamed type", "messageType", 77},
+        {"long sender id", "fromId", QString(300, QLatin1Char('9'))},
+        {"70 KB of text", "content", big},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString msgId = QStringLiteral("BAD-%1").arg(++n);
+        QJsonObject event = textFrom10002(msgId);
+        event.insert(c.key, c.value);
+        EXPECT_EQ(inject(event), QJsonArray{msgId}) << c.name;
+    }
+    // A megabyte of msgId is answered (the server stops delivering it) and dropped.
+    const QString longId(1 << 20, QLatin1Char('M'));
+    EXPECT_EQ(inject(textFrom10002(longId)).first().toString().size(), longId.size());
+    // A sound message after them is stored as ever.
+    EXPECT_EQ(inject(textFrom10002("GOOD-1")), QJsonArray{"GOOD-1"});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_stored.contains("GOOD-1"); }, 5000));
+    EXPECT_EQ(m_stored, QStringList{"GOOD-1"});
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    for (int i = 1; i <= n; ++i)
+        EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("BAD-%1").arg(i)));
+    EXPECT_FALSE(store->isExistWithMsgId(longId));
+
+    // Seven drops, but only the first few lines; each names what was wrong.
+    ASSERT_EQ(m_log.size(), RateLimitedLog::kBurst);
+    EXPECT_TRUE(m_log.first().contains("not an integer")) << m_log.first().toStdString();
+    for (const QString& line : m_log)
+        EXPECT_LT(line.size(), 300);
+    EXPECT_TRUE(TOSocketManager::sharedInstance().isConnect());
+}
+
+// The realtime server restarts and has forgotten every session.
+class ForgottenSession : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        m_server = std::make_unique<testsupport::DevServer>();
+        ASSERT_TRUE(m_server->start()) << m_server->errorString().toStdString();
+        m_server->applyToConfig();
+        m_ports = {"--http", QString::number(m_server->httpPort()), "--socket", QString::number(m_server->socketPort()),
+                   "--version-port", QString::number(m_server->versionPort())};
+        Config::setOverride(QStringLiteral("server/socketProtocol"), GetParam());
+        Config::setOverride(QStringLiteral("server/socketReconnectWaitMs"), 200);
+        m_ui = RecordingIntegration::install();
+        ASSERT_NO_FATAL_FAILURE(signIn());
+    }
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        testsupport::pump(50);
+        NetIntegration::install(nullptr);
+    }
+
+    static void signIn()
+    {
+        std::optional<int> result;
+        TOAboutLoginManager::loginWithMobile("13800000001", "demo1234", [&](int r, const QVariant&) { result = r; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 15000));
+        ASSERT_EQ(*result, 1);
+    }
+
+    // Connects, then restarts the server on the same ports with nothing but its seed.
+    void connectAndRestart()
+    {
+        TOSocketManager& m = TOSocketManager::sharedInstance();
+        m.connect();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 10000));
+        m_server->stop();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !m.isConnect(); }, 15000));
+        m_server = std::make_unique<testsupport::DevServer>();
+        ASSERT_TRUE(m_server->start(m_ports)) << m_server->errorString().toStdString();
+    }
+
+    [[nodiscard]] int refusals() const { return int(m_server->log().count(QStringLiteral("unknown token"))); }
+
+    std::unique_ptr<testsupport::DevServer> m_server;
+    QStringList m_ports;
+    std::shared_ptr<RecordingIntegration::Log> m_ui;
+};
+
+TEST_P(ForgottenSession, SignsInAgainWithTheRememberedLoginAndAnnouncesItself)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString("86", "USERLogin_phoneCode");
+    defaults.setString("13800000001", "USERLogin_phoneNumber");
+    defaults.setString("demo1234", "USERLogin_phonePwd");
+    const QString oldToken = defaults.stringForKey("token");
+    ASSERT_NO_FATAL_FAILURE(connectAndRestart());
+
+    TOSocketManager& m = TOSocketManager::sharedInstance();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 20000)) << m_server->log().toStdString();
+    EXPECT_GE(refusals(), 3);
+    EXPECT_NE(defaults.stringForKey("token"), oldToken);
+    EXPECT_FALSE(defaults.stringForKey("lyToken").isEmpty());
+    // The new connection announced the user, so the server counts him online.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return m_server->control("GET", "online", {{"userId", 10001}}).toObject().value("online").toBool(); }, 5000));
+    EXPECT_EQ(m_ui->count("goToLoginPage"), 0);
+    const int refused = refusals();
+    testsupport::pump(1000);
+    EXPECT_EQ(refusals(), refused);
+}
+
+TEST_P(ForgottenSession, WithoutAWorkingRememberedPasswordEndsAtTheLoginPageWithAMessage)
+{
+    for (const char* password : {"", "not-the-password"}) {
+        SCOPED_TRACE(password);
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setString("13800000001", "USERLogin_phoneNumber");
+        defaults.setString(QString::fromLatin1(password), "USERLogin_phonePwd");
+        m_ui->calls.clear();
+        m_ui->texts.clear();
+        ASSERT_NO_FATAL_FAILURE(connectAndRestart());
+
+        TOSocketManager& m = TOSocketManager::sharedInstance();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_ui->count("goToLoginPage") == 1; }, 20000))
+            << m_server->log().toStdString();
+        ASSERT_EQ(m_ui->texts.size(), 1);
+        EXPECT_FALSE(m_ui->texts.first().isEmpty());
+        EXPECT_EQ(m.socket(), nullptr);
+        EXPECT_FALSE(m.isConnect());
+        EXPECT_TRUE(defaults.stringForKey("token").isEmpty());
+        // Nothing keeps knocking.
+        const int refused = refusals();
+        testsupport::pump(1000);
+        EXPECT_EQ(refusals(), refused);
+        // The next round starts signed in to the restarted server.
+        ASSERT_NO_FATAL_FAILURE(signIn());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Revisions, ForgottenSession, testing::Values(3, 4),
+                         [](const testing::TestParamInfo<int>& info) { return "EIO" + std::to_string(info.param); });
