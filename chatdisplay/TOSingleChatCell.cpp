@@ -1,7 +1,6 @@
 #include "chatdisplay/TOSingleChatCell.h"
 
 #include "app/AppLocalizedString.h"
-#include "app/ImageCategories.h"
 #include "app/JSON.h"
 #include "app/StringDate.h"
 #include "app/StringExtension.h"
@@ -30,8 +29,10 @@
 #include "storage/TOSQDBMessageDataModel.h"
 #include "translation/TKLanguageModel.h"
 
-#include <QPainter>
+#include <QHash>
 #include <QPointer>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -89,6 +90,28 @@ QString friendName(const QString& uid)
 void setFrame(QWidget* view, const QRectF& frame)
 {
     Geometry::setFrame(view, frame);
+}
+
+// The stretchable bubble picture: caps up to the middle and one point of the middle that
+// stretches, so a bubble larger than its picture stays filled (caps of exactly half leave
+// nothing to stretch).
+QImage bubbleImage(const QString& name)
+{
+    static QHash<QString, QImage> bubbles;
+    const auto it = bubbles.constFind(name);
+    if (it != bubbles.constEnd())
+        return *it;
+    const QImage image = Images::named(name);
+    QImage bubble;
+    if (!image.isNull()) {
+        const QSizeF size = Images::size(image);
+        const double w = std::floor(size.width() / 2);
+        const double h = std::floor(size.height() / 2);
+        bubble = Images::resizable(image, QMarginsF(w, h, std::max(0.0, size.width() - w - 1),
+                                                    std::max(0.0, size.height() - h - 1)));
+    }
+    bubbles.insert(name, bubble);
+    return bubble;
 }
 
 QRectF boundsOf(const QRectF& frame)
@@ -263,8 +286,7 @@ void TOSingleChatCell::drawMessage()
     (void)TOMessageFrameModel::displayTextOfContent(M.content, &stickerCodes);
     const QImage bubble = stickerCodes
                               ? createImageColor(QColor(235, 235, 235), QSizeF(140, 140))
-                              : ImageExtension::returnResizableImageWithImageName(
-                                    own ? QStringLiteral("message_me") : QStringLiteral("message_other"));
+                              : bubbleImage(own ? QStringLiteral("message_me") : QStringLiteral("message_other"));
     for (ControlState state : {ControlState(ControlStateFlag::Normal), ControlState(ControlStateFlag::Highlighted),
                                ControlState(ControlStateFlag::Selected)})
         contentButton->setBackgroundImage(bubble, state);
@@ -567,7 +589,7 @@ void TOSingleChatCell::drawRedPacketCard(const TOMessageModel& M, bool own)
     setFrame(b->redPacketBgView, bounds);
     setFrame(b->redPacketImgView, bounds);
     if (!own)
-        b->redPacketImgView->setImage(Images::named(QStringLiteral("hb_zz_bkg_other.png")));
+        b->redPacketImgView->setImage(Images::named(QStringLiteral("hb_zz_bkg_other")));
     const double dx = own ? 0 : 5;
     setFrame(b->redPacketSmallImgView, QRectF(10 + dx, 18, 30, 40));
     setFrame(b->redPacketAppInfoLabel, QRectF(own ? 5 : 10, h - 20, w - 15, 20));
@@ -717,7 +739,7 @@ void TOSingleChatCell::creatTranferMessageCell()
     setFrame(b->transferBgView, bounds);
     setFrame(b->transferImgView, bounds);
     if (!own)
-        b->transferImgView->setImage(Images::named(QStringLiteral("hb_zz_bkg_other.png")));
+        b->transferImgView->setImage(Images::named(QStringLiteral("hb_zz_bkg_other")));
     const double x = own ? 10 : 15;
     setFrame(b->transferSmallImgView, QRectF(x, 25, 35, accepted ? 35 : 30));
     setFrame(b->transferAppInfoLabel, QRectF(own ? 5 : 10, h - 20, w - 15, 20));
@@ -726,7 +748,7 @@ void TOSingleChatCell::creatTranferMessageCell()
     setFrame(b->transferMoneyLabel, QRectF(tx, 44, w - 55, 20));
     if (accepted) {
         b->transferMessageLabel->setText(L("已收钱"));
-        b->transferSmallImgView->setImage(Images::named(QStringLiteral("small_receiveImg.png")));
+        b->transferSmallImgView->setImage(Images::named(QStringLiteral("small_receiveImg")));
     } else {
         b->transferMessageLabel->setText(field(J, "msg"));
     }

@@ -57,7 +57,7 @@ protected:
         bool drawsFriendRequestPicture = true;
         bool drawsPersonAvatar = true;
         double tileSpacing = 25;
-        QString tilePlaceholder = QStringLiteral("my_placeholder_image.png");
+        QString tilePlaceholder = QStringLiteral("my_placeholder_image");
         bool shiftsOthersTime = true;
     };
     TOMessageCell(const Look& look, TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent);

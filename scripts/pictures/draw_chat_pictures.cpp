@@ -350,15 +350,17 @@ int main(int argc, char** argv)
         person(p, QPointF(30, 25), 16, QColor(255, 255, 255, 170));
         person(p, QPointF(19, 27), 20, Qt::white);
     });
-    save("conversations", "Add", 22, 22, [white](QPainter& p) { plus(p, QPointF(11, 11), 16, pen(white, 2)); });
-    save("conversations", "add_icon", 22, 22, [white](QPainter& p) { plus(p, QPointF(11, 11), 16, pen(white, 2)); });
-    save("conversations", "addx", 22, 22, [white](QPainter& p) {
-        p.setPen(pen(white, 2));
+    // Bar pictures sit on the white navigation bar.
+    const QColor bar(51, 51, 51);
+    save("conversations", "Add", 22, 22, [bar](QPainter& p) { plus(p, QPointF(11, 11), 16, pen(bar, 2)); });
+    save("conversations", "add_icon", 22, 22, [bar](QPainter& p) { plus(p, QPointF(11, 11), 16, pen(bar, 2)); });
+    save("conversations", "addx", 22, 22, [bar](QPainter& p) {
+        p.setPen(pen(bar, 2));
         p.drawLine(QPointF(5, 5), QPointF(17, 17));
         p.drawLine(QPointF(17, 5), QPointF(5, 17));
     });
-    save("conversations", "menu_Icon", 22, 16, [white](QPainter& p) {
-        p.setPen(pen(white, 2));
+    save("conversations", "menu_Icon", 22, 16, [bar](QPainter& p) {
+        p.setPen(pen(bar, 2));
         for (double y : {2.0, 8.0, 14.0})
             p.drawLine(QPointF(2, y), QPointF(20, y));
     });

@@ -231,8 +231,9 @@ TEST_F(BubbleGallery, StatusViewsFollowTheSendState)
         EXPECT_EQ(!cell.statusImageView->isHidden() && !cell.statusImageView->image().isNull(), c.failedMark)
             << c.sendStatus;
         EXPECT_EQ(!cell.readLabel->isHidden(), !c.readText.isEmpty()) << c.sendStatus;
-        if (!c.readText.isEmpty())
+        if (!c.readText.isEmpty()) {
             EXPECT_EQ(cell.readLabel->text(), c.readText);
+        }
     }
     // In a group a sent message has no read label.
     auto g = message(2, QStringLiteral("x"), true, true);

@@ -130,8 +130,8 @@ TEST_F(ConversationListAgainstServer, PeerMessagesRecallsAndMutedChats)
         return r && r->unReadMessageNum == QLatin1String("10086");
     }, 8000));
     settle();
-    // 1 left from 10002, 1 from the muted chat's first message (counted before the mute).
-    EXPECT_EQ(list->tabBarItem()->badgeValue(), QStringLiteral("2"));
+    // The muted mark replaced the muted chat's count and adds nothing: 1 left from 10002.
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), QStringLiteral("1"));
     auto* muted = dynamic_cast<TOMessageCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     ASSERT_NE(muted, nullptr);
     EXPECT_EQ(muted->badgeView->badgeValue(), QStringLiteral("1"));
