@@ -11,6 +11,7 @@
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/sdk/StickerCenter.h"
@@ -81,10 +82,39 @@ QString memberName(const QString& groupId, const QString& uid)
     return rows.isEmpty() ? QString() : personName(rows.first());
 }
 
+// Friends as the bubbles show them, read from the friends store once a friend and dropped
+// whenever the friends change, so scrolling a chat does not query the store for every row.
+struct FriendFace {
+    QString name;
+    QString headUrl;
+};
+
+FriendFace friendFace(const QString& uid)
+{
+    static QHash<QString, FriendFace> faces;
+    static QObject* owner = [] {
+        auto* o = new QObject;
+        NotificationCenter::defaultCenter().addObserver(o, QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"),
+                                                        [](const Notification&) { faces.clear(); });
+        return o;
+    }();
+    (void)owner;
+    const auto it = faces.constFind(uid);
+    if (it != faces.constEnd())
+        return *it;
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(uid);
+    FriendFace face;
+    if (!rows.isEmpty() && rows.first()) {
+        face.name = personName(rows.first());
+        face.headUrl = rows.first()->headUrl;
+    }
+    faces.insert(uid, face);
+    return face;
+}
+
 QString friendName(const QString& uid)
 {
-    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(uid);
-    return rows.isEmpty() ? QString() : personName(rows.first());
+    return friendFace(uid).name;
 }
 
 void setFrame(QWidget* view, const QRectF& frame)
@@ -274,9 +304,7 @@ void TOSingleChatCell::drawMessage()
                 loadImage(iconImageView, stored.first()->imageIconUrl, placeholder);
             nameLabel->setText(memberName(M.destId, M.fromId));
         } else {
-            const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(M.fromId);
-            if (!rows.isEmpty())
-                loadImage(iconImageView, rows.first()->headUrl, QImage());
+            loadImage(iconImageView, friendFace(M.fromId).headUrl, QImage());
         }
     }
 
