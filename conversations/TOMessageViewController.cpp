@@ -160,6 +160,7 @@ void TOMessageViewController::sessionListChanged()
             m_dataModel->replaceAll(rows);
     }
     if (tableView())
+        if (tableView())
         tableView()->reloadData();
     statisticsAllUnReadMessageNum();
 }
@@ -168,7 +169,8 @@ void TOMessageViewController::readAllRows(bool)
 {
     m_dataModel->replaceAll(TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList());
     statisticsAllUnReadMessageNum();
-    tableView()->reloadData();
+    if (tableView())
+        tableView()->reloadData();
 }
 
 int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariantMap& m) const
@@ -217,7 +219,8 @@ void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& 
     if (row)
         rows.insert(0, row);
     m_dataModel->replaceAll(rows);
-    tableView()->reloadData();
+    if (tableView())
+        tableView()->reloadData();
 }
 
 void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
@@ -266,7 +269,8 @@ void TOMessageViewController::setChatTop(const QString& groupId)
             rows.insert(0, row);
         }
     }
-    tableView()->reloadData();
+    if (tableView())
+        tableView()->reloadData();
 }
 
 void TOMessageViewController::statisticsAllUnReadMessageNum()
@@ -439,7 +443,8 @@ void TOMessageViewController::deleteRow(const std::shared_ptr<TOMessageListModel
         return;
     statisticsAllUnReadMessageNum();
     m_dataModel->removeObjectAtIndex(int(m_dataModel->dataSourceArray().indexOf(row)));
-    tableView()->reloadData();
+    if (tableView())
+        tableView()->reloadData();
 }
 
 void TOMessageViewController::getGrounInfoWith(const QString& groupId)
@@ -562,7 +567,8 @@ void TOMessageViewController::sercchView()
                                     iconSize.width(), iconSize.height()));
     new TapGesture(bar, [this](GestureRecognizer&) { onSeachClick(); });
     bar->show();
-    bgView->raise();
+    if (bgView)
+        bgView->raise();
 }
 
 void TOMessageViewController::creatNavigationItems()
@@ -596,6 +602,8 @@ void TOMessageViewController::drowDownItemClick()
     const bool selected = !drowDownItem->isSelected();
     drowDownItem->setSelected(selected);
     drowDownItem->setImage(Images::named(selected ? QStringLiteral("addx") : QStringLiteral("Add")));
+    if (!bgView)
+        return;
     bgView->setVisible(selected);
     if (selected)
         bgView->raise();

@@ -63,10 +63,10 @@ public:
     void tableViewWillBeginEditingRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void tableViewDidEndEditingRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
-    // Views around the list.
-    QWidget* nullMessageView = nullptr;
-    QWidget* bgImageView = nullptr;
-    QWidget* bgView = nullptr;
+    // Views around the list (they go with the screen's view).
+    QPointer<QWidget> nullMessageView;
+    QPointer<QWidget> bgImageView;
+    QPointer<QWidget> bgView;
     QPointer<Button> drowDownItem;
     QPointer<Button> rightBarItemBtn;
 
