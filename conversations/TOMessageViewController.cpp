@@ -1,15 +1,717 @@
 #include "conversations/TOMessageViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/StringExtension.h"
+#include "contacts/TOContactsManager.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TOAddPeopleViewController.h"
+#include "contacts/TOContactsViewController.h"
+#include "contacts/TONewFriendViewController.h"
+#include "conversations/BRSeachChatListViewController.h"
+#include "conversations/TOMessageCell.h"
+#include "discover/BRScanningViewController.h"
+#include "groups/TOCreatGroupViewController.h"
+#include "messaging/TOChatMessageManager.h"
+#include "messaging/TOMessageListModel.h"
+#include "messaging/TOMessageManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/sdk/PushService.h"
+#include "platform/sdk/UserNotificationCenter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DrawerController.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TapGesture.h"
+#include "platform/ui/View.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "storage/TOSQDBTopListDataModel.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include <limits>
+
+namespace {
+
+const QString kRefreshSessionList = QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST");
+const QString kAcquireMessage = QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE");
+const QString kReCall = QStringLiteral("MessageReCall");
+const QString kSetChatTop = QStringLiteral("SETCHATTOTOP");
+const QString kCellIdentifier = QStringLiteral("messageCell");
+constexpr double kSearchBarHeight = 53;
+constexpr int kTagScan = 1234;
+constexpr int kTagGroup = 1235;
+constexpr int kTagAddFriend = 1236;
+
+QString text(const QVariantMap& map, const char* key)
+{
+    return Values::describe(map.value(QString::fromLatin1(key)));
+}
+
+void postRefresh()
+{
+    NotificationCenter::defaultCenter().post(kRefreshSessionList);
+}
+
+}  // namespace
 
 TOMessageViewController::TOMessageViewController(QObject* parent) : BaseTableViewController(parent) {}
 
-void TOMessageViewController::creatUI()
+TOMessageViewController::~TOMessageViewController()
 {
-    setTitle(AppLocalizedString(QStringLiteral("消息")));
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
+
+// Loading: the order matters, because the holder is made after the first announcement, so
+// the first load adds the stored rows exactly once.
+void TOMessageViewController::viewDidLoad()
+{
+    BaseTableViewController::viewDidLoad();
+    setTitle(AppLocalizedString(QStringLiteral("消息")));
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, kRefreshSessionList, [this](const Notification&) { sessionListChanged(); });
+    center.addObserver(this, kAcquireMessage, [this](const Notification& n) { acquireNewMessage(n.object.toMap()); });
+    center.addObserver(this, kReCall, [this](const Notification& n) { MessageReCall(n.object.toMap()); });
+    postRefresh();
+    center.addObserver(this, kSetChatTop, [this](const Notification& n) { setChatTop(Values::describe(n.object)); });
+
+    TableView* table = tableView();
+    table->setShowsVerticalScrollIndicator(false);
+    table->setSeparatorColor(QColor(204, 204, 204));
+    auto* footer = new View;
+    footer->setBackgroundColor(Qt::white);
+    Geometry::setFrame(footer, QRectF());
+    table->setTableFooterView(footer);
+    table->setRowHeight(68);
+    table->registerClass<TOMessageCell>(kCellIdentifier);
+    showBackButton(false);
+
+    createAddView();
+
+    m_dataModel = new Model(this);
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
+    if (!rows.isEmpty()) {
+        nullMessageView->hide();
+        m_dataModel->replaceAll(rows);
+        for (const auto& row : rows)
+            if (row && row->fromType == QLatin1String("2"))
+                getGrounInfoWith(row->destId);
+        table->reloadData();
+    }
+    connect(m_dataModel, &Model::dataSourceArrayChanged, this, &TOMessageViewController::updateEmptyView);
+
+    sercchView();
+    creatNavigationItems();
+}
+
+void TOMessageViewController::viewWillAppear(bool animated)
+{
+    BaseTableViewController::viewWillAppear(animated);
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(false, animated);
+    countDownWithTimer();
+    const qint64 s = TOSQDBMessageDataModel::sharedInstance()->unreadSumWithoutMuted();
+    tabBarItem()->setBadgeValue(s == 0 ? QString() : s < 100 ? QString::number(s) : QStringLiteral("99+"));
+}
+
+void TOMessageViewController::viewWillDisappear(bool animated)
+{
+    BaseTableViewController::viewWillDisappear(animated);
+    timerStop();
+}
+
+void TOMessageViewController::viewDidLayoutSubviews()
+{
+    BaseTableViewController::viewDidLayoutSubviews();
+    const QRectF bounds = Geometry::bounds(view());
+    if (tableView())
+        Geometry::setFrame(tableView(), QRectF(0, kSearchBarHeight, bounds.width(), bounds.height() - kSearchBarHeight));
+}
+
+void TOMessageViewController::updateEmptyView()
+{
+    if (nullMessageView && m_dataModel)
+        nullMessageView->setVisible(m_dataModel->dataSourceArray().isEmpty());
+}
+
+// Re-reading.
+
+void TOMessageViewController::sessionListChanged()
+{
+    if (m_dataModel) {
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
+        m_dataModel->removeAllObjects();
+        if (!rows.isEmpty())
+            m_dataModel->replaceAll(rows);
+    }
+    if (tableView())
+        if (tableView())
+        tableView()->reloadData();
+    statisticsAllUnReadMessageNum();
+}
+
+void TOMessageViewController::readAllRows(bool)
+{
+    m_dataModel->replaceAll(TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList());
+    statisticsAllUnReadMessageNum();
+    if (tableView())
+        tableView()->reloadData();
+}
+
+int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariantMap& m) const
+{
+    const qint64 fromType = Values::integer(m.value(QStringLiteral("fromType")));
+    QString peer;
+    if (fromType == 1)
+        peer = QString::number(Values::integer(m.value(QStringLiteral("fromId"))));
+    else if (fromType == 2)
+        peer = QString::number(Values::integer(m.value(QStringLiteral("destId"))));
+    else
+        return -1;
+    const qint64 key = Values::integerValue(QString::number(fromType) + QStringLiteral("00000") + peer);
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i) && Values::integerValue(rows.at(i)->sessionId) == key)
+            return i;
+    return -1;
+}
+
+void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessageListModel>& row, const QVariantMap& m,
+                                                   bool recall)
+{
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const QString content = text(m, "content");
+    row->lastMsg = content;
+    row->lastTime = text(m, "sendTime");
+    row->messageType = m.value(QStringLiteral("messageType"));
+    const qint64 stored = store->getNumberFromDataBase(row->sessionId);
+    qint64 n = recall ? (stored > 0 ? stored - 1 : stored) : stored + 1;
+    row->unReadMessageNum = QString::number(n);
+    if (Values::integerValue(row->disturbFlag) == 0) {
+        row->unReadMessageNum = QStringLiteral("10086");
+        n = 10086;
+    }
+    // The store announces the change, so the list re-reads at once.
+    store->queryNumberFromeDataBaseWithdestId(row->sessionId, QString::number(n), row->lastMsg, row->lastTime,
+                                              row->messageType, m.value(QStringLiteral("version")), row->fromId);
+    if (!content.isEmpty())
+        readAllRows(true);
+}
+
+void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& m)
+{
+    const auto row = TOMessageListModel::initWithNewMessage(m);
+    statisticsAllUnReadMessageNum();
+    if (row)
+        rows.insert(0, row);
+    m_dataModel->replaceAll(rows);
+    if (tableView())
+        tableView()->reloadData();
+}
+
+void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
+{
+    if (m.isEmpty() || !m_dataModel)
+        return;
+    const QString me = StringExtension::acquireUserId();
+    if (!me.isEmpty() && Values::integer(m.value(QStringLiteral("fromId"))) == Values::integerValue(me))
+        return;
+    const Model::Rows rows = m_dataModel->dataSourceArray();
+    const int index = matchingRow(rows, m);
+    if (index >= 0)
+        updateRowFromMessage(rows.at(index), m, false);
+    else
+        insertNewRow(rows, m);
+}
+
+void TOMessageViewController::MessageReCall(const QVariantMap& m)
+{
+    if (m.isEmpty() || !m_dataModel)
+        return;
+    // Only a recall of a stored message of the same conversation and the same sender counts.
+    const QString recalled = TOChatMessageManager::recalledMessageIdWith(m);
+    if (recalled.isEmpty())
+        return;
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    store->deleteDataFromDataBaseWithmsgId(recalled);
+    store->upDataToDataBaseWithDic(m);
+    const Model::Rows rows = m_dataModel->dataSourceArray();
+    const int index = matchingRow(rows, m);
+    if (index >= 0)
+        updateRowFromMessage(rows.at(index), m, true);
+    else
+        insertNewRow(rows, m);
+}
+
+void TOMessageViewController::setChatTop(const QString& groupId)
+{
+    if (!m_dataModel)
+        return;
+    Model::Rows& rows = m_dataModel->mutableDataSourceArray();
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto row = rows.at(i);
+        if (row && row->fromType == QLatin1String("2") && row->destId == groupId) {
+            rows.removeAt(i);
+            rows.insert(0, row);
+        }
+    }
+    if (tableView())
+        tableView()->reloadData();
+}
+
+void TOMessageViewController::statisticsAllUnReadMessageNum()
+{
+    // The muted mark counts for nothing here, so a muted chat never inflates the badges.
+    const qint64 s = TOSQDBMessageDataModel::sharedInstance()->unreadSumWithoutMuted();
+    tabBarItem()->setBadgeValue(s == 0 ? QString() : s < 100 ? QString::number(s) : QStringLiteral("99+"));
+    const int badge = int(std::min<qint64>(s, std::numeric_limits<int>::max()));
+    Dispatch::asyncMain([badge] {
+        UserNotificationCenter::current().setApplicationIconBadgeNumber(badge);
+        PushService::sharedInstance().setBadge(badge);
+    });
+}
+
+// Rows.
 
 int TOMessageViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
-    return int(dataArray().size());
+    return m_dataModel ? int(m_dataModel->dataSourceArray().size()) : 0;
+}
+
+double TOMessageViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return 68;
+}
+
+double TOMessageViewController::tableViewHeightForHeaderInSection(TableView*, int)
+{
+    return std::numeric_limits<double>::min();
+}
+
+TableViewCell* TOMessageViewController::tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& indexPath)
+{
+    auto* cell = dynamic_cast<TOMessageCell*>(table->dequeueReusableCell(kCellIdentifier));
+    if (!cell)
+        cell = new TOMessageCell(TableViewCellStyle::Default, kCellIdentifier);
+    if (!m_dataModel || indexPath.row >= m_dataModel->dataSourceArray().size())
+        return cell;
+    const auto row = m_dataModel->dataSourceArray().at(indexPath.row);
+    if (row && row->fromType == QLatin1String("2"))
+        cell->setGroupArr(TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(row->destId));
+    cell->setMessageList(row);
+    return cell;
+}
+
+void TOMessageViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView* table, TableViewCell* cell,
+                                                                        const IndexPath& indexPath)
+{
+    BaseTableViewController::tableViewWillDisplayCellForRowAtIndexPath(table, cell, indexPath);
+}
+
+void TOMessageViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (!m_dataModel || indexPath.row >= m_dataModel->dataSourceArray().size())
+        return;
+    const auto row = m_dataModel->dataSourceArray().at(indexPath.row);
+    if (!row)
+        return;
+    const qint64 fromType = Values::integerValue(row->fromType);
+    if (fromType == 1 || fromType == 2) {
+        pushSessionViewController(row);
+        return;
+    }
+    if (fromType == 4 || Values::integer(row->messageType) != 11)
+        return;
+    TOSQDBMessageDataModel::sharedInstance()->updataIDToDataBase(row->sessionId);
+    row->unReadMessageNum.clear();
+    auto* screen = new TONewFriendViewController;
+    screen->setHidesBottomBarWhenPushed(true);
+    if (navigationController())
+        navigationController()->pushViewController(screen, false);
+}
+
+void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TOMessageListModel>& row)
+{
+    if (!row)
+        return;
+    const qint64 fromType = Values::integerValue(row->fromType);
+    if (fromType != 1 && fromType != 2)
+        return;
+    // Opening clears the conversation's count; the store announces it and the list re-reads.
+    TOSQDBMessageDataModel::sharedInstance()->updataIDToDataBase(row->sessionId);
+    row->unReadMessageNum.clear();
+    if (fromType == 1) {
+        const auto friends =
+            TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithFriendContactId(
+                QString::number(Values::integerValue(row->destId)));
+        if (!friends.isEmpty() && friends.first())
+            row->headImg = friends.first()->headUrl;
+    }
+    // The chat screens open here once they exist.
+}
+
+// Swipe actions.
+
+bool TOMessageViewController::tableViewCanEditRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return true;
+}
+
+QList<TableViewRowAction> TOMessageViewController::tableViewEditActionsForRowAtIndexPath(TableView*,
+                                                                                        const IndexPath& indexPath)
+{
+    if (!m_dataModel || indexPath.row >= m_dataModel->dataSourceArray().size())
+        return {};
+    const auto row = m_dataModel->dataSourceArray().at(indexPath.row);
+    QPointer<TOMessageViewController> self(this);
+    auto remove = TableViewRowAction::rowAction(TableViewRowActionStyle::Default, QString(),
+                                                [self, row](const TableViewRowAction&, const IndexPath&) {
+                                                    if (self)
+                                                        self->deleteRow(row);
+                                                });
+    remove.backgroundColor = QColor(250, 60, 59);
+    remove.image = Images::named(QStringLiteral("messageDelete"));
+    auto top = TableViewRowAction::rowAction(TableViewRowActionStyle::Default, QString(),
+                                             [self, row](const TableViewRowAction&, const IndexPath&) {
+                                                 if (self)
+                                                     self->toggleTop(row);
+                                             });
+    top.backgroundColor = QColor(210, 210, 210);
+    top.image = Images::named(QStringLiteral("messageuP"));
+    return {remove, top};
+}
+
+void TOMessageViewController::tableViewWillBeginEditingRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    m_editingIndexPath = indexPath;
+}
+
+void TOMessageViewController::tableViewDidEndEditingRowAtIndexPath(TableView*, const IndexPath&)
+{
+    m_editingIndexPath = IndexPath();
+}
+
+void TOMessageViewController::toggleTop(const std::shared_ptr<TOMessageListModel>& row)
+{
+    if (!row)
+        return;
+    const bool pinned = Values::integerValue(row->topFlag) != 0;
+    const QString destId = row->destId;
+    const QString destType = row->fromType;
+    auto done = [row, pinned, destId, destType](int result, const QVariant&) {
+        if (result != 1)
+            return;
+        auto store = TOSQDBMessageDataModel::sharedInstance();
+        if (pinned) {
+            TOSQDBTopListDataModel::sharedInstance().deleteDataFromTopListDataBaseWithDestId(destId, destType);
+            store->updataSessionListTopFlagWithSessionId(row->sessionId, QStringLiteral("0"));
+            row->topFlag = QStringLiteral("0");
+        } else {
+            TOSQDBTopListDataModel::sharedInstance().insertDataToTopListDataBaseWithDic(
+                {{QStringLiteral("destId"), destId}, {QStringLiteral("destType"), destType},
+                 {QStringLiteral("userId"), StringExtension::acquireUserId()}});
+            store->updataSessionListTopFlagWithSessionId(row->sessionId, QStringLiteral("1"));
+            row->topFlag = QStringLiteral("1");
+        }
+        postRefresh();
+    };
+    if (pinned)
+        TOMessageManager::sessionCancleTopWithdestId(destId, destType, done);
+    else
+        TOMessageManager::sessionSetTopWithdestId(destId, destType, done);
+}
+
+void TOMessageViewController::deleteRow(const std::shared_ptr<TOMessageListModel>& row)
+{
+    if (!row || !m_dataModel)
+        return;
+    if (!TOSQDBMessageDataModel::sharedInstance()->deleteSessionWithSessionId(row->sessionId))
+        return;
+    statisticsAllUnReadMessageNum();
+    m_dataModel->removeObjectAtIndex(int(m_dataModel->dataSourceArray().indexOf(row)));
+    if (tableView())
+        tableView()->reloadData();
+}
+
+void TOMessageViewController::getGrounInfoWith(const QString& groupId)
+{
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    if (!groups.queryDataFromGroupMemberDataBaseWithGroupId(groupId).isEmpty())
+        return;
+    QPointer<TOMessageViewController> self(this);
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {
+        const QVariant info = Values::isMap(data) ? data.toMap().value(QStringLiteral("info")) : data;
+        if (Values::isList(info)) {
+            auto& store = TOSQDBGroupDataModel::sharedInstance();
+            // Member tables are named from digit ids only; the store refuses any other.
+            store.initGroupMemberTabel(groupId);
+            for (const QVariant& member : info.toList()) {
+                if (!Values::isMap(member))
+                    continue;
+                if (const auto model = TOContactsModel::initWithGroupMemberDic(member.toMap()))
+                    store.upDataToGroupMemberDataBaseWithContactModel(*model, groupId);
+            }
+        }
+        if (self && self->tableView())
+            self->tableView()->reloadData();
+    });
+}
+
+// Bars, menu, search bar and empty view.
+
+void TOMessageViewController::createAddView()
+{
+    QWidget* root = view();
+    const QRectF area(0, 0, Geometry::bounds(root).width(), Geometry::bounds(root).height());
+
+    auto* empty = new View(root);
+    empty->setObjectName(QStringLiteral("nullMessageView"));
+    Geometry::setFrame(empty, area);
+    nullMessageView = empty;
+    auto* box = new View(empty);
+    bgImageView = box;
+    Geometry::setFrame(box, QRectF((area.width() - 185) / 2, (area.height() - 275) / 2 - 20, 185, 275));
+    auto* picture = new ImageView(Images::named(QStringLiteral("message_list_null")), box);
+    Geometry::setFrame(picture, QRectF(0, 0, 185, 169));
+    auto* label = new Label(QStringLiteral("还没有消息哦"), box);
+    label->setFont(Fonts::font(QStringLiteral("PingFangSC-Regular"), 16));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setTextColor(Qt::black);
+    Geometry::setFrame(label, QRectF(0, 187, 185, 22));
+    auto* start = new Button(ButtonType::Custom, box);
+    start->setObjectName(QStringLiteral("startChatButton"));
+    start->setTitle(QStringLiteral("发起聊天"));
+    start->setTitleColor(Qt::white);
+    Geometry::setBackgroundColor(start, QColor(0, 175, 240));
+    start->setCornerRadius(17);
+    start->setClipsToBounds(true);
+    Geometry::setFrame(start, QRectF((185 - 115) / 2.0, 275 - 34, 115, 34));
+    start->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onSendBtn(); }, this);
+    empty->show();
+
+    auto* layer = new View(root);
+    layer->setObjectName(QStringLiteral("addMenuLayer"));
+    Geometry::setFrame(layer, area);
+    bgView = layer;
+    new TapGesture(layer, [this](GestureRecognizer&) { bgViewOnTap(); });
+    auto* menu = new ImageView(Images::named(QStringLiteral("message_drop_down_view")), layer);
+    menu->setObjectName(QStringLiteral("addMenu"));
+    menu->setUserInteractionEnabled(true);
+    Geometry::setFrame(menu, QRectF(area.width() - 120, 3, 115, 130.5));
+    struct Entry {
+        const char* image;
+        const char* title;
+        int tag;
+    };
+    const Entry entries[] = {{"Rectangle 7", "扫一扫", kTagScan},
+                             {"Group Message", "创建群组", kTagGroup},
+                             {"Combined Shape", "添加好友", kTagAddFriend}};
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new Button(ButtonType::Custom, menu);
+        const QRectF frame(0, 6 + 41.5 * i, 115, 41);
+        Geometry::setFrame(item, frame);
+        item->setImage(Images::named(QString::fromUtf8(entries[i].image)));
+        item->setTitle(AppLocalizedString(QString::fromUtf8(entries[i].title)));
+        item->setTitleColor(Qt::black);
+        item->titleLabel()->setFont(Fonts::systemFont(15));
+        item->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+        item->setContentEdgeInsets(QMarginsF(10, 0, 0, 0));
+        item->setTitleEdgeInsets(QMarginsF(10, 0, -10, 0));
+        Geometry::setTag(item, entries[i].tag);
+        const int tag = entries[i].tag;
+        item->addTarget(ControlEventFlag::TouchUpInside, [this, tag](Control*) { buttonOnClick(tag); }, this);
+        if (i < 2) {
+            auto* line = new View(menu);
+            line->setBackgroundColor(QColor(241, 241, 241));
+            Geometry::setFrame(line, QRectF(10, frame.bottom(), 115 - 20, 0.5));
+        }
+    }
+    layer->hide();
+}
+
+void TOMessageViewController::sercchView()
+{
+    const double W = Geometry::bounds(view()).width();
+    auto* bar = new View(view());
+    bar->setObjectName(QStringLiteral("conversationSearchBar"));
+    bar->setBackgroundColor(QColor(243, 246, 247));
+    Geometry::setFrame(bar, QRectF(0, 0, W, kSearchBarHeight));
+    auto* field = new View(bar);
+    field->setBackgroundColor(Qt::white);
+    Geometry::setCornerRadius(field, 16);
+    Geometry::setFrame(field, QRectF(10, (kSearchBarHeight - 32) / 2, W - 20, 32));
+    auto* label = new Label(AppLocalizedString(QStringLiteral("搜索TA...")), field);
+    label->setFont(Fonts::font(QStringLiteral("PingFangSC-Regular"), 12));
+    label->setTextColor(QColor(199, 199, 199));
+    label->sizeToFit();
+    const QRectF text = Geometry::frame(label);
+    Geometry::setFrame(label, QRectF((W - 20 - text.width()) / 2, (32 - text.height()) / 2, text.width(), text.height()));
+    auto* icon = new ImageView(Images::named(QStringLiteral("search")), field);
+    icon->sizeToFit();
+    const QSizeF iconSize = Geometry::frame(icon).size();
+    Geometry::setFrame(icon, QRectF(Geometry::frame(label).x() - iconSize.width(), (32 - iconSize.height()) / 2,
+                                    iconSize.width(), iconSize.height()));
+    new TapGesture(bar, [this](GestureRecognizer&) { onSeachClick(); });
+    bar->show();
+    if (bgView)
+        bgView->raise();
+}
+
+void TOMessageViewController::creatNavigationItems()
+{
+    auto* add = new Button(ButtonType::Custom);
+    add->setObjectName(QStringLiteral("addButton"));
+    Geometry::setFrame(add, QRectF(0, 0, 40, 40));
+    add->setImage(Images::named(QStringLiteral("Add")));
+    add->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { drowDownItemClick(); }, this);
+    drowDownItem = add;
+    rightBarItemBtn = add;
+    navigationItem()->setRightBarButtonItem(new BarButtonItem(add, navigationItem()));
+
+    const QString language = UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"));
+    static const QStringList tabLanguages{QStringLiteral("zh-Hans"), QStringLiteral("ko"), QStringLiteral("zh-Hant-HK"),
+                                          QStringLiteral("zh-Hant"), QStringLiteral("ja")};
+    if (tabLanguages.contains(language)) {
+        navigationItem()->setLeftBarButtonItem(nullptr);
+        return;
+    }
+    auto* menu = new BarButtonItem(Images::named(QStringLiteral("menu_Icon")), BarButtonItem::Style::Plain,
+                                   [this](BarButtonItem&) { returnButtonOnClick(); }, navigationItem());
+    menu->setObjectName(QStringLiteral("drawerButton"));
+    navigationItem()->setLeftBarButtonItem(menu);
+}
+
+void TOMessageViewController::drowDownItemClick()
+{
+    if (!drowDownItem)
+        return;
+    const bool selected = !drowDownItem->isSelected();
+    drowDownItem->setSelected(selected);
+    drowDownItem->setImage(Images::named(selected ? QStringLiteral("addx") : QStringLiteral("Add")));
+    if (!bgView)
+        return;
+    bgView->setVisible(selected);
+    if (selected)
+        bgView->raise();
+}
+
+void TOMessageViewController::bgViewOnTap()
+{
+    QPointer<QWidget> layer = bgView;
+    Animation::animate(250, [layer] {
+        if (layer)
+            layer->hide();
+    });
+    resetAddButton();
+}
+
+void TOMessageViewController::resetAddButton()
+{
+    if (!drowDownItem)
+        return;
+    drowDownItem->setImage(Images::named(QStringLiteral("Add")));
+    drowDownItem->setSelected(false);
+}
+
+void TOMessageViewController::touchesBegan(const QList<Touch>& touches)
+{
+    BaseTableViewController::touchesBegan(touches);
+    resetAddButton();
+}
+
+void TOMessageViewController::buttonOnClick(int tag)
+{
+    QPointer<QWidget> layer = bgView;
+    Animation::animate(250, [layer] {
+        if (layer)
+            layer->hide();
+    });
+    ViewController* screen = nullptr;
+    if (tag == kTagScan) {
+        screen = new BRScanningViewController;
+    } else if (tag == kTagGroup) {
+        screen = new TOCreatGroupViewController;
+        screen->setTitle(AppLocalizedString(QStringLiteral("选择联系人")));
+    } else if (tag == kTagAddFriend) {
+        screen = new TOAddPeopleViewController;
+    }
+    if (screen) {
+        screen->setHidesBottomBarWhenPushed(true);
+        if (navigationController())
+            navigationController()->pushViewController(screen, true);
+        else
+            delete screen;
+    }
+    resetAddButton();
+    if (drowDownItem)
+        navigationItem()->setRightBarButtonItem(new BarButtonItem(drowDownItem.data(), navigationItem()));
+}
+
+void TOMessageViewController::onSendBtn()
+{
+    if (navigationController())
+        navigationController()->pushViewController(new TOContactsViewController, true);
+}
+
+void TOMessageViewController::returnButtonOnClick()
+{
+    if (DrawerController* drawer = drawerController())
+        drawer->toggleDrawerSide(DrawerController::Side::Left, true);
+}
+
+void TOMessageViewController::onSeachClick()
+{
+    auto* search = new BRSeachChatListViewController;
+    search->fromData = m_dataModel ? m_dataModel->dataSourceArray() : Model::Rows();
+    QPointer<TOMessageViewController> self(this);
+    search->Block = [self](const std::shared_ptr<TOMessageListModel>& row) {
+        if (self)
+            self->pushSessionViewController(row);
+    };
+    presentViewController(search, false);
+}
+
+void TOMessageViewController::countDownWithTimer()
+{
+    if (m_timerIsRun)
+        return;
+    if (m_timer)
+        m_timer->deleteLater();
+    m_timer = new BRTimerHolder(this);
+    m_timer->startTimer(1.0, this, this, true);
+    m_timerIsRun = true;
+}
+
+void TOMessageViewController::timerStop()
+{
+    if (m_timer)
+        m_timer->stopTimer();
+    m_timerIsRun = false;
+}
+
+void TOMessageViewController::onBRTimerFired(BRTimerHolder&)
+{
+    m_titleConnected = TOSocketManager::sharedInstance().isConnect();
+    if (m_titleConnected) {
+        changeTitleWithTitle(QStringLiteral("消息"));
+        return;
+    }
+    customTitleView();
+    auto* image = new ImageView(Images::named(QStringLiteral("1024-")));
+    image->setObjectName(QStringLiteral("titleImage"));
+    navigationItem()->setTitleView(image);
 }

@@ -1,14 +1,102 @@
 #pragma once
 
+#include "app/BRTimerHolder.h"
 #include "app/BaseTableViewController.h"
+#include "conversations/Model.h"
 
-// The conversation list, the first tab: titled "消息". Its rows come with the
-// conversation list itself; until then the list is empty.
-class TOMessageViewController : public BaseTableViewController {
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+
+class Button;
+class ImageView;
+class TOMessageListModel;
+
+// The conversation list, the first tab: every conversation of the current user from the
+// conversation table, pinned rows first and each part newest first. It keeps the unread
+// counts and the muted mark up to date while messages and recalls arrive, shows the unread
+// sum on the tab, the app icon and the push badge, opens a conversation on a tap and offers
+// two swipe actions (delete, pin or unpin). Around the list: the title that follows the
+// realtime socket every second, the search bar, the add menu and the empty-list view.
+class TOMessageViewController : public BaseTableViewController, public BRTimerHolderDelegate {
     Q_OBJECT
 public:
     explicit TOMessageViewController(QObject* parent = nullptr);
+    ~TOMessageViewController() override;
 
-    void creatUI() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void touchesBegan(const QList<Touch>& touches) override;
+
+    // The rows shown; handed to the search.
+    [[nodiscard]] Model* dataModel() const { return m_dataModel; }
+    // Opens a row picked in the search (one-to-one and group rows; others do nothing).
+    void pushSessionViewController(const std::shared_ptr<TOMessageListModel>& row);
+
+    // Notification handlers.
+    void sessionListChanged();
+    void acquireNewMessage(const QVariantMap& message);
+    void MessageReCall(const QVariantMap& message);
+    void setChatTop(const QString& groupId);
+    // Sets the tab badge and (queued on the main queue) the icon and push badges.
+    void statisticsAllUnReadMessageNum();
+
+    // The title timer's tick; whether the last tick found the socket connected.
+    void onBRTimerFired(BRTimerHolder& holder) override;
+    [[nodiscard]] bool titleShowsConnected() const { return m_titleConnected; }
+    [[nodiscard]] bool timerIsRun() const { return m_timerIsRun; }
+
+    // Table answers.
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                   const IndexPath& indexPath) override;
+    bool tableViewCanEditRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    QList<TableViewRowAction> tableViewEditActionsForRowAtIndexPath(TableView* tableView,
+                                                                    const IndexPath& indexPath) override;
+    void tableViewWillBeginEditingRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewDidEndEditingRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+    // Views around the list (they go with the screen's view).
+    QPointer<QWidget> nullMessageView;
+    QPointer<QWidget> bgImageView;
+    QPointer<QWidget> bgView;
+    QPointer<Button> drowDownItem;
+    QPointer<Button> rightBarItemBtn;
+
+private:
+    void createAddView();
+    void sercchView();
+    void creatNavigationItems();
+    void drowDownItemClick();
+    void bgViewOnTap();
+    void buttonOnClick(int tag);
+    void onSendBtn();
+    void returnButtonOnClick();
+    void onSeachClick();
+    void countDownWithTimer();
+    void timerStop();
+    void resetAddButton();
+
+    void readAllRows(bool replaceAlways);
+    void updateEmptyView();
+    void getGrounInfoWith(const QString& groupId);
+    // The row matching a message's conversation, in a copy of the rows shown; -1 when none.
+    [[nodiscard]] int matchingRow(const Model::Rows& rows, const QVariantMap& message) const;
+    void updateRowFromMessage(const std::shared_ptr<TOMessageListModel>& row, const QVariantMap& message, bool recall);
+    void insertNewRow(Model::Rows rows, const QVariantMap& message);
+    void toggleTop(const std::shared_ptr<TOMessageListModel>& row);
+    void deleteRow(const std::shared_ptr<TOMessageListModel>& row);
+
+    Model* m_dataModel = nullptr;
+    IndexPath m_editingIndexPath;
+    QPointer<BRTimerHolder> m_timer;
+    bool m_timerIsRun = false;
+    bool m_titleConnected = false;
 };

@@ -622,6 +622,38 @@ void TOChatMessageManager::receiveReCallMeaaageWith(const QVariantMap& message)
     NotificationCenter::defaultCenter().post(QStringLiteral("MessageReCall"), message);
 }
 
+QString TOChatMessageManager::recalledMessageIdWith(const QVariantMap& recall)
+{
+    if (Values::integer(recall.value(QStringLiteral("messageType"))) != 32)
+        return {};
+    const QVariant content = Values::fromJson(Values::string(recall.value(QStringLiteral("content"))).toUtf8());
+    if (!Values::isMap(content))
+        return {};
+    const QVariantMap map = content.toMap();
+    const QString id = map.contains(QStringLiteral("id")) ? Values::string(map.value(QStringLiteral("id")))
+                                                          : Values::string(map.value(QStringLiteral("msgid")));
+    const QString sender = Values::describe(recall.value(QStringLiteral("fromId")));
+    if (id.isEmpty() || sender.isEmpty())
+        return {};
+    const QString session = TOSQDBMessageDataModel::sessionIdForMessage(recall);
+    auto sameOrigin = [&](const TOMessageModel& stored) {
+        return stored.sessionId == session && !stored.fromId.isEmpty()
+               && Values::integerValue(stored.fromId) == Values::integerValue(sender) && stored.fromId.trimmed() == sender.trimmed();
+    };
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const auto recalled = store->queryDataFromDataBaseWithmsgId(id);
+    if (!recalled.isEmpty())
+        return recalled.first() && sameOrigin(*recalled.first()) ? id : QString();
+    const QString recallId = Values::string(recall.value(QStringLiteral("msgId")));
+    if (recallId.isEmpty())
+        return {};
+    const auto applied = store->queryDataFromDataBaseWithmsgId(recallId);
+    if (!applied.isEmpty() && applied.first() && Values::integerValue(applied.first()->messageType) == 32
+        && sameOrigin(*applied.first()))
+        return id;
+    return {};
+}
+
 void TOChatMessageManager::receiveAddFriendApplyWith(const QVariantMap& message)
 {
     (void)TOMessageListModel::initWithNewMessage(message);

@@ -71,6 +71,12 @@ public:
     static void receiveReadMeaaageWith(const QVariantMap& message);
     // A recall (type 32): posts "MessageReCall".
     static void receiveReCallMeaaageWith(const QVariantMap& message);
+    // The id of the message a recall (type 32) may take back: the content's "id" (else
+    // "msgid") names a stored message of the recall's conversation sent by the recall's
+    // sender. A recall already applied (stored itself, in that conversation, from that
+    // sender) still gives the id, so several screens may ask in turn. Anything else gives
+    // an empty text: the recall is then dropped (not stored, no row changed). Main queue.
+    [[nodiscard]] static QString recalledMessageIdWith(const QVariantMap& recall);
     // A friend request or group notice (types 11 and 13): notice row and recorded request.
     static void receiveAddFriendApplyWith(const QVariantMap& message);
 

@@ -433,7 +433,7 @@ QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::querySessionL
 
 QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::queryDataFromSessionAllList()
 {
-    const auto all = sessions(query(QStringLiteral("select * from SessionList ORDER BY lastTime DESC ")));
+    const auto all = sessions(query(QStringLiteral("select * from SessionList ORDER BY CAST(lastTime AS INTEGER) DESC ")));
     QList<std::shared_ptr<TOMessageListModel>> pinned;
     QList<std::shared_ptr<TOMessageListModel>> others;
     for (const auto& row : all) {
@@ -497,6 +497,17 @@ qint64 TOSQDBMessageDataModel::updataNumberToDataBase()
     for (const QVariantMap& row : query(QStringLiteral("select unReadMessageNum from SessionList "))) {
         // Each count is read as a 32-bit integer.
         total += qBound<qint64>(qint64(std::numeric_limits<qint32>::min()), integer(row, QStringLiteral("unReadMessageNum")),
+                                qint64(std::numeric_limits<qint32>::max()));
+    }
+    return total;
+}
+
+qint64 TOSQDBMessageDataModel::unreadSumWithoutMuted()
+{
+    qint64 total = 0;
+    for (const QVariantMap& row :
+         query(QStringLiteral("select unReadMessageNum from SessionList where unReadMessageNum != '10086'"))) {
+        total += qBound<qint64>(0, integer(row, QStringLiteral("unReadMessageNum")),
                                 qint64(std::numeric_limits<qint32>::max()));
     }
     return total;

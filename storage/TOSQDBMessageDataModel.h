@@ -54,7 +54,7 @@ public:
     void upDataToSessionListWithDic(const QVariantMap& dic);
     void updataStatusToSessionList(const QVariantMap& dic);
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> querySessionListWithmsgId(const QString& sessionId);
-    // Every row: pinned rows first, each part newest first.
+    // Every row: pinned rows first, each part newest first (lastTime compared as a number).
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> queryDataFromSessionAllList();
     void queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
                                             const QString& time, const QVariant& messageType,
@@ -65,6 +65,9 @@ public:
     void updataIDToDataBase(const QString& sessionId);
     // The sum of every row's unread count; a muted row with unread messages adds 10086.
     [[nodiscard]] qint64 updataNumberToDataBase();
+    // The unread sum for the badges: the muted mark "10086" adds nothing, negative counts
+    // count as 0.
+    [[nodiscard]] qint64 unreadSumWithoutMuted();
     void updataSessionListTopFlagWithSessionId(const QString& sessionId, const QString& topFlag);
     bool deleteSessionWithSessionId(const QString& sessionId);
     void updateSessionDisturbFlagWithSessionId(const QString& sessionId, const QString& disturbFlag);

@@ -1,5 +1,7 @@
 #include "platform/sdk/StickerCenter.h"
 
+#include "platform/foundation/Dispatch.h"
+
 #include <QDebug>
 #include <QRegularExpression>
 
@@ -28,4 +30,18 @@ void StickerCenter::reset()
     m_secret.clear();
     m_language = LanguageChinese;
     m_region = RegionChina;
+}
+
+void StickerCenter::fetchStickers(const QStringList& codes, int kind, FetchCompletion completion, QObject* context)
+{
+    if (!completion)
+        return;
+    const Stickers stickers = m_catalogue ? m_catalogue(codes, kind) : Stickers();
+    const bool guarded = context != nullptr;
+    QPointer<QObject> guard(context);
+    Dispatch::asyncMain([stickers, completion = std::move(completion), guard, guarded] {
+        if (guarded && !guard)
+            return;
+        completion(stickers);
+    });
 }

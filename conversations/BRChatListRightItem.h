@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+
+// The add button of a session list: a plus drawn in the tint colour in an 18 × 18 area that
+// turns into a cross and back on each tap, with springy rotations.
+class BRChatListRightItem final : public Control {
+    Q_OBJECT
+public:
+    // One bar: its size, the position of its centre in the area, and its rotation.
+    struct Bar {
+        QSizeF size;
+        QPointF position;
+        double rotation = 0;
+    };
+
+    // A new item of 44 × 44 points at the origin (the zero point for button()).
+    [[nodiscard]] static BRChatListRightItem* button();
+    [[nodiscard]] static BRChatListRightItem* buttonWithOrigin(const QPointF& origin);
+    explicit BRChatListRightItem(const QRectF& frame, QWidget* parent = nullptr);
+
+    void touchUpInsideHandler();
+    void animateToMenu();
+    void animateToClose();
+    void removeAllAnimations();
+
+    [[nodiscard]] bool showMenu() const { return m_showMenu; }
+    [[nodiscard]] QColor tintColor() const { return m_tintColor; }
+    void setTintColor(const QColor& color);
+    [[nodiscard]] QRectF bgview() const { return m_bgview; }
+    [[nodiscard]] const Bar& topLayer() const { return m_top; }
+    [[nodiscard]] const Bar& bottomLayer() const { return m_bottom; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setup();
+    void animateBars(const QPointF& topTo, const QPointF& bottomTo, double rotation);
+
+    QRectF m_bgview;
+    Bar m_top;
+    Bar m_bottom;
+    bool m_showMenu = false;
+    QColor m_tintColor = QColor(0x00, 0x7a, 0xff);
+};

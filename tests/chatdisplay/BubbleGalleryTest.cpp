@@ -1,0 +1,328 @@
+// Every message kind drawn in its bubble, own and others', in one-to-one and group chats.
+#include "ChatTestSupport.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/BaseTableViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOGlobals.h"
+#include "chatdisplay/TOMessageContentButton.h"
+#include "chatdisplay/TOMessageFrameModel.h"
+#include "chatdisplay/TOSingleChatCell.h"
+#include "contacts/TOContactsModel.h"
+#include "platform/sdk/StickerCenter.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+
+#include <QLinearGradient>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace chattest;
+using namespace testsupport;
+
+namespace {
+
+// A chat table of layout records, drawn by the bubble cell.
+class Gallery final : public BaseTableViewController {
+public:
+    explicit Gallery(QList<std::shared_ptr<TOMessageFrameModel>> rows, bool showNames)
+        : m_rows(std::move(rows)), m_showNames(showNames)
+    {
+    }
+    void viewDidLoad() override
+    {
+        BaseTableViewController::viewDidLoad();
+        setTitle(QStringLiteral("Gallery"));
+        tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+        Geometry::setBackgroundColor(tableView(), QColor(235, 235, 235));
+        tableView()->registerClass<TOSingleChatCell>(QString::fromLatin1(TOSingleChatCell::kReuseIdentifier));
+    }
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return int(m_rows.size()); }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& i) override
+    {
+        return m_rows.at(i.row)->cellHeight();
+    }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& i) override
+    {
+        auto* cell = static_cast<TOSingleChatCell*>(
+            table->dequeueReusableCell(QString::fromLatin1(TOSingleChatCell::kReuseIdentifier)));
+        if (!cell)
+            cell = new TOSingleChatCell;
+        cell->indexrow = i.row;
+        m_rows.at(i.row)->setIsShowName(m_showNames);
+        cell->setMessageFrame(m_rows.at(i.row));
+        return cell;
+    }
+
+private:
+    QList<std::shared_ptr<TOMessageFrameModel>> m_rows;
+    bool m_showNames;
+};
+
+QImage picture()
+{
+    QImage image(200, 240, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 200, 240);
+    g.setColorAt(0, QColor(255, 180, 80));
+    g.setColorAt(1, QColor(60, 120, 220));
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+QList<std::shared_ptr<TOMessageModel>> everyKind(bool group)
+{
+    QList<std::shared_ptr<TOMessageModel>> all;
+    auto add = [&](int type, const QString& content, bool own) {
+        auto m = message(type, content, own, group);
+        all.append(m);
+        return m;
+    };
+    add(2, QStringLiteral("Hello [:smile] how are you?"), false);
+    add(2, QStringLiteral("Fine [:thumbsup][:party] — a long reply that wraps over several lines to show "
+                          "the two hundred point limit of a text bubble."), true);
+    auto sending = add(2, QStringLiteral("sending…"), true);
+    sending->isHide = false;
+    auto failed = add(2, QStringLiteral("failed to send"), true);
+    failed->sendStatus = 0;
+    auto read = add(2, QStringLiteral("read by the peer"), true);
+    read->status = QStringLiteral("2");
+    auto translated = add(2, QStringLiteral("Bonjour"), false);
+    translated->isTranslateContentShow = true;
+    translated->translateContent = QStringLiteral("Hello");
+    add(3, QString(), true)->image = picture();
+    add(3, QStringLiteral("file:///etc/passwd"), false);
+    auto voice = add(16, QStringLiteral("{\"url\":\"http://127.0.0.1:1/v.amr\"}"), false);
+    voice->durantion = QStringLiteral("7");
+    voice->status = QStringLiteral("0");
+    auto ownVoice = add(16, QStringLiteral("{\"url\":\"x.wav\"}"), true);
+    ownVoice->durantion = QStringLiteral("3");
+    add(17, QStringLiteral("{\"msg\":\"恭喜发财，大吉大利\",\"lypacketId\":\"9\"}"), false);
+    add(17, QStringLiteral("{\"msg\":\"Happy new year\"}"), true);
+    add(18, QStringLiteral("{\"transId\":\"1\",\"msg\":\"Lunch\",\"amount\":12.5}"), true);
+    add(20, QStringLiteral("{\"transId\":\"1\",\"amount\":\"12.5\"}"), false);
+    add(28, QStringLiteral("{\"nickName\":\"Ann\",\"contactId\":\"4711\",\"headUrl\":\"ftp://no\"}"), false);
+    add(29, QStringLiteral("{\"addr\":\"1 Harbour Road, Old Town\",\"url\":\"javascript:x\"}"), true);
+    add(30, QStringLiteral("{\"getVedioBitmapUrl\":\"\"}"), false);
+    add(34, QStringLiteral("{\"msgCodes\":[[\"s1\",\"s2\"]],\"msgString\":\"[hi]\"}"), false);
+    add(34, QStringLiteral("{\"msgString\":\"[:cool] sticker text\"}"), true);
+    add(46, QString(), true);
+    add(46, QString(), false);
+    add(8, QStringLiteral("{\"name\":\"Ann\"}"), false);
+    add(9, QStringLiteral("{\"name\":\"Bob\"}"), false);
+    add(19, QStringLiteral("{}"), false);
+    add(21, QStringLiteral("{}"), false);
+    add(22, QStringLiteral("{}"), false);
+    add(24, QStringLiteral("{\"redPacketId\":\"5\",\"msg\":\"125000\"}"), false);
+    add(32, QStringLiteral("{\"id\":\"x\",\"name\":\"Ann\"}"), false);
+    add(32, QStringLiteral("{\"id\":\"y\"}"), true);
+    add(42, QStringLiteral("1"), true);
+    add(43, QStringLiteral("2"), false);
+    add(44, QStringLiteral("0"), false);
+    add(45, QStringLiteral("3"), true);
+    add(45, QStringLiteral("9"), false);
+    add(2, QStringLiteral("not json {"), false);
+    add(17, QStringLiteral("[1,2"), false);
+    return all;
+}
+
+class BubbleGallery : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        signInAsMe();
+        AppDelegate::installIntegrations();
+        TOContactsModel peer;
+        peer.contactId = kPeer;
+        peer.nickName = QStringLiteral("Peer");
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
+    }
+
+    static QList<std::shared_ptr<TOMessageFrameModel>> records(const QList<std::shared_ptr<TOMessageModel>>& messages)
+    {
+        QList<std::shared_ptr<TOMessageFrameModel>> rows;
+        for (const auto& m : messages)
+            rows.append(std::make_shared<TOMessageFrameModel>(m));
+        return rows;
+    }
+
+    // Shows the rows and saves one screenshot a screen height, top to bottom.
+    static int shoot(Gallery* gallery, const QString& name)
+    {
+        showInWindow(new RCDNavigationViewController(gallery));
+        settle();
+        TableView* table = gallery->tableView();
+        const double page = Geometry::bounds(table).height();
+        int pages = 0;
+        for (double y = 0; y < table->contentSize().height(); y += page) {
+            table->setContentOffset(QPointF(0, std::min(y, std::max(0.0, table->contentSize().height() - page))));
+            settle();
+            screenshot(QStringLiteral("%1-%2").arg(name).arg(++pages));
+        }
+        return pages;
+    }
+};
+
+TEST_F(BubbleGallery, OneToOneEveryKind)
+{
+    auto* gallery = new Gallery(records(everyKind(false)), false);
+    EXPECT_GE(shoot(gallery, QStringLiteral("chatdisplay-gallery-single")), 3);
+}
+
+TEST_F(BubbleGallery, GroupWithNamesShownAndHidden)
+{
+    TOContactsModel member;
+    member.contactId = kPeer;
+    member.nickName = QStringLiteral("Ann (member)");
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    groups.initGroupMemberTabel(kGroup);
+    groups.upDataToGroupMemberDataBaseWithContactModel(member, kGroup);
+    TOGlobals::groupShowNameAddGroupIdWith(kGroup);
+    auto kinds = everyKind(true).mid(0, 16);
+    auto* named = new Gallery(records(kinds), true);
+    shoot(named, QStringLiteral("chatdisplay-gallery-group-names"));
+    TableViewCell* cell = named->tableView()->visibleCells().value(0);
+    auto* chat = dynamic_cast<TOSingleChatCell*>(cell);
+    ASSERT_NE(chat, nullptr);
+    resetScreen();
+
+    TOGlobals::groupShowNameDeleteGroupIdWith(kGroup);
+    auto* hidden = new Gallery(records(kinds), false);
+    shoot(hidden, QStringLiteral("chatdisplay-gallery-group-nonames"));
+}
+
+TEST_F(BubbleGallery, StatusViewsFollowTheSendState)
+{
+    struct Case {
+        bool isHide;
+        int sendStatus;
+        QString status;
+        bool spinner;
+        bool failedMark;
+        QString readText;  // empty: hidden
+    };
+    const Case cases[] = {
+        {false, 0, QStringLiteral("1"), true, false, QString()},
+        {true, 0, QStringLiteral("1"), false, true, QString()},
+        {true, 1, QStringLiteral("1"), false, false, QStringLiteral("未读")},
+        {true, 1, QStringLiteral("2"), false, false, QStringLiteral("已读")},
+        {true, 2, QStringLiteral("1"), true, false, QString()},
+    };
+    for (const Case& c : cases) {
+        auto m = message(2, QStringLiteral("x"), true);
+        m->isHide = c.isHide;
+        m->sendStatus = c.sendStatus;
+        m->status = c.status;
+        TOSingleChatCell cell;
+        cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(m));
+        EXPECT_EQ(cell.activityIndicatorView->isAnimating(), c.spinner) << c.sendStatus;
+        // The failed mark shows the exclamation picture; otherwise it shows nothing.
+        EXPECT_EQ(!cell.statusImageView->isHidden() && !cell.statusImageView->image().isNull(), c.failedMark)
+            << c.sendStatus;
+        EXPECT_EQ(!cell.readLabel->isHidden(), !c.readText.isEmpty()) << c.sendStatus;
+        if (!c.readText.isEmpty()) {
+            EXPECT_EQ(cell.readLabel->text(), c.readText);
+        }
+    }
+    // In a group a sent message has no read label.
+    auto g = message(2, QStringLiteral("x"), true, true);
+    TOSingleChatCell cell;
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(g));
+    EXPECT_TRUE(cell.readLabel->isHidden());
+}
+
+TEST_F(BubbleGallery, NoticeTextsAndCards)
+{
+    struct Case {
+        int type;
+        QString content;
+        bool own;
+        QString text;
+    };
+    const Case cases[] = {
+        {8, QStringLiteral("{\"name\":\"Ann\"}"), false, QStringLiteral("Ann加入群组")},
+        {9, QStringLiteral("nonsense"), false, QStringLiteral("退出群组")},
+        {24, QStringLiteral("{\"msg\":\"125000\"}"), false, QStringLiteral("红包2分5秒被抢光")},
+        {32, QStringLiteral("{\"name\":\"Ann\"}"), true, QStringLiteral("您撤回了一条消息")},
+        {32, QStringLiteral("{\"name\":\"Ann\"}"), false, QStringLiteral("Ann撤回了一条消息")},
+        {42, QStringLiteral("0"), false, QStringLiteral("对方取消了语音通话")},
+        {43, QStringLiteral("3"), true, QStringLiteral("你正在语音 无法接受新的语音")},
+        {45, QStringLiteral("7"), false, QString()},
+        {19, QStringLiteral("{\"userId\":\"") + kPeer + QStringLiteral("\"}"), false, QStringLiteral("你领取了Peer的红包")},
+        {19, QStringLiteral("{}"), false, QStringLiteral("Peer领取了你的红包")},
+    };
+    for (const Case& c : cases) {
+        TOSingleChatCell cell;
+        cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(c.type, c.content, c.own)));
+        EXPECT_EQ(cell.contentButton->redPacketReceiveMessageLabel->text(), c.text) << c.type;
+        EXPECT_TRUE(cell.iconImageView->isHidden()) << c.type;
+    }
+    TOSingleChatCell transfer;
+    transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(
+        message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":\"12.5\"}"), false)));
+    EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥12.50"));
+    EXPECT_EQ(Geometry::frame(transfer.contentButton->transferMessageLabel).x(), 55);
+    TOSingleChatCell card;
+    card.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(28, QStringLiteral("{\"contactId\":7}"), true)));
+    EXPECT_EQ(card.contentButton->nameCardIdLabel->text(), QStringLiteral("ID:7"));
+    EXPECT_EQ(Geometry::frame(card.contentButton->nameCardNicknameLabel).x(), 57);
+}
+
+TEST_F(BubbleGallery, PicturesComeOnlyFromWebAddresses)
+{
+    TOSingleChatCell cell;
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(3, QStringLiteral("file:///etc/passwd"), false)));
+    EXPECT_TRUE(cell.contentButton->photoImageView->imageURL().isEmpty());
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(3, QStringLiteral("https://127.0.0.1:1/p.png"), false)));
+    EXPECT_EQ(cell.contentButton->photoImageView->imageURL().scheme(), QStringLiteral("https"));
+}
+
+TEST_F(BubbleGallery, StickerWithoutAnswerShowsTheErrorPicture)
+{
+    TOSingleChatCell cell;
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(
+        message(34, QStringLiteral("{\"msgCodes\":\"[[\\\"s1\\\"]]\"}"), false)));
+    EXPECT_TRUE(waitUntil([&] { return !cell.contentButton->EnjoImageView->image().isNull(); }));
+    EXPECT_EQ(cell.contentButton->EnjoImageView->image().size(), Images::named(QStringLiteral("sticker_error")).size());
+
+    StickerCenter::sharedCenter().setCatalogue([](const QStringList& codes, int) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::green);
+        return StickerCenter::Stickers{{codes.value(0), image, QStringLiteral("wave")}};
+    });
+    TOSingleChatCell found;
+    found.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(34, QStringLiteral("{\"msgCodes\":[[\"s9\"]]}"), false)));
+    EXPECT_TRUE(waitUntil([&] { return found.contentButton->emoji.code == QLatin1String("s9"); }));
+    EXPECT_EQ(found.contentButton->textLabel->text(), QStringLiteral("wave"));
+    StickerCenter::sharedCenter().setCatalogue({});
+}
+
+TEST_F(BubbleGallery, ReusedCellKeepsNothingOfItsLastMessage)
+{
+    TOSingleChatCell cell;
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(17, QStringLiteral("{\"msg\":\"gift\"}"), false)));
+    EXPECT_FALSE(cell.contentButton->redPacketBgView->isHidden());
+    const QPointer<TOMessageContentButton> old = cell.contentButton;
+    cell.prepareForReuse();
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(2, QStringLiteral("plain"), true)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(cell.contentButton->redPacketBgView->isHidden());
+    EXPECT_TRUE(cell.contentButton->findChildren<QWidget*>(QStringLiteral("cardCover")).isEmpty());
+    EXPECT_FALSE(cell.contentButton->textLabel->isHidden());
+    EXPECT_EQ(cell.contentButton->textLabel->text(), QStringLiteral("plain"));
+    EXPECT_TRUE(cell.voicePath.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The conversation list against the local server: the app signed in as demo user 10001 with a
+// live socket; the server plays the peers 10002 and 10003.
+#include "DevServer.h"
+#include "ListSupport.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "conversations/TOMessageCell.h"
+#include "conversations/TOMessageViewController.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/sdk/PushService.h"
+#include "platform/ui/BadgeView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "storage/TOSQDBTopListDataModel.h"
+
+#include <QJsonObject>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kSession = QStringLiteral("10000010002");
+
+class ConversationListAgainstServer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        server.applyToConfig();
+        AppDelegate::installIntegrations();
+        bool done = false;
+        int result = 0;
+        TOAboutLoginManager::loginWithMobile(QStringLiteral("13800000001"), QStringLiteral("demo1234"),
+                                             [&](int r, const QVariant&) { result = r; done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }, 15000));
+        ASSERT_EQ(result, 1);
+        for (const auto& [id, name] : {std::pair{QStringLiteral("10002"), QStringLiteral("李博文")},
+                                       std::pair{QStringLiteral("10003"), QStringLiteral("王佳琪")}}) {
+            TOContactsModel person;
+            person.contactId = id;
+            person.nickName = name;
+            person.isBlack = QStringLiteral("0");
+            person.receiveTip = QStringLiteral("1");
+            TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(person);
+        }
+        auto& socket = TOSocketManager::sharedInstance();
+        socket.setAckTimeoutMs(5000);
+        socket.connect();
+        ASSERT_TRUE(waitUntil([&] { return socket.isConnect(); }, 10000)) << server.log().toStdString();
+        list = new TOMessageViewController;
+        showInWindow(new RCDNavigationViewController(list));
+        settle();
+    }
+    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
+
+    void push(int from, int type, const QString& content, const QString& msgId)
+    {
+        const QJsonObject message{{QStringLiteral("fromId"), from}, {QStringLiteral("destId"), QStringLiteral("10001")},
+                                  {QStringLiteral("fromType"), QStringLiteral("1")},
+                                  {QStringLiteral("messageType"), QString::number(type)},
+                                  {QStringLiteral("content"), content}, {QStringLiteral("msgId"), msgId}};
+        server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                       {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), message}});
+    }
+
+    [[nodiscard]] static qint64 count(const QString& session)
+    {
+        return TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(session);
+    }
+
+    [[nodiscard]] std::shared_ptr<TOMessageListModel> rowOf(const QString& session) const
+    {
+        for (const auto& r : list->dataModel()->dataSourceArray())
+            if (r->sessionId == session)
+                return r;
+        return nullptr;
+    }
+
+    DevServer server;
+    TOMessageViewController* list = nullptr;
+};
+
+TEST_F(ConversationListAgainstServer, PeerMessagesRecallsAndMutedChats)
+{
+    push(10002, 2, QStringLiteral("hello [:smile]"), QStringLiteral("P1"));
+    push(10002, 2, QStringLiteral("are you there?"), QStringLiteral("P2"));
+    ASSERT_TRUE(waitUntil([&] { return count(kSession) == 2; }, 8000)) << server.log().toStdString();
+    settle();
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), QStringLiteral("2"));
+    EXPECT_TRUE(waitUntil([] { return PushService::sharedInstance().badge() == 2; }));
+    screenshot(QStringLiteral("conversations-server-two-unread"));
+
+    // The peer takes one back: the count drops.
+    push(10002, 32, QStringLiteral("{\"id\":\"P2\",\"name\":\"李博文\"}"), QStringLiteral("R1"));
+    ASSERT_TRUE(waitUntil([&] { return count(kSession) == 1; }, 8000));
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("P2")).isEmpty());
+
+    // Another sender names P1: nothing changes.
+    push(10003, 32, QStringLiteral("{\"id\":\"P1\",\"name\":\"王佳琪\"}"), QStringLiteral("R2"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !server.control(QStringLiteral("GET"), QStringLiteral("pending"), {{QStringLiteral("userId"), 10001}})
+                    .toObject().value(QStringLiteral("messages")).toArray().size();
+    }, 8000));
+    pump(300);
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("P1")).isEmpty());
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("R2")).isEmpty());
+    EXPECT_EQ(count(kSession), 1);
+    EXPECT_EQ(rowOf(QStringLiteral("10000010003")), nullptr);
+
+    // A muted chat: only its dot, no change to the badges.
+    push(10003, 2, QStringLiteral("first"), QStringLiteral("Q1"));
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("10000010003")) != nullptr; }, 8000));
+    TOSQDBMessageDataModel::sharedInstance()->updateSessionDisturbFlagWithSessionId(QStringLiteral("10000010003"),
+                                                                                   QStringLiteral("0"));
+    push(10003, 2, QStringLiteral("second"), QStringLiteral("Q2"));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto r = rowOf(QStringLiteral("10000010003"));
+        return r && r->unReadMessageNum == QLatin1String("10086");
+    }, 8000));
+    settle();
+    // The muted mark replaced the muted chat's count and adds nothing: 1 left from 10002.
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), QStringLiteral("1"));
+    auto* muted = dynamic_cast<TOMessageCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(muted, nullptr);
+    EXPECT_EQ(muted->badgeView->badgeValue(), QStringLiteral("1"));
+    screenshot(QStringLiteral("conversations-server-muted"));
+}
+
+TEST_F(ConversationListAgainstServer, PinAndUnpinThroughTheServer)
+{
+    push(10002, 2, QStringLiteral("one"), QStringLiteral("A1"));
+    ASSERT_TRUE(waitUntil([&] { return count(kSession) == 1; }, 8000));
+    push(10003, 2, QStringLiteral("two"), QStringLiteral("B1"));
+    ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("10000010003")) == 1; }, 8000));
+    settle();
+    ASSERT_EQ(list->dataModel()->dataSourceArray().first()->sessionId, QStringLiteral("10000010003"));
+    TableView* table = list->tableView();
+
+    auto pinSecond = [&] {
+        table->showSwipeActions(IndexPath::forRow(1, 0), false);
+        settle();
+        const auto buttons = table->swipeActionButtons();
+        ASSERT_EQ(buttons.size(), 2);
+        tap(buttons.at(1));
+    };
+
+    // A refusal leaves the row where it was.
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{QStringLiteral("path"), QStringLiteral("/chat/setTop")}, {QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), 0}}}});
+    pinSecond();
+    pump(800);
+    settle();
+    EXPECT_EQ(list->dataModel()->dataSourceArray().first()->sessionId, QStringLiteral("10000010003"));
+    EXPECT_NE(rowOf(kSession)->topFlag, QStringLiteral("1"));
+
+    pinSecond();
+    ASSERT_TRUE(waitUntil([&] { return list->dataModel()->dataSourceArray().first()->sessionId == kSession; }, 8000));
+    EXPECT_EQ(rowOf(kSession)->topFlag, QStringLiteral("1"));
+    EXPECT_EQ(TOSQDBTopListDataModel::sharedInstance().queryTopFlagWithDestId(QStringLiteral("10002"), QStringLiteral("1")),
+              QStringLiteral("1"));
+    settle();
+    screenshot(QStringLiteral("conversations-server-pinned"));
+
+    // Unpin: back below the newer row.
+    table->showSwipeActions(IndexPath::forRow(0, 0), false);
+    settle();
+    tap(table->swipeActionButtons().at(1));
+    ASSERT_TRUE(waitUntil([&] { return list->dataModel()->dataSourceArray().first()->sessionId != kSession; }, 8000));
+    EXPECT_EQ(rowOf(kSession)->topFlag, QStringLiteral("0"));
+}
+
+TEST_F(ConversationListAgainstServer, TitleFollowsTheSocketThroughAnOutage)
+{
+    EXPECT_TRUE(waitUntil([&] { return list->titleShowsConnected(); }, 3000));
+    screenshot(QStringLiteral("conversations-server-title-connected"));
+    server.control(QStringLiteral("POST"), QStringLiteral("outage"), {{QStringLiteral("ms"), 4000}});
+    EXPECT_TRUE(waitUntil([&] { return !list->titleShowsConnected(); }, 8000));
+    screenshot(QStringLiteral("conversations-server-title-outage"));
+    EXPECT_TRUE(waitUntil([&] { return list->titleShowsConnected(); }, 20000));
+}
+
+}  // namespace

@@ -1,0 +1,415 @@
+// The conversation list against its stores: rows, counts, badges, recalls, menus and search.
+#include "ListSupport.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "conversations/BRSeachChatListViewController.h"
+#include "conversations/TOMessageCell.h"
+#include "conversations/TOMessageViewController.h"
+#include "groups/TOCreatGroupViewController.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/sdk/PushService.h"
+#include "platform/sdk/UserNotificationCenter.h"
+#include "platform/ui/BadgeView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+using namespace listtest;
+using namespace testsupport;
+
+namespace {
+
+const QString kMe = QStringLiteral("100");
+
+class ConversationList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().setObject(
+            QVariantMap{{QStringLiteral("id"), kMe}, {QStringLiteral("name"), QStringLiteral("Me")}}, QStringLiteral("userInfo"));
+        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        AppDelegate::installIntegrations();
+        TOSocketManager::sharedInstance().setIsConnect(false);
+    }
+
+    TOMessageViewController* show()
+    {
+        m_list = new TOMessageViewController;
+        m_nav = new RCDNavigationViewController(m_list);
+        showInWindow(m_nav);
+        settle();
+        return m_list;
+    }
+
+    [[nodiscard]] QStringList shownNames() const
+    {
+        QStringList names;
+        for (const auto& r : m_list->dataModel()->dataSourceArray())
+            names.append(r->name);
+        return names;
+    }
+
+    [[nodiscard]] TOMessageCell* cellAt(int row) const
+    {
+        return dynamic_cast<TOMessageCell*>(m_list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    }
+
+    static void addMembers(const QString& groupId, int count)
+    {
+        auto& groups = TOSQDBGroupDataModel::sharedInstance();
+        groups.initGroupMemberTabel(groupId);
+        for (int i = 0; i < count; ++i) {
+            TOContactsModel member;
+            member.contactId = QString::number(500 + i);
+            member.nickName = QStringLiteral("m%1").arg(i);
+            groups.upDataToGroupMemberDataBaseWithContactModel(member, groupId);
+        }
+    }
+
+    TOMessageViewController* m_list = nullptr;
+    RCDNavigationViewController* m_nav = nullptr;
+};
+
+TEST_F(ConversationList, RowsOfEveryKind)
+{
+    addMembers(QStringLiteral("31"), 2);
+    addMembers(QStringLiteral("32"), 3);
+    addMembers(QStringLiteral("33"), 6);
+    auto pinned = row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Pinned Pat"), 999, 2,
+                      QStringLiteral("old but pinned"), QStringLiteral("2"));
+    pinned.topFlag = QStringLiteral("1");
+    store(pinned);
+    auto muted = row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Muted Max"), 1700000000900, 3, QString(),
+                     QStringLiteral("10086"));
+    muted.disturbFlag = QStringLiteral("0");
+    store(muted);
+    store(row(QStringLiteral("2"), QStringLiteral("31"), QStringLiteral("Two members"), 1700000000800, 16, QString()));
+    store(row(QStringLiteral("2"), QStringLiteral("32"), QStringLiteral("Three members"), 1700000000700, 17, QString(),
+              QStringLiteral("7")));
+    store(row(QStringLiteral("2"), QStringLiteral("33"), QStringLiteral("Six members"), 1700000000600, 32,
+              QStringLiteral("{\"id\":\"m\",\"name\":\"Ann\"}"), QStringLiteral("150")));
+    store(row(QStringLiteral("3"), QStringLiteral("11"), QStringLiteral("ignored"), 1700000000500, 11, QString(),
+              QStringLiteral("1")));
+    auto sending = row(QStringLiteral("1"), QStringLiteral("203"), QStringLiteral("Sending Sue"), 1700000000400, 2,
+                       QStringLiteral("on its way"));
+    sending.status = QStringLiteral("0");
+    sending.fromId = kMe;
+    store(sending);
+    auto failed = row(QStringLiteral("1"), QStringLiteral("204"), QStringLiteral("Failed Fay"), 1700000000300, 2,
+                      QStringLiteral("did not go"));
+    failed.status = QStringLiteral("2");
+    failed.fromId = kMe;
+    store(failed);
+    store(row(QStringLiteral("1"), QStringLiteral("205"), QStringLiteral("Sticker Sam"), 1700000000200, 34,
+              QStringLiteral("{\"other\":1}")));
+    store(row(QStringLiteral("1"), QStringLiteral("206"), QStringLiteral("Caller Cy"), 1700000000100, 45, QStringLiteral("2")));
+
+    show();
+    screenshot(QStringLiteral("conversations-every-kind"));
+    // Pinned first; the rest newest first, times compared as numbers.
+    EXPECT_EQ(shownNames().value(0), QStringLiteral("Pinned Pat"));
+    EXPECT_EQ(shownNames().value(1), QStringLiteral("Muted Max"));
+    EXPECT_EQ(shownNames().last(), QStringLiteral("Caller Cy"));
+    EXPECT_TRUE(m_list->nullMessageView->isHidden());
+
+    TOMessageCell* first = cellAt(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Geometry::backgroundColor(first), QColor(243, 246, 247));
+    EXPECT_EQ(first->badgeView->badgeValue(), QStringLiteral("2"));
+    TOMessageCell* mutedCell = cellAt(1);
+    EXPECT_EQ(mutedCell->badgeView->badgeValue(), QStringLiteral("1"));
+    EXPECT_EQ(mutedCell->badgeView->textColor(), mutedCell->badgeView->badgeColor()) << "a dot without a number";
+    EXPECT_EQ(cellAt(2)->iconImageView->image().size(), Images::named(QStringLiteral("群聊")).size());
+    EXPECT_EQ(cellAt(3)->iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).size(), 3);
+    EXPECT_EQ(cellAt(4)->iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).size(), 4);
+    EXPECT_EQ(cellAt(4)->badgeView->badgeValue(), QStringLiteral("150"));
+    EXPECT_EQ(cellAt(4)->contentLabel->text(), QStringLiteral("[Ann撤回了一条消息]"));
+    EXPECT_EQ(cellAt(5)->nameLabel->text(), QStringLiteral("新的朋友"));
+    EXPECT_EQ(cellAt(5)->contentLabel->text(), QStringLiteral("有人添加您为好友"));
+    EXPECT_FALSE(cellAt(6)->statusImageView->isHidden());
+    EXPECT_EQ(cellAt(6)->messageLable->text(), QStringLiteral("on its way"));
+    EXPECT_TRUE(cellAt(6)->contentLabel->isHidden());
+    EXPECT_EQ(cellAt(8)->contentLabel->text(), QString()) << "a sticker without a text shows nothing";
+
+    // The badge sum leaves the muted mark out: 2 + 7 + 150 + 1.
+    EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("99+"));
+    settle();
+    EXPECT_EQ(UserNotificationCenter::current().applicationIconBadgeNumber(), 160);
+    EXPECT_EQ(PushService::sharedInstance().badge(), 160);
+}
+
+TEST_F(ConversationList, SummaryTexts)
+{
+    struct Case {
+        int type;
+        QString lastMsg;
+        QString summary;
+    };
+    const Case cases[] = {
+        {2, QStringLiteral("hello"), QStringLiteral("hello")},
+        {3, QString(), QStringLiteral("[图片]")},
+        {16, QString(), QStringLiteral("[语音]")},
+        {30, QString(), QStringLiteral("[小视频]")},
+        {17, QString(), QStringLiteral("[红包]")},
+        {24, QString(), QStringLiteral("[红包]")},
+        {18, QString(), QStringLiteral("[转账]")},
+        {21, QString(), QStringLiteral("[转账]")},
+        {8, QString(), QStringLiteral("[有人加入群组]")},
+        {9, QString(), QStringLiteral("[有人退出群组]")},
+        {28, QString(), QStringLiteral("[名片]")},
+        {29, QString(), QStringLiteral("[位置]")},
+        {46, QString(), QStringLiteral("[阅后即焚]")},
+        {34, QStringLiteral("{\"msgString\":\"[wave]\"}"), QStringLiteral("[wave]")},
+        {34, QStringLiteral("not json"), QString()},
+        {32, QStringLiteral("{\"name\":\"Me\"}"), QStringLiteral("[您撤回了一条消息]")},
+        {32, QStringLiteral("broken"), QStringLiteral("[撤回了一条消息]")},
+        {42, QString(), QStringLiteral("[请求语音通话]")},
+        {43, QString(), QStringLiteral("[语音通话]")},
+        {44, QString(), QStringLiteral("[请求视频通话]")},
+        {45, QString(), QStringLiteral("[视频通话]")},
+        {11, QString(), QStringLiteral("有人添加您为好友")},
+        {13, QString(), QStringLiteral("有人邀请您进群")},
+        {10, QStringLiteral("x"), QString()},
+        {25, QStringLiteral("x"), QString()},
+    };
+    for (const Case& c : cases) {
+        const auto r = row(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("n"), 1, c.type, c.lastMsg);
+        EXPECT_EQ(TOMessageCell::summaryText(r), c.summary) << c.type;
+    }
+}
+
+TEST_F(ConversationList, ReusedRowKeepsNoTilesAndSearchRowDiffers)
+{
+    addMembers(QStringLiteral("40"), 4);
+    const auto members = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("40"));
+    TOMessageCell cell;
+    cell.setGroupArr(members);
+    auto group = std::make_shared<TOMessageListModel>(row(QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("g"), 1, 2, QString()));
+    group->topFlag = QStringLiteral("1");
+    cell.setMessageList(group);
+    EXPECT_EQ(cell.iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).size(), 4);
+    const auto tiles = cell.iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile"));
+    EXPECT_EQ(Geometry::frame(tiles.at(3)).topLeft(), QPointF(25, 25));
+    cell.setMessageList(std::make_shared<TOMessageListModel>(
+        row(QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("p"), 1, 2, QStringLiteral("hi"))));
+    EXPECT_TRUE(cell.iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).isEmpty());
+
+    ToMessageGroupCell search;
+    search.setGroupArr(members);
+    search.setMessageList(group);
+    const auto searchTiles = search.iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile"));
+    ASSERT_EQ(searchTiles.size(), 4);
+    EXPECT_EQ(Geometry::frame(searchTiles.at(3)).topLeft(), QPointF(23, 23));
+    EXPECT_NE(Geometry::backgroundColor(&search), QColor(243, 246, 247)) << "the search row is never tinted";
+}
+
+TEST_F(ConversationList, TimeOfOthersIsShiftedByTheClockOffset)
+{
+    // An offset beyond 32 bits (about 25 days) must not wrap.
+    const qint64 offset = 30LL * 24 * 3600 * 1000;
+    UserDefaults::standard().setObject(offset, QStringLiteral("syncTime"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    TOMessageCell cell;
+    auto own = std::make_shared<TOMessageListModel>(row(QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("p"), now, 2, QStringLiteral("x")));
+    own->fromId = kMe;
+    cell.setMessageList(own);
+    const QString ownText = cell.timeLabel->text();
+    auto theirs = std::make_shared<TOMessageListModel>(*own);
+    theirs->fromId = QStringLiteral("7");
+    theirs->lastTime = QString::number(now + offset);
+    cell.setMessageList(theirs);
+    EXPECT_EQ(cell.timeLabel->text(), ownText);
+}
+
+TEST_F(ConversationList, NewMessagesCountsMutedMarkAndOwnMessages)
+{
+    auto friendRow = row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Friend"), 1700000000000, 2, QStringLiteral("a"));
+    store(friendRow);
+    auto mutedRow = row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Muted"), 1600000000000, 2, QStringLiteral("b"));
+    mutedRow.disturbFlag = QStringLiteral("0");
+    store(mutedRow);
+    show();
+    auto& center = NotificationCenter::defaultCenter();
+    for (int i = 0; i < 3; ++i)
+        center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                    incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 2, QStringLiteral("m%1").arg(i), QStringLiteral("A%1").arg(i)));
+    settle();
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    EXPECT_EQ(store->getNumberFromDataBase(QStringLiteral("100000201")), 3);
+    EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("3"));
+
+    // A muted chat shows only its dot and leaves the badges alone.
+    center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                incoming(QStringLiteral("1"), QStringLiteral("202"), kMe, 2, QStringLiteral("quiet"), QStringLiteral("B1"), 1700000009000));
+    settle();
+    EXPECT_EQ(store->querySessionListWithmsgId(QStringLiteral("100000202")).first()->unReadMessageNum, QStringLiteral("10086"));
+    EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("3"));
+    EXPECT_EQ(shownNames().first(), QStringLiteral("Muted"));
+
+    // The user's own message from another device changes nothing.
+    center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                incoming(QStringLiteral("1"), kMe, QStringLiteral("201"), 2, QStringLiteral("mine"), QStringLiteral("C1")));
+    settle();
+    EXPECT_EQ(store->getNumberFromDataBase(QStringLiteral("100000201")), 3);
+
+    screenshot(QStringLiteral("conversations-counts"));
+    // A group the user writes to jumps to the top of the list shown.
+    store->upDataToSessionListWithSessionModel(row(QStringLiteral("2"), QStringLiteral("55"), QStringLiteral("Group"), 1, 2, QStringLiteral("g")));
+    settle();
+    EXPECT_EQ(shownNames().last(), QStringLiteral("Group"));
+    center.post(QStringLiteral("SETCHATTOTOP"), QStringLiteral("55"));
+    EXPECT_EQ(shownNames().first(), QStringLiteral("Group"));
+}
+
+TEST_F(ConversationList, RecallOfTheSameSenderCountsAForgedOneDoesNot)
+{
+    TOContactsModel peer;
+    peer.contactId = QStringLiteral("201");
+    peer.nickName = QStringLiteral("Friend");
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Friend"), 1700000000000, 2, QStringLiteral("a"),
+              QStringLiteral("2")));
+    auto messages = TOSQDBMessageDataModel::sharedInstance();
+    messages->upDataToDataBaseWithDic(incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 2, QStringLiteral("secret"), QStringLiteral("S1")));
+    show();
+    auto& center = NotificationCenter::defaultCenter();
+
+    // Another sender names the message: dropped.
+    center.post(QStringLiteral("MessageReCall"),
+                incoming(QStringLiteral("1"), QStringLiteral("999"), kMe, 32, QStringLiteral("{\"id\":\"S1\",\"name\":\"Eve\"}"), QStringLiteral("R0")));
+    settle();
+    EXPECT_FALSE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("S1")).isEmpty());
+    EXPECT_TRUE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("R0")).isEmpty());
+    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 2);
+
+    // The sender himself: the message goes, the notice takes its place, the count drops.
+    center.post(QStringLiteral("MessageReCall"),
+                incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 32, QStringLiteral("{\"id\":\"S1\",\"name\":\"Friend\"}"), QStringLiteral("R1")));
+    settle();
+    EXPECT_TRUE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("S1")).isEmpty());
+    EXPECT_FALSE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("R1")).isEmpty());
+    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 1);
+    EXPECT_EQ(cellAt(0)->contentLabel->text(), QStringLiteral("[Friend撤回了一条消息]"));
+}
+
+TEST_F(ConversationList, DeletingTheLastRowShowsTheEmptyView)
+{
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Only"), 1700000000000, 2, QStringLiteral("a"), QStringLiteral("4")));
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(
+        incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 2, QStringLiteral("kept"), QStringLiteral("K1")));
+    show();
+    EXPECT_TRUE(m_list->nullMessageView->isHidden());
+    TableView* table = m_list->tableView();
+    table->showSwipeActions(IndexPath::forRow(0, 0), false);
+    settle();
+    const auto buttons = table->swipeActionButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    screenshot(QStringLiteral("conversations-swipe"));
+    tap(buttons.at(0));
+    settle();
+    EXPECT_FALSE(m_list->nullMessageView->isHidden());
+    EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QString());
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("K1")).isEmpty());
+    screenshot(QStringLiteral("conversations-empty"));
+    tap(findByText(QStringLiteral("发起聊天")));
+    settle();
+    EXPECT_NE(m_nav->topViewController(), m_list);
+}
+
+TEST_F(ConversationList, SearchCountsCase)
+{
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Anna"), 3, 2, QStringLiteral("a")));
+    store(row(QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("anna group"), 2, 2, QStringLiteral("b")));
+    store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Bob"), 1, 2, QStringLiteral("c")));
+    show();
+    tap(findByName(QStringLiteral("conversationSearchBar")));
+    settle();
+    auto* search = dynamic_cast<BRSeachChatListViewController*>(m_list->presentedViewController());
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->dataSource().isEmpty());
+    EXPECT_TRUE(search->textField()->isFirstResponder());
+    typeText(QStringLiteral("an"));
+    settle();
+    ASSERT_EQ(search->dataSource().size(), 1);
+    EXPECT_EQ(search->dataSource().first()->name, QStringLiteral("anna group"));
+    screenshot(QStringLiteral("conversations-search"));
+    search->textField()->clear();
+    typeText(QStringLiteral("Ann"));
+    settle();
+    ASSERT_EQ(search->dataSource().size(), 1);
+    EXPECT_EQ(search->dataSource().first()->name, QStringLiteral("Anna"));
+    search->textField()->clear();
+    settle();
+    EXPECT_TRUE(search->dataSource().isEmpty());
+    tap(findByName(QStringLiteral("searchCancel")));
+    settle();
+    EXPECT_EQ(m_list->presentedViewController(), nullptr);
+}
+
+TEST_F(ConversationList, AddMenuOpensClosesAndPushes)
+{
+    show();
+    auto* add = findByName(QStringLiteral("addButton"));
+    ASSERT_NE(add, nullptr);
+    tap(add);
+    settle();
+    EXPECT_FALSE(m_list->bgView->isHidden());
+    EXPECT_TRUE(m_list->drowDownItem->isSelected());
+    screenshot(QStringLiteral("conversations-add-menu"));
+    tapAt(QPointF(60, 400));
+    settle();
+    EXPECT_TRUE(m_list->bgView->isHidden());
+    EXPECT_FALSE(m_list->drowDownItem->isSelected());
+
+    tap(add);
+    settle();
+    tap(findByText(QStringLiteral("创建群组")));
+    settle();
+    auto* picker = dynamic_cast<TOCreatGroupViewController*>(m_nav->topViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->title(), QStringLiteral("选择联系人"));
+    EXPECT_TRUE(m_list->bgView->isHidden());
+    EXPECT_FALSE(m_list->drowDownItem->isSelected());
+}
+
+TEST_F(ConversationList, DrawerButtonByLanguageAndTitleBySocket)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    show();
+    EXPECT_NE(m_list->navigationItem()->leftBarButtonItem(), nullptr);
+    screenshot(QStringLiteral("conversations-en-drawer"));
+    resetScreen();
+    UserDefaults::standard().setObject(QStringLiteral("ja"), QStringLiteral("appLanguage"));
+    show();
+    EXPECT_EQ(m_list->navigationItem()->leftBarButtonItem(), nullptr);
+
+    EXPECT_TRUE(m_list->timerIsRun());
+    TOSocketManager::sharedInstance().setIsConnect(true);
+    EXPECT_TRUE(waitUntil([&] { return m_list->titleShowsConnected(); }, 3000));
+    TOSocketManager::sharedInstance().setIsConnect(false);
+    EXPECT_TRUE(waitUntil([&] { return !m_list->titleShowsConnected(); }, 3000));
+    EXPECT_EQ(m_list->navigationItem()->titleView()->objectName(), QStringLiteral("titleImage"));
+}
+
+}  // namespace
