@@ -72,7 +72,7 @@ void TOContactsViewController::viewDidLoad()
     if (m_pushType != 0) {
         navigationItem()->setLeftBarButtonItem(new BarButtonItem(Images::named(QStringLiteral("menu_Icon")),
                                                                  BarButtonItem::Style::Plain,
-                                                                 [this](BarButtonItem*) { returnButtonOnClick(); }));
+                                                                 [this](BarButtonItem&) { returnButtonOnClick(); }));
         static const QStringList tabLanguages{QStringLiteral("zh-Hans"), QStringLiteral("ko"),
                                               QStringLiteral("zh-Hant-HK"), QStringLiteral("zh-Hant"),
                                               QStringLiteral("ja")};

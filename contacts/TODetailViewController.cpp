@@ -439,7 +439,7 @@ void TODetailViewController::acceptFriend()
             self->m_friendStatus = QStringLiteral("1");
             self->backview();
             auto* item = new BarButtonItem(Images::named(QStringLiteral("detailSet")), BarButtonItem::Style::Plain,
-                                           [self](BarButtonItem*) {
+                                           [self](BarButtonItem&) {
                                                if (self)
                                                    self->clickToDetail();
                                            });

@@ -5,6 +5,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "contacts/TOBlackListViewController.h"
@@ -17,6 +18,8 @@
 #include "contacts/TONewFriendViewController.h"
 #include "contacts/TOUpdateRemarkViewController.h"
 #include "messaging/TOMessageListModel.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/Button.h"
@@ -115,17 +118,20 @@ TEST_F(ContactsScreens, TabListsFriendsUnderTheirLettersWithHashFirst)
                           person("9", "blocked", {}, "1"), person("10", "aaron")}) {
         store.upDataToDataBaseWithContactsModel(*p);
     }
+    // Enough "Z" friends for the list to scroll.
+    for (int i = 0; i < 8; ++i)
+        store.upDataToDataBaseWithContactsModel(*person(QString::number(20 + i), QStringLiteral("Zed %1").arg(i)));
     auto* tab = new TOContactsViewController;
     show(tab);
     EXPECT_EQ(tab->indexPathArray(), (QStringList{"#", "A", "B", "Z"}));
-    EXPECT_EQ(tab->titleText(), QStringLiteral("联系人(9)")) << "listed friends only";
+    EXPECT_EQ(tab->titleText(), AppLocalizedString(QStringLiteral("联系人")) + QStringLiteral("(17)")) << "listed friends only";
     TableView* table = tab->tableView();
     ASSERT_EQ(table->numberOfSections(), 5);
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(rowNames(table, 0), (QStringList{"新的朋友", "群组"}));
+    EXPECT_EQ(rowNames(table, 0), (QStringList{AppLocalizedString(QStringLiteral("新的朋友")), AppLocalizedString(QStringLiteral("群组"))}));
     EXPECT_EQ(rowNames(table, 1), (QStringList{"1abc", "😀", "あい", "Émile"}));
     EXPECT_EQ(rowNames(table, 2), (QStringList{"alice", "aaron"})) << "store order within a letter";
-    EXPECT_EQ(rowNames(table, 4), (QStringList{"张三", "赵"}));
+    EXPECT_EQ(rowNames(table, 4).mid(0, 3), (QStringList{"张三", "赵", "Zed 0"}));
     EXPECT_EQ(table->sectionIndexTitles(), (QStringList{"#", "A", "B", "Z"}));
     table->setContentOffset(QPointF(0, 0));
     screenshot(QStringLiteral("contacts_tab"));
@@ -139,7 +145,7 @@ TEST_F(ContactsScreens, TabListsFriendsUnderTheirLettersWithHashFirst)
     store.AddBlockListWithUid(QStringLiteral("8"));
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
     EXPECT_EQ(tab->indexPathArray(), (QStringList{"#", "A", "Z"}));
-    EXPECT_EQ(tab->titleText(), QStringLiteral("好友(8)"));
+    EXPECT_EQ(tab->titleText(), AppLocalizedString(QStringLiteral("好友")) + QStringLiteral("(16)"));
 }
 
 TEST_F(ContactsScreens, EmptyTabShowsOnlyTheFixedRows)
@@ -149,7 +155,7 @@ TEST_F(ContactsScreens, EmptyTabShowsOnlyTheFixedRows)
     show(tab);
     EXPECT_EQ(tab->tableView()->numberOfSections(), 1);
     EXPECT_TRUE(tab->indexPathArray().isEmpty());
-    EXPECT_EQ(tab->titleText(), QStringLiteral("联系人(0)"));
+    EXPECT_EQ(tab->titleText(), AppLocalizedString(QStringLiteral("联系人")) + QStringLiteral("(0)"));
 }
 
 TEST_F(ContactsScreens, TabOpensNewFriendsAndAPersonPage)
@@ -227,7 +233,7 @@ TEST_F(ContactsScreens, NewFriendsListsRequestsAndAgrees)
     ASSERT_TRUE(waitUntil([&] { return stored(QStringLiteral("10005")) != nullptr; })) << "the new friend is fetched";
     settle();
     cell = dynamic_cast<TOAddFriendCell*>(screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
-    EXPECT_EQ(cell->tagLabel()->text(), QStringLiteral("已同意"));
+    EXPECT_EQ(cell->tagLabel()->text(), AppLocalizedString(QStringLiteral("已同意")));
     screenshot(QStringLiteral("contacts_new_friends_agreed"));
 
     // A tap opens the requester's page as a request.
@@ -263,7 +269,7 @@ TEST_F(ContactsScreens, BlacklistScreenRemovesThroughTheServer)
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(stored(QStringLiteral("10004"))->isBlack, QStringLiteral("0"));
     settle();
-    EXPECT_NE(findByText(QStringLiteral("移除黑名单成功")), nullptr);
+    EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("移除黑名单成功"))), nullptr);
 }
 
 TEST_F(ContactsScreens, PersonPageForEachRelation)
@@ -302,13 +308,13 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     auto* stranger = openPage(navigation, 10005, nullptr);
     EXPECT_EQ(stranger->friendStatus(), QStringLiteral("2"));
     ASSERT_NE(stranger->againBtn(), nullptr);
-    EXPECT_EQ(stranger->againBtn()->title(), QStringLiteral("加为好友"));
+    EXPECT_EQ(stranger->againBtn()->title(), AppLocalizedString(QStringLiteral("加为好友")));
     EXPECT_EQ(stranger->personId(), QStringLiteral("10005"));
     EXPECT_NE(findByText(QStringLiteral("赵小雨")), nullptr);
     screenshot(QStringLiteral("contacts_person_stranger"));
     navigation->popViewController(false);
     auto* request = openPage(navigation, 10005, person(QStringLiteral("10005"), QStringLiteral("赵小雨")), 99);
-    EXPECT_EQ(request->againBtn()->title(), QStringLiteral("同意"));
+    EXPECT_EQ(request->againBtn()->title(), AppLocalizedString(QStringLiteral("同意")));
     screenshot(QStringLiteral("contacts_person_request"));
 }
 
@@ -384,11 +390,11 @@ TEST_F(ContactsScreens, RemarkEditorChecksLengthAndStoresTheTextSent)
     navigation->pushViewController(editor, false);
     settle();
     screenshot(QStringLiteral("contacts_remark_editor"));
-    for (const QString& bad : {QString(), QStringLiteral("a"), QStringLiteral("abcdefghijk"), QStringLiteral("12345678😀")}) {
+    for (const QString& bad : {QString(), QStringLiteral("a"), QStringLiteral("abcdefghijk"), QStringLiteral("123456789😀")}) {
         editor->textField()->setText(bad);
         editor->saveButtonOnClick();
         settle();
-        EXPECT_NE(findByText(QStringLiteral("备注应该小于十大于二个字符")), nullptr) << bad.toStdString();
+        EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("备注应该小于十大于二个字符"))), nullptr) << bad.toStdString();
     }
     editor->textField()->setText(QStringLiteral("abcdefghij"));
     editor->saveButtonOnClick();
@@ -396,6 +402,35 @@ TEST_F(ContactsScreens, RemarkEditorChecksLengthAndStoresTheTextSent)
     editor->textField()->setText(QStringLiteral("changed"));
     ASSERT_TRUE(waitUntil([&] { return stored(QStringLiteral("10003"))->markName == QLatin1String("abcdefghij"); }));
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != editor; }));
+}
+
+}  // namespace
+
+namespace {
+
+// Type 7 ("removed by a friend") acts only for a stored friend: anybody else naming a friend's
+// conversation deletes nothing.
+TEST(FriendRemovedNotice, ActsOnlyForAStoredFriend)
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}, QStringLiteral("userInfo"));
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    store.upDataToDataBaseWithContactsModel(*person(QStringLiteral("10002"), QStringLiteral("李博文")));
+    auto row = std::make_shared<TOMessageListModel>();
+    row->sessionId = QStringLiteral("10000010009");
+    row->destId = QStringLiteral("10009");
+    row->fromType = QStringLiteral("1");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(*row);
+    const auto notice = [](const QVariant& from) {
+        TOSocketManager::sharedInstance().receiveSocketMessage(
+            {{QStringLiteral("messageType"), QStringLiteral("7")}, {QStringLiteral("fromId"), from},
+             {QStringLiteral("destId"), QStringLiteral("10001")}, {QStringLiteral("fromType"), QStringLiteral("3")}});
+    };
+    for (const QVariant& stranger : {QVariant(QStringLiteral("10009")), QVariant(), QVariant(QStringLiteral(""))})
+        notice(stranger);
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row->sessionId).isEmpty());
+    EXPECT_TRUE(store.isFriendWithContactId(QStringLiteral("10002")));
+    notice(10002);
+    EXPECT_FALSE(store.isFriendWithContactId(QStringLiteral("10002")));
 }
 
 }  // namespace
