@@ -5,10 +5,10 @@
 #include <QPointer>
 
 #include <memory>
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 
-class Button;
-class ImageView;
-class Label;
 class TOAddFriendCell;
 class TONewFriendListModel;
 

@@ -4,10 +4,10 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <QPointer>
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 
-class Button;
-class ImageView;
-class Label;
 class TOAddFriendTableViewCell;
 
 class TOAddFriendTableViewCellDelegate {

@@ -5,10 +5,10 @@
 #include <QPointer>
 
 #include <memory>
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 
-class Button;
-class ImageView;
-class Label;
 class TOContactsModel;
 
 // A blacklist row: avatar, the person's own name (never the remark) and the button "移除".

@@ -4,8 +4,8 @@
 #include "platform/ui/TableViewHeaderFooterView.h"
 
 #include <QPointer>
+#include "platform/ui/Label.h"
 
-class Label;
 class TableView;
 
 // A reusable section header of friend lists: a section key or a friend category's name on

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 #include <QStringList>
+#include "platform/ui/Button.h"
 
-class Button;
 
 // The contacts tab: every stored friend who is not blacklisted, in letter sections ("#"
 // first, then "A" to "Z", only those with friends) with an index bar, under two fixed rows

@@ -4,8 +4,8 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <QPointer>
+#include "platform/ui/Label.h"
 
-class Label;
 
 // A title/content row laid out by its frame model.
 class TODetailInfoCell : public TableViewCell {

@@ -5,9 +5,9 @@
 
 #include <QPointer>
 #include <QStringList>
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 
-class ImageView;
-class Label;
 
 class TODetailInfoTableViewDidPressedHeaderUserImageDelegate {
 public:

@@ -9,9 +9,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include "platform/ui/Button.h"
+#include "platform/ui/Switch.h"
 
-class Button;
-class Switch;
 class TOContactsModel;
 
 class TODetailViewControllerDelegate {

@@ -8,9 +8,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 
-class ImageView;
-class Label;
 class TOContactsModel;
 class TOGroupModel;
 

@@ -3,8 +3,8 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <QPointer>
+#include "platform/ui/Label.h"
 
-class Label;
 
 // A title/detail row of the person page: the title on the left (its width set by the
 // page), the grey detail on as many lines as it needs, and an optional underline.

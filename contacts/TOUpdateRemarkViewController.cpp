@@ -7,6 +7,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Responder.h"

@@ -5,9 +5,9 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 
-class ImageView;
-class Label;
 class TableView;
 
 // The album row of the person page: the title "个人相册" and up to three 120-point
