@@ -354,13 +354,20 @@ TEST_F(ContactsScreens, BlacklistSwitchAndMenuKeepStoresInStep)
     settle();
     screenshot(QStringLiteral("contacts_person_blacklisted"));
 
-    // Taking him off again; a refused request sets the switch back.
+    // Taking him off again (once the toast is gone); a refused request sets the switch back.
+    // Toasts cover the window for 1.5 s.
+    const auto toastGone = [](const char*) {
+        pump(1700);
+        return true;
+    };
+    ASSERT_TRUE(toastGone("已加入黑名单"));
     posts.clear();
     tap(sw);
     ASSERT_TRUE(waitUntil([&] { return posts.contains(QStringLiteral("setBlack")); }));
     EXPECT_EQ(stored(QStringLiteral("10002"))->isBlack, QStringLiteral("0"));
     EXPECT_FALSE(sw->isOn());
     arm("/chat/setBlock", {{"code", 0}, {"data", "no"}});
+    ASSERT_TRUE(toastGone("已移出黑名单"));
     tap(sw);
     ASSERT_TRUE(waitUntil([&] { return !sw->isOn(); }));
     EXPECT_EQ(stored(QStringLiteral("10002"))->isBlack, QStringLiteral("0"));

@@ -47,6 +47,13 @@ constexpr char kPeerVariable[] = "TAVRENDO_FRIENDS_PEER";
 const QString kPrefix = QStringLiteral("FRIENDS ");
 const QString kPeerMobile = QStringLiteral("13900000077");
 
+// Toasts cover the window for 1.5 s; a tap after one waits until it is gone.
+void tapAfterToasts(QWidget* widget)
+{
+    pump(1700);
+    tap(widget);
+}
+
 bool signIn(const QString& mobile)
 {
     bool done = false;
@@ -289,7 +296,7 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     TODetailViewController* page = openPeerPage();
     ASSERT_EQ(page->friendStatus(), QStringLiteral("2"));
     screenshot(QStringLiteral("contacts_e2e_stranger"));
-    tap(page->againBtn());
+    tapAfterToasts(page->againBtn());
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; })) << "the page pops after the request";
 
     // B's new friends list shows it; B agrees.
@@ -328,15 +335,15 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     screenshot(QStringLiteral("contacts_e2e_friend_page_remark"));
 
     // Blacklist and restore with the switch.
-    tap(page->addBlockFriendBtn());
+    tapAfterToasts(page->addBlockFriendBtn());
     ASSERT_TRUE(waitUntil([&] { return !tabFriends(tab).contains(peerId); }));
-    tap(page->addBlockFriendBtn());
+    tapAfterToasts(page->addBlockFriendBtn());
     ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }));
     // Blacklist with the menu (the page leaves after a second), restore from the blacklist screen.
     page->clickToDetail();
     settle();
     screenshot(QStringLiteral("contacts_e2e_menu"));
-    tap(findByName(QStringLiteral("detailMenuItem1")));
+    tapAfterToasts(findByName(QStringLiteral("detailMenuItem1")));
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; }, 5000));
     EXPECT_FALSE(tabFriends(tab).contains(peerId));
     auto* blacklist = new TOBlackListViewController;
@@ -353,7 +360,7 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
 
     // A deletes B: B's list loses A.
     page = openPeerPage();
-    tap(page->delBtn());
+    tapAfterToasts(page->delBtn());
     ASSERT_TRUE(waitUntil([&] { return !store.isFriendWithContactId(peerId); }));
     EXPECT_FALSE(tabFriends(tab).contains(peerId));
     const QVariantMap after = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
@@ -363,7 +370,7 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     // With B needing no consent the request makes friends at once.
     server.control("POST", "state", {{"users", QJsonObject{{peerId, QJsonObject{{"needAuth", "0"}}}}}});
     page = openPeerPage();
-    tap(page->againBtn());
+    tapAfterToasts(page->againBtn());
     ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).value(peerId) == QLatin1String("Z"); }, 10000));
     const QVariantMap again = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
                                             [](const QVariantMap& f) { return f.contains(QStringLiteral("10001")); });
