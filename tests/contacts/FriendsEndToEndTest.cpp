@@ -360,6 +360,9 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
 
     // A deletes B: B's list loses A.
     page = openPeerPage();
+    page->mainTableView()->setContentOffset(page->mainTableView()->maximumContentOffset());
+    settle();
+    screenshot(QStringLiteral("contacts_e2e_friend_page_buttons"));
     tapAfterToasts(page->delBtn());
     ASSERT_TRUE(waitUntil([&] { return !store.isFriendWithContactId(peerId); }));
     EXPECT_FALSE(tabFriends(tab).contains(peerId));
