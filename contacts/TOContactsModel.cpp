@@ -1,6 +1,10 @@
 #include "contacts/TOContactsModel.h"
 
+#include "app/AppLocalizedString.h"
+#include "app/StringFormat.h"
 #include "platform/foundation/Values.h"
+#include "platform/sdk/AddressBook.h"
+#include "platform/ui/AlertView.h"
 #include "storage/KeyedFields.h"
 
 #include <array>
@@ -164,6 +168,36 @@ std::shared_ptr<TOContactsModel> TOContactsModel::initWithSQResultSetGroupMember
     m->province = withoutNullText(text(row, "province"));
     m->district = withoutNullText(text(row, "district"));
     return m;
+}
+
+void TOContactsModel::reloadContact(std::function<void(const std::optional<Contacts>& contacts)> completed)
+{
+    AddressBook::copyAllPeople([completed = std::move(completed)](bool granted, const QList<AddressBookEntry>& entries,
+                                                                  const QString&) {
+        if (!granted) {
+            auto* alert = new AlertView(AppLocalizedString(QStringLiteral("温馨提示")),
+                                        AppLocalizedString(QStringLiteral("请您设置允许APP访问您的通讯录\nSettings>General>Privacy")),
+                                        nullptr, QString(), {AppLocalizedString(QStringLiteral("确定"))});
+            alert->show();
+            if (completed)
+                completed(std::nullopt);
+            return;
+        }
+        Contacts people;
+        people.reserve(entries.size());
+        for (const AddressBookEntry& entry : entries) {
+            auto person = std::make_shared<TOContactsModel>();
+            person->nickName = (entry.lastName.isEmpty() ? QStringLiteral("") : entry.lastName) +
+                               (entry.firstName.isEmpty() ? QStringLiteral("") : entry.firstName);
+            if (entry.hasPhoneList)
+                person->mobile = entry.phones.isEmpty() ? QStringLiteral("")
+                                                        : StringFormat::iPhoneStandardFormat(entry.phones.first());
+            person->contactImgData = entry.photo;
+            people.append(std::move(person));
+        }
+        if (completed)
+            completed(people);
+    });
 }
 
 QString TOContactsModel::className() const

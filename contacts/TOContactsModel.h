@@ -3,10 +3,13 @@
 #include "storage/BRDBModel.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // A person: a friend, a group member, a user found by search, QR card, shake or nearby, or
 // an address-book entry. Every field is text except contactImgData; an unset field is a
@@ -28,6 +31,13 @@ public:
     [[nodiscard]] static std::shared_ptr<TOContactsModel> initWithFriendsSQResultSet(const QVariantMap& row);
     // A row of a group's member table; "(null)" texts read back as empty.
     [[nodiscard]] static std::shared_ptr<TOContactsModel> initWithSQResultSetGroupMember(const QVariantMap& row);
+
+    using Contacts = QList<std::shared_ptr<TOContactsModel>>;
+    // The phone's address book, one person per entry (nickName = last name then first name,
+    // mobile = the digits of the first number, contactImgData = the photo). Reads off the
+    // main thread; completed runs on the main queue with the persons, or with nothing when
+    // access is refused, after the refusal alert has been shown.
+    static void reloadContact(std::function<void(const std::optional<Contacts>& contacts)> completed);
 
     QString contactId;
     QString headUrl;

@@ -332,6 +332,9 @@ void TOSocketManager::receiveSocketMessage(const QVariantMap& dic)
         return;
     case 7: {
         const QString uid = Values::string(dic.value(QStringLiteral("fromId")));
+        // Only a stored friend can remove himself, and his conversation with him.
+        if (uid.isEmpty() || !TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(uid))
+            return;
         TOSQDBContactsDataModel::deleteFriendWithUid(uid);
         TOSQDBAddFriendRequestDataModel::sharedInstance().deleteAddFriendRequestStatusWithRequestId(
             uid, StringExtension::acquireUserId(), QStringLiteral("1"));

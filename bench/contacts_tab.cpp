@@ -1,0 +1,168 @@
+// The contacts tab with 5 000 stored friends (Chinese, Latin, digit and emoji names): the
+// load (store read, sections, index) to the first drawn frame, a refresh on
+// "NOTIFICATION_REFRESH_FRIENDS", a tap on "Z" in the index bar to the drawn section, and
+// one keystroke of the local friend search (store query and redraw).
+// Targets: load and refresh under 100 ms, index tap and keystroke under 16 ms (median).
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TOContactsSearchContactViewController.h"
+#include "contacts/TOContactsViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "storage/TOSQDBContactsDataModel.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFriends = 5000;
+
+QString nameOf(int i)
+{
+    static const QStringList chinese{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
+                                     QStringLiteral("赵磊"), QStringLiteral("陈静"), QStringLiteral("周杰")};
+    static const QStringList latin{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("carol"),
+                                   QStringLiteral("Zed"), QStringLiteral("mike")};
+    switch (i % 4) {
+    case 0: return chinese.at(i % chinese.size()) + QString::number(i);
+    case 1: return latin.at(i % latin.size()) + QString::number(i);
+    case 2: return QString::number(i) + QStringLiteral("号");
+    default: return QStringLiteral("😀") + QString::number(i);
+    }
+}
+
+void seed()
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("1")}}, QStringLiteral("userInfo"));
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    store.deleteDataBase();
+    for (int i = 0; i < kFriends; ++i) {
+        QVariantMap dic{{QStringLiteral("id"), QString::number(100000 + i)}, {QStringLiteral("name"), nameOf(i)},
+                        {QStringLiteral("isBlack"), QStringLiteral("0")}, {QStringLiteral("receiveTip"), QStringLiteral("1")},
+                        {QStringLiteral("headUrl"), QString()}};
+        if (i % 10 == 0)
+            dic.insert(QStringLiteral("remark"), QStringLiteral("备注") + QString::number(i));
+        store.upDataToDataBaseWithDic(dic);
+    }
+}
+
+struct Scene {
+    std::unique_ptr<Window> window;
+    QImage frame{750, 1334, QImage::Format_ARGB32_Premultiplied};
+    Scene() { frame.setDevicePixelRatio(2); }
+    void draw(QWidget* what) { what->render(&frame); }
+};
+
+void BM_ContactsTab_LoadToFirstFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* tab = new TOContactsViewController;
+        auto* navigation = new RCDNavigationViewController(tab);
+        auto window = std::make_unique<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        QWidget* view = tab->view();
+        tab->tableView()->layoutIfNeeded();
+        Scene scene;
+        scene.draw(view);
+        benchmark::DoNotOptimize(scene.frame.constBits());
+        state.PauseTiming();
+        state.counters["sections"] = tab->tableView()->numberOfSections();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ContactsTab_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+struct Loaded {
+    TOContactsViewController* tab = nullptr;
+    std::unique_ptr<Window> window;
+    Loaded()
+    {
+        tab = new TOContactsViewController;
+        window = std::make_unique<Window>();
+        window->setRootViewController(new RCDNavigationViewController(tab));
+        window->makeKeyAndVisible();
+        tab->tableView()->layoutIfNeeded();
+    }
+};
+
+void BM_ContactsTab_RefreshNotification(benchmark::State& state)
+{
+    Loaded loaded;
+    Scene scene;
+    for (auto _ : state) {
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+        loaded.tab->tableView()->layoutIfNeeded();
+        scene.draw(loaded.tab->view());
+    }
+}
+BENCHMARK(BM_ContactsTab_RefreshNotification)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ContactsTab_IndexTapZ(benchmark::State& state)
+{
+    Loaded loaded;
+    Scene scene;
+    TableView* table = loaded.tab->tableView();
+    const int z = int(loaded.tab->indexPathArray().indexOf(QStringLiteral("Z")));
+    if (z < 0) {
+        state.SkipWithError("no Z section");
+        return;
+    }
+    for (auto _ : state) {
+        table->setContentOffset(QPointF(0, 0));
+        table->selectSectionIndex(z);
+        table->layoutIfNeeded();
+        scene.draw(loaded.tab->view());
+    }
+}
+BENCHMARK(BM_ContactsTab_IndexTapZ)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_ContactsSearch_Keystroke(benchmark::State& state)
+{
+    auto* search = new TOContactsSearchContactViewController;
+    auto window = std::make_unique<Window>();
+    window->setRootViewController(new RCDNavigationViewController(search));
+    window->makeKeyAndVisible();
+    Scene scene;
+    const QStringList typed{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("张"), QStringLiteral("al"),
+                            QStringLiteral("😀1")};
+    int i = 0;
+    for (auto _ : state) {
+        search->searchBarTextDidChange(search->searchBar(), typed.at(i++ % typed.size()));
+        search->tableView()->layoutIfNeeded();
+        scene.draw(search->view());
+    }
+}
+BENCHMARK(BM_ContactsSearch_Keystroke)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Animation::setEnabled(false);
+    QTemporaryDir home;
+    Sandbox::setHome(home.path());
+    AppDelegate::installIntegrations();
+    seed();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "contacts/TOUpdateRemarkViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "contacts/TOContactsManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Responder.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+namespace {
+constexpr int kMinLength = 2;
+constexpr int kMaxLength = 10;
+constexpr int kReturnDelayMs = 250;
+}  // namespace
+
+TOUpdateRemarkViewController::TOUpdateRemarkViewController(QObject* parent) : BaseViewController(parent) {}
+
+void TOUpdateRemarkViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    customNavigationBar();
+    setSubViewsInSelfView();
+}
+
+void TOUpdateRemarkViewController::customNavigationBar()
+{
+    setTitle(AppLocalizedString(QStringLiteral("设置备注名")));
+    auto* save = new Button;
+    save->setObjectName(QStringLiteral("remarkSave"));
+    save->setTitle(AppLocalizedString(QStringLiteral("确定")));
+    save->setTitleColor(Qt::black);
+    save->titleLabel()->setFont(Fonts::systemFont(16));
+    Geometry::setFrame(save, QRectF(0, 0, 50, 30));
+    save->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { saveButtonOnClick(); }, this);
+    navigationItem()->setRightBarButtonItem(new BarButtonItem(save));
+}
+
+void TOUpdateRemarkViewController::setSubViewsInSelfView()
+{
+    Geometry::setBackgroundColor(view(), Color::rgb(235, 235, 235));
+    auto* field = new TextField(QRectF(0, 20, Geometry::bounds(view()).width(), 44), view());
+    field->setObjectName(QStringLiteral("remarkField"));
+    Geometry::setBackgroundColor(field, Qt::white);
+    field->setDelegate(this);
+    field->setText(m_remark);
+    field->setPlaceholder(AppLocalizedString(QStringLiteral("请输入内容")));
+    field->setClearButtonMode(TextField::ViewMode::WhileEditing);
+    auto* inset = new QWidget;
+    Geometry::setFrame(inset, QRectF(0, 0, 20, 44));
+    field->setLeftView(inset);
+    field->setLeftViewMode(TextField::ViewMode::Always);
+    field->show();
+    m_textField = field;
+}
+
+void TOUpdateRemarkViewController::touchesEnded(const QList<Touch>& touches)
+{
+    BaseViewController::touchesEnded(touches);
+    Responder::endEditing(view());
+}
+
+bool TOUpdateRemarkViewController::textFieldShouldReturn(TextField& field)
+{
+    Responder::resign(&field);
+    return true;
+}
+
+void TOUpdateRemarkViewController::saveButtonOnClick()
+{
+    Responder::endEditing(view());
+    if (!m_textField || m_saving)
+        return;
+    // Text units as the platform counts them: a character outside the basic plane counts twice.
+    const QString text = m_textField->text();
+    if (text.size() < kMinLength || text.size() > kMaxLength) {
+        showText(QStringLiteral("备注应该小于十大于二个字符"));
+        return;
+    }
+    m_saving = true;
+    const QString destId = m_destId;
+    QPointer<TOUpdateRemarkViewController> self(this);
+    TOContactsManager::updateRemarkWithDestId(destId, text, [self, destId, text](int result, const QVariant&) {
+        if (self)
+            self->m_saving = false;
+        if (result != 1) {
+            if (self)
+                self->showText(QStringLiteral("修改失败"));
+            return;
+        }
+        // The text that was sent, whatever the field holds now.
+        if (self)
+            self->showText(QStringLiteral("修改成功"));
+        TOSQDBContactsDataModel::sharedInstance().updateRemarkWithUid(destId, text);
+        TOSQDBMessageDataModel::sharedInstance()->updateSessionUserMarkNameWithSessionId(QStringLiteral("100000") + destId,
+                                                                                          text);
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"), {},
+                                                 {{QStringLiteral("name"), text}});
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+        if (!self)
+            return;
+        Dispatch::after(kReturnDelayMs, [self] {
+            if (self)
+                self->popViewController();
+        }, self);
+    });
+}

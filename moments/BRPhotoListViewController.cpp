@@ -1,0 +1,3 @@
+#include "moments/BRPhotoListViewController.h"
+
+BRPhotoListViewController::BRPhotoListViewController(QObject* parent) : BaseViewController(parent) {}

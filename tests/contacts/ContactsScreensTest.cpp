@@ -1,0 +1,443 @@
+// The contacts tab, local search, new friends, blacklist, person page and remark editor,
+// signed in as demo01 against the local server (friends 10002 "小李", 10003, 10006; 10004
+// blacklisted).
+#include "ServerSuite.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
+#include "app/RCDNavigationViewController.h"
+#include "chat/TOSingleChatViewController.h"
+#include "contacts/TOBlackListViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TOContactsSearchContactViewController.h"
+#include "contacts/TOContactsViewController.h"
+#include "contacts/TODetailViewController.h"
+#include "contacts/TOGroupMembersTableViewCell.h"
+#include "contacts/TONewFriendListModel.h"
+#include "contacts/TONewFriendViewController.h"
+#include "contacts/TOUpdateRemarkViewController.h"
+#include "messaging/TOMessageListModel.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "storage/TOSQDBAddFriendRequestDataModel.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+std::shared_ptr<TOContactsModel> person(const QString& id, const QString& nick, const QString& remark = {},
+                                        const QString& black = QStringLiteral("0"))
+{
+    auto p = std::make_shared<TOContactsModel>();
+    p->contactId = id;
+    p->nickName = nick;
+    p->markName = remark;
+    p->isBlack = black;
+    p->receiveTip = QStringLiteral("1");
+    return p;
+}
+
+std::shared_ptr<TOContactsModel> stored(const QString& id)
+{
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id);
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+class ContactsScreens : public ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        const auto outcome = signIn(QStringLiteral("13800000001"));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+    }
+
+    NavigationController* show(ViewController* root)
+    {
+        auto* navigation = new RCDNavigationViewController(root);
+        showInWindow(navigation);
+        settle();
+        return navigation;
+    }
+
+    TODetailViewController* openPage(NavigationController* navigation, qint64 userId,
+                                     const std::shared_ptr<TOContactsModel>& pre, qint64 flag = 0)
+    {
+        auto* page = new TODetailViewController;
+        page->setUserId(userId);
+        page->setPreFriend(pre);
+        page->setFlag(flag);
+        navigation->pushViewController(page, false);
+        waitUntil([&] { return page->hasDic(); }, 5000);
+        settle();
+        return page;
+    }
+
+    void arm(const char* path, const QJsonObject& reply)
+    {
+        s_server->control("POST", "failNext",
+                          {{"path", QLatin1String(path)}, {"contentType", "application/json"}, {"body", reply}});
+    }
+
+    static QStringList rowNames(TableView* table, int section)
+    {
+        QStringList names;
+        for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            table->scrollToRowAtIndexPath(IndexPath::forRow(row, section), TableViewScrollPosition::None, false);
+            table->layoutIfNeeded();
+            auto* cell = dynamic_cast<TOGroupMembersTableViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, section)));
+            names.append(cell ? cell->nameLable()->text() : QStringLiteral("?"));
+        }
+        return names;
+    }
+};
+
+TEST_F(ContactsScreens, TabListsFriendsUnderTheirLettersWithHashFirst)
+{
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    store.deleteDataBase();
+    for (const auto& p : {person("1", "zoe", "张三"), person("2", "alice"), person("3", "1abc"), person("4", "😀"),
+                          person("5", "あい"), person("6", "Émile"), person("7", "anna", "赵"), person("8", "Bob"),
+                          person("9", "blocked", {}, "1"), person("10", "aaron")}) {
+        store.upDataToDataBaseWithContactsModel(*p);
+    }
+    // Enough "Z" friends for the list to scroll.
+    for (int i = 0; i < 8; ++i)
+        store.upDataToDataBaseWithContactsModel(*person(QString::number(20 + i), QStringLiteral("Zed %1").arg(i)));
+    auto* tab = new TOContactsViewController;
+    show(tab);
+    EXPECT_EQ(tab->indexPathArray(), (QStringList{"#", "A", "B", "Z"}));
+    EXPECT_EQ(tab->titleText(), AppLocalizedString(QStringLiteral("联系人")) + QStringLiteral("(17)")) << "listed friends only";
+    TableView* table = tab->tableView();
+    ASSERT_EQ(table->numberOfSections(), 5);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(rowNames(table, 0), (QStringList{AppLocalizedString(QStringLiteral("新的朋友")), AppLocalizedString(QStringLiteral("群组"))}));
+    EXPECT_EQ(rowNames(table, 1), (QStringList{"1abc", "😀", "あい", "Émile"}));
+    EXPECT_EQ(rowNames(table, 2), (QStringList{"alice", "aaron"})) << "store order within a letter";
+    EXPECT_EQ(rowNames(table, 4).mid(0, 3), (QStringList{"张三", "赵", "Zed 0"}));
+    EXPECT_EQ(table->sectionIndexTitles(), (QStringList{"#", "A", "B", "Z"}));
+    table->setContentOffset(QPointF(0, 0));
+    screenshot(QStringLiteral("contacts_tab"));
+
+    // A tap on "B" shows the "B" section at the top, not the one before it.
+    table->selectSectionIndex(2);
+    settle();
+    EXPECT_NEAR(table->contentOffset().y(), table->rectForHeaderInSection(3).top(), 1.0);
+
+    // Blacklisting elsewhere and a refresh take the friend away; the title counts again.
+    store.AddBlockListWithUid(QStringLiteral("8"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+    EXPECT_EQ(tab->indexPathArray(), (QStringList{"#", "A", "Z"}));
+    EXPECT_EQ(tab->titleText(), AppLocalizedString(QStringLiteral("好友")) + QStringLiteral("(16)"));
+}
+
+TEST_F(ContactsScreens, EmptyTabShowsOnlyTheFixedRows)
+{
+    TOSQDBContactsDataModel::sharedInstance().deleteDataBase();
+    auto* tab = new TOContactsViewController;
+    show(tab);
+    EXPECT_EQ(tab->tableView()->numberOfSections(), 1);
+    EXPECT_TRUE(tab->indexPathArray().isEmpty());
+    EXPECT_EQ(tab->titleText(), AppLocalizedString(QStringLiteral("联系人")) + QStringLiteral("(0)"));
+}
+
+TEST_F(ContactsScreens, TabOpensNewFriendsAndAPersonPage)
+{
+    auto* tab = new TOContactsViewController;
+    NavigationController* navigation = show(tab);
+    EXPECT_EQ(tab->indexPathArray(), (QStringList{"E", "W", "X"})) << "小李 (the remark) under X";
+    tab->tableView()->tapRow(IndexPath::forRow(0, 0));
+    settle();
+    EXPECT_NE(dynamic_cast<TONewFriendViewController*>(navigation->topViewController()), nullptr);
+    navigation->popViewController(false);
+    settle();
+    tab->tableView()->tapRow(IndexPath::forRow(0, 3));
+    settle();
+    auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->userId(), 10002);
+    EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+}
+
+TEST_F(ContactsScreens, LocalSearchMatchesIdNickAndRemarkCaseSensitively)
+{
+    auto* search = new TOContactsSearchContactViewController;
+    show(search);
+    EXPECT_EQ(search->tableView()->numberOfSections(), 0) << "from the group picker: nothing until typed";
+    const struct {
+        const char* text;
+        QStringList ids;
+    } cases[] = {
+        {"1000", {"10002", "10003", "10006"}},  // ids; 10004 is blacklisted
+        {"小李", {"10002"}},
+        {"Emily", {"10006"}},
+        {"emily", {}},
+        {"'%_", {}},
+    };
+    for (const auto& c : cases) {
+        search->searchBarTextDidChange(search->searchBar(), QString::fromUtf8(c.text));
+        QStringList ids;
+        for (const auto& p : search->results())
+            ids.append(p->contactId);
+        ids.sort();
+        EXPECT_EQ(ids, c.ids) << c.text;
+        EXPECT_EQ(search->tableView()->numberOfSections(), 1);
+    }
+    search->searchBarTextDidChange(search->searchBar(), QStringLiteral("1000"));
+    settle();
+    screenshot(QStringLiteral("contacts_search"));
+    search->searchBarTextDidChange(search->searchBar(), QString());
+    EXPECT_EQ(search->tableView()->numberOfSections(), 0);
+}
+
+TEST_F(ContactsScreens, NewFriendsListsRequestsAndAgrees)
+{
+    TONewFriendListModel::saveNewAddFriendMessage(
+        {{"fromId", 10005}, {"destId", "10001"}, {"messageType", "11"},
+         {"content", R"({"name":"赵小雨","headUrl":"","sendTime":"1700000000000"})"}});
+    TONewFriendListModel::saveNewAddFriendMessage({{"fromId", 20001}, {"destId", "20001"}, {"messageType", "13"}, {"content", "{}"}});
+    auto* screen = new TONewFriendViewController;
+    NavigationController* navigation = show(screen);
+    ASSERT_EQ(screen->dataSourceArray().size(), 1) << "group notices are not listed";
+    auto* cell = dynamic_cast<TOAddFriendCell*>(screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(isShown(cell->agreeButton()));
+    screenshot(QStringLiteral("contacts_new_friends_pending"));
+
+    // Refused: nothing changes.
+    arm("/chat/acceptRequest", {{"code", 0}, {"data", "没有该好友申请"}});
+    tap(cell->agreeButton());
+    settle();
+    EXPECT_TRUE(screen->dataSourceArray().first()->audit_status.isEmpty());
+
+    arm("/chat/acceptRequest", {{"code", 1}, {"data", QJsonObject()}});
+    tap(cell->agreeButton());
+    ASSERT_TRUE(waitUntil([&] { return screen->dataSourceArray().first()->audit_status == QLatin1String("1"); }));
+    ASSERT_TRUE(waitUntil([&] { return stored(QStringLiteral("10005")) != nullptr; })) << "the new friend is fetched";
+    settle();
+    cell = dynamic_cast<TOAddFriendCell*>(screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    EXPECT_EQ(cell->tagLabel()->text(), AppLocalizedString(QStringLiteral("已同意")));
+    screenshot(QStringLiteral("contacts_new_friends_agreed"));
+
+    // A tap opens the requester's page as a request.
+    screen->tableView()->tapRow(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+    auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+    EXPECT_EQ(page->flag(), 99);
+    EXPECT_EQ(page->userId(), 10005);
+    navigation->popViewController(false);
+    settle();
+
+    // Swiping deletes it locally.
+    screen->tableViewCommitEditingStyle(screen->tableView(), TableViewCellEditingStyle::Delete, IndexPath::forRow(0, 0));
+    EXPECT_TRUE(screen->dataSourceArray().isEmpty());
+    EXPECT_TRUE(TOSQDBAddFriendRequestDataModel::sharedInstance().queryAllAddFriendRequestListWithcategory("1").isEmpty());
+}
+
+TEST_F(ContactsScreens, BlacklistScreenRemovesThroughTheServer)
+{
+    auto* screen = new TOBlackListViewController;
+    show(screen);
+    ASSERT_EQ(screen->contactsArray().size(), 1);
+    EXPECT_EQ(screen->contactsArray().first()->contactId, QStringLiteral("10004"));
+    screenshot(QStringLiteral("contacts_blacklist"));
+    QObject owner;
+    int refreshes = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"),
+                                                    [&](const Notification&) { ++refreshes; });
+    auto* remove = findByName(QStringLiteral("removeBlackButton"));
+    ASSERT_NE(remove, nullptr);
+    tap(remove);
+    ASSERT_TRUE(waitUntil([&] { return screen->contactsArray().isEmpty(); }));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(stored(QStringLiteral("10004"))->isBlack, QStringLiteral("0"));
+    settle();
+    EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("移除黑名单成功"))), nullptr);
+}
+
+TEST_F(ContactsScreens, PersonPageForEachRelation)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    // Oneself: five sections, no buttons.
+    auto* self = openPage(navigation, 10001, person(QStringLiteral("10001"), QStringLiteral("陈安娜")));
+    EXPECT_EQ(self->friendStatus(), QStringLiteral("3"));
+    EXPECT_EQ(self->mainTableView()->numberOfSections(), 5);
+    EXPECT_EQ(self->chatBtn(), nullptr);
+    EXPECT_EQ(self->againBtn(), nullptr);
+    screenshot(QStringLiteral("contacts_person_self"));
+    navigation->popViewController(false);
+
+    // A friend: the stored row (with its remark) after the lookup, both buttons, switch off.
+    auto* friendPage = openPage(navigation, 10002, stored(QStringLiteral("10002")));
+    EXPECT_EQ(friendPage->friendStatus(), QStringLiteral("1"));
+    EXPECT_EQ(friendPage->mainTableView()->numberOfSections(), 6);
+    ASSERT_NE(friendPage->chatBtn(), nullptr);
+    EXPECT_NE(friendPage->delBtn(), nullptr);
+    EXPECT_EQ(friendPage->preFriend()->markName, QStringLiteral("小李")) << "the lookup keeps the remark";
+    EXPECT_EQ(stored(QStringLiteral("10002"))->markName, QStringLiteral("小李"));
+    EXPECT_FALSE(friendPage->addBlockFriendBtn()->isOn());
+    EXPECT_NE(findByText(QStringLiteral("小李")), nullptr);
+    screenshot(QStringLiteral("contacts_person_friend"));
+    navigation->popViewController(false);
+
+    // A blacklisted friend: friend buttons and the switch on.
+    auto* blocked = openPage(navigation, 10004, stored(QStringLiteral("10004")));
+    EXPECT_EQ(blocked->friendStatus(), QStringLiteral("1"));
+    EXPECT_TRUE(blocked->addBlockFriendBtn()->isOn());
+    EXPECT_EQ(stored(QStringLiteral("10004"))->isBlack, QStringLiteral("1")) << "the lookup keeps the mark";
+    navigation->popViewController(false);
+
+    // A stranger: "加为好友"; from a request: "同意".
+    auto* stranger = openPage(navigation, 10005, nullptr);
+    EXPECT_EQ(stranger->friendStatus(), QStringLiteral("2"));
+    ASSERT_NE(stranger->againBtn(), nullptr);
+    EXPECT_EQ(stranger->againBtn()->title(), AppLocalizedString(QStringLiteral("加为好友")));
+    EXPECT_EQ(stranger->personId(), QStringLiteral("10005"));
+    EXPECT_NE(findByText(QStringLiteral("赵小雨")), nullptr);
+    screenshot(QStringLiteral("contacts_person_stranger"));
+    navigation->popViewController(false);
+    auto* request = openPage(navigation, 10005, person(QStringLiteral("10005"), QStringLiteral("赵小雨")), 99);
+    EXPECT_EQ(request->againBtn()->title(), AppLocalizedString(QStringLiteral("同意")));
+    screenshot(QStringLiteral("contacts_person_request"));
+}
+
+TEST_F(ContactsScreens, FailedLookupKeepsThePersonTheOpenerGave)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    arm("/chat/getUserById", {{"code", 0}, {"data", "busy"}});
+    auto* page = openPage(navigation, 10003, stored(QStringLiteral("10003")));
+    EXPECT_NE(findByText(QStringLiteral("王佳琪")), nullptr);
+    EXPECT_EQ(findByText(QStringLiteral("陈安娜")), nullptr) << "never the signed-in user's own profile";
+    EXPECT_EQ(page->dic().value(QStringLiteral("nickName")).toString(), QStringLiteral("王佳琪"));
+}
+
+TEST_F(ContactsScreens, BlacklistSwitchAndMenuKeepStoresInStep)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    // A stored conversation with messages of 10002.
+    auto list = std::make_shared<TOMessageListModel>();
+    list->sessionId = QStringLiteral("10000010002");
+    list->destId = QStringLiteral("10002");
+    list->fromType = QStringLiteral("1");
+    list->name = QStringLiteral("小李");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(*list);
+    ASSERT_FALSE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(list->sessionId).isEmpty());
+
+    auto* page = openPage(navigation, 10002, stored(QStringLiteral("10002")));
+    Switch* sw = page->addBlockFriendBtn();
+    QObject owner;
+    QStringList posts;
+    for (const char* name : {"NOTIFICATION_REFRESH_FRIENDS", "NOTIFICATION_REFRESH_SESSIONLIST", "setBlack"})
+        NotificationCenter::defaultCenter().addObserver(&owner, QLatin1String(name), [&](const Notification& n) { posts.append(n.name); });
+    tap(sw);
+    ASSERT_TRUE(waitUntil([&] { return posts.contains(QStringLiteral("setBlack")); }));
+    EXPECT_EQ(stored(QStringLiteral("10002"))->isBlack, QStringLiteral("1"));
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(list->sessionId).isEmpty());
+    EXPECT_EQ(navigation->topViewController(), page) << "the switch keeps the page";
+    settle();
+    screenshot(QStringLiteral("contacts_person_blacklisted"));
+
+    // Taking him off again (once the toast is gone); a refused request sets the switch back.
+    // Toasts cover the window for 1.5 s.
+    const auto toastGone = [](const char*) {
+        pump(1700);
+        return true;
+    };
+    ASSERT_TRUE(toastGone("已加入黑名单"));
+    posts.clear();
+    tap(sw);
+    ASSERT_TRUE(waitUntil([&] { return posts.contains(QStringLiteral("setBlack")); }));
+    EXPECT_EQ(stored(QStringLiteral("10002"))->isBlack, QStringLiteral("0"));
+    EXPECT_FALSE(sw->isOn());
+    arm("/chat/setBlock", {{"code", 0}, {"data", "no"}});
+    ASSERT_TRUE(toastGone("已移出黑名单"));
+    tap(sw);
+    ASSERT_TRUE(waitUntil([&] { return !sw->isOn(); }));
+    EXPECT_EQ(stored(QStringLiteral("10002"))->isBlack, QStringLiteral("0"));
+}
+
+TEST_F(ContactsScreens, SendMessageOpensTheChatEvenWithoutARecord)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    auto* page = openPage(navigation, 10003, nullptr);
+    ASSERT_EQ(page->friendStatus(), QStringLiteral("1")) << "the relation falls back to userId";
+    ASSERT_NE(page->chatBtn(), nullptr);
+    tap(page->chatBtn());
+    settle();
+    auto* chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->destId(), 10003);
+    EXPECT_EQ(chat->preSession()->sessionId, QStringLiteral("10000010003"));
+    EXPECT_EQ(chat->name(), QStringLiteral("王佳琪"));
+}
+
+TEST_F(ContactsScreens, RemarkEditorChecksLengthAndStoresTheTextSent)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    auto* editor = new TOUpdateRemarkViewController;
+    editor->setRemark(QStringLiteral("王佳琪"));
+    editor->setDestId(QStringLiteral("10003"));
+    navigation->pushViewController(editor, false);
+    settle();
+    screenshot(QStringLiteral("contacts_remark_editor"));
+    for (const QString& bad : {QString(), QStringLiteral("a"), QStringLiteral("abcdefghijk"), QStringLiteral("123456789😀")}) {
+        editor->textField()->setText(bad);
+        editor->saveButtonOnClick();
+        settle();
+        EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("备注应该小于十大于二个字符"))), nullptr) << bad.toStdString();
+    }
+    editor->textField()->setText(QStringLiteral("abcdefghij"));
+    editor->saveButtonOnClick();
+    // The field changes while the request is under way: the text sent is stored.
+    editor->textField()->setText(QStringLiteral("changed"));
+    ASSERT_TRUE(waitUntil([&] { return stored(QStringLiteral("10003"))->markName == QLatin1String("abcdefghij"); }));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != editor; }));
+}
+
+}  // namespace
+
+namespace {
+
+// Type 7 ("removed by a friend") acts only for a stored friend: anybody else naming a friend's
+// conversation deletes nothing.
+TEST(FriendRemovedNotice, ActsOnlyForAStoredFriend)
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}, QStringLiteral("userInfo"));
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    store.upDataToDataBaseWithContactsModel(*person(QStringLiteral("10002"), QStringLiteral("李博文")));
+    auto row = std::make_shared<TOMessageListModel>();
+    row->sessionId = QStringLiteral("10000010009");
+    row->destId = QStringLiteral("10009");
+    row->fromType = QStringLiteral("1");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(*row);
+    const auto notice = [](const QVariant& from) {
+        TOSocketManager::sharedInstance().receiveSocketMessage(
+            {{QStringLiteral("messageType"), QStringLiteral("7")}, {QStringLiteral("fromId"), from},
+             {QStringLiteral("destId"), QStringLiteral("10001")}, {QStringLiteral("fromType"), QStringLiteral("3")}});
+    };
+    for (const QVariant& stranger : {QVariant(QStringLiteral("10009")), QVariant(), QVariant(QStringLiteral(""))})
+        notice(stranger);
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row->sessionId).isEmpty());
+    EXPECT_TRUE(store.isFriendWithContactId(QStringLiteral("10002")));
+    notice(10002);
+    EXPECT_FALSE(store.isFriendWithContactId(QStringLiteral("10002")));
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+// Two clients against the local server: this process is demo01 (A) with the contacts screens,
+// a second run of this test binary (the peer, driven over its standard input and output) is a
+// fresh user B with his own sandbox, stores, socket and screens.
+#include "DevServer.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "contacts/TOAddFriendCell.h"
+#include "contacts/TOBlackListViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TOContactsViewController.h"
+#include "contacts/TODetailViewController.h"
+#include "contacts/TONewFriendListModel.h"
+#include "contacts/TONewFriendViewController.h"
+#include "contacts/TOUpdateRemarkViewController.h"
+#include "messaging/TOMessageListModel.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSocketNotifier>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr char kPeerVariable[] = "TAVRENDO_FRIENDS_PEER";
+const QString kPrefix = QStringLiteral("FRIENDS ");
+const QString kPeerMobile = QStringLiteral("13900000077");
+
+// Toasts cover the window for 1.5 s; a tap after one waits until it is gone.
+void tapAfterToasts(QWidget* widget)
+{
+    pump(1700);
+    tap(widget);
+}
+
+bool signIn(const QString& mobile)
+{
+    bool done = false;
+    int result = 0;
+    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
+        result = r;
+        done = true;
+    });
+    return waitUntil([&] { return done; }, 15000) && result == 1;
+}
+
+bool connectSocket()
+{
+    auto& socket = TOSocketManager::sharedInstance();
+    socket.connect();
+    return waitUntil([&] { return socket.isConnect(); }, 10000);
+}
+
+void report(const QString& kind, const QVariant& value = QVariantMap())
+{
+    const QByteArray line = (kPrefix + kind + QLatin1Char(' ')).toUtf8() + Values::toJson(value);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The friends as the tab shows them: id -> section letter.
+QVariantMap tabFriends(TOContactsViewController* tab)
+{
+    QVariantMap friends;
+    for (auto it = tab->contactsDic().cbegin(); it != tab->contactsDic().cend(); ++it)
+        for (const auto& p : *it)
+            friends.insert(p->contactId, it.key());
+    return friends;
+}
+
+// The peer: B's contacts tab, new friends screen and the commands of the driving test.
+struct PeerScreens {
+    NavigationController* navigation = nullptr;
+    TOContactsViewController* tab = nullptr;
+};
+
+void runPeerCommand(PeerScreens& screens, const QString& line, bool& quit)
+{
+    const QString command = line.section(QLatin1Char(' '), 0, 0);
+    const QString argument = line.section(QLatin1Char(' '), 1);
+    if (command == QLatin1String("connect")) {
+        report(connectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
+    } else if (command == QLatin1String("friends")) {
+        report(QStringLiteral("friends"), tabFriends(screens.tab));
+    } else if (command == QLatin1String("newfriends")) {
+        auto* list = new TONewFriendViewController;
+        screens.navigation->pushViewController(list, false);
+        settle();
+        QVariantList ids;
+        for (const auto& r : list->dataSourceArray())
+            ids.append(r->request_id);
+        screenshot(QStringLiteral("contacts_e2e_peer_new_friends"));
+        report(QStringLiteral("requests"), QVariantMap{{QStringLiteral("ids"), ids}});
+    } else if (command == QLatin1String("agree")) {
+        auto* list = dynamic_cast<TONewFriendViewController*>(screens.navigation->topViewController());
+        auto* cell = list ? dynamic_cast<TOAddFriendCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))) : nullptr;
+        if (cell)
+            tap(cell->agreeButton());
+        const bool agreed = list && waitUntil([&] { return list->dataSourceArray().value(0) && list->dataSourceArray().first()->audit_status == QLatin1String("1"); });
+        const bool stored = waitUntil([&] { return TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(argument); });
+        settle();
+        screenshot(QStringLiteral("contacts_e2e_peer_agreed"));
+        screens.navigation->popToRootViewController(false);
+        settle();
+        screenshot(QStringLiteral("contacts_e2e_peer_tab"));
+        report(QStringLiteral("agreed"), QVariantMap{{QStringLiteral("ok"), agreed && stored}});
+    } else if (command == QLatin1String("quit")) {
+        quit = true;
+    }
+}
+
+class Peer final {
+public:
+    bool start(const DevServer& server, const QString& mobile)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kPeerVariable), mobile);
+        env.insert(QStringLiteral("TAVRENDO_E2E_API"), server.baseUrl());
+        env.insert(QStringLiteral("TAVRENDO_E2E_SOCKET"), QString::number(server.socketPort()));
+        env.insert(QStringLiteral("TAVRENDO_E2E_VERSION"), server.versionBaseUrl());
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { m_log += m_process.readAllStandardError(); });
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=FriendsPeer.DISABLED_Serve"), QStringLiteral("--gtest_also_run_disabled_tests")});
+        return m_process.waitForStarted(10000) && waitFor(QStringLiteral("ready"), 30000).isValid();
+    }
+    ~Peer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+        }
+    }
+    QVariantMap ask(const QString& command, const QString& replyKind, int timeoutMs = 15000)
+    {
+        m_process.write(command.toUtf8() + '\n');
+        return waitFor(replyKind, timeoutMs).toMap();
+    }
+    // Asks until the answer satisfies the condition.
+    QVariantMap askUntil(const QString& command, const QString& kind, const std::function<bool(const QVariantMap&)>& ok)
+    {
+        QVariantMap answer;
+        waitUntil([&] {
+            answer = ask(command, kind);
+            return ok(answer);
+        }, 15000);
+        return answer;
+    }
+    QVariant waitFor(const QString& kind, int timeoutMs)
+    {
+        QVariant found;
+        waitUntil([&] {
+            for (int i = 0; i < m_reports.size(); ++i) {
+                if (m_reports[i].first == kind) {
+                    found = m_reports.takeAt(i).second;
+                    return true;
+                }
+            }
+            return false;
+        }, timeoutMs);
+        return found;
+    }
+    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
+
+private:
+    void read()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        int end;
+        while ((end = m_buffer.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(m_buffer.left(end));
+            m_buffer.remove(0, end + 1);
+            if (!line.startsWith(kPrefix))
+                continue;
+            const QString rest = line.mid(kPrefix.size());
+            m_reports.append({rest.section(QLatin1Char(' '), 0, 0), Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8())});
+        }
+    }
+    QProcess m_process;
+    QByteArray m_buffer;
+    QByteArray m_log;
+    QList<QPair<QString, QVariant>> m_reports;
+};
+
+class FriendsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        server.applyToConfig();
+        const QJsonValue created = server.control("POST", "users", {{"mobile", kPeerMobile}, {"name", "周宁"}});
+        ASSERT_FALSE(created.isUndefined()) << server.errorString().toStdString();
+        peerId = QString::number(created.toObject().value(QStringLiteral("id")).toInteger());
+        AppDelegate::installIntegrations();
+        ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
+        ASSERT_TRUE(connectSocket());
+        ASSERT_TRUE(peer.start(server, kPeerMobile)) << peer.log().toStdString();
+        ASSERT_EQ(peer.ask(QStringLiteral("connect"), QStringLiteral("connected")).size(), 0) << peer.log().toStdString();
+        tab = new TOContactsViewController;
+        navigation = new RCDNavigationViewController(tab);
+        showInWindow(navigation);
+    }
+    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
+
+    TODetailViewController* openPeerPage()
+    {
+        auto* page = new TODetailViewController;
+        page->setUserId(peerId.toLongLong());
+        const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(peerId);
+        if (!rows.isEmpty())
+            page->setPreFriend(rows.first());
+        navigation->pushViewController(page, false);
+        waitUntil([&] { return page->hasDic(); });
+        settle();
+        return page;
+    }
+
+    QVariantMap peerFriends() { return peer.ask(QStringLiteral("friends"), QStringLiteral("friends")); }
+
+    DevServer server;
+    Peer peer;
+    QString peerId;
+    TOContactsViewController* tab = nullptr;
+    NavigationController* navigation = nullptr;
+};
+
+}  // namespace
+
+TEST(FriendsPeer, DISABLED_Serve)
+{
+    const QString mobile = qEnvironmentVariable(kPeerVariable);
+    if (mobile.isEmpty())
+        GTEST_SKIP() << "runs as the peer of the friends end-to-end test only";
+    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
+    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_E2E_SOCKET"));
+    Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_E2E_VERSION"));
+    AppDelegate::installIntegrations();
+    ASSERT_TRUE(signIn(mobile));
+    PeerScreens screens;
+    screens.tab = new TOContactsViewController;
+    screens.navigation = new RCDNavigationViewController(screens.tab);
+    showInWindow(screens.navigation);
+    QObject owner;
+    bool quit = false;
+    QByteArray pending;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
+        char chunk[4096];
+        const auto n = ::read(0, chunk, sizeof chunk);
+        if (n <= 0) {
+            quit = true;
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(chunk, int(n));
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            runPeerCommand(screens, line, quit);
+        }
+    });
+    report(QStringLiteral("ready"));
+    waitUntil([&] { return quit; }, 300000);
+    TOSocketManager::sharedInstance().disconnect();
+}
+
+TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
+{
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    // A asks B.
+    TODetailViewController* page = openPeerPage();
+    ASSERT_EQ(page->friendStatus(), QStringLiteral("2"));
+    screenshot(QStringLiteral("contacts_e2e_stranger"));
+    tapAfterToasts(page->againBtn());
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; })) << "the page pops after the request";
+
+    // B's new friends list shows it; B agrees.
+    const QVariantMap requests = peer.askUntil(QStringLiteral("newfriends"), QStringLiteral("requests"), [](const QVariantMap& r) {
+        return r.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"));
+    });
+    ASSERT_TRUE(requests.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"))) << peer.log().toStdString();
+    ASSERT_TRUE(peer.ask(QStringLiteral("agree 10001"), QStringLiteral("agreed")).value(QStringLiteral("ok")).toBool()) << peer.log().toStdString();
+
+    // Both lists show the other under the right letter.
+    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).value(peerId) == QLatin1String("Z"); }, 10000));
+    EXPECT_EQ(peerFriends().value(QStringLiteral("10001")).toString(), QStringLiteral("C"));
+    settle();
+    screenshot(QStringLiteral("contacts_e2e_tab_with_friend"));
+
+    // A remark: list, page and conversation row follow.
+    auto row = std::make_shared<TOMessageListModel>();
+    row->sessionId = QStringLiteral("100000") + peerId;
+    row->destId = peerId;
+    row->fromType = QStringLiteral("1");
+    row->name = QStringLiteral("周宁");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(*row);
+    page = openPeerPage();
+    ASSERT_EQ(page->friendStatus(), QStringLiteral("1"));
+    page->mainTableView()->tapRow(IndexPath::forRow(0, 1));
+    settle();
+    auto* editor = dynamic_cast<TOUpdateRemarkViewController*>(navigation->topViewController());
+    ASSERT_NE(editor, nullptr);
+    editor->textField()->setText(QStringLiteral("阿宁"));
+    editor->saveButtonOnClick();
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == page; }));
+    settle();
+    EXPECT_EQ(page->preFriend()->markName, QStringLiteral("阿宁"));
+    EXPECT_EQ(tabFriends(tab).value(peerId).toString(), QStringLiteral("A"));
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row->sessionId).value(0)->name, QStringLiteral("阿宁"));
+    screenshot(QStringLiteral("contacts_e2e_friend_page_remark"));
+
+    // Blacklist and restore with the switch.
+    tapAfterToasts(page->addBlockFriendBtn());
+    ASSERT_TRUE(waitUntil([&] { return !tabFriends(tab).contains(peerId); }));
+    tapAfterToasts(page->addBlockFriendBtn());
+    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }));
+    // Blacklist with the menu (the page leaves after a second), restore from the blacklist screen.
+    page->clickToDetail();
+    settle();
+    screenshot(QStringLiteral("contacts_e2e_menu"));
+    tapAfterToasts(findByName(QStringLiteral("detailMenuItem1")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; }, 5000));
+    EXPECT_FALSE(tabFriends(tab).contains(peerId));
+    auto* blacklist = new TOBlackListViewController;
+    navigation->pushViewController(blacklist, false);
+    settle();
+    ASSERT_EQ(blacklist->contactsArray().size(), 2);
+    screenshot(QStringLiteral("contacts_e2e_blacklist"));
+    for (int i = 0; i < blacklist->contactsArray().size(); ++i) {
+        if (blacklist->contactsArray().at(i)->contactId == peerId)
+            blacklist->deleteBtn(blacklist->contactsArray().at(i));
+    }
+    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }));
+    navigation->popViewController(false);
+
+    // A deletes B: B's list loses A.
+    page = openPeerPage();
+    page->mainTableView()->setContentOffset(page->mainTableView()->maximumContentOffset());
+    settle();
+    screenshot(QStringLiteral("contacts_e2e_friend_page_buttons"));
+    tapAfterToasts(page->delBtn());
+    ASSERT_TRUE(waitUntil([&] { return !store.isFriendWithContactId(peerId); }));
+    EXPECT_FALSE(tabFriends(tab).contains(peerId));
+    const QVariantMap after = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
+                                            [](const QVariantMap& f) { return !f.contains(QStringLiteral("10001")); });
+    EXPECT_FALSE(after.contains(QStringLiteral("10001")));
+
+    // With B needing no consent the request makes friends at once.
+    server.control("POST", "state", {{"users", QJsonObject{{peerId, QJsonObject{{"needAuth", "0"}}}}}});
+    page = openPeerPage();
+    tapAfterToasts(page->againBtn());
+    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).value(peerId) == QLatin1String("Z"); }, 10000));
+    const QVariantMap again = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
+                                            [](const QVariantMap& f) { return f.contains(QStringLiteral("10001")); });
+    EXPECT_EQ(again.value(QStringLiteral("10001")).toString(), QStringLiteral("C"));
+}
