@@ -22,6 +22,11 @@ void BRVideoTalkManager::initWithSever()
     BRRingCallManager::sharedMCCall().regsionPush();
 }
 
+bool BRVideoTalkManager::isInBackground() const
+{
+    return m_inBackground >= 0 ? m_inBackground == 1 : BRDevice::currentDevice().isInBackground();
+}
+
 QString BRVideoTalkManager::tokenText(const QByteArray& token)
 {
     // A printable token is kept as it is; raw bytes become their hexadecimal text.
@@ -48,7 +53,7 @@ void BRVideoTalkManager::didReceiveIncomingPush(const QVariantMap& payload, cons
     if (!m_delegate)
         return;
     // In front the socket carries the call itself; ringing (which closes the socket) would end it.
-    if (!BRDevice::currentDevice().isInBackground()) {
+    if (!isInBackground()) {
         qInfo("calls: VoIP push %s ignored while the app is active", qPrintable(cmd));
         return;
     }

@@ -31,6 +31,11 @@ public:
     void didUpdatePushCredentials(const QByteArray& token, const QString& type) override;
     void didReceiveIncomingPush(const QVariantMap& payload, const QString& type) override;
 
+    // Pushes ring only while the app is in the background (the application's state, or the
+    // state last given here).
+    void applicationStateChanged(bool inBackground) { m_inBackground = inBackground ? 1 : 0; }
+    [[nodiscard]] bool isInBackground() const;
+
     // The token as text: "<", ">" and blanks removed.
     [[nodiscard]] static QString tokenText(const QByteArray& token);
 
@@ -40,4 +45,5 @@ private:
     QPointer<VoIPPushRegistry> m_registry;
     BRVideoTalkManagerDelegate* m_delegate = nullptr;
     QString m_token;
+    int m_inBackground = -1;
 };

@@ -308,7 +308,7 @@ void RTCPeerConnection::applyStreams()
         video->attachSink(videoSrc);
 }
 
-GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt)
+GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int mline)
 {
     QString description;
     if (kind == QLatin1String("audio")) {
@@ -334,7 +334,11 @@ GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt)
         return nullptr;
     }
     gst_bin_add(GST_BIN(m_pipeline), bin);
-    GstPad* sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
+    // Answering, the pad of the offer's media line takes the transceiver the offer made.
+    GstPad* sink = mline >= 0 ? gst_element_request_pad_simple(m_webrtc, QStringLiteral("sink_%1").arg(mline).toUtf8().constData())
+                              : gst_element_request_pad_simple(m_webrtc, "sink_%u");
+    if (!sink && mline >= 0)
+        sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
     GstPad* src = gst_element_get_static_pad(bin, "src");
     if (!sink || !src || gst_pad_link(src, sink) != GST_PAD_LINK_OK)
         qWarning("webrtc: %s send branch not linked", qPrintable(kind));
@@ -383,17 +387,26 @@ void RTCPeerConnection::buildSendBranches(const QString& remoteOffer)
     }
     int audioPt = kDefaultOpusPt;
     int videoPt = kDefaultVp8Pt;
+    int audioLine = -1;
+    int videoLine = -1;
     if (!remoteOffer.isEmpty()) {
         audioPt = payloadType(remoteOffer, QStringLiteral("audio"), QStringLiteral("opus"));
         videoPt = payloadType(remoteOffer, QStringLiteral("video"), QStringLiteral("VP8"));
-        hasAudio = hasAudio && audioPt >= 0;
-        hasVideo = hasVideo && videoPt >= 0;
+        const QList<MediaLine> lines = mediaLines(remoteOffer);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind == QLatin1String("audio") && audioLine < 0)
+                audioLine = i;
+            if (lines[i].kind == QLatin1String("video") && videoLine < 0)
+                videoLine = i;
+        }
+        hasAudio = hasAudio && audioPt >= 0 && audioLine >= 0;
+        hasVideo = hasVideo && videoPt >= 0 && videoLine >= 0;
     }
     if (hasAudio)
-        if (GstElement* src = buildSendBranch(QStringLiteral("audio"), audioPt))
+        if (GstElement* src = buildSendBranch(QStringLiteral("audio"), audioPt, audioLine))
             m_appsrcs.insert(QStringLiteral("audio"), src);
     if (hasVideo)
-        if (GstElement* src = buildSendBranch(QStringLiteral("video"), videoPt))
+        if (GstElement* src = buildSendBranch(QStringLiteral("video"), videoPt, videoLine))
             m_appsrcs.insert(QStringLiteral("video"), src);
     applyStreams();
 }
@@ -522,10 +535,13 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
                         pc.m_localDescription = description;
                     else
                         pc.m_remoteDescription = description;
-                    if (local)
+                    if (local) {
                         pc.checkRelayGathering();
-                    else
+                    } else {
+                        if (description.type == QLatin1String("offer"))
+                            pc.buildSendBranches(description.sdp);
                         pc.onRemoteMediaFlowing();
+                    }
                 }
                 if (delegate)
                     delegate->didSetSessionDescriptionWithError(pc, error);
@@ -548,8 +564,6 @@ void RTCPeerConnection::setRemoteDescriptionWithDelegate(RTCSessionDescriptionDe
 {
     if (m_closed || !m_webrtc)
         return;
-    if (sdp.type == QLatin1String("offer"))
-        buildSendBranches(sdp.sdp);
     prepareRemoteStream(sdp.sdp);
     startPipeline();
     setDescription(m_webrtc, "set-remote-description", new SetCall{m_bridge, delegate, false, sdp});
