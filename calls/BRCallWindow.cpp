@@ -207,12 +207,13 @@ void BRCallWindow::changeWindowStatus(bool thumbnail)
         m_pan->addToView(this);
     } else {
         ::Geometry::setFrame(this, screen);
-        const QSizeF card = m_bigShadowView->size();
-        ::Geometry::setCenter(m_bigShadowView, screen.center());
-        Q_UNUSED(card);
+        // The card stays centred until a connected video call made it the whole window.
+        if (m_bigShadowView->size() != screen.size())
+            ::Geometry::setCenter(m_bigShadowView, screen.center());
         m_bigShadowView->setVisible(true);
         m_smallShadowView->setVisible(false);
         m_pan->removeFromView();
+        m_pan->setParent(this);
     }
 }
 

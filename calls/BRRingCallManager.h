@@ -27,6 +27,7 @@ public:
     void onBRTimerFired(BRTimerHolder& holder) override;
     // The application became active.
     void someMethod();
+    void applicationDidBecomeActive() override { someMethod(); }
 
     [[nodiscard]] QVariantMap request() const { return m_request; }
     [[nodiscard]] BRTimerHolder* shockTimer() const { return m_shockTimer; }

@@ -22,6 +22,13 @@ void BRVideoTalkManager::initWithSever()
     BRRingCallManager::sharedMCCall().regsionPush();
 }
 
+void BRVideoTalkManager::applicationStateChanged(bool inBackground)
+{
+    m_inBackground = inBackground ? 1 : 0;
+    if (!inBackground && m_delegate)
+        m_delegate->applicationDidBecomeActive();
+}
+
 bool BRVideoTalkManager::isInBackground() const
 {
     return m_inBackground >= 0 ? m_inBackground == 1 : BRDevice::currentDevice().isInBackground();

@@ -12,6 +12,8 @@ public:
     virtual ~BRVideoTalkManagerDelegate() = default;
     virtual void onCallRing(const QVariantMap& payload) {}
     virtual void onCancelRing() {}
+    // The app came to the front.
+    virtual void applicationDidBecomeActive() {}
 };
 
 // The VoIP push client: registers for VoIP pushes, uploads its token and hands "call" and
@@ -33,7 +35,7 @@ public:
 
     // Pushes ring only while the app is in the background (the application's state, or the
     // state last given here).
-    void applicationStateChanged(bool inBackground) { m_inBackground = inBackground ? 1 : 0; }
+    void applicationStateChanged(bool inBackground);
     [[nodiscard]] bool isInBackground() const;
 
     // The token as text: "<", ">" and blanks removed.

@@ -48,7 +48,8 @@ protected:
     void SetUp() override
     {
         callharness::configureMedia(440, QStringLiteral("smpte"), 9);
-        UserDefaults::standard().setObject(QStringLiteral("10001"), QStringLiteral("userId"));
+        UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}, {QStringLiteral("name"), QStringLiteral("陈安娜")}},
+                                           QStringLiteral("userInfo"));
         TOContactsModel li;
         li.contactId = kPeer;
         li.nickName = QStringLiteral("李博文");
