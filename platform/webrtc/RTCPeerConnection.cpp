@@ -430,6 +430,7 @@ void RTCPeerConnection::createOfferWithDelegate(RTCSessionDescriptionDelegate* d
     if (constraints.value(QStringLiteral("OfferToReceiveVideo")) == QLatin1String("true") && !m_appsrcs.contains(QStringLiteral("video")))
         addReceiveOnly(QStringLiteral("video"), kDefaultVp8Pt);
     startPipeline();
+    checkRelayGathering();
     struct Call {
         BridgePtr bridge;
         RTCSessionDescriptionDelegate* delegate;
@@ -467,6 +468,7 @@ void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* 
     Q_UNUSED(constraints);  // the answer follows the offer's media lines
     if (m_closed || !m_webrtc)
         return;
+    checkRelayGathering();
     struct Call {
         BridgePtr bridge;
         RTCSessionDescriptionDelegate* delegate;
@@ -535,9 +537,7 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
                         pc.m_localDescription = description;
                     else
                         pc.m_remoteDescription = description;
-                    if (local) {
-                        pc.checkRelayGathering();
-                    } else {
+                    if (!local) {
                         if (description.type == QLatin1String("offer"))
                             pc.buildSendBranches(description.sdp);
                         pc.onRemoteMediaFlowing();
@@ -738,8 +738,9 @@ void RTCPeerConnection::onSignalingState(int state)
 // report its end: give it a bounded time.
 void RTCPeerConnection::checkRelayGathering()
 {
-    if (!m_settings.relayOnly)
+    if (!m_settings.relayOnly || m_relayWatch)
         return;
+    m_relayWatch = true;
     QPointer<RTCPeerConnection> self(this);
     QTimer::singleShot(m_settings.relayGatherTimeoutMs, this, [this] {
         if (!m_closed && m_localCandidates == 0)

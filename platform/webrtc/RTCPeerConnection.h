@@ -116,4 +116,5 @@ private:
     RTCSignalingState m_signalingState = RTCSignalingState::Stable;
     int m_localCandidates = 0;
     bool m_failedReported = false;
+    bool m_relayWatch = false;
 };
