@@ -1,6 +1,10 @@
 #include "calls/BRVideoTalkManager.h"
 
+#include "app/BRDevice.h"
+#include "calls/BRRingCallManager.h"
 #include "net/TOAboutLoginManager.h"
+
+#include <QDebug>
 
 BRVideoTalkManager& BRVideoTalkManager::sharedClinet()
 {
@@ -15,6 +19,19 @@ void BRVideoTalkManager::initWithSever()
     m_registry = new VoIPPushRegistry(this);
     m_registry->setDelegate(this);
     m_registry->setDesiredPushTypes({VoIPPushRegistry::kTypeVoIP});
+    BRRingCallManager::sharedMCCall().regsionPush();
+}
+
+void BRVideoTalkManager::applicationStateChanged(bool inBackground)
+{
+    m_inBackground = inBackground ? 1 : 0;
+    if (!inBackground && m_delegate)
+        m_delegate->applicationDidBecomeActive();
+}
+
+bool BRVideoTalkManager::isInBackground() const
+{
+    return m_inBackground >= 0 ? m_inBackground == 1 : BRDevice::currentDevice().isInBackground();
 }
 
 QString BRVideoTalkManager::tokenText(const QByteArray& token)
@@ -30,6 +47,8 @@ QString BRVideoTalkManager::tokenText(const QByteArray& token)
 
 void BRVideoTalkManager::didUpdatePushCredentials(const QByteArray& token, const QString& type)
 {
+    if (token.isEmpty())
+        return;
     m_token = tokenText(token);
     if (type == VoIPPushRegistry::kTypeVoIP)
         TOAboutLoginManager::updateVoIPTokenToServerDeviceToken(m_token, [](int, const QVariant&) {});
@@ -40,6 +59,11 @@ void BRVideoTalkManager::didReceiveIncomingPush(const QVariantMap& payload, cons
     const QString cmd = payload.value(QStringLiteral("cmd")).toString();
     if (!m_delegate)
         return;
+    // In front the socket carries the call itself; ringing (which closes the socket) would end it.
+    if (!isInBackground()) {
+        qInfo("calls: VoIP push %s ignored while the app is active", qPrintable(cmd));
+        return;
+    }
     if (cmd == QLatin1String("call"))
         m_delegate->onCallRing(payload);
     else if (cmd == QLatin1String("cancel"))

@@ -12,6 +12,8 @@ public:
     virtual ~BRVideoTalkManagerDelegate() = default;
     virtual void onCallRing(const QVariantMap& payload) {}
     virtual void onCancelRing() {}
+    // The app came to the front.
+    virtual void applicationDidBecomeActive() {}
 };
 
 // The VoIP push client: registers for VoIP pushes, uploads its token and hands "call" and
@@ -31,6 +33,11 @@ public:
     void didUpdatePushCredentials(const QByteArray& token, const QString& type) override;
     void didReceiveIncomingPush(const QVariantMap& payload, const QString& type) override;
 
+    // Pushes ring only while the app is in the background (the application's state, or the
+    // state last given here).
+    void applicationStateChanged(bool inBackground);
+    [[nodiscard]] bool isInBackground() const;
+
     // The token as text: "<", ">" and blanks removed.
     [[nodiscard]] static QString tokenText(const QByteArray& token);
 
@@ -40,4 +47,5 @@ private:
     QPointer<VoIPPushRegistry> m_registry;
     BRVideoTalkManagerDelegate* m_delegate = nullptr;
     QString m_token;
+    int m_inBackground = -1;
 };

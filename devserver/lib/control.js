@@ -185,6 +185,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
       realtime.endOutage();
       realtime.disconnectAll();
       failNext.length = 0;
+      realtime.voipPushes.clear();
       state.reset();
       log('state reset');
       return { reset: true };
@@ -389,6 +390,9 @@ function createControl({ state, realtime, ctx, log, settings }) {
       return { kickDelayMs: realtime.kickDelayMs, ackTimeoutMs: realtime.ackTimeoutMs };
     },
   };
+
+  // Call signalling (VoIP pushes).
+  Object.assign(routes, require('./calls').createCallControl({ realtime, userOf }));
 
   function armed() {
     return { armed: failNext.map((f) => ({ path: f.path, count: f.count, status: f.spec.status, drop: f.spec.drop })) };

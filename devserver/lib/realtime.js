@@ -4,6 +4,7 @@ const { Server } = require('socket.io');
 const { State } = require('./state');
 const { text, intValue, idValue, nowMs, isPlainObject } = require('./util');
 const { notices } = require('./notices');
+const { handedOver, VoipPushes } = require('./calls');
 
 // Message types a client may send; every other type is the server's own (notices, payments, moments).
 const CLIENT_TYPES = new Set([2, 3, 16, 17, 18, 19, 20, 28, 29, 30, 32, 33, 34, 41, 42, 43, 44, 45, 46, 47, 48, 49]);
@@ -28,6 +29,7 @@ class Realtime {
     this.io = null;
     this.connections = new Set();
     this.downUntil = null;
+    this.voipPushes = new VoipPushes();
   }
 
   attach(httpServer) {
@@ -183,7 +185,10 @@ class Realtime {
     // The sender is the authenticated user, whatever the message says.
     const out = { ...msg, fromId: userId, receiveTime: String(nowMs()) };
     if (!NO_HISTORY_TYPES.has(type)) this.state.addHistory(State.conversationKey(fromType, userId, destId), out);
-    for (const r of receivers) this.deliver(r, out);
+    for (const r of receivers) {
+      this.deliver(r, out);
+      this.voipPushes.consider(this.state.user(r), out, this.socketsOf(r).length > 0);
+    }
     return null;
   }
 
@@ -199,8 +204,9 @@ class Realtime {
     if (!holders) this.inflight.set(entry.seq, (holders = new Set()));
     if (holders.has(socket.id)) return;
     holders.add(socket.id);
-    this.state.logEvent('sent', userId, 'chat', entry.msg);
-    socket.timeout(this.ackTimeoutMs).emit('chat', entry.msg, (err) => {
+    const msg = handedOver(entry.msg);
+    this.state.logEvent('sent', userId, 'chat', msg);
+    socket.timeout(this.ackTimeoutMs).emit('chat', msg, (err) => {
       this.inflight.get(entry.seq)?.delete(socket.id);
       if (err) return;
       this.inflight.delete(entry.seq);

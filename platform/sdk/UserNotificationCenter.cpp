@@ -4,6 +4,8 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <QDebug>
+#include <QThreadPool>
+#include <QTimer>
 
 UserNotificationCenter& UserNotificationCenter::current()
 {
@@ -48,8 +50,69 @@ void UserNotificationCenter::scheduleLocalNotification(const QVariantMap& notifi
     m_scheduled.append(notification);
 }
 
+void UserNotificationCenter::addNotificationRequest(const QVariantMap& request)
+{
+    const QString identifier = request.value(QStringLiteral("identifier")).toString();
+    removePendingNotificationRequestsWithIdentifiers({identifier});
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    const double seconds = std::max(0.0, request.value(QStringLiteral("timeInterval")).toDouble());
+    QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
+        for (int i = 0; i < m_pending.size(); ++i) {
+            if (m_pending[i].second != timer)
+                continue;
+            m_delivered.append(m_pending[i].first);
+            m_pending.removeAt(i);
+            break;
+        }
+        timer->deleteLater();
+    });
+    m_pending.append({request, timer});
+    timer->start(int(seconds * 1000));
+}
+
+QVariantList UserNotificationCenter::pendingNotificationRequests() const
+{
+    QVariantList list;
+    for (const auto& entry : m_pending)
+        list.append(entry.first);
+    return list;
+}
+
+void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(const QStringList& identifiers)
+{
+    for (int i = int(m_pending.size()) - 1; i >= 0; --i) {
+        if (identifiers.contains(m_pending[i].first.value(QStringLiteral("identifier")).toString())) {
+            m_pending[i].second->deleteLater();
+            m_pending.removeAt(i);
+        }
+    }
+}
+
+void UserNotificationCenter::removeDeliveredNotificationsWithIdentifiers(const QStringList& identifiers)
+{
+    for (int i = int(m_delivered.size()) - 1; i >= 0; --i)
+        if (identifiers.contains(m_delivered[i].toMap().value(QStringLiteral("identifier")).toString()))
+            m_delivered.removeAt(i);
+}
+
+void UserNotificationCenter::getNotificationSettingsWithCompletionHandler(std::function<void(const QVariantMap&)> completion)
+{
+    if (!completion)
+        return;
+    const bool granted = m_answerSet ? m_answer : Config::value(QStringLiteral("sdk/notificationsAllowed"), true).toBool();
+    QThreadPool::globalInstance()->start([completion, granted] { completion({{QStringLiteral("authorizationStatus"), granted}}); });
+}
+
 void UserNotificationCenter::reset()
 {
+    removePendingNotificationRequestsWithIdentifiers([this] {
+        QStringList all;
+        for (const auto& entry : m_pending)
+            all << entry.first.value(QStringLiteral("identifier")).toString();
+        return all;
+    }());
+    m_delivered.clear();
     m_answer = true;
     m_answerSet = false;
     m_options = 0;

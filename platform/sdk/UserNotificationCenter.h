@@ -2,9 +2,12 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
+
+class QTimer;
 
 // The device's notification settings for the app: the user's permission, the app icon
 // badge, scheduled local notifications and the registration for remote notifications.
@@ -44,6 +47,18 @@ public:
     [[nodiscard]] QVariantList scheduledLocalNotifications() const { return m_scheduled; }
     void cancelAllLocalNotifications() { m_scheduled.clear(); }
 
+    // A request shown once after a time interval: {"identifier", "body", "sound" (a resource
+    // name, empty for none), "timeInterval" (seconds)}. A request with the identifier of a
+    // pending one replaces it. When due it moves to the delivered notifications.
+    void addNotificationRequest(const QVariantMap& request);
+    [[nodiscard]] QVariantList pendingNotificationRequests() const;
+    [[nodiscard]] QVariantList deliveredNotifications() const { return m_delivered; }
+    void removePendingNotificationRequestsWithIdentifiers(const QStringList& identifiers);
+    void removeDeliveredNotificationsWithIdentifiers(const QStringList& identifiers);
+    // The settings the user chose; completion runs on a background thread with
+    // {"authorizationStatus": granted?}.
+    void getNotificationSettingsWithCompletionHandler(std::function<void(const QVariantMap& settings)> completion);
+
     // Back to the start state (tests).
     void reset();
 
@@ -57,6 +72,8 @@ private:
     int m_remoteRegistrations = 0;
     int m_badge = 0;
     QVariantList m_scheduled;
+    QList<QPair<QVariantMap, QTimer*>> m_pending;
+    QVariantList m_delivered;
     std::function<void(const QByteArray&)> m_registered;
     std::function<void(const QString&)> m_failed;
 };

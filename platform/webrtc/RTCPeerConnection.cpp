@@ -1,0 +1,749 @@
+#include "platform/webrtc/RTCPeerConnection.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/webrtc/RTCAudioTrack.h"
+#include "platform/webrtc/RTCGst.h"
+#include "platform/webrtc/RTCMediaStream.h"
+#include "platform/webrtc/RTCPeerConnectionDelegate.h"
+#include "platform/webrtc/RTCVideoTrack.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <nice/agent.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+struct RTCPeerConnection::Bridge {
+    QPointer<RTCPeerConnection> pc;  // read on the main thread only
+};
+
+namespace {
+
+using BridgePtr = std::shared_ptr<RTCPeerConnection::Bridge>;
+
+// Runs fn on the main queue with the connection, unless it has closed or gone by then.
+void post(const BridgePtr& bridge, std::function<void(RTCPeerConnection&)> fn)
+{
+    Dispatch::asyncMain([bridge, fn = std::move(fn)] {
+        RTCPeerConnection* pc = bridge->pc.data();
+        if (pc && !pc->isClosed())
+            fn(*pc);
+    });
+}
+
+BridgePtr* holder(const BridgePtr& bridge)
+{
+    return new BridgePtr(bridge);
+}
+
+void dropHolder(gpointer data, GClosure*)
+{
+    delete static_cast<BridgePtr*>(data);
+}
+
+const QString kAudioCaps = QStringLiteral("application/x-rtp,media=audio,encoding-name=OPUS,payload=%1,clock-rate=48000,"
+                                          "encoding-params=(string)2");
+const QString kVideoCaps = QStringLiteral("application/x-rtp,media=video,encoding-name=VP8,payload=%1,clock-rate=90000");
+constexpr int kDefaultOpusPt = 111;
+constexpr int kDefaultVp8Pt = 96;
+
+QString errorOf(const GstStructure* reply)
+{
+    if (!reply || !gst_structure_has_field(reply, "error"))
+        return {};
+    GError* error = nullptr;
+    gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+    const QString text = QString::fromUtf8(error ? error->message : "error");
+    g_clear_error(&error);
+    return text;
+}
+
+// The media kinds of an SDP text in m-line order, each with whether the peer sends it.
+struct MediaLine {
+    QString kind;
+    QString mid;
+    bool sends = true;
+};
+
+QList<MediaLine> mediaLines(const QString& sdp)
+{
+    QList<MediaLine> lines;
+    const QStringList rows = sdp.split(QRegularExpression(QStringLiteral("\r?\n")));
+    for (const QString& row : rows) {
+        if (row.startsWith(QLatin1String("m="))) {
+            lines.append({row.mid(2).section(QLatin1Char(' '), 0, 0), {}, true});
+        } else if (!lines.isEmpty()) {
+            if (row.startsWith(QLatin1String("a=mid:")))
+                lines.last().mid = row.mid(6).trimmed();
+            else if (row == QLatin1String("a=recvonly") || row == QLatin1String("a=inactive"))
+                lines.last().sends = false;
+        }
+    }
+    return lines;
+}
+
+GstSDPMessage* parseSdp(const QString& text)
+{
+    GstSDPMessage* message = nullptr;
+    if (gst_sdp_message_new_from_text(text.toUtf8().constData(), &message) != GST_SDP_OK) {
+        if (message)
+            gst_sdp_message_free(message);
+        return nullptr;
+    }
+    return message;
+}
+
+GstFlowReturn onRemoteSample(GstAppSink* sink, gpointer data)
+{
+    auto* track = static_cast<RTCMediaStreamTrack*>(data);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_EOS;
+    track->deliver(sample);
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+}  // namespace
+
+RTCPeerConnection::RTCPeerConnection(const QList<RTCICEServer>& servers, const RTCMediaConstraints& constraints,
+                                     RTCPeerConnectionDelegate* delegate, const Settings& settings, QObject* parent)
+    : QObject(parent), m_delegate(delegate), m_settings(settings), m_bridge(std::make_shared<Bridge>())
+{
+    Q_UNUSED(constraints);  // DTLS-SRTP is always on
+    m_bridge->pc = this;
+    if (!RTCGst::ensureInitialized()) {
+        qWarning("webrtc: %s", qPrintable(RTCGst::initError()));
+        return;
+    }
+    m_pipeline = gst_pipeline_new(nullptr);
+    m_webrtc = RTCGst::make("webrtcbin", "webrtc");
+    if (!m_pipeline || !m_webrtc) {
+        if (m_pipeline)
+            gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+        m_webrtc = nullptr;
+        return;
+    }
+    gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+    if (m_settings.relayOnly)
+        g_object_set(m_webrtc, "ice-transport-policy", GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY, nullptr);
+    for (const RTCICEServer& server : servers) {
+        const QString uri = server.uri;
+        const QString hostPort = uri.section(QLatin1Char(':'), 1).section(QLatin1Char('?'), 0, 0);
+        if (uri.startsWith(QLatin1String("stun:"))) {
+            g_object_set(m_webrtc, "stun-server", ("stun://" + hostPort).toUtf8().constData(), nullptr);
+        } else if (uri.startsWith(QLatin1String("turn:"))) {
+            const QString turn = QStringLiteral("turn://%1:%2@%3")
+                                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(server.username)),
+                                          QString::fromLatin1(QUrl::toPercentEncoding(server.password)), hostPort);
+            gboolean added = FALSE;
+            g_signal_emit_by_name(m_webrtc, "add-turn-server", turn.toUtf8().constData(), &added);
+        }
+    }
+
+    // ICE: UDP only, gathered on the configured addresses (libnice finds none on a machine
+    // whose only network is loopback unless told).
+    GstWebRTCICE* ice = nullptr;
+    g_object_get(m_webrtc, "ice-agent", &ice, nullptr);
+    if (ice) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp"))
+            g_object_set(ice, "ice-tcp", FALSE, nullptr);
+        if (!m_settings.localAddresses.isEmpty() && g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent")) {
+            NiceAgent* agent = nullptr;
+            g_object_get(ice, "agent", &agent, nullptr);
+            if (agent) {
+                for (const QString& address : m_settings.localAddresses) {
+                    NiceAddress nice;
+                    nice_address_init(&nice);
+                    if (nice_address_set_from_string(&nice, address.toUtf8().constData()))
+                        nice_agent_add_local_address(agent, &nice);
+                    else
+                        qWarning("webrtc: local address %s is not an IP address", qPrintable(address));
+                }
+                g_object_unref(agent);
+            }
+        }
+        gst_object_unref(ice);
+    }
+
+    g_signal_connect_data(m_webrtc, "on-ice-candidate",
+                          G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer data) {
+                              const QString text = QString::fromUtf8(candidate);
+                              post(*static_cast<BridgePtr*>(data),
+                                   [mline, text](RTCPeerConnection& pc) { pc.onIceCandidate(int(mline), text); });
+                          }),
+                          holder(m_bridge), dropHolder, GConnectFlags(0));
+    g_signal_connect_data(m_webrtc, "notify::ice-connection-state",
+                          G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
+                              GstWebRTCICEConnectionState state;
+                              g_object_get(object, "ice-connection-state", &state, nullptr);
+                              post(*static_cast<BridgePtr*>(data), [state](RTCPeerConnection& pc) { pc.onIceConnectionState(int(state)); });
+                          }),
+                          holder(m_bridge), dropHolder, GConnectFlags(0));
+    g_signal_connect_data(m_webrtc, "notify::ice-gathering-state",
+                          G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
+                              GstWebRTCICEGatheringState state;
+                              g_object_get(object, "ice-gathering-state", &state, nullptr);
+                              post(*static_cast<BridgePtr*>(data), [state](RTCPeerConnection& pc) { pc.onGatheringState(int(state)); });
+                          }),
+                          holder(m_bridge), dropHolder, GConnectFlags(0));
+    g_signal_connect_data(m_webrtc, "notify::signaling-state",
+                          G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
+                              GstWebRTCSignalingState state;
+                              g_object_get(object, "signaling-state", &state, nullptr);
+                              post(*static_cast<BridgePtr*>(data), [state](RTCPeerConnection& pc) { pc.onSignalingState(int(state)); });
+                          }),
+                          holder(m_bridge), dropHolder, GConnectFlags(0));
+    // Receive branches are GStreamer's own work: they are linked on the streaming thread.
+    g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
+                         if (GST_PAD_DIRECTION(pad) == GST_PAD_SRC)
+                             static_cast<RTCPeerConnection*>(data)->linkRemotePad(pad);
+                     }),
+                     this);
+}
+
+RTCPeerConnection::~RTCPeerConnection()
+{
+    close();
+}
+
+void RTCPeerConnection::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        g_signal_handlers_disconnect_matched(m_webrtc, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    }
+    for (const auto& stream : std::as_const(m_localStreams)) {
+        disconnect(stream.get(), nullptr, this, nullptr);
+        for (const auto& track : stream->audioTracks())
+            track->detachSink(m_appsrcs.value(QStringLiteral("audio")));
+        for (const auto& track : stream->videoTracks())
+            track->detachSink(m_appsrcs.value(QStringLiteral("video")));
+    }
+    for (GstElement* src : std::as_const(m_appsrcs))
+        gst_object_unref(src);
+    m_appsrcs.clear();
+    if (m_pipeline)
+        gst_object_unref(m_pipeline);
+    m_pipeline = nullptr;
+    m_webrtc = nullptr;
+    m_iceState = RTCICEConnectionState::Closed;
+    m_signalingState = RTCSignalingState::Closed;
+}
+
+int RTCPeerConnection::payloadType(const QString& sdp, const QString& mediaKind, const QString& encoding)
+{
+    QString kind;
+    const QStringList rows = sdp.split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QRegularExpression rtpmap(QStringLiteral("^a=rtpmap:(\\d+) ([^/]+)/"));
+    for (const QString& row : rows) {
+        if (row.startsWith(QLatin1String("m=")))
+            kind = row.mid(2).section(QLatin1Char(' '), 0, 0);
+        const auto match = rtpmap.match(row);
+        if (kind == mediaKind && match.hasMatch() && match.captured(2).compare(encoding, Qt::CaseInsensitive) == 0)
+            return match.captured(1).toInt();
+    }
+    return -1;
+}
+
+bool RTCPeerConnection::addStream(const std::shared_ptr<RTCMediaStream>& stream)
+{
+    if (!stream || m_closed)
+        return false;
+    if (!m_localStreams.contains(stream)) {
+        m_localStreams.append(stream);
+        connect(stream.get(), &RTCMediaStream::tracksChanged, this, [this] { applyStreams(); });
+    }
+    applyStreams();
+    return true;
+}
+
+void RTCPeerConnection::removeStream(const std::shared_ptr<RTCMediaStream>& stream)
+{
+    if (!stream || !m_localStreams.removeOne(stream))
+        return;
+    disconnect(stream.get(), nullptr, this, nullptr);
+    for (const auto& track : stream->audioTracks())
+        track->detachSink(m_appsrcs.value(QStringLiteral("audio")));
+    for (const auto& track : stream->videoTracks())
+        track->detachSink(m_appsrcs.value(QStringLiteral("video")));
+    applyStreams();
+}
+
+// Each send branch carries the first track of its kind among the local streams.
+void RTCPeerConnection::applyStreams()
+{
+    if (!m_branchesBuilt)
+        return;
+    GstElement* audioSrc = m_appsrcs.value(QStringLiteral("audio"));
+    GstElement* videoSrc = m_appsrcs.value(QStringLiteral("video"));
+    std::shared_ptr<RTCAudioTrack> audio;
+    std::shared_ptr<RTCVideoTrack> video;
+    for (const auto& stream : std::as_const(m_localStreams)) {
+        if (!audio && !stream->audioTracks().isEmpty())
+            audio = stream->audioTracks().first();
+        if (!video && !stream->videoTracks().isEmpty())
+            video = stream->videoTracks().first();
+        for (const auto& track : stream->audioTracks())
+            if (track != audio)
+                track->detachSink(audioSrc);
+        for (const auto& track : stream->videoTracks())
+            if (track != video)
+                track->detachSink(videoSrc);
+    }
+    if (audio)
+        audio->attachSink(audioSrc);
+    if (video)
+        video->attachSink(videoSrc);
+}
+
+GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int mline)
+{
+    QString description;
+    if (kind == QLatin1String("audio")) {
+        description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true "
+                                     "caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                                     "queue max-size-time=200000000 leaky=downstream ! audioconvert ! audioresample ! "
+                                     "opusenc bitrate=32000 ! rtpopuspay pt=%1 ! capsfilter caps=\"")
+                      + kAudioCaps + QStringLiteral("\"");
+    } else {
+        description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true "
+                                     "caps=video/x-raw,format=BGRx,width=640,height=480,framerate=15/1,pixel-aspect-ratio=1/1 ! "
+                                     "queue max-size-buffers=2 leaky=downstream ! videoconvert ! video/x-raw,format=I420 ! "
+                                     "vp8enc deadline=1 cpu-used=8 target-bitrate=500000 keyframe-max-dist=30 end-usage=cbr "
+                                     "threads=2 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
+                      + kVideoCaps + QStringLiteral("\"");
+    }
+    description = description.arg(pt);
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (!bin || error) {
+        qWarning("webrtc: %s send branch refused: %s", qPrintable(kind), error ? error->message : "unknown");
+        g_clear_error(&error);
+        return nullptr;
+    }
+    gst_bin_add(GST_BIN(m_pipeline), bin);
+    // Answering, the pad of the offer's media line takes the transceiver the offer made.
+    GstPad* sink = mline >= 0 ? gst_element_request_pad_simple(m_webrtc, QStringLiteral("sink_%1").arg(mline).toUtf8().constData())
+                              : gst_element_request_pad_simple(m_webrtc, "sink_%u");
+    if (!sink && mline >= 0)
+        sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
+    GstPad* src = gst_element_get_static_pad(bin, "src");
+    if (!sink || !src || gst_pad_link(src, sink) != GST_PAD_LINK_OK)
+        qWarning("webrtc: %s send branch not linked", qPrintable(kind));
+    if (sink) {
+        GstWebRTCRTPTransceiver* transceiver = nullptr;
+        g_object_get(sink, "transceiver", &transceiver, nullptr);
+        if (transceiver) {
+            GstCaps* caps = gst_caps_from_string((kind == QLatin1String("audio") ? kAudioCaps : kVideoCaps).arg(pt).toUtf8().constData());
+            g_object_set(transceiver, "codec-preferences", caps, "direction",
+                         GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+            gst_caps_unref(caps);
+            gst_object_unref(transceiver);
+        }
+        gst_object_unref(sink);
+    }
+    if (src)
+        gst_object_unref(src);
+    GstElement* appsrc = gst_bin_get_by_name(GST_BIN(bin), "src");
+    if (m_playing)
+        gst_element_sync_state_with_parent(bin);
+    return appsrc;
+}
+
+void RTCPeerConnection::addReceiveOnly(const QString& kind, int pt)
+{
+    GstCaps* caps = gst_caps_from_string((kind == QLatin1String("audio") ? kAudioCaps : kVideoCaps).arg(pt).toUtf8().constData());
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_signal_emit_by_name(m_webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps, &transceiver);
+    gst_caps_unref(caps);
+    if (transceiver)
+        gst_object_unref(transceiver);
+}
+
+// Send branches for the kinds that local tracks have: with the offer's payload numbers when
+// answering, so that the answer keeps them.
+void RTCPeerConnection::buildSendBranches(const QString& remoteOffer)
+{
+    if (m_branchesBuilt || !m_webrtc)
+        return;
+    m_branchesBuilt = true;
+    bool hasAudio = false;
+    bool hasVideo = false;
+    for (const auto& stream : std::as_const(m_localStreams)) {
+        hasAudio = hasAudio || !stream->audioTracks().isEmpty();
+        hasVideo = hasVideo || !stream->videoTracks().isEmpty();
+    }
+    int audioPt = kDefaultOpusPt;
+    int videoPt = kDefaultVp8Pt;
+    int audioLine = -1;
+    int videoLine = -1;
+    if (!remoteOffer.isEmpty()) {
+        audioPt = payloadType(remoteOffer, QStringLiteral("audio"), QStringLiteral("opus"));
+        videoPt = payloadType(remoteOffer, QStringLiteral("video"), QStringLiteral("VP8"));
+        const QList<MediaLine> lines = mediaLines(remoteOffer);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind == QLatin1String("audio") && audioLine < 0)
+                audioLine = i;
+            if (lines[i].kind == QLatin1String("video") && videoLine < 0)
+                videoLine = i;
+        }
+        hasAudio = hasAudio && audioPt >= 0 && audioLine >= 0;
+        hasVideo = hasVideo && videoPt >= 0 && videoLine >= 0;
+    }
+    if (hasAudio)
+        if (GstElement* src = buildSendBranch(QStringLiteral("audio"), audioPt, audioLine))
+            m_appsrcs.insert(QStringLiteral("audio"), src);
+    if (hasVideo)
+        if (GstElement* src = buildSendBranch(QStringLiteral("video"), videoPt, videoLine))
+            m_appsrcs.insert(QStringLiteral("video"), src);
+    applyStreams();
+}
+
+void RTCPeerConnection::startPipeline()
+{
+    if (m_playing || !m_pipeline)
+        return;
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        qWarning("webrtc: the connection's pipeline does not play");
+    m_playing = true;
+}
+
+void RTCPeerConnection::createOfferWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCMediaConstraints& constraints)
+{
+    if (m_closed || !m_webrtc)
+        return;
+    buildSendBranches({});
+    if (constraints.value(QStringLiteral("OfferToReceiveAudio")) == QLatin1String("true") && !m_appsrcs.contains(QStringLiteral("audio")))
+        addReceiveOnly(QStringLiteral("audio"), kDefaultOpusPt);
+    if (constraints.value(QStringLiteral("OfferToReceiveVideo")) == QLatin1String("true") && !m_appsrcs.contains(QStringLiteral("video")))
+        addReceiveOnly(QStringLiteral("video"), kDefaultVp8Pt);
+    startPipeline();
+    checkRelayGathering();
+    struct Call {
+        BridgePtr bridge;
+        RTCSessionDescriptionDelegate* delegate;
+    };
+    GstPromise* promise = gst_promise_new_with_change_func(
+        +[](GstPromise* promise, gpointer data) {
+            auto* call = static_cast<Call*>(data);
+            const GstStructure* reply = gst_promise_get_reply(promise);
+            QString error = errorOf(reply);
+            RTCSessionDescription description;
+            GstWebRTCSessionDescription* offer = nullptr;
+            if (error.isEmpty() && reply)
+                gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
+            if (offer) {
+                gchar* text = gst_sdp_message_as_text(offer->sdp);
+                description = {QStringLiteral("offer"), QString::fromUtf8(text)};
+                g_free(text);
+                gst_webrtc_session_description_free(offer);
+            } else if (error.isEmpty()) {
+                error = QStringLiteral("no offer");
+            }
+            RTCSessionDescriptionDelegate* delegate = call->delegate;
+            post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
+                if (delegate)
+                    delegate->didCreateSessionDescription(pc, description, error);
+            });
+            gst_promise_unref(promise);
+        },
+        new Call{m_bridge, delegate}, +[](gpointer data) { delete static_cast<Call*>(data); });
+    g_signal_emit_by_name(m_webrtc, "create-offer", nullptr, promise);
+}
+
+void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCMediaConstraints& constraints)
+{
+    Q_UNUSED(constraints);  // the answer follows the offer's media lines
+    if (m_closed || !m_webrtc)
+        return;
+    checkRelayGathering();
+    struct Call {
+        BridgePtr bridge;
+        RTCSessionDescriptionDelegate* delegate;
+    };
+    GstPromise* promise = gst_promise_new_with_change_func(
+        +[](GstPromise* promise, gpointer data) {
+            auto* call = static_cast<Call*>(data);
+            const GstStructure* reply = gst_promise_get_reply(promise);
+            QString error = errorOf(reply);
+            RTCSessionDescription description;
+            GstWebRTCSessionDescription* answer = nullptr;
+            if (error.isEmpty() && reply)
+                gst_structure_get(reply, "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &answer, nullptr);
+            if (answer) {
+                gchar* text = gst_sdp_message_as_text(answer->sdp);
+                description = {QStringLiteral("answer"), QString::fromUtf8(text)};
+                g_free(text);
+                gst_webrtc_session_description_free(answer);
+            } else if (error.isEmpty()) {
+                error = QStringLiteral("no answer");
+            }
+            RTCSessionDescriptionDelegate* delegate = call->delegate;
+            post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
+                if (delegate)
+                    delegate->didCreateSessionDescription(pc, description, error);
+            });
+            gst_promise_unref(promise);
+        },
+        new Call{m_bridge, delegate}, +[](gpointer data) { delete static_cast<Call*>(data); });
+    g_signal_emit_by_name(m_webrtc, "create-answer", nullptr, promise);
+}
+
+struct RTCPeerConnection::SetCall {
+    BridgePtr bridge;
+    RTCSessionDescriptionDelegate* delegate;
+    bool local;
+    RTCSessionDescription description;
+};
+
+void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, SetCall* call)
+{
+    GstSDPMessage* message = parseSdp(call->description.sdp);
+    const auto type = call->description.type == QLatin1String("offer") ? GST_WEBRTC_SDP_TYPE_OFFER
+                      : call->description.type == QLatin1String("pranswer") ? GST_WEBRTC_SDP_TYPE_PRANSWER
+                                                                            : GST_WEBRTC_SDP_TYPE_ANSWER;
+    if (!message) {
+        RTCSessionDescriptionDelegate* delegate = call->delegate;
+        post(call->bridge, [delegate](RTCPeerConnection& pc) {
+            if (delegate)
+                delegate->didSetSessionDescriptionWithError(pc, QStringLiteral("unreadable session description"));
+        });
+        delete call;
+        return;
+    }
+    GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(type, message);
+    GstPromise* promise = gst_promise_new_with_change_func(
+        +[](GstPromise* promise, gpointer data) {
+            auto* call = static_cast<SetCall*>(data);
+            const QString error = errorOf(gst_promise_get_reply(promise));
+            RTCSessionDescriptionDelegate* delegate = call->delegate;
+            const bool local = call->local;
+            const RTCSessionDescription description = call->description;
+            post(call->bridge, [delegate, error, local, description](RTCPeerConnection& pc) {
+                if (error.isEmpty()) {
+                    if (local)
+                        pc.m_localDescription = description;
+                    else
+                        pc.m_remoteDescription = description;
+                    if (!local) {
+                        if (description.type == QLatin1String("offer"))
+                            pc.buildSendBranches(description.sdp);
+                        pc.onRemoteMediaFlowing();
+                    }
+                }
+                if (delegate)
+                    delegate->didSetSessionDescriptionWithError(pc, error);
+            });
+            gst_promise_unref(promise);
+        },
+        call, +[](gpointer data) { delete static_cast<SetCall*>(data); });
+    g_signal_emit_by_name(webrtc, signal, description, promise);
+    gst_webrtc_session_description_free(description);
+}
+
+void RTCPeerConnection::setLocalDescriptionWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCSessionDescription& sdp)
+{
+    if (m_closed || !m_webrtc)
+        return;
+    setDescription(m_webrtc, "set-local-description", new SetCall{m_bridge, delegate, true, sdp});
+}
+
+void RTCPeerConnection::setRemoteDescriptionWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCSessionDescription& sdp)
+{
+    if (m_closed || !m_webrtc)
+        return;
+    prepareRemoteStream(sdp.sdp);
+    startPipeline();
+    setDescription(m_webrtc, "set-remote-description", new SetCall{m_bridge, delegate, false, sdp});
+}
+
+// The peer's stream and its tracks exist before any of its media arrives, as the peer's
+// description announces them.
+void RTCPeerConnection::prepareRemoteStream(const QString& sdp)
+{
+    if (!m_remoteStreams.isEmpty())
+        return;
+    QString label = QStringLiteral("ARDAMS");
+    const auto msid = QRegularExpression(QStringLiteral("a=msid:(\\S+)")).match(sdp);
+    if (msid.hasMatch() && msid.captured(1) != QLatin1String("-"))
+        label = msid.captured(1);
+    auto stream = std::make_shared<RTCMediaStream>(label);
+    for (const MediaLine& line : mediaLines(sdp)) {
+        if (!line.sends)
+            continue;
+        std::lock_guard<std::mutex> lock(m_remoteMutex);
+        if (line.kind == QLatin1String("audio") && !m_remoteAudio) {
+            m_remoteAudio = std::make_shared<RTCAudioTrack>(label + QStringLiteral("a0"));
+            stream->addAudioTrack(m_remoteAudio);
+        } else if (line.kind == QLatin1String("video") && !m_remoteVideo) {
+            m_remoteVideo = std::make_shared<RTCVideoTrack>(label + QStringLiteral("v0"), nullptr);
+            stream->addVideoTrack(m_remoteVideo);
+        }
+    }
+    m_remoteStreams.append(stream);
+}
+
+void RTCPeerConnection::onRemoteMediaFlowing()
+{
+    if (m_remoteAnnounced || m_remoteStreams.isEmpty())
+        return;
+    m_remoteAnnounced = true;
+    if (m_delegate)
+        m_delegate->addedStream(*this, m_remoteStreams.first());
+}
+
+void RTCPeerConnection::linkRemotePad(GstPad* pad)
+{
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure* structure = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+    const QString media = QString::fromUtf8(structure ? gst_structure_get_string(structure, "media") : nullptr);
+    if (caps)
+        gst_caps_unref(caps);
+    RTCMediaStreamTrack* track = nullptr;
+    QString description;
+    {
+        std::lock_guard<std::mutex> lock(m_remoteMutex);
+        if (media == QLatin1String("audio") && m_remoteAudio) {
+            track = m_remoteAudio.get();
+            description = QStringLiteral("queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample ! "
+                                         "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! tee name=t ! "
+                                         "queue ! appsink name=sink sync=false");
+            if (m_settings.playback)
+                description += QStringLiteral(" t. ! queue ! autoaudiosink");
+        } else if (media == QLatin1String("video") && m_remoteVideo) {
+            track = m_remoteVideo.get();
+            description = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
+                                         "appsink name=sink sync=false max-buffers=2 drop=true");
+        }
+    }
+    if (!track) {
+        description = QStringLiteral("fakesink");
+    }
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (!bin || error) {
+        qWarning("webrtc: receive branch refused: %s", error ? error->message : "unknown");
+        g_clear_error(&error);
+        return;
+    }
+    if (track) {
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = onRemoteSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, track, nullptr);
+        gst_object_unref(sink);
+    }
+    gst_bin_add(GST_BIN(m_pipeline), bin);
+    gst_element_sync_state_with_parent(bin);
+    GstPad* sinkPad = gst_element_get_static_pad(bin, "sink");
+    if (gst_pad_link(pad, sinkPad) != GST_PAD_LINK_OK)
+        qWarning("webrtc: receive branch for %s not linked", qPrintable(media));
+    gst_object_unref(sinkPad);
+}
+
+bool RTCPeerConnection::addICECandidate(const RTCICECandidate& candidate)
+{
+    if (m_closed || !m_webrtc || candidate.sdp.trimmed().isEmpty())
+        return false;
+    QString line = candidate.sdp.trimmed();
+    if (line.startsWith(QLatin1String("a=")))
+        line = line.mid(2);
+    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, candidate.sdpMLineIndex)), line.toUtf8().constData());
+    return true;
+}
+
+RTCSignalingState RTCPeerConnection::signalingState() const
+{
+    if (m_closed || !m_webrtc)
+        return RTCSignalingState::Closed;
+    GstWebRTCSignalingState state;
+    g_object_get(m_webrtc, "signaling-state", &state, nullptr);
+    switch (state) {
+    case GST_WEBRTC_SIGNALING_STATE_STABLE: return RTCSignalingState::Stable;
+    case GST_WEBRTC_SIGNALING_STATE_CLOSED: return RTCSignalingState::Closed;
+    case GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER: return RTCSignalingState::HaveLocalOffer;
+    case GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER: return RTCSignalingState::HaveRemoteOffer;
+    case GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_PRANSWER: return RTCSignalingState::HaveLocalPrAnswer;
+    case GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_PRANSWER: return RTCSignalingState::HaveRemotePrAnswer;
+    }
+    return RTCSignalingState::Stable;
+}
+
+void RTCPeerConnection::onIceCandidate(int mline, const QString& candidate)
+{
+    if (candidate.trimmed().isEmpty())
+        return;
+    ++m_localCandidates;
+    const QList<MediaLine> lines = mediaLines(m_localDescription.sdp);
+    const QString mid = mline >= 0 && mline < lines.size() ? lines.at(mline).mid : QString::number(mline);
+    if (m_delegate)
+        m_delegate->gotICECandidate(*this, {mid, mline, candidate});
+}
+
+void RTCPeerConnection::onIceConnectionState(int state)
+{
+    static const RTCICEConnectionState states[] = {RTCICEConnectionState::New,       RTCICEConnectionState::Checking,
+                                                   RTCICEConnectionState::Connected, RTCICEConnectionState::Completed,
+                                                   RTCICEConnectionState::Failed,    RTCICEConnectionState::Disconnected,
+                                                   RTCICEConnectionState::Closed};
+    if (state < 0 || state > 6)
+        return;
+    const RTCICEConnectionState mapped = states[state];
+    if (mapped == m_iceState)
+        return;
+    if (mapped == RTCICEConnectionState::Failed) {
+        if (m_failedReported)
+            return;
+        m_failedReported = true;
+    }
+    m_iceState = mapped;
+    if (m_delegate)
+        m_delegate->iceConnectionChanged(*this, mapped);
+}
+
+void RTCPeerConnection::onGatheringState(int state)
+{
+    const RTCICEGatheringState mapped = state == 2 ? RTCICEGatheringState::Complete
+                                        : state == 1 ? RTCICEGatheringState::Gathering
+                                                     : RTCICEGatheringState::New;
+    m_gatheringState = mapped;
+    if (m_delegate)
+        m_delegate->iceGatheringChanged(*this, mapped);
+    if (mapped == RTCICEGatheringState::Complete && m_settings.relayOnly && m_localCandidates == 0)
+        onIceConnectionState(GST_WEBRTC_ICE_CONNECTION_STATE_FAILED);
+}
+
+void RTCPeerConnection::onSignalingState(int state)
+{
+    m_signalingState = signalingState();
+    if (m_delegate)
+        m_delegate->signalingStateChanged(*this, m_signalingState);
+}
+
+// Relay-only gathering with wrong TURN credentials ends without a candidate, and may never
+// report its end: give it a bounded time.
+void RTCPeerConnection::checkRelayGathering()
+{
+    if (!m_settings.relayOnly || m_relayWatch)
+        return;
+    m_relayWatch = true;
+    QPointer<RTCPeerConnection> self(this);
+    QTimer::singleShot(m_settings.relayGatherTimeoutMs, this, [this] {
+        if (!m_closed && m_localCandidates == 0)
+            onIceConnectionState(GST_WEBRTC_ICE_CONNECTION_STATE_FAILED);
+    });
+}

@@ -1,0 +1,143 @@
+// Interop with Google's libwebrtc: a Node process (tests/interop/wrtc-peer.js over
+// @roamhq/wrtc) is demo user 10002 and calls us or answers us. libwebrtc gathers no loopback
+// candidates, so it reaches us through coturn on 127.0.0.1.
+#include "CallHarness.h"
+#include "DevServer.h"
+#include "TestSupport.h"
+
+#include "calls/BRMediaNotification.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Values.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class WrtcPeer final {
+public:
+    bool start(const testsupport::DevServer& server, int turnPort, const QString& role, const QString& kind)
+    {
+        const QString script = QDir(testsupport::sourceDir()).filePath(QStringLiteral("tests/interop/wrtc-peer.js"));
+        const QString module = QDir(testsupport::sourceDir()).filePath(QStringLiteral("devserver/node_modules/@roamhq/wrtc"));
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (node.isEmpty() || !QFileInfo::exists(module))
+            return false;
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { m_log += m_process.readAllStandardError(); });
+        m_process.start(node, {script, QStringLiteral("--api"), server.baseUrl(), QStringLiteral("--socket"), QString::number(server.socketPort()),
+                               QStringLiteral("--mobile"), QStringLiteral("13800000002"), QStringLiteral("--peer"), QStringLiteral("10001"),
+                               QStringLiteral("--role"), role, QStringLiteral("--kind"), kind, QStringLiteral("--turn"), QString::number(turnPort)});
+        return m_process.waitForStarted(5000) && waitFor(QStringLiteral("ready"), 15000).isValid();
+    }
+    ~WrtcPeer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+        }
+    }
+    QVariantMap waitFor(const QString& event, int timeoutMs)
+    {
+        QVariantMap found;
+        waitUntil([&] {
+            for (int i = 0; i < m_events.size(); ++i)
+                if (m_events[i].value(QStringLiteral("event")).toString() == event) {
+                    found = m_events.takeAt(i);
+                    return true;
+                }
+            return false;
+        }, timeoutMs);
+        return found;
+    }
+    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log.right(4000)) + QString::fromUtf8(m_out.right(2000)); }
+
+private:
+    void read()
+    {
+        const QByteArray chunk = m_process.readAllStandardOutput();
+        m_out += chunk;
+        m_buffer += chunk;
+        int end;
+        while ((end = m_buffer.indexOf('\n')) >= 0) {
+            m_events.append(Values::fromJson(m_buffer.left(end)).toMap());
+            m_buffer.remove(0, end + 1);
+        }
+    }
+    QProcess m_process;
+    QByteArray m_buffer;
+    QByteArray m_out;
+    QByteArray m_log;
+    QList<QVariantMap> m_events;
+};
+
+class CallInterop : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (!coturn.start())
+            GTEST_SKIP() << "coturn is not installed";
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        server.applyToConfig();
+        callharness::configureMedia(440, QStringLiteral("smpte"), coturn.port());
+        ASSERT_TRUE(callharness::signIn(QStringLiteral("13800000001")));
+        ASSERT_TRUE(callharness::connectSocket());
+        BRMediaNotification::sharedInstance().addNotifacation();
+    }
+    void TearDown() override
+    {
+        callharness::tapDisconnect();
+        testsupport::pump(200);
+        TOSocketManager::sharedInstance().disconnect();
+    }
+
+    testsupport::DevServer server;
+    callharness::Coturn coturn;
+};
+
+}  // namespace
+
+TEST_P(CallInterop, LibwebrtcCallsUsAndHearsAndSeesUs)
+{
+    const QString kind = QString::fromLatin1(GetParam());
+    WrtcPeer peer;
+    if (!peer.start(server, coturn.port(), QStringLiteral("caller"), kind))
+        GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
+    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
+    ASSERT_TRUE(callharness::tapConnect());
+    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
+        << Values::toJson(callharness::callState()).toStdString() << peer.log().toStdString();
+    EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
+    if (kind == QLatin1String("video")) {
+        EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("picture")).toBool(); }, 15000));
+    }
+}
+
+TEST_P(CallInterop, WeCallLibwebrtcAndHearAndSeeIt)
+{
+    const QString kind = QString::fromLatin1(GetParam());
+    WrtcPeer peer;
+    if (!peer.start(server, coturn.port(), QStringLiteral("callee"), kind))
+        GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
+    BRMediaNotification::sharedInstance().startChatType(kind == QLatin1String("voice") ? 1 : 0, 0, QStringLiteral("10002"));
+    ASSERT_FALSE(peer.waitFor(QStringLiteral("ringing"), 10000).isEmpty()) << peer.log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
+        << Values::toJson(callharness::callState()).toStdString() << peer.log().toStdString();
+    EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
+    if (kind == QLatin1String("video")) {
+        EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("picture")).toBool(); }, 15000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CallInterop, ::testing::Values("voice", "video"));

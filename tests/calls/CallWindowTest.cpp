@@ -1,0 +1,332 @@
+// The call windows, the dispatcher and the signalling handler on one device (no server: what
+// they send goes nowhere). Screenshots of every window state go to build/screens/calls_*.png.
+#include "CallHarness.h"
+#include "MediaProbe.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "calls/BRAudioChatView.h"
+#include "calls/BRChatManager.h"
+#include "calls/BRMediaNotification.h"
+#include "calls/BRNetCellMessageManager.h"
+#include "calls/BRRingCallManager.h"
+#include "calls/BRVideoChatHelper.h"
+#include "calls/BRVideoChatView.h"
+#include "calls/BRVideoTalkManager.h"
+#include "contacts/TOContactsModel.h"
+#include "messaging/BRChatStatusModel.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/DeviceSensors.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/SystemSound.h"
+#include "platform/sdk/UserNotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PanGesture.h"
+#include "platform/ui/Screen.h"
+#include "platform/webrtc/RTCMediaStream.h"
+#include "platform/webrtc/RTCVideoSource.h"
+#include "platform/webrtc/RTCVideoTrack.h"
+#include "storage/BRDBManager.h"
+#include "storage/TOSQDBContactsDataModel.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::pump;
+using testsupport::screenshot;
+using testsupport::waitUntil;
+
+namespace {
+
+const QString kPeer = QStringLiteral("10002");
+
+class CallWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        callharness::configureMedia(440, QStringLiteral("smpte"), 9);
+        UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}, {QStringLiteral("name"), QStringLiteral("陈安娜")}},
+                                           QStringLiteral("userInfo"));
+        TOContactsModel li;
+        li.contactId = kPeer;
+        li.nickName = QStringLiteral("李博文");
+        li.isBlack = QStringLiteral("0");
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(li);
+        BRMediaNotification::sharedInstance().addNotifacation();
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
+    }
+    void TearDown() override
+    {
+        BRVideoChatHelper::sharedInstance().exitRoom();
+        BRChatManager::sharedInstance().endRinging();
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
+        pump(50);
+    }
+    static QString busy() { return Values::string(UserDefaults::standard().objectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"))); }
+    static QVariantMap answer(const QString& type, const QString& content)
+    {
+        return {{QStringLiteral("messageType"), type}, {QStringLiteral("content"), content}, {QStringLiteral("fromId"), 10002},
+                {QStringLiteral("fromType"), QStringLiteral("1")}};
+    }
+};
+
+}  // namespace
+
+TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    dispatcher.startChatType(1, 0, kPeer);
+    BRAudioChatView* window = dispatcher.audioChatView();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(busy(), kPeer);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_DOUBLE_EQ(window->windowLevel(), Window::kLevelAlert + 1);
+    EXPECT_EQ(window->nameLabel()->text(), QStringLiteral("李博文"));
+    EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("稍等..."));
+    EXPECT_TRUE(window->connectBtn()->isHidden());
+    EXPECT_EQ(window->disConnectBtn()->geometry().topLeft(), QPoint(127, 348));
+    ASSERT_TRUE(BRChatManager::sharedInstance().player());
+    EXPECT_EQ(BRChatManager::sharedInstance().player()->numberOfLoops(), 20);
+    EXPECT_TRUE(DeviceSensors::isIdleTimerDisabled());
+    screenshot(QStringLiteral("calls_voice_calling_out"));
+
+    // A second call while this one is up does nothing at all.
+    dispatcher.startChatType(0, 0, QStringLiteral("10003"));
+    EXPECT_FALSE(dispatcher.videoChatView());
+
+    window->onShrinkClick();
+    EXPECT_EQ(window->geometry(), QRect(375 - 102, 37, 85, 106));
+    EXPECT_TRUE(window->smallShadowView()->isVisible());
+    screenshot(QStringLiteral("calls_voice_thumbnail"));
+    // Dragged past the top-left corner it stays 59 from the side and 73 from the top.
+    testsupport::swipe(QPointF(375 - 60, 90), QPointF(2, 2), 200, 8);
+    pump(600);
+    EXPECT_NEAR(window->geometry().x() + window->width() / 2.0, 59, 1.0);
+    EXPECT_NEAR(window->geometry().y() + window->height() / 2.0, 73, 1.0);
+    window->click();
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 375, 667));
+
+    // A refusal stops the tone and leaves the window waiting.
+    dispatcher.acquireVideoMessage(answer(QStringLiteral("43"), QStringLiteral("0")));
+    EXPECT_FALSE(BRChatManager::sharedInstance().player()->isPlaying());
+    EXPECT_FALSE(window->isDismissed());
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("对方拒绝了您的请求")));
+
+    // 45 s without an answer: the time-out tone, "请稍等...", and 2 s later the window goes.
+    BRDBManager::shareIntance().insertDBWithModelTablename(BRChatStatusModel(), QStringLiteral("br_") + kPeer);
+    window->onBRTimerFired(*window->calleeResponseTimer());
+    EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("请稍等..."));
+    EXPECT_EQ(window->smallTimeLabel()->text(), QStringLiteral("请稍等..."));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("接听超时")));
+    screenshot(QStringLiteral("calls_voice_timed_out"));
+    QPointer<BRAudioChatView> guard(window);
+    ASSERT_TRUE(waitUntil([&] { return !guard || guard->isDismissed(); }, 3000));
+    EXPECT_TRUE(busy().isEmpty());
+    EXPECT_TRUE(BRDBManager::shareIntance().selectFromDB(QStringLiteral("br_") + kPeer).isEmpty());
+    EXPECT_FALSE(dispatcher.audioChatView());
+}
+
+TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    dispatcher.startChatType(1, 1, kPeer);
+    BRAudioChatView* first = dispatcher.audioChatView();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->connectBtn()->isHidden());
+    EXPECT_EQ(first->connectBtn()->geometry().x(), 191);
+    EXPECT_EQ(first->disConnectBtn()->geometry().x(), 63);
+    screenshot(QStringLiteral("calls_voice_ringing_in"));
+    first->onBRTimerFired(*first->calleeResponseTimer());  // time-out: dismissal due in 2 s
+    first->onDisConnect();                                 // hang-up at once
+    EXPECT_TRUE(busy().isEmpty());
+    dispatcher.startChatType(1, 1, QStringLiteral("10003"));  // a new call in between
+    BRAudioChatView* second = dispatcher.audioChatView();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    pump(2400);  // the first window's delayed dismissal is due now
+    EXPECT_EQ(busy(), QStringLiteral("10003"));
+    EXPECT_EQ(dispatcher.audioChatView(), second);
+    EXPECT_FALSE(second->isDismissed());
+}
+
+TEST_F(CallWindows, DispatcherTurnsAnswersIntoStatuses)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    struct Case {
+        const char* type;
+        const char* content;
+        const char* toast;
+        bool closesVideo;
+    };
+    const Case cases[] = {
+        {"45", "3", "对方正忙", true},
+        {"45", "0", "对方拒绝了您的请求", true},
+        {"45", "2", "对方挂断", true},
+        {"44", "0", "对方挂断", true},  // a withdrawn invitation ends the ringing
+        {"45", "7", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.content);
+        dispatcher.startChatType(0, 1, kPeer);
+        QPointer<BRVideoChatView> window = dispatcher.videoChatView();
+        ASSERT_TRUE(window);
+        dispatcher.acquireVideoMessage(answer(QString::fromLatin1(c.type), QString::fromLatin1(c.content)));
+        EXPECT_EQ(!window || window->isDismissed(), c.closesVideo);
+        if (c.toast)
+            EXPECT_TRUE(testsupport::findByText(QString::fromUtf8(c.toast)));
+        if (window && !window->isDismissed())
+            window->onDisConnect();
+        pump(20);
+        EXPECT_TRUE(busy().isEmpty());
+    }
+    // After the window went, a late acceptance only shows its toast.
+    dispatcher.acquireVideoMessage(answer(QStringLiteral("45"), QStringLiteral("1")));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
+    EXPECT_FALSE(dispatcher.videoChatView());
+}
+
+TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    dispatcher.startChatType(0, 0, kPeer);
+    BRVideoChatView* window = dispatcher.videoChatView();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->localRtcView() && window->localRtcView()->framesRendered() > 2; }, 8000));
+    EXPECT_TRUE(window->localRtcView()->isMirrored());
+    EXPECT_EQ(window->localRtcView()->parentWidget(), window->remoteVideoView());
+    screenshot(QStringLiteral("calls_video_calling_out_preview"));
+
+    // The peer's stream (a test pattern standing in for it) arrives.
+    auto source = std::make_shared<RTCVideoSource>(QStringLiteral("videotestsrc is-live=true pattern=ball"));
+    auto remoteTrack = std::make_shared<RTCVideoTrack>(QStringLiteral("ARDAMSv0"), source);
+    auto remote = std::make_shared<RTCMediaStream>(QStringLiteral("ARDAMS"));
+    remote->addVideoTrack(remoteTrack);
+    window->videoChatHelperAddRemoteStreamUserId(BRVideoChatHelper::sharedInstance(), remote, kPeer);
+    ASSERT_TRUE(waitUntil([&] { return window->remoteRtcView() && window->remoteRtcView()->framesRendered() > 2; }, 8000));
+    EXPECT_EQ(window->remoteRtcView()->parentWidget(), window->remoteVideoView());
+    EXPECT_EQ(window->localRtcView()->parentWidget(), window->localVideoView());
+    EXPECT_EQ(window->localVideoView()->geometry(), QRect(10, 667 - 119 - 140, 105, 140));
+    EXPECT_EQ(window->muteButtons().size(), 1);
+    EXPECT_EQ(window->cameraButtons().size(), 1);
+    pump(300);
+    screenshot(QStringLiteral("calls_video_connected"));
+
+    window->switchRemoteLocalVideoView();
+    EXPECT_EQ(window->localRtcView()->parentWidget(), window->remoteVideoView());
+    EXPECT_TRUE(window->switchState());
+    pump(200);
+    screenshot(QStringLiteral("calls_video_swapped"));
+    window->switchRemoteLocalVideoView();
+    EXPECT_FALSE(window->switchState());
+
+    window->onShrinkClick();
+    EXPECT_EQ(window->geometry(), QRect(375 - 122, 37, 105, 140));
+    pump(200);
+    screenshot(QStringLiteral("calls_video_thumbnail"));
+    window->onDisConnect();
+    EXPECT_TRUE(busy().isEmpty());
+}
+
+TEST(CallWindowGeometry, PictureMarginsKeepTheAspectRatio)
+{
+    struct Case {
+        QSizeF video;
+        QSizeF container;
+        double margin;
+    };
+    const Case cases[] = {
+        {{640, 480}, {325, 600}, (325 - 640.0 / 480 * 600) / 2},
+        {{480, 640}, {325, 600}, -62.5},
+        {{480, 640}, {105, 140}, 0},
+        {{0, 0}, {105, 140}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(BRVideoChatView::marginFor(c.video, c.container), c.margin, 1e-9);
+}
+
+TEST(CallSignalling, InvitationAgeIsReceiveLessSendTime)
+{
+    struct Case {
+        QVariant send;
+        QVariant receive;
+        std::optional<qint64> age;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1700000000000"), QStringLiteral("1700000003000"), 3000},
+        {QStringLiteral("1700000000000"), 1700000045001LL, 45001},
+        {QStringLiteral("1700000000100"), QStringLiteral("1700000000000"), -100},
+        {QStringLiteral("1700000000000"), QVariant(), std::nullopt},
+        {QString(), QStringLiteral("1700000000000"), std::nullopt},
+        {QStringLiteral("abc"), QStringLiteral("1700000000000"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QVariantMap message{{QStringLiteral("sendTime"), c.send}};
+        if (c.receive.isValid())
+            message.insert(QStringLiteral("receiveTime"), c.receive);
+        EXPECT_EQ(BRNetCellMessageManager::ageOf(message), c.age) << Values::string(c.send).toStdString();
+    }
+}
+
+TEST_F(CallWindows, HandlerRingsFreshInvitationsOnlyAndAnswersBusy)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto invitation = [&](qint64 age, const QString& type, const QString& from) {
+        return QVariantMap{{QStringLiteral("messageType"), type}, {QStringLiteral("content"), QStringLiteral("1")},
+                           {QStringLiteral("fromId"), from.toLongLong()}, {QStringLiteral("fromType"), QStringLiteral("1")},
+                           {QStringLiteral("sendTime"), QString::number(now - age)}, {QStringLiteral("receiveTime"), QString::number(now)},
+                           {QStringLiteral("msgId"), QStringLiteral("M%1").arg(age)}};
+    };
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    struct Case {
+        qint64 age;
+        bool rings;
+    };
+    for (const Case c : {Case{3000, true}, Case{-20, true}, Case{3001, false}, Case{45000, false}, Case{45001, false}}) {
+        SCOPED_TRACE(c.age);
+        BRNetCellMessageManager::receiveNetCallMessage(invitation(c.age, QStringLiteral("42"), kPeer));
+        EXPECT_EQ(dispatcher.audioChatView() != nullptr, c.rings);
+        if (auto* window = dispatcher.audioChatView())
+            window->onDisConnect();
+        pump(20);
+    }
+    // A friend's invitation becomes a record, whatever its age.
+    EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("42 1 peer")), 5);
+
+    // Busy with 10003: an invitation from the friend rings nothing.
+    UserDefaults::standard().setObject(QStringLiteral("10003"), QStringLiteral("NSUSERDEFILE_ISBUSY"));
+    BRNetCellMessageManager::receiveNetCallMessage(invitation(0, QStringLiteral("44"), kPeer));
+    EXPECT_FALSE(dispatcher.videoChatView());
+    EXPECT_EQ(busy(), QStringLiteral("10003"));
+}
+
+TEST_F(CallWindows, VoipPushRingsInTheBackgroundOnly)
+{
+    auto& client = BRVideoTalkManager::sharedClinet();
+    client.initWithSever();
+    auto& ring = BRRingCallManager::sharedMCCall();
+    int vibrations = 0;
+    SystemSound::setObserver([&](unsigned id) { vibrations += id == SystemSound::kVibrate; });
+    const QVariantMap call{{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("fromName"), QStringLiteral("陈安娜")},
+                           {QStringLiteral("messageType"), QStringLiteral("44")}};
+    client.applicationStateChanged(false);
+    client.registry()->deliverIncomingPush(call);
+    EXPECT_FALSE(ring.shockTimer()->isRunning()) << "an active app is not rung by pushes";
+    client.applicationStateChanged(true);
+    client.registry()->deliverIncomingPush(call);
+    EXPECT_TRUE(ring.shockTimer()->isRunning());
+    EXPECT_EQ(ring.request().value(QStringLiteral("body")).toString(), QStringLiteral("陈安娜邀请你进行视频通话"));
+    EXPECT_EQ(ring.request().value(QStringLiteral("sound")).toString(), QStringLiteral("video_chat_push.mp3"));
+    ring.onBRTimerFired(*ring.shockTimer());
+    EXPECT_EQ(vibrations, 1);
+    client.registry()->deliverIncomingPush({{QStringLiteral("cmd"), QStringLiteral("cancel")}});
+    EXPECT_FALSE(ring.shockTimer()->isRunning());
+    EXPECT_EQ(ring.request().value(QStringLiteral("body")).toString(), QStringLiteral("您有未接来电"));
+    const QVariantList pending = UserNotificationCenter::current().pendingNotificationRequests();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.first().toMap().value(QStringLiteral("identifier")).toString(), QStringLiteral("Voip_Push"));
+    SystemSound::setObserver({});
+    client.applicationStateChanged(false);
+}

@@ -1,0 +1,161 @@
+'use strict';
+
+// A demo user driven by Google's libwebrtc (@roamhq/wrtc) over the local server's realtime
+// socket: it calls or answers one-to-one calls with the app's signalling (types 42 to 49),
+// sends a 660 Hz tone and a moving test picture, and reports on standard output (one JSON
+// object a line) the tone it hears and whether it sees pictures.
+//
+//   node wrtc-peer.js --api http://127.0.0.1:PORT --socket PORT --mobile 13800000002 \
+//        --peer 10001 --role callee|caller --kind voice|video [--turn PORT] [--relay]
+const path = require('node:path');
+const devserver = path.join(__dirname, '..', '..', 'devserver');
+const { Client, connectSocket, waitForConnect } = require(path.join(devserver, 'tools', 'testkit'));
+const wrtc = require(path.join(devserver, 'node_modules', '@roamhq', 'wrtc'));
+const { randomUUID } = require('node:crypto');
+
+const args = {};
+for (let i = 2; i < process.argv.length; i++) {
+  const key = process.argv[i].replace(/^--/, '');
+  const next = process.argv[i + 1];
+  if (next === undefined || next.startsWith('--')) args[key] = true;
+  else { args[key] = next; i++; }
+}
+const voice = args.kind !== 'video';
+const report = (event, extra = {}) => process.stdout.write(`${JSON.stringify({ event, ...extra })}\n`);
+
+const RATE = 48000;
+const TONE = 660;
+
+function goertzel(samples, hz) {
+  const k = 2 * Math.cos((2 * Math.PI * hz) / RATE);
+  let s1 = 0; let s2 = 0; let energy = 0;
+  for (const v of samples) {
+    const x = v / 32768;
+    energy += x * x;
+    const s0 = x + k * s1 - s2; s2 = s1; s1 = s0;
+  }
+  if (energy < 1e-9) return 0;
+  return (s1 * s1 + s2 * s2 - k * s1 * s2) / ((energy * samples.length) / 2);
+}
+
+async function main() {
+  const client = new Client(args.api);
+  const session = await client.login(args.mobile);
+  if (!session.token) throw new Error(`login refused: ${JSON.stringify(session.login)}`);
+  const socket = connectSocket(`http://127.0.0.1:${args.socket}`, session.token);
+  await waitForConnect(socket);
+  const me = String(session.userId);
+  socket.emit('chat', { fromId: me, messageType: '1', devType: '2', versionType: '1.0.0' });
+  report('ready', { userId: me });
+
+  const send = (type, content) => socket.emit('chat', {
+    fromId: me, destId: String(args.peer), devType: '2', fromType: '1', sendTime: String(Date.now()),
+    messageType: String(type), content, msgId: randomUUID().toUpperCase(), imageIconUrl: '', fromName: 'wrtc',
+  }, () => {});
+  const json = (o) => JSON.stringify(o, null, 4);
+
+  const iceServers = [];
+  if (args.turn) iceServers.push({ urls: `turn:127.0.0.1:${args.turn}`, username: 'rotm4816', credential: '870492' });
+  const pc = new wrtc.RTCPeerConnection({ iceServers, iceTransportPolicy: args.relay ? 'relay' : 'all' });
+
+  // Our tone, 10 ms frames.
+  const audioSource = new wrtc.nonstandard.RTCAudioSource();
+  pc.addTrack(audioSource.createTrack());
+  let phase = 0;
+  const audioTimer = setInterval(() => {
+    const samples = new Int16Array(RATE / 100);
+    for (let i = 0; i < samples.length; i++) { samples[i] = Math.round(Math.sin(phase) * 9000); phase += (2 * Math.PI * TONE) / RATE; }
+    audioSource.onData({ samples, sampleRate: RATE, bitsPerSample: 16, channelCount: 1, numberOfFrames: samples.length });
+  }, 10);
+  let videoTimer = null;
+  if (!voice) {
+    const videoSource = new wrtc.nonstandard.RTCVideoSource();
+    pc.addTrack(videoSource.createTrack());
+    const width = 320; const height = 240;
+    let t = 0;
+    videoTimer = setInterval(() => {
+      const data = new Uint8ClampedArray((width * height * 3) / 2);
+      for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) data[y * width + x] = ((x + t) >> 4) % 2 ? 235 : 16;
+      data.fill(128, width * height);
+      videoSource.onFrame({ width, height, data });
+      t += 4;
+    }, 66);
+  }
+
+  const heard = [];
+  let toneReported = false;
+  let pictures = 0;
+  pc.ontrack = ({ track }) => {
+    if (track.kind === 'audio') {
+      const sink = new wrtc.nonstandard.RTCAudioSink(track);
+      sink.ondata = ({ samples, sampleRate }) => {
+        if (sampleRate !== RATE) return;
+        heard.push(...samples);
+        if (heard.length < RATE / 5) return;
+        const window = heard.splice(0, heard.length);
+        if (window.every((v) => v === 0)) { report('silence'); return; }
+        const scores = [440, 880].map((hz) => [hz, goertzel(window, hz)]);
+        const best = scores.sort((a, b) => b[1] - a[1])[0];
+        if (best[1] > 0.2 && !toneReported) { toneReported = true; report('tone', { hz: best[0] }); }
+      };
+    } else {
+      const sink = new wrtc.nonstandard.RTCVideoSink(track);
+      sink.onframe = ({ frame }) => {
+        const y = frame.data.subarray(0, frame.width * frame.height);
+        let min = 255; let max = 0;
+        for (let i = 0; i < y.length; i += 97) { min = Math.min(min, y[i]); max = Math.max(max, y[i]); }
+        if (max - min > 40 && ++pictures === 5) report('picture', { width: frame.width, height: frame.height });
+      };
+    }
+  };
+  pc.onicecandidate = ({ candidate }) => {
+    if (candidate) send(49, json({ sdpMLineIndex: String(candidate.sdpMLineIndex), sdpMid: candidate.sdpMid, candidate: candidate.candidate }));
+  };
+  pc.oniceconnectionstatechange = () => report('ice', { state: pc.iceConnectionState });
+
+  const request = voice ? 42 : 44;
+  const reply = voice ? 43 : 45;
+  socket.on('chat', async (msg) => {
+    if (String(msg.fromId) !== String(args.peer)) return;
+    const type = Number(msg.messageType);
+    try {
+      if (args.role === 'callee' && type === request && msg.content === '1') {
+        report('ringing');
+        send(reply, '1');
+      } else if (type === 47) {
+        const offer = JSON.parse(msg.content);
+        await pc.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
+        const answer = await pc.createAnswer();
+        await pc.setLocalDescription(answer);
+        send(48, json({ type: 'answer', sdp: pc.localDescription.sdp }));
+      } else if (type === 48) {
+        await pc.setRemoteDescription({ type: 'answer', sdp: JSON.parse(msg.content).sdp });
+      } else if (type === 49) {
+        const c = JSON.parse(msg.content);
+        await pc.addIceCandidate({ candidate: c.candidate, sdpMid: c.sdpMid, sdpMLineIndex: Number(c.sdpMLineIndex) });
+      } else if (args.role === 'caller' && type === reply && msg.content === '1') {
+        report('accepted');
+        const offer = await pc.createOffer();
+        await pc.setLocalDescription(offer);
+        send(47, json({ type: 'offer', sdp: pc.localDescription.sdp }));
+      } else if (type === reply && msg.content === '2') {
+        report('hungup');
+      }
+    } catch (err) {
+      report('error', { message: String(err && err.message) });
+    }
+  });
+
+  if (args.role === 'caller') send(request, '1');
+  process.stdin.on('data', (d) => { if (String(d).includes('quit')) finish(); });
+  process.stdin.on('end', finish);
+  function finish() {
+    clearInterval(audioTimer);
+    if (videoTimer) clearInterval(videoTimer);
+    pc.close();
+    socket.close();
+    process.exit(0);
+  }
+}
+
+main().catch((err) => { report('error', { message: String(err && err.stack) }); process.exit(1); });

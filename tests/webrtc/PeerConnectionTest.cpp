@@ -1,0 +1,165 @@
+// Two peer connections of this process call each other over 127.0.0.1: offer, answer and
+// candidates handed across directly, test tones and test patterns both ways.
+#include "MediaProbe.h"
+#include "TestSupport.h"
+
+#include "platform/foundation/Config.h"
+#include "platform/webrtc/RTCAudioTrack.h"
+#include "platform/webrtc/RTCEAGLVideoView.h"
+#include "platform/webrtc/RTCMediaStream.h"
+#include "platform/webrtc/RTCPeerConnection.h"
+#include "platform/webrtc/RTCPeerConnectionDelegate.h"
+#include "platform/webrtc/RTCPeerConnectionFactory.h"
+#include "platform/webrtc/RTCVideoCapturer.h"
+#include "platform/webrtc/RTCVideoSource.h"
+#include "platform/webrtc/RTCVideoTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::waitUntil;
+
+namespace {
+
+// One side: its connection, its local stream and what it received.
+struct Side final : RTCPeerConnectionDelegate, RTCSessionDescriptionDelegate {
+    RTCPeerConnectionFactory factory;
+    std::unique_ptr<RTCPeerConnection> pc;
+    std::shared_ptr<RTCMediaStream> local;
+    std::shared_ptr<RTCMediaStream> remote;
+    Side* other = nullptr;
+    QList<RTCICECandidate> candidates;
+    RTCICEConnectionState ice = RTCICEConnectionState::New;
+    QString error;
+
+    void build(int toneHz, const QString& pattern, bool video)
+    {
+        Config::setOverride(QStringLiteral("webrtc/toneHz"), toneHz);
+        Config::setOverride(QStringLiteral("webrtc/frontPattern"), pattern);
+        local = factory.mediaStreamWithLabel(QStringLiteral("ARDAMS"));
+        local->addAudioTrack(factory.audioTrackWithID(QStringLiteral("ARDAMSa0")));
+        if (video) {
+            auto capturer = RTCVideoCapturer::capturerWithDeviceName(QStringLiteral("Test Camera Front"));
+            auto source = factory.videoSourceWithCapturer(capturer, {});
+            local->addVideoTrack(factory.videoTrackWithID(QStringLiteral("ARDAMSv0"), source));
+        }
+        QList<RTCICEServer> servers;
+        pc.reset(factory.peerConnectionWithICEServers(servers, {}, this));
+        ASSERT_TRUE(pc);
+        pc->addStream(local);
+    }
+
+    void didCreateSessionDescription(RTCPeerConnection& c, const RTCSessionDescription& sdp, const QString& e) override
+    {
+        if (!e.isEmpty())
+            error = e;
+        else
+            c.setLocalDescriptionWithDelegate(this, sdp);
+    }
+    void didSetSessionDescriptionWithError(RTCPeerConnection& c, const QString& e) override
+    {
+        if (!e.isEmpty()) {
+            error = e;
+            return;
+        }
+        if (c.signalingState() == RTCSignalingState::HaveRemoteOffer)
+            c.createAnswerWithDelegate(this, {});
+        else if (c.signalingState() == RTCSignalingState::HaveLocalOffer)
+            other->pc->setRemoteDescriptionWithDelegate(other, c.localDescription());
+        else if (c.signalingState() == RTCSignalingState::Stable && c.localDescription().type == QLatin1String("answer"))
+            other->pc->setRemoteDescriptionWithDelegate(other, c.localDescription());
+    }
+    void gotICECandidate(RTCPeerConnection&, const RTCICECandidate& candidate) override
+    {
+        candidates << candidate;
+        other->pc->addICECandidate(candidate);
+    }
+    void addedStream(RTCPeerConnection&, const std::shared_ptr<RTCMediaStream>& stream) override { remote = stream; }
+    void iceConnectionChanged(RTCPeerConnection&, RTCICEConnectionState state) override { ice = state; }
+};
+
+class PeerConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!RTCPeerConnectionFactory::initializeSSL())
+            GTEST_SKIP() << "no WebRTC here";
+        Config::setOverride(QStringLiteral("webrtc/testSources"), true);
+        Config::setOverride(QStringLiteral("webrtc/localAddresses"), QStringLiteral("127.0.0.1"));
+        Config::setOverride(QStringLiteral("webrtc/playback"), false);
+        a.other = &b;
+        b.other = &a;
+    }
+    void TearDown() override { Config::clearOverrides(); }
+
+    Side a;
+    Side b;
+};
+
+}  // namespace
+
+TEST_F(PeerConnectionTest, ToneAndPatternFlowBothWaysOverLoopback)
+{
+    a.build(440, QStringLiteral("smpte"), true);
+    b.build(880, QStringLiteral("ball"), true);
+    a.pc->createOfferWithDelegate(&a, {{{QStringLiteral("OfferToReceiveAudio"), QStringLiteral("true")}}, {}});
+    ASSERT_TRUE(waitUntil([&] { return a.remote && b.remote; }, 15000)) << a.error.toStdString() << b.error.toStdString();
+    ASSERT_EQ(a.remote->audioTracks().size(), 1);
+    ASSERT_EQ(a.remote->videoTracks().size(), 1);
+    ASSERT_EQ(b.remote->videoTracks().size(), 1);
+    EXPECT_FALSE(a.candidates.isEmpty());
+    for (const auto& c : a.candidates + b.candidates)
+        EXPECT_TRUE(c.sdp.contains(QLatin1String("127.0.0.1"))) << c.sdp.toStdString();
+
+    auto heard = [](Side& s) { return s.remote->audioTracks().first()->recentSamples(9600); };
+    ASSERT_TRUE(waitUntil([&] {
+        return testsupport::dominantTone(heard(a), {440, 880}) == 880 && testsupport::dominantTone(heard(b), {440, 880}) == 440;
+    }, 15000)) << "a hears " << testsupport::dominantTone(heard(a), {440, 880}) << ", b hears "
+               << testsupport::dominantTone(heard(b), {440, 880});
+
+    RTCEAGLVideoView view;
+    view.resize(320, 240);
+    a.remote->videoTracks().first()->addRenderer(&view);
+    ASSERT_TRUE(waitUntil([&] {
+        return testsupport::hasPicture(a.remote->videoTracks().first()->lastFrame())
+               && testsupport::hasPicture(b.remote->videoTracks().first()->lastFrame()) && view.framesRendered() > 3;
+    }, 15000));
+    EXPECT_EQ(view.videoSize(), QSize(640, 480));
+    EXPECT_TRUE(a.ice == RTCICEConnectionState::Connected || a.ice == RTCICEConnectionState::Completed);
+    a.remote->videoTracks().first()->removeRenderer(&view);
+
+    // A removed track stops sending; put back, it flows again.
+    auto tone = a.local->audioTracks().first();
+    a.local->removeAudioTrack(tone);
+    const qint64 before = b.remote->audioTracks().first()->framesDelivered();
+    testsupport::pump(600);
+    a.local->addAudioTrack(tone);
+    ASSERT_TRUE(waitUntil([&] { return b.remote->audioTracks().first()->framesDelivered() > before + 20; }, 5000));
+
+    a.pc->close();
+    b.pc->close();
+    EXPECT_EQ(a.pc->signalingState(), RTCSignalingState::Closed);
+}
+
+TEST_F(PeerConnectionTest, VoiceOnlyOfferCarriesNoVideo)
+{
+    a.build(440, QStringLiteral("smpte"), false);
+    b.build(880, QStringLiteral("ball"), false);
+    a.pc->createOfferWithDelegate(&a, {{{QStringLiteral("OfferToReceiveAudio"), QStringLiteral("true")}}, {}});
+    ASSERT_TRUE(waitUntil([&] { return a.remote && b.remote; }, 15000));
+    EXPECT_FALSE(a.pc->localDescription().sdp.contains(QLatin1String("m=video")));
+    EXPECT_TRUE(b.remote->videoTracks().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return testsupport::dominantTone(b.remote->audioTracks().first()->recentSamples(9600), {440, 880}) == 440; },
+                          15000));
+}
+
+TEST(RTCPeerConnectionPayload, FindsCodecNumbersByKind)
+{
+    const QString sdp = QStringLiteral("v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111 103\r\na=rtpmap:111 opus/48000/2\r\n"
+                                       "m=video 9 UDP/TLS/RTP/SAVPF 96 98\r\na=rtpmap:96 VP8/90000\r\na=rtpmap:98 VP9/90000\r\n");
+    EXPECT_EQ(RTCPeerConnection::payloadType(sdp, QStringLiteral("audio"), QStringLiteral("OPUS")), 111);
+    EXPECT_EQ(RTCPeerConnection::payloadType(sdp, QStringLiteral("video"), QStringLiteral("VP8")), 96);
+    EXPECT_EQ(RTCPeerConnection::payloadType(sdp, QStringLiteral("video"), QStringLiteral("opus")), -1);
+    EXPECT_EQ(RTCPeerConnection::payloadType(QString(), QStringLiteral("audio"), QStringLiteral("opus")), -1);
+}
