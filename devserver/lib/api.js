@@ -8,6 +8,7 @@ const { text, idValue, intValue, nowMs } = require('./util');
 const views = require('./views');
 const { createAccountApi } = require('./api-account');
 const { createChatApi } = require('./api-chat');
+const { createWalletApi } = require('./api-wallet');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -316,6 +317,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
 
   Object.assign(handlers, createAccountApi({ state, ok, fail }));
   Object.assign(handlers, createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }));
+  Object.assign(handlers, createWalletApi({ state, log, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 
