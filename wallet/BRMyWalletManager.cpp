@@ -18,6 +18,15 @@ QString lyToken()
 
 }  // namespace
 
+QString BRMyWalletManager::currentAccount()
+{
+    const QString account = TOAccountModel::myself().account;
+    if (!account.isEmpty())
+        return account;
+    return Values::string(
+        UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo")).value(QStringLiteral("account")));
+}
+
 BRMyWalletManager& BRMyWalletManager::sharedManager()
 {
     static BRMyWalletManager manager;
@@ -52,7 +61,7 @@ void BRMyWalletManager::rechargeSuccessWithenCodeStr(const QString& receipt, con
 {
     postDataWithInterfaceName(kAddCoinPath,
                               {{QStringLiteral("receipt"), receipt},
-                               {QStringLiteral("account"), TOAccountModel::myself().account},
+                               {QStringLiteral("account"), currentAccount()},
                                {QStringLiteral("money"), money},
                                {QStringLiteral("coin"), coin},
                                {QStringLiteral("order_no"), orderNo},

@@ -36,6 +36,8 @@ public:
     void postDataWithInterfaceName(const QString& path, const QVariantMap& parameters, Completed completed);
 
     static const QString kAddCoinPath;
+    // The signed-in user's account name: the stored profile's, else the login's user record's.
+    [[nodiscard]] static QString currentAccount();
 
 private:
     BRMyWalletManager() = default;

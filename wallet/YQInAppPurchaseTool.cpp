@@ -206,7 +206,7 @@ void YQInAppPurchaseTool::verify(const QString& productIdentifier, const QString
 {
     const QString receipt = receiptText();
     dismissHud();
-    const QString account = TOAccountModel::myself().account;
+    const QString account = BRMyWalletManager::currentAccount();
     const QString price = priceOfProduct(productIdentifier);
     // Without these the partner could only refuse, and a refusal would finish the purchase:
     // keep it for its next delivery instead.

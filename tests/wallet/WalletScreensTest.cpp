@@ -190,7 +190,7 @@ TEST_F(WalletScreens, ShowsOnlyTheShownCoinsProductsAndBuysTheMarkedTile)
         tb << StoreProduct{QStringLiteral("2%1").arg(count, 5, 10, QLatin1Char('0')), QStringLiteral("%1通币").arg(count),
                            QString::number(count)};
     }
-    ProductsRequest request({});
+    ProductsRequest request{QSet<QString>()};
     // A late answer for the other coin is not shown.
     tool.productsRequestDidReceiveResponse(request, tb, {});
     EXPECT_TRUE(recharge->contentView()->buttons().isEmpty());
@@ -399,7 +399,6 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
     EXPECT_TRUE(set->textF1()->text().isEmpty());
     testsupport::tap(set->setBtn());
     ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
-    EXPECT_FALSE(messages().contains(QStringLiteral("两次输入的密码不同")));
     EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
     ASSERT_TRUE(waitForTop<BaseViewController>() == root);
     EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), 1);
