@@ -1,6 +1,31 @@
 #include "profile/TOMyManager.h"
 
+#include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+
+namespace {
+
+// A pay-password call: the raw reply body read as JSON, (1, reply) on code 1.
+void postPayPassword(const QString& path, const QVariantMap& parameters, const TOMyManager::Completed& completed)
+{
+    TOBusinessManager::POST(
+        path, parameters, {},
+        [completed](HttpOperation& op, const QVariant& parsed) {
+            QVariant reply = HttpClient::parseJson(op.responseData());
+            if (!reply.isValid())
+                reply = parsed;
+            if (completed)
+                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply);
+        },
+        [completed](HttpOperation&, const HttpError& error) {
+            if (completed)
+                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
+        });
+}
+
+}  // namespace
 
 void TOMyManager::userGetreferWithPhone(const QString& phone, Completed completed)
 {
@@ -14,4 +39,29 @@ void TOMyManager::userGetreferWithPhone(const QString& phone, Completed complete
             if (completed)
                 completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
         });
+}
+
+void TOMyManager::setPayPwdWithpwd(const QString& pwd, Completed completed)
+{
+    postPayPassword(QStringLiteral("/pay/setPayPwd"),
+                    {{QStringLiteral("pwd"), pwd}, {QStringLiteral("userId"), StringExtension::acquireUserId()}},
+                    completed);
+}
+
+void TOMyManager::setOrUpdatePayPassword(const QString& pwd, const QString& mobile, const QString& validateNum,
+                                         Completed callBack)
+{
+    Q_UNUSED(mobile);
+    Q_UNUSED(validateNum);
+    postPayPassword(QStringLiteral("/pay/setPayPwd"),
+                    {{QStringLiteral("pwd"), pwd},
+                     {QStringLiteral("lyToken"), UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))}},
+                    callBack);
+}
+
+void TOMyManager::validatePayPwd(const QString& pwd, Completed completed)
+{
+    postPayPassword(QStringLiteral("/pay/validatePayPwd"),
+                    {{QStringLiteral("pwd"), pwd}, {QStringLiteral("userId"), StringExtension::acquireUserId()}},
+                    completed);
 }

@@ -14,4 +14,16 @@ public:
     // code reads 1, (-1, data) otherwise, (-1, {"error": description}) when the request fails.
     // The referrer's id is data → "info" → "id".
     static void userGetreferWithPhone(const QString& phone, Completed completed);
+
+    // Pay password. Each sends the password in the form the caller hands it (six digits as
+    // typed, or their MD5) and never keeps or logs it. Completion: (1, the whole reply) when
+    // its code reads 1, (-1, the whole reply) otherwise, (-1, {"error": description}) when the
+    // request fails.
+    // "/pay/setPayPwd" {"pwd", "userId": the current user}; the reply body is parsed as JSON.
+    static void setPayPwdWithpwd(const QString& pwd, Completed completed);
+    // "/pay/setPayPwd" {"pwd", "lyToken"}; mobile and validateNum are not sent.
+    static void setOrUpdatePayPassword(const QString& pwd, const QString& mobile, const QString& validateNum,
+                                       Completed callBack);
+    // "/pay/validatePayPwd" {"pwd", "userId": the current user}.
+    static void validatePayPwd(const QString& pwd, Completed completed);
 };

@@ -46,7 +46,8 @@ function validHeader(name, value) {
 
 // A hand-made HTTP reply from control fields: status (default 200), contentType (absent: JSON; empty:
 // no Content-Type header), body (a text as is, anything else as JSON), setCookie (a text or a list),
-// delayMs (answer late) and drop (close the connection without an answer).
+// delayMs (answer late), drop (close the connection without an answer) and afterHandling (an armed
+// API reply replaces the real one only after the call ran, as a reply lost on its way back).
 function rawSpec(body) {
   const status = body.status === undefined || body.status === '' ? 200 : intValue(body.status);
   need(status >= 200 && status <= 599, `bad status ${text(body.status)}`);
@@ -59,7 +60,7 @@ function rawSpec(body) {
   need(cookies.every((c) => typeof c === 'string' && c && validHeader('Set-Cookie', c)), 'bad setCookie');
   const delayMs = body.delayMs === undefined || body.delayMs === '' ? 0 : intValue(body.delayMs);
   need(delayMs >= 0 && delayMs <= MAX_DELAY_MS, `delayMs must be 0 to ${MAX_DELAY_MS}`);
-  return { status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop) };
+  return { status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling) };
 }
 
 function sleep(ms) {

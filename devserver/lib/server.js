@@ -5,6 +5,7 @@ const { State } = require('./state');
 const { Realtime } = require('./realtime');
 const { Uploads } = require('./uploads');
 const { createApi } = require('./api');
+const { createPartnerApi, DEV_PARTNER_PAY_KEY } = require('./api-wallet');
 const { createControl, sendRaw } = require('./control');
 const { avatarPng } = require('./avatars');
 const { HttpError, sendJson, sendBytes, parseRequest, parseCookies } = require('./http');
@@ -37,7 +38,7 @@ class DevServer {
   constructor(options = {}) {
     this.options = {
       httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', uploadsDir: null,
-      kickDelayMs: 2000, control: true, log: (line) => process.stderr.write(`[devserver] ${line}\n`), ...options,
+      kickDelayMs: 2000, control: true, partnerPayKey: DEV_PARTNER_PAY_KEY, log: (line) => process.stderr.write(`[devserver] ${line}\n`), ...options,
     };
     this.log = this.options.log;
     this.ports = { http: 0, socket: 0, version: 0 };
@@ -51,6 +52,7 @@ class DevServer {
     };
     this.realtime = new Realtime({ state: this.state, log: this.log, ctx: this.ctx, kickDelayMs: this.options.kickDelayMs });
     this.api = createApi({ state: this.state, realtime: this.realtime, uploads: this.uploads, ctx: this.ctx, log: this.log });
+    this.partner = createPartnerApi({ state: this.state, log: this.log, key: this.options.partnerPayKey });
     this.control = createControl({ state: this.state, realtime: this.realtime, ctx: this.ctx, log: this.log, settings: this.settings });
     this.httpServer = http.createServer((req, res) => this.onHttp(req, res));
     this.socketServer = http.createServer((req, res) => sendJson(res, 404, { error: 'not found' }));
@@ -83,12 +85,21 @@ class DevServer {
     const path = url.pathname;
     try {
       if (path.startsWith('/_control/') && this.options.control) return await this.onControl(req, res, url);
-      if (path.startsWith(`${CONTEXT}/`)) {
-        const armed = this.control.takeFailNext(path.slice(CONTEXT.length));
-        if (armed) {
+      const partnerPath = this.partner.paths.includes(path);
+      let armed = null;
+      if (path.startsWith(`${CONTEXT}/`) || partnerPath) {
+        armed = this.control.takeFailNext(partnerPath ? path : path.slice(CONTEXT.length));
+        if (armed && !armed.afterHandling) {
           this.log(`${req.method} ${path} -> armed reply ${armed.drop ? 'drop' : armed.status}`);
           return await sendRaw(req, res, armed);
         }
+      }
+      // The partner's open API sits outside the context path.
+      if (partnerPath) {
+        const { fields } = await parseRequest(req, url);
+        const reply = await this.partner.handle(path, { req, res, fields });
+        this.log(`${req.method} ${path} -> code ${reply.code}`);
+        return armed ? await sendRaw(req, res, armed) : sendJson(res, 200, reply);
       }
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/files/`)) return this.serveUpload(res, path.slice(`${CONTEXT}/files/`.length));
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/static/avatars/`)) {
@@ -102,6 +113,7 @@ class DevServer {
       req.cookies = parseCookies(req.headers.cookie);
       const reply = await this.api.handle(apiPath, { req, res, fields, files });
       this.log(`${req.method} ${path} -> code ${reply.code}`);
+      if (armed) return await sendRaw(req, res, armed);
       sendJson(res, 200, reply);
     } catch (err) {
       this.fail(res, path, err);

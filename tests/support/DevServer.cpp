@@ -123,6 +123,7 @@ void DevServer::applyToConfig() const
     Config::setOverride(QStringLiteral("server/apiBase"), baseUrl());
     Config::setOverride(QStringLiteral("server/socketPort"), m_socketPort);
     Config::setOverride(QStringLiteral("server/versionBase"), versionBaseUrl());
+    Config::setOverride(QStringLiteral("server/partnerPayBase"), baseUrl());
 }
 
 QJsonValue DevServer::control(const QString& method, const QString& path, const QJsonObject& body)

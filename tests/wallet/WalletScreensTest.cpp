@@ -1,0 +1,458 @@
+#include "WalletFixture.h"
+
+#include "app/NVTabButton.h"
+#include "app/StringMd5.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "wallet/BRChargeCell.h"
+#include "wallet/BRChargeHeaderView.h"
+#include "wallet/BRDetailViewController.h"
+#include "wallet/BRMyWalletViewController.h"
+#include "wallet/BRRechargeButton.h"
+#include "wallet/BRRechargeViewController.h"
+#include "wallet/BRYearMonthPicker.h"
+#include "wallet/InputView.h"
+#include "wallet/SetPayCodeVC.h"
+#include "wallet/TONewCreatPayPwdViewController.h"
+#include "wallet/TONewWalletCheckIdentityViewController.h"
+
+#include <QDate>
+
+using wallettest::clearMessages;
+using wallettest::messages;
+using wallettest::purchased;
+using wallettest::type;
+using wallettest::waitForMessage;
+using wallettest::writeReceipt;
+
+namespace {
+
+class WalletScreens : public wallettest::WalletTest {
+protected:
+    BRMyWalletViewController* openWallet()
+    {
+        auto* wallet = new BRMyWalletViewController;
+        push(wallet);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return wallet->headerView()->price() == QStringLiteral("120"); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 6; }));
+        testsupport::settle();
+        return wallet;
+    }
+
+    // Chooses an alert button of the screen's presented alert.
+    static bool chooseAlert(ViewController* screen, const QString& title)
+    {
+        AlertController* alert = nullptr;
+        testsupport::waitUntil([&] {
+            alert = dynamic_cast<AlertController*>(screen->presentedViewController());
+            return alert != nullptr;
+        }, 5000);
+        if (!alert)
+            return false;
+        testsupport::settle();
+        for (AlertAction* action : alert->actions())
+            if (action->title() == title) {
+                alert->choose(action);
+                testsupport::settle();
+                return true;
+            }
+        return false;
+    }
+
+    static void typeEntry(InputView* entry, const QString& text)
+    {
+        TextField* field = entry->passwordView()->textField();
+        field->setText(text);
+        Q_EMIT field->editingChanged();
+    }
+};
+
+TEST_F(WalletScreens, ShowsTheSeededBalancesAndRecordsOfBothCoins)
+{
+    BRMyWalletViewController* wallet = openWallet();
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(wallet->headerView()->tip(), QStringLiteral("U币"));
+    EXPECT_EQ(wallet->sectionTip(), QStringLiteral("近期U币记录"));
+    ASSERT_TRUE(testsupport::findByText(QStringLiteral("充值")));
+    ASSERT_TRUE(testsupport::findByText(QStringLiteral("+30")));
+    ASSERT_TRUE(testsupport::findByText(QStringLiteral("-5")));
+    testsupport::screenshot(QStringLiteral("wallet_coins_ub"));
+
+    testsupport::tap(wallet->headerView()->tabView()->buttons().at(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 3; }));
+    testsupport::settle();
+    EXPECT_EQ(wallet->headerView()->price(), QStringLiteral("35"));
+    EXPECT_EQ(wallet->headerView()->tip(), QStringLiteral("通币"));
+    EXPECT_EQ(wallet->type(), QStringLiteral("2"));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("近期通币记录")));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("通币兑换")));
+    testsupport::screenshot(QStringLiteral("wallet_coins_tb"));
+
+    // A 通币 top-up announced while the U币 tab is shown fills the list with 通币 records.
+    testsupport::tap(wallet->headerView()->tabView()->buttons().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 6; }));
+    NotificationCenter::defaultCenter().post(QStringLiteral("ADD_COIN_SUCCESSFUL"), {},
+                                             {{"type", "2"}, {"count", 30.0}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 3; }));
+    EXPECT_EQ(wallet->headerView()->price(), QStringLiteral("65"));
+    EXPECT_EQ(wallet->sectionTip(), QStringLiteral("近期U币记录"));
+
+    testsupport::tap(wallet->headerView()->backButton());
+    ASSERT_TRUE(waitForTop<BaseViewController>() == root);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+}
+
+TEST_F(WalletScreens, BillsByMonthThroughThePicker)
+{
+    BRMyWalletViewController* wallet = openWallet();
+    testsupport::tap(wallet->headerView()->chargeView()->detailButton());
+    BRDetailViewController* detail = waitForTop<BRDetailViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->type(), QStringLiteral("1"));
+    EXPECT_EQ(detail->title(), QStringLiteral("账户明细"));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(detail->monthKey(), today.toString(QStringLiteral("yyyy-MM")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return detail->history().size() == 3; }));
+    testsupport::settle();
+    EXPECT_TRUE(testsupport::findByText(detail->monthKey()));
+    testsupport::screenshot(QStringLiteral("wallet_bills_this_month"));
+
+    BRYearMonthPicker* picker = detail->filter();
+    testsupport::settle();
+    EXPECT_EQ(picker->year(), today.year());
+    EXPECT_EQ(picker->month(), today.month());
+    if (today.month() < 12)
+        EXPECT_FALSE(picker->monthButton(today.month() + 1)->isEnabled());
+    EXPECT_FALSE(picker->nextYearButton()->isEnabled());
+    const QDate previous = today.addMonths(-1);
+    if (previous.year() != today.year())
+        testsupport::tap(picker->previousYearButton());
+    testsupport::tap(picker->monthButton(previous.month()));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("wallet_bills_picker"));
+    testsupport::tap(picker->confirmButton());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return detail->history().size() == 2; }));
+    testsupport::settle();
+    EXPECT_EQ(detail->selectedMonth(), BRDetailViewController::monthText(previous.month()));
+    EXPECT_TRUE(testsupport::findByText(previous.toString(QStringLiteral("yyyy-MM"))));
+    testsupport::screenshot(QStringLiteral("wallet_bills_last_month"));
+
+    // A month without records shows only its header; a late answer for an earlier choice is dropped.
+    const QDate empty = today.addMonths(-5);
+    BRYearMonthPicker spare;
+    detail->datePickerDidSelectDate(spare, previous.year(), previous.month());
+    detail->datePickerDidSelectDate(spare, empty.year(), empty.month());
+    testsupport::pump(800);
+    EXPECT_TRUE(detail->history().isEmpty());
+    EXPECT_EQ(detail->monthKey(), empty.toString(QStringLiteral("yyyy-MM")));
+
+    EXPECT_EQ(BRDetailViewController::monthText(11), QStringLiteral("11"));
+    EXPECT_EQ(BRDetailViewController::monthText(1), QStringLiteral("01"));
+}
+
+TEST_F(WalletScreens, RechargeShowsTheStoreErrorAndCreditsNothing)
+{
+    BRMyWalletViewController* wallet = openWallet();
+    testsupport::tap(wallet->headerView()->chargeView()->rechargeButton());
+    BRRechargeViewController* recharge = waitForTop<BRRechargeViewController>();
+    ASSERT_TRUE(recharge);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(waitForMessage(QStringLiteral("无法连接应用商店，暂时不能充值")));
+    EXPECT_TRUE(recharge->contentView()->buttons().isEmpty());
+    EXPECT_FALSE(messages().contains(QStringLiteral("努力加载中...")));
+    testsupport::screenshot(QStringLiteral("wallet_recharge_store_error"));
+
+    testsupport::tap(recharge->headerView()->TBButton());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recharge->isTongB(); }));
+    EXPECT_EQ(recharge->contentView()->title(), QStringLiteral("充值通币"));
+    clearMessages();
+    testsupport::tap(recharge->contentView()->rechargeButton());
+    testsupport::settle();
+    EXPECT_TRUE(PaymentQueue::defaultQueue().payments().isEmpty());
+    EXPECT_EQ(serverCoins(), qMakePair(120, 35));
+}
+
+TEST_F(WalletScreens, ShowsOnlyTheShownCoinsProductsAndBuysTheMarkedTile)
+{
+    auto* recharge = new BRRechargeViewController;
+    push(recharge);
+    ASSERT_TRUE(waitForMessage(QStringLiteral("无法连接应用商店，暂时不能充值")));
+    YQInAppPurchaseTool& tool = YQInAppPurchaseTool::defaultTool();
+    QList<StoreProduct> ub;
+    QList<StoreProduct> tb;
+    for (int count : {1, 2, 5, 8, 15, 30, 59}) {
+        ub << StoreProduct{QStringLiteral("1%1").arg(count, 5, 10, QLatin1Char('0')), QStringLiteral("%1U币").arg(count),
+                           QString::number(count)};
+        tb << StoreProduct{QStringLiteral("2%1").arg(count, 5, 10, QLatin1Char('0')), QStringLiteral("%1通币").arg(count),
+                           QString::number(count)};
+    }
+    ProductsRequest request{QSet<QString>()};
+    // A late answer for the other coin is not shown.
+    tool.productsRequestDidReceiveResponse(request, tb, {});
+    EXPECT_TRUE(recharge->contentView()->buttons().isEmpty());
+    tool.productsRequestDidReceiveResponse(request, ub, {});
+    testsupport::settle();
+    ASSERT_EQ(recharge->contentView()->buttons().size(), 7);
+    const QList<BRRechargeButton*> tiles = recharge->contentView()->buttons();
+    EXPECT_EQ(tiles.at(3)->geometry().top(), tiles.at(0)->geometry().top() + 66 + 15);
+    EXPECT_EQ(tiles.at(6)->geometry().left(), tiles.at(0)->geometry().left());
+    EXPECT_EQ(tiles.at(1)->price(), QStringLiteral("售价:¥2.00"));
+    testsupport::tap(tiles.at(2));
+    EXPECT_TRUE(tiles.at(2)->isSelected());
+    EXPECT_EQ(recharge->contentView()->selectedIndex(), 2);
+    clearMessages();
+    testsupport::screenshot(QStringLiteral("wallet_recharge_products"));
+
+    // A new list marks nothing, and "充值" then buys its first product.
+    tool.productsRequestDidReceiveResponse(request, ub, {});
+    testsupport::tap(recharge->contentView()->rechargeButton());
+    EXPECT_EQ(PaymentQueue::defaultQueue().payments(), QStringList{"100001"});
+    EXPECT_TRUE(messages().contains(QStringLiteral("正在购买商品")));
+    testsupport::tap(recharge->contentView()->buttons().at(4));
+    testsupport::tap(recharge->contentView()->rechargeButton());
+    EXPECT_EQ(PaymentQueue::defaultQueue().payments().last(), QStringLiteral("100015"));
+    clearMessages();
+}
+
+TEST_F(WalletScreens, ACreditedPurchaseShowsInTheWallet)
+{
+    BRMyWalletViewController* wallet = openWallet();
+    testsupport::tap(wallet->headerView()->chargeView()->rechargeButton());
+    BRRechargeViewController* recharge = waitForTop<BRRechargeViewController>();
+    ASSERT_TRUE(recharge);
+    ASSERT_TRUE(waitForMessage(QStringLiteral("无法连接应用商店，暂时不能充值")));
+    QVariantMap announced;
+    NotificationCenter::defaultCenter().addObserver(root, QStringLiteral("ADD_COIN_SUCCESSFUL"),
+                                                    [&](const Notification& n) { announced = n.userInfo; });
+    writeReceipt({{"100030", "tx-screen"}});
+    PaymentQueue::defaultQueue().deliverTransactions({purchased("100030", "tx-screen")});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !announced.isEmpty(); }));
+    EXPECT_EQ(announced.value("type").toString(), QStringLiteral("1"));
+    EXPECT_EQ(announced.value("count").toDouble(), 30.0);
+    EXPECT_EQ(wallet->headerView()->price(), QStringLiteral("150"));
+    ASSERT_TRUE(waitForMessage(QStringLiteral("充值成功")));
+    ASSERT_TRUE(waitForTop<BaseViewController>() == root);
+    NotificationCenter::defaultCenter().removeObserver(root);
+    clearMessages();
+
+    auto* again = new BRMyWalletViewController;
+    push(again);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return again->headerView()->price() == QStringLiteral("150"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return again->history().size() == 7; }));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("wallet_after_credit"));
+    EXPECT_EQ(serverCoins(), qMakePair(150, 35));
+}
+
+TEST_F(WalletScreens, IdentityCheckTable)
+{
+    const qint64 now = 1700000000;
+    const QString stored = TONewWalletCheckIdentityViewController::storedCheck("+8613800000001", "123456", now);
+    EXPECT_FALSE(stored.contains("123456"));
+    EXPECT_EQ(stored.split('_').size(), 3);
+    struct Case {
+        const char* name;
+        QString code;
+        QString phoneCode;
+        QString phone;
+        QString stored;
+        qint64 at;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"passes", "123456", "+86", "13800000001", stored, now + 60, ""},
+        {"15 minutes still pass", "123456", "+86", "13800000001", stored, now + 15 * 60 + 59, ""},
+        {"16 minutes are too late", "123456", "+86", "13800000001", stored, now + 16 * 60, "验证码已失效,请重新获取!"},
+        {"wrong code", "654321", "+86", "13800000001", stored, now, "验证码有误,请重新输入!"},
+        {"other phone", "123456", "+86", "13800000002", stored, now, "验证码有误,请重新输入!"},
+        {"other calling code", "123456", "+852", "13800000001", stored, now, "验证码有误,请重新输入!"},
+        {"nothing stored", "123456", "+86", "13800000001", "", now, "验证码已过时,请重新获取!"},
+        {"only the plus", "123456", "+", "13800000001", stored, now, "为避免验证码获取失败,请选择正确地区或输入正确区号"},
+        {"no code", "", "+86", "13800000001", stored, now, "请输入验证码"},
+        {"no phone", "123456", "+86", "", stored, now, "请输入手机号码"},
+        {"a stored check in the clear", "123456", "+86", "13800000001", "+8613800000001_123456_1700000000", now,
+         "验证码有误,请重新输入!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TONewWalletCheckIdentityViewController::failingCheck(c.phoneCode, c.phone, c.code, c.stored, c.at),
+                  c.toast)
+            << c.name;
+}
+
+TEST_F(WalletScreens, SetsAPayPasswordAfterTheSmsCheck)
+{
+    ASSERT_TRUE(UserDefaults::standard().stringForKey("payInfo").isEmpty());
+    auto* check = new TONewWalletCheckIdentityViewController;
+    push(check);
+    EXPECT_EQ(check->title(), QStringLiteral("身份验证"));
+    EXPECT_EQ(check->phoneCodeTF()->text(), QStringLiteral("+86"));
+    // The calling-code field: emptied gives "+", eight characters are cut to four.
+    type(check->phoneCodeTF(), QString());
+    EXPECT_EQ(check->phoneCodeTF()->text(), QStringLiteral("+"));
+    type(check->phoneCodeTF(), QStringLiteral("+8612345"));
+    EXPECT_EQ(check->phoneCodeTF()->text(), QStringLiteral("+861"));
+    type(check->phoneCodeTF(), QStringLiteral("+86"));
+    EXPECT_TRUE(check->chooseCountryBtn()->title().contains(QStringLiteral("中国")));
+
+    testsupport::tap(check->getCodeButton());
+    ASSERT_TRUE(waitForMessage(QStringLiteral("手机号码不能为空")));
+    clearMessages();
+    type(check->phoneTF(), QStringLiteral("13800000001"));
+    testsupport::tap(check->getCodeButton());
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return !UserDefaults::standard().stringForKey(TONewWalletCheckIdentityViewController::kCheckKey).isEmpty(); }));
+    EXPECT_TRUE(check->getCodeButton()->isCounting());
+    const QString code = smsCode(QStringLiteral("13800000001"));
+    ASSERT_EQ(code.size(), 6);
+    EXPECT_FALSE(UserDefaults::standard().stringForKey(TONewWalletCheckIdentityViewController::kCheckKey).contains(code));
+    type(check->codeTF(), code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
+    testsupport::tap(check->nextButton());
+    ASSERT_TRUE(waitForMessage(QStringLiteral("验证码有误,请重新输入!")));
+    clearMessages();
+    type(check->codeTF(), code);
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("wallet_identity_check"));
+    testsupport::tap(check->nextButton());
+    TONewCreatPayPwdViewController* create = waitForTop<TONewCreatPayPwdViewController>();
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->title(), QStringLiteral("设置支付密码"));
+    EXPECT_TRUE(create->fistInputView()->passwordView()->textField()->isFirstResponder());
+
+    // Two different entries: "重试" starts again with both emptied.
+    typeEntry(create->fistInputView(), QStringLiteral("111111"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::isShown(create->lastInputView()); }));
+    typeEntry(create->lastInputView(), QStringLiteral("222222"));
+    ASSERT_TRUE(chooseAlert(create, QStringLiteral("重试")));
+    EXPECT_TRUE(testsupport::isShown(create->fistInputView()));
+    EXPECT_EQ(create->fistInputView()->passwordView()->numberOfInputBits(), 0);
+    EXPECT_EQ(create->lastInputView()->passwordView()->numberOfInputBits(), 0);
+
+    int announced = 0;
+    NotificationCenter::defaultCenter().addObserver(root, QStringLiteral("NOTIFICATION_REFRESH_SETPAYPWDSUCCESS"),
+                                                    [&](const Notification&) { ++announced; });
+    typeEntry(create->fistInputView(), QStringLiteral("135790"));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("wallet_new_password_first"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::isShown(create->lastInputView()); }));
+    typeEntry(create->lastInputView(), QStringLiteral("135790"));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("wallet_new_password_confirm"));
+    ASSERT_TRUE(chooseAlert(create, QStringLiteral("确定")));
+    ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
+    EXPECT_EQ(UserDefaults::standard().dictionaryForKey("myInfo").value("payInfo").toString(), QStringLiteral("1"));
+    EXPECT_TRUE(create->fistInput().isEmpty());
+    EXPECT_TRUE(create->lastInput().isEmpty());
+    ASSERT_TRUE(waitForTop<TONewWalletCheckIdentityViewController>() == check);
+    EXPECT_EQ(announced, 1);
+    NotificationCenter::defaultCenter().removeObserver(root);
+
+    EXPECT_EQ(validatePayPwd(QStringLiteral("135790")), 1);
+    EXPECT_EQ(validatePayPwd(StringMd5::md5(QStringLiteral("135790"))), 1);
+    EXPECT_EQ(validatePayPwd(QStringLiteral("135791")), -1);
+}
+
+TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
+{
+    auto* set = new SetPayCodeVC;
+    set->setNaviTitle(QStringLiteral("设置支付密码"));
+    push(set);
+    EXPECT_FALSE(set->isChangeMode());
+    EXPECT_EQ(set->textF1()->placeholder(), QStringLiteral("请输入支付密码"));
+    EXPECT_EQ(set->textF2()->placeholder(), QStringLiteral("请输入确认支付密码"));
+
+    struct Case {
+        const char* name;
+        QString first;
+        QString second;
+        QString toast;
+        QColor colour;
+    };
+    const Case refused[] = {
+        {"letters", "abcdef", "abcdef", "支付密码只能是6位数字哦", SetPayCodeVC::kReadyColour},
+        {"different", "123456", "123457", "两次输入的密码不同", SetPayCodeVC::kIdleColour},
+        {"short", "12345", "12345", "两次输入的密码不同", SetPayCodeVC::kIdleColour},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        clearMessages();
+        type(set->textF1(), c.first);
+        type(set->textF2(), c.second);
+        EXPECT_EQ(Geometry::backgroundColor(set->setBtn()), c.colour);
+        testsupport::tap(set->setBtn());
+        EXPECT_TRUE(waitForMessage(c.toast));
+        EXPECT_FALSE(set->isSending());
+    }
+    // A seventh character is cut at once.
+    type(set->textF1(), QStringLiteral("2468101"));
+    EXPECT_EQ(set->textF1()->text(), QStringLiteral("246810"));
+    type(set->textF2(), QStringLiteral("246810"));
+    EXPECT_EQ(Geometry::backgroundColor(set->setBtn()), SetPayCodeVC::kReadyColour);
+    testsupport::screenshot(QStringLiteral("wallet_set_pay_code"));
+    clearMessages();
+    testsupport::tap(set->setBtn());
+    EXPECT_TRUE(set->isSending());
+    EXPECT_TRUE(set->textF1()->text().isEmpty());
+    testsupport::tap(set->setBtn());
+    ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
+    ASSERT_TRUE(waitForTop<BaseViewController>() == root);
+    EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), 1);
+
+    clearMessages();
+    auto* change = new SetPayCodeVC;
+    change->setNaviTitle(QStringLiteral("修改支付密码"));
+    push(change);
+    EXPECT_TRUE(change->isChangeMode());
+    EXPECT_EQ(change->textF1()->placeholder(), QStringLiteral("请输入原密码"));
+    EXPECT_EQ(change->textF2()->placeholder(), QStringLiteral("请输入新密码"));
+    type(change->textF1(), QStringLiteral("000000"));
+    type(change->textF2(), QStringLiteral("975310"));
+    testsupport::tap(change->setBtn());
+    ASSERT_TRUE(waitForMessage(QStringLiteral("重置密码失败")));
+    EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), 1);
+    clearMessages();
+    type(change->textF1(), QStringLiteral("246810"));
+    type(change->textF2(), QStringLiteral("97531a"));
+    testsupport::tap(change->setBtn());
+    ASSERT_TRUE(waitForMessage(QStringLiteral("支付密码只能是6位数字哦")));
+    clearMessages();
+    type(change->textF2(), QStringLiteral("975310"));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("wallet_change_pay_code"));
+    testsupport::tap(change->setBtn());
+    ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功重置了支付密码")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
+    ASSERT_TRUE(waitForTop<BaseViewController>() == root);
+    EXPECT_EQ(validatePayPwd(QStringLiteral("975310")), 1);
+    EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), -1);
+}
+
+TEST(WalletCells, SourceAndAmountTexts)
+{
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+    struct Case {
+        QVariant source;
+        QString text;
+    };
+    for (const Case& c : {Case{4, "充值"}, Case{"4", "充值"}, Case{10, "红包"}, Case{1, "u币出售"}, Case{11, ""},
+                          Case{0, ""}, Case{QVariant(), ""}, Case{"abc", ""}})
+        EXPECT_EQ(BRChargeCell::convertSourceString(c.source), c.text) << c.source.toString().toStdString();
+    struct Amount {
+        QVariant amount;
+        QString text;
+        bool positive;
+    };
+    for (const Amount& a : {Amount{5, "+5", true}, Amount{"5", "+5", true}, Amount{0, "-0", false},
+                            Amount{-3, "-3", false}, Amount{"-8", "-8", false}, Amount{"12.5", "+12.5", true}}) {
+        bool positive = false;
+        EXPECT_EQ(BRChargeCell::amountText(a.amount, &positive), a.text);
+        EXPECT_EQ(positive, a.positive);
+    }
+}
+
+}  // namespace

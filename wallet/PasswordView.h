@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+#include <QPointer>
+#include <functional>
+
+// Six boxes that fill one by one as the user types into the number-pad field behind them
+// (at most six characters, digits only). Every change of the text is reported; a tap on the
+// boxes brings the keyboard up.
+class PasswordView final : public View {
+public:
+    using TextChanged = std::function<void(const QString& text)>;
+
+    explicit PasswordView(QWidget* parent = nullptr);
+
+    [[nodiscard]] TextField* textField() const { return m_textField; }
+    [[nodiscard]] View* collectionView() const { return m_boxes; }
+    [[nodiscard]] qint64 numberOfInputBits() const { return m_numberOfInputBits; }
+    void setNumberOfInputBits(qint64 count);
+    void setTextChangedBlock(TextChanged block) { m_textChangedBlock = std::move(block); }
+
+    bool becomeFirstResponder();
+    [[nodiscard]] bool canBecomeFirstResponder() const override { return true; }
+    // Empties the text and the boxes without telling the block.
+    void cleanLastState();
+    void textChanged();
+
+    void touchesBegan(const QList<Touch>&) override {}
+    void touchesEnded(const QList<Touch>& touches) override;
+
+private:
+    QPointer<TextField> m_textField;
+    QPointer<View> m_boxes;
+    qint64 m_numberOfInputBits = 0;
+    TextChanged m_textChangedBlock;
+};

@@ -1,0 +1,29 @@
+#include "wallet/PayPasswordState.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "storage/TOSQDBAccountDataModel.h"
+
+#include <QVariantMap>
+
+namespace PayPasswordState {
+
+bool isSet()
+{
+    return !UserDefaults::standard().stringForKey(QStringLiteral("payInfo")).isEmpty();
+}
+
+void markSet()
+{
+    const QString marker = QString::fromLatin1(kMarker);
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString(marker, QStringLiteral("payInfo"));
+    QVariantMap myInfo = defaults.dictionaryForKey(QStringLiteral("myInfo"));
+    if (!myInfo.isEmpty()) {
+        myInfo.insert(QStringLiteral("payInfo"), marker);
+        defaults.setObject(myInfo, QStringLiteral("myInfo"));
+    }
+    defaults.synchronize();
+    TOSQDBAccountDataModel::sharedInstance().updataUserPayPwd(marker);
+}
+
+}  // namespace PayPasswordState
