@@ -38,7 +38,6 @@ BRChargeView::BRChargeView(QWidget* parent) : View(parent)
         button->setTitleColor(WalletArt::kLightGrey);
         button->titleLabel()->setFont(Fonts::systemFont(14));
         button->setImage(WalletArt::image(image));
-        button->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
         return button;
     };
     m_rechargeButton = makeButton(QStringLiteral("账户充值"), QStringLiteral("account_recharge"));

@@ -117,7 +117,8 @@ TEST_F(PurchaseTool, LostRepliesLeaveThePurchaseToComeAgainWithTheSameOrder)
         SCOPED_TRACE(c.name);
         const QString tx = QStringLiteral("tx-%1").arg(c.afterHandling);
         writeReceipt({{"100008", tx}});
-        arm({{"drop", true}, {"afterHandling", c.afterHandling}});
+        // A gateway error in place of the answer (Qt may resend a dropped request by itself).
+        arm({{"status", 502}, {"contentType", "text/html"}, {"body", "bad gateway"}, {"afterHandling", c.afterHandling}});
         queue().deliverTransactions({purchased("100008", tx)});
         ASSERT_TRUE(waitForBought(++bought));
         EXPECT_TRUE(recorder.replies.last().isEmpty());
