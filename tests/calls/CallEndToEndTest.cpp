@@ -214,7 +214,7 @@ TEST(CallPeer, DISABLED_Serve)
     Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
     Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_E2E_SOCKET"));
     Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_E2E_VERSION"));
-    callharness::configureMedia(880, QStringLiteral("ball"), qEnvironmentVariableIntValue("TAVRENDO_E2E_TURN"),
+    callharness::configureMedia(880, QStringLiteral("circular"), qEnvironmentVariableIntValue("TAVRENDO_E2E_TURN"),
                                 qEnvironmentVariableIntValue("TAVRENDO_E2E_RELAY") == 1);
     ASSERT_TRUE(callharness::signIn(mobile));
     BRMediaNotification::sharedInstance().addNotifacation();
