@@ -231,6 +231,12 @@ void RTCPeerConnection::close()
         for (const auto& track : stream->videoTracks())
             track->detachSink(m_appsrcs.value(QStringLiteral("video")));
     }
+    if (m_sendingAudio)
+        m_sendingAudio->detachSink(m_appsrcs.value(QStringLiteral("audio")));
+    if (m_sendingVideo)
+        m_sendingVideo->detachSink(m_appsrcs.value(QStringLiteral("video")));
+    m_sendingAudio.reset();
+    m_sendingVideo.reset();
     for (GstElement* src : std::as_const(m_appsrcs))
         gst_object_unref(src);
     m_appsrcs.clear();
@@ -302,6 +308,13 @@ void RTCPeerConnection::applyStreams()
             if (track != video)
                 track->detachSink(videoSrc);
     }
+    // A track that left its stream stops sending.
+    if (m_sendingAudio && m_sendingAudio != audio)
+        m_sendingAudio->detachSink(audioSrc);
+    if (m_sendingVideo && m_sendingVideo != video)
+        m_sendingVideo->detachSink(videoSrc);
+    m_sendingAudio = audio;
+    m_sendingVideo = video;
     if (audio)
         audio->attachSink(audioSrc);
     if (video)

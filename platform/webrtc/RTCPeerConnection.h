@@ -109,6 +109,8 @@ private:
     std::mutex m_remoteMutex;
     std::shared_ptr<RTCAudioTrack> m_remoteAudio;
     std::shared_ptr<RTCVideoTrack> m_remoteVideo;
+    std::shared_ptr<RTCAudioTrack> m_sendingAudio;
+    std::shared_ptr<RTCVideoTrack> m_sendingVideo;
     RTCSessionDescription m_localDescription;
     RTCSessionDescription m_remoteDescription;
     RTCICEConnectionState m_iceState = RTCICEConnectionState::New;

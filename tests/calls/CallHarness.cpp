@@ -106,6 +106,8 @@ QStringList records(const QString& peerId)
             continue;
         out << QStringLiteral("%1 %2 %3").arg(row->messageType, row->content, row->fromId == peerId ? QStringLiteral("peer") : QStringLiteral("own"));
     }
+    // The store lists the newest first; records are compared as a set.
+    out.sort();
     return out;
 }
 

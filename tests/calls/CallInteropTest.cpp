@@ -35,7 +35,7 @@ public:
         m_process.start(node, {script, QStringLiteral("--api"), server.baseUrl(), QStringLiteral("--socket"), QString::number(server.socketPort()),
                                QStringLiteral("--mobile"), QStringLiteral("13800000002"), QStringLiteral("--peer"), QStringLiteral("10001"),
                                QStringLiteral("--role"), role, QStringLiteral("--kind"), kind, QStringLiteral("--turn"), QString::number(turnPort)});
-        return m_process.waitForStarted(5000) && waitFor(QStringLiteral("ready"), 15000).isValid();
+        return m_process.waitForStarted(5000) && !waitFor(QStringLiteral("ready"), 15000).isEmpty();
     }
     ~WrtcPeer()
     {

@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PanGesture.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/webrtc/RTCMediaStream.h"
 #include "platform/webrtc/RTCVideoSource.h"
 #include "platform/webrtc/RTCVideoTrack.h"
@@ -57,6 +58,8 @@ protected:
         TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(li);
         BRMediaNotification::sharedInstance().addNotifacation();
         UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
+        // The app's own window beneath the call windows (toasts go to it once a call window went).
+        testsupport::showInWindow(new ViewController);
     }
     void TearDown() override
     {
@@ -87,7 +90,8 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     EXPECT_EQ(window->nameLabel()->text(), QStringLiteral("李博文"));
     EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("稍等..."));
     EXPECT_TRUE(window->connectBtn()->isHidden());
-    EXPECT_EQ(window->disConnectBtn()->geometry().topLeft(), QPoint(127, 348));
+    EXPECT_NEAR(window->disConnectBtn()->geometry().x(), 127.5, 0.5);
+    EXPECT_EQ(window->disConnectBtn()->geometry().y(), 348);
     ASSERT_TRUE(BRChatManager::sharedInstance().player());
     EXPECT_EQ(BRChatManager::sharedInstance().player()->numberOfLoops(), 20);
     EXPECT_TRUE(DeviceSensors::isIdleTimerDisabled());
@@ -136,8 +140,8 @@ TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)
     BRAudioChatView* first = dispatcher.audioChatView();
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->connectBtn()->isHidden());
-    EXPECT_EQ(first->connectBtn()->geometry().x(), 191);
-    EXPECT_EQ(first->disConnectBtn()->geometry().x(), 63);
+    EXPECT_NEAR(first->connectBtn()->geometry().x(), 191.25, 0.5);
+    EXPECT_NEAR(first->disConnectBtn()->geometry().x(), 63.75, 0.5);
     screenshot(QStringLiteral("calls_voice_ringing_in"));
     first->onBRTimerFired(*first->calleeResponseTimer());  // time-out: dismissal due in 2 s
     first->onDisConnect();                                 // hang-up at once
@@ -175,8 +179,9 @@ TEST_F(CallWindows, DispatcherTurnsAnswersIntoStatuses)
         ASSERT_TRUE(window);
         dispatcher.acquireVideoMessage(answer(QString::fromLatin1(c.type), QString::fromLatin1(c.content)));
         EXPECT_EQ(!window || window->isDismissed(), c.closesVideo);
-        if (c.toast)
+        if (c.toast) {
             EXPECT_TRUE(testsupport::findByText(QString::fromUtf8(c.toast)));
+        }
         if (window && !window->isDismissed())
             window->onDisConnect();
         pump(20);

@@ -102,7 +102,7 @@ protected:
 TEST_F(PeerConnectionTest, ToneAndPatternFlowBothWaysOverLoopback)
 {
     a.build(440, QStringLiteral("smpte"), true);
-    b.build(880, QStringLiteral("ball"), true);
+    b.build(880, QStringLiteral("circular"), true);
     a.pc->createOfferWithDelegate(&a, {{{QStringLiteral("OfferToReceiveAudio"), QStringLiteral("true")}}, {}});
     ASSERT_TRUE(waitUntil([&] { return a.remote && b.remote; }, 15000)) << a.error.toStdString() << b.error.toStdString();
     ASSERT_EQ(a.remote->audioTracks().size(), 1);
@@ -145,7 +145,7 @@ TEST_F(PeerConnectionTest, ToneAndPatternFlowBothWaysOverLoopback)
 TEST_F(PeerConnectionTest, VoiceOnlyOfferCarriesNoVideo)
 {
     a.build(440, QStringLiteral("smpte"), false);
-    b.build(880, QStringLiteral("ball"), false);
+    b.build(880, QStringLiteral("circular"), false);
     a.pc->createOfferWithDelegate(&a, {{{QStringLiteral("OfferToReceiveAudio"), QStringLiteral("true")}}, {}});
     ASSERT_TRUE(waitUntil([&] { return a.remote && b.remote; }, 15000));
     EXPECT_FALSE(a.pc->localDescription().sdp.contains(QLatin1String("m=video")));
