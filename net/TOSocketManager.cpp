@@ -18,6 +18,8 @@
 #include "storage/TOSQDBGroupDataModel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -25,6 +27,8 @@ namespace {
 const QString kChat = QStringLiteral("chat");
 constexpr int kDefaultSocketPort = 9092;
 constexpr int kDefaultReconnectWaitMs = 4000;
+// How long incoming events are handled before the main loop gets its turn (half a frame).
+constexpr qint64 kIncomingBudgetNs = 8'000'000;
 
 // A msgId an acknowledgement can carry: a text or a number.
 bool isMessageId(const QVariant& value)
@@ -121,7 +125,7 @@ void TOSocketManager::connect()
     client->connectSocket();
 }
 
-void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const SocketAckEmitter& ack)
+void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, const SocketAckEmitter& ack)
 {
     if (items.isEmpty())
         return;
@@ -137,8 +141,38 @@ void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const S
         qInfo("socket: dropped a chat event without msgId");
         return;
     }
-    ack.with({msgId});
-    receiveSocketMessageWith(items);
+    // Acknowledged only once handled: a message the server believes delivered is stored.
+    m_incoming.push_back({items, msgId, ack, client});
+    if (!m_drainScheduled) {
+        m_drainScheduled = true;
+        QTimer::singleShot(0, this, [this] { drainIncoming(); });
+    }
+}
+
+void TOSocketManager::drainIncoming()
+{
+    m_drainScheduled = false;
+    // A handler that runs a nested event loop must not start a second drain inside the first.
+    if (m_draining)
+        return;
+    m_draining = true;
+    QElapsedTimer frame;
+    frame.start();
+    while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
+        Incoming next = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        // Events of a connection that was closed meanwhile are left to the server to deliver again.
+        if (!next.client || next.client != m_socket)
+            continue;
+        receiveSocketMessageWith(next.items);
+        // Stored (each write committed when it returned) or dropped for good.
+        next.ack.with({next.msgId});
+    }
+    m_draining = false;
+    if (!m_incoming.empty() && !m_drainScheduled) {
+        m_drainScheduled = true;
+        QTimer::singleShot(0, this, [this] { drainIncoming(); });
+    }
 }
 
 void TOSocketManager::retire(SocketIOClient* client)

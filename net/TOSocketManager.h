@@ -6,14 +6,16 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
 #include "platform/socketio/SocketIOClient.h"
 
 // The app's one realtime connection to the message server: opens it after login, announces
-// the user, acknowledges and routes every incoming "chat" event, and sends chat messages
-// with an acknowledgement. Main thread only.
+// the user, routes every incoming "chat" event and acknowledges it once it is stored (or
+// dropped for good), and sends chat messages with an acknowledgement. Incoming events wait in
+// arrival order and are handled a frame's worth at a time. Main thread only.
 class TOSocketManager final : public QObject {
 public:
     // Called once with 1 when the server acknowledged the message, 0 when it did not.
@@ -65,6 +67,15 @@ private:
     void retire(SocketIOClient* client);
     void onChat(SocketIOClient* client, const QVariantList& items, const SocketAckEmitter& ack);
     void finishSend(quint64 id, int status);
+    void drainIncoming();
+
+    // A received "chat" event waiting to be handled, with its acknowledgement.
+    struct Incoming {
+        QVariantList items;
+        QVariant msgId;
+        SocketAckEmitter ack;
+        QPointer<SocketIOClient> client;
+    };
 
     struct PendingSend {
         quint64 id = 0;
@@ -80,4 +91,7 @@ private:
     int m_ackTimeoutMs = kDefaultAckTimeoutMs;
     std::vector<PendingSend> m_pendingSends;
     quint64 m_nextSendId = 1;
+    std::deque<Incoming> m_incoming;
+    bool m_drainScheduled = false;
+    bool m_draining = false;
 };
