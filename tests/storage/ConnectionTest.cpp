@@ -1,6 +1,7 @@
 // The stores' connections: kept open per file and thread, in WAL mode, closed when the account
 // changes, and safe with files another program left.
 #include "contacts/TOContactsModel.h"
+#include "messaging/TOMessageModel.h"
 #include "net/TOBusinessManager.h"
 #include "storage/SQLiteConnection.h"
 #include "storage/TOSQDBContactsDataModel.h"
