@@ -1,9 +1,16 @@
 // Incoming text messages end to end: a second user's socket sends them through the local server,
-// which relays each to the signed-in user; the app acknowledges, filters, stores and announces
-// them. Reports messages per second and the 99th-percentile time from the server's emit (its
-// "receiveTime") to the announcement, beside the message store's raw insert rate.
-// Every store operation opens and closes its database, so a busy disk makes this slow:
-// TAVRENDO_BENCH_INCOMING sets the number of messages a run (default 100, a few seconds).
+// which relays each to the signed-in user; the app filters, stores, announces and acknowledges
+// them. Reported:
+// - a burst (TAVRENDO_BENCH_INCOMING messages, default 10 000) sent as fast as the sender can:
+//   messages per second and the 99th-percentile time from the server's emit ("receiveTime") to
+//   the announcement; beside it Node's socket.io-client receiving the same stream
+//   (bench/devserver_receiver.js);
+// - a steady stream of 500 messages a second (TAVRENDO_BENCH_STEADY messages, default 2 500):
+//   the same percentile;
+// - a backlog (TAVRENDO_BENCH_BACKLOG messages, default 5 000) queued while the app was away and
+//   delivered at once when it connects: the 99th percentile of the time until the server has the
+//   acknowledgement, counted from the app's connect call (an upper bound of delivery-to-ack);
+// - the message store's insert rate, one committed operation at a time and raw in one transaction.
 #include "DevServer.h"
 #include "TestSupport.h"
 
@@ -21,6 +28,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,16 +47,27 @@ using testsupport::waitUntil;
 
 namespace {
 
-int messageCount()
+int setting(const char* name, int fallback)
 {
-    const int n = qEnvironmentVariableIntValue("TAVRENDO_BENCH_INCOMING");
-    return n > 0 ? n : 100;
+    const int n = qEnvironmentVariableIntValue(name);
+    return n > 0 ? n : fallback;
 }
 
 struct Result {
     double perSecond = 0;
     double p99Ms = 0;
     double medianMs = 0;
+    int burst = 0;
+    double nodePerSecond = 0;
+    QString nodeError;
+    double steadyP99Ms = 0;
+    double steadyMedianMs = 0;
+    double steadyRate = 0;
+    int steady = 0;
+    double backlogP99Ms = 0;
+    double backlogMedianMs = 0;
+    double backlogMaxMs = 0;
+    int backlog = 0;
     double insertPerSecond = 0;
     double insertOneByOnePerSecond = 0;
 };
@@ -61,11 +84,20 @@ bool signIn(const QString& mobile)
     return waitUntil([&] { return done; }, 15000) && result == 1;
 }
 
+double percentile(std::vector<double> values, int percent)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[size_t(std::max(0, int(values.size() * size_t(percent) / 100) - (percent == 50 ? 0 : 1)))];
+}
+
 class Setup {
 public:
     bool ready = false;
     DevServer server;
     std::unique_ptr<SocketIOClient> sender;
+    int round = 0;
 
     Setup()
     {
@@ -84,69 +116,253 @@ public:
         sender->connectSocket();
         if (!waitUntil([&] { return senderUp; }, 10000) || !signIn(QStringLiteral("13800000001")))
             return;
+        ready = connectReceiver();
+    }
+
+    static bool connectReceiver()
+    {
         auto& socket = TOSocketManager::sharedInstance();
         socket.connect();
-        ready = waitUntil([&] { return socket.isConnect(); }, 10000);
+        return waitUntil([&] { return socket.isConnect(); }, 10000);
+    }
+
+    void send(int i, const QString& tag)
+    {
+        sender->emitEvent(QStringLiteral("chat"), {QVariantMap{
+            {QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
+            {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("messageType"), QStringLiteral("2")},
+            {QStringLiteral("devType"), QStringLiteral("2")},
+            {QStringLiteral("content"), QStringLiteral("message %1 of %2").arg(i).arg(tag)},
+            {QStringLiteral("msgId"), QStringLiteral("BENCH-%1-%2").arg(tag).arg(i)},
+            {QStringLiteral("sendTime"), QString::number(QDateTime::currentMSecsSinceEpoch())}}});
+    }
+
+    int pendingCount()
+    {
+        return int(server.control(QStringLiteral("GET"), QStringLiteral("pending"), QJsonObject{{QStringLiteral("userId"), 10001}})
+                       .toObject().value(QStringLiteral("messages")).toArray().size());
+    }
+
+    QSet<QString> pendingIds()
+    {
+        QSet<QString> ids;
+        const QJsonArray list = server.control(QStringLiteral("GET"), QStringLiteral("pending"),
+                                               QJsonObject{{QStringLiteral("userId"), 10001}})
+                                    .toObject().value(QStringLiteral("messages")).toArray();
+        for (const auto& m : list)
+            ids.insert(m.toObject().value(QStringLiteral("msgId")).toString());
+        return ids;
     }
 };
 
-void IncomingText(benchmark::State& state)
+Setup& setup()
 {
-    static Setup setup;
-    if (!setup.ready) {
-        state.SkipWithError("the local server or the sign-in did not come up");
-        return;
-    }
-    int round = 0;
-    for (auto _ : state) {
-        const int n = messageCount();
-        std::vector<double> latencies;
-        latencies.reserve(size_t(n));
-        QObject owner;
-        NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [&](const Notification& note) {
+    static Setup instance;
+    return instance;
+}
+
+// Emit-to-announcement times of every message announced while alive.
+class Announcements final {
+public:
+    Announcements()
+    {
+        NotificationCenter::defaultCenter().addObserver(&m_owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [this](const Notification& note) {
             const qint64 emitted = Values::integerValue(Values::string(note.object.toMap().value(QStringLiteral("receiveTime"))));
             latencies.push_back(double(QDateTime::currentMSecsSinceEpoch() - emitted));
         });
+    }
+    ~Announcements() { NotificationCenter::defaultCenter().removeObserver(&m_owner); }
+    std::vector<double> latencies;
+
+private:
+    QObject m_owner;
+};
+
+void IncomingBurst(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready) {
+        state.SkipWithError("the local server or the sign-in did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        const int n = setting("TAVRENDO_BENCH_INCOMING", 10000);
+        const QString tag = QStringLiteral("burst%1").arg(s.round++);
+        Announcements seen;
+        seen.latencies.reserve(size_t(n));
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < n; ++i) {
-            setup.sender->emitEvent(QStringLiteral("chat"), {QVariantMap{
-                {QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
-                {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("messageType"), QStringLiteral("2")},
-                {QStringLiteral("devType"), QStringLiteral("2")},
-                {QStringLiteral("content"), QStringLiteral("message %1 of round %2").arg(i).arg(round)},
-                {QStringLiteral("msgId"), QStringLiteral("BENCH-%1-%2").arg(round).arg(i)},
-                {QStringLiteral("sendTime"), QString::number(QDateTime::currentMSecsSinceEpoch())}}});
-            // Let the socket write as it goes, as a steady stream would.
+            s.send(i, tag);
+            // Let the socket write as it goes, as a fast stream would.
             if (i % 50 == 49)
                 testsupport::pump(0);
         }
-        const bool all = waitUntil([&] { return int(latencies.size()) >= n; }, 120000);
+        const bool all = waitUntil([&] { return int(seen.latencies.size()) >= n; }, 600000);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        NotificationCenter::defaultCenter().removeObserver(&owner);
         if (!all) {
             state.SkipWithError("not every message was announced in time");
             return;
         }
-        std::sort(latencies.begin(), latencies.end());
+        g_result.burst = n;
         g_result.perSecond = n / seconds;
-        g_result.p99Ms = latencies[size_t(std::max(0, int(latencies.size() * 99 / 100) - 1))];
-        g_result.medianMs = latencies[latencies.size() / 2];
+        g_result.p99Ms = percentile(seen.latencies, 99);
+        g_result.medianMs = percentile(seen.latencies, 50);
         state.SetIterationTime(seconds);
         state.counters["messages_per_s"] = g_result.perSecond;
         state.counters["p99_ms"] = g_result.p99Ms;
-        ++round;
+    }
+    // Everything acknowledged before the next part starts.
+    waitUntil([&] { return s.pendingCount() == 0; }, 120000);
+}
+
+// Node's socket.io-client as the receiver of the same stream (the app's socket is away meanwhile).
+void NodeReceiver(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready) {
+        state.SkipWithError("the local server or the sign-in did not come up");
+        return;
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    for (auto _ : state) {
+        const int n = setting("TAVRENDO_BENCH_INCOMING", 10000);
+        TOSocketManager::sharedInstance().disconnect();
+        QProcess process;
+        process.start(node, {QStringLiteral(TAVRENDO_SOURCE_DIR "/bench/devserver_receiver.js"), QStringLiteral("--port"),
+                             QString::number(s.server.socketPort()), QStringLiteral("--token"),
+                             TOSocketManager::connectParams().value(QStringLiteral("token")).toString(),
+                             QStringLiteral("--count"), QString::number(n)});
+        QByteArray out;
+        const bool up = waitUntil([&] {
+            out += process.readAllStandardOutput();
+            return out.contains("ready") || process.state() == QProcess::NotRunning;
+        }, 15000) && out.contains("ready");
+        if (!up) {
+            g_result.nodeError = QString::fromUtf8(process.readAllStandardError());
+            state.SkipWithError("the Node receiver did not connect");
+            break;
+        }
+        const QString tag = QStringLiteral("node%1").arg(s.round++);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < n; ++i) {
+            s.send(i, tag);
+            if (i % 50 == 49)
+                testsupport::pump(0);
+        }
+        waitUntil([&] {
+            out += process.readAllStandardOutput();
+            return out.contains("eventsPerSecond") || process.state() == QProcess::NotRunning;
+        }, 600000);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        const QByteArray line = out.mid(out.indexOf("{\"eventsPerSecond"));
+        g_result.nodePerSecond = Values::doubleValue(Values::mapFromJson(line.left(line.indexOf('\n'))).value(QStringLiteral("eventsPerSecond")));
+        state.counters["node_messages_per_s"] = g_result.nodePerSecond;
+        process.waitForFinished(5000);
+    }
+    Setup::connectReceiver();
+}
+
+void IncomingSteady(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready) {
+        state.SkipWithError("the local server or the sign-in did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        const int n = setting("TAVRENDO_BENCH_STEADY", 2500);
+        constexpr int kPerSecond = 500;
+        const QString tag = QStringLiteral("steady%1").arg(s.round++);
+        Announcements seen;
+        QElapsedTimer timer;
+        timer.start();
+        int sent = 0;
+        // Five messages every 10 ms.
+        while (sent < n) {
+            const int due = std::min(n, int(timer.elapsed() * kPerSecond / 1000) + 1);
+            while (sent < due)
+                s.send(sent++, tag);
+            testsupport::pump(1);
+        }
+        const double sendSeconds = timer.nsecsElapsed() / 1e9;
+        if (!waitUntil([&] { return int(seen.latencies.size()) >= n; }, 600000)) {
+            state.SkipWithError("not every message was announced in time");
+            return;
+        }
+        g_result.steady = n;
+        g_result.steadyRate = n / sendSeconds;
+        g_result.steadyP99Ms = percentile(seen.latencies, 99);
+        g_result.steadyMedianMs = percentile(seen.latencies, 50);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.counters["p99_ms"] = g_result.steadyP99Ms;
+    }
+    waitUntil([&] { return s.pendingCount() == 0; }, 120000);
+}
+
+void Backlog(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ready) {
+        state.SkipWithError("the local server or the sign-in did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        const int n = std::min(setting("TAVRENDO_BENCH_BACKLOG", 5000), 5000);  // the server queues 5 000 at most
+        TOSocketManager::sharedInstance().disconnect();
+        const QString tag = QStringLiteral("backlog%1").arg(s.round++);
+        for (int i = 0; i < n; ++i) {
+            s.send(i, tag);
+            if (i % 50 == 49)
+                testsupport::pump(0);
+        }
+        if (!waitUntil([&] { return s.pendingCount() >= n; }, 60000)) {
+            state.SkipWithError("the backlog did not build up");
+            return;
+        }
+        QSet<QString> waiting = s.pendingIds();
+        std::vector<double> delays;
+        delays.reserve(size_t(n));
+        QElapsedTimer timer;
+        timer.start();
+        TOSocketManager::sharedInstance().connect();
+        // The server's queue, looked at again and again: a message that has left it was acknowledged.
+        waitUntil([&] {
+            const QSet<QString> now = s.pendingIds();
+            const double ms = double(timer.elapsed());
+            for (auto it = waiting.begin(); it != waiting.end();) {
+                if (!now.contains(*it)) {
+                    delays.push_back(ms);
+                    it = waiting.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            return waiting.isEmpty();
+        }, 600000);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (!waiting.isEmpty()) {
+            state.SkipWithError("not every message was acknowledged in time");
+            return;
+        }
+        g_result.backlog = n;
+        g_result.backlogP99Ms = percentile(delays, 99);
+        g_result.backlogMedianMs = percentile(delays, 50);
+        g_result.backlogMaxMs = delays.empty() ? 0 : *std::max_element(delays.begin(), delays.end());
+        state.counters["p99_ms"] = g_result.backlogP99Ms;
     }
 }
 
-// The message store's own insert rate: one by one through the store, and the limit of one open
-// connection in one transaction.
+// The message store's own insert rate: one by one through the store (each insert committed when
+// it returns), and the limit of one open connection in one transaction.
 void StoreInsert(benchmark::State& state)
 {
     const QString user = QStringLiteral("30001");
+    const QVariant signedIn = UserDefaults::standard().objectForKey(QStringLiteral("userInfo"));
     UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), user}}, QStringLiteral("userInfo"));
     (void)TOSQDBMessageDataModel::sharedInstance();
-    const int n = std::min(messageCount(), 1000);
+    const int n = setting("TAVRENDO_BENCH_INSERTS", 2000);
     int round = 0;
     for (auto _ : state) {
         auto model = [&](int i) {
@@ -185,6 +401,7 @@ void StoreInsert(benchmark::State& state)
         state.counters["inserts_per_s"] = g_result.insertPerSecond;
         ++round;
     }
+    UserDefaults::standard().setObject(signedIn, QStringLiteral("userInfo"));
 }
 
 }  // namespace
@@ -197,13 +414,28 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     Sandbox::setHome(home.path());
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("IncomingText", IncomingText)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("StoreInsert", StoreInsert)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    auto add = [](const char* name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, function)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    };
+    add("IncomingBurst", IncomingBurst);
+    add("NodeReceiver", NodeReceiver);
+    add("IncomingSteady", IncomingSteady);
+    add("Backlog", Backlog);
+    add("StoreInsert", StoreInsert);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-52s %12.0f /s\n", "incoming text messages, server to announcement", g_result.perSecond);
-    std::printf("%-52s %12.1f ms (median %.1f ms)\n", "99th percentile, server emit to announcement", g_result.p99Ms, g_result.medianMs);
-    std::printf("%-52s %12.0f /s\n", "store insert, one by one through the store", g_result.insertOneByOnePerSecond);
-    std::printf("%-52s %12.0f /s\n", "store insert, raw (one transaction)", g_result.insertPerSecond);
+    const Result& r = g_result;
+    std::printf("\n%-58s %10.0f /s (%d messages)\n", "burst: incoming text messages, server to announcement", r.perSecond, r.burst);
+    std::printf("%-58s %10.0f /s%s\n", "burst: Node socket.io-client receiving the same stream", r.nodePerSecond,
+                r.nodeError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + r.nodeError.trimmed() + QLatin1Char(')')));
+    std::printf("%-58s %10.2f\n", "burst: ours / Node", r.nodePerSecond > 0 ? r.perSecond / r.nodePerSecond : 0.0);
+    std::printf("%-58s %10.1f ms (median %.1f ms)\n", "burst: 99th percentile, server emit to announcement", r.p99Ms, r.medianMs);
+    std::printf("%-58s %10.1f ms (median %.1f ms, %d messages at %.0f/s)\n", "steady: 99th percentile, server emit to announcement",
+                r.steadyP99Ms, r.steadyMedianMs, r.steady, r.steadyRate);
+    std::printf("%-58s %10.1f ms (median %.1f ms, last %.1f ms, %d messages)\n", "backlog: 99th percentile, connect to acknowledgement",
+                r.backlogP99Ms, r.backlogMedianMs, r.backlogMaxMs, r.backlog);
+    std::printf("%-58s %10.0f /s\n", "store insert, one by one through the store", r.insertOneByOnePerSecond);
+    std::printf("%-58s %10.0f /s\n", "store insert, raw (one transaction)", r.insertPerSecond);
+    std::printf("%-58s %10.1fx\n", "raw / one by one", r.insertOneByOnePerSecond > 0 ? r.insertPerSecond / r.insertOneByOnePerSecond : 0.0);
     return 0;
 }

@@ -1,7 +1,9 @@
-// The message store as the message engine uses it (every operation opens, sets up and
-// closes the database) against the same work on one open connection in one transaction.
-// Storing 100 000 messages one by one takes the better part of an hour on a busy disk:
-// TAVRENDO_BENCH_MESSAGES and TAVRENDO_BENCH_SESSIONS make the run smaller.
+// The message store as the message engine uses it (one sharedInstance call and one operation,
+// each write committed when it returns) against the same work on one open connection in one
+// transaction; and the reads of a chat of 100 000 stored messages (TAVRENDO_BENCH_CHAT) through
+// the store, on an open connection, and on a copy of the table without the index on the
+// session column. TAVRENDO_BENCH_MESSAGES (default 10 000) sets how many messages are stored
+// one by one, TAVRENDO_BENCH_SESSIONS the number of conversation rows.
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Sandbox.h"
@@ -25,8 +27,17 @@ namespace {
 int messageCount()
 {
     const int n = qEnvironmentVariableIntValue("TAVRENDO_BENCH_MESSAGES");
+    return n > 0 ? n : 10000;
+}
+
+int chatSize()
+{
+    const int n = qEnvironmentVariableIntValue("TAVRENDO_BENCH_CHAT");
     return n > 0 ? n : 100000;
 }
+
+// The chat that is read: its own user, so that the stores written one by one stay apart.
+const QString kChatUser = QStringLiteral("10009");
 
 int sessionCount()
 {
@@ -129,28 +140,75 @@ void StoreOneTransaction(benchmark::State& state)
     }
 }
 
-// Fills user 10001's conversation on one connection when the store benchmark did not run.
-void ensureMessages()
+const QString kCreateMessageData = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS MessageData (msgId TEXT PRIMARY KEY,fromType TEXT, destId TEXT, fromId TEXT, "
+    "version TEXT, messageType TEXT, content TEXT, durantion TEXT, status TEXT, sendTime TEXT, fromName TEXT, "
+    "imageIconUrl TEXT, devType TEXT, translateContent TEXT, audioLocationPath TEXT, isRead TEXT,sessionId TEXT,"
+    "language_type INT , sendStatus INT1)");
+
+void fill(SQLiteConnection& db)
 {
-    signIn(QStringLiteral("10001"));
-    SQLiteConnection db(TOSQDBMessageDataModel::databasePathForUser(QStringLiteral("10001")));
-    db.open();
     qint64 stored = 0;
     db.executeQuery(QStringLiteral("select count(*) from MessageData"), {}, [&stored](const QSqlRecord& record) {
         stored = record.value(0).toLongLong();
         return false;
     });
-    if (stored >= messageCount())
+    if (stored >= chatSize())
         return;
     db.beginTransaction();
-    for (int i = 0; i < messageCount(); ++i)
+    for (int i = 0; i < chatSize(); ++i)
         db.executeUpdate(kInsertMessage, insertValues(message(i)));
     db.commit();
+}
+
+// The chat of kChatUser, filled on one connection; the store then sets the file up as it
+// does for every user (whatever indexes it keeps are made here, outside the timings).
+void ensureMessages()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    signIn(kChatUser);
+    {
+        SQLiteConnection db(TOSQDBMessageDataModel::databasePathForUser(kChatUser));
+        db.open();
+        db.executeUpdate(kCreateMessageData);
+        fill(db);
+        db.close();
+    }
+    (void)TOSQDBMessageDataModel::sharedInstance();
+}
+
+// The same rows in a table with the declared schema only (no index on the session column).
+QString plainCopy()
+{
+    const QString path = TOSQDBMessageDataModel::databasePathForUser(QStringLiteral("plain"));
+    static bool done = false;
+    if (!done) {
+        done = true;
+        SQLiteConnection db(path);
+        db.open();
+        db.executeUpdate(kCreateMessageData);
+        fill(db);
+        db.close();
+    }
+    return path;
+}
+
+void readPage(SQLiteConnection& db, QList<std::shared_ptr<TOMessageModel>>& page)
+{
+    db.executeQuery(QStringLiteral("select * from MessageData where sessionId = ? ORDER BY sendTime DESC limit 20"),
+                    {kSession}, [&page](const QSqlRecord& record) {
+                        page.append(TOMessageModel::initWithSQResultSet(SQLiteConnection::rowMap(record)));
+                        return true;
+                    });
 }
 
 void LoadNewestPage(benchmark::State& state)
 {
     ensureMessages();
+    signIn(kChatUser);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -162,25 +220,36 @@ void LoadNewestPage(benchmark::State& state)
 void LoadNewestPageOpenConnection(benchmark::State& state)
 {
     ensureMessages();
-    SQLiteConnection db(TOSQDBMessageDataModel::databasePathForUser(QStringLiteral("10001")));
+    SQLiteConnection db(TOSQDBMessageDataModel::databasePathForUser(kChatUser));
     db.open();
     db.setShouldCacheStatements(true);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QList<std::shared_ptr<TOMessageModel>> page;
-        db.executeQuery(QStringLiteral("select * from MessageData where sessionId = ? ORDER BY sendTime DESC limit 20"),
-                        {kSession}, [&page](const QSqlRecord& record) {
-                            page.append(TOMessageModel::initWithSQResultSet(SQLiteConnection::rowMap(record)));
-                            return true;
-                        });
+        readPage(db, page);
         record(state, "page-limit", timer.nsecsElapsed() / 1e9, int(page.size()));
+    }
+}
+
+void LoadNewestPageWithoutIndex(benchmark::State& state)
+{
+    SQLiteConnection db(plainCopy());
+    db.open();
+    db.setShouldCacheStatements(true);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QList<std::shared_ptr<TOMessageModel>> page;
+        readPage(db, page);
+        record(state, "page-noindex", timer.nsecsElapsed() / 1e9, int(page.size()));
     }
 }
 
 void LoadWholeHistory(benchmark::State& state)
 {
     ensureMessages();
+    signIn(kChatUser);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -192,7 +261,7 @@ void LoadWholeHistory(benchmark::State& state)
 void LoadWholeHistoryOpenConnection(benchmark::State& state)
 {
     ensureMessages();
-    SQLiteConnection db(TOSQDBMessageDataModel::databasePathForUser(QStringLiteral("10001")));
+    SQLiteConnection db(TOSQDBMessageDataModel::databasePathForUser(kChatUser));
     db.open();
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -286,6 +355,7 @@ int main(int argc, char** argv)
     add("store_messages/one_transaction", StoreOneTransaction, 1);
     add("newest_page/per_operation", LoadNewestPage, 20);
     add("newest_page/open_connection", LoadNewestPageOpenConnection, 20);
+    add("newest_page/without_session_index", LoadNewestPageWithoutIndex, 20);
     add("whole_history/per_operation", LoadWholeHistory, 3);
     add("whole_history/open_connection", LoadWholeHistoryOpenConnection, 3);
     add("conversation_list/per_operation", ConversationList, 10);
@@ -293,11 +363,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%d messages in one conversation, %d conversation rows (last run of each)\n", messageCount(),
-                sessionCount());
+    std::printf("\n%d messages stored one by one; a chat of %d messages; %d conversation rows (last run of each)\n",
+                messageCount(), chatSize(), sessionCount());
     std::printf("%-44s %15s %15s %11s\n", "", "per operation", "one connection", "ratio");
     printComparison("store every message (one by one / one txn)", "store", "store-limit");
     printComparison("load the newest page of 20", "page", "page-limit");
+    printComparison("newest page: open connection / no session index", "page-limit", "page-noindex");
     printComparison("load the whole history", "history", "history-limit");
     printComparison("load the conversation list", "list", "list-limit");
     return 0;

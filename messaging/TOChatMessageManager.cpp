@@ -480,6 +480,28 @@ bool TOChatMessageManager::finishVoiceDownload(QVariantMap message, const QStrin
     return written;
 }
 
+bool TOChatMessageManager::attachVoiceFile(QVariantMap message, const QString& url, const QByteArray& bytes,
+                                           bool alert)
+{
+    bool written = false;
+    if (!bytes.isEmpty()) {
+        const QString path = voicePathForUrl(url);
+        QFile file(path);
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        file.close();
+        if (written) {
+            message.insert(QStringLiteral("audioLocationPath"), path);
+            TOSQDBMessageDataModel::sharedInstance()->updataStatusToDataBase(
+                {{QStringLiteral("msgId"), message.value(QStringLiteral("msgId"))},
+                 {QStringLiteral("audioLocationPath"), path}});
+        } else {
+            file.remove();
+        }
+    }
+    announce(message, alert);
+    return written;
+}
+
 bool TOChatMessageManager::isDelivered(const QVariantMap& message)
 {
     const QString msgId = Values::string(message.value(QStringLiteral("msgId")));
@@ -500,6 +522,8 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         const QVariantMap voice = content.toMap();
         if (voice.contains(QStringLiteral("time")))
             message.insert(QStringLiteral("durantion"), Values::describe(voice.value(QStringLiteral("time"))));
+        // A local path is only ever one this app made; the peer's is not kept.
+        message.remove(QStringLiteral("audioLocationPath"));
         const QString url = Values::string(voice.value(QStringLiteral("url")));
         const QUrl address(url);
         // Only web addresses are fetched; the message is kept either way.
@@ -507,10 +531,14 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
             saveNewMessage(message);
             return;
         }
-        // Downloaded off the main thread; stored and announced on it, where the stores live.
-        TOMessageModel::downloadQueue().addOperation([message, url, address] {
+        // Stored at once, so that it can be acknowledged; the local file is attached and the
+        // message announced when the download (off the main thread) ends.
+        bool alert = false;
+        if (!storeNewMessage(message, alert))
+            return;
+        TOMessageModel::downloadQueue().addOperation([message, url, address, alert] {
             const QByteArray bytes = fetchVoice(address);
-            Dispatch::asyncMain([message, url, bytes] { finishVoiceDownload(message, url, bytes); });
+            Dispatch::asyncMain([message, url, bytes, alert] { attachVoiceFile(message, url, bytes, alert); });
         });
         return;
     }
@@ -525,14 +553,23 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
             saveNewMessage(message);
             return;
         }
+        // Stored at once, so that it can be acknowledged; the translation is added to the row
+        // and the message announced when the service has answered.
+        bool alert = false;
+        if (!storeNewMessage(message, alert))
+            return;
         const QString textToTranslate = text(message, QStringLiteral("content"));
-        Dispatch::asyncGlobal([message, textToTranslate, source, own]() mutable {
+        Dispatch::asyncGlobal([message, textToTranslate, source, own, alert]() mutable {
             const QString translated = TKTranslator::sharedTranslator().translationWithText(
                 textToTranslate, source, own, [](const TKTranslationModel&) {});
-            Dispatch::asyncMain([message, translated]() mutable {
-                if (!translated.isEmpty())
+            Dispatch::asyncMain([message, translated, alert]() mutable {
+                if (!translated.isEmpty()) {
                     message.insert(QStringLiteral("translateContent"), translated);
-                saveNewMessage(message);
+                    TOSQDBMessageDataModel::sharedInstance()->updataStatusToDataBase(
+                        {{QStringLiteral("msgId"), message.value(QStringLiteral("msgId"))},
+                         {QStringLiteral("translateContent"), translated}});
+                }
+                announce(message, alert);
             });
         });
         return;
@@ -566,33 +603,44 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
 
 void TOChatMessageManager::saveNewMessage(const QVariantMap& message)
 {
+    bool alert = false;
+    if (storeNewMessage(message, alert))
+        announce(message, alert);
+}
+
+bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& alert)
+{
+    alert = false;
     const QString kind = text(message, QStringLiteral("fromType"));
     const QString peer = text(message, kind == QLatin1String("1") ? QStringLiteral("fromId") : QStringLiteral("destId"));
     if (kind != QLatin1String("1") && kind != QLatin1String("2"))
-        return;
+        return false;
     // The newest stored message of the conversation, before this one is stored.
     auto store = TOSQDBMessageDataModel::sharedInstance();
     const qint64 newestTime = store->newestSendTimeWithSessionId(kind + QStringLiteral("00000") + peer);
     const qint64 gap = Values::integerValue(text(message, QStringLiteral("sendTime"))) - newestTime;
-    bool alert = false;
     if (kind == QLatin1String("1")) {
         auto& contacts = TOSQDBContactsDataModel::sharedInstance();
-        if (!contacts.isFriendWithContactId(peer))
-            return;
         const auto rows = contacts.queryDataFromDataBaseWithContactId(peer);
         if (rows.isEmpty() || !rows.first() || Values::integerValue(rows.first()->isBlack) != 0)
-            return;
+            return false;
         alert = gap > 5000 && Values::integerValue(rows.first()->receiveTip) == 1;
     } else {
         const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(peer);
         if (groups.isEmpty())
-            return;
+            return false;
         alert = groups.first() && Values::integerValue(groups.first()->receiveTip) == 1 && gap > 5000;
     }
     // One row and one announcement a message, however often it is delivered.
-    if (isDelivered(message))
-        return;
+    const QString msgId = Values::string(message.value(QStringLiteral("msgId")));
+    if (!msgId.isEmpty() && store->isExistWithMsgId(msgId))
+        return false;
     store->upDataToDataBaseWithDic(message);
+    return true;
+}
+
+void TOChatMessageManager::announce(const QVariantMap& message, bool alert)
+{
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), message);
     if (alert && isOn(TOAccountModel::myself().notificationNew)) {
         SystemSound::AudioServicesPlaySystemSound(SystemSound::kNewMessage);

@@ -91,8 +91,18 @@ public:
     static bool finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes);
     // Whether a received message with this id is already stored (a second delivery).
     [[nodiscard]] static bool isDelivered(const QVariantMap& message);
+    // For a voice message stored before its download: writes the bytes, records the file in
+    // the stored row and announces the message (alert as decided when it was stored). Without
+    // bytes, or when the write fails, the row stays without a local file. Main thread.
+    static bool attachVoiceFile(QVariantMap message, const QString& url, const QByteArray& bytes, bool alert);
 
 private:
+    // The filter and store steps of saveNewMessage: true when the message was stored now,
+    // with alert telling whether it should sound.
+    static bool storeNewMessage(const QVariantMap& message, bool& alert);
+    // The announcing steps: "NOTIFICATION_ACQUIRE_MESSAGE" and the alert sound.
+    static void announce(const QVariantMap& message, bool alert);
+
     std::shared_ptr<TOMessageModel> callMessage(qint64 messageType, const QString& content, const QString& userid);
     void emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId);
     void uploadImage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);

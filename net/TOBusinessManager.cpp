@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/net/CookieStore.h"
+#include "storage/SQLiteStore.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -334,6 +335,8 @@ void TOBusinessManager::userLogin()
 
 void TOBusinessManager::delDataBase()
 {
+    // The account is changing or ending: its open database files close before any goes.
+    SQLiteStore::closeAllConnections();
     const QString documents = documentsPath();
     for (const char* name : kSharedStores) {
         const QString path = documents + QLatin1String(name);

@@ -21,6 +21,8 @@
 #include "storage/TOSQDBGroupDataModel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -31,6 +33,8 @@ constexpr int kDefaultReconnectWaitMs = 4000;
 // Refusals in a row (the server no longer knows the token) before signing in again.
 constexpr int kRefusalsBeforeSignIn = 3;
 const QString kLogKey = QStringLiteral("socket");
+// How long incoming events are handled before the main loop gets its turn (half a frame).
+constexpr qint64 kIncomingBudgetNs = 8'000'000;
 
 // A value of a moments notice record: as received when it is text or a number, else "".
 QString noticeField(const QVariantMap& source, const QString& key)
@@ -127,7 +131,7 @@ void TOSocketManager::connect()
     client->connectSocket();
 }
 
-void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const SocketAckEmitter& ack)
+void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, const SocketAckEmitter& ack)
 {
     // The acknowledgement names the message; an event that names none cannot be answered and
     // is not a message this app can take.
@@ -137,14 +141,45 @@ void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const S
         RateLimitedLog::info(kLogKey, QStringLiteral("dropped ") + QLatin1String(reason));
         return;
     }
-    ack.with({accepted->msgId});
-    // Answered, so that the server does not deliver it again, but never stored.
     const QString rejection = IncomingMessageCheck::rejection(accepted->message);
     if (!rejection.isEmpty()) {
+        // Answered, so that the server does not deliver it again, but never stored.
+        ack.with({accepted->msgId});
         RateLimitedLog::info(kLogKey, QStringLiteral("dropped a chat event: ") + rejection);
         return;
     }
-    receiveSocketMessageWith(items);
+    // Acknowledged only once handled: a message the server believes delivered is stored.
+    m_incoming.push_back({items, accepted->msgId, ack, client});
+    if (!m_drainScheduled) {
+        m_drainScheduled = true;
+        QTimer::singleShot(0, this, [this] { drainIncoming(); });
+    }
+}
+
+void TOSocketManager::drainIncoming()
+{
+    m_drainScheduled = false;
+    // A handler that runs a nested event loop must not start a second drain inside the first.
+    if (m_draining)
+        return;
+    m_draining = true;
+    QElapsedTimer frame;
+    frame.start();
+    while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
+        Incoming next = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        // Events of a connection that was closed meanwhile are left to the server to deliver again.
+        if (!next.client || next.client != m_socket)
+            continue;
+        receiveSocketMessageWith(next.items);
+        // Stored (each write committed when it returned) or dropped for good.
+        next.ack.with({next.msgId});
+    }
+    m_draining = false;
+    if (!m_incoming.empty() && !m_drainScheduled) {
+        m_drainScheduled = true;
+        QTimer::singleShot(0, this, [this] { drainIncoming(); });
+    }
 }
 
 void TOSocketManager::retire(SocketIOClient* client)

@@ -6,14 +6,16 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
 #include "platform/socketio/SocketIOClient.h"
 
 // The app's one realtime connection to the message server: opens it after login, announces
-// the user, acknowledges and routes every incoming "chat" event, and sends chat messages
-// with an acknowledgement. Main thread only.
+// the user, routes every incoming "chat" event and acknowledges it once it is stored (or
+// dropped for good), and sends chat messages with an acknowledgement. Incoming events wait in
+// arrival order and are handled a frame's worth at a time. Main thread only.
 class TOSocketManager final : public QObject {
 public:
     // Called once with 1 when the server acknowledged the message, 0 when it did not.
@@ -72,6 +74,15 @@ private:
     void signInRequired();
     [[nodiscard]] static bool hasRememberedLogin();
     void finishSend(quint64 id, int status);
+    void drainIncoming();
+
+    // A received "chat" event waiting to be handled, with its acknowledgement.
+    struct Incoming {
+        QVariantList items;
+        QVariant msgId;
+        SocketAckEmitter ack;
+        QPointer<SocketIOClient> client;
+    };
 
     struct PendingSend {
         quint64 id = 0;
@@ -90,4 +101,7 @@ private:
     int m_refusals = 0;
     bool m_signingIn = false;
     bool m_signedInAgain = false;
+    std::deque<Incoming> m_incoming;
+    bool m_drainScheduled = false;
+    bool m_draining = false;
 };

@@ -77,7 +77,6 @@ void FriendFieldData::addFriendFieldDataWithlist(const QVariantList& list)
                                             {Values::string(feedId), json, Values::string(userId)});
         print(ok ? "插入数据成功" : "插入数据失败");
     }
-    m_db->close();
 }
 
 QVariantList FriendFieldData::getAllFriendFileds()
@@ -89,7 +88,6 @@ QVariantList FriendFieldData::getAllFriendFileds()
         items.append(parsed(record));
         return true;
     });
-    m_db->close();
     return items;
 }
 
@@ -103,7 +101,6 @@ QVariantMap FriendFieldData::selectFromTableWithFeedId(const QString& feedId)
                            item = parsed(record);
                            return false;
                        });
-    m_db->close();
     return item;
 }
 
@@ -117,7 +114,6 @@ QVariantList FriendFieldData::getMyOwnFieldsWithFriendId(const QString& friendId
                            items.append(parsed(record));
                            return true;
                        });
-    m_db->close();
     return items;
 }
 
@@ -126,7 +122,6 @@ void FriendFieldData::updateSingleFieldWithFeedId(const QString& feedId, const Q
     const QString json = QString::fromUtf8(Values::toJson(dic, true));
     const bool ok = m_db->open()
         && m_db->executeUpdate(QStringLiteral("UPDATE 'friendFiledData' SET list = ?  WHERE feedId = ?"), {json, feedId});
-    m_db->close();
     print(ok ? "更新帖子成功" : "更新帖子失败");
 }
 
@@ -134,6 +129,5 @@ void FriendFieldData::deleteSingleFeedWithFeedId(const QString& feedId)
 {
     const bool ok = m_db->open()
         && m_db->executeUpdate(QStringLiteral("DELETE FROM friendFiledData WHERE feedId = ?"), {feedId});
-    m_db->close();
     print(ok ? "删除成功" : "删除失败");
 }

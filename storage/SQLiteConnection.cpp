@@ -1,15 +1,142 @@
 #include "storage/SQLiteConnection.h"
 
+#include "platform/foundation/Sandbox.h"
+
 #include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
 QAtomicInteger<quint64> g_nextConnection{1};
 
+constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
+constexpr int kMaxCachedStatements = 256;
+
+const QString kJournalSuffixes[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+// Close requests for shared connections: a counter that grows with every request, the value of
+// the last closeAll() and of the last closeFile() of each path. A connection that has seen an
+// older value than its path's closes at its next use.
+struct CloseRequests {
+    QMutex mutex;
+    quint64 counter = 0;
+    quint64 all = 0;
+    int sandbox = -1;  // a new sandbox home closes everything of the old one
+    QHash<QString, quint64> files;
+    QStringList movedAside;
+
+    quint64 limitFor(const QString& path) const { return std::max(all, files.value(path)); }
+};
+
+CloseRequests& closeRequests()
+{
+    static auto* requests = new CloseRequests;
+    return *requests;
+}
+
+// This thread's shared connections, closed and released when the thread ends.
+struct Registry {
+    QHash<QString, SQLiteConnection*> connections;
+    ~Registry() { qDeleteAll(connections); }
+};
+
+thread_local Registry t_registry;
+bool g_postRoutineAdded = false;
+
+// The main thread's connections close while the application object is still there.
+void closeMainThreadConnections()
+{
+    for (SQLiteConnection* connection : std::as_const(t_registry.connections))
+        connection->close();
+}
+
 }  // namespace
+
+SQLiteConnection& SQLiteConnection::shared(const QString& path)
+{
+    Registry& registry = t_registry;
+    SQLiteConnection* connection = registry.connections.value(path);
+    CloseRequests& requests = closeRequests();
+    QMutexLocker lock(&requests.mutex);
+    if (requests.sandbox != Sandbox::generation()) {
+        requests.sandbox = Sandbox::generation();
+        requests.all = ++requests.counter;
+        lock.unlock();
+        for (SQLiteConnection* other : std::as_const(registry.connections)) {
+            if (other != connection)
+                (void)shared(other->path());
+        }
+        lock.relock();
+    }
+    if (!connection) {
+        connection = new SQLiteConnection(path);
+        connection->m_closedAt = requests.counter;
+        connection->setShouldCacheStatements(true);
+        registry.connections.insert(path, connection);
+        if (!g_postRoutineAdded && QCoreApplication::instance()
+            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            g_postRoutineAdded = true;
+            qAddPostRoutine(closeMainThreadConnections);
+        }
+        return *connection;
+    }
+    const quint64 limit = requests.limitFor(path);
+    if (connection->m_closedAt < limit) {
+        connection->m_closedAt = limit;
+        lock.unlock();
+        connection->close();
+    }
+    return *connection;
+}
+
+void SQLiteConnection::closeFile(const QString& path)
+{
+    {
+        CloseRequests& requests = closeRequests();
+        QMutexLocker lock(&requests.mutex);
+        requests.files.insert(path, ++requests.counter);
+    }
+    if (t_registry.connections.contains(path))
+        (void)shared(path);
+}
+
+void SQLiteConnection::closeAll()
+{
+    {
+        CloseRequests& requests = closeRequests();
+        QMutexLocker lock(&requests.mutex);
+        requests.all = ++requests.counter;
+    }
+    const QStringList paths = t_registry.connections.keys();
+    for (const QString& path : paths)
+        (void)shared(path);
+}
+
+bool SQLiteConnection::isSharedOpen(const QString& path)
+{
+    const SQLiteConnection* connection = t_registry.connections.value(path);
+    return connection && connection->isOpen();
+}
+
+QStringList SQLiteConnection::movedAsideFiles()
+{
+    CloseRequests& requests = closeRequests();
+    QMutexLocker lock(&requests.mutex);
+    return requests.movedAside;
+}
 
 SQLiteConnection::SQLiteConnection(const QString& path)
     : m_path(path)
@@ -34,10 +161,69 @@ bool SQLiteConnection::open()
         fail({}, QStringLiteral("no database path"));
         return false;
     }
+    // A journal left beside a file that is gone belongs to that file, not to the new one.
+    if (!QFileInfo::exists(m_path)) {
+        for (const QString& suffix : kJournalSuffixes)
+            QFile::remove(m_path + suffix);
+    }
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!m_db.open()) {
         fail({}, m_db.lastError().text());
         return false;
     }
+    if (configure() == kNotADatabase) {
+        m_db.close();
+        if (!moveAside() || !m_db.open()) {
+            fail({}, QStringLiteral("not a database, and it cannot be replaced"));
+            m_db.close();
+            return false;
+        }
+        if (configure() == kNotADatabase) {
+            m_db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+int SQLiteConnection::configure()
+{
+    // Another process or an older version may have written the file in rollback mode: switching
+    // to WAL converts it; a refusal (a read-only place, a lock held too long) leaves the journal
+    // as it is and the file usable.
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        const QSqlError error = query.lastError();
+        const int code = error.nativeErrorCode().toInt();
+        if (code != kNotADatabase)
+            fail(QStringLiteral("PRAGMA journal_mode=WAL"), error.text());
+        return code != 0 ? code : -1;
+    }
+    query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        fail(QStringLiteral("PRAGMA synchronous=NORMAL"), query.lastError().text());
+    return 0;
+}
+
+bool SQLiteConnection::moveAside()
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString target = m_path + QStringLiteral(".notadb-") + stamp;
+    for (int i = 2; QFileInfo::exists(target); ++i)
+        target = m_path + QStringLiteral(".notadb-") + stamp + QLatin1Char('-') + QString::number(i);
+    if (!QFile::rename(m_path, target)) {
+        qWarning().noquote() << "sqlite:" << m_path << "is not a database and cannot be moved aside";
+        return false;
+    }
+    for (const QString& suffix : kJournalSuffixes) {
+        if (QFileInfo::exists(m_path + suffix))
+            QFile::rename(m_path + suffix, target + suffix);
+    }
+    qWarning().noquote() << "sqlite:" << m_path << "is not a database; moved aside to" << target
+                         << "and a new database made in its place";
+    CloseRequests& requests = closeRequests();
+    QMutexLocker lock(&requests.mutex);
+    requests.movedAside.append(target);
     return true;
 }
 
@@ -62,9 +248,12 @@ QSqlQuery* SQLiteConnection::prepared(const QString& sql, QSqlQuery& scratch)
             return cached;
         }
     }
+    // Statements built from outside keys could grow the cache without end: past the limit a
+    // new statement is prepared for its one use.
+    const bool cache = m_cacheStatements && m_cache.size() < kMaxCachedStatements;
     QSqlQuery* query = &scratch;
     std::unique_ptr<QSqlQuery> owned;
-    if (m_cacheStatements) {
+    if (cache) {
         owned = std::make_unique<QSqlQuery>(m_db);
         query = owned.get();
     }

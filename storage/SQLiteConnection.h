@@ -14,12 +14,32 @@
 class QSqlQuery;
 class QSqlRecord;
 
-// One SQLite connection object for one database file, opened and closed around each
-// store operation. Values always travel as bound parameters. A result row is a map from
-// column name to value; a NULL column is left out of the map, so reading it gives no value.
-// A connection belongs to the thread that made it.
+// One SQLite connection object for one database file. Values always travel as bound
+// parameters. A result row is a map from column name to value; a NULL column is left out of
+// the map, so reading it gives no value. A connection belongs to the thread that made it.
+//
+// The stores use shared() connections: one per database file and thread, opened on first use
+// and kept open (WAL journal, synchronous=NORMAL, busy time-out, prepared statements cached)
+// until closeFile() or closeAll() — account change, sign-out, a store file replaced — or the
+// end of the thread or of the application. A file that is not a database is renamed to
+// "<name>.notadb-<time>" and a new database is made in its place; the rename is logged.
 class SQLiteConnection final {
 public:
+    // How long a statement waits for another connection's write lock before failing.
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    // This thread's connection to the file (made on first use; open() is left to the caller).
+    [[nodiscard]] static SQLiteConnection& shared(const QString& path);
+    // Closes the shared connections to the file: this thread's at once, other threads' at their
+    // next use.
+    static void closeFile(const QString& path);
+    // Closes every shared connection, in the same manner.
+    static void closeAll();
+    // Whether this thread's shared connection to the file is open (tests).
+    [[nodiscard]] static bool isSharedOpen(const QString& path);
+    // Where non-database files were moved to, oldest first (tests and diagnostics).
+    [[nodiscard]] static QStringList movedAsideFiles();
+
     explicit SQLiteConnection(const QString& path);
     ~SQLiteConnection();
     SQLiteConnection(const SQLiteConnection&) = delete;
@@ -27,7 +47,8 @@ public:
 
     [[nodiscard]] QString path() const { return m_path; }
 
-    // Opens read-write, creating the file when missing. Opening an open connection succeeds.
+    // Opens read-write, creating the file when missing, and sets the journal up (WAL,
+    // synchronous=NORMAL, busy time-out). Opening an open connection succeeds.
     bool open();
     // Closes the file and drops cached statements.
     void close();
@@ -58,6 +79,9 @@ public:
 private:
     QSqlQuery* prepared(const QString& sql, QSqlQuery& scratch);
     void fail(const QString& sql, const QString& error);
+    // 0 when the journal is set up, else SQLite's error code (26: not a database).
+    int configure();
+    bool moveAside();
 
     QString m_path;
     QString m_name;
@@ -65,4 +89,5 @@ private:
     bool m_cacheStatements = false;
     QHash<QString, QSqlQuery*> m_cache;
     QString m_lastError;
+    quint64 m_closedAt = 0;  // the close generation this shared connection has seen
 };

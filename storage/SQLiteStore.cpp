@@ -5,9 +5,10 @@
 #include "platform/foundation/Values.h"
 #include "storage/SQLiteConnection.h"
 
+#include <QFileInfo>
+
 SQLiteStore::SQLiteStore(const QString& path)
     : m_path(path)
-    , m_db(std::make_unique<SQLiteConnection>(path))
 {
 }
 
@@ -20,7 +21,12 @@ QString SQLiteStore::documentsPath()
 
 QString SQLiteStore::lastError() const
 {
-    return m_db ? m_db->lastError() : QString();
+    return SQLiteConnection::shared(m_path).lastError();
+}
+
+void SQLiteStore::closeAllConnections()
+{
+    SQLiteConnection::closeAll();
 }
 
 void SQLiteStore::setPath(const QString& path)
@@ -30,18 +36,20 @@ void SQLiteStore::setPath(const QString& path)
 
 void SQLiteStore::newConnection()
 {
-    m_db = std::make_unique<SQLiteConnection>(m_path);
+    // A connection to a file that has gone would go on writing into the deleted file.
+    if (!QFileInfo::exists(m_path))
+        SQLiteConnection::closeFile(m_path);
 }
 
 SQLiteConnection& SQLiteStore::connection()
 {
-    return *m_db;
+    return SQLiteConnection::shared(m_path);
 }
 
 void SQLiteStore::setUpTable(const QString& table, const QString& createSql,
                              const QList<Column>& columns, const QString& afterMigration)
 {
-    SQLiteConnection& db = *m_db;
+    SQLiteConnection& db = connection();
     if (!db.tableExists(table)) {
         db.executeUpdate(createSql);
         return;
@@ -76,13 +84,12 @@ QList<QVariantMap> SQLiteStore::query(const QString& sql, const QVariantList& va
 
 bool SQLiteStore::withConnection(const std::function<void(SQLiteConnection&)>& work)
 {
-    SQLiteConnection& db = *m_db;
+    SQLiteConnection& db = connection();
     db.clearLastError();
     if (!db.open())
         return false;
     db.setShouldCacheStatements(m_statementCaching);
     work(db);
-    db.close();
     return true;
 }
 

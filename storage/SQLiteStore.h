@@ -13,9 +13,9 @@
 
 class SQLiteConnection;
 
-// What the device stores share: a file in Documents, one connection object that is
-// opened and closed around every operation, and a set-up that creates missing tables and
-// adds missing columns without a schema version.
+// What the device stores share: a file in Documents, the calling thread's shared connection
+// to it (kept open between operations; each statement is committed when it returns), and a
+// set-up that creates missing tables and adds missing columns without a schema version.
 class SQLiteStore {
 public:
     // A column checked at set-up, with the statement that adds it when missing.
@@ -42,7 +42,8 @@ protected:
     explicit SQLiteStore(const QString& path);
 
     void setPath(const QString& path);
-    // Set-up step 1: a new connection object for the path, replacing the previous one.
+    // Set-up step 1: when the file has gone, the connections to it are closed, so that the
+    // file made anew is opened afresh.
     void newConnection();
     // Creates the table when missing; otherwise adds each missing column with its ALTER
     // statement and then runs afterMigration (on an existing table only). The connection
@@ -50,19 +51,23 @@ protected:
     void setUpTable(const QString& table, const QString& createSql, const QList<Column>& columns,
                     const QString& afterMigration = {});
 
-    // One operation: open, run, close.
+    // One operation on the open connection; its statements are committed when it returns.
     bool update(const QString& sql, const QVariantList& values = {});
     [[nodiscard]] QList<QVariantMap> query(const QString& sql, const QVariantList& values = {});
-    // Opens, hands the open connection to work, closes. work is not called when opening fails.
+    // Hands the open connection to work; work is not called when opening fails.
     bool withConnection(const std::function<void(SQLiteConnection&)>& work);
     [[nodiscard]] SQLiteConnection& connection();
 
-    // Leaves the connection open between statements of one operation when false.
+    // Prepares each statement anew when false.
     bool m_statementCaching = true;
+
+public:
+    // Closes every store's connections (account change, sign-out): this thread's at once,
+    // other threads' at their next use.
+    static void closeAllConnections();
 
 private:
     QString m_path;
-    std::unique_ptr<SQLiteConnection> m_db;
 };
 
 namespace StoreSupport {

@@ -289,7 +289,6 @@ void TOSQDBGroupDataModel::initGroupMemberTabel(const QString& groupId)
         return;
     db.setShouldCacheStatements(true);
     setUpTable(table, createMemberTable(table), memberMigration(table));
-    db.close();
 }
 
 bool TOSQDBGroupDataModel::isExistWithTableName(const QString& tableName)

@@ -3,6 +3,7 @@
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Values.h"
 #include "storage/SQLiteConnection.h"
 
@@ -99,11 +100,22 @@ std::shared_ptr<TOSQDBMessageDataModel> TOSQDBMessageDataModel::sharedInstance()
 {
     // The current object; kept until the next call replaces it.
     static auto* current = new std::shared_ptr<TOSQDBMessageDataModel>;
+    // The file whose tables were set up last, and the sandbox it was set up in.
+    static QString setUpPath;
+    static int setUpGeneration = -1;
     auto store = std::make_shared<TOSQDBMessageDataModel>();
     *current = store;
-    store->initDataBase();
-    if (!store->databasePath().isEmpty() && !QFileInfo::exists(store->databasePath()))
+    const QString path = store->databasePath();
+    if (path != setUpPath || setUpGeneration != Sandbox::generation() || !QFileInfo::exists(path)) {
+        // Another account's file (or none) was in use: its connections close.
+        if (!setUpPath.isEmpty() && setUpPath != path)
+            SQLiteConnection::closeFile(setUpPath);
         store->initDataBase();
+        if (!path.isEmpty() && !QFileInfo::exists(path))
+            store->initDataBase();
+        setUpPath = path;
+        setUpGeneration = Sandbox::generation();
+    }
     return store;
 }
 
@@ -144,7 +156,10 @@ void TOSQDBMessageDataModel::initDataBase()
     sessionColumns.append({QStringLiteral("version"), QStringLiteral("ALTER TABLE SessionList ADD version TEXT")});
     sessionColumns.append({QStringLiteral("fromId"), QStringLiteral("ALTER TABLE SessionList ADD fromId TEXT")});
     setUpTable(QStringLiteral("SessionList"), kCreateSessionList, sessionColumns);
-    db.close();
+    // A conversation's newest page is read for every message received and whenever a chat
+    // opens: without this index each read scans and sorts the whole table.
+    db.executeUpdate(QStringLiteral("CREATE INDEX IF NOT EXISTS MessageData_sessionId_sendTime "
+                                    "ON MessageData (sessionId, sendTime)"));
 }
 
 // ---- Messages ----
@@ -157,7 +172,7 @@ void TOSQDBMessageDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
         qWarning() << "storage: message without msgId not stored";
         return;
     }
-    if (!queryDataFromDataBaseWithmsgId(msgId).isEmpty()) {
+    if (isExistWithMsgId(msgId)) {
         updataStatusToDataBase(dic);
         return;
     }
@@ -214,7 +229,7 @@ void TOSQDBMessageDataModel::upDataToDataBaseWithmessageModel(const TOMessageMod
         qWarning() << "storage: message without msgId not stored";
         return;
     }
-    if (!queryDataFromDataBaseWithmsgId(m.msgId).isEmpty()) {
+    if (isExistWithMsgId(m.msgId)) {
         updataStatusToDataBaseWithModel(m);
         return;
     }

@@ -222,7 +222,9 @@ TEST(ContactsStore, PersonFromServerDictionaries)
 
 TEST(ContactsStore, CorruptFileGivesEmptyAnswers)
 {
-    writeGarbage(documentsFile(QStringLiteral("ContactData.db")));
+    // A file that is not a database is moved aside (StoreConnections); one that cannot be
+    // opened at all still gives the documented defaults.
+    makeUnopenable(documentsFile(QStringLiteral("ContactData.db")));
     friends().upDataToDataBaseWithContactsModel(*person(QStringLiteral("1"), QStringLiteral("a")));
     EXPECT_FALSE(friends().isFriendWithContactId(QStringLiteral("1")));
     EXPECT_TRUE(friends().queryContactReceiveTipWithUid(QStringLiteral("1")));

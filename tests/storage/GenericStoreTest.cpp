@@ -186,7 +186,9 @@ TEST(GenericStore, CallsFromManyThreadsAreSerialised)
 
 TEST(GenericStore, CorruptFileMeansNoQueue)
 {
-    writeGarbage(documentsFile(QStringLiteral("db.sqlite")));
+    // A file that is not a database is moved aside (StoreConnections); one that cannot be
+    // opened at all still gives the documented defaults.
+    makeUnopenable(documentsFile(QStringLiteral("db.sqlite")));
     auto& db = BRDBManager::shareIntance();
     EXPECT_FALSE(db.isOpen());
     EXPECT_FALSE(db.lastError().isEmpty());

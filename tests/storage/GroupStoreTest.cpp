@@ -215,7 +215,9 @@ TEST(GroupStore, MembersLeftAndAddedByNotices)
 
 TEST(GroupStore, CorruptFileGivesDefaults)
 {
-    writeGarbage(documentsFile(QStringLiteral("GroupData.db")));
+    // A file that is not a database is moved aside (StoreConnections); one that cannot be
+    // opened at all still gives the documented defaults.
+    makeUnopenable(documentsFile(QStringLiteral("GroupData.db")));
     EXPECT_TRUE(groups().queryGroupReceiveTipWithGroupId(QStringLiteral("1")));
     EXPECT_TRUE(groups().queryGrouphifiVoiceWithGroupId(QStringLiteral("1")));
     EXPECT_FALSE(groups().deleteDataFromDataBaseWithGroupId(QStringLiteral("1")));

@@ -383,7 +383,9 @@ TEST_F(MessageStore, DeletedFileComesBackEmpty)
 
 TEST_F(MessageStore, CorruptFileIsReportedWithoutACrash)
 {
-    writeGarbage(documentsFile(QStringLiteral("MessageData_10001.db")));
+    // A file that is not a database is moved aside (StoreConnections); one that cannot be
+    // opened at all still gives the documented defaults.
+    makeUnopenable(documentsFile(QStringLiteral("MessageData_10001.db")));
     NotificationLog log({kRefresh});
     auto s = store();
     s->upDataToDataBaseWithDic(incoming(QStringLiteral("M1"), 10002, 10001));

@@ -4,6 +4,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QSqlDatabase>
@@ -122,6 +123,12 @@ public:
 private:
     QString m_name;
 };
+
+// A directory where a database file should be: SQLite cannot open it at all.
+inline void makeUnopenable(const QString& path)
+{
+    QDir().mkpath(path);
+}
 
 inline void writeGarbage(const QString& path)
 {

@@ -1,0 +1,51 @@
+#!/usr/bin/env node
+// The reference receiver of the message_engine benchmark: Node's socket.io-client (v4) signs on
+// to the devserver's realtime server with a user's token, acknowledges every "chat" event with
+// its msgId, as the app does, and reports the rate from the first to the Nth event.
+//
+// node devserver_receiver.js --port P --token T --count N
+// Prints "ready" once connected, then one JSON line: {"eventsPerSecond": ...}.
+'use strict';
+
+const path = require('path');
+
+const modules = process.env.TAVRENDO_NODE_MODULES
+  || path.join(__dirname, '..', 'devserver', 'node_modules');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const port = Number(option('--port', 0));
+const token = option('--token', '');
+const count = Number(option('--count', 10000));
+
+const io = require(path.join(modules, 'socket.io-client'));
+const socket = io(`http://127.0.0.1:${port}`, {
+  transports: ['websocket'],
+  reconnection: false,
+  forceNew: true,
+  query: { token, device: '2' },
+});
+
+let received = 0;
+let started = 0n;
+socket.on('chat', (message, ack) => {
+  if (ack) ack(message && message.msgId);
+  if (received++ === 0) started = process.hrtime.bigint();
+  if (received === count) {
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    process.stdout.write(JSON.stringify({ eventsPerSecond: count / seconds }) + '\n');
+    socket.close();
+    process.exit(0);
+  }
+});
+socket.on('connect', () => process.stdout.write('ready\n'));
+socket.on('connect_error', (err) => {
+  process.stderr.write(`connect error: ${err && err.message}\n`);
+  process.exit(2);
+});
+setTimeout(() => {
+  process.stderr.write('timed out\n');
+  process.exit(3);
+}, 600000).unref();

@@ -1,0 +1,250 @@
+// A receiver killed (SIGKILL) in the middle of a burst loses nothing that the server saw
+// acknowledged: a second run of this test binary signs in as the receiver with a sandbox home of
+// the test's choosing, takes a burst of queued messages, is killed, and is started again on the
+// same home. The database must pass an integrity check after the kill, hold every acknowledged
+// message, and after the re-delivery hold every message exactly once.
+#include "DevServer.h"
+#include "TestSupport.h"
+
+#include "net/TOAboutLoginManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "storage/SQLiteConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using testsupport::DevServer;
+using testsupport::waitUntil;
+
+namespace {
+
+constexpr char kReceiverHome[] = "TAVRENDO_DURABILITY_HOME";
+constexpr int kBurst = 3000;
+constexpr int kKillAfter = 300;  // messages announced before the receiver is killed
+
+void say(const char* line)
+{
+    std::printf("DURABILITY %s\n", line);
+    std::fflush(stdout);
+}
+
+// The receiver process, driven by lines on its standard input.
+class Receiver final {
+public:
+    bool start(const DevServer& server, const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kReceiverHome), home);
+        env.insert(QStringLiteral("TAVRENDO_E2E_API"), server.baseUrl());
+        env.insert(QStringLiteral("TAVRENDO_E2E_SOCKET"), QString::number(server.socketPort()));
+        env.insert(QStringLiteral("TAVRENDO_E2E_VERSION"), server.versionBaseUrl());
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                         [this] { m_output += m_process.readAllStandardOutput(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                         [this] { m_log += m_process.readAllStandardError(); });
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=DurabilityReceiver.DISABLED_Run"),
+                         QStringLiteral("--gtest_also_run_disabled_tests")});
+        return m_process.waitForStarted(10000) && waitFor("ready", 30000);
+    }
+    ~Receiver() { kill(); }
+
+    bool waitFor(const char* word, int timeoutMs)
+    {
+        const QByteArray line = QByteArray("DURABILITY ") + word + '\n';
+        return waitUntil([&] { return m_output.contains(line); }, timeoutMs);
+    }
+    void send(const char* command) { m_process.write(QByteArray(command) + '\n'); }
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();  // SIGKILL: no clean-up of any kind
+        m_process.waitForFinished(5000);
+    }
+    bool quit()
+    {
+        send("quit");
+        return m_process.waitForFinished(15000) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    QByteArray m_log;
+};
+
+QSet<QString> pendingIds(DevServer& server)
+{
+    QSet<QString> ids;
+    const QJsonArray messages = server.control(QStringLiteral("GET"), QStringLiteral("pending"),
+                                               QJsonObject{{QStringLiteral("userId"), 10001}})
+                                    .toObject()
+                                    .value(QStringLiteral("messages"))
+                                    .toArray();
+    for (const auto& m : messages)
+        ids.insert(m.toObject().value(QStringLiteral("msgId")).toString());
+    return ids;
+}
+
+struct Contents {
+    QString integrity;
+    qint64 rows = 0;
+    QSet<QString> ids;
+};
+
+// Opens the receiver's file as a restarted app would (recovering its journal) and reads it.
+Contents readDatabase(const QString& path)
+{
+    Contents contents;
+    {
+        SQLiteConnection db(path);
+        if (!db.open())
+            return contents;
+        db.executeQuery(QStringLiteral("PRAGMA integrity_check"), {}, [&](const QSqlRecord& r) {
+            contents.integrity += r.value(0).toString();
+            return true;
+        });
+        db.executeQuery(QStringLiteral("SELECT msgId FROM MessageData"), {}, [&](const QSqlRecord& r) {
+            ++contents.rows;
+            contents.ids.insert(r.value(0).toString());
+            return true;
+        });
+        db.close();
+    }
+    return contents;
+}
+
+}  // namespace
+
+// The receiver's side; runs only inside the process that the test starts.
+TEST(DurabilityReceiver, DISABLED_Run)
+{
+    const QString home = qEnvironmentVariable(kReceiverHome);
+    if (home.isEmpty())
+        GTEST_SKIP() << "runs as the receiver of the durability test only";
+    Sandbox::setHome(home);
+    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
+    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_E2E_SOCKET"));
+    Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_E2E_VERSION"));
+    bool done = false;
+    int result = 0;
+    TOAboutLoginManager::loginWithMobile(QStringLiteral("13800000001"), QStringLiteral("demo1234"),
+                                         [&](int r, const QVariant&) {
+                                             result = r;
+                                             done = true;
+                                         });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 15000) && result == 1);
+    QObject owner;
+    int announced = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [&](const Notification&) {
+        if (++announced == kKillAfter)
+            say("midway");
+    });
+    say("ready");
+
+    bool quit = false;
+    QByteArray pending;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
+        char chunk[256];
+        const auto n = ::read(0, chunk, sizeof chunk);
+        if (n <= 0) {
+            quit = true;
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(chunk, int(n));
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (line == "connect") {
+                TOSocketManager::sharedInstance().connect();
+                say("connecting");
+            } else if (line == "quit") {
+                quit = true;
+            }
+        }
+    });
+    waitUntil([&] { return quit; }, 300000);
+    TOSocketManager::sharedInstance().disconnect();
+}
+
+TEST(Durability, KilledInABurstKeepsEveryAcknowledgedMessageOnce)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString database = home.path() + QStringLiteral("/Documents/MessageData_10001.db");
+
+    auto receiver = std::make_unique<Receiver>();
+    ASSERT_TRUE(receiver->start(server, home.path())) << receiver->log().toStdString();
+
+    // The burst waits in the server's queue while the receiver is signed in but not connected.
+    QSet<QString> all;
+    for (int i = 0; i < kBurst; ++i) {
+        const QString msgId = QStringLiteral("DUR-%1").arg(i, 5, 10, QLatin1Char('0'));
+        all.insert(msgId);
+        const QJsonValue reply = server.control(
+            QStringLiteral("POST"), QStringLiteral("push"),
+            QJsonObject{{QStringLiteral("userId"), 10001},
+                        {QStringLiteral("message"),
+                         QJsonObject{{QStringLiteral("msgId"), msgId}, {QStringLiteral("fromId"), 10002},
+                                     {QStringLiteral("destId"), 10001}, {QStringLiteral("fromType"), QStringLiteral("1")},
+                                     {QStringLiteral("messageType"), 2},
+                                     {QStringLiteral("content"), QStringLiteral("burst message %1").arg(i)},
+                                     {QStringLiteral("sendTime"), QString::number(1700000000000LL + i)}}}});
+        ASSERT_FALSE(reply.isUndefined()) << server.errorString().toStdString();
+    }
+    ASSERT_EQ(pendingIds(server).size(), kBurst);
+
+    // Connected, the receiver gets the whole queue at once; it is killed in the middle of it.
+    receiver->send("connect");
+    ASSERT_TRUE(receiver->waitFor("midway", 60000)) << receiver->log().toStdString();
+    receiver->kill();
+    const int left = int(pendingIds(server).size());
+    ASSERT_GT(left, 0) << "the burst ended before the kill; it proves nothing";
+    testsupport::pump(300);  // acknowledgements already on the wire reach the server
+    const QSet<QString> unacknowledged = pendingIds(server);
+    const QSet<QString> acknowledged = all - unacknowledged;
+    ASSERT_FALSE(acknowledged.isEmpty());
+
+    const Contents afterKill = readDatabase(database);
+    EXPECT_EQ(afterKill.integrity, QStringLiteral("ok"));
+    EXPECT_EQ(afterKill.rows, afterKill.ids.size());
+    const QSet<QString> lost = acknowledged - afterKill.ids;
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " acknowledged messages missing, e.g. "
+                                << (lost.isEmpty() ? std::string() : lost.begin()->toStdString());
+
+    // Started again on the same files: the server delivers what was not acknowledged, some of
+    // it already stored; each message ends up stored once.
+    receiver = std::make_unique<Receiver>();
+    ASSERT_TRUE(receiver->start(server, home.path())) << receiver->log().toStdString();
+    receiver->send("connect");
+    EXPECT_TRUE(waitUntil([&] { return pendingIds(server).isEmpty(); }, 60000)) << receiver->log().toStdString();
+    ASSERT_TRUE(receiver->quit());
+
+    const Contents afterRestart = readDatabase(database);
+    EXPECT_EQ(afterRestart.integrity, QStringLiteral("ok"));
+    EXPECT_EQ(afterRestart.rows, kBurst);
+    EXPECT_EQ(afterRestart.ids, all);
+}

@@ -1,0 +1,166 @@
+// The stores' connections: kept open per file and thread, in WAL mode, closed when the account
+// changes, and safe with files another program left.
+#include "contacts/TOContactsModel.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOBusinessManager.h"
+#include "storage/SQLiteConnection.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "StorageTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace storagetest;
+
+namespace {
+
+QVariantMap incoming(const QString& msgId, const QString& text)
+{
+    return {{QStringLiteral("msgId"), msgId}, {QStringLiteral("fromId"), QStringLiteral("10002")},
+            {QStringLiteral("destId"), QStringLiteral("10001")}, {QStringLiteral("fromType"), QStringLiteral("1")},
+            {QStringLiteral("messageType"), QStringLiteral("2")}, {QStringLiteral("content"), text},
+            {QStringLiteral("sendTime"), QStringLiteral("1700000000000")}};
+}
+
+QString messageFile(const QString& user)
+{
+    return documentsFile(QStringLiteral("MessageData_%1.db").arg(user));
+}
+
+TOContactsModel friendNamed(const QString& id)
+{
+    TOContactsModel p;
+    p.contactId = id;
+    p.nickName = QStringLiteral("friend ") + id;
+    p.isBlack = QStringLiteral("0");
+    return p;
+}
+
+}  // namespace
+
+TEST(StoreConnections, StayOpenInWalModeBetweenOperations)
+{
+    signIn(QStringLiteral("10001"));
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    store->upDataToDataBaseWithDic(incoming(QStringLiteral("A"), QStringLiteral("one")));
+    EXPECT_TRUE(SQLiteConnection::isSharedOpen(messageFile(QStringLiteral("10001"))));
+    // Another program sees the committed row while the app's connection stays open.
+    RawDatabase raw(messageFile(QStringLiteral("10001")));
+    EXPECT_EQ(raw.rows(QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(raw.rows(QStringLiteral("SELECT content FROM MessageData WHERE msgId = 'A'")).value(0).value(0).toString(),
+              QStringLiteral("one"));
+    EXPECT_TRUE(SQLiteConnection::isSharedOpen(messageFile(QStringLiteral("10001"))));
+    // The conversation page is read through the index on the session column.
+    const auto plan = raw.rows(QStringLiteral("EXPLAIN QUERY PLAN select * from MessageData where sessionId = '10000010002' "
+                                              "ORDER BY sendTime DESC limit 20"));
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.first().last().toString().contains(QStringLiteral("MessageData_sessionId_sendTime")))
+        << plan.first().last().toString().toStdString();
+}
+
+TEST(StoreConnections, SwitchingAccountsClosesTheFormerAccountsFiles)
+{
+    signIn(QStringLiteral("10001"));
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(incoming(QStringLiteral("A"), QStringLiteral("a")));
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(friendNamed(QStringLiteral("10002")));
+    ASSERT_TRUE(SQLiteConnection::isSharedOpen(messageFile(QStringLiteral("10001"))));
+    ASSERT_TRUE(SQLiteConnection::isSharedOpen(documentsFile(QStringLiteral("ContactData.db"))));
+
+    signIn(QStringLiteral("10003"));
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(incoming(QStringLiteral("B"), QStringLiteral("b")));
+    EXPECT_FALSE(SQLiteConnection::isSharedOpen(messageFile(QStringLiteral("10001"))));
+    EXPECT_TRUE(SQLiteConnection::isSharedOpen(messageFile(QStringLiteral("10003"))));
+
+    // Signing in or out again deletes the account's shared stores: every file closes first, and
+    // the deleted store comes back empty (its old journal does not come back with it).
+    TOBusinessManager::delDataBase();
+    EXPECT_FALSE(SQLiteConnection::isSharedOpen(messageFile(QStringLiteral("10003"))));
+    EXPECT_FALSE(SQLiteConnection::isSharedOpen(documentsFile(QStringLiteral("ContactData.db"))));
+    EXPECT_FALSE(QFileInfo::exists(documentsFile(QStringLiteral("ContactData.db"))));
+    EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+
+    // Each user's messages stay in his own file.
+    signIn(QStringLiteral("10001"));
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("A")));
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("B")));
+}
+
+TEST(StoreConnections, TwoThreadsEachWithItsOwnConnection)
+{
+    signIn(QStringLiteral("10001"));
+    (void)TOSQDBMessageDataModel::sharedInstance();  // set up on the main thread
+    constexpr int kEach = 300;
+    std::atomic<int> stored[2] = {0, 0};
+    std::atomic<bool> ownConnection[2] = {false, false};
+    auto writer = [&](int index, std::shared_ptr<TOSQDBMessageDataModel> store) {
+        for (int i = 0; i < kEach; ++i) {
+            const QString msgId = QStringLiteral("T%1-%2").arg(index).arg(i);
+            store->upDataToDataBaseWithDic(incoming(msgId, QStringLiteral("from thread %1").arg(index)));
+            if (store->isExistWithMsgId(msgId))
+                ++stored[index];
+        }
+        ownConnection[index] = SQLiteConnection::isSharedOpen(store->databasePath());
+    };
+    auto first = std::make_shared<TOSQDBMessageDataModel>();
+    auto second = std::make_shared<TOSQDBMessageDataModel>();
+    std::thread a(writer, 0, first);
+    std::thread b(writer, 1, second);
+    // The main thread reads meanwhile through its own connection.
+    int seen = 0;
+    while (seen < 2 * kEach && (stored[0] + stored[1]) < 2 * kEach)
+        seen = int(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size());
+    a.join();
+    b.join();
+    EXPECT_EQ(stored[0].load(), kEach);
+    EXPECT_EQ(stored[1].load(), kEach);
+    EXPECT_TRUE(ownConnection[0].load());
+    EXPECT_TRUE(ownConnection[1].load());
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(),
+              2 * kEach);
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->lastError().isEmpty());
+}
+
+TEST(StoreConnections, AFileThatIsNotADatabaseIsMovedAsideNotOverwritten)
+{
+    const QString path = documentsFile(QStringLiteral("ContactData.db"));
+    writeGarbage(path);
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray garbage = original.readAll();
+    original.close();
+    const qsizetype before = SQLiteConnection::movedAsideFiles().size();
+
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    contacts.upDataToDataBaseWithContactsModel(friendNamed(QStringLiteral("7")));
+    EXPECT_TRUE(contacts.isFriendWithContactId(QStringLiteral("7")));
+
+    const QStringList moved = SQLiteConnection::movedAsideFiles();
+    ASSERT_EQ(moved.size(), before + 1);
+    EXPECT_TRUE(moved.last().startsWith(path + QStringLiteral(".notadb-")));
+    QFile kept(moved.last());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+}
+
+TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
+{
+    signIn(QStringLiteral("10001"));
+    {
+        RawDatabase raw(messageFile(QStringLiteral("10001")));
+        ASSERT_TRUE(raw.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        ASSERT_TRUE(raw.exec(QStringLiteral("CREATE TABLE MessageData (msgId TEXT PRIMARY KEY, content TEXT)")));
+        ASSERT_TRUE(raw.exec(QStringLiteral("INSERT INTO MessageData VALUES ('OLD', 'kept')")));
+    }
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const auto rows = store->queryDataFromDataBaseWithmsgId(QStringLiteral("OLD"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->content, QStringLiteral("kept"));
+    store->upDataToDataBaseWithDic(incoming(QStringLiteral("NEW"), QStringLiteral("new")));
+    EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("NEW")));
+}
