@@ -37,9 +37,7 @@ CollectionView::CollectionView(const QRectF& frame, CollectionViewFlowLayout* la
 
 CollectionView::~CollectionView()
 {
-    for (CollectionViewCell* cell : std::as_const(m_liveCells))
-        disconnect(cell, &QObject::destroyed, this, nullptr);
-    m_liveCells.clear();
+    m_cells.forgetAll();
     m_dataSource = nullptr;
     m_delegate = nullptr;
     setScrollDelegate(nullptr);
@@ -69,7 +67,7 @@ void CollectionView::setDelegate(CollectionViewDelegate* delegate)
 
 void CollectionView::registerCellFactory(const QString& identifier, std::function<CollectionViewCell*()> factory)
 {
-    m_cellFactories.insert(identifier, std::move(factory));
+    m_cells.registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerSupplementaryFactory(const QString& kind, const QString& identifier,
@@ -80,37 +78,14 @@ void CollectionView::registerSupplementaryFactory(const QString& kind, const QSt
 
 CollectionViewCell* CollectionView::adopt(CollectionViewCell* cell)
 {
-    if (cell->parentWidget() != contentView()) {
-        cell->setParent(contentView());
-        cell->hide();
-    }
-    if (!m_liveCells.contains(cell)) {
-        m_liveCells.insert(cell);
-        connect(cell, &QObject::destroyed, this, [this, cell] {
-            m_liveCells.remove(cell);
-            for (auto it = m_pool.begin(); it != m_pool.end(); ++it)
-                std::erase(*it, cell);
-            for (auto it = m_visible.begin(); it != m_visible.end();) {
-                if (it->second == cell)
-                    it = m_visible.erase(it);
-                else
-                    ++it;
-            }
-        });
-    }
-    return cell;
+    return m_cells.adopt(cell, contentView());
 }
 
 CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifier, const IndexPath&)
 {
-    auto it = m_pool.find(identifier);
-    if (it != m_pool.end() && !it->empty()) {
-        CollectionViewCell* cell = it->back();
-        it->pop_back();
-        cell->prepareForReuse();
+    if (CollectionViewCell* cell = m_cells.takePooled(identifier))
         return cell;
-    }
-    auto factory = m_cellFactories.value(identifier);
+    auto factory = m_cells.factory(identifier);
     CollectionViewCell* cell = factory ? factory() : nullptr;
     if (!cell)
         cell = new CollectionViewCell();
@@ -159,101 +134,145 @@ void CollectionView::rebuildModel()
 {
     m_needsReload = false;
     m_sections.clear();
-    const bool v = vertical();
-    const double crossTotal = v ? width() : height();
     m_laidOutSize = size();
-    auto* flow = dynamic_cast<CollectionViewDelegateFlowLayout*>(m_delegate);
-    CollectionViewFlowLayout* layout = m_layout.get();
     const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInCollectionView(this)) : 0;
     double along = 0;
     for (int s = 0; s < sections; ++s) {
-        Section section;
-        section.start = along;
-        const int count = std::max(0, m_dataSource->collectionViewNumberOfItemsInSection(this, s));
-        const QMarginsF inset = flow ? flow->collectionViewLayoutInsetForSectionAtIndex(this, layout, s).value_or(layout->sectionInset())
-                                     : layout->sectionInset();
-        const double lineSpacing = nonNegative(flow ? flow->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(this, layout, s)
-                                                     .value_or(layout->minimumLineSpacing())
-                                               : layout->minimumLineSpacing());
-        const double itemSpacing = nonNegative(flow ? flow->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(this, layout, s)
-                                                     .value_or(layout->minimumInteritemSpacing())
-                                               : layout->minimumInteritemSpacing());
-        const QSizeF headerSize = flow ? flow->collectionViewLayoutReferenceSizeForHeaderInSection(this, layout, s)
-                                             .value_or(layout->headerReferenceSize())
-                                       : layout->headerReferenceSize();
-        const QSizeF footerSize = flow ? flow->collectionViewLayoutReferenceSizeForFooterInSection(this, layout, s)
-                                             .value_or(layout->footerReferenceSize())
-                                       : layout->footerReferenceSize();
-        const double headerExtent = nonNegative(v ? headerSize.height() : headerSize.width());
-        if (headerExtent > 0)
-            section.header = oriented(v, 0, along, crossTotal, headerExtent);
-        along += headerExtent;
-        along += v ? inset.top() : inset.left();
-        const double crossStart = v ? inset.left() : inset.top();
-        const double crossAvailable = std::max(0.0, crossTotal - (v ? inset.left() + inset.right() : inset.top() + inset.bottom()));
-
-        std::vector<QSizeF> sizes(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            QSizeF size = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(this, layout, IndexPath{s, i})
-                                     .value_or(layout->itemSize())
-                               : layout->itemSize();
-            sizes[size_t(i)] = QSizeF(nonNegative(size.width()), nonNegative(size.height()));
-        }
-        section.items.resize(size_t(count));
-        double previousGap = -1;
-        int i = 0;
-        bool firstLine = true;
-        while (i < count) {
-            // As many items as fit across, at least one.
-            int n = 0;
-            double used = 0;
-            double extent = 0;
-            while (i + n < count) {
-                const QSizeF sz = sizes[size_t(i + n)];
-                const double cross = v ? sz.width() : sz.height();
-                const double next = used + (n > 0 ? itemSpacing : 0) + cross;
-                if (n > 0 && next > crossAvailable + 0.001)
-                    break;
-                used = next;
-                extent = std::max(extent, v ? sz.height() : sz.width());
-                ++n;
-            }
-            if (!firstLine)
-                along += lineSpacing;
-            firstLine = false;
-            const bool last = i + n >= count;
-            double sum = 0;
-            for (int k = 0; k < n; ++k)
-                sum += v ? sizes[size_t(i + k)].width() : sizes[size_t(i + k)].height();
-            double gap = itemSpacing;
-            if (!last && n > 1)
-                gap = (crossAvailable - sum) / (n - 1);  // full lines reach both edges
-            else if (last && previousGap >= 0)
-                gap = previousGap;  // the last line keeps the columns of the lines above
-            if (!last)
-                previousGap = gap;
-            double cross = crossStart;
-            for (int k = 0; k < n; ++k) {
-                const QSizeF sz = sizes[size_t(i + k)];
-                const double itemCross = v ? sz.width() : sz.height();
-                const double itemAlong = v ? sz.height() : sz.width();
-                // Items of a line are centred on it.
-                section.items[size_t(i + k)] = oriented(v, cross, along + (extent - itemAlong) / 2.0, itemCross, itemAlong);
-                cross += itemCross + gap;
-            }
-            section.lines.push_back({i, n, along, extent});
-            along += extent;
-            i += n;
-        }
-        along += v ? inset.bottom() : inset.right();
-        const double footerExtent = nonNegative(v ? footerSize.height() : footerSize.width());
-        if (footerExtent > 0)
-            section.footer = oriented(v, 0, along, crossTotal, footerExtent);
-        along += footerExtent;
-        section.end = along;
-        m_sections.push_back(std::move(section));
+        m_sections.push_back(layoutSection(s, along));
+        along = m_sections.back().end;
     }
-    setContentSize(v ? QSizeF(width(), along) : QSizeF(along, height()));
+    updateContentSize();
+}
+
+void CollectionView::updateContentSize()
+{
+    const double along = m_sections.empty() ? 0.0 : m_sections.back().end;
+    setContentSize(vertical() ? QSizeF(width(), along) : QSizeF(along, height()));
+}
+
+CollectionView::Section CollectionView::layoutSection(int s, double along)
+{
+    const bool v = vertical();
+    const double crossTotal = v ? width() : height();
+    auto* flow = dynamic_cast<CollectionViewDelegateFlowLayout*>(m_delegate);
+    CollectionViewFlowLayout* layout = m_layout.get();
+    Section section;
+    section.start = along;
+    const int count = m_dataSource ? std::max(0, m_dataSource->collectionViewNumberOfItemsInSection(this, s)) : 0;
+    const QMarginsF inset = flow ? flow->collectionViewLayoutInsetForSectionAtIndex(this, layout, s).value_or(layout->sectionInset())
+                                 : layout->sectionInset();
+    const double lineSpacing = nonNegative(flow ? flow->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(this, layout, s)
+                                                 .value_or(layout->minimumLineSpacing())
+                                           : layout->minimumLineSpacing());
+    const double itemSpacing = nonNegative(flow ? flow->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(this, layout, s)
+                                                 .value_or(layout->minimumInteritemSpacing())
+                                           : layout->minimumInteritemSpacing());
+    const QSizeF headerSize = flow ? flow->collectionViewLayoutReferenceSizeForHeaderInSection(this, layout, s)
+                                         .value_or(layout->headerReferenceSize())
+                                   : layout->headerReferenceSize();
+    const QSizeF footerSize = flow ? flow->collectionViewLayoutReferenceSizeForFooterInSection(this, layout, s)
+                                         .value_or(layout->footerReferenceSize())
+                                   : layout->footerReferenceSize();
+    const double headerExtent = nonNegative(v ? headerSize.height() : headerSize.width());
+    if (headerExtent > 0)
+        section.header = oriented(v, 0, along, crossTotal, headerExtent);
+    along += headerExtent;
+    along += v ? inset.top() : inset.left();
+    const double crossStart = v ? inset.left() : inset.top();
+    const double crossAvailable = std::max(0.0, crossTotal - (v ? inset.left() + inset.right() : inset.top() + inset.bottom()));
+
+    std::vector<QSizeF> sizes(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        QSizeF size = flow ? flow->collectionViewLayoutSizeForItemAtIndexPath(this, layout, IndexPath{s, i})
+                                 .value_or(layout->itemSize())
+                           : layout->itemSize();
+        sizes[size_t(i)] = QSizeF(nonNegative(size.width()), nonNegative(size.height()));
+    }
+    section.items.resize(size_t(count));
+    double previousGap = -1;
+    int i = 0;
+    bool firstLine = true;
+    while (i < count) {
+        // As many items as fit across, at least one.
+        int n = 0;
+        double used = 0;
+        double extent = 0;
+        while (i + n < count) {
+            const QSizeF sz = sizes[size_t(i + n)];
+            const double cross = v ? sz.width() : sz.height();
+            const double next = used + (n > 0 ? itemSpacing : 0) + cross;
+            if (n > 0 && next > crossAvailable + 0.001)
+                break;
+            used = next;
+            extent = std::max(extent, v ? sz.height() : sz.width());
+            ++n;
+        }
+        if (!firstLine)
+            along += lineSpacing;
+        firstLine = false;
+        const bool last = i + n >= count;
+        double sum = 0;
+        for (int k = 0; k < n; ++k)
+            sum += v ? sizes[size_t(i + k)].width() : sizes[size_t(i + k)].height();
+        double gap = itemSpacing;
+        if (!last && n > 1)
+            gap = (crossAvailable - sum) / (n - 1);  // full lines reach both edges
+        else if (last && previousGap >= 0)
+            gap = previousGap;  // the last line keeps the columns of the lines above
+        if (!last)
+            previousGap = gap;
+        double cross = crossStart;
+        for (int k = 0; k < n; ++k) {
+            const QSizeF sz = sizes[size_t(i + k)];
+            const double itemCross = v ? sz.width() : sz.height();
+            const double itemAlong = v ? sz.height() : sz.width();
+            // Items of a line are centred on it.
+            section.items[size_t(i + k)] = oriented(v, cross, along + (extent - itemAlong) / 2.0, itemCross, itemAlong);
+            cross += itemCross + gap;
+        }
+        section.lines.push_back({i, n, along, extent});
+        along += extent;
+        i += n;
+    }
+    along += v ? inset.bottom() : inset.right();
+    const double footerExtent = nonNegative(v ? footerSize.height() : footerSize.width());
+    if (footerExtent > 0)
+        section.footer = oriented(v, 0, along, crossTotal, footerExtent);
+    along += footerExtent;
+    section.end = along;
+    return section;
+}
+
+// Lays out the sections again and moves those after them along.
+void CollectionView::relayoutSections(const std::vector<int>& sections)
+{
+    const bool v = vertical();
+    double shift = 0;
+    size_t next = 0;
+    for (size_t s = 0; s < m_sections.size(); ++s) {
+        if (next < sections.size() && size_t(sections[next]) == s) {
+            const double oldEnd = m_sections[s].end;
+            m_sections[s] = layoutSection(int(s), m_sections[s].start + shift);
+            shift = m_sections[s].end - oldEnd;
+            ++next;
+            continue;
+        }
+        if (shift == 0)
+            continue;
+        Section& section = m_sections[s];
+        const QPointF by = v ? QPointF(0, shift) : QPointF(shift, 0);
+        section.start += shift;
+        section.end += shift;
+        if (!section.header.isNull())
+            section.header.translate(by);
+        if (!section.footer.isNull())
+            section.footer.translate(by);
+        for (QRectF& item : section.items)
+            item.translate(by);
+        for (Line& line : section.lines)
+            line.start += shift;
+    }
+    updateContentSize();
 }
 
 QRectF CollectionView::frameForItemAtIndexPath(const IndexPath& p) const
@@ -301,32 +320,22 @@ IndexPath CollectionView::indexPathForItemAtPoint(const QPointF& point) const
 
 IndexPath CollectionView::indexPathForCell(const CollectionViewCell* cell) const
 {
-    for (const auto& [path, c] : m_visible)
-        if (c == cell)
-            return path;
-    return {};
+    return m_cells.pathOf(cell);
 }
 
 CollectionViewCell* CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath) const
 {
-    auto it = m_visible.find(indexPath);
-    return it == m_visible.end() ? nullptr : it->second;
+    return m_cells.cellAt(indexPath);
 }
 
 QList<CollectionViewCell*> CollectionView::visibleCells() const
 {
-    QList<CollectionViewCell*> cells;
-    for (const auto& [path, cell] : m_visible)
-        cells << cell;
-    return cells;
+    return m_cells.visibleCells();
 }
 
 QList<IndexPath> CollectionView::indexPathsForVisibleItems() const
 {
-    QList<IndexPath> paths;
-    for (const auto& [path, cell] : m_visible)
-        paths << path;
-    return paths;
+    return m_cells.visiblePaths();
 }
 
 CollectionReusableView* CollectionView::supplementaryViewForElementKind(const QString& kind, int section) const
@@ -337,7 +346,7 @@ CollectionReusableView* CollectionView::supplementaryViewForElementKind(const QS
 
 void CollectionView::reloadData()
 {
-    m_selected.clear();
+    m_cells.selected().clear();
     m_needsReload = true;
     if (m_inLayout) {
         m_layoutAgain = true;
@@ -351,27 +360,137 @@ void CollectionView::reloadSections(const QList<int>&)
     reloadData();
 }
 
+namespace {
+
+bool itemsBySection(const QList<IndexPath>& paths, std::map<int, std::vector<int>>* out)
+{
+    for (const IndexPath& p : paths) {
+        if (!p.isValid())
+            return false;
+        (*out)[p.section].push_back(p.row);
+    }
+    for (auto& [section, rows] : *out) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    return true;
+}
+
+std::vector<int> keysOf(const std::map<int, std::vector<int>>& bySection)
+{
+    std::vector<int> keys;
+    for (const auto& [section, rows] : bySection)
+        keys.push_back(section);
+    return keys;
+}
+
+}  // namespace
+
+bool CollectionView::itemsMatchDataSource(const std::map<int, std::vector<int>>& changed, int sign)
+{
+    if (!m_dataSource)
+        return false;
+    for (const auto& [section, items] : changed) {
+        if (size_t(section) >= m_sections.size())
+            return false;
+        const int before = int(m_sections[size_t(section)].items.size());
+        const int after = before + sign * int(items.size());
+        if (items.back() >= std::max(before, after)
+            || m_dataSource->collectionViewNumberOfItemsInSection(this, section) != after)
+            return false;
+    }
+    return true;
+}
+
+double CollectionView::leading(const QRectF& frame) const
+{
+    return vertical() ? frame.top() : frame.left();
+}
+
+ScrollAnchor CollectionView::scrollAnchor() const
+{
+    const QMarginsF inset = adjustedContentInset();
+    QRectF visible = visibleRect();
+    if (vertical())
+        visible.setTop(contentOffset().y() + inset.top());
+    else
+        visible.setLeft(contentOffset().x() + inset.left());
+    const QList<IndexPath> items = indexPathsForItemsInRect(visible);
+    if (items.isEmpty())
+        return {};
+    return {items.first(), leading(frameForItemAtIndexPath(items.first()))};
+}
+
+void CollectionView::keepAnchor(const ScrollAnchor& anchor, const IndexPath& movedTo)
+{
+    if (!anchor.isValid() || !isValid(movedTo))
+        return;
+    const double delta = leading(frameForItemAtIndexPath(movedTo)) - anchor.start;
+    if (delta != 0)
+        shiftContentOffset(vertical() ? QPointF(0, delta) : QPointF(delta, 0));
+}
+
 void CollectionView::reloadItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 {
-    for (const IndexPath& p : indexPaths) {
-        if (auto it = m_visible.find(p); it != m_visible.end()) {
-            CollectionViewCell* cell = it->second;
-            m_visible.erase(it);
-            recycle(cell);
-        }
+    std::map<int, std::vector<int>> reloaded;
+    if (m_needsReload || m_inLayout || !itemsBySection(indexPaths, &reloaded) || !itemsMatchDataSource(reloaded, 0)) {
+        reloadData();
+        return;
     }
-    m_needsReload = true;
+    for (const auto& [section, items] : reloaded)
+        for (int item : items)
+            if (CollectionViewCell* cell = m_cells.take(IndexPath{section, item}))
+                recycle(cell);
+    relayoutSections(keysOf(reloaded));
     layoutItems();
 }
 
-void CollectionView::insertItemsAtIndexPaths(const QList<IndexPath>&)
+// Items come and go without a reload: their sections are laid out again, the kept cells
+// move to their new items, and what is on screen stays put when items change before it.
+void CollectionView::insertItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 {
-    reloadData();
+    std::map<int, std::vector<int>> inserted;
+    if (m_needsReload || m_inLayout || !itemsBySection(indexPaths, &inserted) || !itemsMatchDataSource(inserted, 1)) {
+        reloadData();
+        return;
+    }
+    const ScrollAnchor anchor = scrollAnchor();
+    IndexPath anchorAfter = anchor.row;
+    for (const auto& [section, items] : inserted) {
+        if (anchorAfter.section == section)
+            for (int item : items)
+                if (item <= anchorAfter.row)
+                    ++anchorAfter.row;
+        m_cells.rowsInserted(section, items, [this](CollectionViewCell* cell, const IndexPath& p) { placeCell(cell, p); });
+    }
+    relayoutSections(keysOf(inserted));
+    keepAnchor(anchor, anchorAfter);
+    layoutItems();
 }
 
-void CollectionView::deleteItemsAtIndexPaths(const QList<IndexPath>&)
+void CollectionView::deleteItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 {
-    reloadData();
+    std::map<int, std::vector<int>> deleted;
+    if (m_needsReload || m_inLayout || !itemsBySection(indexPaths, &deleted) || !itemsMatchDataSource(deleted, -1)) {
+        reloadData();
+        return;
+    }
+    ScrollAnchor anchor = scrollAnchor();
+    IndexPath anchorAfter = anchor.row;
+    for (const auto& [section, items] : deleted) {
+        for (int item : items)
+            if (CollectionViewCell* cell = m_cells.take(IndexPath{section, item}))
+                recycle(cell);
+        if (anchorAfter.section == section) {
+            if (std::binary_search(items.begin(), items.end(), anchorAfter.row))
+                anchor = {};
+            anchorAfter.row -= int(std::lower_bound(items.begin(), items.end(), anchorAfter.row) - items.begin());
+        }
+        m_cells.rowsDeleted(section, items, [this](CollectionViewCell* cell, const IndexPath& p) { placeCell(cell, p); });
+    }
+    relayoutSections(keysOf(deleted));
+    keepAnchor(anchor, anchorAfter);
+    layoutItems();
 }
 
 void CollectionView::insertSections(const QList<int>&)
@@ -393,14 +512,12 @@ void CollectionView::recycle(CollectionViewCell* cell)
     cell->setObjectName(QString());
     if (m_delegate && p.isValid())
         m_delegate->collectionViewDidEndDisplayingCellForItemAtIndexPath(this, cell, p);
-    m_pool[cell->reuseIdentifier()].push_back(cell);
+    m_cells.pool(cell, cell->reuseIdentifier());
 }
 
 void CollectionView::recycleAll()
 {
-    auto visible = std::move(m_visible);
-    m_visible.clear();
-    for (const auto& [p, cell] : visible)
+    for (const auto& [p, cell] : m_cells.takeAll())
         recycle(cell);
     for (auto& [key, view] : m_supplementary)
         discardSupplementary(view);
@@ -437,45 +554,28 @@ void CollectionView::layoutItems()
         }
         const QRectF visible = visibleRect();
         const QList<IndexPath> wanted = indexPathsForItemsInRect(visible);
-        const QSet<IndexPath> wantedSet(wanted.begin(), wanted.end());
-        for (auto it = m_visible.begin(); it != m_visible.end();) {
-            if (!wantedSet.contains(it->first)) {
-                CollectionViewCell* cell = it->second;
-                it = m_visible.erase(it);
-                recycle(cell);
-            } else {
-                ++it;
-            }
-        }
-        for (const IndexPath& p : wanted) {
-            if (cellForItemAtIndexPath(p))
-                continue;
-            CollectionViewCell* cell = m_dataSource ? m_dataSource->collectionViewCellForItemAtIndexPath(this, p) : nullptr;
-            if (!self)
-                return;
-            if (m_layoutAgain)
-                break;
-            if (!cell)
-                cell = dequeueReusableCell(QString(), p);
-            for (auto it = m_visible.begin(); it != m_visible.end(); ++it) {
-                if (it->second == cell) {
-                    m_visible.erase(it);
-                    break;
-                }
-            }
-            adopt(cell);
-            cell->m_collection = this;
-            cell->setProperty("tavrendo.indexPath", QVariant::fromValue(p));
-            cell->setObjectName(QStringLiteral("item-%1-%2").arg(p.section).arg(p.row));
-            cell->setSelected(m_selected.contains(p));
-            Geometry::setFrame(cell, frameForItemAtIndexPath(p));
-            m_visible[p] = cell;
-            if (m_delegate)
-                m_delegate->collectionViewWillDisplayCellForItemAtIndexPath(this, cell, p);
-            if (!self)
-                return;
-            cell->show();
-        }
+        m_cells.sync(
+            wanted, [this](CollectionViewCell* cell) { recycle(cell); },
+            [this, &self](const IndexPath& p) {
+                CollectionViewCell* cell = m_dataSource ? m_dataSource->collectionViewCellForItemAtIndexPath(this, p) : nullptr;
+                if (!self || m_layoutAgain)
+                    return false;
+                if (!cell)
+                    cell = dequeueReusableCell(QString(), p);
+                adopt(cell);
+                placeCell(cell, p);
+                cell->setSelected(m_cells.selected().contains(p));
+                m_cells.show(p, cell);
+                if (m_delegate)
+                    m_delegate->collectionViewWillDisplayCellForItemAtIndexPath(this, cell, p);
+                if (!self)
+                    return false;
+                cell->show();
+                return true;
+            },
+            [this](const IndexPath& p, CollectionViewCell* cell) { Geometry::setFrame(cell, frameForItemAtIndexPath(p)); });
+        if (!self)
+            return;
         if (m_layoutAgain)
             continue;
         // Section headers and footers.
@@ -530,6 +630,14 @@ void CollectionView::layoutItems()
     m_inLayout = false;
 }
 
+void CollectionView::placeCell(CollectionViewCell* cell, const IndexPath& p)
+{
+    cell->m_collection = this;
+    cell->setProperty("tavrendo.indexPath", QVariant::fromValue(p));
+    cell->setObjectName(QStringLiteral("item-%1-%2").arg(p.section).arg(p.row));
+    Geometry::setFrame(cell, frameForItemAtIndexPath(p));
+}
+
 void CollectionView::contentOffsetChanged(const QPointF&)
 {
     layoutItems();
@@ -559,31 +667,23 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, Collect
     if (!isValid(indexPath))
         return;
     const QRectF frame = frameForItemAtIndexPath(indexPath);
-    const QMarginsF inset = adjustedContentInset();
-    QPointF offset = contentOffset();
-    switch (position) {
-    case CollectionViewScrollPosition::Top:
-        offset.setY(frame.top() - inset.top());
-        break;
-    case CollectionViewScrollPosition::CenteredVertically:
-        offset.setY(frame.center().y() - height() / 2.0);
-        break;
-    case CollectionViewScrollPosition::Bottom:
-        offset.setY(frame.bottom() - height() + inset.bottom());
-        break;
-    case CollectionViewScrollPosition::Left:
-        offset.setX(frame.left() - inset.left());
-        break;
-    case CollectionViewScrollPosition::CenteredHorizontally:
-        offset.setX(frame.center().x() - width() / 2.0);
-        break;
-    case CollectionViewScrollPosition::Right:
-        offset.setX(frame.right() - width() + inset.right());
-        break;
-    case CollectionViewScrollPosition::None:
+    if (position == CollectionViewScrollPosition::None) {
         scrollRectToVisible(frame, animated);
         return;
     }
+    const QMarginsF inset = adjustedContentInset();
+    QPointF offset = contentOffset();
+    const ListViewport down{offset.y(), double(height()), inset.top(), inset.bottom()};
+    const ListViewport across{offset.x(), double(width()), inset.left(), inset.right()};
+    using P = CollectionViewScrollPosition;
+    const bool vertically = position == P::Top || position == P::CenteredVertically || position == P::Bottom;
+    const ListScrollPlace place = position == P::Top || position == P::Left                       ? ListScrollPlace::Start
+                                  : position == P::CenteredVertically || position == P::CenteredHorizontally ? ListScrollPlace::Center
+                                                                                                              : ListScrollPlace::End;
+    if (vertically)
+        offset.setY(listScrollTarget(frame.top(), frame.bottom(), place, down, false));
+    else
+        offset.setX(listScrollTarget(frame.left(), frame.right(), place, across, false));
     const QPointF min = minimumContentOffset();
     const QPointF max = maximumContentOffset();
     offset = QPointF(std::clamp(offset.x(), min.x(), max.x()), std::clamp(offset.y(), min.y(), max.y()));
@@ -593,14 +693,14 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, Collect
 void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool animated, CollectionViewScrollPosition position)
 {
     if (!m_allowsMultipleSelection) {
-        for (const IndexPath& p : m_selected)
+        for (const IndexPath& p : std::as_const(m_cells.selected()))
             if (auto* cell = cellForItemAtIndexPath(p))
                 cell->setSelected(false);
-        m_selected.clear();
+        m_cells.selected().clear();
     }
     if (!isValid(indexPath))
         return;
-    m_selected.insert(indexPath);
+    m_cells.selected().insert(indexPath);
     if (auto* cell = cellForItemAtIndexPath(indexPath))
         cell->setSelected(true);
     if (position != CollectionViewScrollPosition::None)
@@ -609,16 +709,14 @@ void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool anim
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool)
 {
-    m_selected.remove(indexPath);
+    m_cells.selected().remove(indexPath);
     if (auto* cell = cellForItemAtIndexPath(indexPath))
         cell->setSelected(false);
 }
 
 QList<IndexPath> CollectionView::indexPathsForSelectedItems() const
 {
-    QList<IndexPath> paths(m_selected.begin(), m_selected.end());
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    return m_cells.selectedSorted();
 }
 
 void CollectionView::cellPressed(CollectionViewCell* cell)
@@ -648,25 +746,19 @@ void CollectionView::selectByUser(const IndexPath& p)
         return;
     if (!self)
         return;
-    if (m_allowsMultipleSelection && m_selected.contains(p)) {
-        deselectItemAtIndexPath(p, false);
+    const auto deselect = [this, &self](const IndexPath& old) {
+        deselectItemAtIndexPath(old, false);
         if (m_delegate)
-            m_delegate->collectionViewDidDeselectItemAtIndexPath(this, p);
+            m_delegate->collectionViewDidDeselectItemAtIndexPath(this, old);
+        return !self.isNull();
+    };
+    if (m_allowsMultipleSelection && m_cells.selected().contains(p)) {
+        deselect(p);
         return;
     }
-    if (!m_allowsMultipleSelection) {
-        const QSet<IndexPath> previous = m_selected;
-        for (const IndexPath& old : previous) {
-            if (old == p)
-                continue;
-            deselectItemAtIndexPath(old, false);
-            if (m_delegate)
-                m_delegate->collectionViewDidDeselectItemAtIndexPath(this, old);
-            if (!self)
-                return;
-        }
-    }
-    m_selected.insert(p);
+    if (!m_allowsMultipleSelection && !m_cells.deselectAllBut(p, deselect))
+        return;
+    m_cells.selected().insert(p);
     if (auto* cell = cellForItemAtIndexPath(p))
         cell->setSelected(true);
     if (m_delegate)

@@ -5,6 +5,7 @@
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListViewCore.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QHash>
@@ -94,7 +95,7 @@ public:
     // Selects an item as a tap does.
     void tapItem(const IndexPath& indexPath);
 
-    [[nodiscard]] int liveCellCount() const { return int(m_liveCells.size()); }
+    [[nodiscard]] int liveCellCount() const { return m_cells.liveCount(); }
     void layoutIfNeeded();
 
 protected:
@@ -120,6 +121,14 @@ private:
     };
 
     void rebuildModel();
+    [[nodiscard]] Section layoutSection(int section, double along);
+    void relayoutSections(const std::vector<int>& sections);
+    void updateContentSize();
+    [[nodiscard]] double leading(const QRectF& frame) const;
+    [[nodiscard]] ScrollAnchor scrollAnchor() const;
+    void keepAnchor(const ScrollAnchor& anchor, const IndexPath& movedTo);
+    [[nodiscard]] bool itemsMatchDataSource(const std::map<int, std::vector<int>>& changed, int sign);
+    void placeCell(CollectionViewCell* cell, const IndexPath& indexPath);
     void layoutItems();
     void recycle(CollectionViewCell* cell);
     void recycleAll();
@@ -134,14 +143,10 @@ private:
     std::unique_ptr<CollectionViewFlowLayout> m_layout;
     CollectionViewDataSource* m_dataSource = nullptr;
     CollectionViewDelegate* m_delegate = nullptr;
-    QHash<QString, std::function<CollectionViewCell*()>> m_cellFactories;
+    ListViewCore<CollectionViewCell> m_cells{this};
     QHash<QString, std::function<CollectionReusableView*()>> m_supplementaryFactories;  // kind + "/" + identifier
-    QHash<QString, std::vector<CollectionViewCell*>> m_pool;
     QHash<QString, std::vector<CollectionReusableView*>> m_supplementaryPool;
-    std::map<IndexPath, CollectionViewCell*> m_visible;
     std::map<std::pair<int, int>, QPointer<CollectionReusableView>> m_supplementary;  // (header 0 / footer 1, section)
-    QSet<CollectionViewCell*> m_liveCells;
-    QSet<IndexPath> m_selected;
     std::vector<Section> m_sections;
     QSizeF m_laidOutSize;
     bool m_needsReload = true;

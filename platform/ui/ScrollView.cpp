@@ -495,6 +495,16 @@ void ScrollView::setContentBase(const QPointF& base)
     placeContentView();
 }
 
+void ScrollView::shiftContentOffset(const QPointF& delta)
+{
+    if (delta.isNull())
+        return;
+    m_dragStartOffset += delta;
+    m_motionFrom += delta;
+    m_motionTo += delta;
+    applyOffset(m_offset + delta);
+}
+
 void ScrollView::applyOffset(const QPointF& offset)
 {
     if (offset == m_offset)

@@ -108,6 +108,9 @@ protected:
     // view sit at (content position - contentBase()).
     [[nodiscard]] QPointF contentBase() const { return m_base; }
     void setContentBase(const QPointF& base);
+    // Moves the content offset by delta without stopping a drag or a deceleration (they
+    // go on from the moved place): content was added or removed above what is shown.
+    void shiftContentOffset(const QPointF& delta);
 
     // A subclass may take a drag for itself (a row swipe) before the scroll view checks
     // whether it scrolls; the hooks then get the finger's movement.

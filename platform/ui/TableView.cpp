@@ -45,9 +45,7 @@ TableView::TableView(const QRectF& frame, TableViewStyle style, QWidget* parent)
 TableView::~TableView()
 {
     // Children go after this; nothing may call out or look at the pools any more.
-    for (TableViewCell* cell : std::as_const(m_liveCells))
-        disconnect(cell, &QObject::destroyed, this, nullptr);
-    m_liveCells.clear();
+    m_cells.forgetAll();
     m_dataSource = nullptr;
     m_delegate = nullptr;
     setScrollDelegate(nullptr);
@@ -87,21 +85,21 @@ void TableView::setSectionFooterHeight(double height)
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
     m_separatorStyle = style;
-    for (const auto& [path, cell] : m_visible)
+    for (const auto& [path, cell] : m_cells.visible())
         configure(cell, path);
 }
 
 void TableView::setSeparatorColor(const QColor& color)
 {
     m_separatorColor = color;
-    for (const auto& [path, cell] : m_visible)
+    for (const auto& [path, cell] : m_cells.visible())
         configure(cell, path);
 }
 
 void TableView::setSeparatorInset(const QMarginsF& inset)
 {
     m_separatorInset = inset;
-    for (const auto& [path, cell] : m_visible)
+    for (const auto& [path, cell] : m_cells.visible())
         configure(cell, path);
 }
 
@@ -155,7 +153,7 @@ void TableView::setBackgroundView(QWidget* view)
 
 void TableView::registerCellFactory(const QString& identifier, std::function<TableViewCell*()> factory)
 {
-    m_cellFactories.insert(identifier, std::move(factory));
+    m_cells.registerFactory(identifier, std::move(factory));
 }
 
 void TableView::registerHeaderFooterFactory(const QString& identifier,
@@ -166,14 +164,9 @@ void TableView::registerHeaderFooterFactory(const QString& identifier,
 
 TableViewCell* TableView::dequeueReusableCell(const QString& identifier)
 {
-    auto it = m_pool.find(identifier);
-    if (it != m_pool.end() && !it->empty()) {
-        TableViewCell* cell = it->back();
-        it->pop_back();
-        cell->prepareForReuse();
+    if (TableViewCell* cell = m_cells.takePooled(identifier))
         return cell;
-    }
-    if (auto factory = m_cellFactories.value(identifier)) {
+    if (auto factory = m_cells.factory(identifier)) {
         TableViewCell* cell = factory();
         return cell ? adopt(cell) : nullptr;
     }
@@ -209,25 +202,7 @@ TableViewHeaderFooterView* TableView::dequeueReusableHeaderFooterView(const QStr
 
 TableViewCell* TableView::adopt(TableViewCell* cell)
 {
-    if (cell->parentWidget() != contentView()) {
-        cell->setParent(contentView());
-        cell->hide();
-    }
-    if (!m_liveCells.contains(cell)) {
-        m_liveCells.insert(cell);
-        connect(cell, &QObject::destroyed, this, [this, cell] {
-            m_liveCells.remove(cell);
-            for (auto it = m_pool.begin(); it != m_pool.end(); ++it)
-                std::erase(*it, cell);
-            for (auto it = m_visible.begin(); it != m_visible.end();) {
-                if (it->second == cell)
-                    it = m_visible.erase(it);
-                else
-                    ++it;
-            }
-        });
-    }
-    return cell;
+    return m_cells.adopt(cell, contentView());
 }
 
 // ---- the model: sections, heights and offsets ----
@@ -417,10 +392,7 @@ IndexPath TableView::indexPathForRowAtPoint(const QPointF& point) const
 
 IndexPath TableView::indexPathForCell(const TableViewCell* cell) const
 {
-    for (const auto& [path, c] : m_visible)
-        if (c == cell)
-            return path;
-    return {};
+    return m_cells.pathOf(cell);
 }
 
 QList<IndexPath> TableView::indexPathsForRowsInRect(const QRectF& rect) const
@@ -450,24 +422,17 @@ QList<IndexPath> TableView::indexPathsForRowsInRect(const QRectF& rect) const
 
 TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const
 {
-    auto it = m_visible.find(indexPath);
-    return it == m_visible.end() ? nullptr : it->second;
+    return m_cells.cellAt(indexPath);
 }
 
 QList<TableViewCell*> TableView::visibleCells() const
 {
-    QList<TableViewCell*> cells;
-    for (const auto& [path, cell] : m_visible)
-        cells << cell;
-    return cells;
+    return m_cells.visibleCells();
 }
 
 QList<IndexPath> TableView::indexPathsForVisibleRows() const
 {
-    QList<IndexPath> paths;
-    for (const auto& [path, cell] : m_visible)
-        paths << path;
-    return paths;
+    return m_cells.visiblePaths();
 }
 
 QWidget* TableView::headerViewForSection(int section) const
@@ -487,7 +452,7 @@ QWidget* TableView::footerViewForSection(int section) const
 void TableView::reloadData()
 {
     hideSwipeActions(false);
-    m_selected.clear();
+    m_cells.selected().clear();
     m_needsReload = true;
     if (m_inLayout) {
         m_layoutAgain = true;
@@ -516,15 +481,8 @@ void TableView::reloadSections(const QList<int>& sections, TableViewRowAnimation
         if (s < 0 || s >= count)
             continue;
         first = std::min(first, s);
-        for (auto it = m_visible.begin(); it != m_visible.end();) {
-            if (it->first.section == s) {
-                TableViewCell* cell = it->second;
-                it = m_visible.erase(it);
-                recycle(cell);
-            } else {
-                ++it;
-            }
-        }
+        m_cells.dropWhere([s](const IndexPath& p) { return p.section != s; },
+                          [this](TableViewCell* cell) { recycle(cell); });
         for (auto* views : {&m_headerViews, &m_footerViews}) {
             auto it = views->find(s);
             if (it != views->end()) {
@@ -556,11 +514,8 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
             return;
         }
         first = std::min(first, p.section);
-        if (auto it = m_visible.find(p); it != m_visible.end()) {
-            TableViewCell* cell = it->second;
-            m_visible.erase(it);
+        if (TableViewCell* cell = m_cells.take(p))
             recycle(cell);
-        }
     }
     for (const IndexPath& p : indexPaths) {
         if (!isValid(p))
@@ -577,14 +532,167 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
     layoutRows();
 }
 
-void TableView::insertRowsAtIndexPaths(const QList<IndexPath>&, TableViewRowAnimation)
+namespace {
+
+// The rows of each section, ascending and without repeats; false when a path is invalid.
+bool rowsBySection(const QList<IndexPath>& paths, std::map<int, std::vector<int>>* out)
 {
-    reloadData();
+    for (const IndexPath& p : paths) {
+        if (!p.isValid())
+            return false;
+        (*out)[p.section].push_back(p.row);
+    }
+    for (auto& [section, rows] : *out) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    return true;
 }
 
-void TableView::deleteRowsAtIndexPaths(const QList<IndexPath>&, TableViewRowAnimation)
+}  // namespace
+
+bool TableView::rowsMatchDataSource(int section, int expected)
 {
-    reloadData();
+    return m_dataSource && m_dataSource->tableViewNumberOfRowsInSection(this, section) == expected;
+}
+
+ScrollAnchor TableView::scrollAnchor() const
+{
+    const double top = contentOffset().y() + adjustedContentInset().top();
+    const QList<IndexPath> rows = indexPathsForRowsInRect(QRectF(0, top, width(), std::max(1.0, double(height()))));
+    if (rows.isEmpty())
+        return {};
+    return {rows.first(), rectForRowAtIndexPath(rows.first()).top()};
+}
+
+void TableView::keepAnchor(const ScrollAnchor& anchor, const IndexPath& movedTo)
+{
+    if (!anchor.isValid() || !isValid(movedTo))
+        return;
+    const double delta = rectForRowAtIndexPath(movedTo).top() - anchor.start;
+    if (delta != 0)
+        shiftContentOffset(QPointF(0, delta));
+}
+
+void TableView::cellMoved(TableViewCell* cell, const IndexPath& indexPath)
+{
+    cell->attach(this, indexPath);
+    configure(cell, indexPath);
+}
+
+// Rows come and go one by one: heights are asked for the new rows only, the kept cells
+// stay (moved to their new rows), and rows added or removed above the first visible row
+// leave what is on screen where it is.
+void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths, TableViewRowAnimation)
+{
+    std::map<int, std::vector<int>> inserted;
+    if (m_needsReload || m_inLayout || m_updateDepth > 0 || !rowsBySection(indexPaths, &inserted)) {
+        reloadData();
+        return;
+    }
+    for (const auto& [section, rows] : inserted) {
+        if (size_t(section) >= m_sections.size()) {
+            reloadData();
+            return;
+        }
+        const int count = m_sections[size_t(section)].count() + int(rows.size());
+        if (rows.back() >= count || !rowsMatchDataSource(section, count)) {
+            reloadData();
+            return;
+        }
+    }
+    hideSwipeActions(false);
+    const ScrollAnchor anchor = scrollAnchor();
+    IndexPath anchorAfter = anchor.row;
+    for (const auto& [section, rows] : inserted) {
+        Section& s = m_sections[size_t(section)];
+        std::vector<double> offsets(s.rows.size() + rows.size());
+        size_t old = 0;
+        size_t next = 0;
+        double y = 0;
+        for (int r = 0; size_t(r) + 1 < offsets.size(); ++r) {
+            if (next < rows.size() && rows[next] == r) {
+                y += rowHeightAt(IndexPath{section, r});
+                ++next;
+            } else {
+                y += s.rows[old + 1] - s.rows[old];
+                ++old;
+            }
+            offsets[size_t(r) + 1] = y;
+        }
+        s.rows = std::move(offsets);
+        if (anchorAfter.section == section)
+            for (int row : rows)
+                if (row <= anchorAfter.row)
+                    ++anchorAfter.row;
+        m_cells.rowsInserted(section, rows, [this](TableViewCell* cell, const IndexPath& p) { cellMoved(cell, p); });
+    }
+    finishRowChange(inserted, anchor, anchorAfter);
+}
+
+void TableView::deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, TableViewRowAnimation)
+{
+    std::map<int, std::vector<int>> deleted;
+    if (m_needsReload || m_inLayout || m_updateDepth > 0 || !rowsBySection(indexPaths, &deleted)) {
+        reloadData();
+        return;
+    }
+    for (const auto& [section, rows] : deleted) {
+        if (size_t(section) >= m_sections.size()) {
+            reloadData();
+            return;
+        }
+        const int count = m_sections[size_t(section)].count();
+        if (rows.back() >= count || !rowsMatchDataSource(section, count - int(rows.size()))) {
+            reloadData();
+            return;
+        }
+    }
+    hideSwipeActions(false);
+    ScrollAnchor anchor = scrollAnchor();
+    IndexPath anchorAfter = anchor.row;
+    if (anchor.isValid()) {
+        auto it = deleted.find(anchor.row.section);
+        if (it != deleted.end() && std::binary_search(it->second.begin(), it->second.end(), anchor.row.row))
+            anchor = {};  // the row on top goes: the rows below close up
+    }
+    for (const auto& [section, rows] : deleted) {
+        for (int row : rows)
+            if (TableViewCell* cell = m_cells.take(IndexPath{section, row}))
+                recycle(cell);
+        Section& s = m_sections[size_t(section)];
+        std::vector<double> offsets(s.rows.size() - rows.size());
+        size_t next = 0;
+        size_t out = 0;
+        double y = 0;
+        for (size_t r = 0; r + 1 < s.rows.size(); ++r) {
+            if (next < rows.size() && size_t(rows[next]) == r) {
+                ++next;
+                continue;
+            }
+            y += s.rows[r + 1] - s.rows[r];
+            offsets[++out] = y;
+        }
+        s.rows = std::move(offsets);
+        if (anchorAfter.section == section)
+            anchorAfter.row -= int(std::lower_bound(rows.begin(), rows.end(), anchorAfter.row) - rows.begin());
+        m_cells.rowsDeleted(section, rows, [this](TableViewCell* cell, const IndexPath& p) { cellMoved(cell, p); });
+    }
+    finishRowChange(deleted, anchor, anchorAfter);
+}
+
+void TableView::finishRowChange(const std::map<int, std::vector<int>>& changed, const ScrollAnchor& anchor,
+                                const IndexPath& anchorAfter)
+{
+    // Grouped sections draw their first and last rows' lines differently.
+    if (m_style == TableViewStyle::Grouped)
+        for (const auto& [path, cell] : m_cells.visible())
+            if (changed.count(path.section))
+                configure(cell, path);
+    rebuildOffsets(changed.begin()->first);
+    updateIndex();
+    keepAnchor(anchor, anchorAfter);
+    layoutRows();
 }
 
 void TableView::insertSections(const QList<int>&, TableViewRowAnimation)
@@ -621,6 +729,12 @@ void TableView::endUpdates()
     layoutRows();
 }
 
+bool TableView::isEditable(const IndexPath& p)
+{
+    return m_editing && m_dataSource && m_dataSource->tableViewCanEditRowAtIndexPath(this, p)
+           && (!m_delegate || m_delegate->tableViewEditingStyleForRowAtIndexPath(this, p) == TableViewCellEditingStyle::Delete);
+}
+
 // ---- layout ----
 
 void TableView::layoutIfNeeded()
@@ -639,7 +753,7 @@ void TableView::contentOffsetChanged(const QPointF&)
 void TableView::boundsSizeChanged()
 {
     setContentSize(QSizeF(width(), m_contentHeight));
-    for (const auto& [path, cell] : m_visible)
+    for (const auto& [path, cell] : m_cells.visible())
         cell->setGeometry(widgetRect(rectForRowAtIndexPath(path)));
     layoutRows();
 }
@@ -660,14 +774,12 @@ void TableView::recycle(TableViewCell* cell)
     if (cell->reuseIdentifier().isEmpty())
         cell->deleteLater();
     else
-        m_pool[cell->reuseIdentifier()].push_back(cell);
+        m_cells.pool(cell, cell->reuseIdentifier());
 }
 
 void TableView::recycleAllCells()
 {
-    auto visible = std::move(m_visible);
-    m_visible.clear();
-    for (const auto& [path, cell] : visible)
+    for (const auto& [path, cell] : m_cells.takeAll())
         recycle(cell);
 }
 
@@ -819,7 +931,7 @@ void TableView::layoutChrome()
     m_indexBar->setVisible(shown);
     if (shown != m_indexShown) {
         m_indexShown = shown;
-        for (const auto& [path, cell] : m_visible)
+        for (const auto& [path, cell] : m_cells.visible())
             cell->setTrailingInset(shown ? TableViewIndexBar::kWidth : 0.0);
     }
     if (shown) {
@@ -849,56 +961,35 @@ void TableView::layoutRows()
         const double top = contentOffset().y();
         const double bottom = top + height();
         const QList<IndexPath> wanted = indexPathsForRowsInRect(QRectF(0, top, width(), bottom - top));
-        const QSet<IndexPath> wantedSet(wanted.begin(), wanted.end());
-        for (auto it = m_visible.begin(); it != m_visible.end();) {
-            if (!wantedSet.contains(it->first)) {
-                TableViewCell* cell = it->second;
-                it = m_visible.erase(it);
-                recycle(cell);
-            } else {
-                ++it;
-            }
-        }
-        for (const IndexPath& p : wanted) {
-            if (!self || m_layoutAgain)
-                break;
-            TableViewCell* cell = cellForRowAtIndexPath(p);
-            if (!cell) {
-                cell = m_dataSource ? m_dataSource->tableViewCellForRowAtIndexPath(this, p) : nullptr;
-                if (!self)
-                    return;
+        m_cells.sync(
+            wanted, [this](TableViewCell* cell) { recycle(cell); },
+            [this, &self](const IndexPath& p) {
                 if (m_layoutAgain)
-                    break;
+                    return false;
+                TableViewCell* cell = m_dataSource ? m_dataSource->tableViewCellForRowAtIndexPath(this, p) : nullptr;
+                if (!self || m_layoutAgain)
+                    return false;
                 if (!cell)
                     cell = new TableViewCell(TableViewCellStyle::Default, QString());
-                // A cell still showing another row (a data source's mistake) is taken from it.
-                for (auto it = m_visible.begin(); it != m_visible.end(); ++it) {
-                    if (it->second == cell) {
-                        m_visible.erase(it);
-                        break;
-                    }
-                }
                 adopt(cell);
                 cell->attach(this, p);
                 configure(cell, p);
-                cell->setSelected(m_selected.contains(p));
+                cell->setSelected(m_cells.selected().contains(p));
                 cell->setEditing(m_editing);
-                const bool editable = m_editing && m_dataSource && m_dataSource->tableViewCanEditRowAtIndexPath(this, p)
-                                      && (!m_delegate || m_delegate->tableViewEditingStyleForRowAtIndexPath(this, p)
-                                                             == TableViewCellEditingStyle::Delete);
-                cell->setShowsEditingControl(editable);
+                cell->setShowsEditingControl(isEditable(p));
                 cell->setGeometry(widgetRect(rectForRowAtIndexPath(p)));
-                m_visible[p] = cell;
+                m_cells.show(p, cell);
                 if (m_delegate)
                     m_delegate->tableViewWillDisplayCellForRowAtIndexPath(this, cell, p);
                 if (!self)
-                    return;
+                    return false;
                 if (cellForRowAtIndexPath(p) == cell)
                     cell->show();
-            } else {
+                return true;
+            },
+            [this](const IndexPath& p, TableViewCell* cell) {
                 cell->setGeometry(widgetRect(rectForRowAtIndexPath(p)));
-            }
-        }
+            });
         if (!self)
             return;
         if (!m_layoutAgain) {
@@ -924,20 +1015,15 @@ void TableView::paintEvent(QPaintEvent*)
 
 void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated, TableViewScrollPosition position)
 {
-    if (!isValid(indexPath)) {
-        for (const IndexPath& p : m_selected)
+    if (!isValid(indexPath) || !m_allowsMultipleSelection) {
+        for (const IndexPath& p : std::as_const(m_cells.selected()))
             if (TableViewCell* cell = cellForRowAtIndexPath(p))
                 cell->setSelected(false, animated);
-        m_selected.clear();
-        return;
+        m_cells.selected().clear();
+        if (!isValid(indexPath))
+            return;
     }
-    if (!m_allowsMultipleSelection) {
-        for (const IndexPath& p : m_selected)
-            if (TableViewCell* cell = cellForRowAtIndexPath(p))
-                cell->setSelected(false, animated);
-        m_selected.clear();
-    }
-    m_selected.insert(indexPath);
+    m_cells.selected().insert(indexPath);
     if (TableViewCell* cell = cellForRowAtIndexPath(indexPath))
         cell->setSelected(true, animated);
     if (position != TableViewScrollPosition::None)
@@ -946,25 +1032,20 @@ void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated, 
 
 void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated)
 {
-    m_selected.remove(indexPath);
+    m_cells.selected().remove(indexPath);
     if (TableViewCell* cell = cellForRowAtIndexPath(indexPath))
         cell->setSelected(false, animated);
 }
 
 IndexPath TableView::indexPathForSelectedRow() const
 {
-    IndexPath first;
-    for (const IndexPath& p : m_selected)
-        if (!first.isValid() || p < first)
-            first = p;
-    return first;
+    const QList<IndexPath> selected = m_cells.selectedSorted();
+    return selected.isEmpty() ? IndexPath() : selected.first();
 }
 
 QList<IndexPath> TableView::indexPathsForSelectedRows() const
 {
-    QList<IndexPath> paths(m_selected.begin(), m_selected.end());
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    return m_cells.selectedSorted();
 }
 
 void TableView::cellPressed(TableViewCell* cell)
@@ -992,25 +1073,19 @@ void TableView::selectByUser(const IndexPath& indexPath)
     IndexPath target = m_delegate ? m_delegate->tableViewWillSelectRowAtIndexPath(this, indexPath) : indexPath;
     if (!self || !isValid(target))
         return;
-    if (m_allowsMultipleSelection && m_selected.contains(target)) {
-        deselectRowAtIndexPath(target, false);
+    const auto deselect = [this, &self](const IndexPath& p) {
+        deselectRowAtIndexPath(p, false);
         if (m_delegate)
-            m_delegate->tableViewDidDeselectRowAtIndexPath(this, target);
+            m_delegate->tableViewDidDeselectRowAtIndexPath(this, p);
+        return !self.isNull();
+    };
+    if (m_allowsMultipleSelection && m_cells.selected().contains(target)) {
+        deselect(target);
         return;
     }
-    if (!m_allowsMultipleSelection) {
-        const QSet<IndexPath> previous = m_selected;
-        for (const IndexPath& p : previous) {
-            if (p == target)
-                continue;
-            deselectRowAtIndexPath(p, false);
-            if (m_delegate)
-                m_delegate->tableViewDidDeselectRowAtIndexPath(this, p);
-            if (!self)
-                return;
-        }
-    }
-    m_selected.insert(target);
+    if (!m_allowsMultipleSelection && !m_cells.deselectAllBut(target, deselect))
+        return;
+    m_cells.selected().insert(target);
     if (TableViewCell* cell = cellForRowAtIndexPath(target))
         cell->setSelected(true);
     if (m_delegate)
@@ -1044,28 +1119,16 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     else
         return;
     const QMarginsF inset = adjustedContentInset();
-    const double visible = height() - inset.top() - inset.bottom();
-    double y = contentOffset().y();
-    switch (position) {
-    case TableViewScrollPosition::Top:
-        y = rect.top() - inset.top();
-        // A pinned header would cover the row.
-        if (m_style == TableViewStyle::Plain && indexPath.section >= 0 && size_t(indexPath.section) < m_sections.size())
-            y -= m_sections[size_t(indexPath.section)].header;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = rect.center().y() - inset.top() - visible / 2.0;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = rect.bottom() - height() + inset.bottom();
-        break;
-    case TableViewScrollPosition::None:
-        if (rect.top() < y + inset.top())
-            y = rect.top() - inset.top();
-        else if (rect.bottom() > y + height() - inset.bottom())
-            y = rect.bottom() - height() + inset.bottom();
-        break;
-    }
+    const ListViewport viewport{contentOffset().y(), double(height()), inset.top(), inset.bottom()};
+    const ListScrollPlace place = position == TableViewScrollPosition::Top      ? ListScrollPlace::Start
+                                  : position == TableViewScrollPosition::Middle ? ListScrollPlace::Center
+                                  : position == TableViewScrollPosition::Bottom ? ListScrollPlace::End
+                                                                                : ListScrollPlace::Nearest;
+    double y = listScrollTarget(rect.top(), rect.bottom(), place, viewport);
+    // A pinned header would cover the row.
+    if (place == ListScrollPlace::Start && m_style == TableViewStyle::Plain && indexPath.section >= 0
+        && size_t(indexPath.section) < m_sections.size())
+        y -= m_sections[size_t(indexPath.section)].header;
     y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
     setContentOffset(QPointF(contentOffset().x(), y), animated);
 }
@@ -1083,12 +1146,9 @@ void TableView::setEditing(bool editing, bool animated)
 {
     hideSwipeActions(animated);
     m_editing = editing;
-    for (const auto& [p, cell] : m_visible) {
+    for (const auto& [p, cell] : m_cells.visible()) {
         cell->setEditing(editing, animated);
-        const bool editable = editing && m_dataSource && m_dataSource->tableViewCanEditRowAtIndexPath(this, p)
-                              && (!m_delegate || m_delegate->tableViewEditingStyleForRowAtIndexPath(this, p)
-                                                     == TableViewCellEditingStyle::Delete);
-        cell->setShowsEditingControl(editable);
+        cell->setShowsEditingControl(isEditable(p));
     }
 }
 

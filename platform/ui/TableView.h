@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListViewCore.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -168,8 +169,8 @@ public:
     void selectSectionIndex(int index);
 
     // Cell widgets alive (shown and pooled) and shown.
-    [[nodiscard]] int liveCellCount() const { return int(m_liveCells.size()); }
-    [[nodiscard]] int visibleCellCount() const { return int(m_visible.size()); }
+    [[nodiscard]] int liveCellCount() const { return m_cells.liveCount(); }
+    [[nodiscard]] int visibleCellCount() const { return m_cells.visibleCount(); }
     // Lays out the visible rows now.
     void layoutIfNeeded();
 
@@ -222,6 +223,13 @@ private:
     void configure(TableViewCell* cell, const IndexPath& indexPath);
     [[nodiscard]] QWidget* makeSectionView(int section, bool header);
     void updateRebase();
+    [[nodiscard]] bool rowsMatchDataSource(int section, int expected);
+    [[nodiscard]] ScrollAnchor scrollAnchor() const;
+    void keepAnchor(const ScrollAnchor& anchor, const IndexPath& movedTo);
+    void cellMoved(TableViewCell* cell, const IndexPath& indexPath);
+    void finishRowChange(const std::map<int, std::vector<int>>& changed, const ScrollAnchor& anchor,
+                         const IndexPath& anchorAfter);
+    [[nodiscard]] bool isEditable(const IndexPath& indexPath);
     void updateIndex();
 
     // Touches of cells.
@@ -253,16 +261,12 @@ private:
     QPointer<QWidget> m_tableFooterView;
     QPointer<QWidget> m_backgroundView;
 
-    QHash<QString, std::function<TableViewCell*()>> m_cellFactories;
+    ListViewCore<TableViewCell> m_cells{this};
     QHash<QString, std::function<TableViewHeaderFooterView*()>> m_headerFooterFactories;
-    QHash<QString, std::vector<TableViewCell*>> m_pool;
     QHash<QString, std::vector<TableViewHeaderFooterView*>> m_headerFooterPool;
-    std::map<IndexPath, TableViewCell*> m_visible;
-    QSet<TableViewCell*> m_liveCells;
     std::map<int, QPointer<QWidget>> m_headerViews;
     std::map<int, QPointer<QWidget>> m_footerViews;
     std::vector<QPointer<QWidget>> m_discardedViews;
-    QSet<IndexPath> m_selected;
 
     bool m_allowsSelection = true;
     bool m_allowsMultipleSelection = false;
