@@ -36,28 +36,14 @@ CollectionViewCell::CollectionViewCell(QWidget* parent) : CollectionReusableView
 
 void CollectionViewCell::setBackgroundView(QWidget* view)
 {
-    if (m_backgroundView == view)
-        return;
-    if (m_backgroundView)
-        m_backgroundView->deleteLater();
-    m_backgroundView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
-    layoutSubviews();
+    if (m_backgrounds.setBackground(this, view))
+        layoutSubviews();
 }
 
 void CollectionViewCell::setSelectedBackgroundView(QWidget* view)
 {
-    if (m_selectedBackgroundView == view)
-        return;
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->deleteLater();
-    m_selectedBackgroundView = view;
-    if (view)
-        view->setParent(this);
-    layoutSubviews();
+    if (m_backgrounds.setSelectedBackground(this, view))
+        layoutSubviews();
 }
 
 void CollectionViewCell::setSelected(bool selected)
@@ -74,8 +60,7 @@ void CollectionViewCell::setHighlighted(bool highlighted)
 
 void CollectionViewCell::updateBackgrounds()
 {
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->setVisible(m_selected || m_highlighted);
+    m_backgrounds.updateVisibility(m_selected || m_highlighted);
 }
 
 void CollectionViewCell::prepareForReuse()
@@ -87,15 +72,7 @@ void CollectionViewCell::prepareForReuse()
 void CollectionViewCell::layoutSubviews()
 {
     m_contentView->setGeometry(rect());
-    if (m_backgroundView) {
-        m_backgroundView->setGeometry(rect());
-        m_backgroundView->lower();
-    }
-    if (m_selectedBackgroundView) {
-        m_selectedBackgroundView->setGeometry(rect());
-        m_selectedBackgroundView->stackUnder(m_contentView);
-    }
-    updateBackgrounds();
+    m_backgrounds.layout(QRectF(rect()), m_contentView, m_selected || m_highlighted);
 }
 
 void CollectionViewCell::mousePressEvent(QMouseEvent* event)

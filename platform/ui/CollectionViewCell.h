@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/CellBackgrounds.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -35,10 +37,10 @@ public:
     explicit CollectionViewCell(QWidget* parent = nullptr);
 
     [[nodiscard]] QWidget* contentView() const { return m_contentView; }
-    [[nodiscard]] QWidget* backgroundView() const { return m_backgroundView; }
+    [[nodiscard]] QWidget* backgroundView() const { return m_backgrounds.background(); }
     void setBackgroundView(QWidget* view);
     // Shown while the cell is selected or highlighted.
-    [[nodiscard]] QWidget* selectedBackgroundView() const { return m_selectedBackgroundView; }
+    [[nodiscard]] QWidget* selectedBackgroundView() const { return m_backgrounds.selectedBackground(); }
     void setSelectedBackgroundView(QWidget* view);
 
     [[nodiscard]] bool isSelected() const { return m_selected; }
@@ -60,8 +62,7 @@ private:
     void updateBackgrounds();
 
     QWidget* m_contentView = nullptr;
-    QPointer<QWidget> m_backgroundView;
-    QPointer<QWidget> m_selectedBackgroundView;
+    CellBackgrounds m_backgrounds;
     QPointer<CollectionView> m_collection;
     bool m_selected = false;
     bool m_highlighted = false;

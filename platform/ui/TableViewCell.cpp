@@ -18,7 +18,6 @@
 
 namespace {
 
-const QColor kSelectionColor(0xd9, 0xd9, 0xd9);
 constexpr double kEditingIndent = 38.0;
 
 // Separator lines over the whole cell: a hairline under it (and over the first row of a
@@ -273,28 +272,19 @@ void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle style)
 
 void TableViewCell::setBackgroundView(QWidget* view)
 {
-    if (m_backgroundView == view)
-        return;
-    if (m_backgroundView)
-        m_backgroundView->deleteLater();
-    m_backgroundView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
-    layoutSubviews();
+    if (m_backgrounds.setBackground(this, view))
+        layoutSubviews();
 }
 
 void TableViewCell::setSelectedBackgroundView(QWidget* view)
 {
-    if (m_selectedBackgroundView == view)
-        return;
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->deleteLater();
-    m_selectedBackgroundView = view;
-    if (view)
-        view->setParent(this);
-    layoutSubviews();
+    if (m_backgrounds.setSelectedBackground(this, view))
+        layoutSubviews();
+}
+
+bool TableViewCell::showsSelection() const
+{
+    return (m_selected || m_highlighted) && m_selectionStyle != TableViewCellSelectionStyle::None;
 }
 
 void TableViewCell::setSelected(bool selected, bool)
@@ -491,16 +481,7 @@ void TableViewCell::layoutSubviews()
     const double h = height();
     const double left = m_showsEditingControl ? kEditingIndent : 0.0;
     double contentRight = w - m_trailingInset;
-    if (m_backgroundView) {
-        Geometry::setFrame(m_backgroundView, QRectF(-m_swipeOffset, 0, w, h));
-        m_backgroundView->lower();
-    }
-    if (m_selectedBackgroundView) {
-        Geometry::setFrame(m_selectedBackgroundView, QRectF(-m_swipeOffset, 0, w, h));
-        m_selectedBackgroundView->setVisible((m_selected || m_highlighted)
-                                             && m_selectionStyle != TableViewCellSelectionStyle::None);
-        m_selectedBackgroundView->stackUnder(m_contentView);
-    }
+    m_backgrounds.layout(QRectF(-m_swipeOffset, 0, w, h), m_contentView, showsSelection());
     layoutAccessory(&contentRight);
     Geometry::setFrame(m_contentView, QRectF(left - m_swipeOffset, 0, std::max(0.0, contentRight - left), h));
     if (m_editingControl) {
@@ -593,10 +574,7 @@ void TableViewCell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF area(0, 0, std::max(0.0, width() - m_swipeOffset), height());
     const QColor background = autoFillBackground() ? palette().color(QPalette::Window) : QColor(Qt::white);
-    if (background.alpha() > 0)
-        painter.fillRect(area, background);
-    if ((m_selected || m_highlighted) && m_selectionStyle != TableViewCellSelectionStyle::None && !m_selectedBackgroundView)
-        painter.fillRect(area, kSelectionColor);
+    m_backgrounds.paint(painter, area, background, showsSelection());
 }
 
 void TableViewCell::mousePressEvent(QMouseEvent* event)

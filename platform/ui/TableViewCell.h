@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CellBackgrounds.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewRowAction.h"
 
@@ -54,9 +55,9 @@ public:
 
     [[nodiscard]] TableViewCellSelectionStyle selectionStyle() const { return m_selectionStyle; }
     void setSelectionStyle(TableViewCellSelectionStyle style);
-    [[nodiscard]] QWidget* backgroundView() const { return m_backgroundView; }
+    [[nodiscard]] QWidget* backgroundView() const { return m_backgrounds.background(); }
     void setBackgroundView(QWidget* view);
-    [[nodiscard]] QWidget* selectedBackgroundView() const { return m_selectedBackgroundView; }
+    [[nodiscard]] QWidget* selectedBackgroundView() const { return m_backgrounds.selectedBackground(); }
     void setSelectedBackgroundView(QWidget* view);
 
     [[nodiscard]] bool isSelected() const { return m_selected; }
@@ -119,6 +120,7 @@ private:
     void layoutStyle();
     void cancelPress();
     [[nodiscard]] double textLeft() const;
+    [[nodiscard]] bool showsSelection() const;
 
     TableViewCellStyle m_style;
     QString m_reuseIdentifier;
@@ -128,8 +130,7 @@ private:
     ImageView* m_imageView = nullptr;
     QWidget* m_accessory = nullptr;  // the type's glyph
     QPointer<QWidget> m_customAccessory;
-    QPointer<QWidget> m_backgroundView;
-    QPointer<QWidget> m_selectedBackgroundView;
+    CellBackgrounds m_backgrounds;
     QWidget* m_separator = nullptr;
     QWidget* m_actionsView = nullptr;
     QWidget* m_editingControl = nullptr;
