@@ -1,6 +1,5 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Keyboard.h"
@@ -44,19 +43,6 @@ protected:
         p.drawLine(x.topRight(), x.bottomLeft());
     }
 };
-
-bool isTypedText(const QKeyEvent* event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
-        return false;
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
 
 // The UTF-16 length of the character before position (a surrogate pair counts two).
 int lengthBefore(const QString& text, int position)
@@ -103,28 +89,58 @@ TextField::TextField(const QRectF& frame, QWidget* parent) : TextField(parent)
 
 TextField::~TextField()
 {
-    if (m_inputView && (!m_inputView->parentWidget() || dynamic_cast<Keyboard*>(m_inputView->parentWidget())))
-        delete m_inputView.data();
+    releaseInputView(m_inputView);
 }
 
 void TextField::setDelegate(TextFieldDelegate* delegate)
 {
-    m_delegate = delegate;
-    auto* object = dynamic_cast<QObject*>(delegate);
-    m_delegateGuard = object;
-    m_delegateIsObject = object != nullptr;
+    m_delegate.set(delegate);
 }
 
 TextFieldDelegate* TextField::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateGuard)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void TextField::posted(const char* name)
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(name), QVariant::fromValue<QObject*>(this));
+    post(this, name);
+}
+
+std::pair<int, int> TextField::editableSelection() const
+{
+    if (hasSelectedText())
+        return {selectionStart(), int(selectedText().size())};
+    return {cursorPosition(), 0};
+}
+
+int TextField::characterLengthBefore(int position) const
+{
+    return lengthBefore(text(), position);
+}
+
+int TextField::characterLengthAfter(int position) const
+{
+    return text().at(position).isHighSurrogate() ? 2 : 1;
+}
+
+bool TextField::replaceEditableRange(int location, int length, const QString& text)
+{
+    return replaceRange(location, length, text);
+}
+
+void TextField::offerChange(int location, int length, const QString& text)
+{
+    if (TextFieldDelegate* d = delegate())
+        (void)d->textFieldShouldChangeCharacters(*this, location, length, text);
+}
+
+bool TextField::copySelectionForCut()
+{
+    if (isSecureTextEntry())
+        return false;
+    QGuiApplication::clipboard()->setText(selectedText());
+    return true;
 }
 
 void TextField::setPlaceholder(const QString& placeholder)
@@ -400,8 +416,7 @@ void TextField::insertText(const QString& text)
         pressReturn();
         return;
     }
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int length = hasSelectedText() ? int(selectedText().size()) : 0;
+    const auto [start, length] = editableSelection();
     QString clean = text;
     clean.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     replaceRange(start, length, clean);
@@ -409,19 +424,8 @@ void TextField::insertText(const QString& text)
 
 void TextField::deleteBackward()
 {
-    if (hasSelectedText()) {
-        replaceRange(selectionStart(), int(selectedText().size()), QString());
-        return;
-    }
-    const int position = cursorPosition();
-    const int length = lengthBefore(text(), position);
-    if (length == 0) {
-        // The phone still asks about a delete on an empty field.
-        if (TextFieldDelegate* d = delegate())
-            (void)d->textFieldShouldChangeCharacters(*this, 0, 0, QString());
-        return;
-    }
-    replaceRange(position - length, length, QString());
+    // The phone still asks about a delete on an empty field.
+    deleteBackwardFromCaret();
 }
 
 void TextField::pressReturn()
@@ -455,53 +459,17 @@ void TextField::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pressReturn();
-        event->accept();
-        return;
-    case Qt::Key_Backspace:
-        deleteBackward();
-        event->accept();
-        return;
-    case Qt::Key_Delete:
-        if (hasSelectedText())
-            replaceRange(selectionStart(), int(selectedText().size()), QString());
-        else if (cursorPosition() < text().size())
-            replaceRange(cursorPosition(), text().at(cursorPosition()).isHighSurrogate() ? 2 : 1, QString());
-        event->accept();
-        return;
-    default:
-        break;
-    }
     if (event->matches(QKeySequence::Paste)) {
         insertText(QGuiApplication::clipboard()->text());
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Cut)) {
-        if (hasSelectedText() && !isSecureTextEntry()) {
-            QGuiApplication::clipboard()->setText(selectedText());
-            replaceRange(selectionStart(), int(selectedText().size()), QString());
-        }
-        event->accept();
-        return;
-    }
-    if (isTypedText(event)) {
-        insertText(event->text());
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    if (!handleEditingKey(event))
+        QLineEdit::keyPressEvent(event);
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() && event->preeditString().isEmpty()) {
-        insertText(event->commitString());
-        event->accept();
-        return;
-    }
-    QLineEdit::inputMethodEvent(event);
+    if (!handleCommit(event))
+        QLineEdit::inputMethodEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/EditableText.h"
 #include "platform/ui/Responder.h"
 
 #include <QColor>
@@ -32,7 +33,7 @@ public:
 // "UITextFieldTextDidChangeNotification" posted (object: the field as QObject*).
 // "UITextFieldTextDidBeginEditingNotification" and "...DidEndEditingNotification" go
 // with the editing session. setText() from code changes neither.
-class TextField : public QLineEdit, public FirstResponder, public KeyInput {
+class TextField : public QLineEdit, public FirstResponder, public KeyInput, private EditableText {
     Q_OBJECT
 public:
     enum class BorderStyle { None, Line, Bezel, RoundedRect };
@@ -111,15 +112,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // EditableText
+    [[nodiscard]] int editableLength() const override { return int(text().size()); }
+    [[nodiscard]] std::pair<int, int> editableSelection() const override;
+    [[nodiscard]] int characterLengthBefore(int position) const override;
+    [[nodiscard]] int characterLengthAfter(int position) const override;
+    bool replaceEditableRange(int location, int length, const QString& text) override;
+    void offerChange(int location, int length, const QString& text) override;
+    void returnPressed() override { pressReturn(); }
+    void typeText(const QString& text) override { insertText(text); }
+    bool copySelectionForCut() override;
+
     void pressReturn();
     void clearTapped();
     void layoutAccessories();
     [[nodiscard]] bool shows(ViewMode mode) const;
     void posted(const char* name);
 
-    TextFieldDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateGuard;
-    bool m_delegateIsObject = false;
+    WeakDelegate<TextFieldDelegate> m_delegate;
     QString m_placeholder;
     QColor m_placeholderColor = QColor(0, 0, 25, 56);
     std::optional<QFont> m_placeholderFont;

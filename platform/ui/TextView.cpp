@@ -1,6 +1,5 @@
 #include "platform/ui/TextView.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -22,19 +21,6 @@ namespace {
 constexpr int kTokenProperty = QTextFormat::UserProperty + 1;
 constexpr double kLinePadding = 5;
 int g_attachmentCounter = 0;
-
-bool isTypedText(const QKeyEvent* event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
-        return false;
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -74,28 +60,57 @@ TextView::TextView(const QRectF& frame, QWidget* parent) : TextView(parent)
 
 TextView::~TextView()
 {
-    if (m_inputView && (!m_inputView->parentWidget() || dynamic_cast<Keyboard*>(m_inputView->parentWidget())))
-        delete m_inputView.data();
+    releaseInputView(m_inputView);
 }
 
 void TextView::setDelegate(TextViewDelegate* delegate)
 {
-    m_delegate = delegate;
-    auto* object = dynamic_cast<QObject*>(delegate);
-    m_delegateGuard = object;
-    m_delegateIsObject = object != nullptr;
+    m_delegate.set(delegate);
 }
 
 TextViewDelegate* TextView::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateGuard)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void TextView::posted(const char* name)
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(name), QVariant::fromValue<QObject*>(this));
+    post(this, name);
+}
+
+int TextView::characterLengthBefore(int position) const
+{
+    if (position <= 0)
+        return 0;
+    QTextCursor c(document());
+    c.setPosition(position);
+    c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    return position - c.selectionStart();
+}
+
+int TextView::characterLengthAfter(int position) const
+{
+    QTextCursor c(document());
+    c.setPosition(position);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    return c.selectionEnd() - position;
+}
+
+bool TextView::replaceEditableRange(int location, int length, const QString& text)
+{
+    return replaceRange(location, length, text);
+}
+
+void TextView::offerChange(int location, int length, const QString& text)
+{
+    if (TextViewDelegate* d = delegate())
+        (void)d->textViewShouldChangeText(*this, location, length, text);
+}
+
+bool TextView::copySelectionForCut()
+{
+    copy();
+    return true;
 }
 
 void TextView::applyInsets()
@@ -386,21 +401,8 @@ void TextView::insertText(const QString& text)
 
 void TextView::deleteBackward()
 {
-    const auto [location, length] = selectedRange();
-    if (length > 0) {
-        replaceRange(location, length, QString());
-        return;
-    }
-    if (location == 0) {
-        // The delegate still hears about a delete at the start (it may refuse it).
-        if (TextViewDelegate* d = delegate())
-            (void)d->textViewShouldChangeText(*this, 0, 0, QString());
-        return;
-    }
-    QTextCursor c(document());
-    c.setPosition(location);
-    c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-    replaceRange(c.selectionStart(), c.selectionEnd() - c.selectionStart(), QString());
+    // The delegate still hears about a delete at the start (it may refuse it).
+    deleteBackwardFromCaret();
 }
 
 void TextView::keyPressEvent(QKeyEvent* event)
@@ -413,62 +415,19 @@ void TextView::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        insertText(QStringLiteral("\n"));
-        event->accept();
-        return;
-    case Qt::Key_Backspace:
-        deleteBackward();
-        event->accept();
-        return;
-    case Qt::Key_Delete: {
-        const auto [location, length] = selectedRange();
-        if (length > 0) {
-            replaceRange(location, length, QString());
-        } else if (location < this->length()) {
-            QTextCursor c(document());
-            c.setPosition(location);
-            c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            replaceRange(location, c.selectionEnd() - location, QString());
-        }
-        event->accept();
-        return;
-    }
-    default:
-        break;
-    }
-    if (event->matches(QKeySequence::Cut)) {
-        const auto [location, length] = selectedRange();
-        if (length > 0) {
-            copy();
-            replaceRange(location, length, QString());
-        }
-        event->accept();
-        return;
-    }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QTextEdit::keyPressEvent(event);
         changed();
         return;
     }
-    if (isTypedText(event)) {
-        insertText(event->text());
-        event->accept();
-        return;
-    }
-    QTextEdit::keyPressEvent(event);
+    if (!handleEditingKey(event))
+        QTextEdit::keyPressEvent(event);
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() && event->preeditString().isEmpty()) {
-        insertText(event->commitString());
-        event->accept();
-        return;
-    }
-    QTextEdit::inputMethodEvent(event);
+    if (!handleCommit(event))
+        QTextEdit::inputMethodEvent(event);
 }
 
 void TextView::insertFromMimeData(const QMimeData* source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/EditableText.h"
 #include "platform/ui/Responder.h"
 
 #include <QColor>
@@ -37,7 +38,7 @@ public:
 // Geometry follows the phone's text view: a text-container inset (8, 0, 8, 0 by default)
 // plus 5 points of line padding; contentSize() covers the laid-out text with the insets,
 // and contentSizeChanged() is emitted when it changes.
-class TextView : public QTextEdit, public FirstResponder, public KeyInput {
+class TextView : public QTextEdit, public FirstResponder, public KeyInput, private EditableText {
     Q_OBJECT
 public:
     explicit TextView(QWidget* parent = nullptr);
@@ -124,13 +125,22 @@ protected:
     virtual void drawOverlay(QPainter& painter);
 
 private:
+    // EditableText
+    [[nodiscard]] int editableLength() const override { return length(); }
+    [[nodiscard]] std::pair<int, int> editableSelection() const override { return selectedRange(); }
+    [[nodiscard]] int characterLengthBefore(int position) const override;
+    [[nodiscard]] int characterLengthAfter(int position) const override;
+    bool replaceEditableRange(int location, int length, const QString& text) override;
+    void offerChange(int location, int length, const QString& text) override;
+    void returnPressed() override { insertText(QStringLiteral("\n")); }
+    void typeText(const QString& text) override { insertText(text); }
+    bool copySelectionForCut() override;
+
     void applyInsets();
     void changed();
     void posted(const char* name);
 
-    TextViewDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateGuard;
-    bool m_delegateIsObject = false;
+    WeakDelegate<TextViewDelegate> m_delegate;
     QString m_placeholder;
     QColor m_placeholderColor = QColor(0, 0, 25, 56);
     QColor m_textColor = Qt::black;
