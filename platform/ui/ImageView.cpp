@@ -67,14 +67,32 @@ void ImageView::setClipsToBounds(bool clips)
 
 void ImageView::setCornerRadius(double radius)
 {
-    m_decoration.cornerRadius = radius;
+    m_decoration.cornerRadius = std::max(0.0, radius);
+    updateLayerRadius();
     update();
 }
 
 void ImageView::setCircular(bool circular)
 {
     m_decoration.circular = circular;
+    updateLayerRadius();
     update();
+}
+
+void ImageView::updateLayerRadius()
+{
+    // As for Button: the layer clips the view to the rounded shape, so Qt does not take an
+    // image view with a filled background for opaque and leave its corners unpainted.
+    const double radius = m_decoration.radiusFor(QRectF(rect()));
+    if (radius > 0 || Geometry::cornerRadius(this) > 0)
+        Geometry::setCornerRadius(this, radius);
+}
+
+void ImageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_decoration.circular || m_decoration.cornerRadius > 0)
+        updateLayerRadius();
 }
 
 void ImageView::setBorder(double width, const QColor& color)

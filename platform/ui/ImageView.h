@@ -94,10 +94,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The image drawn now (frame, highlighted or normal).
     [[nodiscard]] QImage displayedImage() const;
 
 private:
+    void updateLayerRadius();
     void paintContent(QPainter& painter);
     void advanceFrame();
 

@@ -144,7 +144,10 @@ void Label::setUserInteractionEnabled(bool enabled)
 
 void Label::setCornerRadius(double radius)
 {
-    m_decoration.cornerRadius = radius;
+    m_decoration.cornerRadius = std::max(0.0, radius);
+    // As for Button: the layer clips the label to the rounded shape, so Qt does not take a
+    // label with a filled background for opaque and leave its corners unpainted.
+    Geometry::setCornerRadius(this, m_decoration.cornerRadius);
     update();
 }
 
