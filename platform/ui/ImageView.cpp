@@ -83,7 +83,8 @@ void ImageView::updateLayerRadius()
 {
     // As for Button: the layer clips the view to the rounded shape, so Qt does not take an
     // image view with a filled background for opaque and leave its corners unpainted.
-    const double radius = m_decoration.radiusFor(QRectF(rect()));
+    // Circular views clip their image themselves, by their painted shape.
+    const double radius = m_decoration.circular ? 0.0 : m_decoration.radiusFor(QRectF(rect()));
     if (radius > 0 || Geometry::cornerRadius(this) > 0)
         Geometry::setCornerRadius(this, radius);
 }
@@ -91,7 +92,7 @@ void ImageView::updateLayerRadius()
 void ImageView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_decoration.circular || m_decoration.cornerRadius > 0)
+    if (m_decoration.cornerRadius > 0)
         updateLayerRadius();
 }
 

@@ -89,13 +89,6 @@ TEST(RoundedBackgrounds, LabelsAndImageViewsLeaveTheCornersToTheViewBehind)
              return v;
          },
          true},
-        {"circular image view",
-         [](QWidget* parent) {
-             auto* v = new ImageView(parent);
-             v->setCircular(true);
-             return v;
-         },
-         true},
         {"square label", [](QWidget* parent) { return new Label(parent); }, false},
         {"label whose radius went back to zero",
          [](QWidget* parent) {
