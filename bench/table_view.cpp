@@ -1,11 +1,11 @@
 // TableView with 100 000 rows of varying heights: the time to show the first screen, to
 // scroll by one screen height and to insert one row at the top, with the number of live
 // cell widgets (which must stay bounded by what is visible).
-#include "platform/ui/Animation.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QApplication>
 #include <QImage>
