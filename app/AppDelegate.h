@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sdk/PushService.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "app/AppDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QApplication>
 

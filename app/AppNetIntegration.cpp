@@ -7,7 +7,7 @@
 #include "login/RCDLoginViewController.h"
 #include "platform/sdk/PushService.h"
 #include "platform/sdk/UserNotificationCenter.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 void AppNetIntegration::showLoading()
 {

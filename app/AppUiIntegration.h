@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/UiIntegration.h"
+#include "platform/ui/kernel/UiIntegration.h"
 
 // Hands the UI kit the app's localised texts: the kit's own words (the back button,
 // keyboard keys) are looked up like every UI text, in the current UI language.

@@ -1,10 +1,10 @@
 #include "app/AppWebView.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QCoreApplication>
 #include <QEvent>

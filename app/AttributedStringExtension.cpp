@@ -1,6 +1,6 @@
 #include "app/AttributedStringExtension.h"
 
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/Fonts.h"
 
 namespace AttributedStringExtension {
 

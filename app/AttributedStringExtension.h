@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/AttributedString.h"
+#include "platform/ui/text/AttributedString.h"
 
 // Styled texts (nothing in the app calls them at present).
 namespace AttributedStringExtension {

@@ -1,9 +1,9 @@
 #include "app/BRDevice.h"
 
 #include "platform/net/Reachability.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QGuiApplication>
 #include <QSysInfo>

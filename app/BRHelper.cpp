@@ -9,7 +9,7 @@
 #include "login/RCDLoginViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 namespace {
 

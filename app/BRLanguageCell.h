@@ -2,7 +2,7 @@
 
 #include "translation/TKLanguageModel.h"
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 class ImageView;
 class Label;

@@ -3,8 +3,8 @@
 #include "translation/TKLanguageModel.h"
 #include "translation/TKTranslator.h"
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 #include <QStringList>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 // One row of the drawer menu: picture, title and an unread badge.
 class BRSideBarTableViewCell : public TableViewCell {

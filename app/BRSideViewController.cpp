@@ -1,6 +1,6 @@
 #include "app/BRSideViewController.h"
 
-#include "platform/ui/PanGesture.h"
+#include "platform/ui/gestures/PanGesture.h"
 
 #include <cmath>
 

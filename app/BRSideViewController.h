@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DrawerController.h"
+#include "platform/ui/controllers/DrawerController.h"
 
 // The side-drawer container of the main interface for languages without the tab shell.
 // Its pans run together with other gestures, except a pan that moves mostly vertically or

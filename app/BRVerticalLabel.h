@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
 // A label that puts its text at the top, middle or bottom of its frame.
 class BRVerticalLabel final : public Label {

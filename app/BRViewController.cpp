@@ -10,12 +10,12 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Window.h"
 
 BRViewController::BRViewController(QObject* parent) : ViewController(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 // The launch screen, the window's first root: on the first launch it lays the guide pages
 // over itself; otherwise it logs in with the remembered phone number and password and

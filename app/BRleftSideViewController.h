@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QList>
 #include <QPointer>

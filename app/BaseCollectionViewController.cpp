@@ -1,13 +1,13 @@
 #include "app/BaseCollectionViewController.h"
 
 #include "app/ViewControllerSwizzling.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/CollectionViewFlowLayout.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/CollectionViewCell.h"
+#include "platform/ui/lists/CollectionViewFlowLayout.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/controllers/NavigationItem.h"
 
 BaseCollectionViewController::BaseCollectionViewController(CollectionViewFlowLayout* layout, QObject* parent)
     : ViewController(parent), m_layout(layout)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/CollectionViewDataSource.h"
-#include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/CollectionViewDataSource.h"
+#include "platform/ui/lists/CollectionViewDelegate.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "app/BaseTableViewController.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Responder.h"
 
 BaseTableViewController::BaseTableViewController(QObject* parent) : BaseViewController(parent) {}
 

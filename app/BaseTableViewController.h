@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/BaseViewController.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QPointer>
 #include <QVariantList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/AlertView.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QColor>
 #include <QImage>

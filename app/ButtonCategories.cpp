@@ -1,9 +1,9 @@
 #include "app/ButtonCategories.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
 
 namespace ButtonButtonCreat {
 

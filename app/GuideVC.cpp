@@ -2,12 +2,12 @@
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapGesture.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <cmath>
 

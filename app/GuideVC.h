@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/ScrollViewDelegate.h"
 
 #include <QPointer>
 #include <QWidget>

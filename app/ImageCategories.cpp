@@ -1,9 +1,9 @@
 #include "app/ImageCategories.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Screen.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/ImageTouchView.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
 
 ImageTouchView::ImageTouchView(QWidget* parent) : Touchable<ImageView>(parent)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/TouchReceiver.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/IndexPath.h"
+#include "platform/ui/kernel/TouchReceiver.h"
 
 #include <QPointer>
 

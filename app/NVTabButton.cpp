@@ -1,7 +1,7 @@
 #include "app/NVTabButton.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
 
 NVTabButton::NVTabButton(QWidget* parent) : Button(ButtonType::Custom, parent)
 {

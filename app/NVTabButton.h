@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 // A tab of NVTabView: light grey title, white when selected, never shown pressed.
 class NVTabButton final : public Button {

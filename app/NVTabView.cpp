@@ -2,9 +2,9 @@
 
 #include "app/NVTabButton.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
 namespace {
 

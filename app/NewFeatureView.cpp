@@ -2,13 +2,13 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/BRHelper.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapGesture.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/gestures/TapGesture.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/ScrollViewDelegate.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 // The app's one navigation controller: the app-wide bar look, an image back button on every
 // pushed screen (which also hides the tab bar), and a swipe-back gesture guarded while

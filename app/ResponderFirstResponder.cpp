@@ -1,7 +1,7 @@
 #include "app/ResponderFirstResponder.h"
 
-#include "platform/ui/Responder.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/Responder.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,10 +2,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/TOTabBarController.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Screen.h"
 
 TOGuideViewController::TOGuideViewController(QObject* parent) : BaseViewController(parent) {}
 

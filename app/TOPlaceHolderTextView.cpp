@@ -1,8 +1,8 @@
 #include "app/TOPlaceHolderTextView.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
 TOPlaceHolderTextView::TOPlaceHolderTextView(const QRectF& frame, QWidget* parent) : View(frame, parent)
 {

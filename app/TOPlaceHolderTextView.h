@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/TextView.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 

@@ -2,13 +2,13 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QFontMetricsF>
 #include <QPointer>

@@ -3,11 +3,11 @@
 #include "app/StringSize.h"
 #include "app/ViewDecorations.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QPointer>
 

@@ -9,12 +9,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarItem.h"
 #include "profile/TOMyViewController.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "app/AppWebView.h"
 #include "app/BaseViewController.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "app/TOWebViewSecondViewController.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/kernel/Screen.h"
 
 TOWebViewSecondViewController::TOWebViewSecondViewController(QObject* parent) : BaseViewController(parent)
 {

@@ -3,7 +3,7 @@
 #include "app/AppWebView.h"
 #include "app/BaseViewController.h"
 
-#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/controls/ActivityIndicator.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "app/TextFieldCategories.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/View.h"
 
 namespace TextFieldExtension {
 

@@ -4,7 +4,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/Fonts.h"
 
 // Text measurement for the size helpers: the same layout as Label draws, without any
 // rounding, so callers round as their rules say.

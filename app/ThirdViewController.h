@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 // The blank screen shown for the moment the UI language switches; it dismisses itself one
 // second after it appeared.

@@ -2,8 +2,8 @@
 
 #include "app/ColorATColor.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewControllerHooks.h"
+#include "platform/ui/controllers/ViewControllerHooks.h"
 
 #include <QHash>
 #include <QPointer>

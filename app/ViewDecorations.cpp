@@ -1,7 +1,7 @@
 #include "app/ViewDecorations.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/View.h"
 
 namespace ViewRadius {
 

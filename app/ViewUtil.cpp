@@ -1,7 +1,7 @@
 #include "app/ViewUtil.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QWidget>
 

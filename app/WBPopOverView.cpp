@@ -1,9 +1,9 @@
 #include "app/WBPopOverView.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QPainter>
 #include <QPainterPath>

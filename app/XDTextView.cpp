@@ -2,7 +2,7 @@
 
 #include "app/TextMeasure.h"
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/kernel/Geometry.h"
 
 #include <limits>
 

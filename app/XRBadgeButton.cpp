@@ -1,10 +1,10 @@
 #include "app/XRBadgeButton.h"
 
 #include "platform/foundation/Values.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
 
 #include <cmath>
 

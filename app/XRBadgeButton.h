@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 // A badge counter: hidden at zero, as wide as its image for one character, wider for more,
 // "99+" above 99. It takes no touches (they reach what lies below).

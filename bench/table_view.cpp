@@ -1,11 +1,11 @@
-// TableView with 100 000 rows of varying heights: the time to show the first screen and to
-// scroll by one screen height, with the number of live cell widgets (which must stay
-// bounded by what is visible).
-#include "platform/ui/Animation.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+// TableView with 100 000 rows of varying heights: the time to show the first screen, to
+// scroll by one screen height and to insert one row at the top, with the number of live
+// cell widgets (which must stay bounded by what is visible).
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -129,6 +129,60 @@ void BM_TableView_Jump(benchmark::State& state)
     report(state, scene);
 }
 BENCHMARK(BM_TableView_Jump)->Unit(benchmark::kMicrosecond);
+
+// A chat whose older messages arrive on top, one at a time: the row count grows and
+// rows keep their heights as they move down.
+class GrowingMessages final : public TableViewDataSource, public TableViewDelegate {
+public:
+    int added = 0;
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return kRows + added; }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& p) override
+    {
+        return heightOf(p.row - added + kRows);  // a message keeps its height as rows come on top
+    }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
+    {
+        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("message"));
+        if (!cell)
+            cell = new TableViewCell(TableViewCellStyle::Subtitle, QStringLiteral("message"));
+        cell->textLabel()->setText(QStringLiteral("消息 %1").arg(p.row - added));
+        return cell;
+    }
+};
+
+// Inserts one row at the top of a 100 000-row list scrolled into its middle and draws the
+// screen; the rows on screen must stay where they were.
+void BM_TableView_InsertAtTop(benchmark::State& state)
+{
+    GrowingMessages messages;
+    TableView table(TableViewStyle::Plain);
+    Geometry::setFrame(&table, QRectF(0, 0, kWidth, kHeight));
+    table.setDataSource(&messages);
+    table.setDelegate(&messages);
+    table.reloadData();
+    table.setContentOffset(QPointF(0, table.maximumContentOffset().y() / 2));
+    QImage frame(int(kWidth * 2), int(kHeight * 2), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    table.render(&frame);
+    bool kept = true;
+    for (auto _ : state) {
+        const IndexPath top = table.indexPathsForVisibleRows().first();
+        const double screenTop = table.rectForRowAtIndexPath(top).top() - table.contentOffset().y();
+        ++messages.added;
+        table.insertRowsAtIndexPaths({{0, 0}});
+        table.render(&frame);
+        const IndexPath moved{0, top.row + 1};
+        kept = kept && table.rectForRowAtIndexPath(moved).top() - table.contentOffset().y() == screenTop
+               && table.cellForRowAtIndexPath(moved) != nullptr;
+    }
+    table.setDataSource(nullptr);
+    table.setDelegate(nullptr);
+    state.counters["rows"] = kRows + messages.added;
+    state.counters["live_cells"] = table.liveCellCount();
+    if (!kept)
+        state.SkipWithError("the visible rows moved");
+}
+BENCHMARK(BM_TableView_InsertAtTop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

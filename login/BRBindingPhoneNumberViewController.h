@@ -2,12 +2,12 @@
 
 #include "login/RCUnderlineTextField.h"
 #include "login/SmsCountdownLabel.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "login/BRBindingSuccessViewController.h"
 #include "login/BRDismissingAnimator.h"
 #include "login/BRPresentingAnimator.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QPointer>
 

@@ -5,12 +5,12 @@
 #include "app/BRHelper.h"
 #include "login/BRBindingPhoneNumberViewController.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
 
 BRBindingSuccessViewController::BRBindingSuccessViewController(QObject* parent) : ViewController(parent) {}
 

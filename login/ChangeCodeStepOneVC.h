@@ -1,8 +1,8 @@
 #pragma once
 
 #include "login/RCUnderlineTextField.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
 #include "app/BaseViewController.h"
 
 #include <QPointer>

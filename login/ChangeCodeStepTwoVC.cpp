@@ -6,12 +6,12 @@
 #include "login/LoginScreenKit.h"
 #include "login/RCUnderlineTextField.h"
 #include "net/TOAboutLoginManager.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/kernel/Window.h"
 
 ChangeCodeStepTwoVC::ChangeCodeStepTwoVC(QObject* parent) : BaseViewController(parent) {}
 

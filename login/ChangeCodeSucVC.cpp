@@ -2,14 +2,14 @@
 
 #include "app/AppLocalizedString.h"
 #include "net/TOBusinessManager.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/UiIntegration.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/kernel/UiIntegration.h"
 
 ChangeCodeSucVC::ChangeCodeSucVC(QObject* parent) : BaseViewController(parent) {}
 

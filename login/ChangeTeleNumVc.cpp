@@ -2,11 +2,11 @@
 
 #include "app/AppLocalizedString.h"
 #include "login/ChangeTeleNumWithCodeVc.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 ChangeTeleNumVc::ChangeTeleNumVc(QObject* parent) : BaseViewController(parent) {}
 

@@ -7,13 +7,13 @@
 #include "login/SmsCountdownLabel.h"
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TapGesture.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/text/TextField.h"
 
 namespace {
 

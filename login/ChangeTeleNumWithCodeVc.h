@@ -1,9 +1,9 @@
 #pragma once
 
 #include "login/SmsCountdownLabel.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextField.h"
 #include "app/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
 // A row of the country chooser overlay: one centred name, grey, black while selected.
 class ChooseCountryCell : public TableViewCell {

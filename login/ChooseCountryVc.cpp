@@ -6,13 +6,13 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QDebug>
 

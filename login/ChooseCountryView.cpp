@@ -4,10 +4,10 @@
 #include "app/TOShowLoding.h"
 #include "login/ChooseCountryCell.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("countryCell");

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 #include <QVariantList>
 
 #include <functional>
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 // A full-screen overlay with a bottom panel listing country names (each row a dictionary
 // whose "name" is shown localised) and the buttons "取消" and "确定". "确定" hands the

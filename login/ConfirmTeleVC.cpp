@@ -7,11 +7,11 @@
 #include "login/RCUnderlineTextField.h"
 #include "login/SmsCountdownLabel.h"
 #include "net/TOAboutLoginManager.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 ConfirmTeleVC::ConfirmTeleVC(QObject* parent) : BaseViewController(parent) {}
 

@@ -2,9 +2,9 @@
 
 #include "login/RCUnderlineTextField.h"
 #include "login/SmsCountdownLabel.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "app/BaseViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "login/RCAnimatedImagesView.h"
 
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
 
 #include <QRandomGenerator>
 

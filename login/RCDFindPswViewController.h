@@ -2,13 +2,13 @@
 
 #include "login/RCUnderlineTextField.h"
 #include "login/SmsCountdownLabel.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 #include "app/BaseViewController.h"
 #include "login/RCAnimatedImagesView.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 

@@ -3,9 +3,9 @@
 #include "app/BaseViewController.h"
 #include "login/RCAnimatedImagesView.h"
 #include "login/RCUnderlineTextField.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -2,14 +2,14 @@
 
 #include "app/BaseViewController.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 #include <QVariant>
 
 #include "login/RCUnderlineTextField.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
 
 // The registration screen: user name, phone number, SMS code and password, the agreement
 // box, the get-code button with its 60-second countdown label, and the register button.

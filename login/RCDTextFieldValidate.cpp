@@ -1,6 +1,6 @@
 #include "login/RCDTextFieldValidate.h"
 
-#include "platform/ui/AlertView.h"
+#include "platform/ui/overlays/AlertView.h"
 
 #include <QRegularExpression>
 

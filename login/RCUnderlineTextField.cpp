@@ -1,6 +1,6 @@
 #include "login/RCUnderlineTextField.h"
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/kernel/Geometry.h"
 
 #include <QLineF>
 #include <QPainter>

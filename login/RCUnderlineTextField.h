@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QRectF>
 

@@ -1,7 +1,7 @@
 #include "login/SmsCountdownLabel.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
 
 namespace {
 

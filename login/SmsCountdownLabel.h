@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
 #include <QPointer>
 

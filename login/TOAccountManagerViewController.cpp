@@ -5,12 +5,12 @@
 #include "login/TOAddNewAccountViewController.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/kernel/Window.h"
 #include "storage/TOSQDBAccountDataModel.h"
 
 namespace {

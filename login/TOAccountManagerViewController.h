@@ -3,7 +3,7 @@
 #include "app/BaseTableViewController.h"
 #include "login/TOAccountManagerFooterView.h"
 #include "net/TOAccountModel.h"
-#include "platform/ui/ActionSheet.h"
+#include "platform/ui/overlays/ActionSheet.h"
 
 #include <QList>
 #include <QPointer>

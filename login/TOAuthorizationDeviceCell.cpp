@@ -1,9 +1,9 @@
 #include "login/TOAuthorizationDeviceCell.h"
 
 #include "platform/foundation/Values.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
 TOAuthorizationDeviceCell::TOAuthorizationDeviceCell(QWidget* parent)
     : TableViewCell(TableViewCellStyle::Default, QString::fromLatin1(kIdentifier), parent)

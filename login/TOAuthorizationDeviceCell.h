@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 #include <QVariantMap>

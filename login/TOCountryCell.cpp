@@ -1,9 +1,9 @@
 #include "login/TOCountryCell.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
 namespace {
 constexpr double kSideMargin = 15;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "login/TOCountryModel.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
 // A row of the country and region list: the localised name on the left, "+code" on the right.
 class TOCountryCell : public TableViewCell {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "login/TOCountryGroupModel.h"
-#include "platform/ui/TableViewHeaderFooterView.h"
+#include "platform/ui/lists/TableViewHeaderFooterView.h"
 
 #include <QPointer>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 class TableView;
 
 // Section header of the country and region list: the group key as stored, on light grey.

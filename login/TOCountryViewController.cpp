@@ -3,8 +3,8 @@
 #include "app/AppLocalizedString.h"
 #include "login/TOCountryCell.h"
 #include "login/TOCountryHeadView.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("countryCell");

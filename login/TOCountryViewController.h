@@ -2,7 +2,7 @@
 
 #include "app/BaseViewController.h"
 #include "login/TOCountryGroupModel.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QPointer>
 

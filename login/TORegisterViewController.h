@@ -1,14 +1,14 @@
 #pragma once
 
 #include "login/TOGetCodeButton.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/TextField.h"
 #include "app/BaseViewController.h"
 #include "app/ImageTouchView.h"
 #include "login/TOShowReferralInfoView.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/lists/ScrollViewDelegate.h"
 
 #include <QPointer>
 

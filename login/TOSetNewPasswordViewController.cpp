@@ -5,14 +5,14 @@
 #include "login/LoginScreenKit.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/kernel/Responder.h"
+#include "platform/ui/kernel/Window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 #include "app/BaseViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "app/BRDevice.h"
 
 #include "platform/net/Reachability.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Window.h"
 
 #include "QtPrinters.h"
 

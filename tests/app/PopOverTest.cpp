@@ -1,11 +1,11 @@
 #include "app/WBPopOverView.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Window.h"
 
 #include "QtPrinters.h"
 #include "TestSupport.h"

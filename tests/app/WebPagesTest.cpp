@@ -3,12 +3,12 @@
 #include "app/TOWebViewFirstViewController.h"
 #include "app/TOWebViewSecondViewController.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/Window.h"
 
 #include "QtPrinters.h"
 #include "TestSupport.h"

@@ -6,10 +6,10 @@
 #include "login/TOAddNewAccountViewController.h"
 #include "login/TOAuthorizationDeviceCell.h"
 #include "platform/foundation/Config.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/lists/TableView.h"
 #include "storage/TOSQDBAccountDataModel.h"
 
 using accountflow::AccountFlowTest;

@@ -14,9 +14,9 @@
 #include "login/TOShowReferralInfoView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "login/RCDTextFieldValidate.h"
 #include "login/RCUnderlineTextField.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QPainter>
 

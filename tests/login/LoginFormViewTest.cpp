@@ -2,10 +2,10 @@
 
 #include "login/TOCountryGroupModel.h"
 #include "login/TOLoginView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/ScrollView.h"
 
 using namespace loginscreen;
 

@@ -14,10 +14,10 @@
 #include "net/NetIntegration.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "login/TOGetCodeButton.h"
 #include "login/TORegisterViewController.h"
 #include "login/TOShowReferralInfoView.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/kernel/Geometry.h"
 
 using accountflow::AccountFlowTest;
 

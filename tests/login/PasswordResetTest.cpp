@@ -7,10 +7,10 @@
 #include "login/RCDLoginViewController.h"
 #include "login/SmsCountdownLabel.h"
 #include "login/TOSetNewPasswordViewController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 
 using accountflow::AccountFlowTest;
 using accountflow::ScreensIntegration;

@@ -4,10 +4,10 @@
 #include "login/BRBindingPhoneNumberViewController.h"
 #include "login/BRBindingSuccessViewController.h"
 #include "login/RCDLoginViewController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ScreenEdgePanGesture.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/gestures/ScreenEdgePanGesture.h"
 
 using accountflow::AccountFlowTest;
 using accountflow::ScreensIntegration;

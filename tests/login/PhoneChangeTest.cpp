@@ -6,7 +6,7 @@
 #include "login/SmsCountdownLabel.h"
 #include "login/TOChangePhoneViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/kernel/Geometry.h"
 
 using accountflow::AccountFlowTest;
 

@@ -11,9 +11,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/kernel/Responder.h"
 
 #include <QJsonObject>
 #include <QPointer>

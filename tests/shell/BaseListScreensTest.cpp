@@ -6,12 +6,12 @@
 #include "app/BaseCollectionViewController.h"
 #include "app/BaseTableViewController.h"
 #include "app/RCDNavigationViewController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
 

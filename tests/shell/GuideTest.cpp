@@ -6,8 +6,8 @@
 #include "app/GuideVC.h"
 #include "app/TOGuideViewController.h"
 #include "app/TOTabBarController.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/TOTabBarController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ScreenEdgePanGesture.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/gestures/ScreenEdgePanGesture.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -15,12 +15,12 @@
 #include "login/RCDLoginViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PanGesture.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TapGesture.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/gestures/PanGesture.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarItem.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/kernel/Window.h"
 #include "profile/TOMyViewController.h"
 
 #include <gtest/gtest.h>

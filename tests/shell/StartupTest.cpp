@@ -23,12 +23,12 @@
 #include "platform/sdk/PushService.h"
 #include "platform/sdk/StickerCenter.h"
 #include "platform/sdk/UserNotificationCenter.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -5,12 +5,12 @@
 #include "app/TOShowBalanceNotEnoughView.h"
 #include "app/TOShowLoding.h"
 #include "app/TOShowMessage.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QElapsedTimer>
 

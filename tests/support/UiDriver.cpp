@@ -2,13 +2,13 @@
 
 #include "TestSupport.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Responder.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

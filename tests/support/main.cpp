@@ -2,8 +2,8 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Screen.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

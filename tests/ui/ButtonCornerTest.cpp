@@ -3,11 +3,11 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QImage>
 

@@ -3,11 +3,11 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "UiDriver.h"
 
 #include "platform/foundation/Sandbox.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageCache.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageCache.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 
 #include <QBuffer>
 #include <QDir>

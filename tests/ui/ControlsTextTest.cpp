@@ -3,15 +3,15 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RichLabel.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextLayout.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/RichLabel.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -4,17 +4,17 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ScrollViewDelegate.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/ScrollViewDelegate.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QApplication>
 #include <QWheelEvent>

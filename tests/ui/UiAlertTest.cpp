@@ -3,17 +3,17 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/EditMenu.h"
-#include "platform/ui/Pasteboard.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Toast.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/text/EditMenu.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/overlays/Toast.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QPushButton>
 

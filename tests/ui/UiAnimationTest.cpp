@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/View.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/LongPressGesture.h"
-#include "platform/ui/PanGesture.h"
-#include "platform/ui/PinchGesture.h"
-#include "platform/ui/SwipeGesture.h"
-#include "platform/ui/TapGesture.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/gestures/LongPressGesture.h"
+#include "platform/ui/gestures/PanGesture.h"
+#include "platform/ui/gestures/PinchGesture.h"
+#include "platform/ui/gestures/SwipeGesture.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QPushButton>
 

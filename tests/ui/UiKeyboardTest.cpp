@@ -4,16 +4,16 @@
 #include "UiDriver.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Responder.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,17 +3,17 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ScreenEdgePanGesture.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/gestures/ScreenEdgePanGesture.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/TabBarItem.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,464 @@
+#include "platform/ui/controllers/NavigationBar.h"
+
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/kernel/UiIntegration.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double kMargin = 16;
+constexpr double kSpacing = 8;
+const QColor kStandardTint(0, 122, 255);
+const QColor kStandardBar(247, 247, 247);
+
+// A text or image item, or the back button.
+class BarButton final : public QAbstractButton {
+public:
+    BarButton(QWidget* parent, BarButtonItem* item, bool back) : QAbstractButton(parent), m_item(item), m_back(back)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName(back ? QStringLiteral("backButton") : QStringLiteral("barButtonItem"));
+    }
+
+    QColor tint;
+    QFont font;
+    QImage image;
+
+    [[nodiscard]] QSizeF fitSize() const
+    {
+        double w = 0;
+        if (!image.isNull())
+            w = image.width() / std::max(1.0, image.devicePixelRatio());
+        if (!text().isEmpty())
+            w += QFontMetricsF(font).horizontalAdvance(text()) + (w > 0 ? 4 : 0);
+        if (m_back)
+            w += 18;
+        if (m_item && m_item->width() > w)
+            w = m_item->width();
+        return QSizeF(std::ceil(std::max(w, 10.0)), NavigationBar::kHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QColor ink = tint;
+        if (!isEnabled())
+            ink.setAlphaF(0.35f);
+        else if (isDown())
+            ink.setAlphaF(0.2f);
+        p.setOpacity(isDown() ? 0.4 : 1.0);
+        double x = 0;
+        if (m_back) {
+            QPen pen(ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            p.setPen(pen);
+            const double cy = height() / 2.0;
+            p.drawPolyline(QPolygonF({QPointF(11, cy - 10), QPointF(2, cy), QPointF(11, cy + 10)}));
+            x = 18;
+        }
+        if (!image.isNull()) {
+            const QSizeF size(image.width() / std::max(1.0, image.devicePixelRatio()),
+                              image.height() / std::max(1.0, image.devicePixelRatio()));
+            p.drawImage(QRectF(QPointF(x, (height() - size.height()) / 2), size), image);
+            x += size.width() + 4;
+        }
+        if (!text().isEmpty()) {
+            p.setOpacity(1.0);
+            p.setPen(ink);
+            p.setFont(font);
+            p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       QFontMetricsF(font).elidedText(text(), Qt::ElideRight, width() - x));
+        }
+    }
+
+private:
+    QPointer<BarButtonItem> m_item;
+    bool m_back;
+};
+
+// The title text, elided in the middle when it does not fit.
+class BarTitle final : public QWidget {
+public:
+    explicit BarTitle(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("navigationTitle"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void set(const QString& text, const QFont& font, const QColor& color)
+    {
+        m_text = text;
+        m_font = font;
+        m_color = color;
+        setProperty("text", text);
+        setAccessibleName(text);
+        update();
+    }
+    [[nodiscard]] double textWidth() const { return std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(m_color);
+        p.setFont(m_font);
+        p.drawText(rect(), Qt::AlignCenter, QFontMetricsF(m_font).elidedText(m_text, Qt::ElideMiddle, width()));
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+};
+
+}  // namespace
+
+class NavigationBar::Background final : public QWidget {
+public:
+    Background(NavigationBar* bar, QWidget* parent) : QWidget(parent), m_bar(bar)
+    {
+        setObjectName(QStringLiteral("navigationBarBackground"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_bar)
+            return;
+        QPainter p(this);
+        const QRectF r(0, 0, width(), height());
+        if (m_bar->m_backgroundImage) {
+            if (!m_bar->m_backgroundImage->isNull())
+                p.drawImage(r, *m_bar->m_backgroundImage);
+        } else {
+            const QColor background = Geometry::backgroundColor(m_bar);
+            if (background.isValid())
+                p.fillRect(r, background);
+            QColor tint = m_bar->m_barTint.isValid() ? m_bar->m_barTint : kStandardBar;
+            if (m_bar->m_translucent && !m_bar->m_barTint.isValid())
+                tint.setAlphaF(0.96f);
+            p.fillRect(r, tint);
+        }
+        if (m_bar->m_shadowImage) {
+            const QImage& shadow = *m_bar->m_shadowImage;
+            if (!shadow.isNull()) {
+                const double h = shadow.height() / std::max(1.0, shadow.devicePixelRatio());
+                p.drawImage(QRectF(0, height() - h, width(), h), shadow);
+            }
+        } else if (!m_bar->m_backgroundImage) {
+            p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(0, 0, 0, 77));
+        }
+    }
+
+private:
+    QPointer<NavigationBar> m_bar;
+};
+
+NavigationBar::Appearance& NavigationBar::appearance()
+{
+    static Appearance look{QColor(), QColor(), {Fonts::boldSystemFont(17), QColor(Qt::black)}};
+    return look;
+}
+
+NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigationBar"));
+    setFocusPolicy(Qt::NoFocus);
+    const Appearance& look = appearance();
+    m_barTint = look.barTintColor;
+    m_tint = look.tintColor;
+    m_titleAttributes = look.titleTextAttributes;
+    m_translucent = look.translucent;
+    m_background = new Background(this, parent);
+    m_title = new BarTitle(this);
+}
+
+NavigationBar::~NavigationBar()
+{
+    // Custom views belong to their items; leave them unparented rather than deleting them.
+    for (const auto& view : m_shownCustom) {
+        if (view && view->parentWidget() == this) {
+            view->hide();
+            view->setParent(nullptr);
+        }
+    }
+    // A sibling: when the parent is going, it goes with it; otherwise soon after.
+    if (m_background) {
+        m_background->hide();
+        m_background->deleteLater();
+    }
+}
+
+NavigationItem* NavigationBar::topItem() const
+{
+    return m_item;
+}
+
+QWidget* NavigationBar::backgroundView() const
+{
+    return m_background.data();
+}
+
+QColor NavigationBar::tintColor() const
+{
+    return m_tint.isValid() ? m_tint : kStandardTint;
+}
+
+void NavigationBar::setBarTintColor(const QColor& color)
+{
+    m_barTint = color;
+    if (m_background)
+        m_background->update();
+}
+
+void NavigationBar::setTintColor(const QColor& color)
+{
+    m_tint = color;
+    rebuild();
+}
+
+void NavigationBar::setTitleTextAttributes(const TitleTextAttributes& attributes)
+{
+    m_titleAttributes = attributes;
+    rebuild();
+}
+
+void NavigationBar::setTranslucent(bool translucent)
+{
+    m_translucent = translucent;
+    if (m_background)
+        m_background->update();
+}
+
+void NavigationBar::setBackgroundImage(const QImage& image)
+{
+    m_backgroundImage = image;
+    if (m_background)
+        m_background->update();
+}
+
+void NavigationBar::resetBackgroundImage()
+{
+    m_backgroundImage.reset();
+    if (m_background)
+        m_background->update();
+}
+
+void NavigationBar::setShadowImage(const QImage& image)
+{
+    m_shadowImage = image;
+    if (m_background)
+        m_background->update();
+}
+
+void NavigationBar::resetShadowImage()
+{
+    m_shadowImage.reset();
+    if (m_background)
+        m_background->update();
+}
+
+void NavigationBar::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (m_background)
+        m_background->setVisible(visible);
+}
+
+void NavigationBar::placeBackground()
+{
+    if (!m_background)
+        return;
+    if (m_background->parentWidget() != parentWidget())
+        m_background->setParent(parentWidget());
+    const QRectF f = Geometry::frame(this);
+    Geometry::setFrame(m_background, QRectF(f.x(), 0, f.width(), f.bottom()));
+    m_background->stackUnder(this);
+    m_background->setVisible(!isHidden());
+}
+
+void NavigationBar::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placeBackground();
+}
+
+void NavigationBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBackground();
+    layoutItems();
+}
+
+void NavigationBar::showItem(NavigationItem* item, NavigationItem* previous)
+{
+    if (m_item != item) {
+        if (m_item)
+            disconnect(m_item, nullptr, this, nullptr);
+        m_item = item;
+        if (item)
+            connect(item, &NavigationItem::changed, this, &NavigationBar::rebuild);
+    }
+    m_previous = previous;
+    rebuild();
+}
+
+QString NavigationBar::backButtonTitle() const
+{
+    if (!m_previous || !m_item || m_item->hidesBackButton() || !m_item->leftBarButtonItems().isEmpty())
+        return {};
+    QString title = m_previous->backBarButtonItem() ? m_previous->backBarButtonItem()->title() : m_previous->title();
+    if (title.isEmpty() || title.size() > 10)
+        title = UiIntegration::tr(QStringLiteral("Back"));
+    return title;
+}
+
+void NavigationBar::rebuild()
+{
+    for (const auto& w : m_itemWidgets)
+        delete w.data();
+    m_itemWidgets.clear();
+    m_widgetFor.clear();
+    m_back = nullptr;
+    QList<QPointer<QWidget>> nowShown;
+    if (m_item) {
+        const auto makeButton = [this](BarButtonItem* item) -> QWidget* {
+            if (QWidget* custom = item->customView()) {
+                if (custom->parentWidget() != this)
+                    custom->setParent(this);
+                custom->show();
+                return custom;
+            }
+            auto* button = new BarButton(this, item, false);
+            button->setText(item->title());
+            button->image = item->image();
+            button->font = item->font();
+            button->tint = item->tintColor().isValid() ? item->tintColor() : tintColor();
+            button->setEnabled(item->isEnabled());
+            QPointer<BarButtonItem> guard(item);
+            connect(button, &QAbstractButton::clicked, this, [guard] {
+                if (guard)
+                    guard->trigger();
+            });
+            button->show();
+            m_itemWidgets.append(button);
+            return button;
+        };
+        for (BarButtonItem* item : m_item->leftBarButtonItems() + m_item->rightBarButtonItems()) {
+            if (item->isFixedSpace())
+                continue;
+            QWidget* w = makeButton(item);
+            m_widgetFor.insert(item, w);
+            if (item->customView())
+                nowShown.append(w);
+        }
+        const QString back = backButtonTitle();
+        if (!back.isEmpty()) {
+            auto* button = new BarButton(this, nullptr, true);
+            button->setText(back);
+            button->font = Fonts::systemFont(17);
+            button->tint = tintColor();
+            connect(button, &QAbstractButton::clicked, this, [this] {
+                if (m_backAction)
+                    m_backAction();
+            });
+            button->show();
+            m_back = button;
+            m_itemWidgets.append(button);
+        }
+        if (QWidget* titleView = m_item->titleView()) {
+            if (titleView->parentWidget() != this)
+                titleView->setParent(this);
+            titleView->show();
+            nowShown.append(titleView);
+        }
+    }
+    for (const auto& view : m_shownCustom)
+        if (view && view->parentWidget() == this && !nowShown.contains(view))
+            view->hide();
+    m_shownCustom = nowShown;
+    auto* title = static_cast<BarTitle*>(m_title);
+    title->set(m_item && !m_item->titleView() ? m_item->title() : QString(), m_titleAttributes.font,
+               m_titleAttributes.color.isValid() ? m_titleAttributes.color : QColor(Qt::black));
+    title->setVisible(m_item && !m_item->titleView());
+    layoutItems();
+}
+
+void NavigationBar::layoutItems()
+{
+    const double w = width();
+    const double h = kHeight;
+    const auto sizeOf = [](QWidget* widget) {
+        if (auto* button = dynamic_cast<BarButton*>(widget))
+            return button->fitSize();
+        QSizeF size = Geometry::frame(widget).size();
+        if (size.isEmpty())
+            size = widget->sizeHint();
+        return size;
+    };
+    const auto widgetOf = [this](BarButtonItem* item) -> QWidget* { return m_widgetFor.value(item); };
+    double left = kMargin;
+    double right = w - kMargin;
+    if (m_item) {
+        if (m_back) {
+            const QSizeF s = static_cast<BarButton*>(m_back)->fitSize();
+            const double width = std::min(s.width(), w / 3);
+            Geometry::setFrame(m_back, QRectF(8, 0, width, h));
+            left = 8 + width + kSpacing;
+        }
+        for (BarButtonItem* item : m_item->leftBarButtonItems()) {
+            if (item->isFixedSpace()) {
+                left += item->width();
+                continue;
+            }
+            QWidget* widget = widgetOf(item);
+            if (!widget)
+                continue;
+            const QSizeF s = sizeOf(widget);
+            Geometry::setFrame(widget, QRectF(left, (h - s.height()) / 2, s.width(), s.height()));
+            left += s.width() + kSpacing;
+        }
+        for (BarButtonItem* item : m_item->rightBarButtonItems()) {
+            if (item->isFixedSpace()) {
+                right -= item->width();
+                continue;
+            }
+            QWidget* widget = widgetOf(item);
+            if (!widget)
+                continue;
+            const QSizeF s = sizeOf(widget);
+            right -= s.width();
+            Geometry::setFrame(widget, QRectF(right, (h - s.height()) / 2, s.width(), s.height()));
+            right -= kSpacing;
+        }
+    }
+    const double available = std::max(0.0, right - left);
+    const auto centre = [w, left, right](double width) {
+        double x = (w - width) / 2;
+        if (x < left)
+            x = left;
+        if (x + width > right)
+            x = std::max(left, right - width);
+        return x;
+    };
+    if (m_item && m_item->titleView()) {
+        QWidget* view = m_item->titleView();
+        QSizeF s = Geometry::frame(view).size();
+        if (s.isEmpty())
+            s = view->sizeHint();
+        const double width = std::min(s.width() > 0 ? s.width() : available, w);
+        const double height = std::min(s.height() > 0 ? s.height() : h, h);
+        Geometry::setFrame(view, QRectF(centre(width), (h - height) / 2, width, height));
+    }
+    auto* title = static_cast<BarTitle*>(m_title);
+    const double titleWidth = std::min(title->textWidth() + 2, available);
+    Geometry::setFrame(title, QRectF(centre(titleWidth), 0, titleWidth, h));
+}

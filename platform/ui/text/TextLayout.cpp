@@ -1,0 +1,380 @@
+#include "platform/ui/text/TextLayout.h"
+
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/images/Images.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr QChar kAttachmentStandIn(0x00A0);  // no-break space, widened to the image
+
+Qt::Alignment qtAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Justified:
+        return Qt::AlignJustify;
+    case TextAlignment::Left:
+    case TextAlignment::Natural:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// A font for the stand-in character whose advance is the image's width and whose line
+// box holds the image.
+QFont attachmentFont(const QFont& base, const TextAttachment& attachment)
+{
+    const QSizeF size = attachment.displaySize();
+    const double above = size.height() + attachment.bounds.y();
+    const double below = -attachment.bounds.y();
+    QFont font = base;
+    QFontMetricsF metrics(font);
+    double k = 1.0;
+    if (above > metrics.ascent())
+        k = std::max(k, above / metrics.ascent());
+    if (below > metrics.descent() && metrics.descent() > 0)
+        k = std::max(k, below / metrics.descent());
+    if (k > 1.0) {
+        font.setPixelSize(std::max(1, int(std::ceil(Fonts::pointSize(base) * k))));
+        metrics = QFontMetricsF(font);
+    }
+    const double advance = metrics.horizontalAdvance(kAttachmentStandIn);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, size.width() - advance);
+    return font;
+}
+
+QTextCharFormat formatFor(const TextAttributes& a, const QFont& defaultFont, const QColor& defaultColor)
+{
+    QTextCharFormat format;
+    QFont font = a.font.value_or(defaultFont);
+    if (a.kern)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, *a.kern);
+    if (a.attachment)
+        font = attachmentFont(font, *a.attachment);
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    format.setForeground(a.foregroundColor.value_or(defaultColor));
+    if (a.underline.value_or(false)) {
+        format.setFontUnderline(true);
+        if (a.underlineColor)
+            format.setUnderlineColor(*a.underlineColor);
+    }
+    if (a.strikethrough.value_or(false))
+        format.setFontStrikeOut(true);
+    if (a.baselineOffset && *a.baselineOffset != 0) {
+        const double height = QFontMetricsF(font).height();
+        if (height > 0)
+            format.setBaselineOffset(*a.baselineOffset / height * 100.0);
+    }
+    return format;
+}
+
+QList<QTextLayout::FormatRange> formatsFor(const AttributedString& text, const QFont& font, const QColor& color,
+                                           int from, int to)
+{
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& run : text.runs()) {
+        const int a = std::max(run.start, from);
+        const int b = std::min(run.start + run.length, to);
+        if (b <= a)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = a - from;
+        range.length = b - a;
+        range.format = formatFor(run.attributes, font, color);
+        formats << range;
+    }
+    return formats;
+}
+
+// Largest cursor position on line whose x is at most limit.
+int cursorAtMost(const QTextLine& line, double limit)
+{
+    int i = line.xToCursor(limit, QTextLine::CursorBetweenCharacters);
+    const int first = line.textStart();
+    while (i > first && line.cursorToX(i) > limit + 0.01)
+        --i;
+    return i;
+}
+
+}  // namespace
+
+TextLayout::TextLayout() = default;
+TextLayout::~TextLayout() = default;
+
+void TextLayout::setText(const AttributedString& text, const QFont& font, const QColor& color)
+{
+    m_text = text;
+    m_font = font;
+    m_color = color;
+    m_layout.reset();
+    m_tail.reset();
+}
+
+int TextLayout::lineCount() const
+{
+    return m_visibleLines + (m_tail ? 1 : 0);
+}
+
+void TextLayout::layout(const Options& options)
+{
+    m_options = options;
+    build();
+}
+
+void TextLayout::build()
+{
+    m_tail.reset();
+    m_attachments.clear();
+    m_truncated = false;
+    m_visibleLines = 0;
+    m_size = {};
+
+    AttributedString source = m_text;
+    const LineBreakMode mode = m_options.lineBreakMode;
+    const bool bounded = m_options.width > 0;
+
+    // Head and middle truncation apply to one-line labels, on the plain text.
+    if (bounded && m_options.maxLines == 1
+        && (mode == LineBreakMode::TruncatingHead || mode == LineBreakMode::TruncatingMiddle)
+        && !source.hasAttachments()) {
+        QString plain = source.string();
+        plain.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QFont font = source.runs().empty() ? m_font : source.runs().front().attributes.font.value_or(m_font);
+        QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(plain) > m_options.width) {
+            const QString elided = metrics.elidedText(
+                plain, mode == LineBreakMode::TruncatingHead ? Qt::ElideLeft : Qt::ElideMiddle, m_options.width);
+            TextAttributes attributes = source.runs().empty() ? TextAttributes() : source.runs().front().attributes;
+            source = AttributedString(elided, attributes);
+            m_truncated = true;
+        }
+    }
+
+    m_source = source;
+    m_display = Fonts::displayText(source.string());
+    for (const auto& run : source.runs()) {
+        if (run.attributes.attachment) {
+            m_display[run.start] = kAttachmentStandIn;
+            m_attachments.push_back({run.start, *run.attributes.attachment});
+        }
+    }
+    m_layout = std::make_unique<QTextLayout>(m_display, m_font);
+    m_layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setAlignment(qtAlignment(m_options.alignment));
+    m_layout->setTextOption(option);
+    m_layout->setFormats(formatsFor(source, m_font, m_color, 0, source.length()));
+
+    const Fonts::WrapMode wrap =
+        mode == LineBreakMode::CharWrapping ? Fonts::WrapMode::Character : Fonts::WrapMode::Word;
+    bool cut = false;
+    const double height = Fonts::layout(*m_layout, m_options.width, m_options.lineSpacing, wrap, m_options.maxLines, &cut);
+    m_visibleLines = m_layout->lineCount();
+
+    double width = 0;
+    for (int i = 0; i < m_visibleLines; ++i)
+        width = std::max(width, m_layout->lineAt(i).naturalTextWidth());
+
+    const bool truncates = mode == LineBreakMode::TruncatingTail || mode == LineBreakMode::TruncatingHead
+                           || mode == LineBreakMode::TruncatingMiddle;
+    if (cut && bounded && truncates && m_visibleLines > 0) {
+        m_truncated = true;
+        const QTextLine last = m_layout->lineAt(m_visibleLines - 1);
+        m_tailY = last.y();
+        buildTail(last.textStart());
+        --m_visibleLines;
+        width = 0;
+        for (int i = 0; i < m_visibleLines; ++i)
+            width = std::max(width, m_layout->lineAt(i).naturalTextWidth());
+        width = std::max(width, m_tailCutX + QFontMetricsF(m_ellipsisFont).horizontalAdvance(m_ellipsis));
+    } else if (cut) {
+        m_truncated = true;
+    }
+    if (bounded)
+        width = std::min(width, m_options.width);
+    m_size = QSizeF(std::ceil(width), std::ceil(height));
+}
+
+void TextLayout::buildTail(int start)
+{
+    m_tailStart = start;
+    const QString rest = m_display.mid(start);
+    m_tail = std::make_unique<QTextLayout>(rest, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    m_tail->setTextOption(option);
+    m_tail->setFormats(formatsFor(m_source, m_font, m_color, start, int(m_display.size())));
+    m_tail->beginLayout();
+    QTextLine line = m_tail->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF(0, 0));
+    }
+    m_tail->endLayout();
+
+    m_ellipsis = QString(QChar(0x2026));
+    if (!line.isValid()) {
+        m_tailEnd = start;
+        m_tailCutX = 0;
+        m_ellipsisFont = m_font;
+        m_ellipsisColor = m_color;
+        return;
+    }
+    // Attributes of the last shown character dress the ellipsis.
+    auto dress = [&](int absoluteIndex) {
+        const TextAttributes a = m_source.attributesAt(std::max(0, absoluteIndex));
+        m_ellipsisFont = a.font.value_or(m_font);
+        m_ellipsisColor = a.foregroundColor.value_or(m_color);
+    };
+    dress(start);
+    double ellipsisWidth = QFontMetricsF(m_ellipsisFont).horizontalAdvance(m_ellipsis);
+    const double available = std::max(0.0, m_options.width - ellipsisWidth);
+    int end = cursorAtMost(line, available);
+    const int lineEnd = line.textStart() + line.textLength();
+    end = std::min(end, lineEnd);
+    // No space before the ellipsis, and a line break ends the shown text.
+    while (end > 0 && (rest.at(end - 1).isSpace() || rest.at(end - 1) == QChar::LineSeparator))
+        --end;
+    dress(start + std::max(0, end - 1));
+    m_tailEnd = start + end;
+    m_tailCutX = line.cursorToX(end);
+}
+
+double TextLayout::tailOffsetX() const
+{
+    const double used = m_tailCutX + QFontMetricsF(m_ellipsisFont).horizontalAdvance(m_ellipsis);
+    const double spare = std::max(0.0, m_options.width - used);
+    switch (m_options.alignment) {
+    case TextAlignment::Center:
+        return spare / 2.0;
+    case TextAlignment::Right:
+        return spare;
+    default:
+        return 0;
+    }
+}
+
+void TextLayout::draw(QPainter& painter, const QPointF& origin) const
+{
+    if (!m_layout)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Run backgrounds first.
+    for (const auto& run : m_source.runs()) {
+        if (!run.attributes.backgroundColor)
+            continue;
+        for (const QRectF& r : rectsForRange(run.start, run.length))
+            painter.fillRect(r.translated(origin), *run.attributes.backgroundColor);
+    }
+    for (int i = 0; i < m_visibleLines; ++i)
+        m_layout->lineAt(i).draw(&painter, origin);
+    if (m_tail && m_tail->lineCount() > 0) {
+        const double x = origin.x() + tailOffsetX();
+        const QPointF tailOrigin(x, origin.y() + m_tailY);
+        painter.save();
+        painter.setClipRect(QRectF(x - 1000, tailOrigin.y() - 1000, 1000 + m_tailCutX, 100000), Qt::IntersectClip);
+        m_tail->lineAt(0).draw(&painter, tailOrigin);
+        painter.restore();
+        const QTextLine line = m_tail->lineAt(0);
+        painter.setFont(m_ellipsisFont);
+        painter.setPen(m_ellipsisColor);
+        painter.drawText(QPointF(x + m_tailCutX, tailOrigin.y() + line.ascent()), m_ellipsis);
+    }
+    // Inline images.
+    for (const Attachment& a : m_attachments) {
+        QPointF position;
+        double baseline = 0;
+        bool shown = false;
+        for (int i = 0; i < m_visibleLines && !shown; ++i) {
+            const QTextLine line = m_layout->lineAt(i);
+            if (a.position >= line.textStart() && a.position < line.textStart() + line.textLength()) {
+                position = QPointF(line.cursorToX(a.position), line.y());
+                baseline = line.y() + line.ascent();
+                shown = true;
+            }
+        }
+        if (!shown && m_tail && m_tail->lineCount() > 0 && a.position >= m_tailStart && a.position < m_tailEnd) {
+            const QTextLine line = m_tail->lineAt(0);
+            position = QPointF(tailOffsetX() + line.cursorToX(a.position - m_tailStart), m_tailY);
+            baseline = m_tailY + line.ascent();
+            shown = true;
+        }
+        if (!shown)
+            continue;
+        const QSizeF size = a.attachment.displaySize();
+        const QRectF target(origin.x() + position.x() + a.attachment.bounds.x(),
+                            origin.y() + baseline - (a.attachment.bounds.y() + size.height()), size.width(),
+                            size.height());
+        Images::draw(painter, target, a.attachment.image);
+    }
+    painter.restore();
+}
+
+int TextLayout::characterIndexAt(const QPointF& point) const
+{
+    if (!m_layout)
+        return -1;
+    auto hit = [&](const QTextLine& line, double dx, int offset, int limit) -> int {
+        const double x = point.x() - dx;
+        const int i = line.xToCursor(x, QTextLine::CursorOnCharacter);
+        if (i < line.textStart() || i >= line.textStart() + line.textLength() || i + offset >= limit)
+            return -1;
+        const double left = line.cursorToX(i);
+        const double right = line.cursorToX(i + 1);
+        if (x < std::min(left, right) - 1 || x > std::max(left, right) + 1)
+            return -1;
+        return i + offset;
+    };
+    for (int i = 0; i < m_visibleLines; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (point.y() >= line.y() && point.y() < line.y() + line.height())
+            return hit(line, 0, 0, int(m_display.size()));
+    }
+    if (m_tail && m_tail->lineCount() > 0) {
+        const QTextLine line = m_tail->lineAt(0);
+        if (point.y() >= m_tailY && point.y() < m_tailY + line.height())
+            return hit(line, tailOffsetX(), m_tailStart, m_tailEnd);
+    }
+    return -1;
+}
+
+QList<QRectF> TextLayout::rectsForRange(int start, int length) const
+{
+    QList<QRectF> rects;
+    if (!m_layout || length <= 0)
+        return rects;
+    const int end = start + length;
+    for (int i = 0; i < m_visibleLines; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        const int a = std::max(start, line.textStart());
+        const int b = std::min(end, line.textStart() + line.textLength());
+        if (b <= a)
+            continue;
+        const double x1 = line.cursorToX(a);
+        const double x2 = line.cursorToX(b);
+        rects << QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+    }
+    if (m_tail && m_tail->lineCount() > 0) {
+        const QTextLine line = m_tail->lineAt(0);
+        const int a = std::max(start, m_tailStart);
+        const int b = std::min(end, m_tailEnd);
+        if (b > a) {
+            const double dx = tailOffsetX();
+            const double x1 = line.cursorToX(a - m_tailStart);
+            const double x2 = line.cursorToX(b - m_tailStart);
+            rects << QRectF(dx + std::min(x1, x2), m_tailY, std::abs(x2 - x1), line.height());
+        }
+    }
+    return rects;
+}

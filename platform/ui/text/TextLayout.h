@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/ui/text/AttributedString.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTextLayout;
+
+// Lays out and draws attributed text the way Label does: wrapping by word or
+// character, a line limit with tail (or head or middle) truncation, extra line
+// spacing, inline images, and hit testing for tappable runs. Built on Fonts::layout,
+// so sizes agree with Fonts::boundingSize for plain text.
+class TextLayout final {
+public:
+    struct Options {
+        double width = 0;  // <= 0: unbounded, one line per paragraph
+        int maxLines = 0;  // 0: all
+        LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+        TextAlignment alignment = TextAlignment::Left;
+        double lineSpacing = 0;
+    };
+
+    TextLayout();
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    void setText(const AttributedString& text, const QFont& font, const QColor& color);
+    void layout(const Options& options);
+
+    // Used size, rounded up to whole points.
+    [[nodiscard]] QSizeF size() const { return m_size; }
+    [[nodiscard]] bool isTruncated() const { return m_truncated; }
+    [[nodiscard]] int lineCount() const;
+    [[nodiscard]] const AttributedString& text() const { return m_text; }
+
+    // Draws with the layout's top-left corner at origin.
+    void draw(QPainter& painter, const QPointF& origin) const;
+    // The character at point (layout coordinates), or -1.
+    [[nodiscard]] int characterIndexAt(const QPointF& point) const;
+    // Rectangles covering a range, one a line (layout coordinates).
+    [[nodiscard]] QList<QRectF> rectsForRange(int start, int length) const;
+
+private:
+    struct Attachment {
+        int position = 0;
+        TextAttachment attachment;
+    };
+    void build();
+    void buildTail(int start);
+    [[nodiscard]] double tailOffsetX() const;
+
+    AttributedString m_text;
+    AttributedString m_source;  // what is laid out (the text, or its elided form)
+    QFont m_font;
+    QColor m_color;
+    QString m_display;
+    Options m_options;
+    std::unique_ptr<QTextLayout> m_layout;
+    std::unique_ptr<QTextLayout> m_tail;  // the last, truncated line
+    std::vector<Attachment> m_attachments;
+    int m_visibleLines = 0;  // lines of m_layout drawn (the tail replaces the last)
+    int m_tailStart = 0;
+    int m_tailEnd = 0;  // end of the characters shown on the tail line
+    double m_tailY = 0;
+    double m_tailCutX = 0;
+    QString m_ellipsis;
+    QFont m_ellipsisFont;
+    QColor m_ellipsisColor;
+    QSizeF m_size;
+    bool m_truncated = false;
+};
