@@ -11,10 +11,10 @@
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QApplication>

@@ -11,10 +11,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/kernel/Window.h"
 #include "storage/TOSQDBContactsDataModel.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "login/RCDLoginViewController.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "app/BRTimerHolder.h"
 #include "calls/BRVideoChatHelperDelegate.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QPointer>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/media/AudioPlayer.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/overlays/AlertView.h"
 
 #include <QObject>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/kernel/Screen.h"
 
 BRMediaNotification& BRMediaNotification::sharedInstance()
 {

@@ -2,8 +2,8 @@
 
 #include "chat/TOEmojiFaceView.h"
 #include "chat/TOEmojiTextAttachment.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Images.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/images/Images.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/AttributedString.h"
+#include "platform/ui/text/AttributedString.h"
 
 #include <QFont>
 #include <QString>

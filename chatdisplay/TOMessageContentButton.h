@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sdk/StickerCenter.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 class ImageView;
 class Label;

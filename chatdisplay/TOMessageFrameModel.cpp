@@ -8,8 +8,8 @@
 #include "chat/MutableAttributedStringEmoji.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Screen.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 # clash with another file's). Kept out by a property rather than renamed. Each entry is a folder
 # and a file name; the file is found in that folder or any sub-folder of it.
 set(TAVRENDO_UNITY_EXCLUDED
-  platform/ui/TextView.cpp        # its key helpers repeat TextField.cpp's
+  platform/ui/text/TextView.cpp       # its key helpers repeat TextField.cpp's
   tests/support/main.cpp          # the tests' main stays its own object: programs with their own
                                   # main (benchmarks) link the rest of the support library
   # file-local constants and helpers of the same name as a neighbour's

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 
 #include <memory>
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/images/ImageView.h"
 
 class TOAddFriendCell;
 class TONewFriendListModel;

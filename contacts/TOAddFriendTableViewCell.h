@@ -1,12 +1,12 @@
 #pragma once
 
 #include "contacts/TONewFriendModel.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/images/ImageView.h"
 
 class TOAddFriendTableViewCell;
 

@@ -6,7 +6,7 @@
 #include "contacts/TOContactsModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "storage/TOSQDBContactsDataModel.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "contacts/TOContactsHeadView.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
 
 namespace {
 const QString kIdentifier = QStringLiteral("contactsHeadView");

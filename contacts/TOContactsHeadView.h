@@ -1,10 +1,10 @@
 #pragma once
 
 #include "contacts/TOContactsGroupModel.h"
-#include "platform/ui/TableViewHeaderFooterView.h"
+#include "platform/ui/lists/TableViewHeaderFooterView.h"
 
 #include <QPointer>
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
 class TableView;
 

@@ -4,7 +4,7 @@
 #include "app/StringFormat.h"
 #include "platform/foundation/Values.h"
 #include "platform/sdk/AddressBook.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "storage/KeyedFields.h"
 
 #include <array>

@@ -5,11 +5,11 @@
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Responder.h"
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("groupMembersTableViewCell");

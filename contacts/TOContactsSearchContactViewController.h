@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
-#include "platform/ui/SearchBar.h"
+#include "platform/ui/controls/SearchBar.h"
 
 // Finds stored friends (blacklisted ones left out) whose id, nickname or remark contains the
 // typed text, case-sensitive, as the user types. Before anything is typed it shows the

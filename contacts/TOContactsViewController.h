@@ -5,7 +5,7 @@
 
 #include <QPointer>
 #include <QStringList>
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 
 // The contacts tab: every stored friend who is not blacklisted, in letter sections ("#"

@@ -1,8 +1,8 @@
 #include "contacts/TODetailInfoCell.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
 TODetailInfoCell::TODetailInfoCell(TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(style, reuseIdentifier, parent)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "contacts/TODetailInfoFrameModel.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
 
 // A title/content row laid out by its frame model.

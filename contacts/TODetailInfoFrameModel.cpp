@@ -1,6 +1,6 @@
 #include "contacts/TODetailInfoFrameModel.h"
 
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/Fonts.h"
 
 #include <QFontMetricsF>
 

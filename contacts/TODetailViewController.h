@@ -2,15 +2,15 @@
 
 #include "app/BaseViewController.h"
 #include "contacts/TODetailInfoTableViewCell.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
-#include "platform/ui/Button.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
 
 class TOContactsModel;
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "contacts/TOCompaniesModel.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
-#include "platform/ui/Label.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/images/ImageView.h"
 
 class TOContactsModel;
 class TOGroupModel;

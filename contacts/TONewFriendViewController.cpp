@@ -9,8 +9,8 @@
 #include "contacts/TONewFriendListModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 

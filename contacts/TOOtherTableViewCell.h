@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
 
 // A title/detail row of the person page: the title on the left (its width set by the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/BaseViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/BRTimerHolder.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/kernel/Control.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "conversations/BRChatListRightItem.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Control.h"
+#include "platform/ui/kernel/Control.h"
 
 #include <QColor>
 #include <QPointF>

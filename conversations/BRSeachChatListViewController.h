@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <QList>
 #include <QPointer>

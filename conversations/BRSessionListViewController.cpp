@@ -1,11 +1,11 @@
 #include "conversations/BRSessionListViewController.h"
 
 #include "conversations/BRChatListLeftItem.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/DrawerController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/DrawerController.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/controllers/NavigationItem.h"
 
 BRSessionListViewController::BRSessionListViewController(QObject* parent) : ViewController(parent) {}
 

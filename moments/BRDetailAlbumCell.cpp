@@ -1,12 +1,12 @@
 #include "moments/BRDetailAlbumCell.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
 
 #include <QUrl>
 

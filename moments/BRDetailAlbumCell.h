@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-#include "platform/ui/Label.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/images/ImageView.h"
 
 class TableView;
 

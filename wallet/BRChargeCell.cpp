@@ -2,10 +2,10 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
 #include "wallet/WalletArt.h"
 
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/TableView.h"
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 #include <QVariantMap>

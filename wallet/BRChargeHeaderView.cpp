@@ -1,8 +1,8 @@
 #include "wallet/BRChargeHeaderView.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 #include "wallet/WalletArt.h"
 
 BRChargeHeaderView::BRChargeHeaderView(QWidget* parent) : View(parent)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 

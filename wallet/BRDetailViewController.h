@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/TableView.h"
 #include "wallet/BRChargeHeaderView.h"
 
 #include "app/BaseViewController.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
 #include "wallet/BRYearMonthPicker.h"
 
 #include <QPointer>

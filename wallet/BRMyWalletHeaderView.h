@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
 #include "app/NVTabButton.h"
 
 #include "app/NVTabView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 #include "wallet/BRChargeView.h"
 
 #include <QPointer>

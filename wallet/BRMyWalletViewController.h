@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/TableView.h"
 #include "wallet/BRChargeHeaderView.h"
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "wallet/BRMyWalletHeaderView.h"
 
 #include <QPointer>

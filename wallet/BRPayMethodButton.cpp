@@ -1,9 +1,9 @@
 #include "wallet/BRPayMethodButton.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 #include "wallet/WalletArt.h"
 
 #include <QPainter>

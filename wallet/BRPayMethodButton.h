@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Label.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/images/ImageView.h"
 
-#include "platform/ui/Control.h"
+#include "platform/ui/kernel/Control.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 
-#include "platform/ui/Control.h"
+#include "platform/ui/kernel/Control.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "wallet/BRRechargeContentView.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 #include "wallet/BRRechargeButton.h"
 #include "wallet/WalletArt.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
 #include "wallet/BRRechargeButton.h"
 
 #include "platform/sdk/InAppPurchase.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QList>
 #include <QPointer>

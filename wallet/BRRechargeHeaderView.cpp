@@ -1,11 +1,11 @@
 #include "wallet/BRRechargeHeaderView.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 #include "wallet/WalletArt.h"
 
 BRRechargeHeaderView::BRRechargeHeaderView(const QRectF& frame, QWidget* parent) : View(frame, parent)

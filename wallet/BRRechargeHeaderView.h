@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 

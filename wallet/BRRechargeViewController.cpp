@@ -3,10 +3,10 @@
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/kernel/Window.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "wallet/BRYearMonthPicker.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Touch.h"
+#include "platform/ui/kernel/Window.h"
 #include "wallet/WalletArt.h"
 
 namespace {

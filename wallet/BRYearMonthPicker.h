@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QDate>
 #include <QList>

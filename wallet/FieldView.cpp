@@ -1,6 +1,6 @@
 #include "wallet/FieldView.h"
 
-#include "platform/ui/Images.h"
+#include "platform/ui/images/Images.h"
 
 #include <QPainter>
 

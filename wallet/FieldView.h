@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 // The six cells of the pay-password sheet: five dividing lines and one dot per typed digit.
 class FieldView final : public View {

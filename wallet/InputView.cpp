@@ -1,7 +1,7 @@
 #include "wallet/InputView.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
 InputView::InputView(QWidget* parent) : View(parent)
 {

@@ -1,7 +1,7 @@
 #include "wallet/PasswordView.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 #include <functional>

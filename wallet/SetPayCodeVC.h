@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 #include "app/BaseViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 

@@ -7,12 +7,12 @@
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Responder.h"
+#include "platform/ui/text/TextField.h"
 #include "wallet/TONewCreatPayPwdViewController.h"
 
 #include <QCryptographicHash>

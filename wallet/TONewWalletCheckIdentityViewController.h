@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/TextField.h"
 #include "login/TOGetCodeButton.h"
 
 #include "app/BaseViewController.h"

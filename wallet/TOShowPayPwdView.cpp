@@ -2,13 +2,13 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/Window.h"
 
 TOShowPayPwdView::TOShowPayPwdView(QWidget* parent) : View(Screen::bounds(), parent)
 {

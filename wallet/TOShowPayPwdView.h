@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextField.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 #include <functional>

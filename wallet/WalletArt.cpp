@@ -1,7 +1,7 @@
 #include "wallet/WalletArt.h"
 
 #include "platform/foundation/Values.h"
-#include "platform/ui/Images.h"
+#include "platform/ui/images/Images.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/kernel/Window.h"
 #include "wallet/BRMyWalletManager.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "wallet/ZPTradeInputView.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Screen.h"
 #include "wallet/FieldView.h"
 
 ZPTradeInputView::ZPTradeInputView(const QRectF& frame, QWidget* parent) : View(frame, parent)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
 #include "wallet/FieldView.h"
 
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "wallet/ZPTradeView.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Window.h"
 
 ZPTradeView::ZPTradeView(const QRectF&, QWidget* parent) : View(Screen::bounds(), parent)
 {

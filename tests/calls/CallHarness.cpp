@@ -14,7 +14,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/webrtc/RTCAudioTrack.h"
 #include "platform/webrtc/RTCMediaStream.h"
 #include "platform/webrtc/RTCPeerConnection.h"

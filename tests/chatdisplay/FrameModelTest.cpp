@@ -4,8 +4,8 @@
 #include "app/TOGlobals.h"
 #include "chat/MutableAttributedStringEmoji.h"
 #include "chatdisplay/TOMessageFrameModel.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/kernel/Screen.h"
 
 #include <gtest/gtest.h>
 

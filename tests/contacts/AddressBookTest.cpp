@@ -7,8 +7,8 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/sdk/AddressBook.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/kernel/Window.h"
 #include "app/BaseViewController.h"
 
 #include <QDir>

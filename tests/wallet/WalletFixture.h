@@ -12,11 +12,11 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/InAppPurchase.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/Window.h"
 #include "wallet/YQInAppPurchaseTool.h"
 
 #include <QDir>
