@@ -9,6 +9,7 @@ set(TAVRENDO_UNITY_EXCLUDED
   app/BRLanguagesViewController.cpp
   contacts/TONewFriendListModel.cpp
   messaging/VoiceAmr.cpp
+  platform/foundation/SecretStore.cpp
   tests/app/LanguageTest.cpp
   tests/storage/ServerFetchTest.cpp
   tests/ui/UiKeyboardTest.cpp
