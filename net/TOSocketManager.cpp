@@ -150,13 +150,16 @@ void TOSocketManager::onChat(SocketIOClient*, const QVariantList& items, const S
         RateLimitedLog::info(kLogKey, QStringLiteral("dropped a chat event without msgId"));
         return;
     }
-    ack.with({msgId});
-    // Answered, so that the server does not deliver it again, but never stored.
     const QString rejection = IncomingMessageCheck::rejection(first.toMap());
     if (!rejection.isEmpty()) {
+        // Answered, so that the server does not deliver it again, but never stored; an id too
+        // long to take is not sent back.
+        const bool echo = Values::string(msgId).size() <= IncomingMessageCheck::kMaxIdLength;
+        ack.with(echo ? QVariantList{msgId} : QVariantList{});
         RateLimitedLog::info(kLogKey, QStringLiteral("dropped a chat event: ") + rejection);
         return;
     }
+    ack.with({msgId});
     receiveSocketMessageWith(items);
 }
 
