@@ -143,8 +143,10 @@ void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, 
     }
     const QString rejection = IncomingMessageCheck::rejection(accepted->message);
     if (!rejection.isEmpty()) {
-        // Answered, so that the server does not deliver it again, but never stored.
-        ack.with({accepted->msgId});
+        // Answered, so that the server does not deliver it again, but never stored; an id too
+        // long to take is not sent back.
+        const bool echo = Values::string(accepted->msgId).size() <= IncomingMessageCheck::kMaxIdLength;
+        ack.with(echo ? QVariantList{accepted->msgId} : QVariantList{});
         RateLimitedLog::info(kLogKey, QStringLiteral("dropped a chat event: ") + rejection);
         return;
     }

@@ -142,9 +142,6 @@ void TOSQDBMessageDataModel::initDataBase()
     messageColumns.append({QStringLiteral("language_type"), QStringLiteral("ALTER TABLE MessageData ADD language_type INT")});
     messageColumns.append({QStringLiteral("sendStatus"), QStringLiteral("ALTER TABLE MessageData ADD sendStatus INT1")});
     setUpTable(QStringLiteral("MessageData"), kCreateMessageData, messageColumns);
-    // A conversation's newest messages are found without reading the whole table.
-    db.executeUpdate(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS MessageData_sessionId_sendTime ON MessageData (sessionId, sendTime)"));
 
     QList<Column> sessionColumns = textColumns(
         QStringLiteral("SessionList"),

@@ -110,9 +110,16 @@ TEST(SessionTokens, StayOutOfThePreferencesFileAndMoveOutOfAnOlderOne)
     }
     Config::clearOverrides();
     Config::setOverride(QStringLiteral("secrets/backend"), QStringLiteral("file"));
+    // The file keeps texts as UTF-16.
     auto fileHolds = [&](const QByteArray& text) {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        QByteArray wide;
+        for (const char c : text)
+            wide.append('\0').append(c);
+        return bytes.contains(text) || bytes.contains(wide);
     };
     ASSERT_TRUE(fileHolds("TOKEN-A"));
 

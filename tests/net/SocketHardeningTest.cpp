@@ -41,14 +41,15 @@ protected:
         ServerTest::TearDown();
     }
 
-    static QJsonArray inject(const QJsonValue& data)
+    // The acknowledgement's items; null when none came.
+    static QJsonValue inject(const QJsonValue& data)
     {
         const QJsonObject reply = server()
                                       .control("POST", "inject",
                                                {{"userId", 10001}, {"event", "chat"}, {"data", data}, {"ack", true},
                                                 {"timeoutMs", 3000}})
                                       .toObject();
-        return reply.value("acks").toArray().first().toArray();
+        return reply.value("acks").toArray().first();
     }
 
     QObject m_owner;
@@ -128,13 +129,15 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
         const QString msgId = QStringLiteral("BAD-%1").arg(++n);
         QJsonObject event = textFrom10002(msgId);
         event.insert(c.key, c.value);
-        EXPECT_EQ(inject(event), QJsonArray{msgId}) << c.name;
+        EXPECT_EQ(inject(event).toArray(), QJsonArray{msgId}) << c.name;
     }
-    // A megabyte of msgId is answered (the server stops delivering it) and dropped.
-    const QString longId(1 << 20, QLatin1Char('M'));
-    EXPECT_EQ(inject(textFrom10002(longId)).first().toString().size(), longId.size());
-    // A sound message after them is stored as ever.
-    EXPECT_EQ(inject(textFrom10002("GOOD-1")), QJsonArray{"GOOD-1"});
+    // A msgId of 200 KB is answered (the server stops delivering it) without being sent back,
+    // and dropped.
+    const QString longId(200 * 1024, QLatin1Char('M'));
+    const QJsonValue answer = inject(textFrom10002(longId));
+    EXPECT_TRUE(answer.isArray() && answer.toArray().isEmpty());
+    // A sound message after them is stored as ever, on the same connection.
+    EXPECT_EQ(inject(textFrom10002("GOOD-1")).toArray(), QJsonArray{"GOOD-1"});
     ASSERT_TRUE(testsupport::waitUntil([&] { return m_stored.contains("GOOD-1"); }, 5000));
     EXPECT_EQ(m_stored, QStringList{"GOOD-1"});
     auto store = TOSQDBMessageDataModel::sharedInstance();
