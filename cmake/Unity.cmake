@@ -10,6 +10,34 @@ set(TAVRENDO_UNITY_EXCLUDED
   contacts/TONewFriendListModel.cpp
   messaging/VoiceAmr.cpp
   platform/foundation/SecretStore.cpp
+  platform/ui/controllers/TabBar.cpp
+  # found by a scan for file-local names that repeat within one library
+  app/TOLanguageViewController.cpp
+  app/ZZBundleEx.cpp
+  calls/BRVideoChatView.cpp
+  contacts/TOContactsSearchContactViewController.cpp
+  contacts/TOContactsViewController.cpp
+  contacts/TODetailViewController.cpp
+  contacts/TONewFriendViewController.cpp
+  login/TOCountryViewController.cpp
+  login/TOLoginView.cpp
+  platform/foundation/UserDefaults.cpp
+  platform/ui/kernel/Responder.cpp
+  platform/ui/lists/ScrollView.cpp
+  platform/ui/overlays/ProgressHUD.cpp
+  platform/ui/text/Keyboard.cpp
+  tests/app/WidgetsTest.cpp
+  tests/calls/CallInteropTest.cpp
+  tests/contacts/ContactsScreensTest.cpp
+  tests/login/PhoneBindingTest.cpp
+  tests/messaging/EndToEndTest.cpp
+  tests/net/SocketTest.cpp
+  tests/shell/StartupTest.cpp
+  tests/storage/MessageStoreTest.cpp
+  tests/ui/ControlsTest.cpp
+  tests/ui/ListUpdatesTest.cpp
+  tests/ui/RoundedBackgroundTest.cpp
+  tests/ui/TableViewTest.cpp
   tests/app/LanguageTest.cpp
   tests/storage/ServerFetchTest.cpp
   tests/ui/UiKeyboardTest.cpp
