@@ -115,7 +115,8 @@ TEST_F(StartupTest, LaunchRunsItsStepsInOrder)
     EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(QStringLiteral("FinishMV")), 1);
     EXPECT_TRUE(Reachability::sharedManager().isMonitoring());
     EXPECT_NE(BRVideoTalkManager::sharedClinet().registry(), nullptr);
-    EXPECT_EQ(UserNotificationCenter::current().authorizationRequests(), 1);
+    // The app's own request and the call ringer's, made when the VoIP push client starts.
+    EXPECT_EQ(UserNotificationCenter::current().authorizationRequests(), 2);
     EXPECT_EQ(UserNotificationCenter::current().requestedOptions(), 7);
     EXPECT_GE(UserNotificationCenter::current().remoteRegistrations(), 1);
     EXPECT_TRUE(QFileInfo::exists(Sandbox::documentsPath() + QStringLiteral("/DataStored.db")));

@@ -148,7 +148,8 @@ TEST_F(MessageStore, ModelInsertAndUpdateKeepTheirColumns)
     voice.destId = QStringLiteral("10002");
     voice.messageType = QStringLiteral("16");
     voice.sessionId = QStringLiteral("10000010002");
-    voice.audioLocationPath = QStringLiteral("/tmp/Audio1.wav");
+    // A file the app made inside its own folder (any other path is not kept as a local file).
+    voice.audioLocationPath = Sandbox::documentsPath() + QStringLiteral("/Audio/Audio1.wav");
     voice.fromName = QStringLiteral("me");
     voice.isRead = QStringLiteral("1");  // not written by the insert
     voice.sendStatus = 2;
