@@ -10,6 +10,10 @@
 
 namespace Dispatch {
 
+namespace {
+constexpr int kMinGlobalThreads = 16;
+}  // namespace
+
 bool isMainThread()
 {
     auto* app = QCoreApplication::instance();
@@ -52,8 +56,17 @@ void after(int delayMs, Block block, const QObject* context)
 
 void asyncGlobal(Block block)
 {
-    if (block)
-        QThreadPool::globalInstance()->start(std::move(block));
+    if (!block)
+        return;
+    // As on the phone, work that blocks on a global queue does not hold the rest back: the
+    // pool may grow past the number of cores (a 2-core machine would otherwise run two at a time).
+    static const bool widened = [] {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        pool->setMaxThreadCount(std::max(kMinGlobalThreads, pool->maxThreadCount()));
+        return true;
+    }();
+    (void)widened;
+    QThreadPool::globalInstance()->start(std::move(block));
 }
 
 }  // namespace Dispatch
