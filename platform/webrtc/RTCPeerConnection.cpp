@@ -623,9 +623,20 @@ void RTCPeerConnection::linkRemotePad(GstPad* pad)
     if (!caps)
         caps = gst_pad_query_caps(pad, nullptr);
     const GstStructure* structure = caps ? gst_caps_get_structure(caps, 0) : nullptr;
-    const QString media = QString::fromUtf8(structure ? gst_structure_get_string(structure, "media") : nullptr);
+    QString media = QString::fromUtf8(structure ? gst_structure_get_string(structure, "media") : nullptr);
     if (caps)
         gst_caps_unref(caps);
+    if (media.isEmpty()) {
+        // Caps not yet on the pad: the transceiver it belongs to knows the kind.
+        GstWebRTCRTPTransceiver* transceiver = nullptr;
+        g_object_get(pad, "transceiver", &transceiver, nullptr);
+        if (transceiver) {
+            GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
+            g_object_get(transceiver, "kind", &kind, nullptr);
+            media = kind == GST_WEBRTC_KIND_AUDIO ? QStringLiteral("audio") : kind == GST_WEBRTC_KIND_VIDEO ? QStringLiteral("video") : QString();
+            gst_object_unref(transceiver);
+        }
+    }
     RTCMediaStreamTrack* track = nullptr;
     QString description;
     {
@@ -644,6 +655,7 @@ void RTCPeerConnection::linkRemotePad(GstPad* pad)
         }
     }
     if (!track) {
+        qWarning("webrtc: received %s media that no remote track announced; dropped", media.isEmpty() ? "unknown" : qPrintable(media));
         description = QStringLiteral("fakesink");
     }
     GError* error = nullptr;
