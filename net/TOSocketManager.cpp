@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOClient.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
@@ -167,15 +168,29 @@ void TOSocketManager::drainIncoming()
     m_draining = true;
     QElapsedTimer frame;
     frame.start();
-    while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
-        Incoming next = std::move(m_incoming.front());
-        m_incoming.pop_front();
-        // Events of a connection that was closed meanwhile are left to the server to deliver again.
-        if (!next.client || next.client != m_socket)
-            continue;
-        receiveSocketMessageWith(next.items);
-        // Stored (each write committed when it returned) or dropped for good.
-        next.ack.with({next.msgId});
+    std::vector<Incoming> handled;
+    {
+        // A slice is stored in one transaction a file and announced once it is committed.
+        NotificationCenter::Hold announcements;
+        StoreBatch batch;
+        while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
+            Incoming next = std::move(m_incoming.front());
+            m_incoming.pop_front();
+            // Events of a connection that was closed meanwhile are left to the server to deliver again.
+            if (!next.client || next.client != m_socket)
+                continue;
+            receiveSocketMessageWith(next.items);
+            handled.push_back(std::move(next));
+        }
+        // Stored and committed, or dropped for good: acknowledged. A refused commit leaves the
+        // slice to the server to deliver again.
+        if (batch.commit()) {
+            for (Incoming& done : handled)
+                if (done.client && done.client == m_socket)
+                    done.ack.with({done.msgId});
+        } else {
+            qWarning("socket: %d incoming events not stored; the server delivers them again", int(handled.size()));
+        }
     }
     m_draining = false;
     if (!m_incoming.empty() && !m_drainScheduled) {

@@ -1,6 +1,7 @@
 #include "storage/SQLiteConnection.h"
 
 #include "platform/foundation/Sandbox.h"
+#include "storage/StoreBatch.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,13 @@ struct Registry {
 
 thread_local Registry t_registry;
 bool g_postRoutineAdded = false;
+
+// This thread's open batch: its depth and the connections that joined it.
+struct BatchState {
+    int depth = 0;
+    std::vector<SQLiteConnection*> joined;
+};
+thread_local BatchState t_batch;
 
 // The main thread's connections close while the application object is still there.
 void closeMainThreadConnections()
@@ -229,8 +238,12 @@ bool SQLiteConnection::moveAside()
 
 void SQLiteConnection::close()
 {
+    // What the batch wrote here is kept: closing never drops a write that already returned.
+    if (m_inBatch)
+        finishBatch(true);
     qDeleteAll(m_cache);
     m_cache.clear();
+    m_ownTransaction = false;
     if (m_db.isOpen())
         m_db.close();
 }
@@ -270,6 +283,8 @@ QSqlQuery* SQLiteConnection::prepared(const QString& sql, QSqlQuery& scratch)
 bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& values)
 {
     if (!open())
+        return false;
+    if (t_batch.depth > 0 && !m_inBatch && !joinBatch())
         return false;
     QSqlQuery scratch(m_db);
     QSqlQuery* query = prepared(sql, scratch);
@@ -348,17 +363,100 @@ QStringList SQLiteConnection::columnNames(const QString& table)
 
 bool SQLiteConnection::beginTransaction()
 {
-    return executeUpdate(QStringLiteral("BEGIN TRANSACTION"));
+    if (t_batch.depth > 0 && !m_inBatch && open() && !joinBatch())
+        return false;
+    if (m_inBatch) {
+        if (!executeUpdate(QStringLiteral("SAVEPOINT tx%1").arg(m_savepoints + 1)))
+            return false;
+        ++m_savepoints;
+        return true;
+    }
+    m_ownTransaction = executeUpdate(QStringLiteral("BEGIN TRANSACTION"));
+    return m_ownTransaction;
 }
 
 bool SQLiteConnection::commit()
 {
-    return executeUpdate(QStringLiteral("COMMIT TRANSACTION"));
+    if (m_inBatch && m_savepoints > 0) {
+        const bool ok = executeUpdate(QStringLiteral("RELEASE tx%1").arg(m_savepoints));
+        if (ok)
+            --m_savepoints;
+        return ok;
+    }
+    const bool ok = executeUpdate(QStringLiteral("COMMIT TRANSACTION"));
+    if (ok)
+        m_ownTransaction = false;
+    return ok;
 }
 
 bool SQLiteConnection::rollback()
 {
+    if (m_inBatch && m_savepoints > 0) {
+        const QString name = QStringLiteral("tx%1").arg(m_savepoints);
+        const bool ok = executeUpdate(QStringLiteral("ROLLBACK TO ") + name) && executeUpdate(QStringLiteral("RELEASE ") + name);
+        --m_savepoints;
+        return ok;
+    }
+    m_ownTransaction = false;
     return executeUpdate(QStringLiteral("ROLLBACK TRANSACTION"));
+}
+
+bool SQLiteConnection::joinBatch()
+{
+    // A transaction the caller began before the batch keeps the connection: its commit decides.
+    if (m_ownTransaction)
+        return true;
+    m_inBatch = true;
+    m_savepoints = 0;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        m_inBatch = false;
+        fail(QStringLiteral("BEGIN IMMEDIATE"), query.lastError().text());
+        return false;
+    }
+    t_batch.joined.push_back(this);
+    return true;
+}
+
+bool SQLiteConnection::finishBatch(bool keep)
+{
+    if (!m_inBatch)
+        return true;
+    m_inBatch = false;
+    m_savepoints = 0;
+    t_batch.joined.erase(std::remove(t_batch.joined.begin(), t_batch.joined.end(), this), t_batch.joined.end());
+    for (QSqlQuery* cached : std::as_const(m_cache))
+        cached->finish();
+    QSqlQuery query(m_db);
+    if (keep && query.exec(QStringLiteral("COMMIT")))
+        return true;
+    if (keep)
+        fail(QStringLiteral("COMMIT"), query.lastError().text());
+    query.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+StoreBatch::StoreBatch()
+{
+    m_outer = t_batch.depth == 0;
+    ++t_batch.depth;
+}
+
+StoreBatch::~StoreBatch()
+{
+    if (m_outer)
+        commit();
+    --t_batch.depth;
+}
+
+bool StoreBatch::commit()
+{
+    if (!m_outer)
+        return true;
+    bool ok = true;
+    while (!t_batch.joined.empty())
+        ok = t_batch.joined.front()->finishBatch(ok) && ok;
+    return ok;
 }
 
 QVariantMap SQLiteConnection::rowMap(const QSqlRecord& record)

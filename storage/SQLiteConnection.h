@@ -67,6 +67,7 @@ public:
     // Column names of a table in declaration order; empty when the table is missing.
     [[nodiscard]] QStringList columnNames(const QString& table);
 
+    // Inside a StoreBatch these nest as savepoints of the batch's transaction.
     bool beginTransaction();
     bool commit();
     bool rollback();
@@ -90,4 +91,11 @@ private:
     QHash<QString, QSqlQuery*> m_cache;
     QString m_lastError;
     quint64 m_closedAt = 0;  // the close generation this shared connection has seen
+    bool m_inBatch = false;   // holds this thread's batch transaction
+    int m_savepoints = 0;     // open savepoints inside it
+    bool m_ownTransaction = false;  // a beginTransaction() outside any batch is open
+
+    bool joinBatch();
+    bool finishBatch(bool keep);
+    friend class StoreBatch;
 };

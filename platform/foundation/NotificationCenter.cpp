@@ -73,7 +73,9 @@ void NotificationCenter::post(const QString& name, const QVariant& object, const
 
 void NotificationCenter::post(const Notification& notification)
 {
-    if (Dispatch::isMainThread())
+    if (Dispatch::isMainThread() && m_holds > 0)
+        m_held.push_back(notification);
+    else if (Dispatch::isMainThread())
         deliver(notification);
     else
         Dispatch::asyncMain([this, notification] { deliver(notification); });
@@ -101,4 +103,20 @@ int NotificationCenter::observerCount(const QString& name) const
 {
     return int(std::count_if(m_observers.begin(), m_observers.end(),
                              [&](const Observer& o) { return o.name == name && o.handler; }));
+}
+
+NotificationCenter::Hold::Hold()
+{
+    ++defaultCenter().m_holds;
+}
+
+NotificationCenter::Hold::~Hold()
+{
+    NotificationCenter& center = defaultCenter();
+    if (--center.m_holds > 0)
+        return;
+    std::vector<Notification> held;
+    held.swap(center.m_held);
+    for (const Notification& notification : held)
+        center.deliver(notification);
 }

@@ -37,6 +37,16 @@ public:
 
     [[nodiscard]] int observerCount(const QString& name) const;
 
+    // While one lives, posts made on the main thread wait; the outermost one delivers them, in
+    // order, when it ends (work that stores several things and announces each after storing).
+    class Hold final {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
 private:
     NotificationCenter();
     struct Observer {
@@ -52,4 +62,6 @@ private:
     std::vector<Observer> m_observers;
     QHash<const QObject*, QMetaObject::Connection> m_ownerWatches;
     quint64 m_nextToken = 1;
+    int m_holds = 0;
+    std::vector<Notification> m_held;
 };

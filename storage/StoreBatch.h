@@ -1,0 +1,21 @@
+#pragma once
+
+// Groups the writes this thread makes while it lives into one transaction a database file:
+// each shared connection that writes joins it (BEGIN IMMEDIATE at its first write; a store's
+// own transactions nest as savepoints) and commit() makes them all durable at once. A batch
+// made inside another joins the outer one. What a batch wrote is durable only once commit()
+// returned true; the destructor commits what commit() did not. Other threads see the writes
+// at the commit.
+class StoreBatch final {
+public:
+    StoreBatch();
+    ~StoreBatch();
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+    // Commits every joined connection; false when one refuses (that one and the rest are rolled
+    // back). An inner batch's commit() leaves the work to the outer one and returns true.
+    bool commit();
+
+private:
+    bool m_outer = false;
+};
