@@ -30,7 +30,6 @@ public:
     explicit TOChooseFriendsViewController(QObject* parent = nullptr);
 
     void viewDidLoad() override;
-    void didReceiveMemoryWarning() {}
 
     // The mode, set by the opener before the screen is shown.
     [[nodiscard]] QString viewTag() const { return m_viewTag; }
@@ -65,4 +64,5 @@ private:
     ReturnChooseFriendsBlock m_returnChooseFriendsBlock;
     QStringList m_contactsArray;
     QMap<QString, Contacts> m_contactsDic;
+    bool m_handedBack = false;
 };
