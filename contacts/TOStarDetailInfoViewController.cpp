@@ -261,7 +261,7 @@ TableViewCell* TOStarDetailInfoViewController::tableViewCellForRowAtIndexPath(Ta
         auto* cell = dynamic_cast<TODetailInfoTableViewCell*>(tableView->dequeueReusableCell(kStarDetailInfoId));
         if (!cell)
             cell = new TODetailInfoTableViewCell(kStarDetailInfoId);
-        cell->starImageView()->setImage(Images::named(QStringLiteral("emoji_star")));
+        cell->starImageView()->setImage(Images::named(QStringLiteral("star_friend")));
         cell->starImageView()->setHidden(m_starHidden);
         cell->stateImageview()->setImage(Images::named(p && p->gender == 1 ? QStringLiteral("male") : QStringLiteral("female")));
         Geometry::setBackgroundColor(cell->stateImageview(), Qt::transparent);
