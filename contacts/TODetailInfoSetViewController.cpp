@@ -26,7 +26,8 @@ void TODetailInfoSetViewController::viewDidLoad()
     creatWithTableViewStyle(TableViewStyle::Grouped);
     TableView* table = tableView();
     table->setObjectName(QStringLiteral("detailInfoSetTable"));
-    m_detailInfoSetFooterView = new TODetailInfoSetFooterView(QRectF(0, 15, Geometry::bounds(view()).width(), 40));
+    m_detailInfoSetFooterView = new TODetailInfoSetFooterView(QRectF(0, 15, Geometry::bounds(view()).width(), 70));
+    // Tall enough to show the whole button (y 15, 40 high): the kit clips a view's children.
     m_detailInfoSetFooterView->setDelegate(this);
     table->setTableFooterView(m_detailInfoSetFooterView);
     table->registerCellFactory(kInfoSetGroupCellId, [] { return new TOGroupTableViewCell(kInfoSetGroupCellId); });

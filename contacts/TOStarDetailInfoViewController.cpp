@@ -54,8 +54,10 @@ void TOStarDetailInfoViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(AppLocalizedString(QStringLiteral("详细资料")));
-    if (Screen::exists())
+    if (Screen::exists()) {
+        m_previousStatusBarStyle = int(Screen::main().statusBarStyle());
         Screen::main().setStatusBarStyle(Screen::StatusBarStyle::LightContent);
+    }
     QPointer<TOStarDetailInfoViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new BarButtonItem(Images::named(QStringLiteral("new_back")),
                                                              BarButtonItem::Style::Plain, [self](BarButtonItem&) {
@@ -181,6 +183,9 @@ void TOStarDetailInfoViewController::clickToBack()
 {
     if (m_myStarFriend)
         m_myStarFriend(m_detailInfoTableViewCell ? m_detailInfoTableViewCell->starImageView()->isHidden() : m_starHidden);
+    // The light status bar would stay unreadable over the other screens' light bars.
+    if (Screen::exists() && m_previousStatusBarStyle >= 0)
+        Screen::main().setStatusBarStyle(Screen::StatusBarStyle(m_previousStatusBarStyle));
     if (NavigationController* navigation = navigationController())
         navigation->popViewController(true);
 }

@@ -199,7 +199,7 @@ TEST_F(FindingPeople, PickerHandsBackOneNameCardOrOpensTheMoneyScreens)
         EXPECT_EQ(mode.openedId(navigation->topViewController()), QStringLiteral("10002")) << mode.tag.toStdString();
         const auto stack = navigation->viewControllers();
         EXPECT_EQ(stack.value(stack.size() - 2), moneyPicker) << mode.tag.toStdString();
-        screenshot(mode.tag == QLatin1String("转账") ? QStringLiteral("contacts_choose_friends_transfer")
+        screenshot(mode.tag == QStringLiteral("转账") ? QStringLiteral("contacts_choose_friends_transfer")
                                                        : QStringLiteral("contacts_choose_friends_red_packet"));
         navigation->popToRootViewController(false);
         settle();
