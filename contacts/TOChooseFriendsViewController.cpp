@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -116,7 +117,11 @@ void TOChooseFriendsViewController::tableViewWillDisplayCellForRowAtIndexPath(Ta
 void TOChooseFriendsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, false);
-    const auto person = friendAt(indexPath);
+    chooseFriend(friendAt(indexPath));
+}
+
+void TOChooseFriendsViewController::chooseFriend(const std::shared_ptr<TOContactsModel>& person)
+{
     if (!person)
         return;
     if (m_viewTag == QStringLiteral("转账")) {

@@ -25,6 +25,7 @@ class TOChooseFriendsViewController : public BaseTableViewController {
     Q_OBJECT
 public:
     using ReturnChooseFriendsBlock = std::function<void(const QString& friendJson)>;
+    using ReturnBlock = ReturnChooseFriendsBlock;
     using Contacts = QList<std::shared_ptr<TOContactsModel>>;
 
     explicit TOChooseFriendsViewController(QObject* parent = nullptr);
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] const QStringList& contactsArray() const { return m_contactsArray; }
     [[nodiscard]] const QMap<QString, Contacts>& contactsDic() const { return m_contactsDic; }
     [[nodiscard]] std::shared_ptr<TOContactsModel> friendAt(const IndexPath& indexPath) const;
+    // Acts on the friend as a tap on its row does.
+    void chooseFriend(const std::shared_ptr<TOContactsModel>& contact);
 
     // The name-card text of a friend.
     [[nodiscard]] static QString nameCardJson(const TOContactsModel& person);

@@ -10,6 +10,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOTabBarController.h"
 #include "chat/TOChatFileTableViewCell.h"
+#include "chat/TOChatToolManager.h"
 #include "contacts/AddContactVc.h"
 #include "contacts/TOAddPeopleViewController.h"
 #include "contacts/TOChooseFriendsViewController.h"
@@ -156,12 +157,12 @@ TEST_F(FindingPeople, PickerHandsBackOneNameCardOrOpensTheMoneyScreens)
     auto* root = new BaseViewController;
     NavigationController* navigation = show(root);
 
-    // Name-card mode: one JSON text, once; the picker leaves.
-    auto* picker = new TOChooseFriendsViewController;
+    // Name-card mode, opened by the chat's name-card tool: one JSON text, once; the picker leaves.
     QStringList cards;
-    picker->returnChooseFriendsBlock([&](const QString& json) { cards.append(json); });
-    navigation->pushViewController(picker, false);
+    TOChatToolManager::sendNameCardWithController(root, [&](const QString& json) { cards.append(json); });
     settle();
+    auto* picker = dynamic_cast<TOChooseFriendsViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
     const IndexPath zed = IndexPath::forRow(0, int(picker->contactsArray().indexOf(QStringLiteral("Z"))));
     picker->tableView()->tapRow(zed);
     picker->tableView()->tapRow(zed);
