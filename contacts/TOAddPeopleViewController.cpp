@@ -1,12 +1,130 @@
 #include "contacts/TOAddPeopleViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "contacts/TOContactsNewFriendViewController.h"
+#include "contacts/TOGroupMembersTableViewCell.h"
+#include "contacts/TOSearchPeopleViewController.h"
+#include "contacts/TOSearchTELTableViewCell.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
 
-TOAddPeopleViewController::TOAddPeopleViewController(QObject* parent) : BaseViewController(parent) {}
+#include <QPointer>
+
+namespace {
+const QString kAddPeoplePersonCellId = QStringLiteral("cell");
+const QString kAddPeopleSearchCellId = QStringLiteral("search");
+}  // namespace
+
+TOAddPeopleViewController::TOAddPeopleViewController(QObject* parent) : BaseTableViewController(parent) {}
 
 void TOAddPeopleViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
-    if (title().isEmpty())
-        setTitle(AppLocalizedString(QStringLiteral("添加联系人")));
+    BaseTableViewController::viewDidLoad();
+    Geometry::setBackgroundColor(view(), Qt::white);
+    creatTableview();
+    settingNavBar();
+}
+
+void TOAddPeopleViewController::creatTableview()
+{
+    TableView* table = tableView();
+    table->setObjectName(QStringLiteral("addPeopleTable"));
+    table->registerCellFactory(kAddPeoplePersonCellId,
+                               [] { return new TOGroupMembersTableViewCell(kAddPeoplePersonCellId); });
+    table->registerCellFactory(kAddPeopleSearchCellId,
+                               [] { return new TOSearchTELTableViewCell(kAddPeopleSearchCellId); });
+    table->raise();
+    auto* footer = new QWidget;
+    Geometry::setBackgroundColor(footer, Qt::white);
+    table->setTableFooterView(footer);
+}
+
+void TOAddPeopleViewController::settingNavBar()
+{
+    setTitle(AppLocalizedString(QStringLiteral("添加联系人")));
+}
+
+void TOAddPeopleViewController::viewWillAppear(bool animated)
+{
+    BaseTableViewController::viewWillAppear(animated);
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, false);
+}
+
+void TOAddPeopleViewController::maskToTap(GestureRecognizer& recognizer)
+{
+    if (QWidget* mask = recognizer.view()) {
+        mask->hide();
+        mask->deleteLater();
+    }
+    Geometry::setAlpha(view(), 1);
+}
+
+int TOAddPeopleViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 2;
+}
+
+int TOAddPeopleViewController::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return 1;
+}
+
+TableViewCell* TOAddPeopleViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
+                                                                          const IndexPath& indexPath)
+{
+    if (indexPath.section == 0) {
+        auto* cell = tableView->dequeueReusableCell(kAddPeopleSearchCellId);
+        return cell ? cell : new TOSearchTELTableViewCell(kAddPeopleSearchCellId);
+    }
+    auto* cell = dynamic_cast<TOGroupMembersTableViewCell*>(tableView->dequeueReusableCell(kAddPeoplePersonCellId));
+    if (!cell)
+        cell = new TOGroupMembersTableViewCell(kAddPeoplePersonCellId);
+    cell->nameLable()->setText(AppLocalizedString(QStringLiteral("添加手机联系人")));
+    cell->hearImage()->setImage(Images::named(QStringLiteral("phone_Contact")));
+    return cell;
+}
+
+double TOAddPeopleViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    return indexPath.section == 0 ? 44 : 55;
+}
+
+double TOAddPeopleViewController::tableViewHeightForHeaderInSection(TableView*, int)
+{
+    return 10;
+}
+
+double TOAddPeopleViewController::tableViewHeightForFooterInSection(TableView*, int)
+{
+    return 0;
+}
+
+void TOAddPeopleViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
+                                                                          const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF());
+    cell->setLayoutMargins(QMarginsF());
+}
+
+void TOAddPeopleViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, false);
+    if (indexPath.section == 1) {
+        if (NavigationController* navigation = navigationController())
+            navigation->pushViewController(new TOContactsNewFriendViewController, true);
+        return;
+    }
+    QPointer<TOAddPeopleViewController> self(this);
+    Dispatch::asyncMain([self] {
+        if (!self)
+            return;
+        auto* navigation = new NavigationController(new TOSearchPeopleViewController);
+        self->presentViewController(navigation, true);
+    });
 }

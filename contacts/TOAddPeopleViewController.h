@@ -1,12 +1,31 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "app/BaseTableViewController.h"
 
-// The add-contact menu: titled "添加联系人"; its rows come with the user search and the address book.
-class TOAddPeopleViewController : public BaseViewController {
+class GestureRecognizer;
+
+// The add-contact menu "添加联系人": search by phone number (presented modally in its own
+// navigation controller) and the phone's address book (pushed).
+class TOAddPeopleViewController : public BaseTableViewController {
     Q_OBJECT
 public:
     explicit TOAddPeopleViewController(QObject* parent = nullptr);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void creatTableview();
+    void settingNavBar();
+    // Removes the recogniser's view and makes the screen's view opaque again.
+    void maskToTap(GestureRecognizer& recognizer);
+
+    int numberOfSectionsInTableView(TableView* tableView) override;
+    int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
+    double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                   const IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 };

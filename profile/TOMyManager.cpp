@@ -2,6 +2,7 @@
 
 #include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 
@@ -25,7 +26,42 @@ void postPayPassword(const QString& path, const QVariantMap& parameters, const T
         });
 }
 
+// Base64 of the partner key immediately followed by the user id.
+QString partnerUid(const QString& userId)
+{
+    const QString key = Config::string(QStringLiteral("partner/userKey"));
+    return QString::fromLatin1((key + userId).toUtf8().toBase64());
+}
+
+void postPartner(const QString& path, const QVariantMap& parameters, const TOMyManager::Completed& completed)
+{
+    TOBusinessManager::POST(
+        path, parameters, {},
+        [completed](HttpOperation&, const QVariant& reply) {
+            if (completed)
+                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply.toMap().value(QStringLiteral("data")));
+        },
+        [completed](HttpOperation&, const HttpError& error) {
+            if (completed)
+                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
+        });
+}
+
 }  // namespace
+
+void TOMyManager::userImportPhoneWithPhone(const QString& phones, const QString& userId, Completed completed)
+{
+    postPartner(QStringLiteral("/user/import"),
+                {{QStringLiteral("uid"), partnerUid(userId)}, {QStringLiteral("phones"), phones}}, completed);
+}
+
+void TOMyManager::userSetreferWithPhone(const QString& mobile, Completed completed)
+{
+    postPartner(QStringLiteral("/user/setrefer"),
+                {{QStringLiteral("uid"), partnerUid(StringExtension::acquireUserId())},
+                 {QStringLiteral("mobile"), mobile}},
+                completed);
+}
 
 void TOMyManager::userGetreferWithPhone(const QString& phone, Completed completed)
 {

@@ -26,4 +26,13 @@ public:
                                        Completed callBack);
     // "/pay/validatePayPwd" {"pwd", "userId": the current user}.
     static void validatePayPwd(const QString& pwd, Completed completed);
+
+    // Partner endpoints of the address book. Both send "uid" = Base64 of the partner key
+    // ("[partner] userKey", never logged) immediately followed by a user id. Completion:
+    // (1, reply "data") when the reply's code reads 1, (-1, reply "data") otherwise,
+    // (-1, {"error": description}) when the request fails.
+    // "/user/import" {"uid" with userId, "phones": the address-book text}.
+    static void userImportPhoneWithPhone(const QString& phones, const QString& userId, Completed completed);
+    // "/user/setrefer" {"uid" with the current user, "mobile"}: the number was referred by him.
+    static void userSetreferWithPhone(const QString& mobile, Completed completed);
 };

@@ -197,6 +197,8 @@ function createControl({ state, realtime, ctx, log, settings }) {
       friends: state.data.friends,
       groups: Object.values(state.data.groups),
       tops: state.data.tops,
+      referrals: state.data.referrals ?? {},
+      friendGroups: state.data.friendGroups ?? {},
       sessions: state.data.sessions.map((s) => ({ id: s.id, userId: s.userId, createdAt: s.createdAt })),
     }),
 

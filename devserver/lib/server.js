@@ -49,6 +49,7 @@ class DevServer {
       baseUrl: '',
       socketPort: () => this.ports.socket,
       isOnline: (id) => this.realtime.isOnline(id),
+      userPartnerKey: this.options.userPartnerKey,
     };
     this.realtime = new Realtime({ state: this.state, log: this.log, ctx: this.ctx, kickDelayMs: this.options.kickDelayMs });
     this.api = createApi({ state: this.state, realtime: this.realtime, uploads: this.uploads, ctx: this.ctx, log: this.log });

@@ -14,6 +14,8 @@
 #include "contacts/TODetailViewController.h"
 #include "contacts/TONewFriendListModel.h"
 #include "contacts/TONewFriendViewController.h"
+#include "contacts/TOSearchPeopleViewController.h"
+#include "contacts/TOSearchView.h"
 #include "contacts/TOUpdateRemarkViewController.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOAboutLoginManager.h"
@@ -378,4 +380,52 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     const QVariantMap again = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
                                             [](const QVariantMap& f) { return f.contains(QStringLiteral("10001")); });
     EXPECT_EQ(again.value(QStringLiteral("10001")).toString(), QStringLiteral("C"));
+}
+
+TEST_F(FriendsEndToEnd, PhoneSearchFindsAFreshUserDigitByDigitAndHeAgrees)
+{
+    server.control("POST", "users", {{"account", "hidesnumber"}, {"mobile", "13900000088"}, {"searchMobile", "0"}});
+    auto* search = new TOSearchPeopleViewController;
+    auto* searchNavigation = new NavigationController(search);
+    tab->presentViewController(searchNavigation, false);
+    settle();
+    TextField* field = search->searchView()->searchTextFiled();
+
+    // A user who hides his number is not found by it.
+    tap(field);
+    typeText(QStringLiteral("13900000088"));
+    pump(800);
+    EXPECT_TRUE(search->userInfoArray().isEmpty());
+    search->clickTodelete();
+
+    // B's number digit by digit: only the whole number finds him.
+    for (const QChar digit : kPeerMobile.left(kPeerMobile.size() - 1)) {
+        typeText(QString(digit));
+        pump(40);
+    }
+    pump(500);
+    EXPECT_TRUE(search->userInfoArray().isEmpty());
+    typeText(kPeerMobile.right(1));
+    ASSERT_TRUE(waitUntil([&] { return search->userInfoArray().size() == 1; }));
+    settle();
+    screenshot(QStringLiteral("contacts_e2e_search_found"));
+    search->mainTable()->tapRow(IndexPath::forRow(0, 0));
+    settle();
+    auto* page = dynamic_cast<TODetailViewController*>(searchNavigation->topViewController());
+    ASSERT_NE(page, nullptr) << "the person page opens on the search's own navigation";
+    ASSERT_TRUE(waitUntil([&] { return page->hasDic(); }));
+    settle();
+    EXPECT_EQ(page->friendStatus(), QStringLiteral("2"));
+    tapAfterToasts(page->againBtn());
+    ASSERT_TRUE(waitUntil([&] { return searchNavigation->topViewController() == search; })) << "the page pops after the request";
+
+    const QVariantMap requests = peer.askUntil(QStringLiteral("newfriends"), QStringLiteral("requests"), [](const QVariantMap& r) {
+        return r.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"));
+    });
+    ASSERT_TRUE(requests.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"))) << peer.log().toStdString();
+    ASSERT_TRUE(peer.ask(QStringLiteral("agree 10001"), QStringLiteral("agreed")).value(QStringLiteral("ok")).toBool()) << peer.log().toStdString();
+    tap(search->searchView()->cancelBtn());
+    settle();
+    EXPECT_EQ(tab->presentedViewController(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }, 10000));
 }
