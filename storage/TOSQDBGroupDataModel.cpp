@@ -518,7 +518,10 @@ void TOSQDBGroupDataModel::uploadGroupMemberDataWithUserFriendDic(const QVariant
             const auto friends = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id);
             if (friends.isEmpty())
                 continue;
-            sharedInstance().upDataToGroupMemberDataBaseWithContactModel(*friends.first(), groupId);
+            // The remark is the user's own name for the friend, not the member's nickname in the group.
+            TOContactsModel member = *friends.first();
+            member.markName.clear();
+            sharedInstance().upDataToGroupMemberDataBaseWithContactModel(member, groupId);
         }
     });
 }
