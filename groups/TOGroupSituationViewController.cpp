@@ -101,6 +101,14 @@ void TOGroupSituationViewController::viewWillAppear(bool animated)
         tableView()->reloadData();
 }
 
+void TOGroupSituationViewController::viewDidLayoutSubviews()
+{
+    BaseTableViewController::viewDidLayoutSubviews();
+    const QRectF bounds = Geometry::bounds(view());
+    if (tableView())
+        Geometry::setFrame(tableView(), QRectF(0, 10, bounds.width(), qMax(0.0, bounds.height() - 10)));
+}
+
 void TOGroupSituationViewController::queryStauts()
 {
     m_topFlag = TOSQDBTopListDataModel::sharedInstance().queryTopFlagWithDestId(groupIdText(),

@@ -34,6 +34,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     [[nodiscard]] qint64 fromType() const { return m_fromType; }
     void setFromType(qint64 type) { m_fromType = type; }

@@ -160,6 +160,15 @@ void ToSetUpGroupMemberVC::creatUI()
         w->show();
 }
 
+void ToSetUpGroupMemberVC::viewDidLayoutSubviews()
+{
+    BaseViewController::viewDidLayoutSubviews();
+    // The button keeps to the bottom edge of the view as the navigation bar sizes it.
+    const QRectF bounds = Geometry::bounds(view());
+    if (m_createButton)
+        Geometry::setFrame(m_createButton, QRectF(15, bounds.height() - 20 - 46, bounds.width() - 30, 46));
+}
+
 void ToSetUpGroupMemberVC::reloadView(const QList<std::shared_ptr<TOContactsModel>>& people)
 {
     // The name typed so far and the switch survive the rebuild.
@@ -235,9 +244,13 @@ void ToSetUpGroupMemberVC::sendMute(const std::shared_ptr<TOGroupModel>& group)
     m_busy = true;
     QPointer<ToSetUpGroupMemberVC> self(this);
     const auto stored = [group, muted](bool muteSucceeded) {
+        auto& store = TOSQDBGroupDataModel::sharedInstance();
+        store.upDataToDataBaseWithGroupModel(*group);
+        // A new row starts notifying; the mute the server took is stored over it, and the
+        // store's refresh keeps a stored mute.
         group->receiveTip = muteSucceeded && muted ? QStringLiteral("0") : QStringLiteral("1");
-        TOSQDBGroupDataModel::sharedInstance().upDataToDataBaseWithGroupModel(*group);
-        TOSQDBGroupDataModel::sharedInstance().uploadGroupDataWithDic({{QStringLiteral("destId"), group->groupId}});
+        store.updateIgonreWithGroupId(group->groupId, group->receiveTip);
+        store.uploadGroupDataWithDic({{QStringLiteral("destId"), group->groupId}});
     };
     const auto failed = [self, stored] {
         stored(false);

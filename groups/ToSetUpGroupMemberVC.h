@@ -24,6 +24,7 @@ public:
 
     void viewDidLoad() override;
     void creatUI() override;
+    void viewDidLayoutSubviews() override;
 
     [[nodiscard]] const QList<std::shared_ptr<TOContactsModel>>& selectedArray() const { return m_selectedArray; }
     void setSelectedArray(const QList<std::shared_ptr<TOContactsModel>>& people) { m_selectedArray = people; }
