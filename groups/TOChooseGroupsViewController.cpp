@@ -46,6 +46,8 @@ void TOChooseGroupsViewController::loadGroupDataFromSQDB()
 {
     auto& store = TOSQDBGroupDataModel::sharedInstance();
     m_groups = store.queryDataFromDataBase();
+    if (m_footer)
+        m_footer->creatFooterViewWithCount(m_groups.size());
     for (const auto& group : std::as_const(m_groups))
         getGrounInfoWith(group->groupId);
     tableView()->reloadData();

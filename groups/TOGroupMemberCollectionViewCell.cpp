@@ -134,7 +134,8 @@ void TOGroupMemberCollectionViewCell::layoutSubviews()
     CollectionViewCell::layoutSubviews();
     const QRectF bounds = Geometry::bounds(contentView());
     const double side = memberPictureSide();
-    Geometry::setFrame(m_headImgView, QRectF((bounds.width() - side) / 2, 5, side, side));
-    Geometry::setFrame(m_nameLabel, QRectF(0, 5 + side + 4, bounds.width(), 16));
-    Geometry::setFrame(m_startImgView, QRectF((bounds.width() + side) / 2 - 14, 5, 16, 16));
+    // Picture and name both fit the detail page's one-line grid.
+    Geometry::setFrame(m_headImgView, QRectF((bounds.width() - side) / 2, 0, side, side));
+    Geometry::setFrame(m_nameLabel, QRectF(0, side + 1, bounds.width(), 15));
+    Geometry::setFrame(m_startImgView, QRectF((bounds.width() + side) / 2 - 14, 0, 16, 16));
 }

@@ -361,7 +361,7 @@ QWidget* TOGroupSituationViewController::tableViewViewForFooterInSection(TableVi
     note->setFont(Fonts::systemFont(12));
     note->setTextColor(Color::rgb(151, 151, 151));
     note->setNumberOfLines(2);
-    Geometry::setFrame(note, QRectF(20, 20, Screen::bounds().width() - 40, 32));
+    Geometry::setFrame(note, QRectF(20, 20, Screen::bounds().width() - 40, 36));
     return footer;
 }
 
