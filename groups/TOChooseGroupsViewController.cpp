@@ -61,7 +61,7 @@ void TOChooseGroupsViewController::loadGroupDataFromSQDB()
 void TOChooseGroupsViewController::getGrounInfoWith(const QString& groupId)
 {
     auto& store = TOSQDBGroupDataModel::sharedInstance();
-    if (!store.queryDataFromGroupMemberDataBaseWithGroupId(groupId).isEmpty())
+    if (store.hasGroupMembersWithGroupId(groupId))
         return;
     QPointer<TOChooseGroupsViewController> self(this);
     TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/BaseTableViewController.h"
+#include "groups/TOCompanyGroupChatFooterView.h"
 
 #include <QList>
 #include <QPointer>
 
 #include <memory>
 
-class TOCompanyGroupChatFooterView;
 class TOGroupModel;
 
 // The group picker, titled "选择一个群": every stored group as a group row. viewTag says what

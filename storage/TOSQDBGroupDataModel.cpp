@@ -370,6 +370,19 @@ TOSQDBGroupDataModel::Members TOSQDBGroupDataModel::queryDataFromGroupMemberData
     return members(rows);
 }
 
+bool TOSQDBGroupDataModel::hasGroupMembersWithGroupId(const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return false;
+    bool found = false;
+    withConnection([&](SQLiteConnection& db) {
+        if (db.tableExists(table))
+            found = !db.executeQuery(QStringLiteral("select 1 from '%1' limit 1").arg(table)).isEmpty();
+    });
+    return found;
+}
+
 TOSQDBGroupDataModel::Members TOSQDBGroupDataModel::queryDataFromGroupMemberDataBaseWithGroupIdUid(
     const QString& groupId, const QString& uid)
 {
