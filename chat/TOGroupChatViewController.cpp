@@ -30,7 +30,9 @@ void TOGroupChatViewController::viewDidLoad()
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"),
                                                     [this](const Notification& note) {
         const QString name = note.userInfo.value(QStringLiteral("name")).toString();
-        if (name.isEmpty())
+        const QString groupId = note.userInfo.value(QStringLiteral("groupId")).toString();
+        // A rename that names its group is for that group's chat only.
+        if (name.isEmpty() || (!groupId.isEmpty() && groupId != QString::number(m_destId)))
             return;
         m_groupName = name;
         setTitle(name);

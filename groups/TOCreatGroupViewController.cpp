@@ -254,10 +254,10 @@ void TOCreatGroupViewController::tapRightNavigationBar(Button*)
         }
         TOSQDBGroupDataModel::sharedInstance().uploadGroupMemberDataWithUserFriendDic(
             {{QStringLiteral("destId"), groupId}, {QStringLiteral("userId"), ids}});
-        Dispatch::after(kPickerAddDelayMs, [self, groupName] {
+        Dispatch::after(kPickerAddDelayMs, [self, groupName, groupId] {
             auto& center = NotificationCenter::defaultCenter();
             center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS"));
-            center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {}, {{QStringLiteral("name"), groupName}});
+            center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {}, {{QStringLiteral("name"), groupName}, {QStringLiteral("groupId"), groupId}});
             if (self)
                 self->popViewController();
         });

@@ -102,7 +102,7 @@ void TOGroupNameViewController::clickToDeterMine()
                                                                                           text);
         auto& center = NotificationCenter::defaultCenter();
         center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS"));
-        center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {}, {{QStringLiteral("name"), text}});
+        center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {}, {{QStringLiteral("name"), text}, {QStringLiteral("groupId"), groupId}});
         center.post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
         if (!self)
             return;

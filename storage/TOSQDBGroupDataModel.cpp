@@ -517,6 +517,13 @@ void TOSQDBGroupDataModel::delGroupMemberDataWithDic(const QVariantMap& dic)
     const QString groupId = describe(dic.value(QStringLiteral("destId")));
     const QString memberId = describe(dic.value(QStringLiteral("fromId")));
     Dispatch::asyncMain([groupId, memberId] {
+        // The current user removed from a group leaves it as quitting does; its messages stay.
+        if (!memberId.isEmpty() && memberId == StoreSupport::currentUserId()) {
+            sharedInstance().deleteDataFromDataBaseWithGroupId(groupId);
+            post("NOTIFICATION_REFRESH_QUITGROUPS");
+            post("NOTIFICATION_REFRESH_GROUPS");
+            return;
+        }
         sharedInstance().deleteMemberDataFromGroupMemberDataBaseWithGroupId(groupId, memberId);
         post("NOTIFICATION_REFRESH_GROUPS");
     });
@@ -553,6 +560,11 @@ void TOSQDBGroupDataModel::uploadGroupDataWithGroupNameChangeDic(const QVariantM
             sharedInstance().upDataToDataBaseWithGroupModel(*group);
             TOSQDBMessageDataModel::sharedInstance()->updateSessionUserMarkNameWithSessionId(
                 QStringLiteral("200000") + group->groupId, group->name);
+            // Open screens follow the new name.
+            post("NOTIFICATION_REFRESH_GROUPS");
+            NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {},
+                                                     {{QStringLiteral("name"), group->name},
+                                                      {QStringLiteral("groupId"), group->groupId}});
         });
     });
 }
@@ -562,4 +574,5 @@ void TOSQDBGroupDataModel::upDateGroupMemberDataWithGroupNameChangeDic(const QVa
     updateGroupMemberMarkNameDataWithName(describe(dic.value(QStringLiteral("content"))),
                                           describe(dic.value(QStringLiteral("destId"))),
                                           describe(dic.value(QStringLiteral("fromId"))));
+    Dispatch::onMain([] { post("NOTIFICATION_REFRESH_GROUPS"); });
 }

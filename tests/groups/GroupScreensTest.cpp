@@ -10,6 +10,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOShowLoding.h"
 #include "chat/TOGroupChatViewController.h"
+#include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/DeleteGroupMemberVC.h"
 #include "groups/TOAloneLineTextFieldViewController.h"
@@ -490,6 +491,51 @@ TEST_F(GroupScreens, AddModeOffersNonMembersAndCopiesNoRemark)
         QStringLiteral("20002"), QStringLiteral("10003"));
     ASSERT_FALSE(added.isEmpty());
     EXPECT_TRUE(added.first()->markName.isEmpty()) << "the user's remark is not the member's group nickname";
+}
+
+TEST_F(GroupScreens, NoticesKeepOpenScreensAndListsInStep)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20001"));
+    ASSERT_EQ(page->groupMemberArray().size(), 4);
+    QObject owner;
+    QVariantMap renamed;
+    int quits = 0;
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"),
+                       [&](const Notification& n) { renamed = n.userInfo; });
+    center.addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_QUITGROUPS"), [&](const Notification&) { ++quits; });
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+
+    // Another member's nickname: the page redraws with it.
+    store.upDateGroupMemberDataWithGroupNameChangeDic({{QStringLiteral("destId"), QStringLiteral("20001")},
+                                                       {QStringLiteral("fromId"), QStringLiteral("10003")},
+                                                       {QStringLiteral("content"), QStringLiteral("佳琪")}});
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& m : page->groupMemberArray())
+            if (m->contactId == QStringLiteral("10003"))
+                return m->markName == QStringLiteral("佳琪");
+        return false;
+    }));
+    // A rename made elsewhere: the name row and an open chat follow.
+    int renameResult = 0;
+    TOContactsManager::updateGroupRemarkWithGroupId(QStringLiteral("20001"), QStringLiteral("新名字"),
+                                                    [&](int result, const QVariant&) { renameResult = result; });
+    ASSERT_TRUE(waitUntil([&] { return renameResult != 0; }));
+    ASSERT_EQ(renameResult, 1);
+    store.uploadGroupDataWithGroupNameChangeDic({{QStringLiteral("destId"), QStringLiteral("20001")}});
+    ASSERT_TRUE(waitUntil([&] { return !renamed.isEmpty(); }));
+    EXPECT_EQ(renamed.value(QStringLiteral("name")).toString(), QStringLiteral("新名字"));
+    EXPECT_EQ(renamed.value(QStringLiteral("groupId")).toString(), QStringLiteral("20001"));
+    settle();
+    EXPECT_EQ(page->groupModel()->name, QStringLiteral("新名字"));
+    // A member who left and then the user himself removed by the owner.
+    store.delGroupMemberDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")}, {QStringLiteral("fromId"), QStringLiteral("10006")}});
+    ASSERT_TRUE(waitUntil([&] { return page->groupMemberArray().size() == 3; }));
+    store.delGroupMemberDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")}, {QStringLiteral("fromId"), QStringLiteral("10001")}});
+    ASSERT_TRUE(waitUntil([&] { return quits == 1; }));
+    EXPECT_EQ(storedGroup(QStringLiteral("20001")), nullptr) << "the group leaves the user's lists";
+    EXPECT_TRUE(memberIds(QStringLiteral("20001")).isEmpty());
 }
 
 }  // namespace
