@@ -370,6 +370,19 @@ TOSQDBGroupDataModel::Members TOSQDBGroupDataModel::queryDataFromGroupMemberData
     return members(rows);
 }
 
+bool TOSQDBGroupDataModel::hasGroupMembersWithGroupId(const QString& groupId)
+{
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return false;
+    bool found = false;
+    withConnection([&](SQLiteConnection& db) {
+        if (db.tableExists(table))
+            found = !db.executeQuery(QStringLiteral("select 1 from '%1' limit 1").arg(table)).isEmpty();
+    });
+    return found;
+}
+
 TOSQDBGroupDataModel::Members TOSQDBGroupDataModel::queryDataFromGroupMemberDataBaseWithGroupIdUid(
     const QString& groupId, const QString& uid)
 {
@@ -504,6 +517,13 @@ void TOSQDBGroupDataModel::delGroupMemberDataWithDic(const QVariantMap& dic)
     const QString groupId = describe(dic.value(QStringLiteral("destId")));
     const QString memberId = describe(dic.value(QStringLiteral("fromId")));
     Dispatch::asyncMain([groupId, memberId] {
+        // The current user removed from a group leaves it as quitting does; its messages stay.
+        if (!memberId.isEmpty() && memberId == StoreSupport::currentUserId()) {
+            sharedInstance().deleteDataFromDataBaseWithGroupId(groupId);
+            post("NOTIFICATION_REFRESH_QUITGROUPS");
+            post("NOTIFICATION_REFRESH_GROUPS");
+            return;
+        }
         sharedInstance().deleteMemberDataFromGroupMemberDataBaseWithGroupId(groupId, memberId);
         post("NOTIFICATION_REFRESH_GROUPS");
     });
@@ -518,7 +538,10 @@ void TOSQDBGroupDataModel::uploadGroupMemberDataWithUserFriendDic(const QVariant
             const auto friends = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id);
             if (friends.isEmpty())
                 continue;
-            sharedInstance().upDataToGroupMemberDataBaseWithContactModel(*friends.first(), groupId);
+            // The remark is the user's own name for the friend, not the member's nickname in the group.
+            TOContactsModel member = *friends.first();
+            member.markName.clear();
+            sharedInstance().upDataToGroupMemberDataBaseWithContactModel(member, groupId);
         }
     });
 }
@@ -537,6 +560,11 @@ void TOSQDBGroupDataModel::uploadGroupDataWithGroupNameChangeDic(const QVariantM
             sharedInstance().upDataToDataBaseWithGroupModel(*group);
             TOSQDBMessageDataModel::sharedInstance()->updateSessionUserMarkNameWithSessionId(
                 QStringLiteral("200000") + group->groupId, group->name);
+            // Open screens follow the new name.
+            post("NOTIFICATION_REFRESH_GROUPS");
+            NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {},
+                                                     {{QStringLiteral("name"), group->name},
+                                                      {QStringLiteral("groupId"), group->groupId}});
         });
     });
 }
@@ -546,4 +574,5 @@ void TOSQDBGroupDataModel::upDateGroupMemberDataWithGroupNameChangeDic(const QVa
     updateGroupMemberMarkNameDataWithName(describe(dic.value(QStringLiteral("content"))),
                                           describe(dic.value(QStringLiteral("destId"))),
                                           describe(dic.value(QStringLiteral("fromId"))));
+    Dispatch::onMain([] { post("NOTIFICATION_REFRESH_GROUPS"); });
 }

@@ -69,6 +69,8 @@ public:
                                                const QString& contactId);
     [[nodiscard]] Members queryDataFromGroupMemberDataBaseWithGroupId(const QString& groupId);
     [[nodiscard]] Members queryDataFromGroupMemberDataBaseWithGroupIdUid(const QString& groupId, const QString& uid);
+    // Whether the group's member table holds a row (reads one row at most).
+    [[nodiscard]] bool hasGroupMembersWithGroupId(const QString& groupId);
     void deleteMemberDataFromGroupMemberDataBaseWithGroupId(const QString& groupId, const QString& memberId);
     void deleteGroupMemberDataBaseWithGroupId(const QString& groupId);
 

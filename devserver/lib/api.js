@@ -11,6 +11,7 @@ const { createChatApi } = require('./api-chat');
 const { createFriendsApi } = require('./api-friends');
 const { createWalletApi } = require('./api-wallet');
 const { createPeopleApi } = require('./api-people');
+const { createGroupsApi } = require('./api-groups');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -322,6 +323,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createFriendsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createWalletApi({ state, log, ok, fail, requireUser }));
   Object.assign(handlers, createPeopleApi({ state, ctx, log, ok, fail, requireUser }));
+  Object.assign(handlers, createGroupsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 

@@ -1,0 +1,147 @@
+#include "groups/TOChooseGroupsViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "chat/TOGroupChatViewController.h"
+#include "contacts/TOContactsManager.h"
+#include "contacts/TOContactsModel.h"
+#include "groups/TOCompanyGroupChatFooterView.h"
+#include "groups/TOGroupMemberCell.h"
+#include "groups/TOGroupModel.h"
+#include "messaging/TOMessageListModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Screen.h"
+#include "redpackets/TOSendGroupRedPacketViewController.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+namespace {
+const QString kChooseGroupCellId = QStringLiteral("groupMemberCell");
+}
+
+TOChooseGroupsViewController::TOChooseGroupsViewController(QObject* parent) : BaseTableViewController(parent) {}
+
+void TOChooseGroupsViewController::viewDidLoad()
+{
+    BaseTableViewController::viewDidLoad();
+    setTitle(AppLocalizedString(QStringLiteral("选择一个群")));
+    tableView()->setObjectName(QStringLiteral("chooseGroupsTable"));
+    createTableView();
+    loadGroupDataFromSQDB();
+}
+
+void TOChooseGroupsViewController::createTableView()
+{
+    createTableFooterView();
+    tableView()->registerCellFactory(kChooseGroupCellId, [] { return new TOGroupMemberCell(kChooseGroupCellId); });
+}
+
+void TOChooseGroupsViewController::createTableFooterView()
+{
+    m_footer = new TOCompanyGroupChatFooterView(QRectF(0, 0, Screen::bounds().width(), 60));
+    tableView()->setTableFooterView(m_footer);
+}
+
+void TOChooseGroupsViewController::loadGroupDataFromSQDB()
+{
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+    m_groups = store.queryDataFromDataBase();
+    if (m_footer)
+        m_footer->creatFooterViewWithCount(m_groups.size());
+    for (const auto& group : std::as_const(m_groups))
+        getGrounInfoWith(group->groupId);
+    tableView()->reloadData();
+    QPointer<TOChooseGroupsViewController> self(this);
+    Dispatch::asyncMain([self] {
+        if (self && self->tableView())
+            self->tableView()->reloadData();
+    });
+}
+
+void TOChooseGroupsViewController::getGrounInfoWith(const QString& groupId)
+{
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+    if (store.hasGroupMembersWithGroupId(groupId))
+        return;
+    QPointer<TOChooseGroupsViewController> self(this);
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {
+        // Whatever the code, the members delivered are stored, also after the screen is gone.
+        auto& groups = TOSQDBGroupDataModel::sharedInstance();
+        const QVariantList members = data.toList();
+        if (!members.isEmpty())
+            groups.initGroupMemberTabel(groupId);
+        for (const QVariant& entry : members) {
+            if (entry.typeId() != QMetaType::QVariantMap)
+                continue;
+            const auto member = TOContactsModel::initWithGroupMemberDic(entry.toMap());
+            if (!member)
+                continue;
+            groups.upDataToGroupMemberDataBaseWithContactModel(*member, groupId);
+        }
+        if (self && self->tableView())
+            self->tableView()->reloadData();
+    });
+}
+
+int TOChooseGroupsViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 1;
+}
+
+int TOChooseGroupsViewController::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return int(m_groups.size());
+}
+
+TableViewCell* TOChooseGroupsViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
+                                                                           const IndexPath& indexPath)
+{
+    auto* cell = dynamic_cast<TOGroupMemberCell*>(tableView->dequeueReusableCell(kChooseGroupCellId));
+    if (!cell)
+        cell = new TOGroupMemberCell(kChooseGroupCellId);
+    const auto group = m_groups.value(indexPath.row);
+    cell->setGroupArr(group ? TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(group->groupId)
+                            : QList<std::shared_ptr<TOContactsModel>>());
+    cell->setGroup(group);
+    return cell;
+}
+
+double TOChooseGroupsViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return 60;
+}
+
+void TOChooseGroupsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    const auto group = m_groups.value(indexPath.row);
+    if (!group)
+        return;
+    if (m_viewTag == QStringLiteral("红包")) {
+        auto* packet = new TOSendGroupRedPacketViewController;
+        packet->setPreaToId(group->groupId);
+        packet->setPushVC(true);
+        pushViewController(packet);
+    } else if (m_viewTag == QStringLiteral("Chat")) {
+        const QString sessionId = QStringLiteral("200000") + group->groupId;
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
+        std::shared_ptr<TOMessageListModel> session = rows.isEmpty() ? nullptr : rows.first();
+        if (!session) {
+            session = std::make_shared<TOMessageListModel>();
+            session->name = group->name;
+            session->destId = group->groupId;
+            session->headImg = group->headUrl;
+            session->fromType = QStringLiteral("2");
+            session->sessionId = sessionId;
+        }
+        auto* chat = new TOGroupChatViewController;
+        chat->setFromType(2);
+        chat->setDestId(group->groupId.toLongLong());
+        chat->setGroupName(group->name);
+        chat->setGroupModel(group);
+        chat->setPreSession(session);
+        chat->setHidesBottomBarWhenPushed(true);
+        if (navigationController())
+            navigationController()->pushViewController(chat, true);
+    }
+}

@@ -1,0 +1,116 @@
+// Rules of the group screens that need no server: grid entries, avatar tiles, spelled-out
+// counts, name rules, index order, row layout and the nickname rewrite of "groupsInfo".
+#include "TestSupport.h"
+
+#include "groups/TOAloneLineTextFieldViewController.h"
+#include "groups/TOCompanyGroupChatFooterView.h"
+#include "groups/TOCreatGroupViewController.h"
+#include "groups/TOGroupMemberCell.h"
+#include "groups/TOGroupMemberView.h"
+#include "groups/TOGroupModel.h"
+#include "groups/TOGroupNameViewController.h"
+#include "groups/TOGroupSituationFrameModel.h"
+
+#include <gtest/gtest.h>
+
+TEST(MemberGrid, EntriesFollowTheMemberCount)
+{
+    struct Case {
+        int members;
+        bool needAdd;
+        int entries;
+    };
+    const Case cases[] = {{4, true, 6}, {3, true, 4}, {2, true, 4}, {0, true, 2}, {5, false, 5}, {3, false, 3}, {0, false, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TOGroupMemberView::entryCount(c.members, c.needAdd), c.entries) << c.members << " " << c.needAdd;
+    const QSizeF item = TOGroupMemberView::itemSize();
+    EXPECT_DOUBLE_EQ(item.width(), (375.0 - 30) / 5);
+    EXPECT_DOUBLE_EQ(item.height(), (375.0 - 30) / 5 * 1.25 + 10);
+}
+
+TEST(GroupRow, AvatarTilesByMemberCount)
+{
+    EXPECT_TRUE(TOGroupMemberCell::tileFrames(0).isEmpty());
+    EXPECT_TRUE(TOGroupMemberCell::tileFrames(1).isEmpty());
+    EXPECT_TRUE(TOGroupMemberCell::tileFrames(2).isEmpty());
+    EXPECT_EQ(TOGroupMemberCell::tileFrames(3),
+              (QList<QRectF>{QRectF(12, 0, 21, 21), QRectF(0, 21, 21, 21), QRectF(22, 21, 21, 21)}));
+    const QList<QRectF> four{QRectF(0, 0, 21, 21), QRectF(0, 22, 21, 21), QRectF(22, 0, 21, 21), QRectF(22, 22, 21, 21)};
+    EXPECT_EQ(TOGroupMemberCell::tileFrames(4), four);
+    EXPECT_EQ(TOGroupMemberCell::tileFrames(9), four);
+}
+
+TEST(GroupFooter, CountsAreSpelledOut)
+{
+    struct Case {
+        qint64 count;
+        const char* locale;
+        const char* words;
+    };
+    const Case cases[] = {{1, "en", "one"}, {21, "en", "twenty-one"}, {3, "zh_Hans", "三"}, {12, "zh_Hans", "十二"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TOCompanyGroupChatFooterView::spellOut(c.count, QLatin1String(c.locale)), QString::fromUtf8(c.words));
+}
+
+TEST(GroupTexts, NameRulesInOrder)
+{
+    const QString tooLong = QStringLiteral("long");
+    struct Case {
+        QString text;
+        int max;
+        QString message;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("六个字的名字"), 6, {}},
+        {QStringLiteral("七个字的群名字"), 6, tooLong},
+        {QStringLiteral(" "), 6, QStringLiteral("内容不能有空格")},
+        {QStringLiteral(" ab"), 6, QStringLiteral("内容不能有空格")},
+        {QStringLiteral("a b"), 6, QStringLiteral("内容不能有空格")},
+        {QStringLiteral("ab "), 6, QStringLiteral("内容不能有空格")},
+        {QString(), 6, QStringLiteral("内容不能为空")},
+        {QStringLiteral("😀😀😀"), 6, {}},
+        {QStringLiteral("😀😀😀😀"), 6, tooLong},
+        {QStringLiteral("十个字的群昵称真长啊"), 10, {}},
+        {QStringLiteral("十一个字的群昵称太长了"), 10, tooLong},
+        {QStringLiteral("一二三四五六七八九😀"), 10, tooLong},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TOGroupNameViewController::ruleMessageFor(c.text, c.max, tooLong), c.message) << c.text.toStdString();
+}
+
+TEST(GroupTexts, IndexKeysPutHashFirstAndIgnoreCase)
+{
+    EXPECT_EQ(TOCreatGroupViewController::sortedKeys({QStringLiteral("Z"), QStringLiteral("a"), QStringLiteral("#"),
+                                                      QStringLiteral("B")}),
+              (QStringList{QStringLiteral("#"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("Z")}));
+}
+
+TEST(GroupTexts, TitleAndContentRowLayout)
+{
+    TOGroupSituationFrameModel frame;
+    frame.setGroupSituationModel({QStringLiteral("群公告"), QStringLiteral("周六早上八点在地铁站集合，带好水和干粮，不见不散。")},
+                                 375);
+    EXPECT_EQ(frame.titleFrame().topLeft(), QPointF(10, 15));
+    EXPECT_EQ(frame.titleFrame().height(), 21);
+    EXPECT_EQ(frame.contentFrame().top(), 46);
+    EXPECT_LE(frame.contentFrame().width(), 355);
+    EXPECT_GT(frame.contentFrame().height(), 20) << "the content wraps";
+    EXPECT_DOUBLE_EQ(frame.cellHeight(), frame.contentFrame().bottom() + 15);
+}
+
+TEST(GroupNickname, RewriteChangesOnlyTheMarkName)
+{
+    const QVariantList groups{
+        QVariantMap{{QStringLiteral("id"), 20001}, {QStringLiteral("name"), QStringLiteral("周末爬山群")},
+                    {QStringLiteral("memberNum"), 4}, {QStringLiteral("hifiVoice"), QStringLiteral("1")},
+                    {QStringLiteral("markName"), QStringLiteral("旧")}},
+        QVariantMap{{QStringLiteral("id"), QStringLiteral("20002")}, {QStringLiteral("markName"), QStringLiteral("别动")}},
+    };
+    const QVariantList out = TOAloneLineTextFieldViewController::rewriteGroupsInfo(groups, QStringLiteral("20001"),
+                                                                                   QStringLiteral("新昵称"));
+    ASSERT_EQ(out.size(), 2);
+    QVariantMap expected = groups.at(0).toMap();
+    expected.insert(QStringLiteral("markName"), QStringLiteral("新昵称"));
+    EXPECT_EQ(out.at(0).toMap(), expected);
+    EXPECT_EQ(out.at(1), groups.at(1));
+}

@@ -1,0 +1,541 @@
+// The group screens against the local server, signed in as demo01 (friends 10002 "小李", 10003,
+// 10006; 10004 blacklisted). Seed groups: 20001 "周末爬山群" owned by demo01 with 10002, 10003 and
+// 10006; 20002 "工作小组" owned by 10002 with demo01 and 10004.
+#include "ServerSuite.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
+#include "app/BaseViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "chat/TOGroupChatViewController.h"
+#include "contacts/TOContactsManager.h"
+#include "contacts/TOContactsModel.h"
+#include "groups/DeleteGroupMemberVC.h"
+#include "groups/TOAloneLineTextFieldViewController.h"
+#include "groups/TOChooseGroupsViewController.h"
+#include "groups/TOCreatGroupViewController.h"
+#include "groups/TOGroupMemberCell.h"
+#include "groups/TOGroupModel.h"
+#include "groups/TOGroupNameViewController.h"
+#include "groups/TOGroupSituationViewController.h"
+#include "groups/ToSetUpGroupMemberVC.h"
+#include "messaging/TOMessageListModel.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextField.h"
+#include "redpackets/TOSendGroupRedPacketViewController.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+std::shared_ptr<TOGroupModel> storedGroup(const QString& id)
+{
+    const auto rows = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(id);
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+QStringList memberIds(const QString& groupId)
+{
+    QStringList ids;
+    for (const auto& m : TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(groupId))
+        ids.append(m->contactId);
+    return ids;
+}
+
+class GroupScreens : public ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        const auto outcome = signIn(QStringLiteral("13800000001"));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+    }
+
+    NavigationController* show(ViewController* pushed)
+    {
+        auto* navigation = new RCDNavigationViewController(new BaseViewController);
+        showInWindow(navigation);
+        settle();
+        navigation->pushViewController(pushed, false);
+        settle();
+        return navigation;
+    }
+
+    static QJsonObject serverGroup(const QString& id)
+    {
+        for (const auto& g : s_server->control("GET", "state").toObject().value("groups").toArray())
+            if (Values::describe(g.toObject().value("id").toVariant()) == id)
+                return g.toObject();
+        return {};
+    }
+
+    static QStringList serverMembers(const QString& id)
+    {
+        QStringList ids;
+        for (const auto& m : serverGroup(id).value("members").toArray())
+            ids.append(QString::number(m.toObject().value("userId").toInteger()));
+        return ids;
+    }
+
+    void arm(const char* path, const QJsonObject& reply)
+    {
+        s_server->control("POST", "failNext",
+                          {{"path", QLatin1String(path)}, {"contentType", "application/json"}, {"body", reply}});
+    }
+
+    static void tapRow(TableView* table, int section, int row)
+    {
+        const IndexPath path = IndexPath::forRow(row, section);
+        table->scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
+        table->layoutIfNeeded();
+        QWidget* cell = table->cellForRowAtIndexPath(path);
+        ASSERT_NE(cell, nullptr);
+        tap(cell);
+        settle();
+    }
+
+    static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
+    // Toasts and timed messages take the touches while they are up.
+    static void waitForToasts()
+    {
+        waitUntil([] {
+            for (QWidget* hud : TOShowLoding::hudViews())
+                if (isShown(hud))
+                    return false;
+            return true;
+        }, 4000);
+        pump(1100);
+        settle();
+    }
+
+    TOGroupSituationViewController* openDetail(NavigationController*& navigation, const QString& groupId)
+    {
+        auto* page = new TOGroupSituationViewController;
+        page->setFromType(2);
+        page->setDestId(groupId.toLongLong());
+        page->setSessionId(QStringLiteral("200000") + groupId);
+        navigation = show(page);
+        waitUntil([&] { return !page->groupMemberArray().isEmpty(); }, 8000);
+        settle();
+        return page;
+    }
+};
+
+TEST_F(GroupScreens, CreatingNeedsThreeFriendsAndStoresTheGroupMuted)
+{
+    auto* picker = new TOCreatGroupViewController;
+    picker->setTitle(AppLocalizedString(QStringLiteral("选择联系人")));
+    NavigationController* navigation = show(picker);
+    ASSERT_FALSE(picker->isAddMode());
+    QStringList listed;
+    for (const auto& section : picker->contactsDic())
+        for (const auto& person : section)
+            listed.append(person->contactId);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")}))
+        << "the blacklisted friend is not offered";
+
+    // Tick every friend from the last section up, so the ids go in ticking order.
+    QList<IndexPath> order;
+    for (int s = picker->numberOfSectionsInTableView(picker->tableView()) - 1; s >= 0; --s)
+        for (int r = 0; r < picker->tableViewNumberOfRowsInSection(picker->tableView(), s); ++r)
+            order.append(IndexPath::forRow(r, s));
+    ASSERT_EQ(order.size(), 3);
+    tapRow(picker->tableView(), order[0].section, order[0].row);
+    tapRow(picker->tableView(), order[0].section, order[0].row);
+    EXPECT_TRUE(picker->selectedArray().isEmpty()) << "a second tap unticks";
+    tapRow(picker->tableView(), order[0].section, order[0].row);
+    tapRow(picker->tableView(), order[1].section, order[1].row);
+    EXPECT_EQ(picker->totalMember()->text(), QStringLiteral("2") + AppLocalizedString(QStringLiteral("人")));
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    settle();
+    EXPECT_TRUE(toastShown(QStringLiteral("群成员数量不能小于三人")));
+    screenshot(QStringLiteral("groups_picker_two_ticked"));
+    waitForToasts();
+    tapRow(picker->tableView(), order[2].section, order[2].row);
+    QStringList expectedIds;
+    for (const auto& p : order)
+        expectedIds.append(picker->contactsDic().value(picker->indexPathArray().value(p.section)).value(p.row)->contactId);
+    EXPECT_EQ(picker->allSelectedID(), expectedIds.join(QLatin1Char(',')));
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    settle();
+    auto* setUp = dynamic_cast<ToSetUpGroupMemberVC*>(navigation->topViewController());
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_EQ(setUp->selectedArray(), picker->selectedArray());
+    EXPECT_EQ(textOf(findByName(QStringLiteral("setUpCount"))), QStringLiteral("3人"));
+
+    // Empty name first.
+    tap(findByName(QStringLiteral("setUpCreate")));
+    settle();
+    EXPECT_TRUE(toastShown(QStringLiteral("请输入新的群名称")));
+    waitForToasts();
+    setUp->groupNameTextF()->setText(QStringLiteral("新群"));
+    tap(setUp->switchBtn());
+    ASSERT_TRUE(setUp->switchBtn()->isOn());
+    // The remove screen hands back its list: the typed name and the switch stay.
+    NotificationCenter::defaultCenter().post(QStringLiteral("memberArrayChangedNoti"),
+                                             QVariant::fromValue(setUp->selectedArray()));
+    settle();
+    EXPECT_EQ(setUp->groupNameTextF()->text(), QStringLiteral("新群"));
+    EXPECT_TRUE(setUp->switchBtn()->isOn());
+    screenshot(QStringLiteral("groups_set_up"));
+
+    tap(findByName(QStringLiteral("setUpCreate")));
+    ASSERT_TRUE(waitUntil([&] { return !setUp->createdGroupId().isEmpty(); }, 8000));
+    const QString id = setUp->createdGroupId();
+    ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
+    EXPECT_EQ(serverMembers(id), QStringList{QStringLiteral("10001")} + expectedIds);
+    ASSERT_TRUE(waitUntil([&] { return memberIds(id).size() == 4; }, 8000));
+    ASSERT_NE(storedGroup(id), nullptr);
+    EXPECT_EQ(storedGroup(id)->receiveTip, QStringLiteral("0")) << "created muted, stored muted";
+}
+
+TEST_F(GroupScreens, RefusedMuteKeepsTheGroupAndNeverCreatesTwice)
+{
+    auto* setUp = new ToSetUpGroupMemberVC;
+    QList<std::shared_ptr<TOContactsModel>> people;
+    for (const QString& id : {QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")})
+        people.append(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id).first());
+    setUp->setSelectedArray(people);
+    NavigationController* navigation = show(setUp);
+    setUp->groupNameTextF()->setText(QStringLiteral("又一群"));
+    const int groupsBefore = int(s_server->control("GET", "state").toObject().value("groups").toArray().size());
+    arm("/chat/setIgonre", {{"code", 0}, {"data", "no"}});
+    tap(findByName(QStringLiteral("setUpCreate")));
+    ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("消息免打扰设置失败")); }, 8000));
+    const QString id = setUp->createdGroupId();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return storedGroup(id) != nullptr; }));
+    EXPECT_EQ(navigation->topViewController(), setUp);
+    waitForToasts();
+    tap(findByName(QStringLiteral("setUpCreate")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
+    EXPECT_EQ(s_server->control("GET", "state").toObject().value("groups").toArray().size(), groupsBefore + 1);
+}
+
+TEST_F(GroupScreens, DetailPageShowsTheGroupAndTheOwnerRenamesIt)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20001"));
+    ASSERT_EQ(page->groupMemberArray().size(), 4);
+    ASSERT_NE(page->groupModel(), nullptr);
+    EXPECT_EQ(page->groupMemberView()->contentArray().size(), 4);
+    EXPECT_EQ(page->groupMemberView()->groupMemberCollectionView()->numberOfItemsInSection(0), 6);
+    // The members came from the server on this first visit: the caption counts them from the next refresh.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS"));
+    settle();
+    EXPECT_EQ(page->seeAllMemberBtn()->title(),
+              AppLocalizedString(QStringLiteral("共")) + QStringLiteral("4") + AppLocalizedString(QStringLiteral("人")) + QStringLiteral(">"));
+    EXPECT_NE(findByText(QStringLiteral("周末爬山群")), nullptr);
+    EXPECT_NE(findByText(QStringLiteral("小李")), nullptr) << "a friend shows by his remark";
+    screenshot(QStringLiteral("groups_detail"));
+
+    // QR card: the payload reads back from the screen.
+    tapRow(page->tableView(), 0, 1);
+    ASSERT_NE(page->codeView(), nullptr);
+    const QString shot = screenshot(QStringLiteral("groups_detail_qr"));
+    QImage image(shot);
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    const auto read = ZXing::ReadBarcode({image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                                          int(image.bytesPerLine())});
+    ASSERT_TRUE(read.isValid());
+    EXPECT_EQ(QString::fromStdWString(read.text()), QStringLiteral("b_20001"));
+    tap(findByName(QStringLiteral("groupCodeCard")));
+    settle();
+    EXPECT_EQ(page->codeView(), nullptr) << "a tap on the card closes it";
+
+    tapRow(page->tableView(), 0, 0);
+    auto* rename = dynamic_cast<TOGroupNameViewController*>(navigation->topViewController());
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->changeGroupNameFiled()->text(), QStringLiteral("周末爬山群"));
+    rename->changeGroupNameFiled()->setText(QStringLiteral("七个字的群名字"));
+    tap(findByName(QStringLiteral("groupNameSave")));
+    settle();
+    EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("群名称不能超过6个字符"))), nullptr);
+    screenshot(QStringLiteral("groups_rename_too_long"));
+    tap(findByText(AppLocalizedString(QStringLiteral("确定"))));
+    settle();
+    QObject owner;
+    QString announced;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"),
+                                                    [&](const Notification& n) { announced = n.userInfo.value("name").toString(); });
+    rename->changeGroupNameFiled()->setText(QStringLiteral("山友"));
+    tap(findByName(QStringLiteral("groupNameSave")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == page; }, 5000));
+    EXPECT_EQ(announced, QStringLiteral("山友"));
+    EXPECT_EQ(serverGroup(QStringLiteral("20001")).value("name").toString(), QStringLiteral("山友"));
+    EXPECT_EQ(storedGroup(QStringLiteral("20001"))->name, QStringLiteral("山友"));
+    settle();
+    EXPECT_NE(findByText(QStringLiteral("山友")), nullptr) << "the page follows the rename";
+}
+
+TEST_F(GroupScreens, OthersCannotRenameAndTheLastMemberViewShowsEveryone)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20002"));
+    ASSERT_EQ(page->groupMemberArray().size(), 3);
+    EXPECT_EQ(page->groupMemberView()->groupMemberCollectionView()->numberOfItemsInSection(0), 4);
+    tapRow(page->tableView(), 0, 0);
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_TRUE(toastShown(QStringLiteral("不是群主不能修改群名称")));
+    waitForToasts();
+    tap(page->seeAllMemberBtn());
+    settle();
+    EXPECT_EQ(navigation->topViewController()->title(), AppLocalizedString(QStringLiteral("群成员")));
+    screenshot(QStringLiteral("groups_member_list"));
+}
+
+TEST_F(GroupScreens, OwnerRemovesMembersUntilThreeAreLeft)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20001"));
+    ASSERT_EQ(page->groupMemberArray().size(), 4);
+    // The remove entry follows the add entry.
+    page->groupMemberViewBeCollection(IndexPath::forItem(5, 0));
+    settle();
+    auto* remove = dynamic_cast<DeleteGroupMemberVC*>(navigation->topViewController());
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(remove->isDeleteGroupMember());
+    screenshot(QStringLiteral("groups_remove_members"));
+    int refreshes = 0;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_GROUPS"),
+                                                    [&](const Notification&) { ++refreshes; });
+    const int target = int(remove->selectedArray().indexOf(
+        *std::find_if(remove->selectedArray().begin(), remove->selectedArray().end(),
+                      [](const auto& m) { return m->contactId == QStringLiteral("10003"); })));
+    // Refusals close the dialog with their message and change nothing.
+    struct Refusal {
+        int code;
+        const char* message;
+    };
+    for (const Refusal r : {Refusal{-2, "非群主不能删除群成员"}, Refusal{-3, "该群数量还剩三人不能再删了"}, Refusal{7, "删除失败"}}) {
+        remove->deleteMember(target);
+        ASSERT_NE(remove->coverView(), nullptr);
+        arm("/chat/deleteGroupMember", {{"code", r.code}, {"data", "x"}});
+        tap(findByName(QStringLiteral("removeConfirm")));
+        ASSERT_TRUE(waitUntil([&] { return remove->coverView() == nullptr; }, 5000)) << r.code;
+        EXPECT_NE(findByText(QString::fromUtf8(r.message)), nullptr) << r.code;
+        EXPECT_EQ(remove->selectedArray().size(), 4);
+        waitForToasts();
+    }
+    remove->deleteMember(target);
+    screenshot(QStringLiteral("groups_remove_confirm"));
+    tap(findByName(QStringLiteral("removeCancel")));
+    settle();
+    EXPECT_EQ(remove->coverView(), nullptr);
+    EXPECT_EQ(serverMembers(QStringLiteral("20001")).size(), 4);
+
+    remove->deleteMember(target);
+    tap(findByName(QStringLiteral("removeConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return remove->selectedArray().size() == 3; }, 5000));
+    EXPECT_EQ(refreshes, 1) << "every removal tells the screens at once";
+    EXPECT_FALSE(memberIds(QStringLiteral("20001")).contains(QStringLiteral("10003")));
+    EXPECT_FALSE(serverMembers(QStringLiteral("20001")).contains(QStringLiteral("10003")));
+    settle();
+    EXPECT_EQ(textOf(findByName(QStringLiteral("removeMembersCount"))), QStringLiteral("3人"));
+    remove->deleteMember(0);
+    settle();
+    EXPECT_EQ(remove->coverView(), nullptr);
+    EXPECT_TRUE(toastShown(QStringLiteral("群成员数量不能小于三人")));
+    // Leaving by the back button: the page already shows three.
+    navigation->popViewController(false);
+    settle();
+    EXPECT_EQ(page->groupMemberArray().size(), 3);
+}
+
+TEST_F(GroupScreens, NicknameEditorChecksAndWritesEverywhere)
+{
+    UserDefaults::standard().setObject(QVariantList{QVariantMap{{QStringLiteral("id"), 20001},
+                                                                {QStringLiteral("memberNum"), 4},
+                                                                {QStringLiteral("name"), QStringLiteral("周末爬山群")}}},
+                                       QStringLiteral("groupsInfo"));
+    auto* editor = new TOAloneLineTextFieldViewController;
+    editor->setTitle(AppLocalizedString(QStringLiteral("修改群昵称")));
+    editor->setGroupId(QStringLiteral("20001"));
+    NavigationController* navigation = show(editor);
+    struct Bad {
+        QString text;
+        QString message;
+    };
+    for (const Bad& bad : {Bad{QStringLiteral("a b"), QStringLiteral("内容不能有空格")}, Bad{QString(), QStringLiteral("内容不能为空")},
+                           Bad{QStringLiteral("十一个字的群昵称太长了"), QStringLiteral("群名称不能超过10个字符")}}) {
+        editor->titleTF()->setText(bad.text);
+        tap(findByName(QStringLiteral("nicknameSave")));
+        settle();
+        EXPECT_NE(findByText(AppLocalizedString(bad.message)), nullptr) << bad.text.toStdString();
+        tap(findByText(AppLocalizedString(QStringLiteral("确定"))));
+        settle();
+    }
+    editor->titleTF()->setText(QStringLiteral("安娜"));
+    screenshot(QStringLiteral("groups_nickname_editor"));
+    tap(findByName(QStringLiteral("nicknameSave")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != editor; }, 5000));
+    const auto me = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(
+        QStringLiteral("20001"), QStringLiteral("10001"));
+    if (!me.isEmpty()) {
+        EXPECT_EQ(me.first()->markName, QStringLiteral("安娜"));
+    }
+    const QVariantMap entry = UserDefaults::standard().objectForKey(QStringLiteral("groupsInfo")).toList().value(0).toMap();
+    EXPECT_EQ(entry.value(QStringLiteral("markName")).toString(), QStringLiteral("安娜"));
+    EXPECT_EQ(entry.value(QStringLiteral("memberNum")).toInt(), 4) << "other keys stay";
+    const auto members = serverGroup(QStringLiteral("20001")).value("members").toArray();
+    EXPECT_EQ(members.at(0).toObject().value("markName").toString(), QStringLiteral("安娜"));
+}
+
+TEST_F(GroupScreens, QuittingRemovesTheGroupAndReturnsToTheRoot)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20002"));
+    ASSERT_NE(storedGroup(QStringLiteral("20002")), nullptr);
+    page->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(1, 3), TableViewScrollPosition::Top, false);
+    settle();
+    screenshot(QStringLiteral("groups_detail_bottom"));
+    ASSERT_TRUE(isShown(page->delteBtn()));
+    tap(page->delteBtn());
+    settle();
+    screenshot(QStringLiteral("groups_quit_confirm"));
+    tap(findByName(QStringLiteral("sureBtn")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 5000));
+    EXPECT_EQ(storedGroup(QStringLiteral("20002")), nullptr);
+    EXPECT_FALSE(serverMembers(QStringLiteral("20002")).contains(QStringLiteral("10001")));
+}
+
+TEST_F(GroupScreens, PickerListsGroupsAndOpensWhatItsTagSays)
+{
+    struct Case {
+        QString tag;
+        bool chat;
+    };
+    for (const Case& c : {Case{QStringLiteral("Chat"), true}, Case{QStringLiteral("红包"), false}}) {
+        auto* picker = new TOChooseGroupsViewController;
+        picker->setViewTag(c.tag);
+        NavigationController* navigation = show(picker);
+        ASSERT_EQ(picker->groups().size(), 2);
+        ASSERT_TRUE(waitUntil([&] { return !memberIds(QStringLiteral("20001")).isEmpty() &&
+                                           !memberIds(QStringLiteral("20002")).isEmpty(); }, 8000));
+        settle();
+        auto* cell = dynamic_cast<TOGroupMemberCell*>(picker->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_NE(cell, nullptr);
+        const int members = int(memberIds(picker->groups().first()->groupId).size());
+        EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("(%1 人)").arg(members));
+        EXPECT_EQ(cell->headerImage()->findChildren<ImageView*>().size(), qMin(members, 4));
+        if (c.chat)
+            screenshot(QStringLiteral("groups_picker"));
+        tapRow(picker->tableView(), 0, 0);
+        if (c.chat) {
+            auto* chat = dynamic_cast<TOGroupChatViewController*>(navigation->topViewController());
+            ASSERT_NE(chat, nullptr);
+            EXPECT_EQ(chat->groupName(), picker->groups().first()->name);
+            EXPECT_EQ(chat->preSession()->sessionId, QStringLiteral("200000") + picker->groups().first()->groupId);
+        } else {
+            auto* packet = dynamic_cast<TOSendGroupRedPacketViewController*>(navigation->topViewController());
+            ASSERT_NE(packet, nullptr);
+            EXPECT_EQ(packet->preaToId(), picker->groups().first()->groupId);
+            EXPECT_TRUE(packet->pushVC());
+        }
+        resetScreen();
+    }
+}
+
+TEST_F(GroupScreens, AddModeOffersNonMembersAndCopiesNoRemark)
+{
+    TOSQDBContactsDataModel::sharedInstance().updateRemarkWithUid(QStringLiteral("10003"), QStringLiteral("小王"));
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20002"));
+    page->groupMemberViewBeCollection(IndexPath::forItem(3, 0));
+    settle();
+    auto* picker = dynamic_cast<TOCreatGroupViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isAddMode());
+    QStringList listed;
+    for (const auto& section : picker->contactsDic())
+        for (const auto& person : section)
+            listed.append(person->contactId);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("10003"), QStringLiteral("10006")}));
+    screenshot(QStringLiteral("groups_add_members"));
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    settle();
+    EXPECT_TRUE(toastShown(QStringLiteral("您还未选择群成员哦")));
+    waitForToasts();
+    for (int s = 0; s < picker->indexPathArray().size(); ++s)
+        for (int r = 0; r < picker->tableViewNumberOfRowsInSection(picker->tableView(), s); ++r)
+            if (picker->contactsDic().value(picker->indexPathArray().at(s)).at(r)->contactId == QStringLiteral("10003"))
+                tapRow(picker->tableView(), s, r);
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == page; }, 5000));
+    EXPECT_TRUE(serverMembers(QStringLiteral("20002")).contains(QStringLiteral("10003")));
+    ASSERT_TRUE(waitUntil([&] { return page->groupMemberArray().size() == 4; }, 5000));
+    const auto added = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(
+        QStringLiteral("20002"), QStringLiteral("10003"));
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_TRUE(added.first()->markName.isEmpty()) << "the user's remark is not the member's group nickname";
+}
+
+TEST_F(GroupScreens, NoticesKeepOpenScreensAndListsInStep)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20001"));
+    ASSERT_EQ(page->groupMemberArray().size(), 4);
+    QObject owner;
+    QVariantMap renamed;
+    int quits = 0;
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"),
+                       [&](const Notification& n) { renamed = n.userInfo; });
+    center.addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_QUITGROUPS"), [&](const Notification&) { ++quits; });
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+
+    // Another member's nickname: the page redraws with it.
+    store.upDateGroupMemberDataWithGroupNameChangeDic({{QStringLiteral("destId"), QStringLiteral("20001")},
+                                                       {QStringLiteral("fromId"), QStringLiteral("10003")},
+                                                       {QStringLiteral("content"), QStringLiteral("佳琪")}});
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& m : page->groupMemberArray())
+            if (m->contactId == QStringLiteral("10003"))
+                return m->markName == QStringLiteral("佳琪");
+        return false;
+    }));
+    // A rename made elsewhere: the name row and an open chat follow.
+    int renameResult = 0;
+    TOContactsManager::updateGroupRemarkWithGroupId(QStringLiteral("20001"), QStringLiteral("新名字"),
+                                                    [&](int result, const QVariant&) { renameResult = result; });
+    ASSERT_TRUE(waitUntil([&] { return renameResult != 0; }));
+    ASSERT_EQ(renameResult, 1);
+    store.uploadGroupDataWithGroupNameChangeDic({{QStringLiteral("destId"), QStringLiteral("20001")}});
+    ASSERT_TRUE(waitUntil([&] { return !renamed.isEmpty(); }));
+    EXPECT_EQ(renamed.value(QStringLiteral("name")).toString(), QStringLiteral("新名字"));
+    EXPECT_EQ(renamed.value(QStringLiteral("groupId")).toString(), QStringLiteral("20001"));
+    settle();
+    EXPECT_EQ(page->groupModel()->name, QStringLiteral("新名字"));
+    // A member who left and then the user himself removed by the owner.
+    store.delGroupMemberDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")}, {QStringLiteral("fromId"), QStringLiteral("10006")}});
+    ASSERT_TRUE(waitUntil([&] { return page->groupMemberArray().size() == 3; }));
+    store.delGroupMemberDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")}, {QStringLiteral("fromId"), QStringLiteral("10001")}});
+    ASSERT_TRUE(waitUntil([&] { return quits == 1; }));
+    EXPECT_EQ(storedGroup(QStringLiteral("20001")), nullptr) << "the group leaves the user's lists";
+    EXPECT_TRUE(memberIds(QStringLiteral("20001")).isEmpty());
+}
+
+}  // namespace
