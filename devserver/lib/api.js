@@ -10,6 +10,8 @@ const { createAccountApi } = require('./api-account');
 const { createChatApi } = require('./api-chat');
 const { createFriendsApi } = require('./api-friends');
 const { createWalletApi } = require('./api-wallet');
+// moments
+const { createMomentsApi } = require('./api-moments');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -320,6 +322,8 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createFriendsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createWalletApi({ state, log, ok, fail, requireUser }));
+  // moments (after friends: its album call replaces the strip-only one)
+  Object.assign(handlers, createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 
