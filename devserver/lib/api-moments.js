@@ -166,7 +166,7 @@ function createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     return post && canSee(user.id, post.userId) ? post : null;
   }
 
-  return {
+  const handlers = {
     async '/feed/getFeed'({ req, fields }) {
       const user = requireUser(req, fields);
       const n = pageNumber(fields.pageNo);
@@ -318,6 +318,17 @@ function createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       return ok({ info: '发布成功', feedId: post.feedId });
     },
   };
+
+  // Each call's path and fields are kept (the last 100) for tests to read through the control.
+  for (const [path, handler] of Object.entries(handlers)) {
+    handlers[path] = (request) => {
+      const log = (state.data.momentsRequests ??= []);
+      log.push({ path, fields: { ...request.fields } });
+      if (log.length > 100) log.splice(0, log.length - 100);
+      return handler(request);
+    };
+  }
+  return handlers;
 }
 
 // Control routes. "moments/posts" {posts: [{userId, text, images, createTime, comments: [{userId, replyUserId,
@@ -350,6 +361,7 @@ function createMomentsControl({ state, userOf }) {
   const SAMPLE = '今天天气很好我们一起去公园散步看到很多花开了心情愉快朋友们周末见';
 
   return {
+    'GET moments/requests': () => ({ requests: state.data.momentsRequests ?? [] }),
     'POST moments/posts': (body) => {
       const m = momentsOf(state);
       const at = nowMs();
