@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controllers/ViewController.h"
 #include "moments/BRCommentUserModel.h"
 #include "moments/BRFeedCommentModel.h"
 
@@ -7,7 +8,6 @@
 #include <QRectF>
 #include <QString>
 
-class ViewController;
 
 // One comment row's layout, in the feed form (one line "name: text" or "name 回复 name: text")
 // or, when the controller is the post detail screen, the post-detail form (avatar, name line,

@@ -2,6 +2,7 @@
 
 #include "app/StringBRDateFormatter.h"
 #include "app/TextMeasure.h"
+#include "moments/BRFieldCommentFrame.h"
 #include "moments/CirclePhotoView.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
@@ -11,6 +12,8 @@
 void BRFieldFrameModal::setField(std::shared_ptr<BRFieldMessageModel> field)
 {
     m_field = std::move(field);
+    m_commentFrames.clear();
+    m_commentFramesBuilt = false;
     const double w = Screen::bounds().width();
     const BRFieldMessageModel empty;
     const BRFieldMessageModel& post = m_field ? *m_field : empty;
@@ -49,4 +52,18 @@ void BRFieldFrameModal::setField(std::shared_ptr<BRFieldMessageModel> field)
 
     backViewF = QRectF(0, 0, w, timeLabelF.bottom() + 10);
     cellHeight = backViewF.bottom() + 10;
+}
+
+const QList<std::shared_ptr<BRFieldCommentFrame>>& BRFieldFrameModal::commentFrames() const
+{
+    if (!m_commentFramesBuilt && m_field) {
+        m_commentFrames.reserve(m_field->imFeedComments.size());
+        for (const BRFeedCommentModel& comment : m_field->imFeedComments) {
+            auto frame = std::make_shared<BRFieldCommentFrame>();
+            frame->setComment(comment);
+            m_commentFrames.append(frame);
+        }
+    }
+    m_commentFramesBuilt = true;
+    return m_commentFrames;
 }

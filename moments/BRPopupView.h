@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/WBPopOverView.h"
+#include "platform/ui/kernel/Control.h"
 #include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 #include <QStringList>
 
 class BRPopupView;
-class Control;
-class WBPopOverView;
 
 class BRPopupDelegate {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/View.h"
 
 #include <QList>
@@ -7,8 +9,6 @@
 #include <QSizeF>
 #include <QStringList>
 
-class ImageView;
-class ViewController;
 
 // The photo grid of a post: (W − 40) / 3 squares with 10-point gaps, 2 columns for exactly four
 // photos, else 3; a tap opens the photo browser at that photo over fromController.

@@ -203,6 +203,7 @@ void XHInputView::keyboardWillAppear(const QVariantMap& userInfo)
         return;
     const QRectF keyboard = userInfo.value(QStringLiteral("UIKeyboardFrameEndUserInfoKey")).toRectF();
     g_inputKeyboardDuration = userInfo.value(QStringLiteral("UIKeyboardAnimationDurationUserInfoKey")).toDouble();
+    m_riding = true;
     View* backdrop = bgView();
     backdrop->show();
     backdrop->raise();
@@ -221,8 +222,10 @@ void XHInputView::keyboardWillAppear(const QVariantMap& userInfo)
 
 void XHInputView::keyboardWillDisappear()
 {
-    if (!isEditing())
+    // The text view has already given up the keyboard: the box that rode on it goes with it.
+    if (!m_riding)
         return;
+    m_riding = false;
     const QRectF current = frame();
     const QRectF target(current.x(), Screen::bounds().height(), current.width(), current.height());
     QPointer<View> backdrop = m_bgView;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/text/TextView.h"
 
@@ -10,8 +12,6 @@
 
 #include <functional>
 
-class Button;
-class Label;
 class XHInputView;
 
 class XHInputViewDelagete {
@@ -95,4 +95,5 @@ private:
     QRectF m_textViewFrameDefault;
     double m_keyboardTop = 0;
     bool m_adjusting = false;
+    bool m_riding = false;  // on the keyboard now
 };

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "translation/ZLPhotoPickerBrowserPhoto.h"
 
 #include <QList>
 #include <QPointer>
 
-class ImageView;
-class Label;
-class Button;
 
 // The full-screen photo browser: one photo at a time on black, "n/total" at the top, a swipe
 // goes to the neighbour, a tap closes it. Its text-recognition button can be hidden.
