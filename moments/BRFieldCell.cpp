@@ -20,6 +20,8 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kFieldCellBlue(0, 175, 240);
@@ -145,7 +147,9 @@ void BRFieldCell::setFieldFrame(const std::shared_ptr<BRFieldFrameModal>& fieldF
     }
     m_nameLabel->setTitle(name);
 
-    Geometry::setFrame(m_contentLabel, f.contentLabelF);
+    QRectF textFrame = f.contentLabelF;
+    textFrame.setWidth(std::max(textFrame.width(), f.backViewF.width() - 20));
+    Geometry::setFrame(m_contentLabel, textFrame);
     if (field.feedText.isNull())
         field.feedText = QStringLiteral("");
     AttributedString text(field.feedText);

@@ -12,6 +12,8 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/RichLabel.h"
 
+#include <algorithm>
+
 namespace {
 
 // The line with the base attributes and the first occurrence of each name in black.
@@ -110,7 +112,10 @@ void BRFieldCommentCell::setCommentFrame(const std::shared_ptr<BRFieldCommentFra
     m_iconView->setVisible(detail);
     m_titleL->setVisible(detail);
     if (!detail) {
-        Geometry::setFrame(m_contentLabel, f.contentLabelF);
+        // The measured width, widened to the line's room so that rounding never cuts the line.
+        QRectF line = f.contentLabelF;
+        line.setWidth(std::max(line.width(), f.backViewF.width() - 20));
+        Geometry::setFrame(m_contentLabel, line);
         m_contentLabel->setAttributedText(commentCellLine(BRFieldCommentFrame::lineText(c), m_persons));
         commentCellRuns(m_contentLabel, m_persons);
         return;
