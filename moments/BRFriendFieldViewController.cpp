@@ -42,7 +42,7 @@
 #include "storage/FriendFieldData.h"
 #include "storage/TOSQDBContactsDataModel.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -230,69 +230,80 @@ void BRFriendFieldViewController::getFriendFieldWithPage(int page, std::function
     QPointer<BRFriendFieldViewController> self(this);
     BRFieldManager::sharedManager().getFieldListWithPage(page, [self, page, finishBlock](int, const QVariant& data) {
         Dispatch::asyncMain([self, page, finishBlock, data] {
-            if (!self || !self->m_tableView)
-                return;
-            TableView* table = self->m_tableView;
-            auto finish = [&] {
-                if (finishBlock)
-                    finishBlock();
-            };
-            if (data.typeId() == QMetaType::QVariantMap) {
-                const BRFieldModel model = BRFieldModel::modelWithDictionary(data.toMap());
-                if (model.list.isEmpty()) {
-                    table->refreshHeader()->endRefreshing();
-                    finish();
-                    return;
-                }
-                QList<std::shared_ptr<BRFieldFrameModal>> frames;
-                for (const auto& post : model.list) {
-                    auto frame = std::make_shared<BRFieldFrameModal>();
-                    frame->setField(post);
-                    frames.append(frame);
-                }
-                if (page <= 1) {
-                    self->m_datas = frames;
-                } else {
-                    // A page asked again replaces the posts it holds; no post is listed twice.
-                    for (const auto& frame : frames) {
-                        const int at = self->sectionOfFeed(frame->field()->feedId);
-                        if (at >= 0)
-                            self->m_datas[at] = frame;
-                        else
-                            self->m_datas.append(frame);
-                    }
-                    self->m_page = std::max(self->m_page, page);
-                }
-                table->reloadData();
-                finish();
-                if (model.list.size() < kPageSize)
-                    table->loadMoreFooter()->endRefreshingWithNoMoreData();
-                else
-                    table->loadMoreFooter()->resetNoMoreData();
-                FriendFieldData::sharedInstance().addFriendFieldDataWithlist(
-                    data.toMap().value(QStringLiteral("list")).toList());
-                return;
-            }
-            // No answer: the cache stands in for the first page only.
-            if (page > 1) {
-                finish();
-                return;
-            }
-            QList<std::shared_ptr<BRFieldFrameModal>> frames;
-            for (const QVariant& stored : FriendFieldData::sharedInstance().getAllFriendFileds()) {
-                auto frame = std::make_shared<BRFieldFrameModal>();
-                frame->setField(BRFieldMessageModel::modelWithDictionary(stored.toMap()));
-                frames.append(frame);
-            }
-            self->m_datas = frames;
-            table->reloadData();
-            finish();
-            if (frames.size() < kPageSize)
-                table->loadMoreFooter()->endRefreshingWithNoMoreData();
-            else
-                table->loadMoreFooter()->resetNoMoreData();
+            if (self)
+                self->handlePage(page, data, finishBlock);
         });
     });
+}
+
+void BRFriendFieldViewController::handlePage(int page, const QVariant& data, const std::function<void()>& finishBlock)
+{
+    if (!m_tableView)
+        return;
+    TableView* table = m_tableView;
+    auto finish = [&] {
+        if (finishBlock)
+            finishBlock();
+    };
+    if (data.typeId() == QMetaType::QVariantMap) {
+        const BRFieldModel model = BRFieldModel::modelWithDictionary(data.toMap());
+        if (model.list.isEmpty()) {
+            table->refreshHeader()->endRefreshing();
+            finish();
+            return;
+        }
+        QList<std::shared_ptr<BRFieldFrameModal>> frames;
+        frames.reserve(model.list.size());
+        for (const auto& post : model.list) {
+            auto frame = std::make_shared<BRFieldFrameModal>();
+            frame->setField(post);
+            frames.append(frame);
+        }
+        if (page <= 1) {
+            m_datas = frames;
+        } else {
+            // A page asked again replaces the posts it holds; no post is listed twice.
+            QHash<QString, int> sections;
+            for (int i = 0; i < m_datas.size(); ++i)
+                sections.insert(m_datas.at(i)->field()->feedId, i);
+            for (const auto& frame : frames) {
+                const auto at = sections.constFind(frame->field()->feedId);
+                if (at != sections.constEnd()) {
+                    m_datas[*at] = frame;
+                } else {
+                    sections.insert(frame->field()->feedId, int(m_datas.size()));
+                    m_datas.append(frame);
+                }
+            }
+            m_page = std::max(m_page, page);
+        }
+        table->reloadData();
+        finish();
+        if (model.list.size() < kPageSize)
+            table->loadMoreFooter()->endRefreshingWithNoMoreData();
+        else
+            table->loadMoreFooter()->resetNoMoreData();
+        FriendFieldData::sharedInstance().addFriendFieldDataWithlist(data.toMap().value(QStringLiteral("list")).toList());
+        return;
+    }
+    // No answer: the cache stands in for the first page only.
+    if (page > 1) {
+        finish();
+        return;
+    }
+    QList<std::shared_ptr<BRFieldFrameModal>> frames;
+    for (const QVariant& stored : FriendFieldData::sharedInstance().getAllFriendFileds()) {
+        auto frame = std::make_shared<BRFieldFrameModal>();
+        frame->setField(BRFieldMessageModel::modelWithDictionary(stored.toMap()));
+        frames.append(frame);
+    }
+    m_datas = frames;
+    table->reloadData();
+    finish();
+    if (frames.size() < kPageSize)
+        table->loadMoreFooter()->endRefreshingWithNoMoreData();
+    else
+        table->loadMoreFooter()->resetNoMoreData();
 }
 
 void BRFriendFieldViewController::loadNewData()

@@ -44,6 +44,8 @@ public:
 
     // Loading (the list changes only here and through the per-post updates below).
     void getFriendFieldWithPage(int page, std::function<void()> finishBlock);
+    // What a page's answer does (data: the reply's "data"; none when the request failed).
+    void handlePage(int page, const QVariant& data, const std::function<void()>& finishBlock);
     void loadNewData();
     void loadMoreData();
     void refreshFriendField();
