@@ -16,10 +16,11 @@ const MAX_ALBUM_PHOTOS = 50;
 const PRAISE_NOTICE = 37;
 const COMMENT_NOTICE = 38;
 
-// Demo posts among the demo friends: [author, text, photo count, minutes ago, comments, praisers].
+// Demo posts among the demo friends: [author, text, photo count, minutes ago, comments, praisers]. demo02's
+// post has no photos: his album strip stays empty unless a test stores one.
 const SEED_POSTS = [
-  [10002, '周末去爬山，山顶的风景太好了！', 3, 90, [[10001, 0, '真羡慕，下次叫上我'], [10002, 10001, '好啊，一起去']], [10001, 10003]],
-  [10003, '今天做了一道新菜，味道还不错。', 1, 300, [], [10002]],
+  [10002, '周末去爬山，山顶的风景太好了！', 0, 90, [[10001, 0, '真羡慕，下次叫上我'], [10002, 10001, '好啊，一起去']], [10001, 10003]],
+  [10003, '今天做了一道新菜，味道还不错。', 3, 300, [], [10002]],
   [10001, '新的一周，加油！', 0, 1500, [[10003, 0, '加油加油']], []],
   [10006, 'Coffee and code on a rainy morning.', 4, 2900, [], [10001]],
 ];
