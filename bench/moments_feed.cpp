@@ -149,6 +149,7 @@ void BM_Feed_ScrollOneScreen(benchmark::State& state)
     }
     waitUntil([] { return ImageCache::sharedInstance().activeDownloads() == 0; }, 15000);
     std::vector<double> times;
+    std::vector<std::pair<double, double>> slowest;  // (ms, offset)
     int maxCells = 0;
     double y = 0;
     for (auto _ : state) {
@@ -160,9 +161,13 @@ void BM_Feed_ScrollOneScreen(benchmark::State& state)
         scrollTo(y);
         scene.draw();
         times.push_back(t.nsecsElapsed() / 1e6);
+        slowest.emplace_back(times.back(), y);
         maxCells = std::max(maxCells, int(table->visibleCells().size()));
     }
     std::sort(times.begin(), times.end());
+    std::sort(slowest.begin(), slowest.end(), std::greater<>());
+    for (size_t i = 0; i < std::min<size_t>(3, slowest.size()); ++i)
+        std::printf("scroll: slow frame %.1f ms at offset %.0f\n", slowest[i].first, slowest[i].second);
     state.counters["p99_ms"] = times.empty() ? 0 : times[size_t(times.size() * 0.99)];
     state.counters["max_live_cells"] = maxCells;
 }
