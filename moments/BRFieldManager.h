@@ -1,21 +1,49 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 
-// The moments client; here the album strip of the person page.
+// The one client of the moments endpoints: each operation is one form POST carrying "userId"
+// and its own fields; the completion gets (result, data) once, on the main queue:
+// result 1 when "code" is 1 (number or text), else the integer of "code" (0 when missing or
+// no number); -1 with no data when no usable reply came (no reply, an HTTP error, a body that
+// is not a JSON object). It keeps nothing and shows nothing.
 class BRFieldManager final {
 public:
     using Completed = std::function<void(int result, const QVariant& data)>;
 
     static BRFieldManager& sharedManager();
 
-    // "/feed/getFeedAlbum" with "userId" and "destId": (1, data) on code 1, where data's
-    // "album" is a comma-separated list of photo addresses; (code, data) on a refusal;
-    // (-1, nothing) when no usable reply came. Completes on the main queue.
+    void getFieldListWithPage(int page, Completed completed);
+    void getFieldDetailWithFeedId(const QString& feedId, Completed completed);
+    void getFieldBackgroundWithId(const QString& friendId, Completed completed);
+    void getPersonFieldListWithPage(int page, const QString& friendId, Completed completed);
+    void getStrangerFieldListWithPage(int page, const QString& friendId, Completed completed);
     void getThumbAlbumWithDestId(const QString& destId, Completed completed);
+    void modifyHeadImageWithUrl(const QString& imgUrl, Completed completed);
+    // replyId: the user id of the comment's author answered, or "" for a comment on the post.
+    void takeCommentWithFeedId(const QString& feedId, const QString& replyId, const QString& content,
+                               Completed completed);
+    void deleteCommentWithFeedId(const QString& feedId, const QString& commentId, Completed completed);
+    void takePraiseWithFeedId(const QString& feedId, Completed completed);
+    void cancelPraiseWithFeedId(const QString& feedId, Completed completed);
+    void removeDynamicWithFeedId(const QString& feedId, Completed completed);
+    void publishWithContent(const QString& content, const QStringList& image, Completed completed);
+    void getUserInfoWithDestId(const QString& destId, Completed completed);
+
+    // The transport of every operation above: "userId" first, then parameters.
+    void postDataWithInterfaceName(const QString& path, const QVariantMap& parameters, Completed completed);
+
+    // The (result, data) of a reply body, as the completion receives it.
+    struct Reading {
+        int result = -1;
+        QVariant data;
+    };
+    [[nodiscard]] static Reading readReply(const QByteArray& body);
 
 private:
     BRFieldManager() = default;

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/net/CookieStore.h"
+#include "storage/FriendFieldData.h"
 #include "storage/SQLiteStore.h"
 
 #include <QBuffer>
@@ -27,6 +28,16 @@ constexpr int kJpegQuality = 30;
 
 // The files a login or logout deletes, each with the journals SQLite may leave beside it.
 const char* const kSharedStores[] = {"/DataStored.db", "/ContactData.db", "/GroupData.db", "/TopListData.db"};
+
+// The moments feed cache and notice keys are device-wide: the next user must not see them.
+void forgetMomentsTraces()
+{
+    FriendFieldData::sharedInstance().deleteAllFeeds();
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const char* key : {"about_me_messages", "history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
+        defaults.removeObjectForKey(QLatin1String(key));
+    defaults.synchronize();
+}
 
 QByteArray jpegData(const QImage& image)
 {
@@ -281,6 +292,7 @@ void TOBusinessManager::userLogOut()
     defaults.synchronize();
 
     NetIntegration::instance().deletePushAlias(123);
+    forgetMomentsTraces();
     delDataBase();
     TOAboutLoginManager::updateVoIPTokenToServerDeviceToken(QString(), [](int, const QVariant&) {});
     TOSocketManager::sharedInstance().disconnect();
@@ -330,6 +342,7 @@ void TOBusinessManager::messageExchangeCompleted(Completed completed)
 void TOBusinessManager::userLogin()
 {
     TOSocketManager::sharedInstance().disconnect();
+    forgetMomentsTraces();
     delDataBase();
 }
 

@@ -131,3 +131,9 @@ void FriendFieldData::deleteSingleFeedWithFeedId(const QString& feedId)
         && m_db->executeUpdate(QStringLiteral("DELETE FROM friendFiledData WHERE feedId = ?"), {feedId});
     print(ok ? "删除成功" : "删除失败");
 }
+
+void FriendFieldData::deleteAllFeeds()
+{
+    if (m_db->open())
+        m_db->executeUpdate(QStringLiteral("DELETE FROM friendFiledData"), {});
+}

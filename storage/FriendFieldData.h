@@ -9,7 +9,7 @@
 class SQLiteConnection;
 
 // The moments feed cache in "friendField.sqlite": one row per post, the whole post kept as
-// JSON text; device-wide and never emptied.
+// JSON text; device-wide, emptied when the user signs out or another signs in.
 class FriendFieldData final {
 public:
     static FriendFieldData& sharedInstance();
@@ -25,6 +25,8 @@ public:
     [[nodiscard]] QVariantList getMyOwnFieldsWithFriendId(const QString& friendId);
     void updateSingleFieldWithFeedId(const QString& feedId, const QVariantMap& dic);
     void deleteSingleFeedWithFeedId(const QString& feedId);
+    // Empties the cache (the file and its table stay).
+    void deleteAllFeeds();
 
     FriendFieldData(const FriendFieldData&) = delete;
     FriendFieldData& operator=(const FriendFieldData&) = delete;

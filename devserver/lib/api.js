@@ -12,6 +12,8 @@ const { createFriendsApi } = require('./api-friends');
 const { createWalletApi } = require('./api-wallet');
 const { createPeopleApi } = require('./api-people');
 const { createGroupsApi } = require('./api-groups');
+// moments
+const { createMomentsApi } = require('./api-moments');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -324,6 +326,8 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createWalletApi({ state, log, ok, fail, requireUser }));
   Object.assign(handlers, createPeopleApi({ state, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createGroupsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
+  // moments (after friends: its album call replaces the strip-only one)
+  Object.assign(handlers, createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 

@@ -396,6 +396,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
   // Call signalling (VoIP pushes).
   Object.assign(routes, require('./calls').createCallControl({ realtime, userOf }));
+  Object.assign(routes, require('./api-moments').createMomentsControl({ state, userOf }));
 
   function armed() {
     return { armed: failNext.map((f) => ({ path: f.path, count: f.count, status: f.spec.status, drop: f.spec.drop })) };

@@ -3,6 +3,9 @@
 #include "platform/ui/kernel/TouchCancelEvent.h"
 
 #include <QMouseEvent>
+#include <QStringList>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -58,6 +61,34 @@ void RichLabel::addLinkToPhoneNumber(const QString& number, int start, int lengt
 {
     m_custom << Link{LinkType::PhoneNumber, start, length, number};
     invalidateText();
+}
+
+QList<RichLabel::Link> RichLabel::addRunsForNames(const QStringList& names)
+{
+    const QString text = Label::textForLayout().string();
+    QList<Link> made;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        if (name.isEmpty())
+            continue;
+        for (int from = 0;;) {
+            const int at = int(text.indexOf(name, from));
+            if (at < 0)
+                break;
+            const int length = int(name.size());
+            const bool taken = std::any_of(made.begin(), made.end(), [&](const Link& l) {
+                return at < l.start + l.length && l.start < at + length;
+            });
+            if (!taken) {
+                made << Link{LinkType::Custom, at, length, QString::number(i)};
+                break;
+            }
+            from = at + 1;
+        }
+    }
+    m_custom << made;
+    invalidateText();
+    return made;
 }
 
 void RichLabel::removeAllLinks()

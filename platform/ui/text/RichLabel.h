@@ -41,6 +41,10 @@ public:
     void addLinkToURL(const QString& url, int start, int length);
     void addLinkToPhoneNumber(const QString& number, int start, int length);
     void removeAllLinks();
+    // Person runs: for each name in order, its first occurrence in the current text that no
+    // earlier name took becomes a custom run whose value is the name's position in the list
+    // (no run for an empty or absent name). Returns the runs made, in list order.
+    QList<Link> addRunsForNames(const QStringList& names);
     // Every link of the current text, in text order.
     [[nodiscard]] QList<Link> links() const;
     [[nodiscard]] std::optional<Link> linkAtPoint(const QPointF& point) const;

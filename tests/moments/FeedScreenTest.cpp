@@ -1,0 +1,443 @@
+// The moments feed screen against the local server, driven through the screen: loading, paging,
+// the cache, praise, comments, replies, the comment popover, deletion, the background picture and
+// the notices; two users take turns on this device (each signing in as the other signs out).
+#include "ServerSuite.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "contacts/TODetailViewController.h"
+#include "moments/BRFieldCell.h"
+#include "moments/BRFieldCommentCell.h"
+#include "moments/BRFieldCommentFrame.h"
+#include "moments/BRFieldFrameModal.h"
+#include "moments/BRFieldManager.h"
+#include "moments/BRFriendFieldViewController.h"
+#include "moments/BRMessageButton.h"
+#include "moments/BRMessagesViewController.h"
+#include "moments/BRPopupView.h"
+#include "moments/CirclePhotoView.h"
+#include "moments/XHInputView.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/ImageCropViewController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "platform/ui/text/RichLabel.h"
+#include "platform/ui/text/TextView.h"
+#include "storage/FriendFieldData.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class FeedScreen : public ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        ASSERT_NO_FATAL_FAILURE(become("13800000001"));
+    }
+
+    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
+
+    static void become(const char* mobile)
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        const auto outcome = signIn(QString::fromLatin1(mobile));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+    }
+
+    struct Reply {
+        int result = 0;
+        QVariant data;
+    };
+
+    static Reply call(const std::function<void(BRFieldManager::Completed)>& operation)
+    {
+        std::optional<Reply> reply;
+        operation([&](int result, const QVariant& data) { reply = Reply{result, data}; });
+        waitUntil([&] { return reply.has_value(); }, 10000);
+        return reply.value_or(Reply{-2, {}});
+    }
+
+    static QImage picture(const QColor& color, int w = 300, int h = 200)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(color);
+        QPainter p(&image);
+        p.fillRect(QRect(w / 4, h / 4, w / 2, h / 2), color.darker(160));
+        return image;
+    }
+
+    // A's post with three uploaded photos and her own comment; returns its id.
+    static QString publishWithPhotos()
+    {
+        std::optional<QVariantList> urls;
+        TOBusinessManager::upLoadImageWithArray({picture(Qt::red), picture(Qt::green), picture(Qt::blue)},
+                                                [&](int result, const QVariant& data) {
+                                                    urls = result == 1 ? data.toList() : QVariantList();
+                                                });
+        waitUntil([&] { return urls.has_value(); }, 10000);
+        EXPECT_EQ(urls.value_or(QVariantList()).size(), 3);
+        QStringList images;
+        for (const QVariant& u : urls.value_or(QVariantList()))
+            images << u.toString();
+        const Reply published = call([&](auto c) {
+            BRFieldManager::sharedManager().publishWithContent(QStringLiteral("春天来了，去公园拍了几张照片"), images, c);
+        });
+        EXPECT_EQ(published.result, 1);
+        const QString feedId = published.data.toMap().value("feedId").toString();
+        EXPECT_EQ(call([&](auto c) { BRFieldManager::sharedManager().takeCommentWithFeedId(feedId, "", "好看吧", c); }).result, 1);
+        return feedId;
+    }
+
+    BRFriendFieldViewController* openFeed()
+    {
+        auto* feed = new BRFriendFieldViewController;
+        auto* navigation = new RCDNavigationViewController(feed);
+        showInWindow(navigation);
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return !feed->datas().isEmpty(); }, 10000));
+        waitUntil([&] { return !feed->tableView()->refreshHeader()->isRefreshing(); }, 5000);
+        settle();
+        return feed;
+    }
+
+    static int sectionOf(BRFriendFieldViewController* feed, const QString& feedId)
+    {
+        for (int i = 0; i < feed->datas().size(); ++i)
+            if (feed->datas().at(i)->field()->feedId == feedId)
+                return i;
+        return -1;
+    }
+
+    static TableViewCell* showRow(BRFriendFieldViewController* feed, const IndexPath& path,
+                                  TableViewScrollPosition position = TableViewScrollPosition::Top)
+    {
+        feed->tableView()->scrollToRowAtIndexPath(path, position, false);
+        feed->tableView()->layoutIfNeeded();
+        settle();
+        return feed->tableView()->cellForRowAtIndexPath(path);
+    }
+
+    static void waitForToasts()
+    {
+        waitUntil([] { return TOShowLoding::hudViews().isEmpty(); }, 4000);
+    }
+};
+
+TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
+{
+    const QString feedId = publishWithPhotos();
+
+    // B sees A's post with its photo grid under the header.
+    ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    BRFriendFieldViewController* feed = openFeed();
+    int section = sectionOf(feed, feedId);
+    ASSERT_GE(section, 0);
+    EXPECT_EQ(feed->tableView()->numberOfRowsInSection(section), 3);  // post, praises, one comment
+    screenshot(QStringLiteral("moments_feed_top"));
+    auto* cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->photoView()->imageViews().size(), 3);
+    EXPECT_EQ(cell->nameLabel()->title(), QStringLiteral("陈安娜"));
+    EXPECT_FALSE(isShown(cell->deleteButton()));
+    EXPECT_EQ(cell->praiseCountLabel()->text(), "0");
+    waitUntil([&] { return !cell->photoView()->imageViews().at(2)->image().isNull(); }, 5000);
+    screenshot(QStringLiteral("moments_feed_friend_post"));
+
+    // One tap praises; the post comes back with B among the praises.
+    tap(cell->praiseBtn());
+    ASSERT_TRUE(waitUntil([&] {
+        const int s = sectionOf(feed, feedId);
+        return s >= 0 && feed->datas().at(s)->field()->imFeedPraises.size() == 1;
+    }, 10000));
+    section = sectionOf(feed, feedId);
+    EXPECT_EQ(feed->datas().at(section)->field()->imFeedPraises.first().userId, "10002");
+    cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
+    EXPECT_EQ(cell->praiseCountLabel()->text(), "1");
+    waitForToasts();
+
+    // B answers A's comment through the box.
+    auto* commentCell = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(2, section), TableViewScrollPosition::Middle));
+    ASSERT_NE(commentCell, nullptr);
+    tap(commentCell->backView(), QPointF(Geometry::bounds(commentCell->backView()).width() - 20, 8));
+    settle();
+    auto* box = findByType<XHInputView>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->placeholderLab()->text(), QStringLiteral("回复陈安娜"));
+    EXPECT_EQ(feed->replyUserId(), "10001");
+    box->textView()->insertText(QStringLiteral("周末一起去"));
+    settle();
+    screenshot(QStringLiteral("moments_feed_reply_box"));
+    tap(box->sendButton());
+    ASSERT_TRUE(waitUntil([&] {
+        const int s = sectionOf(feed, feedId);
+        return s >= 0 && feed->datas().at(s)->field()->imFeedComments.size() == 2;
+    }, 10000));
+    EXPECT_TRUE(feed->replyUserId().isEmpty());
+    const BRFeedCommentModel reply = feed->datas().at(sectionOf(feed, feedId))->field()->imFeedComments.last();
+    EXPECT_EQ(reply.replyUserId, "10001");
+    EXPECT_EQ(reply.commentText, "周末一起去");
+    settle();
+    waitForToasts();
+    screenshot(QStringLiteral("moments_feed_after_reply"));
+
+    // A comes back: two notices from B (praise, and a comment on her post that answers her).
+    resetScreen();
+    ASSERT_NO_FATAL_FAILURE(become("13800000001"));
+    EXPECT_TRUE(UserDefaults::standard().arrayForKey("about_me_messages").isEmpty());
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(waitUntil([] { return UserDefaults::standard().arrayForKey("about_me_messages").size() == 2; }, 15000));
+    feed = openFeed();
+    EXPECT_TRUE(isShown(feed->messageButton()));
+    EXPECT_EQ(feed->messageButton()->textLabel()->text(), QStringLiteral("2 条新消息"));
+    EXPECT_EQ(feed->noticeL()->text(), "2");
+    EXPECT_TRUE(isShown(feed->noticeL()));
+    waitUntil([&] { return !feed->messageButton()->imageView()->image().isNull(); }, 5000);
+    screenshot(QStringLiteral("moments_feed_new_notices"));
+
+    // The name in B's reply opens B's person page.
+    section = sectionOf(feed, feedId);
+    commentCell = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(3, section), TableViewScrollPosition::Middle));
+    ASSERT_NE(commentCell, nullptr);
+    RichLabel* line = commentCell->contentLabel();
+    EXPECT_EQ(line->text(), QStringLiteral("李博文 回复 陈安娜: 周末一起去"));
+    const QList<RichLabel::Link> runs = line->links();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs.at(0).start, 0);
+    EXPECT_EQ(runs.at(1).start, 7);
+    screenshot(QStringLiteral("moments_feed_comment_lines"));
+    tap(line, line->rectsForLink(runs.at(0)).first().center());
+    settle();
+    auto* page = dynamic_cast<TODetailViewController*>(feed->navigationController()->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->userId(), 10002);
+    feed->navigationController()->popViewController(false);
+    settle();
+
+    // A deletes her own comment from the long-press popover.
+    commentCell = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(2, section), TableViewScrollPosition::Middle));
+    ASSERT_NE(commentCell, nullptr);
+    longPress(commentCell->backView());
+    settle();
+    ASSERT_NE(feed->popupView(), nullptr);
+    const QList<Control*> items = feed->popupView()->itemButtons();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(static_cast<Button*>(items.at(0))->title(), QStringLiteral("复制"));
+    EXPECT_EQ(static_cast<Button*>(items.at(1))->title(), QStringLiteral("删除"));
+    EXPECT_DOUBLE_EQ(Geometry::frame(items.at(1)).width(), 60);
+    screenshot(QStringLiteral("moments_feed_comment_popover"));
+    tap(items.at(1));
+    ASSERT_TRUE(waitUntil([&] {
+        const int s = sectionOf(feed, feedId);
+        return s >= 0 && feed->datas().at(s)->field()->imFeedComments.size() == 1;
+    }, 10000));
+    EXPECT_EQ(feed->datas().at(sectionOf(feed, feedId))->field()->imFeedComments.first().userId, "10002");
+
+    // Opening the notices hides the button and the badge.
+    feed->tableView()->setContentOffset(QPointF(0, 0), false);
+    settle();
+    tap(feed->messageButton());
+    settle();
+    auto* notices = dynamic_cast<BRMessagesViewController*>(feed->navigationController()->topViewController());
+    ASSERT_NE(notices, nullptr);
+    EXPECT_EQ(notices->messages().size(), 2);
+    EXPECT_FALSE(notices->cleanMessages());
+    screenshot(QStringLiteral("moments_notices"));
+
+    // Signing out takes the cache and the notices with it.
+    ASSERT_FALSE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
+    UserDefaults::standard().setInteger(3, "BRUnReadMessageCount");
+    resetScreen();
+    TOBusinessManager::userLogOut();
+    EXPECT_TRUE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
+    for (const char* key : {"about_me_messages", "history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
+        EXPECT_FALSE(UserDefaults::standard().objectForKey(QLatin1String(key)).isValid()) << key;
+}
+
+TEST_F(FeedScreen, PullToRefreshLoadMoreAndTheCacheWhenOffline)
+{
+    s_server->control("POST", "moments/bulk", {{"userIds", QJsonArray{10001, 10002}}, {"count", 30}, {"maxComments", 2}});
+    BRFriendFieldViewController* feed = openFeed();
+    const int total = 30 + 4;
+    EXPECT_EQ(feed->datas().size(), 20);
+    EXPECT_NE(feed->tableView()->loadMoreFooter()->state(), RefreshState::NoMoreData);
+
+    feed->tableView()->loadMoreFooter()->beginRefreshing();
+    ASSERT_TRUE(waitUntil([&] { return feed->datas().size() == total; }, 10000));
+    EXPECT_EQ(feed->page(), 2);
+    waitUntil([&] { return feed->tableView()->loadMoreFooter()->state() == RefreshState::NoMoreData; }, 3000);
+    EXPECT_EQ(feed->tableView()->loadMoreFooter()->state(), RefreshState::NoMoreData);
+    QSet<QString> ids;
+    for (const auto& f : feed->datas())
+        ids.insert(f->field()->feedId);
+    EXPECT_EQ(ids.size(), total);
+
+    // Asking the current page again replaces it: no post twice.
+    NotificationCenter::defaultCenter().post("RefreshFriendFieldData");
+    waitUntil([] { return false; }, 600);
+    EXPECT_EQ(feed->datas().size(), total);
+
+    // A failed load-more neither appends the cache nor skips a page.
+    s_server->control("POST", "failNext", {{"path", "/feed/getFeed"}, {"status", 500}, {"body", "down"}});
+    feed->tableView()->loadMoreFooter()->resetNoMoreData();
+    feed->loadMoreData();
+    waitUntil([] { return false; }, 600);
+    EXPECT_EQ(feed->datas().size(), total);
+    EXPECT_EQ(feed->page(), 2);
+
+    // Pull to refresh starts from page 1 again.
+    feed->tableView()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(waitUntil([&] { return feed->datas().size() == 20 && feed->page() == 1; }, 10000));
+    waitUntil([&] { return !feed->tableView()->refreshHeader()->isRefreshing(); }, 5000);
+    screenshot(QStringLiteral("moments_feed_refreshed"));
+
+    // Offline: the cached posts stand in for the first page.
+    const int cached = int(FriendFieldData::sharedInstance().getAllFriendFileds().size());
+    EXPECT_EQ(cached, total);
+    resetScreen();
+    s_server->control("POST", "failNext", {{"path", "/feed/getFeed"}, {"count", 2}, {"status", 500}, {"body", "down"}});
+    feed = openFeed();
+    ASSERT_TRUE(waitUntil([&] { return feed->datas().size() == cached; }, 10000));
+    EXPECT_NE(feed->tableView()->loadMoreFooter()->state(), RefreshState::NoMoreData);
+    screenshot(QStringLiteral("moments_feed_offline_cache"));
+}
+
+TEST_F(FeedScreen, BackgroundPictureThroughPickerAndCropper)
+{
+    QDir().mkpath(ImagePickerController::libraryFolder());
+    ASSERT_TRUE(picture(QColor(255, 170, 0), 600, 400).save(ImagePickerController::libraryFolder() + "/beach.png"));
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
+    ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    BRFriendFieldViewController* feed = openFeed();
+    screenshot(QStringLiteral("moments_feed_header"));
+
+    tap(feed->imageView());
+    settle();
+    QWidget* library = findByText(QStringLiteral("从相册选择"));
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(findByText(QStringLiteral("从相机拍摄")), nullptr);
+    screenshot(QStringLiteral("moments_background_sheet"));
+    tap(library);
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("pickerPhoto")) != nullptr; }, 5000));
+    settle();
+    screenshot(QStringLiteral("moments_background_picker"));
+    tap(findByName(QStringLiteral("pickerPhoto")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
+    settle();
+    screenshot(QStringLiteral("moments_background_cropper"));
+    tap(findByName(QStringLiteral("cropConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return !feed->headImageUrlString().isEmpty(); }, 10000));
+    const QString url = feed->headImageUrlString();
+    EXPECT_TRUE(url.startsWith(s_server->baseUrl() + "/tvdMobile/files/"));
+    ASSERT_TRUE(waitUntil([&] { return !feed->imageView()->image().isNull(); }, 10000));
+    // The uploaded picture is the square crop.
+    EXPECT_EQ(feed->imageView()->image().width(), feed->imageView()->image().height());
+    settle();
+    screenshot(QStringLiteral("moments_background_changed"));
+    const Reply stored = call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10002", c); });
+    EXPECT_EQ(stored.data.toString(), url);
+}
+
+TEST_F(FeedScreen, OwnPostButtonsToastsAndSafeDeletion)
+{
+    const QString feedId = publishWithPhotos();
+    BRFriendFieldViewController* feed = openFeed();
+    const int section = sectionOf(feed, feedId);
+    ASSERT_EQ(section, 0);
+    auto* cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(isShown(cell->deleteButton()));
+    EXPECT_EQ(cell->deleteButton()->title(), QStringLiteral("删除"));
+
+    // Tapping one's own comment opens no box.
+    auto* own = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(2, section), TableViewScrollPosition::Middle));
+    tap(own->backView(), QPointF(Geometry::bounds(own->backView()).width() - 20, 8));
+    settle();
+    EXPECT_EQ(findByType<XHInputView>(), nullptr);
+    EXPECT_NE(findByText(QStringLiteral("不能回复自己的评论哦～")), nullptr);
+    waitForToasts();
+
+    // The comment button opens the box; an empty text keeps it open.
+    cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
+    tap(cell->replyButton());
+    settle();
+    auto* box = findByType<XHInputView>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->placeholderLab()->text(), QStringLiteral("评论陈安娜"));
+    tap(box->sendButton());
+    settle();
+    EXPECT_TRUE(isShown(box));
+    EXPECT_NE(findByText(QStringLiteral("请输入内容")), nullptr);
+    waitForToasts();
+    ASSERT_NE(findByName(QStringLiteral("commentBackdrop")), nullptr);
+    tapAt(QPointF(187, 120));
+    settle();
+    EXPECT_FALSE(isShown(box));
+
+    // A refused deletion keeps the post and shows the server's text.
+    s_server->control("POST", "failNext", {{"path", "/feed/deleteFeed"}, {"contentType", "application/json"},
+                                           {"body", QJsonObject{{"code", 0}, {"data", QJsonObject{{"info", "删除失败了"}}}}}});
+    tap(cell->deleteButton());
+    ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("删除失败了")) != nullptr; }, 5000));
+    EXPECT_EQ(sectionOf(feed, feedId), 0);
+    waitForToasts();
+    cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
+    tap(cell->deleteButton());
+    ASSERT_TRUE(waitUntil([&] { return sectionOf(feed, feedId) < 0; }, 10000));
+    EXPECT_TRUE(FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId).isEmpty());
+}
+
+TEST_F(FeedScreen, LateSinglePostReplyFindsItsPostById)
+{
+    const QString feedId = publishWithPhotos();
+    BRFriendFieldViewController* feed = openFeed();
+    ASSERT_EQ(sectionOf(feed, feedId), 0);
+    // The post's refresh after a praise answers late, after a publication moved the post down.
+    QVariantMap praised = call([&](auto c) { BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, c); }).data.toMap();
+    praised.insert("imFeedPraises", QVariantList{QVariantMap{{"userId", "10003"}, {"userName", "王佳琪"}, {"id", "p"}, {"createTime", "1"}}});
+    s_server->control("POST", "failNext", {{"path", "/feed/getOneFeed"}, {"delayMs", 1500}, {"contentType", "application/json"},
+                                           {"body", QJsonObject{{"code", 1}, {"data", QJsonObject::fromVariantMap(praised)}}}});
+    auto* cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    tap(cell->praiseBtn());
+    ASSERT_EQ(call([](auto c) { BRFieldManager::sharedManager().publishWithContent("又一条", {}, c); }).result, 1);
+    NotificationCenter::defaultCenter().post("PublishFinishedNotification");
+    ASSERT_TRUE(waitUntil([&] { return sectionOf(feed, feedId) == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] {
+        const int s = sectionOf(feed, feedId);
+        return s >= 0 && !feed->datas().at(s)->field()->imFeedPraises.isEmpty()
+            && feed->datas().at(s)->field()->imFeedPraises.first().userName == "王佳琪";
+    }, 10000));
+    EXPECT_EQ(sectionOf(feed, feedId), 1);
+    EXPECT_EQ(feed->datas().at(0)->field()->feedText, "又一条");
+    QSet<QString> ids;
+    for (const auto& f : feed->datas())
+        ids.insert(f->field()->feedId);
+    EXPECT_EQ(ids.size(), feed->datas().size());
+}
+
+}  // namespace

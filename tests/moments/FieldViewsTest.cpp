@@ -1,0 +1,189 @@
+// The popover menu and the comment box on their own: geometry, carried values, the send block,
+// the 500-character cut and the box's growth cap.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/WBPopOverView.h"
+#include "moments/BRPopupView.h"
+#include "moments/XHInputView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextView.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+struct Choice {
+    int index = -1;
+    QString userName, text, feedId, commentId;
+};
+
+class RecordingPopupDelegate final : public BRPopupDelegate {
+public:
+    void popupView(BRPopupView* view, int index, const QString& userName, const QString& text, const QString& feedId,
+                   const QString& commentId) override
+    {
+        choices.append({index, userName, text, feedId, commentId});
+        view->dismiss();
+    }
+    QList<Choice> choices;
+};
+
+TEST(FieldPopupTest, ItemsShareTheWidthWithSeparatorsBetween)
+{
+    showInWindow(new ViewController);
+    struct Case {
+        QStringList items;
+        double width;
+        int separators;
+    };
+    for (const Case& c : {Case{{"复制", "删除"}, 120, 2}, Case{{"复制"}, 60, 0}, Case{{"赞", "评论", "x"}, 180, 3}}) {
+        SCOPED_TRACE(c.items.join(',').toStdString());
+        BRPopupView menu(QRectF(50, 200, c.width, 30), c.items, 10);
+        const QList<Control*> buttons = menu.itemButtons();
+        ASSERT_EQ(buttons.size(), c.items.size());
+        for (int i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(Geometry::frame(buttons.at(i)), QRectF(i * c.width / c.items.size(), 0, c.width / c.items.size(), 30));
+            EXPECT_EQ(static_cast<Button*>(buttons.at(i))->title(), c.items.at(i));
+        }
+        const QList<QWidget*> lines = menu.popView()->backView()->findChildren<QWidget*>(QStringLiteral("popupSeparator"));
+        EXPECT_EQ(lines.size(), c.separators);
+        // The first separator lies just outside the left edge: one fewer shows.
+        int visible = 0;
+        for (QWidget* line : lines)
+            visible += Geometry::frame(line).x() >= 0 ? 1 : 0;
+        EXPECT_EQ(visible, std::max(0, c.separators - 1));
+    }
+    BRPopupView none(QRectF(0, 0, 60, 30), {}, 10);
+    EXPECT_TRUE(none.itemButtons().isEmpty());
+}
+
+TEST(FieldPopupTest, HandsBackTheIndexAndValuesSetAfterCreation)
+{
+    showInWindow(new ViewController);
+    RecordingPopupDelegate delegate;
+    auto* menu = new BRPopupView(QRectF(100, 300, 120, 30), {"复制", "删除"}, 10, Window::keyWindow());
+    menu->setDelegate(&delegate);
+    menu->text = "评论内容";
+    menu->popup();
+    menu->feedId = "7";
+    menu->commentId = "9";
+    settle();
+    screenshot(QStringLiteral("moments_popover_menu"));
+    tap(menu->itemButtons().at(1));
+    settle();
+    ASSERT_EQ(delegate.choices.size(), 1);
+    const Choice& c = delegate.choices.first();
+    EXPECT_EQ(c.index, 1);
+    EXPECT_EQ(c.text, "评论内容");
+    EXPECT_EQ(c.feedId, "7");
+    EXPECT_EQ(c.commentId, "9");
+    EXPECT_TRUE(c.userName.isNull());
+    EXPECT_TRUE(menu->itemButtons().isEmpty());  // dismissed: the buttons are gone
+}
+
+class FieldInputBoxTest : public testing::Test {
+protected:
+    void SetUp() override { showInWindow(new ViewController); }
+
+    XHInputView* open(std::function<bool(const QString&)> send, int style = 0)
+    {
+        XHInputView* box = XHInputView::showWithStyle(style, [](XHInputView* b) { b->setMaxCount(500); }, std::move(send));
+        settle();
+        return box;
+    }
+};
+
+TEST_F(FieldInputBoxTest, RidesOnTheKeyboardAndGrowsUpwardUpToTheTop)
+{
+    XHInputView* box = open([](const QString&) { return true; });
+    const double keyboardTop = Screen::bounds().height() - 258;
+    EXPECT_DOUBLE_EQ(box->frame().height(), 45);
+    EXPECT_NEAR(box->frame().bottom(), keyboardTop, 1);
+    EXPECT_TRUE(isShown(box->placeholderLab()));
+    screenshot(QStringLiteral("moments_input_box"));
+
+    box->textView()->insertText(QStringLiteral("一行"));
+    settle();
+    EXPECT_DOUBLE_EQ(box->frame().height(), 45);
+    EXPECT_FALSE(isShown(box->placeholderLab()));
+
+    box->textView()->insertText(QString(6, QLatin1Char('\n')) + QStringLiteral("多行"));
+    settle();
+    EXPECT_GT(box->frame().height(), 45);
+    EXPECT_NEAR(box->frame().bottom(), keyboardTop, 1);
+
+    // However long, the box stops below the status bar and scrolls inside.
+    box->textView()->insertText(QString(60, QLatin1Char('\n')));
+    settle();
+    EXPECT_GE(box->frame().top(), Screen::kStatusBarHeight - 0.5);
+    EXPECT_NEAR(box->frame().bottom(), keyboardTop, 1);
+    screenshot(QStringLiteral("moments_input_box_tall"));
+
+    // Deleting the lines shrinks it back.
+    box->textView()->setSelectedRange(0, box->textView()->length());
+    box->textView()->deleteBackward();
+    settle();
+    EXPECT_DOUBLE_EQ(box->frame().height(), 45);
+    EXPECT_NEAR(box->frame().bottom(), keyboardTop, 1);
+}
+
+TEST_F(FieldInputBoxTest, CutsAt500WithAWarning)
+{
+    XHInputView* box = open([](const QString&) { return true; });
+    box->textView()->insertText(QString(500, QLatin1Char('a')));
+    settle();
+    EXPECT_EQ(box->textView()->text().size(), 500);
+    EXPECT_TRUE(ProgressHUD::allIn(Window::keyWindow()).isEmpty());
+    box->textView()->insertText(QStringLiteral("bcd"));
+    settle();
+    EXPECT_EQ(box->textView()->text(), QString(500, QLatin1Char('a')));
+    const QList<ProgressHUD*> huds = ProgressHUD::allIn(Window::keyWindow());
+    ASSERT_FALSE(huds.isEmpty());
+    EXPECT_EQ(huds.first()->labelText(), QStringLiteral("不能超过500个字符"));
+}
+
+TEST_F(FieldInputBoxTest, SendBlockDecidesAndShowingClearsTheText)
+{
+    QStringList sent;
+    bool accept = false;
+    XHInputView* box = open([&](const QString& text) {
+        sent << text;
+        return accept;
+    });
+    box->textView()->insertText(QStringLiteral("第一条"));
+    tap(box->sendButton());
+    settle();
+    EXPECT_EQ(sent, QStringList{"第一条"});
+    EXPECT_TRUE(isShown(box));
+    EXPECT_EQ(box->textView()->text(), QStringLiteral("第一条"));
+    accept = true;
+    tap(box->sendButton());
+    settle();
+    EXPECT_FALSE(isShown(box));
+
+    XHInputView* again = open([](const QString&) { return true; });
+    EXPECT_TRUE(again->textView()->text().isEmpty());
+    EXPECT_TRUE(isShown(again->placeholderLab()));
+}
+
+TEST_F(FieldInputBoxTest, LargeStyleHeightAndCounter)
+{
+    XHInputView* box = open([](const QString&) { return true; }, 1);
+    EXPECT_DOUBLE_EQ(box->frame().height(), Screen::bounds().height() <= 320 ? 90 : Screen::bounds().height() <= 375 ? 140 : 170);
+    ASSERT_NE(box->countLab(), nullptr);
+    EXPECT_EQ(box->countLab()->text(), "0/500");
+    box->textView()->insertText(QString(500, QLatin1Char('x')));
+    settle();
+    EXPECT_EQ(box->countLab()->text(), "500/500");
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "translation/ZLPhotoPickerBrowserViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/SwipeGesture.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
+
+ZLPhotoPickerBrowserViewController::ZLPhotoPickerBrowserViewController(QObject* parent)
+    : ViewController(parent)
+{
+}
+
+void ZLPhotoPickerBrowserViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    QWidget* root = view();
+    root->setObjectName(QStringLiteral("photoBrowser"));
+    Geometry::setBackgroundColor(root, Qt::black);
+    const QRectF bounds = Screen::bounds();
+
+    m_imageView = new ImageView(root);
+    m_imageView->setObjectName(QStringLiteral("photoBrowserImage"));
+    m_imageView->setContentMode(ContentMode::ScaleAspectFit);
+    Geometry::setFrame(m_imageView, bounds);
+
+    m_indexLabel = new Label(root);
+    m_indexLabel->setObjectName(QStringLiteral("photoBrowserIndex"));
+    m_indexLabel->setTextColor(Qt::white);
+    m_indexLabel->setFont(Fonts::systemFont(16));
+    m_indexLabel->setTextAlignment(TextAlignment::Center);
+    Geometry::setFrame(m_indexLabel, QRectF(0, 30, bounds.width(), 24));
+
+    m_ocrButton = new Button(ButtonType::Custom, root);
+    m_ocrButton->setObjectName(QStringLiteral("photoBrowserTextButton"));
+    m_ocrButton->setTitle(AppLocalizedString(QStringLiteral("识别图中文字")));
+    Geometry::setFrame(m_ocrButton, QRectF(bounds.width() - 110, bounds.height() - 50, 100, 36));
+    m_ocrButton->setVisible(!m_hideOCRButton);
+
+    new TapGesture(root, [this](GestureRecognizer&) { dismissViewController(true); });
+    auto* left = new SwipeGesture(root, [this](GestureRecognizer&) { showPhotoAtIndex(m_currentIndex + 1); });
+    left->setDirection(SwipeGesture::Left);
+    auto* right = new SwipeGesture(root, [this](GestureRecognizer&) { showPhotoAtIndex(m_currentIndex - 1); });
+    right->setDirection(SwipeGesture::Right);
+    showPhotoAtIndex(m_currentIndex);
+}
+
+void ZLPhotoPickerBrowserViewController::showPhotoAtIndex(int index)
+{
+    if (m_photos.isEmpty() || index < 0 || index >= m_photos.size())
+        return;
+    m_currentIndex = index;
+    if (!m_imageView)
+        return;
+    const ZLPhotoPickerBrowserPhoto& photo = m_photos.at(index);
+    if (!photo.photoImage.isNull())
+        m_imageView->setImage(photo.photoImage);
+    else if (photo.photoURL.isValid())
+        m_imageView->setImageWithURL(photo.photoURL);
+    else
+        m_imageView->setImage(QImage());
+    m_indexLabel->setText(QStringLiteral("%1/%2").arg(index + 1).arg(m_photos.size()));
+}
+
+void ZLPhotoPickerBrowserViewController::showPickerVc(ViewController* presenter)
+{
+    if (presenter)
+        presenter->presentViewController(this, true);
+}
