@@ -26,4 +26,9 @@ public:
                                        Completed callBack);
     // "/pay/validatePayPwd" {"pwd", "userId": the current user}.
     static void validatePayPwd(const QString& pwd, Completed completed);
+
+    // The change balance: "/wallet/getBalance" {"userId": the current user}; (1, the whole reply,
+    // whose "data" is the balance) when its code reads 1, (-1, the reply) otherwise,
+    // (-1, {"error": description}) when the request fails.
+    static void getBalance(Completed completed);
 };
