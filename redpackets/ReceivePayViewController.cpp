@@ -6,6 +6,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
+#include "redpackets/PacketArt.h"
 
 ReceivePayViewController::ReceivePayViewController(QObject* parent) : BaseViewController(parent) {}
 
@@ -23,10 +24,8 @@ void ReceivePayViewController::viewDidLoad()
     auto* image = new ImageView(Images::named(QStringLiteral("ispayed")), panel);
     image->setObjectName(QStringLiteral("ispayed"));
     Geometry::setFrame(image, QRectF((width - 60) / 2, 50, 60, 60));
-    if (image->image().isNull()) {
-        Geometry::setBackgroundColor(image, QColor(9, 187, 7));
-        image->setCircular(true);
-    }
+    if (image->image().isNull())
+        image->setImage(PacketArt::roundBadge(60, QColor(9, 187, 7), PacketArt::Mark::Tick));
     auto* label = new Label(m_noticeStr, panel);
     label->setObjectName(QStringLiteral("noticeLabel"));
     label->setFont(Fonts::systemFont(17));

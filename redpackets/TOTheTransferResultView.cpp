@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Values.h"
+#include "redpackets/PacketArt.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -24,10 +25,9 @@ void TOTheTransferResultView::creatResultView()
     auto* icon = new ImageView(Images::named(done ? QStringLiteral("sign-check-icon") : QStringLiteral("sign-right-icon")), this);
     icon->setObjectName(QStringLiteral("resultIcon"));
     Geometry::setFrame(icon, QRectF((width - 60) / 2, 40, 60, 60));
-    if (icon->image().isNull()) {
-        Geometry::setBackgroundColor(icon, done ? QColor(9, 187, 7) : QColor(250, 157, 59));
-        icon->setCircular(true);
-    }
+    if (icon->image().isNull() || !done)
+        icon->setImage(PacketArt::roundBadge(60, done ? QColor(9, 187, 7) : QColor(250, 157, 59),
+                                             done ? PacketArt::Mark::Tick : PacketArt::Mark::Clock));
 
     QString state;
     QString prompt;

@@ -21,6 +21,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/text/TextField.h"
 #include "redpackets/BRSetMoneyViewController.h"
 #include "redpackets/CreatQrViewController.h"
@@ -473,6 +474,8 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     EXPECT_EQ(data.value("amount").toString(), QStringLiteral("8.80"));
     EXPECT_EQ(code->payload(), QStringLiteral("c_") + JSON::stringWithObject(data));
     EXPECT_EQ(decodeQr(code->qrImageView()->image()), code->payload());
+    ProgressHUD::hideAllFor(window, false);
+    testsupport::settle();
     testsupport::screenshot(QStringLiteral("redpackets-receipt-code"));
 
     // A request to pay means nothing on a receipt code.
