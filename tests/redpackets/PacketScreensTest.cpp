@@ -8,6 +8,7 @@
 #include "app/StringExtension.h"
 #include "app/StringMd5.h"
 #include "app/TOShowLoding.h"
+#include "chat/TOSingleChatViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageManager.h"
 #include "messaging/TOMessageModel.h"
@@ -545,4 +546,47 @@ TEST_F(PacketScreens, RecordListIsAnHonestEmptyList)
         navigation->popToRootViewController(false);
         testsupport::settle();
     }
+}
+
+TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
+{
+    // A transfer: the chat with the friend opens over the emptied form and sends the type-18 content.
+    auto* transfer = new TONewTransferViewController;
+    transfer->setPreaToId(QStringLiteral("10002"));
+    transfer->setPushVC(true);
+    push(transfer);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
+    transfer->amountField()->setText(QStringLiteral("1.50"));
+    transfer->textFieldTextDidChange();
+    testsupport::tap(transfer->confirmButton());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    TOSingleChatViewController* chat = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
+        return chat && chat->handedOverMessage();
+    }, 10000));
+    EXPECT_EQ(chat->handedOverMessage()->messageType, QStringLiteral("18"));
+    EXPECT_EQ(JSON::objectFromJSONString(chat->handedOverMessage()->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
+    EXPECT_EQ(chat->destId(), 10002);
+    EXPECT_TRUE(transfer->amountField()->text().isEmpty());
+    EXPECT_EQ(changeBalance(), QStringLiteral("98.50"));
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+
+    // A red packet the same way: sent, then handed to the chat as type 17.
+    auto* packet = new TOSendSingleRedPacketViewController;
+    packet->setPreaToId(QStringLiteral("10002"));
+    packet->setPushVC(true);
+    push(packet);
+    packet->moneyTF()->setText(QStringLiteral("2"));
+    packet->textFieldTextDidChange();
+    testsupport::tap(packet->plugMoneyBtn());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
+        return chat && chat->handedOverMessage();
+    }, 10000));
+    EXPECT_EQ(chat->handedOverMessage()->messageType, QStringLiteral("17"));
+    EXPECT_FALSE(JSON::objectFromJSONString(chat->handedOverMessage()->content).toMap().value("lypacketId").toString().isEmpty());
+    testsupport::screenshot(QStringLiteral("redpackets-picker-chat"));
 }
