@@ -16,6 +16,8 @@ namespace {
 void setMoneyHud(QWidget* view, const QString& text)
 {
     QWidget* host = Window::keyWindow() ? static_cast<QWidget*>(Window::keyWindow()) : view;
+    // One notice at a time.
+    ProgressHUD::hideAllFor(host, false);
     ProgressHUD* hud = ProgressHUD::showAddedTo(host, true);
     hud->setMode(ProgressHUD::Mode::Text);
     hud->setLabelText(text);
