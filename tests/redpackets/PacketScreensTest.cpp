@@ -25,6 +25,9 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/text/TextField.h"
 #include "redpackets/BRSetMoneyViewController.h"
+#include "redpackets/RedPacketHistoryCell.h"
+#include "redpackets/TORedPacketDetailHeaderView.h"
+#include "redpackets/TORedPacketDetailUserIncomeTableViewCell.h"
 #include "redpackets/CreatQrViewController.h"
 #include "redpackets/ReceivePayViewController.h"
 #include "redpackets/TONewTransferViewController.h"
@@ -45,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -170,6 +174,12 @@ protected:
     RCDNavigationViewController* navigation = nullptr;
     Window* window = nullptr;
 };
+
+TORedPacketModel reply_for_single()
+{
+    return TORedPacketModel::initWithDataDic(QVariantMap{
+        {"redPacket", QVariantMap{{"redPacketType", "2"}, {"redPacketAmount", "8"}, {"redPacketCount", "1"}, {"name", "Ann"}}}});
+}
 
 }  // namespace
 
@@ -589,4 +599,59 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     EXPECT_EQ(chat->handedOverMessage()->messageType, QStringLiteral("17"));
     EXPECT_FALSE(JSON::objectFromJSONString(chat->handedOverMessage()->content).toMap().value("lypacketId").toString().isEmpty());
     testsupport::screenshot(QStringLiteral("redpackets-picker-chat"));
+}
+
+TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
+{
+    const QString me = StringExtension::acquireUserId();
+    const QVariantMap dataDic{
+        {"redPacket", QVariantMap{{"redPacketType", "1"}, {"redPacketAmount", "10"}, {"redPacketCount", "3"}, {"userId", me},
+                                  {"name", "Ann"}, {"redPacketContent", "新年快乐"}}},
+        {"redPacketHistory", QVariantList{QVariantMap{{"userId", me}, {"amount", "3.5"}, {"name", "Me"}, {"createTime", "0"}},
+                                          QVariantMap{{"userId", "10002"}, {"amount", "2.25"}, {"name", "Grabber"}}}},
+        {"time", 30}};
+    const TORedPacketModel packet = TORedPacketModel::initWithDataDic(dataDic);
+    auto* header = new TORedPacketDetailHeaderView(root->view());
+    header->viewCreatWithModel(packet);
+    header->viewCreatWithModel(packet);
+    header->show();
+    EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("Ann的红包"));
+    EXPECT_EQ(header->congratulationsLabel()->text(), QStringLiteral("新年快乐"));
+    EXPECT_EQ(header->moneyLabel()->text(), QStringLiteral("3.50"));
+    EXPECT_EQ(header->hbYUELabel()->text(), QStringLiteral("  已领取2/3个红包,共10.00元,剩余4.25元"));
+    // Filled twice, one badge.
+    const auto labels = testsupport::findAllByType<Label>(header);
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](Label* l) { return l->text() == QStringLiteral("拼"); }), 1);
+
+    // A one-to-one packet never gets the badge.
+    auto* single = new TORedPacketDetailHeaderView(root->view());
+    single->viewCreatWithModel(reply_for_single());
+    EXPECT_FALSE(single->luckyBadge());
+
+    // Rows: a friend's remark wins over the grab's name; an unknown grabber keeps the grab's name.
+    const auto friendRows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QStringLiteral("10002"));
+    ASSERT_FALSE(friendRows.isEmpty());
+    const QString remark = friendRows.first()->markName;
+    TORedPacketHistory friendGrab = packet.redPacketHistoryArray.at(1);
+    friendGrab.sendRedPacketType = QStringLiteral("2");
+    TORedPacketDetailUserIncomeTableViewCell row;
+    row.viewCreatWithModel(friendGrab);
+    EXPECT_EQ(row.nameLabel()->text(), remark.isEmpty() ? QStringLiteral("Grabber") : remark);
+    EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("2.25通币"));
+    TORedPacketHistory stranger = friendGrab;
+    stranger.userId = QStringLiteral("99999");
+    stranger.sendRedPacketType = QStringLiteral("1");
+    row.viewCreatWithModel(stranger);
+    EXPECT_EQ(row.nameLabel()->text(), QStringLiteral("Grabber"));
+    EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("2.25U币"));
+    row.hiddenBestBtn(false);
+    EXPECT_FALSE(row.bestBtn()->isHidden());
+
+    RedPacketHistoryCell history;
+    history.setSendPacketType(2);
+    history.setDic(QVariantMap{{"account", "Bob"}, {"dateline", "2026-01-02 03:04:05"}, {"tbnum", "0.5"}, {"ubnum", "9"}});
+    EXPECT_EQ(history.moneyL()->text(), QStringLiteral("0.5通币"));
+    EXPECT_EQ(history.timeL()->text(), QStringLiteral("2026-01-02 03:04:05"));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("redpackets-detail-header"));
 }
