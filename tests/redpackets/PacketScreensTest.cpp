@@ -655,3 +655,31 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
     testsupport::settle();
     testsupport::screenshot(QStringLiteral("redpackets-detail-header"));
 }
+
+TEST_F(PacketScreens, NoticesFromTheServerReachTheCodeScreen)
+{
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    auto* code = new CreatQrViewController;
+    code->setType(QStringLiteral("0"));
+    code->setAmount(QStringLiteral("2.5"));
+    push(code);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !code->payload().isEmpty(); }, 10000));
+    const auto deliver = [](const char* type, const char* content) {
+        s_server->control("POST", "push", QJsonObject{{"userId", 10001},
+                                                      {"message", QJsonObject{{"messageType", type}, {"fromType", "1"}, {"fromId", "10002"},
+                                                                              {"destId", "10001"}, {"content", content}}}});
+    };
+    // A request for another amount opens nothing; one for the code's amount opens the payment.
+    deliver("41", "9.99");
+    testsupport::pump(800);
+    EXPECT_EQ(top<CreatQrViewController>(), code);
+    deliver("41", "2.50");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TranslateMoneyViewController*>(navigation->topViewController()); }, 10000));
+    navigation->popViewController(false);
+    testsupport::settle();
+    deliver("39", "2.50");
+    ReceivePayViewController* page = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (page = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
+    EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
+}
