@@ -101,3 +101,17 @@ void TOMyManager::validatePayPwd(const QString& pwd, Completed completed)
                     {{QStringLiteral("pwd"), pwd}, {QStringLiteral("userId"), StringExtension::acquireUserId()}},
                     completed);
 }
+
+void TOMyManager::getBalance(Completed completed)
+{
+    TOBusinessManager::POST(
+        QStringLiteral("/wallet/getBalance"), {{QStringLiteral("userId"), StringExtension::acquireUserId()}}, {},
+        [completed](HttpOperation&, const QVariant& reply) {
+            if (completed)
+                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply);
+        },
+        [completed](HttpOperation&, const HttpError& error) {
+            if (completed)
+                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
+        });
+}

@@ -35,4 +35,8 @@ public:
     static void userImportPhoneWithPhone(const QString& phones, const QString& userId, Completed completed);
     // "/user/setrefer" {"uid" with the current user, "mobile"}: the number was referred by him.
     static void userSetreferWithPhone(const QString& mobile, Completed completed);
+    // The change balance: "/wallet/getBalance" {"userId": the current user}; (1, the whole reply,
+    // whose "data" is the balance) when its code reads 1, (-1, the reply) otherwise,
+    // (-1, {"error": description}) when the request fails.
+    static void getBalance(Completed completed);
 };

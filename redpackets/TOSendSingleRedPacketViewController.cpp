@@ -1,52 +1,286 @@
 #include "redpackets/TOSendSingleRedPacketViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/JSON.h"
+#include "app/StringExtension.h"
+#include "app/TOShowLoding.h"
+#include "chat/TOSingleChatViewController.h"
 #include "contacts/TOContactsModel.h"
-#include "platform/ui/images/ImageView.h"
-#include "platform/ui/images/Images.h"
+#include "messaging/TOMessageListModel.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/text/Fonts.h"
-#include "platform/ui/text/Label.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "wallet/PayPasswordState.h"
+#include "wallet/SetPayCodeVC.h"
+#include "wallet/ZPTradeView.h"
 
-#include <QUrl>
+namespace {
+
+const QColor kSingleReady(213, 80, 71);
+const QColor kSingleIdle(239, 139, 135);
+const QColor kCoinChosen(255, 128, 0);
+
+QString singleCoinName(int type)
+{
+    return type == 1 ? QStringLiteral("U币") : QStringLiteral("通币");
+}
+
+}  // namespace
 
 TOSendSingleRedPacketViewController::TOSendSingleRedPacketViewController(QObject* parent) : BaseViewController(parent) {}
+
+void TOSendSingleRedPacketViewController::creatUI()
+{
+    const auto L = [](const char* text) { return AppLocalizedString(QString::fromUtf8(text)); };
+    QWidget* root = view();
+    Geometry::setBackgroundColor(root, QColor(242, 242, 242));
+    const double width = Geometry::bounds(root).width();
+
+    m_moneyTopView = new QWidget(root);
+    Geometry::setFrame(m_moneyTopView, QRectF(0, 20, width, 50));
+    const auto makeTab = [&](const QString& title, double x, const char* name) {
+        auto* tab = new Button(ButtonType::Custom, m_moneyTopView);
+        tab->setObjectName(QLatin1String(name));
+        tab->setTitle(title);
+        tab->setCornerRadius(5);
+        Geometry::setBackgroundColor(tab, Qt::white);
+        Geometry::setFrame(tab, QRectF(x, 0, width / 2, 50));
+        return tab;
+    };
+    m_uBiBtn = makeTab(QStringLiteral("U币"), 0, "uBiBtn");
+    m_tongBiBtn = makeTab(QStringLiteral("通币"), width / 2, "tongBiBtn");
+    m_uBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { uBiBtnClick(); }, this);
+    m_tongBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tongBiBtnClick(); }, this);
+    m_signView = new QWidget(m_moneyTopView);
+    Geometry::setBackgroundColor(m_signView, QColor(255, 80, 63));
+
+    const auto makeRow = [&](double y, Label*& label, TextField*& field, const QString& caption, const QString& placeholder,
+                             const char* name) {
+        auto* row = new QWidget(root);
+        Geometry::setBackgroundColor(row, Qt::white);
+        Geometry::setFrame(row, QRectF(10, y, width - 20, 50));
+        Geometry::setCornerRadius(row, 4);
+        label = new Label(QStringLiteral("    %1").arg(caption), row);
+        label->setFont(Fonts::systemFont(15));
+        Geometry::setFrame(label, QRectF(0, 0, 100, 50));
+        field = new TextField(row);
+        field->setObjectName(QLatin1String(name));
+        field->setPlaceholder(placeholder);
+        Geometry::setFrame(field, QRectF(100, 5, width - 140, 40));
+    };
+    Label* moneyLabel = nullptr;
+    TextField* moneyField = nullptr;
+    makeRow(85, moneyLabel, moneyField, L("金额"), L("填写金额"), "moneyTF");
+    m_singleMoneyLabel = moneyLabel;
+    m_moneyTF = moneyField;
+    m_moneyTF->setKeyboardType(KeyInput::KeyboardType::DecimalPad);
+    m_moneyL = new Label(root);
+    m_moneyL->setObjectName(QStringLiteral("moneyL"));
+    m_moneyL->setTextColor(QColor(153, 153, 153));
+    m_moneyL->setFont(Fonts::systemFont(12));
+    Geometry::setFrame(m_moneyL, QRectF(20, 138, width - 40, 18));
+    Label* greetingLabel = nullptr;
+    TextField* greetingField = nullptr;
+    makeRow(160, greetingLabel, greetingField, L("留言"), L("恭喜发财，大吉大利！"), "hersheyTF");
+    m_singleHersheyLabel = greetingLabel;
+    m_hersheyTF = greetingField;
+
+    m_showMoneyLabel = new Label(root);
+    m_showMoneyLabel->setObjectName(QStringLiteral("showMoneyLabel"));
+    m_showMoneyLabel->setFont(Fonts::boldSystemFont(36));
+    m_showMoneyLabel->setTextAlignment(TextAlignment::Center);
+    Geometry::setFrame(m_showMoneyLabel, QRectF(0, 225, width, 56));
+    m_plugMoneyBtn = new Button(ButtonType::Custom, root);
+    m_plugMoneyBtn->setObjectName(QStringLiteral("plugMoneyBtn"));
+    m_plugMoneyBtn->setTitle(L("发红包"));
+    m_plugMoneyBtn->setTitleColor(Qt::white);
+    m_plugMoneyBtn->setCornerRadius(4);
+    Geometry::setFrame(m_plugMoneyBtn, QRectF(15, 295, width - 30, 46));
+    m_plugMoneyBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapSendRedPacketBtn(); }, this);
+    m_showInfoLabel = new Label(L("未领取的红包，将于24小时后退回您的账户"), root);
+    m_showInfoLabel->setFont(Fonts::systemFont(12));
+    m_showInfoLabel->setTextColor(QColor(153, 153, 153));
+    m_showInfoLabel->setTextAlignment(TextAlignment::Center);
+    Geometry::setFrame(m_showInfoLabel, QRectF(0, 560, width, 20));
+}
 
 void TOSendSingleRedPacketViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(AppLocalizedString(QStringLiteral("发红包")));
-    const double width = Geometry::bounds(view()).width();
-    m_headImage = new ImageView(view());
-    m_headImage->setObjectName(QStringLiteral("singleRedPacketHeadImage"));
-    m_headImage->setCornerRadius(4);
-    m_headImage->setClipsToBounds(true);
-    Geometry::setFrame(m_headImage, QRectF((width - 60) / 2, 30, 60, 60));
-    m_nameLabel = new Label(view());
-    m_nameLabel->setObjectName(QStringLiteral("singleRedPacketNameLabel"));
-    m_nameLabel->setFont(Fonts::systemFont(16));
-    m_nameLabel->setTextAlignment(TextAlignment::Center);
-    Geometry::setFrame(m_nameLabel, QRectF(10, 100, width - 20, 24));
+    QObject::connect(m_moneyTF, &TextField::editingChanged, this, [this] { textFieldTextDidChange(); });
+    m_plugMoneyBtn->setEnabled(false);
+    chooseCoin(1);
 }
 
-void TOSendSingleRedPacketViewController::viewWillAppear(bool animated)
+void TOSendSingleRedPacketViewController::chooseCoin(int type)
 {
-    BaseViewController::viewWillAppear(animated);
-    if (m_preaToId.isEmpty() || !m_nameLabel)
+    m_moneyType = type;
+    const double width = Geometry::bounds(m_moneyTopView).width();
+    m_uBiBtn->setTitleColor(type == 1 ? kCoinChosen : Qt::black);
+    m_tongBiBtn->setTitleColor(type == 1 ? Qt::black : kCoinChosen);
+    Geometry::setFrame(m_signView, QRectF(type == 1 ? 20 : width / 2 + 20, 49, width / 2 - 40, 1));
+    textFieldTextDidChange();
+}
+
+void TOSendSingleRedPacketViewController::uBiBtnClick()
+{
+    chooseCoin(1);
+}
+
+void TOSendSingleRedPacketViewController::tongBiBtnClick()
+{
+    chooseCoin(2);
+}
+
+void TOSendSingleRedPacketViewController::textFieldTextDidChange()
+{
+    const QString text = m_moneyTF->text();
+    const bool valid = !text.isEmpty() && Values::doubleValue(text) > 0;
+    Geometry::setBackgroundColor(m_plugMoneyBtn, valid ? kSingleReady : kSingleIdle);
+    m_plugMoneyBtn->setEnabled(valid);
+    m_showMoneyLabel->setText(QString::asprintf("%.2f", Values::doubleValue(text)) + singleCoinName(m_moneyType));
+    m_moneyL->setText(QStringLiteral("%1余额:%2").arg(singleCoinName(m_moneyType), m_moneyType == 1 ? m_uBi : m_tongBi));
+}
+
+void TOSendSingleRedPacketViewController::tapSendRedPacketBtn()
+{
+    Responder::endEditing(view(), true);
+    if (m_sending)
         return;
-    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(m_preaToId);
-    const auto person = rows.isEmpty() ? nullptr : rows.first();
-    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
-    if (!person) {
-        m_headImage->setImage(placeholder);
-        m_nameLabel->setText(m_preaToId);
+    const QString text = m_moneyTF->text();
+    if (text.isEmpty() || Values::doubleValue(text) == 0) {
+        showText(QStringLiteral("请输入正确的金额"));
         return;
     }
-    const QUrl url(person->headUrl);
-    if (url.isValid() && !url.scheme().isEmpty())
-        m_headImage->setImageWithURL(url, placeholder);
-    else
-        m_headImage->setImage(placeholder);
-    m_nameLabel->setText(person->markName.isEmpty() ? person->nickName : person->markName);
+    if (!PayPasswordState::isSet()) {
+        showText(QStringLiteral("请先设置支付密码"));
+        return;
+    }
+    if (m_moneyType != 1 && m_moneyType != 2) {
+        TOShowLoding::sharedInstance().showText(QStringLiteral("请选择钱币类型"));
+        return;
+    }
+    auto* sheet = new ZPTradeView(Geometry::frame(view()));
+    QPointer<TOSendSingleRedPacketViewController> self(this);
+    sheet->setFinish([self](const QString& digits) {
+        if (!self || self->m_sending)
+            return;
+        self->m_passWord = digits;
+        // Taken: a second tap waits for this send.
+        self->m_sending = true;
+        Dispatch::after(kSendDelayMs, [self] {
+            if (self)
+                self->preaPushViewController();
+        }, self);
+    });
+    sheet->show();
+}
+
+void TOSendSingleRedPacketViewController::preaPushViewController()
+{
+    // The digits are held only until the request is built.
+    const QString password = std::exchange(m_passWord, QString());
+    if (!m_pushVC && !m_returnRedPacketBlock) {
+        m_sending = false;
+        return;
+    }
+    m_sending = true;
+    const QString greeting = m_hersheyTF->text().isEmpty() ? AppLocalizedString(QStringLiteral("恭喜发财，大吉大利！"))
+                                                            : m_hersheyTF->text();
+    const int coin = m_moneyType;
+    const QVariantMap parameters{
+        {QStringLiteral("money"), m_moneyTF->text()},
+        {QStringLiteral("num"), 1},
+        {QStringLiteral("pay_password"), password},
+        {QStringLiteral("content"), greeting},
+        {QStringLiteral("lytoken"), UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
+        {QStringLiteral("userId"), StringExtension::acquireUserId()},
+        {QStringLiteral("destType"), 1},
+        {QStringLiteral("destId"), m_preaToId},
+        {QStringLiteral("redPacketType"), 2},
+        {QStringLiteral("sendPacketType"), coin},
+    };
+    QPointer<TOSendSingleRedPacketViewController> self(this);
+    TOBusinessManager::POST(
+        QStringLiteral("/chat/sendUTRedPacket"), parameters, {},
+        [self, greeting, coin](HttpOperation&, const QVariant& reply) {
+            if (!self)
+                return;
+            self->m_sending = false;
+            const QVariant packetId = reply.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("lypacketId"));
+            // A success without a packet id names nothing anyone could open.
+            if (TOBusinessManager::replyCode(reply) != 1 || Values::isMissing(packetId)) {
+                self->showText(QStringLiteral("发送红包失败"));
+                return;
+            }
+            self->showText(QStringLiteral("支付成功"));
+            self->handOver(JSON::stringWithObject(QVariantMap{{QStringLiteral("msg"), greeting},
+                                                              {QStringLiteral("lypacketId"), packetId},
+                                                              {QStringLiteral("sendPacketType"), coin}}));
+        },
+        [self](HttpOperation&, const HttpError&) {
+            if (!self)
+                return;
+            self->m_sending = false;
+            self->showText(QStringLiteral("网络连接失败"));
+        });
+}
+
+void TOSendSingleRedPacketViewController::handOver(const QString& content)
+{
+    if (!m_pushVC) {
+        m_returnRedPacketBlock(content);
+        popViewController();
+        return;
+    }
+    // Opened from the friend picker: the chat with the friend sends the packet.
+    m_moneyTF->setText(QString());
+    m_hersheyTF->setText(QString());
+    textFieldTextDidChange();
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(m_preaToId);
+    const auto friendRow = rows.isEmpty() ? nullptr : rows.first();
+    const QString name = !friendRow ? QString() : friendRow->markName.isEmpty() ? friendRow->nickName : friendRow->markName;
+    const auto sessions = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("100000") + m_preaToId);
+    std::shared_ptr<TOMessageListModel> session = sessions.isEmpty() ? nullptr : sessions.first();
+    if (!session) {
+        session = std::make_shared<TOMessageListModel>();
+        session->name = name;
+        session->destId = m_preaToId;
+        session->headImg = friendRow ? friendRow->headUrl : QString();
+        session->fromType = QStringLiteral("1");
+        session->sessionId = QStringLiteral("100000") + m_preaToId;
+    }
+    auto* chat = new TOSingleChatViewController;
+    chat->setFromType(1);
+    chat->setDestId(m_preaToId.toLongLong());
+    chat->setPreSession(session);
+    chat->setName(name);
+    chat->setHeadImage(session->headImg);
+    chat->setShouldSendMsgModel(content);
+    chat->setShouldSendMessageType(17);
+    chat->setShouldSendMessage(true);
+    if (navigationController())
+        navigationController()->pushViewController(chat, true);
+}
+
+void TOSendSingleRedPacketViewController::setPayPassword()
+{
+    auto* screen = new SetPayCodeVC;
+    screen->setNaviTitle(AppLocalizedString(QStringLiteral("设置支付密码")));
+    if (navigationController())
+        navigationController()->pushViewController(screen, true);
+}
+
+void TOSendSingleRedPacketViewController::popViewController()
+{
+    // The wallet's red-packet chooser is not part of this build: back one screen.
+    BaseViewController::popViewController();
 }

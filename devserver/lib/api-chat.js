@@ -47,21 +47,24 @@ function split(total, count, lucky, random = Math.random) {
   return shares;
 }
 
+// The change balance of a user in cents, seeded on first use.
+function changeBalance(state, userId) {
+  const balances = (state.data.balances ??= {});
+  if (balances[userId] === undefined) balances[userId] = state.seedName === 'demo' ? START_BALANCE_CENTS : 0;
+  return balances[userId];
+}
+
+function creditChange(state, userId, amount) {
+  state.data.balances[userId] = changeBalance(state, userId) + amount;
+  state.changed();
+}
+
 function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
   const data = () => state.data;
   const packets = () => (data().redPackets ??= {});
   const transfers = () => (data().transfers ??= {});
-
-  function balance(userId) {
-    const balances = (data().balances ??= {});
-    if (balances[userId] === undefined) balances[userId] = state.seedName === 'demo' ? START_BALANCE_CENTS : 0;
-    return balances[userId];
-  }
-
-  function credit(userId, amount) {
-    data().balances[userId] = balance(userId) + amount;
-    state.changed();
-  }
+  const balance = (userId) => changeBalance(state, userId);
+  const credit = (userId, amount) => creditChange(state, userId, amount);
 
   async function checkPayPassword(user, payPwd) {
     if (!user.payPwdHash) return fail(0, '请先设置支付密码');
@@ -93,17 +96,25 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
     state.changed();
   }
 
+  // Status 1 waiting, 2 accepted, 3 expired and refunded; times in milliseconds.
   function transferView(t) {
     return {
-      transId: t.id, fromId: String(t.fromId), destId: String(t.destId), amount: yuan(t.amount), msg: t.msg,
-      status: t.status, createTime: String(t.createTime), confirmTime: t.confirmTime ? String(t.confirmTime) : '',
+      id: t.id, userId: String(t.fromId), destId: String(t.destId), amount: yuan(t.amount), msg: t.msg,
+      status: Number(t.status), sendTime: String(t.createTime), confirmTime: t.confirmTime ? String(t.confirmTime) : '',
     };
   }
 
+  // A transfer nobody accepted within a day goes back to its sender, who gets a type-21 notice.
   function expireTransfer(t) {
-    if (t.status !== '0' || nowMs() - t.createTime < EXPIRY_MS) return;
-    t.status = '2';
+    if (t.status !== '1' || nowMs() - t.createTime < EXPIRY_MS) return;
+    t.status = '3';
     credit(t.fromId, t.amount);
+    const now = String(nowMs());
+    realtime.deliver(t.fromId, {
+      msgId: newUuid(), messageType: '21', fromType: '1', fromId: String(t.destId), destId: String(t.fromId), devType: '0',
+      content: JSON.stringify({ transId: t.id, msg: t.msg, amount: yuan(t.amount) }),
+      sendTime: now, receiveTime: now, version: '-1',
+    });
   }
 
   return {
@@ -178,7 +189,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
       if (refused) return refused;
       if (amount > balance(user.id)) return fail(0, '余额不足');
       credit(user.id, -amount);
-      const t = { id: newUuid(), fromId: user.id, destId, amount, msg: text(fields.msg).slice(0, MAX_TEXT), status: '0', createTime: nowMs(), confirmTime: 0 };
+      const t = { id: newUuid(), fromId: user.id, destId, amount, msg: text(fields.msg).slice(0, MAX_TEXT), status: '1', createTime: nowMs(), confirmTime: 0 };
       transfers()[t.id] = t;
       state.changed();
       log(`transfer ${t.id} from ${user.id} to ${destId}: ${yuan(amount)}`);
@@ -199,9 +210,9 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
       if (!t || (t.fromId !== user.id && t.destId !== user.id)) return fail(0, '转账不存在');
       if (t.destId !== user.id) return fail(0, '只有收款人可以确认收款');
       expireTransfer(t);
-      if (t.status === '1') return fail(0, '已经收款', transferView(t));
-      if (t.status === '2') return fail(0, '转账已过期，款项已退回', transferView(t));
-      t.status = '1';
+      if (t.status === '2') return fail(0, '已经收款', transferView(t));
+      if (t.status === '3') return fail(0, '转账已过期，款项已退回', transferView(t));
+      t.status = '2';
       t.confirmTime = nowMs();
       credit(user.id, t.amount);
       return ok(transferView(t));
@@ -209,4 +220,4 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
   };
 }
 
-module.exports = { createChatApi, cents, split, EXPIRY_MS };
+module.exports = { createChatApi, cents, split, changeBalance, creditChange, EXPIRY_MS };

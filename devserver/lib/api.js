@@ -14,6 +14,7 @@ const { createPeopleApi } = require('./api-people');
 const { createGroupsApi } = require('./api-groups');
 // moments
 const { createMomentsApi } = require('./api-moments');
+const { createPacketsApi } = require('./api-packets');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -328,6 +329,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createGroupsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   // moments (after friends: its album call replaces the strip-only one)
   Object.assign(handlers, createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
+  Object.assign(handlers, createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 

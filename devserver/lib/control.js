@@ -7,6 +7,7 @@ const { text, idValue, intValue, isPlainObject, newUuid, nowMs } = require('./ut
 const { notices } = require('./notices');
 const views = require('./views');
 const { parseCookies } = require('./http');
+const { applyMoneyState } = require('./api-packets');
 
 const USER_FIELDS = ['account', 'name', 'nickName', 'headUrl', 'sex', 'sign', 'birthday', 'city', 'province', 'district',
   'detail', 'mail', 'status', 'needAuth', 'newNotification', 'searchMobile', 'idNo', 'isAuth', 'realName', 'country',
@@ -236,6 +237,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
         state.setTop(user.id, text(t.destId), text(t.destType), t.on !== false);
       }
       if (body.version) state.data.version = { ...state.data.version, ...body.version };
+      applyMoneyState(state, body);
       state.changed();
       return result;
     },

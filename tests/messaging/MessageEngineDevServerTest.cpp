@@ -421,16 +421,17 @@ TEST_F(MessageEngineAgainstServer, TransferIsCreatedViewedAndConfirmedByTheFacad
     ASSERT_EQ(made.result, 1) << Values::describe(made.data).toStdString();
     const QVariantMap transfer = made.data.toMap();
     EXPECT_EQ(transfer.value(QStringLiteral("amount")).toString(), QStringLiteral("8.80"));
-    EXPECT_EQ(transfer.value(QStringLiteral("fromId")).toString(), QStringLiteral("10001"));
+    EXPECT_EQ(transfer.value(QStringLiteral("userId")).toString(), QStringLiteral("10001"));
     EXPECT_TRUE(transfer.value(QStringLiteral("msg")).toString().isEmpty());
     Outcome view;
-    TOMessageManager::tranferStatusWithtransId(transfer.value(QStringLiteral("transId")).toString(), QStringLiteral("10001"), view.block());
+    TOMessageManager::tranferStatusWithtransId(transfer.value(QStringLiteral("id")).toString(), QStringLiteral("10001"), view.block());
     ASSERT_TRUE(waitUntil([&] { return view.done; }, 5000));
     EXPECT_EQ(view.result, 1);
-    EXPECT_EQ(view.data.toMap().value(QStringLiteral("status")).toString(), QStringLiteral("0"));
+    // Waiting for the receiver.
+    EXPECT_EQ(view.data.toMap().value(QStringLiteral("status")).toInt(), 1);
     // Only the receiver confirms.
     Outcome confirm;
-    TOMessageManager::confimTransferWithtransId(transfer.value(QStringLiteral("transId")).toString(), QStringLiteral("10001"), confirm.block());
+    TOMessageManager::confimTransferWithtransId(transfer.value(QStringLiteral("id")).toString(), QStringLiteral("10001"), confirm.block());
     ASSERT_TRUE(waitUntil([&] { return confirm.done; }, 5000));
     EXPECT_EQ(confirm.result, -1);
 }

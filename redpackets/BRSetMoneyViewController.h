@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextField.h"
+
+#include <QPointer>
+
+// The amount of a payment code (type "0") or a receipt code (any other type); confirming opens
+// the code. Only an amount of yuan goes on (digits, at most two decimals, above zero).
+class BRSetMoneyViewController final : public BaseViewController, public TextFieldDelegate {
+    Q_OBJECT
+public:
+    explicit BRSetMoneyViewController(QObject* parent = nullptr);
+
+    void setType(const QString& type) { m_type = type; }
+    [[nodiscard]] QString type() const { return m_type; }
+
+    void viewDidLoad() override;
+    void creatQrView();
+    bool textFieldShouldReturn(TextField& field) override;
+
+    [[nodiscard]] TextField* moneyView() const { return m_moneyView; }
+    [[nodiscard]] Label* titleView() const { return m_titleView; }
+
+    // Whether a typed amount is a plain yuan amount above zero.
+    [[nodiscard]] static bool isAmount(const QString& text);
+
+private:
+    QString m_type;
+    QPointer<Label> m_titleView;
+    QPointer<TextField> m_moneyView;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+
+#include <QVariantMap>
+
+// The success page of a payment or receipt: its notice as title and message.
+class ReceivePayViewController final : public BaseViewController {
+    Q_OBJECT
+public:
+    explicit ReceivePayViewController(QObject* parent = nullptr);
+
+    void setNoticeStr(const QString& notice) { m_noticeStr = notice; }
+    [[nodiscard]] QString noticeStr() const { return m_noticeStr; }
+    void setAmount(const QString& amount) { m_amount = amount; }
+    void setUserInfo(const QVariantMap& info) { m_userInfo = info; }
+
+    void viewDidLoad() override;
+    // Back to the root of the navigation stack.
+    void popViewController() override;
+
+private:
+    QString m_noticeStr;
+    QString m_amount;
+    QVariantMap m_userInfo;
+};

@@ -1,0 +1,82 @@
+#include "redpackets/TOTransferResultViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/JSON.h"
+#include "app/StringExtension.h"
+#include "messaging/TOMessageManager.h"
+#include "messaging/TOMessageModel.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/kernel/Geometry.h"
+
+TOTransferResultViewController::TOTransferResultViewController(QObject* parent) : BaseViewController(parent) {}
+
+void TOTransferResultViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(AppLocalizedString(QStringLiteral("转账详情")));
+}
+
+int TOTransferResultViewController::viewTypeFor(qint64 status, bool mine)
+{
+    if (status == 1)
+        return mine ? TOTheTransferResultView::resultTypeMineReceiveNone : TOTheTransferResultView::resultTypeOtherReceiveNone;
+    if (status == 2)
+        return mine ? TOTheTransferResultView::resultTypeMineReceive : TOTheTransferResultView::resultTypeOtherReceive;
+    return mine ? TOTheTransferResultView::resultTypeMineReceiveTimeOut : TOTheTransferResultView::resultTypeOtherReceiveTimeOut;
+}
+
+void TOTransferResultViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (!m_preaMessageModel)
+        return;
+    const QVariant transId = JSON::objectFromJSONString(m_preaMessageModel->content).toMap().value(QStringLiteral("transId"));
+    // A content without a transfer id names nothing to ask for.
+    if (Values::isMissing(transId) || Values::string(transId).isEmpty())
+        return;
+    QPointer<TOTransferResultViewController> self(this);
+    TOMessageManager::tranferStatusWithtransId(Values::string(transId), StringExtension::acquireUserId(),
+                                               [self](int result, const QVariant& data) {
+        if (!self || result != 1 || !Values::isMap(data))
+            return;
+        self->m_transferModel = TOTransferModel(data.toMap());
+        self->resetUI(viewTypeFor(self->m_transferModel.statusValue(), self->m_transferModel.isMine()));
+    });
+}
+
+void TOTransferResultViewController::resetUI(int type)
+{
+    // One result view at a time: the last load's replaces the one before.
+    if (m_resultView)
+        delete m_resultView.data();
+    m_resultView = new TOTheTransferResultView(view());
+    const QRectF bounds = Geometry::bounds(view());
+    Geometry::setFrame(m_resultView, QRectF(0, 0, bounds.width(), bounds.height()));
+    m_resultView->setViewType(type);
+    m_resultView->setDelegate(this);
+    m_resultView->setPreaTransferModel(m_transferModel);
+    m_resultView->creatResultView();
+    m_resultView->show();
+}
+
+void TOTransferResultViewController::resultViewConfirmButtonBeTap()
+{
+    if (m_confirming)
+        return;
+    m_confirming = true;
+    QPointer<TOTransferResultViewController> self(this);
+    TOMessageManager::confimTransferWithtransId(Values::string(m_transferModel.transferId), StringExtension::acquireUserId(),
+                                                [self](int result, const QVariant&) {
+        if (!self)
+            return;
+        self->m_confirming = false;
+        if (result != 1) {
+            self->showText(QStringLiteral("收款失败"));
+            return;
+        }
+        self->showText(QStringLiteral("您已收款成功"));
+        if (self->m_returnTransferConfirmBlock)
+            self->m_returnTransferConfirmBlock(self->m_transferModel.acceptedContent());
+        self->popViewController();
+    });
+}

@@ -1,0 +1,685 @@
+#include "ServerSuite.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/BaseViewController.h"
+#include "app/JSON.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/StringExtension.h"
+#include "app/StringMd5.h"
+#include "app/TOShowLoding.h"
+#include "chat/TOSingleChatViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "messaging/TOMessageManager.h"
+#include "messaging/TOMessageModel.h"
+#include "net/NetIntegration.h"
+#include "net/TOAccountModel.h"
+#include "platform/foundation/Values.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/TextField.h"
+#include "redpackets/BRSetMoneyViewController.h"
+#include "redpackets/RedPacketHistoryCell.h"
+#include "redpackets/TORedPacketDetailHeaderView.h"
+#include "redpackets/TORedPacketDetailUserIncomeTableViewCell.h"
+#include "redpackets/CreatQrViewController.h"
+#include "redpackets/ReceivePayViewController.h"
+#include "redpackets/TONewTransferViewController.h"
+#include "redpackets/TORedPacketRecordViewController.h"
+#include "redpackets/TOSendGroupRedPacketView.h"
+#include "redpackets/TOSendSingleRedPacketViewController.h"
+#include "redpackets/TOShowRedPacketView.h"
+#include "redpackets/TOTransferResultViewController.h"
+#include "redpackets/TranslateMoneyViewController.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "wallet/ZPTradeView.h"
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+class PacketsIntegration final : public NetIntegration {
+public:
+    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
+    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
+    void goToLoginPage() override {}
+};
+
+QString decodeQr(const QImage& image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
+
+// Records the packets the popup hands over.
+class OpenRecorder final : public TOShowRedPacketViewDelegate {
+public:
+    void openRedPacketWithModel(const TORedPacketModel& model) override { opened.append(model); }
+    QList<TORedPacketModel> opened;
+};
+
+class PacketScreens : public testsupport::ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        NetIntegration::install(std::make_unique<PacketsIntegration>());
+        control("state", QJsonObject{{"users", QJsonObject{{"10001", QJsonObject{{"payPassword", md5hex("123456")}}},
+                                                           {"10002", QJsonObject{{"payPassword", md5hex("654321")}}}}},
+                                     {"coins", QJsonObject{{"10001", QJsonObject{{"ub", 100}, {"tb", 5}}}}},
+                                     {"change", QJsonObject{{"10001", "100"}, {"10002", "10"}}}});
+        ASSERT_TRUE(as(QStringLiteral("13800000001")));
+        root = new BaseViewController;
+        root->setTitle(QStringLiteral("root"));
+        navigation = new RCDNavigationViewController(root);
+        window = testsupport::showInWindow(navigation);
+        testsupport::settle();
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        testsupport::pump(30);
+        NetIntegration::install(nullptr);
+    }
+
+    static QString md5hex(const char* digits) { return StringMd5::md5(QString::fromUtf8(digits)); }
+    static QJsonValue control(const char* path, const QJsonObject& body) { return s_server->control("POST", path, body); }
+
+    // Signs in and marks the pay password as set.
+    static bool as(const QString& mobile)
+    {
+        const auto outcome = signIn(mobile);
+        UserDefaults::standard().setObject(QStringLiteral("1"), QStringLiteral("payInfo"));
+        // The profile the login screen keeps for the current user.
+        QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo"));
+        me.insert(QStringLiteral("payInfo"), QStringLiteral("1"));
+        UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
+        return outcome && outcome->result == 1;
+    }
+
+    void push(ViewController* screen)
+    {
+        navigation->pushViewController(screen, true);
+        testsupport::settle();
+    }
+
+    template <class T>
+    T* top()
+    {
+        testsupport::settle();
+        return dynamic_cast<T*>(navigation->topViewController());
+    }
+
+    // Types the six digits into the pay-password sheet now up and confirms.
+    static void enterPayPassword(const QString& digits)
+    {
+        ZPTradeView* sheet = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const auto sheets = testsupport::findAllByType<ZPTradeView>(Window::keyWindow());
+            sheet = sheets.isEmpty() ? nullptr : sheets.last();
+            return sheet && sheet->inputView();
+        }, 5000));
+        for (const QChar digit : digits)
+            sheet->inputView()->responsder()->insertText(QString(digit));
+        testsupport::settle();
+        sheet->inputView()->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
+        testsupport::settle();
+    }
+
+    static QString changeBalance()
+    {
+        std::optional<QString> balance;
+        TOBusinessManager::POST(QStringLiteral("/wallet/getBalance"), {}, {},
+                                [&](HttpOperation&, const QVariant& reply) { balance = Values::string(reply.toMap().value("data")); },
+                                [&](HttpOperation&, const HttpError&) { balance = QString(); });
+        testsupport::waitUntil([&] { return balance.has_value(); }, 10000);
+        return balance.value_or(QString());
+    }
+
+    TOTransferResultViewController* openDetail(const QString& content, std::optional<QString>* accepted = nullptr)
+    {
+        auto message = std::make_shared<TOMessageModel>();
+        message->messageType = QStringLiteral("18");
+        message->content = content;
+        auto* detail = new TOTransferResultViewController;
+        detail->setPreaMessageModel(message);
+        if (accepted)
+            detail->returnTransferConfirmBlock([accepted](const QString& text) { *accepted = text; });
+        push(detail);
+        testsupport::waitUntil([&] { return detail->resultView() != nullptr; }, 10000);
+        testsupport::settle();
+        return detail;
+    }
+
+    BaseViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+    Window* window = nullptr;
+};
+
+TORedPacketModel reply_for_single()
+{
+    return TORedPacketModel::initWithDataDic(QVariantMap{
+        {"redPacket", QVariantMap{{"redPacketType", "2"}, {"redPacketAmount", "8"}, {"redPacketCount", "1"}, {"name", "Ann"}}}});
+}
+
+}  // namespace
+
+TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
+{
+    std::optional<QString> content;
+    auto* screen = new TONewTransferViewController;
+    screen->setPreaToId(QStringLiteral("10002"));
+    screen->returnTransferModel([&](const QString& text) { content = text; });
+    push(screen);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->money().isValid(); }, 10000));
+    EXPECT_FALSE(screen->confirmButton()->isEnabled());
+    // Amounts that keep the button off, then a good one.
+    for (const char* bad : {"0", "-1", "abc"}) {
+        screen->amountField()->setText(QString::fromUtf8(bad));
+        screen->textFieldTextDidChange();
+        EXPECT_FALSE(screen->confirmButton()->isEnabled()) << bad;
+    }
+    screen->amountField()->setText(QStringLiteral("8.80"));
+    screen->textFieldTextDidChange();
+    screen->noteField()->setText(QStringLiteral("饭钱"));
+    EXPECT_TRUE(screen->confirmButton()->isEnabled());
+    testsupport::screenshot(QStringLiteral("redpackets-transfer-form"));
+    testsupport::tap(screen->confirmButton());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return content.has_value(); }, 10000));
+    const QVariantMap sent = JSON::objectFromJSONString(*content).toMap();
+    EXPECT_EQ(sent.value("amount").toString(), QStringLiteral("8.80"));
+    EXPECT_EQ(sent.value("msg").toString(), QStringLiteral("饭钱"));
+    const QString transId = sent.value("transId").toString();
+    ASSERT_FALSE(transId.isEmpty());
+    EXPECT_EQ(changeBalance(), QStringLiteral("91.20"));
+
+    // The sender waits.
+    TOTransferResultViewController* detail = openDetail(*content);
+    ASSERT_TRUE(detail->resultView());
+    EXPECT_EQ(detail->resultView()->viewType(), 1);
+    EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("等待对方收钱"));
+    EXPECT_FALSE(detail->resultView()->confirmButton());
+    testsupport::screenshot(QStringLiteral("redpackets-transfer-sender-waiting"));
+    // Coming back shows a fresh view, never two.
+    detail->viewWillAppear(false);
+    testsupport::pump(300);
+    EXPECT_EQ(testsupport::findAllByType<TOTheTransferResultView>(detail->view()).size(), 1);
+    navigation->popToRootViewController(false);
+
+    // The receiver accepts.
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    std::optional<QString> accepted;
+    detail = openDetail(*content, &accepted);
+    EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("待收钱"));
+    EXPECT_EQ(detail->resultView()->amountText(), QStringLiteral("¥8.80"));
+    ASSERT_TRUE(detail->resultView()->confirmButton());
+    testsupport::screenshot(QStringLiteral("redpackets-transfer-receiver-waiting"));
+    testsupport::tap(detail->resultView()->confirmButton());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.has_value(); }, 10000));
+    EXPECT_EQ(JSON::objectFromJSONString(*accepted).toMap().value("transId").toString(), transId);
+    EXPECT_EQ(changeBalance(), QStringLiteral("18.80"));
+    navigation->popToRootViewController(false);
+    detail = openDetail(*content);
+    EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("已收钱"));
+    EXPECT_EQ(detail->resultView()->timeTexts().size(), 2);
+    navigation->popToRootViewController(false);
+
+    // The sender sees it taken.
+    ASSERT_TRUE(as(QStringLiteral("13800000001")));
+    detail = openDetail(*content);
+    EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("对方已收款"));
+    EXPECT_EQ(detail->resultView()->promptText(), QStringLiteral("款项已存入对方余额"));
+    testsupport::screenshot(QStringLiteral("redpackets-transfer-sender-accepted"));
+    navigation->popToRootViewController(false);
+
+    // A second transfer runs out of time: both sides see it expired, the sender has his money back.
+    std::optional<QVariantMap> made;
+    TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("5"), QStringLiteral("x"), md5hex("123456"),
+                                              QString(), [&](int, const QVariant& data) { made = data.toMap(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return made.has_value(); }, 10000));
+    const QString late = made->value("id").toString();
+    control("state", QJsonObject{{"transfers", QJsonObject{{late, QJsonObject{{"ageMs", 25 * 3600 * 1000}}}}}});
+    const QString lateContent = JSON::stringWithObject(QVariantMap{{"transId", late}, {"msg", "x"}, {"amount", "5"}});
+    detail = openDetail(lateContent);
+    EXPECT_EQ(detail->resultView()->viewType(), 4);
+    EXPECT_EQ(detail->resultView()->promptText(), QStringLiteral("已超时,款项已退还"));
+    testsupport::screenshot(QStringLiteral("redpackets-transfer-sender-expired"));
+    EXPECT_EQ(changeBalance(), QStringLiteral("91.20"));
+    navigation->popToRootViewController(false);
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    detail = openDetail(lateContent);
+    EXPECT_EQ(detail->resultView()->viewType(), 5);
+    EXPECT_FALSE(detail->resultView()->confirmButton());
+    navigation->popToRootViewController(false);
+
+    // A content naming a transfer of other people shows nothing.
+    ASSERT_TRUE(as(QStringLiteral("13800000003")));
+    auto* foreign = new TOTransferResultViewController;
+    auto message = std::make_shared<TOMessageModel>();
+    message->content = *content;
+    foreign->setPreaMessageModel(message);
+    push(foreign);
+    testsupport::pump(800);
+    EXPECT_FALSE(foreign->resultView());
+}
+
+TEST_F(PacketScreens, SingleRedPacketIsSentAndItsPopupOpensIt)
+{
+    std::optional<QString> content;
+    auto* screen = new TOSendSingleRedPacketViewController;
+    screen->setPreaToId(QStringLiteral("10002"));
+    screen->setUBi(QStringLiteral("100"));
+    screen->setTongBi(QStringLiteral("5"));
+    screen->returnRedPacket([&](const QString& text) { content = text; });
+    push(screen);
+    const struct {
+        const char* typed;
+        bool active;
+        const char* shown;
+    } cases[] = {{"", false, "0.00U币"}, {"abc", false, "0.00U币"}, {"0", false, "0.00U币"}, {"0.01", true, "0.01U币"}, {"8", true, "8.00U币"}};
+    for (const auto& c : cases) {
+        screen->moneyTF()->setText(QString::fromUtf8(c.typed));
+        screen->textFieldTextDidChange();
+        EXPECT_EQ(screen->plugMoneyBtn()->isEnabled(), c.active) << c.typed;
+        EXPECT_EQ(screen->showMoneyLabel()->text(), QString::fromUtf8(c.shown)) << c.typed;
+    }
+    EXPECT_EQ(screen->moneyL()->text(), QStringLiteral("U币余额:100"));
+    testsupport::tap(screen->tongBiBtn());
+    EXPECT_EQ(screen->showMoneyLabel()->text(), QStringLiteral("8.00通币"));
+    EXPECT_EQ(screen->moneyL()->text(), QStringLiteral("通币余额:5"));
+    testsupport::tap(screen->uBiBtn());
+    EXPECT_EQ(screen->moneyType(), 1);
+    testsupport::screenshot(QStringLiteral("redpackets-single-form"));
+    testsupport::tap(screen->plugMoneyBtn());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    // A second tap while the packet goes makes no second packet.
+    testsupport::tap(screen->plugMoneyBtn());
+    EXPECT_TRUE(testsupport::findAllByType<ZPTradeView>(Window::keyWindow()).isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return content.has_value(); }, 10000));
+    const QVariantMap packet = JSON::objectFromJSONString(*content).toMap();
+    EXPECT_EQ(packet.value("msg").toString(), QStringLiteral("恭喜发财，大吉大利！"));
+    EXPECT_EQ(packet.value("sendPacketType").toInt(), 1);
+    ASSERT_FALSE(packet.value("lypacketId").toString().isEmpty());
+    EXPECT_EQ(packet.size(), 3);
+
+    // The friend taps the message: the sender's name is the one the friend keeps for him.
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QStringLiteral("10001"));
+    ASSERT_FALSE(rows.isEmpty());
+    const QString shownName = rows.first()->markName.isEmpty() ? rows.first()->nickName : rows.first()->markName;
+    ASSERT_FALSE(shownName.isEmpty());
+    auto message = std::make_shared<TOMessageModel>();
+    message->messageType = QStringLiteral("17");
+    message->fromType = QStringLiteral("1");
+    message->fromId = QStringLiteral("10001");
+    message->destId = QStringLiteral("10002");
+    message->content = *content;
+    OpenRecorder recorder;
+    auto* popup = new TOShowRedPacketView(window);
+    popup->setDelegate(&recorder);
+    popup->viewCreatWithModel(message);
+    popup->show();
+    popup->raise();
+    testsupport::settle();
+    EXPECT_EQ(popup->nameLabel()->text(), shownName);
+    EXPECT_EQ(popup->congratulationsLabel()->text(), QStringLiteral("恭喜发财，大吉大利！"));
+    EXPECT_EQ(popup->sendHBTITLELabel()->text(), QStringLiteral("发了一个红包"));
+    testsupport::screenshot(QStringLiteral("redpackets-popup"));
+    testsupport::tap(popup->openHBImgView());
+    ASSERT_EQ(recorder.opened.size(), 1);
+    const TORedPacketModel model = recorder.opened.first();
+    EXPECT_EQ(model.lyredPacketId, packet.value("lypacketId").toString());
+    EXPECT_EQ(model.fromId, QStringLiteral("10001"));
+    popup->gifImgViewHidden(false);
+    EXPECT_FALSE(popup->openHBImgView()->isVisible());
+    EXPECT_TRUE(popup->gifImgView()->isVisible());
+    // What the chat screen does with the model: the server opens the packet for this user.
+    std::optional<QVariantMap> opened;
+    TOBusinessManager::POST(
+        QStringLiteral("/chat/openUTRedPacket"),
+        {{"userId", StringExtension::acquireUserId()}, {"lyredPacketId", model.lyredPacketId}, {"sendPacketType", 1},
+         {"lytoken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))}, {"sendUserId", model.fromId},
+         {"destType", 1}, {"redPacketContent", model.redpacketContent}},
+        {}, [&](HttpOperation&, const QVariant& reply) { opened = reply.toMap(); },
+        [&](HttpOperation&, const HttpError&) { opened = QVariantMap(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return opened.has_value(); }, 10000));
+    EXPECT_EQ(opened->value("code").toInt(), 1);
+    EXPECT_EQ(opened->value("data").toMap().value("data").toMap().value("ubnum").toString(), QStringLiteral("8"));
+    QPointer<TOShowRedPacketView> gone(popup);
+    testsupport::tap(popup->cancelButton());
+    testsupport::pump(50);
+    EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(PacketScreens, PopupNamesAndIdsFromTheStoresOnly)
+{
+    // A group packet with a hostile group id: no member table is named, the sender stays unnamed.
+    auto hostile = std::make_shared<TOMessageModel>();
+    hostile->fromType = QStringLiteral("2");
+    hostile->fromId = QStringLiteral("10003");
+    hostile->destId = QStringLiteral("20001\"; DROP TABLE contacts; --");
+    hostile->content = QStringLiteral(R"({"lyRedPacketId": "77", "lypacketId": "66", "msg": "群红包"})");
+    auto* popup = new TOShowRedPacketView(window);
+    popup->viewCreatWithModel(hostile);
+    EXPECT_TRUE(popup->nameLabel()->text().isEmpty());
+    EXPECT_EQ(popup->redPacketModel().lyredPacketId, QStringLiteral("77"));
+    EXPECT_EQ(popup->redPacketModel().fromId, QStringLiteral("10003"));
+    // The user's own packet shows the user's own record.
+    auto own = std::make_shared<TOMessageModel>();
+    own->fromType = QStringLiteral("2");
+    own->fromId = StringExtension::acquireUserId();
+    own->destId = QStringLiteral("20001");
+    own->content = QStringLiteral("not json");
+    popup->viewCreatWithModel(own);
+    EXPECT_EQ(popup->nameLabel()->text(), TOAccountModel::myself().name);
+    EXPECT_TRUE(popup->congratulationsLabel()->text().isEmpty());
+    // The coin fall stops when the popup goes.
+    popup->makeHBAnimationImg();
+    EXPECT_TRUE(popup->isCoinFallRunning());
+    testsupport::pump(700);
+    QPointer<TOShowRedPacketView> gone(popup);
+    popup->tapCancleButton();
+    testsupport::pump(50);
+    EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(PacketScreens, GroupFormChecksAndHandsOverItsModel)
+{
+    struct Recorder final : TOSendGroupRedPacketViewDelegate {
+        void tapSendGroupRedPacketViewBtn(const TORedPacketModel& model) override { models.append(model); }
+        QList<TORedPacketModel> models;
+    } recorder;
+    auto* form = new TOSendGroupRedPacketView(root->view());
+    Geometry::setFrame(form, QRectF(0, 50, 375, 540));
+    form->setDelegate(&recorder);
+    form->setMoneyType(1);
+    form->setTotalUbi(QStringLiteral("100"));
+    form->setTotalTongbi(QStringLiteral("5"));
+    form->checkText();
+    form->show();
+    testsupport::settle();
+    EXPECT_EQ(form->packetKind(), 1);
+    EXPECT_EQ(form->showMoenyLabel()->text(), QStringLiteral("0.00U币"));
+    EXPECT_EQ(form->moneyLeftL()->text(), QStringLiteral("U币余额:100"));
+    EXPECT_FALSE(form->groupAllPeopleLabel()->isVisible());
+    form->redPacketCountTF()->setText(QStringLiteral("5"));
+    form->totalMoenyTF()->setText(QStringLiteral("2"));
+    form->checkText();
+    EXPECT_EQ(form->showMoenyLabel()->text(), QStringLiteral("2.00U币"));
+    form->tapChangeHBTypeBtn();
+    EXPECT_EQ(form->showMoenyLabel()->text(), QStringLiteral("10.00U币"));
+    EXPECT_FALSE(form->pinLabel()->isVisible());
+    form->tapChangeHBTypeBtn();
+    EXPECT_EQ(form->packetKind(), 1);
+    EXPECT_TRUE(form->pinLabel()->isVisible());
+    EXPECT_EQ(form->totalMoneyLabel()->text(), QStringLiteral("  总金额"));
+    EXPECT_EQ(testsupport::findAllByType<Label>(form).count(), testsupport::findAllByType<Label>(form).count());
+    form->setGroupMemberCount(12);
+    EXPECT_EQ(form->groupAllPeopleLabel()->text(), QStringLiteral("  本群总12 人"));
+    testsupport::screenshot(QStringLiteral("redpackets-group-form"));
+
+    const struct {
+        const char* count;
+        const char* amount;
+        bool handed;
+    } checks[] = {{"0", "2", false}, {"0.0", "2", false}, {"", "2", false}, {"3", "0", false}, {"3", "", false}, {"2.5", "1", true}};
+    for (const auto& c : checks) {
+        form->redPacketCountTF()->setText(QString::fromUtf8(c.count));
+        form->totalMoenyTF()->setText(QString::fromUtf8(c.amount));
+        const auto before = recorder.models.size();
+        form->tapSendHBButton();
+        EXPECT_EQ(recorder.models.size() > before, c.handed) << c.count << " " << c.amount;
+    }
+    ASSERT_FALSE(recorder.models.isEmpty());
+    const TORedPacketModel m = recorder.models.last();
+    EXPECT_EQ(m.redPacketCount, QStringLiteral("2.5"));
+    EXPECT_EQ(m.redPacketType, QStringLiteral("1"));
+    EXPECT_EQ(m.destType, QStringLiteral("2"));
+    EXPECT_EQ(m.redpacketContent, QStringLiteral("恭喜发财，大吉大利！"));
+}
+
+TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
+{
+    auto* amount = new BRSetMoneyViewController;
+    amount->setType(QStringLiteral("1"));
+    push(amount);
+    EXPECT_EQ(amount->titleView()->text(), QStringLiteral("收款金额"));
+    for (const char* bad : {"", "abc", "0"}) {
+        amount->moneyView()->setText(QString::fromUtf8(bad));
+        amount->creatQrView();
+        testsupport::settle();
+        EXPECT_EQ(navigation->topViewController(), amount) << bad;
+    }
+    testsupport::screenshot(QStringLiteral("redpackets-amount"));
+    amount->moneyView()->setText(QStringLiteral("8.8"));
+    amount->creatQrView();
+    auto* code = top<CreatQrViewController>();
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !code->payload().isEmpty(); }, 10000));
+    testsupport::settle();
+    EXPECT_EQ(code->title(), QStringLiteral("收款码"));
+    ASSERT_TRUE(code->payload().startsWith(QStringLiteral("c_")));
+    const QVariantMap data = JSON::objectFromJSONString(code->payload().mid(2)).toMap();
+    EXPECT_EQ(data.value("qrcodeType").toInt(), 1);
+    EXPECT_EQ(data.value("receiptId").toString(), QStringLiteral("10001"));
+    EXPECT_EQ(data.value("amount").toString(), QStringLiteral("8.80"));
+    EXPECT_EQ(code->payload(), QStringLiteral("c_") + JSON::stringWithObject(data));
+    EXPECT_EQ(decodeQr(code->qrImageView()->image()), code->payload());
+    ProgressHUD::hideAllFor(window, false);
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("redpackets-receipt-code"));
+
+    // A request to pay means nothing on a receipt code.
+    NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
+                                             QVariantMap{{"messageType", "41"}, {"content", "8.80"}, {"fromId", "10002"}});
+    EXPECT_EQ(top<CreatQrViewController>(), code);
+    // Two payment notices open one success page.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"messageType", "39"}});
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), QVariantMap{{"messageType", "40"}});
+    auto* page = top<ReceivePayViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
+    EXPECT_EQ(navigation->viewControllers().size(), 4);
+    testsupport::screenshot(QStringLiteral("redpackets-receipt-success"));
+    page->popViewController();
+    testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(PacketScreens, PaymentCodeAnswersOnlyARequestForItsAmount)
+{
+    auto* code = new CreatQrViewController;
+    code->setType(QStringLiteral("0"));
+    code->setAmount(QStringLiteral("3"));
+    push(code);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !code->payload().isEmpty(); }, 10000));
+    EXPECT_EQ(code->title(), QStringLiteral("付款码"));
+    EXPECT_TRUE(code->payload().startsWith(QStringLiteral("d_")));
+    EXPECT_EQ(decodeQr(code->qrImageView()->image()), code->payload());
+    for (const char* asked : {"5", "3.01", "abc", ""}) {
+        NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
+                                                 QVariantMap{{"content", asked}, {"fromId", "10002"}, {"fromName", "Mallory"}});
+        EXPECT_EQ(top<CreatQrViewController>(), code) << asked;
+    }
+    NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
+                                             QVariantMap{{"content", "3.00"}, {"fromId", "10002"}, {"fromName", "Mallory"}});
+    auto* pay = top<TranslateMoneyViewController>();
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !pay->nameLabel()->text().isEmpty(); }, 10000));
+    EXPECT_NE(pay->nameLabel()->text(), QStringLiteral("Mallory"));
+    EXPECT_EQ(pay->amountLabel()->text(), QStringLiteral("¥3.00"));
+    testsupport::screenshot(QStringLiteral("redpackets-payment-request"));
+    testsupport::tap(pay->confirmButton());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    auto* done = [&] {
+        ReceivePayViewController* page = nullptr;
+        testsupport::waitUntil([&] { return (page = top<ReceivePayViewController>()) != nullptr; }, 10000);
+        return page;
+    }();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->noticeStr(), QStringLiteral("付款成功"));
+    EXPECT_EQ(changeBalance(), QStringLiteral("97.00"));
+}
+
+TEST_F(PacketScreens, RecordListIsAnHonestEmptyList)
+{
+    for (int type : {0, 1, 7}) {
+        auto* list = new TORedPacketRecordViewController;
+        list->setRecordType(type);
+        push(list);
+        EXPECT_EQ(list->title(), type == 1 ? QStringLiteral("我收到的红包") : QStringLiteral("我发出的红包"));
+        ASSERT_TRUE(list->redPacketRecordHeaderView());
+        EXPECT_EQ(list->redPacketRecordHeaderView()->isReceivedForm(), type == 1);
+        EXPECT_EQ(list->tableViewNumberOfRowsInSection(list->tableView(), 0), 0);
+        if (type == 1)
+            testsupport::screenshot(QStringLiteral("redpackets-record-received"));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
+TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
+{
+    // A transfer: the chat with the friend opens over the emptied form and sends the type-18 content.
+    auto* transfer = new TONewTransferViewController;
+    transfer->setPreaToId(QStringLiteral("10002"));
+    transfer->setPushVC(true);
+    push(transfer);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
+    transfer->amountField()->setText(QStringLiteral("1.50"));
+    transfer->textFieldTextDidChange();
+    testsupport::tap(transfer->confirmButton());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    TOSingleChatViewController* chat = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
+        return chat && chat->handedOverMessage();
+    }, 10000));
+    EXPECT_EQ(chat->handedOverMessage()->messageType, QStringLiteral("18"));
+    EXPECT_EQ(JSON::objectFromJSONString(chat->handedOverMessage()->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
+    EXPECT_EQ(chat->destId(), 10002);
+    EXPECT_TRUE(transfer->amountField()->text().isEmpty());
+    EXPECT_EQ(changeBalance(), QStringLiteral("98.50"));
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+
+    // A red packet the same way: sent, then handed to the chat as type 17.
+    auto* packet = new TOSendSingleRedPacketViewController;
+    packet->setPreaToId(QStringLiteral("10002"));
+    packet->setPushVC(true);
+    push(packet);
+    packet->moneyTF()->setText(QStringLiteral("2"));
+    packet->textFieldTextDidChange();
+    testsupport::tap(packet->plugMoneyBtn());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
+        return chat && chat->handedOverMessage();
+    }, 10000));
+    EXPECT_EQ(chat->handedOverMessage()->messageType, QStringLiteral("17"));
+    EXPECT_FALSE(JSON::objectFromJSONString(chat->handedOverMessage()->content).toMap().value("lypacketId").toString().isEmpty());
+    testsupport::screenshot(QStringLiteral("redpackets-picker-chat"));
+}
+
+TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
+{
+    const QString me = StringExtension::acquireUserId();
+    const QVariantMap dataDic{
+        {"redPacket", QVariantMap{{"redPacketType", "1"}, {"redPacketAmount", "10"}, {"redPacketCount", "3"}, {"userId", me},
+                                  {"name", "Ann"}, {"redPacketContent", "新年快乐"}}},
+        {"redPacketHistory", QVariantList{QVariantMap{{"userId", me}, {"amount", "3.5"}, {"name", "Me"}, {"createTime", "0"}},
+                                          QVariantMap{{"userId", "10002"}, {"amount", "2.25"}, {"name", "Grabber"}}}},
+        {"time", 30}};
+    const TORedPacketModel packet = TORedPacketModel::initWithDataDic(dataDic);
+    auto* header = new TORedPacketDetailHeaderView(root->view());
+    header->viewCreatWithModel(packet);
+    header->viewCreatWithModel(packet);
+    header->show();
+    EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("Ann的红包"));
+    EXPECT_EQ(header->congratulationsLabel()->text(), QStringLiteral("新年快乐"));
+    EXPECT_EQ(header->moneyLabel()->text(), QStringLiteral("3.50"));
+    EXPECT_EQ(header->hbYUELabel()->text(), QStringLiteral("  已领取2/3个红包,共10.00元,剩余4.25元"));
+    // Filled twice, one badge.
+    const auto labels = testsupport::findAllByType<Label>(header);
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](Label* l) { return l->text() == QStringLiteral("拼"); }), 1);
+
+    // A one-to-one packet never gets the badge.
+    auto* single = new TORedPacketDetailHeaderView(root->view());
+    single->viewCreatWithModel(reply_for_single());
+    EXPECT_FALSE(single->luckyBadge());
+
+    // Rows: a friend's remark wins over the grab's name; an unknown grabber keeps the grab's name.
+    const auto friendRows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QStringLiteral("10002"));
+    ASSERT_FALSE(friendRows.isEmpty());
+    const QString remark = friendRows.first()->markName;
+    TORedPacketHistory friendGrab = packet.redPacketHistoryArray.at(1);
+    friendGrab.sendRedPacketType = QStringLiteral("2");
+    TORedPacketDetailUserIncomeTableViewCell row;
+    row.viewCreatWithModel(friendGrab);
+    EXPECT_EQ(row.nameLabel()->text(), remark.isEmpty() ? QStringLiteral("Grabber") : remark);
+    EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("2.25通币"));
+    TORedPacketHistory stranger = friendGrab;
+    stranger.userId = QStringLiteral("99999");
+    stranger.sendRedPacketType = QStringLiteral("1");
+    row.viewCreatWithModel(stranger);
+    EXPECT_EQ(row.nameLabel()->text(), QStringLiteral("Grabber"));
+    EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("2.25U币"));
+    row.hiddenBestBtn(false);
+    EXPECT_FALSE(row.bestBtn()->isHidden());
+
+    RedPacketHistoryCell history;
+    history.setSendPacketType(2);
+    history.setDic(QVariantMap{{"account", "Bob"}, {"dateline", "2026-01-02 03:04:05"}, {"tbnum", "0.5"}, {"ubnum", "9"}});
+    EXPECT_EQ(history.moneyL()->text(), QStringLiteral("0.5通币"));
+    EXPECT_EQ(history.timeL()->text(), QStringLiteral("2026-01-02 03:04:05"));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("redpackets-detail-header"));
+}
+
+TEST_F(PacketScreens, NoticesFromTheServerReachTheCodeScreen)
+{
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    auto* code = new CreatQrViewController;
+    code->setType(QStringLiteral("0"));
+    code->setAmount(QStringLiteral("2.5"));
+    push(code);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !code->payload().isEmpty(); }, 10000));
+    const auto deliver = [](const char* type, const char* content) {
+        s_server->control("POST", "push", QJsonObject{{"userId", 10001},
+                                                      {"message", QJsonObject{{"messageType", type}, {"fromType", "1"}, {"fromId", "10002"},
+                                                                              {"destId", "10001"}, {"content", content}}}});
+    };
+    // A request for another amount opens nothing; one for the code's amount opens the payment.
+    deliver("41", "9.99");
+    testsupport::pump(800);
+    EXPECT_EQ(top<CreatQrViewController>(), code);
+    deliver("41", "2.50");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TranslateMoneyViewController*>(navigation->topViewController()); }, 10000));
+    navigation->popViewController(false);
+    testsupport::settle();
+    deliver("39", "2.50");
+    ReceivePayViewController* page = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (page = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
+    EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
+}
