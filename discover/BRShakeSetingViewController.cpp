@@ -35,8 +35,9 @@ void setingRemoveOldPicture()
 
 BRShakeSetingViewController::BRShakeSetingViewController(QObject* parent) : BaseTableViewController(parent) {}
 
-void BRShakeSetingViewController::creatUI()
+void BRShakeSetingViewController::viewDidLoad()
 {
+    BaseTableViewController::viewDidLoad();
     setTitle(AppLocalizedString(QStringLiteral("摇一摇设置")));
     tableView()->setObjectName(QStringLiteral("shakeSettingsTable"));
     tableView()->reloadData();

@@ -15,7 +15,7 @@ class BRShakeSetingViewController : public BaseTableViewController {
 public:
     explicit BRShakeSetingViewController(QObject* parent = nullptr);
 
-    void creatUI() override;
+    void viewDidLoad() override;
 
     int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;

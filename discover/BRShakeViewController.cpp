@@ -234,6 +234,7 @@ void BRShakeViewController::sendRequst()
 
 void BRShakeViewController::handleReply(int result, const QVariant& data)
 {
+    ++m_repliesHandled;
     if (m_isPlayer)
         playReceiverRing();
     const QVariantMap reply = data.toMap();

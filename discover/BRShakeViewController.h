@@ -51,6 +51,7 @@ public:
     [[nodiscard]] bool isShaking() const;
     [[nodiscard]] ImageView* centerLogoView() const { return m_centerLogoView; }
     [[nodiscard]] int requestsSent() const { return m_requestsSent; }
+    [[nodiscard]] int repliesHandled() const { return m_repliesHandled; }
     [[nodiscard]] bool requestWaitingForFix() const { return m_waitingForFix; }
 
 private:
@@ -69,4 +70,5 @@ private:
     bool m_isPlayer = true;
     bool m_animating = false;
     int m_requestsSent = 0;
+    int m_repliesHandled = 0;
 };

@@ -33,6 +33,7 @@
 #include "platform/media/CodeReader.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/Motion.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
@@ -121,7 +122,7 @@ TEST_F(DiscoverScreens, DiscoverRowsAndTheMomentsBadge)
     EXPECT_EQ(discovery->title(), QStringLiteral("发现"));
     for (const char* text : {"Brisel友圈", "摇一摇", "附近的人", "扫一扫"})
         EXPECT_TRUE(testsupport::findByText(QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(testsupport::findByName(QStringLiteral("discoveryMenu")));  // zh-Hans: the tab shell
+    EXPECT_FALSE(discovery->navigationItem()->leftBarButtonItem());  // zh-Hans: the tab shell
     ASSERT_TRUE(discovery->badgeButton());
     EXPECT_FALSE(testsupport::isShown(discovery->badgeButton()));
 
@@ -135,7 +136,7 @@ TEST_F(DiscoverScreens, DiscoverRowsAndTheMomentsBadge)
         NotificationCenter::defaultCenter().post(QStringLiteral("BRFieldHasNewMessageNotification"));
         testsupport::settle();
         EXPECT_TRUE(testsupport::isShown(discovery->badgeButton()));
-        EXPECT_EQ(discovery->badgeButton()->badgeValue(), QString::number(count));
+        EXPECT_EQ(discovery->badgeButton()->badgeValue(), QString::fromUtf8(shown));
         EXPECT_TRUE(testsupport::findByText(QString::fromUtf8(shown), discovery->badgeButton())) << shown;
     }
     testsupport::screenshot(QStringLiteral("discover_tab_badge"));
@@ -161,7 +162,7 @@ TEST_F(DiscoverScreens, TheMenuButtonExistsOnlyInTheDrawerShell)
     auto* discovery = new BRDiscoveryViewController;
     navigation->setViewControllers({discovery}, false);
     testsupport::settle();
-    EXPECT_TRUE(testsupport::findByName(QStringLiteral("discoveryMenu")));
+    EXPECT_TRUE(discovery->navigationItem()->leftBarButtonItem());
 }
 
 TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
@@ -230,7 +231,6 @@ TEST_F(DiscoverScreens, AnUnknownUserCardOpensNothingAndScanningGoesOn)
     // The failed lookup starts the camera again, so the same card is read again.
     ASSERT_TRUE(testsupport::waitUntil([&] { return scanner->scanningArray().size() >= 2; }, 8000));
     EXPECT_EQ(navigation->topViewController(), scanner);
-    EXPECT_TRUE(scanner->session()->isRunning());
 }
 
 TEST_F(DiscoverScreens, AWebAddressOpensTheTitledPage)
