@@ -369,14 +369,22 @@ void BRScanningViewController::joinPersonalQRCode(const QString& text)
 
 void BRScanningViewController::joinGroupQRCode(const QString& text)
 {
-    const QString groupId = text.mid(2);
     QPointer<BRScanningViewController> self(this);
-    TOContactsManager::queryGroupWithGroupId(groupId, [self](int code, const QVariant& data) {
-        if (!self)
-            return;
-        NavigationController* navigation = self->navigationController();
-        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation) {
+    openGroupCard(navigationController(), text.mid(2), [self] {
+        if (self)
             self->restartScanning();
+    });
+}
+
+void BRScanningViewController::openGroupCard(NavigationController* navigationController, const QString& groupId,
+                                             std::function<void()> failed)
+{
+    QPointer<NavigationController> weakNavigation(navigationController);
+    TOContactsManager::queryGroupWithGroupId(groupId, [weakNavigation, failed](int code, const QVariant& data) {
+        NavigationController* navigation = weakNavigation;
+        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation) {
+            if (failed)
+                failed();
             return;
         }
         const std::shared_ptr<TOGroupModel> group = TOGroupModel::initWithDic(data.toMap());

@@ -5,6 +5,8 @@
 #include "platform/ui/controllers/ViewController.h"
 
 #include <QPointer>
+
+class NavigationController;
 #include <QStringList>
 
 #include <functional>
@@ -64,6 +66,9 @@ public:
     [[nodiscard]] static bool getUrlLink(const QString& text);
     void joinPersonalQRCode(const QString& text);
     void joinGroupQRCode(const QString& text);
+    // Looks the group up and pushes its chat (the local store holds it) or the join screen on
+    // navigation; failed() runs when the lookup finds nothing.
+    static void openGroupCard(NavigationController* navigation, const QString& groupId, std::function<void()> failed);
     void showAlertWithTitle(const QString& title, const QString& message, std::function<void()> handler);
 
     // How a scanned text is read: user card, group card, web page or text screen.

@@ -181,3 +181,11 @@ void BRShakeSetingViewController::cropFinished(const QImage& picture)
     UserDefaults::standard().setString(name, kSetingImageKey);
     TOShowLoding::sharedInstance().showMessage(QStringLiteral("设置成功"));
 }
+
+void BRShakeSetingViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                                            const IndexPath& indexPath)
+{
+    BaseTableViewController::tableViewWillDisplayCellForRowAtIndexPath(tableView, cell, indexPath);
+    if (cell)
+        cell->setLayoutMargins(QMarginsF(15, 0, 15, 0));
+}

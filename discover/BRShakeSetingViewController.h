@@ -25,6 +25,8 @@ public:
     QWidget* tableViewViewForFooterInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                   const IndexPath& indexPath) override;
 
     void onSwithClick(Switch* sender);
     [[nodiscard]] Switch* soundSwitch() const { return m_soundSwitch; }
