@@ -1,5 +1,6 @@
 #include "chat/TOGroupChatViewController.h"
 
+#include "groups/TOGroupModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -58,4 +59,13 @@ void TOGroupChatViewController::deleteMsgHistory()
     m_preSession->messageType = 2;
     TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(*m_preSession);
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+}
+
+void TOGroupChatViewController::popViewController()
+{
+    if (m_fromSaoyisaoFlag == 15 && navigationController()) {
+        navigationController()->popToRootViewController(true);
+        return;
+    }
+    BaseViewController::popViewController();
 }

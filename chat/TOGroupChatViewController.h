@@ -20,6 +20,8 @@ public:
     ~TOGroupChatViewController() override;
 
     void viewDidLoad() override;
+    // From a scan (fromSaoyisaoFlag 15) the back action returns to the root of the stack.
+    void popViewController() override;
 
     [[nodiscard]] qint64 fromType() const { return m_fromType; }
     void setFromType(qint64 type) { m_fromType = type; }
@@ -35,6 +37,8 @@ public:
     // The info button.
     void openGroupSituation();
     void deleteMsgHistory() override;
+    [[nodiscard]] qint64 fromSaoyisaoFlag() const { return m_fromSaoyisaoFlag; }
+    void setFromSaoyisaoFlag(qint64 flag) { m_fromSaoyisaoFlag = flag; }
 
 private:
     qint64 m_fromType = 2;
@@ -42,4 +46,5 @@ private:
     QString m_groupName;
     std::shared_ptr<TOGroupModel> m_groupModel;
     std::shared_ptr<TOMessageListModel> m_preSession;
+    qint64 m_fromSaoyisaoFlag = 0;
 };

@@ -1,32 +1,46 @@
 #include "discover/QRCodeGenerator.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <qrencode.h>
 
 #include <memory>
 
-QImage QRCodeGenerator::qrImageForString(const QString& text, double size)
+QImage QRCodeGenerator::qrImageForString(const QString& string, double imageSize)
 {
-    const int side = int(size);
-    if (text.isEmpty() || side <= 0)
+    if (string.isEmpty())
         return {};
-    const QByteArray bytes = text.toUtf8();
+    const int side = int(imageSize);
+    if (side < 1)
+        return {};
+    const QByteArray bytes = string.toUtf8();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_L),
-        &QRcode_free);
+        QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), &QRcode_free);
     if (!code)
         return {};
-    const int modules = code->width + 2 * kQuietZone;
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    const double scale = double(side) / modules;
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            if (code->data[y * code->width + x] & 1)
-                painter.drawRect(QRectF((x + kQuietZone) * scale, (y + kQuietZone) * scale, scale, scale));
+    drawQRCode(code.get(), painter, side);
+    painter.end();
     return image;
+}
+
+void QRCodeGenerator::drawQRCode(const QRcode* code, QPainter& context, double size)
+{
+    if (!code || code->width <= 0)
+        return;
+    const int width = code->width;
+    const float module = float(size) / float(width + 6);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const unsigned char* data = code->data;
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < width; ++j)
+            if (data[i * width + j] & 1)
+                path.addRect(QRectF((j + 3) * module, (i + 3) * module, module, module));
+    context.setPen(Qt::NoPen);
+    context.setRenderHint(QPainter::Antialiasing, false);
+    context.fillPath(path, Qt::black);
 }

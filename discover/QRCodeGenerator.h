@@ -3,15 +3,21 @@
 #include <QImage>
 #include <QString>
 
-// QR images of texts (libqrencode).
+#include <qrencode.h>
+
+class QPainter;
+
+// QR images through libqrencode: the smallest version that holds the text, error
+// correction L, 8-bit mode (numeric and alphanumeric segments where shorter), case kept.
+// Dark modules are opaque black, everything else transparent, with a quiet zone of three
+// modules on each side. Pure functions; any thread.
 class QRCodeGenerator final {
 public:
     QRCodeGenerator() = delete;
 
-    // A square black-and-white image of side size (pixels) of the text's QR code: UTF-8 bytes
-    // in 8-bit mode, error correction L, a quiet zone of 3 modules. Null for an empty text or
-    // when encoding fails.
-    [[nodiscard]] static QImage qrImageForString(const QString& text, double size);
-
-    static constexpr int kQuietZone = 3;
+    // A side × side image (side in whole pixels, scale 1), or a null image for an empty
+    // text, a side below 1, or a text the encoder cannot hold (over version 40's capacity).
+    [[nodiscard]] static QImage qrImageForString(const QString& string, double imageSize);
+    // Fills the dark modules of code into painter's device as squares of side / (width + 6).
+    static void drawQRCode(const QRcode* code, QPainter& context, double size);
 };

@@ -109,6 +109,17 @@ void TOMyManager::getBalance(Completed completed)
         [completed](HttpOperation&, const QVariant& reply) {
             if (completed)
                 completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply);
+void TOMyManager::userRockWithLat(const QString& lat, const QString& lng, Completed completed)
+{
+    TOBusinessManager::POST(
+        QStringLiteral("/geo/findRandom"),
+        {{QStringLiteral("userId"), StringExtension::acquireUserId()},
+         {QStringLiteral("latitude"), lat},
+         {QStringLiteral("longitude"), lng}},
+        {},
+        [completed](HttpOperation&, const QVariant& reply) {
+            if (completed)
+                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply.toMap().value(QStringLiteral("data")));
         },
         [completed](HttpOperation&, const HttpError& error) {
             if (completed)

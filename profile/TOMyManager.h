@@ -39,4 +39,9 @@ public:
     // whose "data" is the balance) when its code reads 1, (-1, the reply) otherwise,
     // (-1, {"error": description}) when the request fails.
     static void getBalance(Completed completed);
+    // The shake match: "/geo/findRandom" {"userId": the current user, "latitude", "longitude"};
+    // (1, data) when the reply's code reads 1 (data "user" is the matched person, "distance"
+    // the distance in metres), (-1, data) otherwise, (-1, {"error": description}) when the
+    // request fails.
+    static void userRockWithLat(const QString& lat, const QString& lng, Completed completed);
 };

@@ -15,6 +15,7 @@ const { createGroupsApi } = require('./api-groups');
 // moments
 const { createMomentsApi } = require('./api-moments');
 const { createPacketsApi } = require('./api-packets');
+const { createGeoApi } = require('./api-geo');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -330,6 +331,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   // moments (after friends: its album call replaces the strip-only one)
   Object.assign(handlers, createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
+  Object.assign(handlers, createGeoApi({ state, ctx, ok, fail, requireUser, views, ...(ctx.geo ?? {}) }));
   return { handle, paths: Object.keys(handlers) };
 }
 

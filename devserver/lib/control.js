@@ -400,6 +400,21 @@ function createControl({ state, realtime, ctx, log, settings }) {
   Object.assign(routes, require('./calls').createCallControl({ realtime, userOf }));
   Object.assign(routes, require('./api-moments').createMomentsControl({ state, userOf }));
 
+  // Positions of the nearby list: {positions: [{userId, latitude, longitude}], clear}.
+  routes['POST geo'] = (body) => {
+    const geo = require('./api-geo');
+    if (body.clear) geo.geoData(state).positions = {};
+    geo.geoData(state).seeded = true;
+    for (const p of body.positions ?? []) {
+      const user = userOf(p.userId);
+      const lat = Number(p.latitude);
+      const lng = Number(p.longitude);
+      need(Number.isFinite(lat) && Math.abs(lat) <= 90 && Number.isFinite(lng) && Math.abs(lng) <= 180, 'bad position');
+      geo.setPosition(state, user.id, lat, lng);
+    }
+    return { positions: Object.keys(geo.geoData(state).positions).length };
+  };
+
   function armed() {
     return { armed: failNext.map((f) => ({ path: f.path, count: f.count, status: f.spec.status, drop: f.spec.drop })) };
   }

@@ -1,0 +1,191 @@
+#include "discover/BRShakeSetingViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/text/Label.h"
+#include "storage/BRFileLocationHelper.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTimer>
+
+namespace {
+
+const QString kSetingImageKey = QStringLiteral("Shake_Image_Path");
+const QString kSetingVoiceKey = QStringLiteral("shake_voice");
+
+void setingRemoveOldPicture()
+{
+    const QString old = UserDefaults::standard().stringForKey(kSetingImageKey);
+    if (!old.isEmpty() && QFileInfo(old).fileName() == old)
+        QFile::remove(BRFileLocationHelper::pathUserSettingImage(old));
+}
+
+}  // namespace
+
+BRShakeSetingViewController::BRShakeSetingViewController(QObject* parent) : BaseTableViewController(parent) {}
+
+void BRShakeSetingViewController::viewDidLoad()
+{
+    BaseTableViewController::viewDidLoad();
+    setTitle(AppLocalizedString(QStringLiteral("摇一摇设置")));
+    tableView()->setObjectName(QStringLiteral("shakeSettingsTable"));
+    tableView()->reloadData();
+}
+
+int BRShakeSetingViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 1;
+}
+
+int BRShakeSetingViewController::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return 3;
+}
+
+double BRShakeSetingViewController::tableViewHeightForHeaderInSection(TableView*, int)
+{
+    return 10;
+}
+
+double BRShakeSetingViewController::tableViewHeightForFooterInSection(TableView*, int)
+{
+    return 5;
+}
+
+QWidget* BRShakeSetingViewController::tableViewViewForHeaderInSection(TableView*, int)
+{
+    return new QWidget;
+}
+
+QWidget* BRShakeSetingViewController::tableViewViewForFooterInSection(TableView*, int)
+{
+    return new QWidget;
+}
+
+TableViewCell* BRShakeSetingViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
+                                                                           const IndexPath& indexPath)
+{
+    TableViewCell* cell = tableView->dequeueReusableCell(QStringLiteral("cellID"));
+    if (!cell) {
+        cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("cellID"));
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    }
+    static const char* const kTitles[] = {"使用默认背景图片", "自定义背景图片", "音效"};
+    const int row = std::clamp(indexPath.row, 0, 2);
+    cell->textLabel()->setText(AppLocalizedString(QString::fromUtf8(kTitles[row])));
+    if (row == 2) {
+        if (!m_soundSwitch) {
+            m_soundSwitch = new Switch;
+            m_soundSwitch->setObjectName(QStringLiteral("shakeSoundSwitch"));
+            m_soundSwitch->setOnTintColor(QColor(0, 175, 240));
+            m_soundSwitch->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onSwithClick(m_soundSwitch); },
+                                     this);
+        }
+        m_soundSwitch->setParent(cell->contentView());
+        const QSizeF size = m_soundSwitch->sizeHint();
+        Geometry::setFrame(m_soundSwitch, QRectF(cell->contentView()->width() - 12 - size.width(),
+                                                 (60 - size.height()) / 2 > 6 ? 6 : 6, size.width(), size.height()));
+        m_soundSwitch->setOn(!UserDefaults::standard().contains(kSetingVoiceKey));
+        m_soundSwitch->show();
+    } else if (m_soundSwitch && m_soundSwitch->parentWidget() == cell->contentView()) {
+        m_soundSwitch->hide();
+    }
+    return cell;
+}
+
+void BRShakeSetingViewController::onSwithClick(Switch* sender)
+{
+    if (!sender)
+        return;
+    if (sender->isOn())
+        UserDefaults::standard().removeObjectForKey(kSetingVoiceKey);
+    else
+        UserDefaults::standard().setString(kSetingVoiceKey, kSetingVoiceKey);
+}
+
+void BRShakeSetingViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row == 0) {
+        // The restored default leaves no unused picture behind.
+        setingRemoveOldPicture();
+        UserDefaults::standard().removeObjectForKey(kSetingImageKey);
+        TOShowLoding::sharedInstance().showMessage(AppLocalizedString(QStringLiteral("已恢复默认背景图")));
+        return;
+    }
+    if (indexPath.row != 1)
+        return;
+    auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
+    sheet->addAction(AppLocalizedString(QStringLiteral("拍照")), AlertAction::Style::Default,
+                     [this](AlertAction&) { QTimer::singleShot(0, this, [this] { takePicture(); }); });
+    sheet->addAction(AppLocalizedString(QStringLiteral("从相册中选择")), AlertAction::Style::Default,
+                     [this](AlertAction&) { QTimer::singleShot(0, this, [this] { showUnavailable(); }); });
+    sheet->addAction(AppLocalizedString(QStringLiteral("取消")), AlertAction::Style::Cancel);
+    presentViewController(sheet, true);
+}
+
+void BRShakeSetingViewController::showUnavailable()
+{
+    auto* alert = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")),
+                                      AppLocalizedString(QStringLiteral("相机不可用")));
+    alert->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default);
+    presentViewController(alert, true);
+}
+
+void BRShakeSetingViewController::takePicture()
+{
+    const std::shared_ptr<VideoCaptureDevice> camera = VideoCaptureDevice::defaultDevice();
+    if (!camera || !camera->isFileSource()) {
+        showUnavailable();
+        return;
+    }
+    QImageReader reader(camera->sourcePath());
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        showUnavailable();
+        return;
+    }
+    const int side = std::min(picture.width(), picture.height());
+    cropFinished(picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side));
+}
+
+void BRShakeSetingViewController::cropFinished(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG")) {
+        data.clear();
+        buffer.seek(0);
+        picture.save(&buffer, "JPEG", 100);
+    }
+    const QString name = QString::asprintf("%lf.jpg", QDateTime::currentMSecsSinceEpoch() / 1000.0);
+    QFile file(BRFileLocationHelper::pathUserSettingImage(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return;
+    file.close();
+    setingRemoveOldPicture();
+    UserDefaults::standard().setString(name, kSetingImageKey);
+    TOShowLoding::sharedInstance().showMessage(QStringLiteral("设置成功"));
+}
+
+void BRShakeSetingViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                                            const IndexPath& indexPath)
+{
+    BaseTableViewController::tableViewWillDisplayCellForRowAtIndexPath(tableView, cell, indexPath);
+    if (cell)
+        cell->setLayoutMargins(QMarginsF(15, 0, 15, 0));
+}

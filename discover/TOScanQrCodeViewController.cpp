@@ -1,0 +1,358 @@
+#include "discover/TOScanQrCodeViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "contacts/TOContactsManager.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
+#include "discover/BRScanningViewController.h"
+#include "discover/ScannedLink.h"
+#include "discover/TOMyQrCodeViewController.h"
+#include "discover/TOTheUrlFromQrCodeViewController.h"
+#include "discover/ZZWebViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/overlays/AlertController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+bool olderDigits(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    return digits.match(text).hasMatch();
+}
+
+QWidget* olderFilled(QWidget* parent, const QColor& color)
+{
+    auto* view = new QWidget(parent);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, color);
+    view->setPalette(palette);
+    return view;
+}
+
+}  // namespace
+
+TOScanQrCodeViewController::TOScanQrCodeViewController(QObject* parent) : ViewController(parent) {}
+
+TOScanQrCodeViewController::~TOScanQrCodeViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_session)
+        m_session->stopRunning();
+}
+
+TOScanQrCodeViewController::OlderKind TOScanQrCodeViewController::kindOf(const QString& text)
+{
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
+    if (json.isObject() && json.object().value(QStringLiteral("type")) == QStringLiteral("4"))
+        return OlderKind::Nothing;
+    // A web address ends the dispatch; only http(s) opens a page.
+    if (BRScanningViewController::getUrlLink(text))
+        return ScannedLink::webAddress(text).isValid() ? OlderKind::WebPage : OlderKind::Nothing;
+    if (text.startsWith(QLatin1String("a_")) && olderDigits(text.mid(2)))
+        return OlderKind::UserCard;
+    if (text.startsWith(QLatin1String("b_")) && olderDigits(text.mid(2)))
+        return OlderKind::GroupCard;
+    if (text.contains(QLatin1String("/login/qrcode")))
+        return OlderKind::Nothing;
+    if (!text.contains(QLatin1String("http")))
+        return olderDigits(text) ? OlderKind::UserId : OlderKind::Nothing;
+    return ScannedLink::webAddress(text).isValid() ? OlderKind::LinkPage : OlderKind::Nothing;
+}
+
+void TOScanQrCodeViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    QWidget* root = view();
+    const double W = Screen::bounds().width();
+    const double H = Screen::bounds().height();
+    root->setAutoFillBackground(true);
+    setTitle(QString());
+
+    m_previewLayer = new VideoPreviewView(nullptr, root);
+    Geometry::setFrame(m_previewLayer, QRectF(0, 0, W, H));
+
+    QWidget* top = olderFilled(root, QColor(0, 175, 240));
+    top->setObjectName(QStringLiteral("olderScanTopBar"));
+    Geometry::setFrame(top, QRectF(0, 0, W, 64));
+    auto* back = new Button(top);
+    back->setImage(Images::named(QStringLiteral("new_back")));
+    Geometry::setFrame(back, QRectF(10, 20, 44, 44));
+    back->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { clickToBack(); }, this);
+    auto* title = new Label(top);
+    title->setTextColor(Qt::white);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    title->setFont(bold);
+    title->setTextAlignment(TextAlignment::Center);
+    title->setText(AppLocalizedString(QStringLiteral("扫一扫")));
+    Geometry::setFrame(title, QRectF(0, 20, W, 44));
+
+    creatTheCamera();
+
+    QWidget* bottom = olderFilled(root, QColor(0, 0, 0, int(0.3 * 255)));
+    Geometry::setFrame(bottom, QRectF(0, H - 100, W, 100));
+    const double E = (W - 205) / 2;
+    const struct {
+        const char* image;
+        const char* caption;
+        double x;
+        int which;
+    } buttons[] = {{"img", "相册", 20, 0}, {"return", "关闭", E + 75, 1}, {"flashg", "开灯", 2 * E + 130, 2}};
+    for (const auto& b : buttons) {
+        auto* button = new Button(bottom);
+        button->setImage(Images::named(QString::fromLatin1(b.image)));
+        Geometry::setFrame(button, QRectF(b.x, 10, 55, 55));
+        const int which = b.which;
+        button->addTarget(ControlEventFlag::TouchUpInside, [this, which](Control*) {
+            if (which == 0)
+                clickToPhoto();
+            else if (which == 1)
+                clickToBack();
+            else
+                clickToOpenLight();
+        }, this);
+        auto* caption = new Label(bottom);
+        caption->setTextColor(Qt::white);
+        QFont small = caption->font();
+        small.setPixelSize(11);
+        caption->setFont(small);
+        caption->setTextAlignment(TextAlignment::Center);
+        caption->setText(AppLocalizedString(QString::fromUtf8(b.caption)));
+        Geometry::setFrame(caption, which == 2 ? QRectF(b.x - 10, 75, 75, 11) : QRectF(b.x, 75, 55, 11));
+        if (which == 2) {
+            m_lightLable = caption;
+            m_lightLable->setObjectName(QStringLiteral("olderScanLight"));
+        }
+    }
+    top->raise();
+}
+
+void TOScanQrCodeViewController::creatTheCamera()
+{
+    const auto status = VideoCaptureDevice::authorizationStatus();
+    if (status == VideoCaptureDevice::AuthorizationStatus::Denied
+        || status == VideoCaptureDevice::AuthorizationStatus::Restricted) {
+        showAlert(QStringLiteral("提示"),
+                  QStringLiteral("请在手机的“设置”-“隐私”-“相机”功能中，打开本应用的相机访问权限"),
+                  AppLocalizedString(QStringLiteral("确定")));
+        return;
+    }
+    m_device = VideoCaptureDevice::defaultDevice();
+    auto* session = new CaptureSession(this);
+    if (!session->addInput(m_device)) {
+        delete session;
+        showAlert(QStringLiteral("提示"), QStringLiteral("没有摄像头！"), QStringLiteral("好的"));
+        return;
+    }
+    const double W = Screen::bounds().width();
+    const double H = Screen::bounds().height();
+    session->setRectOfInterest(QRectF(161 / H, ((W - 230) / 2) / W, 230 / H, 230 / W));
+    session->setMetadataObjectTypes(
+        {CodeReader::kTypeQRCode, CodeReader::kTypeEAN13, CodeReader::kTypeEAN8, CodeReader::kTypeCode128});
+    QPointer<TOScanQrCodeViewController> self(this);
+    session->setMetadataDelegate([self](const QList<MetadataObject>& objects) {
+        if (self)
+            self->captureOutputDidOutputMetadataObjects(objects);
+    });
+    m_session = session;
+    m_previewLayer->deleteLater();
+    m_previewLayer = new VideoPreviewView(m_session, view());
+    Geometry::setFrame(m_previewLayer, QRectF(0, 0, W, H));
+    m_previewLayer->lower();
+    m_previewLayer->show();
+    m_session->startRunning();
+    createScanWindow();
+}
+
+void TOScanQrCodeViewController::createScanWindow()
+{
+    const double W = Screen::bounds().width();
+    const double H = Screen::bounds().height();
+    const double S = Screen::kStatusBarHeight;
+    m_codeView = olderFilled(view(), QColor(0, 0, 0, int(0.2 * 255)));
+    Geometry::setFrame(m_codeView, QRectF(0, S + 44, W, H - 100 - (S + 44)));
+    m_codeView->raise();
+    const QRectF code = Geometry::frame(m_codeView);
+    auto* hint = new Label(m_codeView);
+    hint->setTextColor(Qt::white);
+    hint->setNumberOfLines(0);
+    hint->setTextAlignment(TextAlignment::Center);
+    hint->setText(AppLocalizedString(QStringLiteral("将取景框对准二维码即可自动扫描")));
+    Geometry::setFrame(hint, QRectF((W - 170) / 2, (code.center().y() - 239) / 2, 170, 60));
+    m_scanView = new QWidget(view());
+    m_scanView->setObjectName(QStringLiteral("olderScanWindow"));
+    Geometry::setFrame(m_scanView, QRectF((W - 230) / 2, code.center().y() - 115, 230, 230));
+    m_scanView->setStyleSheet(QStringLiteral("border: 1px solid rgba(255,255,255,128);"));
+    auto* line = new ImageView(Images::named(QStringLiteral("img_test_wire")), m_scanView);
+    Geometry::setFrame(line, QRectF(0, 0, 230, 2));
+    m_scanNetImageView = line;
+}
+
+void TOScanQrCodeViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Window, QColor(235, 235, 235));
+    view()->setPalette(palette);
+    // One observer for the screen's life, however often it is shown.
+    if (!m_observing) {
+        m_observing = true;
+        NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("socketConnect"),
+                                                        [this](const Notification&) { myCode(); });
+    }
+    if (m_session)
+        m_session->startRunning();
+}
+
+void TOScanQrCodeViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false);
+}
+
+void TOScanQrCodeViewController::myCode()
+{
+    if (m_session)
+        m_session->startRunning();
+}
+
+void TOScanQrCodeViewController::clickToBack()
+{
+    if (NavigationController* navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+        navigation->popViewController(true);
+    }
+}
+
+void TOScanQrCodeViewController::clickToPhoto()
+{
+    // No photo library picker on this stand-in: the session keeps running.
+    showAlert(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(QStringLiteral("相机不可用")),
+              AppLocalizedString(QStringLiteral("确定")));
+}
+
+void TOScanQrCodeViewController::clickToOpenLight()
+{
+    if (!m_lightLable)
+        return;
+    const bool turnOn = m_lightLable->text() == AppLocalizedString(QStringLiteral("开灯"));
+    const std::shared_ptr<VideoCaptureDevice> torch = m_device ? m_device : VideoCaptureDevice::defaultDevice();
+    if (torch && torch->hasTorch() && torch->lockForConfiguration()) {
+        torch->setTorchMode(turnOn ? VideoCaptureDevice::TorchMode::On : VideoCaptureDevice::TorchMode::Off);
+        torch->unlockForConfiguration();
+    }
+    m_lightLable->setText(AppLocalizedString(turnOn ? QStringLiteral("关灯") : QStringLiteral("开灯")));
+}
+
+void TOScanQrCodeViewController::clickToMyCodeView()
+{
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(new TOMyQrCodeViewController, true);
+}
+
+void TOScanQrCodeViewController::captureOutputDidOutputMetadataObjects(const QList<MetadataObject>& objects)
+{
+    if (!m_session || !m_session->isRunning() || objects.isEmpty())
+        return;
+    const MetadataObject& first = objects.first();
+    // A code without text (binary data) is ignored.
+    if (!first.hasText || first.stringValue.isEmpty())
+        return;
+    m_session->stopRunning();
+    ScanResultHandelWithString(first.stringValue);
+}
+
+void TOScanQrCodeViewController::decodeImage(const QImage& picture)
+{
+    const QList<MetadataObject> found = CodeReader::detectQRCodes(picture);
+    if (!found.isEmpty() && found.first().hasText)
+        ScanResultHandelWithString(found.first().stringValue);
+}
+
+void TOScanQrCodeViewController::lookUpUser(const QString& id, bool scanFlag)
+{
+    QPointer<TOScanQrCodeViewController> self(this);
+    TOContactsManager::queryUserWithdestId(id, [self, scanFlag](int code, const QVariant& data) {
+        if (!self)
+            return;
+        NavigationController* navigation = self->navigationController();
+        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation) {
+            self->myCode();
+            return;
+        }
+        const auto person = TOContactsModel::initWithDic(data.toMap());
+        auto* page = new TODetailViewController;
+        page->setPreFriend(person);
+        if (scanFlag)
+            page->setFromSaoyisaoFlag(15);
+        page->setUserId(person->contactId.toLongLong());
+        navigation->setNavigationBarHidden(true);
+        navigation->pushViewController(page, true);
+    });
+}
+
+void TOScanQrCodeViewController::ScanResultHandelWithString(const QString& text)
+{
+    NavigationController* navigation = navigationController();
+    switch (kindOf(text)) {
+    case OlderKind::Nothing:
+        return;
+    case OlderKind::WebPage: {
+        if (!navigation)
+            return;
+        auto* page = new ZZWebViewController;
+        page->setUrl(text);
+        navigation->setNavigationBarHidden(false);
+        navigation->pushViewController(page, true);
+        return;
+    }
+    case OlderKind::UserCard: lookUpUser(text.mid(2), true); return;
+    case OlderKind::UserId: lookUpUser(text, false); return;
+    case OlderKind::GroupCard: {
+        QPointer<TOScanQrCodeViewController> self(this);
+        BRScanningViewController::openGroupCard(navigation, text.mid(2), [self] {
+            if (self)
+                self->myCode();
+        });
+        return;
+    }
+    case OlderKind::LinkPage: {
+        if (!navigation)
+            return;
+        if (m_session)
+            m_session->stopRunning();
+        navigation->setNavigationBarHidden(false);
+        auto* page = new TOTheUrlFromQrCodeViewController;
+        page->setUrlString(text);
+        navigation->pushViewController(page, true);
+        return;
+    }
+    }
+}
+
+void TOScanQrCodeViewController::showAlert(const QString& title, const QString& message, const QString& button)
+{
+    auto* alert = new AlertController(title, message);
+    QPointer<TOScanQrCodeViewController> self(this);
+    alert->addAction(button, AlertAction::Style::Cancel, [self](AlertAction&) {
+        if (self)
+            self->myCode();
+    });
+    QTimer::singleShot(0, this, [this, alert] { presentViewController(alert, true); });
+}

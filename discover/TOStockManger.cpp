@@ -1,0 +1,33 @@
+#include "discover/TOStockManger.h"
+
+#include "app/StdBase64Coder.h"
+#include "app/StringExtension.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/net/HttpClient.h"
+
+QString TOStockManger::partnerUserKey(const QString& userId)
+{
+    return StdBase64Coder::encodeBase64String(Config::string(QStringLiteral("partner/userKey")) + userId);
+}
+
+void TOStockManger::checkUserStatusKTMNACU_userStatusCompleted(Completed completed)
+{
+    TOBusinessManager::POST(
+        QStringLiteral("/geo/findNearby"),
+        {{QStringLiteral("uid"), partnerUserKey(StringExtension::acquireUserId())}}, {},
+        [completed](HttpOperation& op, const QVariant&) {
+            const QVariant reply = HttpClient::parseJson(op.responseData());
+            if (!completed)
+                return;
+            if (reply.typeId() != QMetaType::QVariantMap) {
+                completed(-1, QVariantMap{{QStringLiteral("error"), QStringLiteral("The reply is not a JSON object.")}});
+                return;
+            }
+            completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply);
+        },
+        [completed](HttpOperation&, const HttpError& error) {
+            if (completed)
+                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
+        });
+}

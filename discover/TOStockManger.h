@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// The geo service's view of the current user.
+class TOStockManger final {
+public:
+    using Completed = std::function<void(int result, const QVariant& data)>;
+
+    TOStockManger() = delete;
+
+    // Posts "/geo/findNearby" with the single field "uid" (the partner user key of the current
+    // user: Base64 of the key of "partner/userKey" followed by the id). On a reply: (1, the
+    // whole reply) when its code reads 1, (-1, the whole reply or {"error": …} for a body that
+    // is no JSON object) otherwise; a transport failure gives (-1, {"error": description}).
+    // Main queue.
+    static void checkUserStatusKTMNACU_userStatusCompleted(Completed completed);
+
+    // Base64 of the partner key followed by userId, as text.
+    [[nodiscard]] static QString partnerUserKey(const QString& userId);
+};

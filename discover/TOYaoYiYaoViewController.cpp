@@ -1,0 +1,169 @@
+#include "discover/TOYaoYiYaoViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
+#include "platform/media/SystemSound.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "profile/TOMyManager.h"
+
+#include <cmath>
+
+TOYaoYiYaoViewController::TOYaoYiYaoViewController(QObject* parent) : BaseViewController(parent) {}
+
+TOYaoYiYaoViewController::~TOYaoYiYaoViewController()
+{
+    Motion::resignFirstResponder(this);
+}
+
+void TOYaoYiYaoViewController::creatUI()
+{
+    setTitle(AppLocalizedString(QStringLiteral("摇一摇")));
+    m_shakeImage = new ImageView(Images::named(QStringLiteral("shake1TS")), view());
+    m_shakeImage->setObjectName(QStringLiteral("yaoPicture"));
+    Geometry::setFrame(m_shakeImage, QRectF((view()->width() - 200) / 2, view()->height() / 2 - 50 - 100, 200, 200));
+
+    m_locationManager = std::make_unique<LocationManager>();
+    m_locationManager->setDelegate(this);
+    if (LocationManager::authorizationStatus() == LocationManager::NotDetermined
+        && LocationManager::locationServicesEnabled())
+        m_locationManager->requestWhenInUseAuthorization();
+    m_locationManager->setDesiredAccuracy(LocationManager::kAccuracyBestForNavigation);
+    m_locationManager->setDistanceFilter(1000);
+    m_locationManager->startUpdatingLocation();
+}
+
+void TOYaoYiYaoViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    Motion::becomeFirstResponder(this, this);
+}
+
+void TOYaoYiYaoViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    Motion::resignFirstResponder(this);
+}
+
+void TOYaoYiYaoViewController::locationManagerDidUpdateLocations(LocationManager& manager,
+                                                                const QList<Location>& locations)
+{
+    manager.stopUpdatingLocation();
+    if (locations.isEmpty())
+        return;
+    m_currentLoction = locations.last();
+    if (m_waitingForFix) {
+        m_waitingForFix = false;
+        sendRequst();
+    }
+}
+
+void TOYaoYiYaoViewController::locationManagerDidFailWithError(LocationManager& manager, const QString&)
+{
+    manager.stopUpdatingLocation();
+    m_locationFailed = true;
+    if (m_waitingForFix) {
+        m_waitingForFix = false;
+        m_isRequst = false;
+        showText(QStringLiteral("请在隐私设置中授权定位服务"));
+    }
+}
+
+void TOYaoYiYaoViewController::motionEnded(Subtype motion)
+{
+    if (motion == Subtype::Shake)
+        addAnimations();
+}
+
+void TOYaoYiYaoViewController::addAnimations()
+{
+    if (m_isRequst)
+        return;
+    SystemSound::AudioServicesPlaySystemSound(1012);
+    // The picture rocks from side to side five times (0.1 s each way).
+    if (m_shakeImage && Animation::enabled()) {
+        const QRectF rest = Geometry::frame(m_shakeImage);
+        QPointer<ImageView> picture(m_shakeImage);
+        Animation::run(m_shakeImage, 1000, [picture, rest](double t) {
+            if (picture)
+                Geometry::setFrame(picture, rest.translated(12 * std::sin(t * 5 * 2 * M_PI), 0));
+        }, [picture, rest](bool) {
+            if (picture)
+                Geometry::setFrame(picture, rest);
+        }, 0, Animation::Curve::Linear);
+    }
+    m_isRequst = true;
+    sendRequst();
+}
+
+void TOYaoYiYaoViewController::sendRequst()
+{
+    if (!m_currentLoction) {
+        const auto status = LocationManager::authorizationStatus();
+        if (m_locationFailed || status == LocationManager::Denied || status == LocationManager::Restricted) {
+            m_isRequst = false;
+            showText(QStringLiteral("请在隐私设置中授权定位服务"));
+            return;
+        }
+        m_waitingForFix = true;
+        return;
+    }
+    ++m_requestsSent;
+    QPointer<TOYaoYiYaoViewController> self(this);
+    TOMyManager::userRockWithLat(QString::asprintf("%f", m_currentLoction->latitude),
+                                 QString::asprintf("%f", m_currentLoction->longitude),
+                                 [self](int result, const QVariant& data) {
+        if (!self)
+            return;
+        self->m_isRequst = false;
+        const QVariantMap reply = data.toMap();
+        const QVariant user = reply.value(QStringLiteral("user"));
+        if (result == 1 && user.typeId() == QMetaType::QVariantMap) {
+            self->m_contactsModel = TOContactsModel::initWithYaoYiYaoDic(user.toMap());
+            self->m_contactsModel->distance = reply.value(QStringLiteral("distance")).toString();
+            self->loadUserWithModel(self->m_contactsModel);
+            return;
+        }
+        if (self->m_shake) {
+            self->m_shake->hide();
+            self->m_shake->deleteLater();
+            self->m_shake = nullptr;
+        }
+        ProgressHUD* hud = ProgressHUD::showAddedTo(self->view(), true);
+        hud->setLabelText(AppLocalizedString(QStringLiteral("没有找到同一时间摇一摇的人")));
+        hud->hide(true, 1000);
+    });
+}
+
+void TOYaoYiYaoViewController::loadUserWithModel(const std::shared_ptr<TOContactsModel>& model)
+{
+    if (m_shake) {
+        m_shake->hide();
+        m_shake->deleteLater();
+    }
+    m_shake = TOShakeFineUserView::initWithModel(model);
+    m_shake->setParent(view());
+    const QRectF picture = Geometry::frame(m_shakeImage);
+    Geometry::setFrame(m_shake, QRectF(10, picture.bottom() + 20, view()->width() - 20, 60));
+    m_shake->show();
+    auto* tap = new TapGesture(m_shake);
+    tap->addAction(this, [this](GestureRecognizer& g) {
+        if (g.state() == GestureRecognizer::State::Ended)
+            showUserInfo();
+    });
+}
+
+void TOYaoYiYaoViewController::showUserInfo()
+{
+    if (!m_contactsModel || !navigationController())
+        return;
+    auto* page = new TODetailViewController;
+    page->setUserId(m_contactsModel->contactId.toLongLong());
+    page->setPreFriend(m_contactsModel);
+    navigationController()->pushViewController(page, true);
+}

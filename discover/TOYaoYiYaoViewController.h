@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "discover/TOShakeFineUserView.h"
+#include "platform/sdk/LocationManager.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Motion.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class TOContactsModel;
+
+// The simpler shake screen: one picture that wobbles, the random match and the result card
+// below the picture (a tap opens the person page); no history, settings or match sound. A
+// shake is skipped while a match request is out; before the first location fix the request
+// waits for it (or, without location, says so).
+class TOYaoYiYaoViewController : public BaseViewController, public MotionResponder, public LocationManagerDelegate {
+    Q_OBJECT
+public:
+    explicit TOYaoYiYaoViewController(QObject* parent = nullptr);
+    ~TOYaoYiYaoViewController() override;
+
+    void creatUI() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void motionEnded(Subtype motion) override;
+    void locationManagerDidUpdateLocations(LocationManager& manager, const QList<Location>& locations) override;
+    void locationManagerDidFailWithError(LocationManager& manager, const QString& error) override;
+
+    void addAnimations();
+    void sendRequst();
+    void loadUserWithModel(const std::shared_ptr<TOContactsModel>& model);
+    void showUserInfo();
+
+    [[nodiscard]] bool isRequst() const { return m_isRequst; }
+    [[nodiscard]] TOShakeFineUserView* shake() const { return m_shake; }
+    [[nodiscard]] ImageView* shakeImage() const { return m_shakeImage; }
+    [[nodiscard]] int requestsSent() const { return m_requestsSent; }
+
+private:
+    std::unique_ptr<LocationManager> m_locationManager;
+    std::optional<Location> m_currentLoction;
+    bool m_locationFailed = false;
+    bool m_waitingForFix = false;
+    std::shared_ptr<TOContactsModel> m_contactsModel;
+    QPointer<TOShakeFineUserView> m_shake;
+    QPointer<ImageView> m_shakeImage;
+    bool m_isRequst = false;
+    int m_requestsSent = 0;
+};

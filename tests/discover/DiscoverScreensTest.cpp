@@ -1,0 +1,338 @@
+#include "CodeImages.h"
+#include "ServerSuite.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/BaseViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/StringExtension.h"
+#include "app/XRBadgeButton.h"
+#include "chat/TOGroupChatViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
+#include "discover/BRDiscoveryViewController.h"
+#include "discover/BRMaskView.h"
+#include "discover/BRNearbyViewController.h"
+#include "discover/BRScanningViewController.h"
+#include "discover/BRShakeViewController.h"
+#include "discover/ScannedLink.h"
+#include "discover/TOMyQrCodeViewController.h"
+#include "discover/TOShakeFineUserView.h"
+#include "discover/TOStockManger.h"
+#include "discover/ZZWebViewController.h"
+#include "groups/TOGroupModel.h"
+#include "groups/TOJoinInGroupViewController.h"
+#include "messaging/TOMessageListModel.h"
+#include "moments/BRFriendFieldViewController.h"
+#include "net/NetIntegration.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/CodeReader.h"
+#include "platform/sdk/LocationManager.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/kernel/Motion.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "redpackets/ZZTextViewController.h"
+#include "storage/BRDBManager.h"
+#include "storage/ZZDataManager.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuietIntegration final : public NetIntegration {
+public:
+    void hideLoading() override {}
+    void showText(const QString&) override {}
+    void goToLoginPage() override {}
+};
+
+class DiscoverScreens : public testsupport::ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        NetIntegration::install(std::make_unique<QuietIntegration>());
+        LocationManager::resetAuthorization();
+        const auto outcome = signIn(QStringLiteral("13800000001"));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+        root = new BaseViewController;
+        root->setTitle(QStringLiteral("root"));
+        navigation = new RCDNavigationViewController(root);
+        window = testsupport::showInWindow(navigation);
+        testsupport::settle();
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        testsupport::pump(30);
+        NetIntegration::install(nullptr);
+    }
+
+    template <class T>
+    T* waitForTop(int ms = 10000)
+    {
+        T* top = nullptr;
+        testsupport::waitUntil([&] {
+            top = dynamic_cast<T*>(navigation->topViewController());
+            return top != nullptr && !navigation->isTransitioning();
+        }, ms);
+        testsupport::settle();
+        return top;
+    }
+
+    // Opens the scanner on a camera that sees frame, and waits for the page the scan opens.
+    BRScanningViewController* openScanner(const QImage& frame, const QString& name)
+    {
+        discovertest::useCameraSource(discovertest::writeFrame(frame, name));
+        auto* scanner = new BRScanningViewController;
+        navigation->pushViewController(scanner, false);
+        testsupport::settle();
+        return scanner;
+    }
+
+    void backToRoot()
+    {
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+
+    BaseViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+    Window* window = nullptr;
+};
+
+TEST_F(DiscoverScreens, DiscoverRowsAndTheMomentsBadge)
+{
+    auto* discovery = new BRDiscoveryViewController;
+    navigation->setViewControllers({discovery}, false);
+    testsupport::settle();
+    EXPECT_EQ(discovery->title(), QStringLiteral("发现"));
+    for (const char* text : {"Brisel友圈", "摇一摇", "附近的人", "扫一扫"})
+        EXPECT_TRUE(testsupport::findByText(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(discovery->navigationItem()->leftBarButtonItem());  // zh-Hans: the tab shell
+    ASSERT_TRUE(discovery->badgeButton());
+    EXPECT_FALSE(testsupport::isShown(discovery->badgeButton()));
+
+    // Injected moments notices raise the count; the row follows at once.
+    QString tabBadge;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("DiscoveryBadgeNumber"),
+                                                    [&](const Notification& n) { tabBadge = n.object.toString(); });
+    for (const auto& [count, shown] : {std::pair{5, "5"}, std::pair{150, "99+"}}) {
+        UserDefaults::standard().setInteger(count, QStringLiteral("BRUnReadMessageCount"));
+        NotificationCenter::defaultCenter().post(QStringLiteral("BRFieldHasNewMessageNotification"));
+        testsupport::settle();
+        EXPECT_TRUE(testsupport::isShown(discovery->badgeButton()));
+        EXPECT_EQ(discovery->badgeButton()->badgeValue(), QString::fromUtf8(shown));
+        EXPECT_TRUE(testsupport::findByText(QString::fromUtf8(shown), discovery->badgeButton())) << shown;
+    }
+    testsupport::screenshot(QStringLiteral("discover_tab_badge"));
+
+    // Opening the feed clears the row and the tab's badge.
+    testsupport::tap(testsupport::findByText(QStringLiteral("Brisel友圈")));
+    ASSERT_TRUE(waitForTop<BRFriendFieldViewController>());
+    EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("BRUnReadMessageCount")), 0);
+    EXPECT_EQ(tabBadge, QStringLiteral("0"));
+    navigation->popViewController(false);
+    testsupport::settle();
+    EXPECT_FALSE(testsupport::isShown(discovery->badgeButton()));
+
+    // The scanner is pushed without animation.
+    testsupport::tap(testsupport::findByText(QStringLiteral("扫一扫")));
+    EXPECT_TRUE(dynamic_cast<BRScanningViewController*>(navigation->topViewController()));
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+TEST_F(DiscoverScreens, TheMenuButtonExistsOnlyInTheDrawerShell)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    auto* discovery = new BRDiscoveryViewController;
+    navigation->setViewControllers({discovery}, false);
+    testsupport::settle();
+    EXPECT_TRUE(discovery->navigationItem()->leftBarButtonItem());
+}
+
+TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
+{
+    // A group demo01 does not belong to.
+    ASSERT_FALSE(s_server->control("POST", "state", QJsonObject{{"groups", QJsonArray{QJsonObject{
+        {"id", 20009}, {"name", QStringLiteral("陌生群")}, {"createrId", 10004}, {"members", QJsonArray{10004}}}}}})
+                     .isUndefined());
+
+    // A user card opens the person page, with the navigation bar hidden on the scanner.
+    BRScanningViewController* scanner = openScanner(discovertest::qrFrame(QStringLiteral("a_10002")), "a");
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(scanner->session());
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("二维码扫描")));
+    testsupport::screenshot(QStringLiteral("discover_scanner"));
+    auto* person = waitForTop<TODetailViewController>();
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->userId(), 10002);
+    EXPECT_EQ(person->fromSaoyisaoFlag(), 15);
+    testsupport::screenshot(QStringLiteral("discover_scan_person"));
+    backToRoot();
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+
+    // A group of the local store opens its chat; a foreign one the join screen.
+    openScanner(discovertest::qrFrame(QStringLiteral("b_20001")), "b");
+    auto* chat = waitForTop<TOGroupChatViewController>();
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->destId(), 20001);
+    EXPECT_EQ(chat->fromSaoyisaoFlag(), 15);
+    EXPECT_EQ(chat->preSession()->sessionId, QStringLiteral("20000020001"));
+    backToRoot();
+    openScanner(discovertest::qrFrame(QStringLiteral("b_20009")), "b2");
+    auto* join = waitForTop<TOJoinInGroupViewController>();
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->preaGroupModel()->name, QStringLiteral("陌生群"));
+    backToRoot();
+
+    // A payment code and an EAN-13 bar code go to the text screen with the whole text.
+    const QString payment = QStringLiteral("c_{\"money\":\"12.50\",\"userId\":\"10002\"}");
+    openScanner(discovertest::qrFrame(payment), "c");
+    auto* text = waitForTop<ZZTextViewController>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->contentStr(), payment);
+    EXPECT_EQ(text->title(), QStringLiteral("收款"));
+    EXPECT_EQ(text->payload().value(QStringLiteral("money")).toString(), QStringLiteral("12.50"));
+    testsupport::screenshot(QStringLiteral("discover_scan_payment"));
+    backToRoot();
+    openScanner(discovertest::ean13Frame(QStringLiteral("6901234567892")), "ean");
+    auto* bar = waitForTop<ZZTextViewController>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->contentStr(), QStringLiteral("6901234567892"));
+    backToRoot();
+
+    // Every scan is in the history, newest last.
+    const QStringList history = ZZDataManager::loadDataWithPath(QStringLiteral("metadataObject_string")).toStringList();
+    EXPECT_EQ(history, (QStringList{QStringLiteral("a_10002"), QStringLiteral("b_20001"), QStringLiteral("b_20009"),
+                                    payment, QStringLiteral("6901234567892")}));
+}
+
+TEST_F(DiscoverScreens, AnUnknownUserCardOpensNothingAndScanningGoesOn)
+{
+    BRScanningViewController* scanner = openScanner(discovertest::qrFrame(QStringLiteral("a_99999")), "gone");
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return ZZDataManager::loadDataWithPath(QStringLiteral("metadataObject_string")).toStringList().size() >= 1;
+    }));
+    // The failed lookup starts the camera again, so the same card is read again.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scanner->scanningArray().size() >= 2; }, 8000));
+    EXPECT_EQ(navigation->topViewController(), scanner);
+}
+
+TEST_F(DiscoverScreens, AWebAddressOpensTheTitledPage)
+{
+    // A small HTML page served by the devserver's raw control reply; 127.0.0.1 with a port and
+    // a path is a web address by the pattern.
+    const QString page = QStringLiteral("http://127.0.0.1:%1/_control/raw?contentType=text/html&body=").arg(s_server->httpPort())
+                         + QString::fromLatin1(QUrl::toPercentEncoding(
+                             QStringLiteral("<html><head><title>Home</title></head><body><h1>Hello</h1></body></html>")));
+    ASSERT_EQ(BRScanningViewController::kindOf(page), BRScanningViewController::PayloadKind::WebPage);
+    openScanner(discovertest::qrFrame(page), "web");
+    auto* web = waitForTop<ZZWebViewController>();
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->url(), page);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return web->finishedLoads() >= 1; }, 20000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return web->title() == QStringLiteral("Home"); }, 5000));
+    testsupport::screenshot(QStringLiteral("discover_scan_web"));
+
+    // The browser button hands the address on.
+    QUrl opened;
+    ScannedLink::setBrowserOpener([&](const QUrl& url) { opened = url; return true; });
+    testsupport::tap(web->browserButton());
+    EXPECT_EQ(opened, QUrl(page));
+    ScannedLink::setBrowserOpener({});
+}
+
+TEST_F(DiscoverScreens, WithoutACameraTheScannerSaysSo)
+{
+    discovertest::useCameraSource(QString());
+    auto* scanner = new BRScanningViewController;
+    navigation->pushViewController(scanner, false);
+    testsupport::settle();
+    EXPECT_FALSE(scanner->session());
+    ASSERT_TRUE(scanner->noCameraLabel());
+    EXPECT_TRUE(testsupport::isShown(scanner->noCameraLabel()));
+    EXPECT_EQ(scanner->noCameraLabel()->text(), QStringLiteral("没有摄像头！"));
+    testsupport::screenshot(QStringLiteral("discover_scanner_no_camera"));
+    // Torch and zoom do nothing harmful.
+    scanner->lightButtonBeTouched(scanner->optionsView()->buttonWithTag(101));
+    scanner->doubleTapZoom();
+    scanner->pinchZoom(true, 3);
+}
+
+TEST_F(DiscoverScreens, ZoomStaysWithinTheCamerasRangeAndTheMaskIsShared)
+{
+    discovertest::useCameraSource(discovertest::writeFrame(discovertest::qrFrame(QStringLiteral("x")), "z"));
+    Config::setOverride(QStringLiteral("camera/maxZoom"), 4);
+    auto* scanner = new BRScanningViewController;
+    navigation->pushViewController(scanner, false);
+    testsupport::settle();
+    ASSERT_TRUE(scanner->device());
+    scanner->doubleTapZoom();
+    EXPECT_EQ(scanner->device()->videoZoomFactor(), 4);  // 5, limited by the camera
+    scanner->doubleTapZoom();
+    EXPECT_EQ(scanner->device()->videoZoomFactor(), 1);
+    for (double scale : {0.2, 0.9, 1.5, 3.0, 10.0}) {
+        scanner->pinchZoom(true, scale);
+        EXPECT_GE(scanner->device()->videoZoomFactor(), 1) << scale;
+        EXPECT_LE(scanner->device()->videoZoomFactor(), 4) << scale;
+    }
+    EXPECT_EQ(scanner->maskView(), BRMaskView::maskView());
+    const int recognisers = GestureRecognizer::recognizersOf(BRMaskView::maskView()).size();
+    auto* second = new BRScanningViewController;
+    navigation->pushViewController(second, false);
+    testsupport::settle();
+    testsupport::pump(20);
+    EXPECT_EQ(second->maskView(), scanner->maskView());
+    EXPECT_EQ(GestureRecognizer::recognizersOf(BRMaskView::maskView()).size(), recognisers);
+}
+
+TEST_F(DiscoverScreens, MyQrCodeDecodesToTheUserCard)
+{
+    auto* screen = new TOMyQrCodeViewController;
+    navigation->pushViewController(screen, false);
+    testsupport::settle();
+    testsupport::pump(50);
+    EXPECT_EQ(screen->title(), QStringLiteral("我的二维码"));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("扫一扫上面的二维码，加我好友")));
+    const QImage code = screen->myCodeImage()->image();
+    ASSERT_FALSE(code.isNull());
+    const QList<MetadataObject> found = CodeReader::detectQRCodes(code);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().stringValue, QStringLiteral("a_") + StringExtension::acquireUserId());
+    EXPECT_EQ(found.first().stringValue.toUtf8().size(), 7);  // "a_" and five digits
+    ASSERT_TRUE(screen->avatarView());
+    testsupport::screenshot(QStringLiteral("discover_my_qr_code"));
+}
+
+TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKey)
+{
+    std::optional<std::pair<int, QVariant>> outcome;
+    TOStockManger::checkUserStatusKTMNACU_userStatusCompleted([&](int r, const QVariant& d) { outcome = {r, d}; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->first, 1);
+    EXPECT_EQ(outcome->second.toMap().value("data").toMap().value("userId").toString(), QStringLiteral("10001"));
+
+    outcome.reset();
+    Config::setOverride(QStringLiteral("partner/userKey"), QString(32, QLatin1Char('0')));
+    TOStockManger::checkUserStatusKTMNACU_userStatusCompleted([&](int r, const QVariant& d) { outcome = {r, d}; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->first, -1);
+}
+
+}  // namespace

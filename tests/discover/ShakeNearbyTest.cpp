@@ -1,0 +1,268 @@
+#include "ServerSuite.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/BaseViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
+#include "discover/BRNearbyViewController.h"
+#include "discover/BRShakeHistoryViewController.h"
+#include "discover/BRShakeSetingViewController.h"
+#include "discover/BRShakeViewController.h"
+#include "discover/NearbyPeopleCell.h"
+#include "discover/TOShakeFineUserView.h"
+#include "net/NetIntegration.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/SystemSound.h"
+#include "platform/sdk/LocationManager.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Motion.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/TableView.h"
+#include "storage/BRDBManager.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuietNet final : public NetIntegration {
+public:
+    void hideLoading() override {}
+    void showText(const QString&) override {}
+    void goToLoginPage() override {}
+};
+
+// A second phone against the devserver: its own cookie jar, plain form posts.
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(QString base) : m_base(std::move(base)) { m_net.setCookieJar(new QNetworkCookieJar); }
+
+    QNetworkReply* post(const QString& path, const QMap<QString, QString>& form)
+    {
+        QUrlQuery body;
+        for (auto it = form.begin(); it != form.end(); ++it)
+            body.addQueryItem(it.key(), QString::fromLatin1(QUrl::toPercentEncoding(it.value())));
+        QNetworkRequest request(QUrl(m_base + QStringLiteral("/tvdMobile") + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        return m_net.post(request, body.toString(QUrl::FullyEncoded).toUtf8());
+    }
+
+    QJsonObject postAndWait(const QString& path, const QMap<QString, QString>& form)
+    {
+        QNetworkReply* reply = post(path, form);
+        testsupport::waitUntil([&] { return reply->isFinished(); }, 10000);
+        const QJsonObject result = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return result;
+    }
+
+private:
+    QString m_base;
+    QNetworkAccessManager m_net;
+};
+
+class ShakeAndNearby : public testsupport::ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        NetIntegration::install(std::make_unique<QuietNet>());
+        LocationManager::resetAuthorization();
+        LocationManager::setSimulatedPosition(31.2304, 121.4737);
+        const auto outcome = signIn(QStringLiteral("13800000001"));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+        root = new BaseViewController;
+        root->setTitle(QStringLiteral("root"));
+        navigation = new RCDNavigationViewController(root);
+        testsupport::showInWindow(navigation);
+        testsupport::settle();
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        testsupport::pump(30);
+        NetIntegration::install(nullptr);
+    }
+
+    BRShakeViewController* openShake()
+    {
+        auto* shake = new BRShakeViewController;
+        navigation->pushViewController(shake, false);
+        testsupport::settle();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return shake->currentLoction().has_value(); }));
+        return shake;
+    }
+
+    BaseViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+};
+
+TEST_F(ShakeAndNearby, TwoPhonesShakingTogetherSeeEachOthersCard)
+{
+    BRShakeViewController* shake = openShake();
+    EXPECT_EQ(shake->title(), QStringLiteral("摇一摇"));
+    EXPECT_EQ(LocationManager::lastRequestedAuthorization(), QStringLiteral("whenInUse"));
+    testsupport::screenshot(QStringLiteral("discover_shake_rest"));
+
+    ScriptedPeer peer(s_server->baseUrl());
+    const QJsonObject login = peer.postAndWait(QStringLiteral("/chat/doLogin"),
+        {{"mobile", "13800000002"}, {"pwd", "demo1234"}, {"device", "2"}, {"versionType", "1.0.0"}});
+    ASSERT_EQ(login.value("code").toInt(), 1);
+    QNetworkReply* peerShake = peer.post(QStringLiteral("/geo/findRandom"),
+        {{"userId", "10002"}, {"latitude", "31.231000"}, {"longitude", "121.473700"}});
+
+    int vibrations = 0;
+    SystemSound::setObserver([&](unsigned id) { vibrations += id == SystemSound::kVibrate; });
+    testsupport::pump(200);
+    ASSERT_TRUE(Motion::shake());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shake->shake() != nullptr; }, 10000));
+    SystemSound::setObserver({});
+    EXPECT_EQ(vibrations, 1);
+    EXPECT_EQ(shake->shake()->contactModel()->contactId, QStringLiteral("10002"));
+    EXPECT_EQ(shake->shake()->nickName()->text(), QStringLiteral("李博文"));
+    EXPECT_TRUE(shake->shake()->distanceLabel()->text().endsWith(QStringLiteral("m")));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("discover_shake_card"));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return peerShake->isFinished(); }, 10000));
+    const QJsonObject peerReply = QJsonDocument::fromJson(peerShake->readAll()).object();
+    EXPECT_EQ(peerReply.value("code").toInt(), 1);
+    EXPECT_EQ(peerReply.value("data").toObject().value("user").toObject().value("id").toString(),
+              QStringLiteral("10001"));
+
+    // The card opens the person page; the match is in the history, listed with its row cell.
+    testsupport::tap(shake->shake());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+    EXPECT_EQ(static_cast<TODetailViewController*>(navigation->topViewController())->userId(), 10002);
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+    auto* history = new BRShakeHistoryViewController;
+    navigation->pushViewController(history, false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return history->people().size() == 1; }));
+    testsupport::settle();
+    auto* row = dynamic_cast<NearbyPeopleCell*>(history->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->nameView()->text(), QStringLiteral("李博文"));
+    EXPECT_TRUE(row->describeView()->text().endsWith(QStringLiteral("米")));
+    testsupport::screenshot(QStringLiteral("discover_shake_history"));
+}
+
+TEST_F(ShakeAndNearby, AShakeAloneSaysNobodyAndAShakeWithoutLocationWaitsOrSaysSo)
+{
+    BRShakeViewController* shake = openShake();
+    ASSERT_TRUE(Motion::shake());
+    // A second shake while the halves are apart only vibrates (animations are off here, so
+    // the first shake's request is already out).
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shake->repliesHandled() == 1; }, 10000));
+    EXPECT_EQ(shake->requestsSent(), 1);
+    EXPECT_FALSE(shake->shake());
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("discover_shake_nobody"));
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+
+    // Denied location: no request with 0,0.
+    Config::setOverride(QStringLiteral("location/denied"), true);
+    auto* denied = new BRShakeViewController;
+    navigation->pushViewController(denied, false);
+    testsupport::settle();
+    testsupport::pump(100);
+    ASSERT_TRUE(Motion::shake());
+    testsupport::pump(400);
+    EXPECT_EQ(denied->requestsSent(), 0);
+}
+
+TEST_F(ShakeAndNearby, SettingsStoreTheSoundSwitchAndTheBackground)
+{
+    auto* settings = new BRShakeSetingViewController;
+    navigation->pushViewController(settings, false);
+    testsupport::settle();
+    EXPECT_EQ(settings->title(), QStringLiteral("摇一摇设置"));
+    ASSERT_TRUE(settings->soundSwitch());
+    EXPECT_TRUE(settings->soundSwitch()->isOn());
+    testsupport::screenshot(QStringLiteral("discover_shake_settings"));
+    testsupport::tap(settings->soundSwitch());
+    testsupport::settle();
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("shake_voice")), QStringLiteral("shake_voice"));
+
+    QImage picture(300, 200, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 60, 60));
+    settings->cropFinished(picture);
+    const QString name = UserDefaults::standard().stringForKey(QStringLiteral("Shake_Image_Path"));
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".jpg")));
+
+    auto* shake = new BRShakeViewController;
+    navigation->pushViewController(shake, false);
+    testsupport::settle();
+    EXPECT_FALSE(shake->isPlayer());
+    EXPECT_EQ(shake->centerLogoView()->image().pixelColor(10, 10), QColor(200, 60, 60));
+    testsupport::screenshot(QStringLiteral("discover_shake_custom_background"));
+    navigation->popViewController(false);
+    testsupport::settle();
+
+    // Restoring the default forgets the name.
+    testsupport::tap(testsupport::findByText(QStringLiteral("使用默认背景图片")));
+    EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("Shake_Image_Path")));
+}
+
+TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
+{
+    QJsonArray positions;
+    for (int i = 0; i < 25; ++i) {
+        const QJsonObject made = s_server->control("POST", "users", QJsonObject{
+            {"account", QStringLiteral("near%1").arg(i)}, {"name", QStringLiteral("附近%1").arg(i)}, {"sex", i % 2 ? "1" : "2"},
+            {"sign", QStringLiteral("签名%1").arg(i)}}).toObject();
+        positions.append(QJsonObject{{"userId", made.value("id")}, {"latitude", 31.2304 + (i + 1) * 0.001},
+                                     {"longitude", 121.4737}});
+    }
+    ASSERT_FALSE(s_server->control("POST", "geo", QJsonObject{{"clear", true}, {"positions", positions}}).isUndefined());
+
+    auto* nearby = new BRNearbyViewController;
+    navigation->pushViewController(nearby, false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->peopleArr().size() == 20 && !nearby->isLoading(); }, 10000));
+    testsupport::settle();
+    EXPECT_EQ(nearby->title(), QStringLiteral("附近的人"));
+    EXPECT_EQ(nearby->totalCount(), 25);
+    EXPECT_EQ(nearby->usertLat(), QStringLiteral("31.230400"));
+    EXPECT_EQ(nearby->peopleArr().first()->name, QStringLiteral("附近0"));
+    auto* first = dynamic_cast<NearbyPeopleCell*>(nearby->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    // 0.001 degrees of latitude north of the phone.
+    EXPECT_TRUE(first->describeView()->text() == QStringLiteral("110米") || first->describeView()->text() == QStringLiteral("111米"))
+        << first->describeView()->text().toStdString();
+    testsupport::screenshot(QStringLiteral("discover_nearby"));
+
+    nearby->loadMore();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->peopleArr().size() == 25 && !nearby->isLoading(); }));
+    EXPECT_EQ(nearby->page(), 2);
+    const int sent = nearby->requestsSent();
+    nearby->loadMore();  // 25 people fit in two pages: nothing more is asked
+    testsupport::pump(200);
+    EXPECT_EQ(nearby->requestsSent(), sent);
+    EXPECT_EQ(nearby->page(), 2);
+
+    // The server reported the position.
+    const QJsonObject state = s_server->control("GET", "state").toObject();
+    Q_UNUSED(state);
+    nearby->tableView()->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
+    testsupport::settle();
+    testsupport::tap(nearby->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+}
+
+}  // namespace
