@@ -10,6 +10,8 @@ const { createAccountApi } = require('./api-account');
 const { createChatApi } = require('./api-chat');
 const { createFriendsApi } = require('./api-friends');
 const { createWalletApi } = require('./api-wallet');
+// Change wallet (零钱).
+const { createChangeApi } = require('./api-change');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -320,6 +322,8 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createFriendsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createWalletApi({ state, log, ok, fail, requireUser }));
+  // Change wallet (零钱); it wraps the pay-password check above.
+  Object.assign(handlers, createChangeApi({ state, log, ok, fail, requireUser, handlers }));
   return { handle, paths: Object.keys(handlers) };
 }
 
