@@ -26,4 +26,34 @@ public:
                                        Completed callBack);
     // "/pay/validatePayPwd" {"pwd", "userId": the current user}.
     static void validatePayPwd(const QString& pwd, Completed completed);
+
+    // Change wallet. (1, the whole reply) when its code reads 1 (its "data" is the balance, or the
+    // list of movements), else (-1, the whole reply); (-1, {"error"}) when the request fails.
+    // "/wallet/getBalance" {"userId": the current user}.
+    static void getBalance(Completed completed);
+    // "/wallet/getWalletHistory" {"userId": the current user}.
+    static void getWalletHistory(Completed completed);
+    // "/chat/updateAuth" {"userId", "mobile", "validateNum", "name", "idNo"} unchanged; the whole
+    // reply. The identity number is never logged.
+    static void updateAutheWithUserId(const QString& userId, const QString& mobile, const QString& validateNum,
+                                      const QString& name, const QString& idNo, Completed completed);
+
+    // Partner calls; (result, the reply's "data") unless said otherwise.
+    // "/user/walletupdate" {"uid" of userId, "type", "money"}; a non-empty idempotencyKey is sent
+    // as "idempotencyKey" (the server takes each key once).
+    static void userWalletUpdateWithUserId(const QString& userId, const QString& type, const QString& money,
+                                           Completed completed, const QString& idempotencyKey = {});
+    // "/app/login" {"username", "password": the configured partner account}; success code 0.
+    static void userWChatLogincompleted(Completed completed);
+    // "/app/getAppList" {"token"}; success code 0; the whole reply.
+    static void userWChatGetAppListWithtoken(const QString& token, Completed completed);
+    // "/app/getPayCodeUrl" {"token", "total_fee", "app_id", "title": "VUV"}; success code 0.
+    static void userWChatGetPayCodeWithtoken(const QString& token, const QString& totalFee, const QString& appId,
+                                             Completed completed);
+    // "/user/wxorders" {"uid" of the current user, "money", "outTradeNo"}.
+    static void userWChatSaveOrderWithoutTradeNo(const QString& outTradeNo, const QString& money,
+                                                 Completed completed);
+
+    // The partner user key ("uid") of a user id, from the configured partner key.
+    [[nodiscard]] static QString partnerUserKey(const QString& userId);
 };

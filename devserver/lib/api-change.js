@@ -14,7 +14,8 @@ const { parseMobile } = require('./phone');
 // sent, 6 transfer received, 7 red packet refunded, 8 transfer refunded.
 
 // Development defaults, shared with the app's [wallet] settings; never logged.
-const DEV_PARTNER_UID_KEY = '3f6c0a9e2b7d4158c6e1a0d9b8f2e7c4';
+// The partner key is the app's [exchange] partnerKey.
+const DEV_PARTNER_UID_KEY = '00000000000000000000000000000000';
 const DEV_PARTNER_ACCOUNT = '7260931847516 ';
 const DEV_PARTNER_PASSWORD = '604817';
 const CHECKOUT_PATH = '/Checkout/api.php';
@@ -105,15 +106,18 @@ function createChangeApi({ state, log, ok, fail, requireUser, handlers, options 
   const partnerTokens = new Map();
   const partner = (code, data) => ({ code, data, message: code === 0 ? 'success' : text(data) });
 
-  // The user a partner "uid" names: the Base64 key directly followed by the user id; it must be the
-  // signed-in caller.
+  // The user a partner "uid" names: the Base64 text of the key and the user id together (or the
+  // Base64 key directly followed by the id); it must be the signed-in caller.
   function uidUser(req, fields) {
     const user = requireUser(req, {});
     const uid = text(fields.uid);
-    const given = Buffer.from(uid.slice(0, uidPrefix.length));
-    const expected = Buffer.from(uidPrefix);
-    if (given.length !== expected.length || !crypto.timingSafeEqual(given, expected)) return { refusal: fail(0, '参数错误') };
-    if (uid.slice(uidPrefix.length) !== String(user.id)) return { refusal: fail(0, '用户不匹配') };
+    const expected = [Buffer.from(uidKey + user.id, 'utf8').toString('base64'), uidPrefix + user.id];
+    const matches = expected.some((e) => {
+      const a = Buffer.from(uid);
+      const b = Buffer.from(e);
+      return a.length === b.length && crypto.timingSafeEqual(a, b);
+    });
+    if (!matches) return { refusal: fail(0, '用户不匹配') };
     return { user };
   }
 

@@ -7,7 +7,7 @@ const { startServer, Client, control } = require('../tools/testkit');
 const { parseAmount, checkoutPage, DEV_PARTNER_UID_KEY, DEV_PARTNER_ACCOUNT, DEV_PARTNER_PASSWORD } = require('../lib/api-change');
 
 const md5 = (t) => crypto.createHash('md5').update(t).digest('hex');
-const uidOf = (userId) => Buffer.from(DEV_PARTNER_UID_KEY).toString('base64') + userId;
+const uidOf = (userId) => Buffer.from(DEV_PARTNER_UID_KEY + userId).toString('base64');
 
 describe('change wallet', () => {
   let server;
@@ -56,20 +56,23 @@ describe('change wallet', () => {
     const done = await withdraw(a, '12.50', { idempotencyKey: 'K-1' });
     assert.equal(done.code, 1);
     assert.equal(done.data.balance, '987.50');
+    // The other form of the key, Base64 key then the id, names the same user.
+    assert.equal(await validate(a), 1);
+    assert.equal((await withdraw(a, '0.50', { uid: Buffer.from(DEV_PARTNER_UID_KEY).toString('base64') + a.userId })).code, 1);
     // The check was used up; a new check with the same key is refused too.
     assert.equal((await withdraw(a, '1')).code, 0);
     assert.equal(await validate(a), 1);
     assert.equal((await withdraw(a, '12.50', { idempotencyKey: 'K-1' })).code, 0);
-    assert.equal(await balanceOf(a), '987.50');
+    assert.equal(await balanceOf(a), '987.00');
     // Too large, malformed, another type or another user's uid.
     for (const [money, extra] of [['5000', {}], ['12abc', {}], ['-1', {}], ['0', {}], ['1', { type: 'add' }], ['1', { uid: uidOf(10002) }],
-      ['1', { uid: `${Buffer.from('0'.repeat(32)).toString('base64')}${a.userId}` }]]) {
+      ['1', { uid: Buffer.from(`${'1'.repeat(32)}${a.userId}`).toString('base64') }]]) {
       assert.equal(await validate(a), 1);
       assert.equal((await withdraw(a, money, extra)).code, 0, `${money} ${JSON.stringify(extra)}`);
     }
-    assert.equal(await balanceOf(a), '987.50');
+    assert.equal(await balanceOf(a), '987.00');
     const history = await a.c.post('/wallet/getWalletHistory', { userId: a.userId });
-    assert.deepEqual(history.data.at(-1), { ...history.data.at(-1), amount: '12.50', moneyType: 2, moneyDirect: 0 });
+    assert.deepEqual(history.data.at(-1), { ...history.data.at(-1), amount: '0.50', moneyType: 2, moneyDirect: 0 });
   });
 
   it('makes a top-up order that credits nothing', async () => {
