@@ -8,6 +8,9 @@
 #include "platform/ui/text/TextField.h"
 
 #include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
 #include <QPainterPath>
 
 namespace ChangeArt {
@@ -90,6 +93,20 @@ QImage drawnChangeArt(const QString& name)
 }
 
 }  // namespace
+
+double leadingDecimal(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    const double value = std::strtod(bytes.constData(), nullptr);
+    return std::isfinite(value) ? value : 0;
+}
+
+float leadingFloat(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    const float value = std::strtof(bytes.constData(), nullptr);
+    return std::isfinite(value) ? value : 0;
+}
 
 QImage image(const QString& name)
 {

@@ -24,6 +24,11 @@ inline const QColor kLineGrey(230, 230, 230);
 // "checkbox_unchecked", "CellGraySelected", "bank_card".
 [[nodiscard]] QImage image(const QString& name);
 
+// The number a text starts with (after blanks), as the phone's decimal reading does:
+// "12abc" is 12, "abc" is 0.
+[[nodiscard]] double leadingDecimal(const QString& text);
+[[nodiscard]] float leadingFloat(const QString& text);
+
 // A form's main button: green and touchable when on, the given light colour and untouchable
 // when off.
 void setFormButtonOn(Button* button, bool on, const QColor& offColor = kFormPaleGreen);

@@ -64,7 +64,7 @@ void TOBalanceRechargeViewController::creatUI()
 void TOBalanceRechargeViewController::textFieldShouldChanged(TextField* field)
 {
     const QString text = field->text();
-    ChangeArt::setFormButtonOn(m_nextStepBtn, !text.isEmpty() && text.toDouble() != 0, ChangeArt::kFormPaleGreen);
+    ChangeArt::setFormButtonOn(m_nextStepBtn, !text.isEmpty() && ChangeArt::leadingDecimal(text) != 0, ChangeArt::kFormPaleGreen);
 }
 
 void TOBalanceRechargeViewController::chooseCashCardBtnClicked(Button*)

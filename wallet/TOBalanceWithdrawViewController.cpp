@@ -97,7 +97,7 @@ void TOBalanceWithdrawViewController::creatUI()
     grey.foregroundColor = QColor(100, 100, 100);
     text.appendString(QStringLiteral("    %1 ¥%2, ")
                           .arg(AppLocalizedString(QStringLiteral("零钱余额")))
-                          .arg(m_balanceStr.toDouble(), 0, 'f', 2),
+                          .arg(ChangeArt::leadingDecimal(m_balanceStr), 0, 'f', 2),
                       grey);
     const int linkStart = text.length();
     const QString all = AppLocalizedString(QStringLiteral("全部提现"));
@@ -129,13 +129,13 @@ void TOBalanceWithdrawViewController::creatUI()
 
 void TOBalanceWithdrawViewController::tapAllWithdraw()
 {
-    m_moneyTF->setText(QString::number(m_balanceStr.toDouble(), 'f', 2));
+    m_moneyTF->setText(QString::number(ChangeArt::leadingDecimal(m_balanceStr), 'f', 2));
 }
 
 void TOBalanceWithdrawViewController::textFieldTextShouldChanged(TextField* field)
 {
     const QString text = field->text();
-    ChangeArt::setFormButtonOn(m_withdrawBtn, !text.isEmpty() && text.toDouble() != 0, ChangeArt::kFormPaleGreen);
+    ChangeArt::setFormButtonOn(m_withdrawBtn, !text.isEmpty() && ChangeArt::leadingDecimal(text) != 0, ChangeArt::kFormPaleGreen);
 }
 
 void TOBalanceWithdrawViewController::chooseCashCardBtnClicked(Button*)

@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -53,21 +54,33 @@ TONewWalletRechargeOneViewController::~TONewWalletRechargeOneViewController()
     delete m_noticeView.data();
 }
 
+namespace {
+
+// C formatting: the exact binary value rounded to nearest, halves to even.
+QString cFormat(const char* format, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return QString::fromLatin1(buffer);
+}
+
+}  // namespace
+
 QString TONewWalletRechargeOneViewController::orderAmount(const QString& typed)
 {
-    return QString::asprintf("%.2f", typed.toDouble());
+    return cFormat("%.2f", ChangeArt::leadingDecimal(typed));
 }
 
 QString TONewWalletRechargeOneViewController::totalFee(const QString& typed)
 {
     // Single precision, whole cents to the nearest (halves to the even neighbour).
-    const float cents = typed.toFloat() * 100.0f;
-    return QString::asprintf("%.f", double(cents));
+    const float cents = ChangeArt::leadingFloat(typed) * 100.0f;
+    return cFormat("%.f", double(cents));
 }
 
 bool TONewWalletRechargeOneViewController::isRechargeAmount(const QString& typed)
 {
-    return !typed.isEmpty() && typed.toDouble() > 0 && typed.split(QLatin1Char('.')).size() < 3;
+    return !typed.isEmpty() && ChangeArt::leadingDecimal(typed) > 0 && typed.split(QLatin1Char('.')).size() < 3;
 }
 
 void TONewWalletRechargeOneViewController::viewDidLoad()
@@ -282,11 +295,10 @@ void TONewWalletRechargeOneViewController::setPayPwdSuccess()
 
 QString TONewWalletRechargeOneViewController::checkoutAddress() const
 {
-    const QString base = Config::string(QStringLiteral("wallet/checkoutBase"), QStringLiteral("http://127.0.0.1:8088"));
-    const double price = double(m_rechargeMoneyTF->text().toFloat());
+    const QString base = Config::string(QStringLiteral("change/checkoutBase"), QStringLiteral("http://127.0.0.1:8088"));
+    const double price = double(ChangeArt::leadingFloat(m_rechargeMoneyTF->text()));
     return base + QStringLiteral("/Checkout/api.php?uid=%1&name=VUV&price=%2&num=1&total=%3")
-                      .arg(StringExtension::acquireUserId(), QString::asprintf("%.2f", price),
-                           QString::asprintf("%.2f", price));
+                      .arg(StringExtension::acquireUserId(), cFormat("%.2f", price), cFormat("%.2f", price));
 }
 
 void TONewWalletRechargeOneViewController::payPalPay()
