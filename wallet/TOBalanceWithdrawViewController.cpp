@@ -176,8 +176,7 @@ void TOBalanceWithdrawViewController::withdrawButtonClicked(Button*)
         showText(QStringLiteral("请输入正确的金额"));
         return;
     }
-    const TOAccountModel me = TOAccountModel::myself();
-    if (!me.payInfo.isNull() && me.payInfo.isEmpty()) {
+    if (ChangeArt::lacksPayPassword()) {
         showText(QStringLiteral("请先设置支付密码"));
         return;
     }

@@ -14,8 +14,8 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/TextField.h"
 #include "profile/TOMyManager.h"
-#include "storage/TOSQDBAccountDataModel.h"
 #include "wallet/ChangeArt.h"
+#include "wallet/PayPasswordState.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -276,8 +276,7 @@ void TOLostPwdViewController::tapCompleteBtn(Button*)
                                             if (result == 1) {
                                                 self->showText(QStringLiteral("您已成功设置支付密码"));
                                                 // Only the marker: no password or hash stays on the device.
-                                                TOSQDBAccountDataModel::sharedInstance().updataUserPayPwd(
-                                                    QStringLiteral("1"));
+                                                PayPasswordState::markSet();
                                                 self->m_vfcode.clear();
                                                 Dispatch::after(1000, [self] {
                                                     if (self)

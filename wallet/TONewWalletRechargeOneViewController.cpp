@@ -140,8 +140,7 @@ void TONewWalletRechargeOneViewController::rechargeMoneyTFTextChanged(TextField*
 void TONewWalletRechargeOneViewController::tapNextButton(Button*)
 {
     Responder::endEditing(view(), true);
-    const TOAccountModel me = TOAccountModel::myself();
-    if (!me.payInfo.isNull() && me.payInfo.isEmpty()) {
+    if (ChangeArt::lacksPayPassword()) {
         auto* panel = new TOShowBalanceNotEnoughView;
         panel->setObjectName(QStringLiteral("setPayPasswordPanel"));
         panel->setTitleText(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(QStringLiteral("请先设置支付密码")),
@@ -172,7 +171,10 @@ void TONewWalletRechargeOneViewController::requestSign()
 {
     if (m_rechargeMoneyTF->text().isEmpty())
         m_rechargeMoneyTF->setText(QStringLiteral("0"));
-    const QVariantMap form{{QStringLiteral("userId"), TOAccountModel::myself().uid},
+    QString uid = TOAccountModel::myself().uid;
+    if (uid.isEmpty())
+        uid = StringExtension::acquireUserId();
+    const QVariantMap form{{QStringLiteral("userId"), uid},
                            {QStringLiteral("amount"), orderAmount(m_rechargeMoneyTF->text())}};
     QPointer<TONewWalletRechargeOneViewController> self(this);
     TONetRequest::sharedInstance().requestDataWithApiStr(

@@ -1,5 +1,6 @@
 #include "WalletFixture.h"
 
+#include "app/StringExtension.h"
 #include "app/StringMd5.h"
 #include "app/TOShowBalanceNotEnoughView.h"
 #include "app/TOWebViewSecondViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/lists/TableView.h"
 #include "profile/TOMyManager.h"
 #include "storage/TOSQDBAccountDataModel.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TOBalanceAddCashCardViewController.h"
 #include "wallet/TOBalanceUseDetailTableViewCell.h"
 #include "wallet/TOBalanceUseDetailsViewController.h"
@@ -54,7 +56,7 @@ protected:
         TOMyManager::setPayPwdWithpwd(StringMd5::md5(digits), [&](int r, const QVariant&) { result = r; });
         ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 10000));
         ASSERT_EQ(*result, 1);
-        TOSQDBAccountDataModel::sharedInstance().updataUserPayPwd(QStringLiteral("1"));
+        PayPasswordState::markSet();
     }
 
     static QString serverBalance()
@@ -340,9 +342,10 @@ TEST_F(ChangeWallet, OverseasTopUpOpensTheCheckoutPage)
     auto* web = waitForTop<TOWebViewSecondViewController>();
     ASSERT_TRUE(web);
     EXPECT_EQ(web->title(), QStringLiteral("PayPal"));
-    EXPECT_EQ(recharge->checkoutAddress(),
-              s_server->baseUrl() + QStringLiteral("/Checkout/api.php?uid=%1&name=VUV&price=12.30&num=1&total=12.30")
-                                        .arg(TOAccountModel::myself().uid));
+    EXPECT_EQ(recharge->checkoutAddress().toStdString(),
+              (s_server->baseUrl() + QStringLiteral("/Checkout/api.php?uid=%1&name=VUV&price=12.30&num=1&total=12.30")
+                                         .arg(StringExtension::acquireUserId()))
+                  .toStdString());
     testsupport::waitUntil([] { return false; }, 1500);
     testsupport::screenshot(QStringLiteral("change_topup_checkout"));
     Config::clearOverrides();
@@ -376,7 +379,10 @@ TEST_F(ChangeWallet, RealNameSubmissionMarksTheUser)
     clearMessages();
     testsupport::tap(check->completBtn());
     EXPECT_TRUE(waitForMessage(QStringLiteral("信息已提交，请等待审核")));
-    EXPECT_EQ(TOAccountModel::myself().isAuth, QStringLiteral("1"));
+    const auto rows = TOSQDBAccountDataModel::sharedInstance().queryDataFromDataBaseWithAccountUid(
+        Values::describe(UserDefaults::standard().objectForKey("Login_mobile")), StringExtension::acquireUserId());
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().isAuth, QStringLiteral("1"));
     EXPECT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 5000));
     const QJsonArray users = s_server->control("GET", "state").toObject().value("users").toArray();
     for (const QJsonValue& user : users)
@@ -430,7 +436,7 @@ TEST_F(ChangeWallet, ResetBySmsCodeSetsAPasswordTheServerAccepts)
     testsupport::screenshot(QStringLiteral("change_reset_form"));
     reset->tapCompleteBtn(reset->completBtn());
     EXPECT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
-    EXPECT_EQ(TOAccountModel::myself().payInfo, QStringLiteral("1"));
+    EXPECT_TRUE(PayPasswordState::isSet());
     EXPECT_EQ(validatePayPwd(StringMd5::md5("654321")), 1);
     EXPECT_EQ(validatePayPwd(StringMd5::md5("123456")), -1);
     EXPECT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 5000));
