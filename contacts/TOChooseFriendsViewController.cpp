@@ -89,6 +89,8 @@ TableViewCell* TOChooseFriendsViewController::tableViewCellForRowAtIndexPath(Tab
     TableViewCell* cell = tableView->dequeueReusableCell(identifier);
     if (!cell)
         cell = new TableViewCell(TableViewCellStyle::Default, identifier);
+    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
     const auto contact = m_contactsDic.value(m_contactsArray.value(indexPath.section)).value(indexPath.row);
     if (contact)
         cell->textLabel()->setText(contact->markName.isEmpty() ? contact->nickName : contact->markName);

@@ -50,6 +50,7 @@ TableViewCell* TOChooseGroupsViewController::tableViewCellForRowAtIndexPath(Tabl
     TableViewCell* cell = tableView->dequeueReusableCell(identifier);
     if (!cell)
         cell = new TableViewCell(TableViewCellStyle::Default, identifier);
+    cell->setLayoutMargins(QMarginsF(15, 0, 0, 0));
     const auto group = m_groups.value(indexPath.row);
     if (group)
         cell->textLabel()->setText(group->markName.isEmpty() ? group->name : group->markName);

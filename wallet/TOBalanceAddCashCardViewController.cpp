@@ -34,7 +34,7 @@ void TOBalanceAddCashCardViewController::creatUI()
     m_cardNumberTF->setKeyboardType(KeyInput::KeyboardType::NumberPad);
     for (TextField* field : {m_cardHolderTF.data(), m_cardNumberTF.data()})
         QObject::connect(field, &TextField::editingChanged, this, [this, field] { textFieldTextShouldChanged(field); });
-    m_nextStepBtn = ChangeArt::makeMainButton(root, QRectF(15, 130, width - 30, 45), QStringLiteral("nextStepBtn"),
+    m_nextStepBtn = ChangeArt::makeMainButton(root, QRectF(15, 165, width - 30, 45), QStringLiteral("nextStepBtn"),
                                               AppLocalizedString(QStringLiteral("下一步")));
     m_nextStepBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nextStepBtnClicked(m_nextStepBtn); },
                              this);

@@ -65,6 +65,8 @@ CollectionViewCell* TOCustomWalletCollectionView::collectionViewCellForItemAtInd
                                                                                      const IndexPath& indexPath)
 {
     auto* cell = static_cast<TOCustomWalletCollectionViewCell*>(collectionView->dequeueReusableCell(kCellId, indexPath));
+    // The lines are sized by the cell's frame when drawn: give it its item size first.
+    Geometry::setSize(cell, collectionView->collectionViewLayout()->itemSize());
     if (indexPath.section == 0 && indexPath.item() < m_dataArray.size()) {
         cell->creatCellWithModel(m_dataArray.at(indexPath.item()));
         cell->resetCellBorderLine(indexPath.item(), int(m_dataArray.size()));

@@ -239,9 +239,9 @@ int TONewWalletRechargeOneViewController::tableViewNumberOfRowsInSection(TableVi
 TableViewCell* TONewWalletRechargeOneViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
                                                                                    const IndexPath& indexPath)
 {
-    auto* cell = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->dequeueReusableCell(kNoticeCellId));
-    if (!cell)
-        cell = new TOAddressDetailCellTableViewCell(kNoticeCellId);
+    Q_UNUSED(tableView);
+    // Three fixed rows, each made anew: the amount row's labels never reach another row.
+    auto* cell = new TOAddressDetailCellTableViewCell(kNoticeCellId);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     if (indexPath.row == 0) {
         cell->textLabel()->setText(QStringLiteral("继续充值"));

@@ -375,8 +375,8 @@ TEST_F(ChangeWallet, RealNameSubmissionMarksTheUser)
         EXPECT_TRUE(waitForMessage(QString::fromUtf8(r.toast))) << r.id;
     }
     type(check->idcardTF(), QStringLiteral("11010519491231002x"));
-    testsupport::screenshot(QStringLiteral("change_real_name"));
     clearMessages();
+    testsupport::screenshot(QStringLiteral("change_real_name"));
     testsupport::tap(check->completBtn());
     EXPECT_TRUE(waitForMessage(QStringLiteral("信息已提交，请等待审核")));
     const auto rows = TOSQDBAccountDataModel::sharedInstance().queryDataFromDataBaseWithAccountUid(
