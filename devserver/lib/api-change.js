@@ -3,6 +3,7 @@
 const crypto = require('node:crypto');
 const { nowMs, text, randomHex, newUuid } = require('./util');
 const { parseMobile } = require('./phone');
+const { encodePng } = require('./avatars');
 
 // The change wallet (零钱, yuan): balance, movements, the top-up order, the withdrawal, the
 // real-name submission and the partner payment calls of the top-up.
@@ -96,6 +97,41 @@ function checkoutPage(query) {
       + `<p>Total: $${total.toFixed(2)}</p><p>This development checkout takes no payment.</p>`
     : '<h1>PayPal Checkout</h1><p>Invalid order.</p>';
   return `<!DOCTYPE html><html><head><meta charset="utf-8"><title>Checkout</title></head><body>${body}</body></html>`;
+}
+
+// The partner's pay-code picture of an order: a code-like grid of 25 × 25 modules with three finder
+// squares, drawn from the order number (a stand-in picture; it encodes nothing).
+const PAY_CODE_PATH = '/tvdMobile/static/paycode/';
+function payCodePng(name) {
+  const m = /^([0-9A-Za-z]{1,64})\.png$/.exec(name);
+  if (!m) return null;
+  const bits = crypto.createHash('sha512').update(m[1]).digest();
+  const modules = 25;
+  const scale = 8;
+  const quiet = 2;
+  const size = (modules + 2 * quiet) * scale;
+  const finder = (x, y) => {
+    for (const [fx, fy] of [[0, 0], [modules - 7, 0], [0, modules - 7]]) {
+      const dx = x - fx;
+      const dy = y - fy;
+      if (dx >= 0 && dx < 7 && dy >= 0 && dy < 7) {
+        const ring = Math.max(Math.abs(dx - 3), Math.abs(dy - 3));
+        return ring !== 2;
+      }
+    }
+    return null;
+  };
+  return encodePng(size, size, (px, py) => {
+    const x = Math.floor(px / scale) - quiet;
+    const y = Math.floor(py / scale) - quiet;
+    if (x < 0 || y < 0 || x >= modules || y >= modules) return [255, 255, 255];
+    let dark = finder(x, y);
+    if (dark === null) {
+      const i = y * modules + x;
+      dark = ((bits[i % bits.length] >> (i % 8)) & 1) === 1;
+    }
+    return dark ? [0, 0, 0] : [255, 255, 255];
+  });
 }
 
 function createChangeApi({ state, log, ok, fail, requireUser, handlers, options = {} }) {
@@ -244,7 +280,7 @@ function createChangeApi({ state, log, ok, fail, requireUser, handlers, options 
       if (text(fields.app_id) !== 'devpay_app_1' || !/^[1-9]\d{0,9}$/.test(text(fields.total_fee))) return partner(2, '参数错误');
       const outTradeNo = newUuid().replace(/-/g, '');
       const host = req.headers.host ?? '127.0.0.1';
-      return partner(0, { native_code_url: `http://${host}/tvdMobile/static/avatars/user-1.png`, out_trade_no: outTradeNo });
+      return partner(0, { native_code_url: `http://${host}${PAY_CODE_PATH}${outTradeNo}.png`, out_trade_no: outTradeNo });
     },
 
     // Records a partner order for the caller; an order credits nothing.
@@ -264,6 +300,6 @@ function createChangeApi({ state, log, ok, fail, requireUser, handlers, options 
 }
 
 module.exports = {
-  createChangeApi, changeWallet, moveChange, parseAmount, checkoutPage,
+  createChangeApi, changeWallet, moveChange, parseAmount, checkoutPage, payCodePng, PAY_CODE_PATH,
   DEV_PARTNER_UID_KEY, DEV_PARTNER_ACCOUNT, DEV_PARTNER_PASSWORD, CHECKOUT_PATH,
 };

@@ -106,7 +106,10 @@ describe('change wallet', () => {
     assert.equal(apps.code, 0);
     const code = await a.c.post('/app/getPayCodeUrl', { token, total_fee: '1230', title: 'VUV', app_id: apps.data[0].app_id });
     assert.equal(code.code, 0);
-    assert.match(code.data.native_code_url, /^http:\/\/127\.0\.0\.1:\d+\//);
+    assert.match(code.data.native_code_url, /^http:\/\/127\.0\.0\.1:\d+\/tvdMobile\/static\/paycode\/\w+\.png$/);
+    const png = await fetch(code.data.native_code_url);
+    assert.equal(png.headers.get('content-type'), 'image/png');
+    assert.deepEqual([...Buffer.from(await png.arrayBuffer()).subarray(1, 4)], [0x50, 0x4e, 0x47]);
     assert.equal((await a.c.post('/app/getPayCodeUrl', { token: 'x', total_fee: '1', title: 'VUV', app_id: 'devpay_app_1' })).code, 401);
     const saved = await a.c.post('/user/wxorders', { uid: uidOf(a.userId), money: '12.30', outTradeNo: code.data.out_trade_no });
     assert.equal(saved.code, 1);

@@ -15,7 +15,10 @@
 #include "platform/ui/lists/TableView.h"
 #include "profile/TOMyManager.h"
 #include "storage/TOSQDBAccountDataModel.h"
+#include "platform/media/PhotoLibrary.h"
 #include "wallet/PayPasswordState.h"
+#include "wallet/TOBalanceRechargeViewController.h"
+#include "wallet/TORechargeEWShowViewController.h"
 #include "wallet/TOBalanceAddCashCardViewController.h"
 #include "wallet/TOBalanceUseDetailTableViewCell.h"
 #include "wallet/TOBalanceUseDetailsViewController.h"
@@ -31,6 +34,8 @@
 #include "wallet/TOWalletViewController.h"
 #include "wallet/ZPTradeInputView.h"
 #include "wallet/ZPTradeView.h"
+
+#include <QDir>
 
 #include <optional>
 
@@ -461,6 +466,80 @@ TEST_F(ChangeWallet, ResetRefusesTheCurrentPasswordAndOutlivesNoButton)
     testsupport::waitUntil([&] { return reset.isNull(); }, 5000);
     testsupport::waitUntil([] { return false; }, 1500);
     EXPECT_TRUE(reset.isNull());
+}
+
+
+TEST_F(ChangeWallet, CardTopUpLeadsOnlyToAddingACard)
+{
+    auto* recharge = new TOBalanceRechargeViewController;
+    push(recharge);
+    const struct {
+        const char* amount;
+        bool on;
+    } amounts[] = {{"", false}, {"0", false}, {"0.0", false}, {"5", true}, {"0.01", true}, {"-5", true}};
+    for (const auto& a : amounts) {
+        type(recharge->rechargeTF(), QString::fromLatin1(a.amount));
+        EXPECT_EQ(Geometry::isUserInteractionEnabled(recharge->nextStepBtn()), a.on) << a.amount;
+    }
+    type(recharge->rechargeTF(), QStringLiteral("50"));
+    testsupport::screenshot(QStringLiteral("change_card_topup"));
+
+    // No card, then a listed card: the sheet leads nowhere.
+    for (int row : {-1, 1}) {
+        if (row >= 0) {
+            testsupport::tap(recharge->chooseCardButton());
+            ASSERT_TRUE(recharge->cashCardPickerView());
+            EXPECT_EQ(recharge->cashCardPickerView()->rowTitles().first(), QStringLiteral("农业银行(0000)"));
+            recharge->cashCardPickerView()->selectRow(row);
+            testsupport::tap(recharge->cashCardPickerView()->completeButton());
+            EXPECT_EQ(recharge->cashCardModel()->cashCardName, QStringLiteral("工商银行"));
+        }
+        testsupport::tap(recharge->nextStepBtn());
+        ASSERT_TRUE(enterSheet(QStringLiteral("123456")));
+        testsupport::pump(50);
+        EXPECT_EQ(navigation->topViewController(), recharge);
+    }
+    testsupport::tap(recharge->chooseCardButton());
+    recharge->cashCardPickerView()->selectRow(3);
+    testsupport::tap(recharge->cashCardPickerView()->completeButton());
+    testsupport::tap(recharge->nextStepBtn());
+    ASSERT_TRUE(enterSheet(QStringLiteral("123456")));
+    EXPECT_TRUE(waitForTop<TOBalanceAddCashCardViewController>());
+    EXPECT_EQ(serverBalance(), QStringLiteral("1000.00"));
+}
+
+TEST_F(ChangeWallet, PartnerQrRoadRecordsTheOrderAndSavesTheImage)
+{
+    auto* recharge = new TONewWalletRechargeOneViewController;
+    recharge->setPreaRechargeType(QStringLiteral("1"));
+    push(recharge);
+    // A mainland screen signs in with the partner on every appearance.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !recharge->token().isEmpty(); }, 10000));
+    type(recharge->rechargeMoneyTF(), QStringLiteral("12.3"));
+    recharge->WChatPay();
+    auto* qr = waitForTop<TORechargeEWShowViewController>();
+    ASSERT_TRUE(qr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !qr->imgView()->image().isNull(); }, 10000));
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("change_partner_qr"));
+    clearMessages();
+    const int before = QDir(PhotoLibrary::folder()).entryList(QDir::Files).size();
+    testsupport::tap(qr->button());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功！")));
+    EXPECT_EQ(QDir(PhotoLibrary::folder()).entryList(QDir::Files).size(), before + 1);
+    EXPECT_EQ(serverBalance(), QStringLiteral("1000.00"));
+}
+
+TEST_F(ChangeWallet, BalanceFetchFailureKeepsTheShownText)
+{
+    auto* balance = new TOBalanceViewController;
+    push(balance);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return balance->moneyLabel()->text() == QStringLiteral("1000.00"); }, 10000));
+    clearMessages();
+    s_server->control("POST", "failNext", QJsonObject{{"path", "/wallet/getBalance"}, {"status", 500}});
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_WALLETBALANCE"));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("网络异常")));
+    EXPECT_EQ(balance->moneyLabel()->text(), QStringLiteral("1000.00"));
 }
 
 }  // namespace
