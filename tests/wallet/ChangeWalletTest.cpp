@@ -17,6 +17,7 @@
 #include "storage/TOSQDBAccountDataModel.h"
 #include "platform/media/PhotoLibrary.h"
 #include "wallet/PayPasswordState.h"
+#include "wallet/TOMyWalletManger.h"
 #include "wallet/TOBalanceRechargeViewController.h"
 #include "wallet/TORechargeEWShowViewController.h"
 #include "wallet/TOBalanceAddCashCardViewController.h"
@@ -540,6 +541,31 @@ TEST_F(ChangeWallet, BalanceFetchFailureKeepsTheShownText)
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_WALLETBALANCE"));
     EXPECT_TRUE(waitForMessage(QStringLiteral("网络异常")));
     EXPECT_EQ(balance->moneyLabel()->text(), QStringLiteral("1000.00"));
+}
+
+TEST_F(ChangeWallet, WalletStatusCheckReadsTheCodeAsNumberOrText)
+{
+    const struct {
+        const char* body;
+        int result;
+        QVariant value;
+    } cases[] = {
+        {R"({"code":1,"data":"X"})", 1, QStringLiteral("X")},
+        {R"({"code":"1","data":{"a":2}})", 1, QVariantMap{{"a", 2}}},
+        {R"({"code":0,"data":"X"})", -1, QVariant()},
+        {R"({"data":"X"})", -1, QVariant()},
+    };
+    for (const auto& c : cases) {
+        s_server->control("POST", "failNext", QJsonObject{{"path", "/geo/findNearby"}, {"status", 200},
+                                                          {"contentType", "application/json"},
+                                                          {"body", QString::fromLatin1(c.body)}});
+        std::optional<QPair<int, QVariant>> outcome;
+        TOMyWalletManger::checkUserStatusKTMNACU_isLogoinCompleted(
+            [&](int result, const QVariant& value) { outcome = qMakePair(result, value); });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }, 10000)) << c.body;
+        EXPECT_EQ(outcome->first, c.result) << c.body;
+        EXPECT_EQ(outcome->second, c.value) << c.body;
+    }
 }
 
 }  // namespace
