@@ -16,6 +16,8 @@ const { createGroupsApi } = require('./api-groups');
 const { createMomentsApi } = require('./api-moments');
 const { createPacketsApi } = require('./api-packets');
 const { createGeoApi } = require('./api-geo');
+// Change wallet (零钱).
+const { createChangeApi } = require('./api-change');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -332,6 +334,8 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createGeoApi({ state, ctx, ok, fail, requireUser, views, ...(ctx.geo ?? {}) }));
+  // Change wallet (零钱); it wraps the pay-password check above.
+  Object.assign(handlers, createChangeApi({ state, log, ok, fail, requireUser, handlers }));
   return { handle, paths: Object.keys(handlers) };
 }
 

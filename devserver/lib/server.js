@@ -6,6 +6,7 @@ const { Realtime } = require('./realtime');
 const { Uploads } = require('./uploads');
 const { createApi } = require('./api');
 const { createPartnerApi, DEV_PARTNER_PAY_KEY } = require('./api-wallet');
+const { checkoutPage, payCodePng, CHECKOUT_PATH, PAY_CODE_PATH } = require('./api-change');
 const { createControl, sendRaw } = require('./control');
 const { avatarPng } = require('./avatars');
 const { HttpError, sendJson, sendBytes, parseRequest, parseCookies } = require('./http');
@@ -101,6 +102,14 @@ class DevServer {
         const reply = await this.partner.handle(path, { req, res, fields });
         this.log(`${req.method} ${path} -> code ${reply.code}`);
         return armed ? await sendRaw(req, res, armed) : sendJson(res, 200, reply);
+      }
+      // The partner's web checkout page of the change top-up.
+      if (req.method === 'GET' && path === CHECKOUT_PATH) {
+        return sendBytes(res, 200, Buffer.from(checkoutPage(url.searchParams), 'utf8'), 'text/html; charset=utf-8');
+      }
+      if (req.method === 'GET' && path.startsWith(PAY_CODE_PATH)) {
+        const png = payCodePng(path.slice(PAY_CODE_PATH.length));
+        return png ? sendBytes(res, 200, png, 'image/png') : sendJson(res, 404, { code: 0, message: 'not found' });
       }
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/files/`)) return this.serveUpload(res, path.slice(`${CONTEXT}/files/`.length));
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/static/avatars/`)) {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+class Button;
+class Label;
+class TextField;
+class QRectF;
+class QWidget;
+
+// Pictures and colours of the change wallet's screens: the named resource when the build
+// supplies it, else a drawn stand-in of the same meaning.
+namespace ChangeArt {
+
+inline const QColor kFormGreen(24, 173, 24);
+inline const QColor kFormLightGreen(139, 209, 139);
+inline const QColor kFormPaleGreen(137, 209, 137);
+inline const QColor kBlue(0, 175, 240);
+inline const QColor kLineGrey(230, 230, 230);
+
+// "check_button_select.png", "充值", "fukuan", "shoukaun", "checkbox_partial",
+// "checkbox_unchecked", "CellGraySelected", "bank_card".
+[[nodiscard]] QImage image(const QString& name);
+
+// The number a text starts with (after blanks), as the phone's decimal reading does:
+// "12abc" is 12, "abc" is 0.
+[[nodiscard]] double leadingDecimal(const QString& text);
+[[nodiscard]] float leadingFloat(const QString& text);
+
+// Whether the stored profile (or, without one, the login's "payInfo" user default) says the
+// user has no pay password: the field is there and empty; a missing field does not say so.
+[[nodiscard]] bool lacksPayPassword();
+
+// A form's main button: green and touchable when on, the given light colour and untouchable
+// when off.
+void setFormButtonOn(Button* button, bool on, const QColor& offColor = kFormPaleGreen);
+
+// Form parts: a white row with a 15-point caption; a 16-point field; a 45-point main button
+// with a white 15-point title (off at first).
+[[nodiscard]] Label* makeFormLabel(QWidget* parent, const QRectF& frame, const QString& text);
+[[nodiscard]] TextField* makeFormField(QWidget* parent, const QRectF& frame, const QString& name);
+[[nodiscard]] Button* makeMainButton(QWidget* parent, const QRectF& frame, const QString& name, const QString& title,
+                                     const QColor& offColor = kFormLightGreen);
+// A white band with hairlines between rows of the given height.
+[[nodiscard]] QWidget* makeFormPanel(QWidget* parent, double y, double width, int rows, double rowHeight);
+
+}  // namespace ChangeArt

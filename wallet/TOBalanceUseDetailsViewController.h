@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/BaseTableViewController.h"
+#include "wallet/TOBalanceUserDetailModel.h"
+
+#include <QList>
+
+// "零钱明细": every movement of the change balance, newest first, fetched once on load.
+class TOBalanceUseDetailsViewController : public BaseTableViewController {
+    Q_OBJECT
+public:
+    explicit TOBalanceUseDetailsViewController(QObject* parent = nullptr);
+
+    void viewDidLoad() override;
+    void testData();
+
+    [[nodiscard]] const QList<TOBalanceUserDetailModel>& entries() const { return m_entries; }
+
+    int numberOfSectionsInTableView(TableView* tableView) override;
+    int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+private:
+    QList<TOBalanceUserDetailModel> m_entries;
+};
