@@ -37,7 +37,11 @@ const QColor kChatBackground = QColor::fromRgbF(0.9215686274509803, 0.9215686274
 
 }  // namespace
 
-TOChatScreen::TOChatScreen(QObject* parent) : ViewController(parent) {}
+TOChatScreen::TOChatScreen(QObject* parent) : ViewController(parent)
+{
+    // The view ends at the navigation bar, so the panels below the input bar stay out of sight.
+    setEdgesForExtendedLayout(EdgeNone);
+}
 
 TOChatScreen::~TOChatScreen()
 {

@@ -43,6 +43,7 @@ void TOChatToolView::createSubViewsWithType(int chatType)
     Geometry::setFrame(scroll, bounds());
     scroll->setPagingEnabled(true);
     Geometry::setBackgroundColor(scroll, Qt::white);
+    Geometry::setBackgroundColor(scroll->contentView(), Qt::white);
     scroll->setShowsHorizontalScrollIndicator(false);
     const int pages = int(std::ceil(float(items.size()) * 0.125f));
     scroll->setContentSize(QSizeF(pages * width, height));

@@ -94,6 +94,7 @@ void TOEmojiFaceView::createSubViews()
     Geometry::setFrame(m_scrollView, QRectF(0, 0, W, kGridHeight));
     m_scrollView->setPagingEnabled(true);
     Geometry::setBackgroundColor(m_scrollView, Color::rgb(244, 244, 245));
+    Geometry::setBackgroundColor(m_scrollView->contentView(), Color::rgb(244, 244, 245));
     m_scrollView->setShowsVerticalScrollIndicator(false);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
 

@@ -24,7 +24,7 @@ const QString kCreateMessageData = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS MessageData (msgId TEXT PRIMARY KEY,fromType TEXT, destId TEXT, fromId TEXT, "
     "version TEXT, messageType TEXT, content TEXT, durantion TEXT, status TEXT, sendTime TEXT, fromName TEXT, "
     "imageIconUrl TEXT, devType TEXT, translateContent TEXT, audioLocationPath TEXT, isRead TEXT,sessionId TEXT,"
-    "language_type INT , sendStatus INT1)");
+    "language_type INT , sendStatus INT1, receiptSent INT1)");
 
 const QString kCreateSessionList = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS SessionList (sessionId TEXT PRIMARY KEY,destId TEXT,fromType TEXT,lastTime TEXT,"
