@@ -4,6 +4,8 @@
 #include "app/BRDevice.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
+#include "calls/BRMediaNotification.h"
+#include "chat/TOChatToolManager.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "messaging/TOChatMessageManager.h"
@@ -12,6 +14,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
+#include "platform/media/CapturePermission.h"
+#include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -500,4 +504,55 @@ void TOChatScreen::scrollViewWillBeginDragging(ScrollView*)
     NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
 }
 
-void TOChatScreen::chatToolViewDidSelectItem(int) {}
+void TOChatScreen::chatToolViewDidSelectItem(int index)
+{
+    const bool group = destType() == QLatin1String("2");
+    if (index == 0) {
+        openCamera();
+    } else if (index == 2) {
+        QPointer<TOChatScreen> self(this);
+        TOChatToolManager::choosePositionWithController(this, true, [self](const QString& json, const QImage&) {
+            if (self && !json.isEmpty())
+                (void)self->creatMessageFrameModel(json, 0, 29);
+        });
+    } else if (!group && (index == 5 || index == 6)) {
+        startCall(index == 5 ? 1 : 0);
+    }
+    // Pictures, burn-after-reading pictures, short videos and red packets go their own roads.
+}
+
+void TOChatScreen::openCamera()
+{
+    const auto status = CapturePermission::videoAuthorizationStatus();
+    if (status == CapturePermission::Status::Restricted || status == CapturePermission::Status::Denied) {
+        auto* ask = new AlertController(QStringLiteral("提示"), QStringLiteral("是否打开相机权限"));
+        ask->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
+        ask->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) { (void)CapturePermission::openSettings(); });
+        presentViewController(ask, true);
+    }
+    if (CapturePermission::isCameraAvailable())
+        return;  // The camera picker comes with the picture road.
+    auto* none = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(QStringLiteral("相机不可用")));
+    none->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default);
+    if (presentedViewController())
+        presentedViewController()->presentViewController(none, true);
+    else
+        presentViewController(none, true);
+}
+
+void TOChatScreen::startCall(qint64 chatType)
+{
+    const QString peer = QString::number(m_destId);
+    if (BRDevice::currentDevice().isUsingWifi()) {
+        BRMediaNotification::sharedInstance().startChatType(chatType, 0, peer);
+        return;
+    }
+    const QString message = chatType == 1 ? QStringLiteral("在移动网络环境下会影响音频聊天质量，并产生手机流量，确定继续")
+                                          : QStringLiteral("在移动网络环境下会影响视频聊天质量，并产生手机流量，确定继续");
+    auto* ask = new AlertController(QStringLiteral("提示"), message);
+    ask->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
+    ask->addAction(QStringLiteral("继续"), AlertAction::Style::Destructive, [chatType, peer](AlertAction&) {
+        BRMediaNotification::sharedInstance().startChatType(chatType, 0, peer);
+    });
+    presentViewController(ask, true);
+}

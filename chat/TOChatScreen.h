@@ -99,8 +99,12 @@ public:
     void emojiFaceViewDidSelectEmoji(const QString& token, const QString& imageName) override;
     void emojiFaceViewDidDelete() override;
     void emojiFaceViewDidSend() override;
-    // TOChatToolViewDelegate
+    // TOChatToolViewDelegate: the dispatch of a tool item.
     void chatToolViewDidSelectItem(int index) override;
+    // The camera item: the permission question, then "相机不可用" without a camera.
+    void openCamera();
+    // A call to the peer (chat type 1 voice, 0 video); on mobile data the user confirms first.
+    void startCall(qint64 chatType);
 
     // Table.
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;

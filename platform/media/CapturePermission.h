@@ -2,8 +2,9 @@
 
 #include <functional>
 
-// The device's permission to capture audio (the microphone). A desktop grants it; the
-// setting "[microphone] denied" (true) refuses it, as a user who said no on the phone.
+// The device's permissions to capture audio (the microphone) and video (the camera). A
+// desktop grants them; the settings "[microphone] denied" and "[camera] denied" (true)
+// refuse them, as a user who said no on the phone.
 // Main thread.
 class CapturePermission final {
 public:
@@ -12,6 +13,11 @@ public:
     CapturePermission() = delete;
 
     [[nodiscard]] static Status audioAuthorizationStatus();
+    // The camera's permission: "[camera] denied" (true) refuses it.
+    [[nodiscard]] static Status videoAuthorizationStatus();
+    // Whether there is a camera: Qt Multimedia lists one, or "[camera] source" names a
+    // picture or video file that stands in for it.
+    [[nodiscard]] static bool isCameraAvailable();
     // Asks for the permission; answer runs at once with the decision.
     static void requestRecordPermission(const std::function<void(bool granted)>& answer);
     // Opens the app's page of the system settings; false where there is none (a desktop

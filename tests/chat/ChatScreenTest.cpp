@@ -5,6 +5,10 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Config.h"
+#include "chat/TOChatToolManager.h"
+#include "places/GaoDeNewLocationViewController.h"
+#include "platform/media/CapturePermission.h"
+#include "platform/net/Reachability.h"
 
 
 #include "chat/TOInputFunctionView.h"
@@ -462,4 +466,71 @@ TEST_F(ChatScreens, HoldToTalkWithTheMicrophoneRefusedShowsTheAlert)
     settle();
     EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("请打开麦克风权限"))), nullptr);
     EXPECT_TRUE(chat->messagesArray().isEmpty());
+}
+
+TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    tap(chat->inputFunctionView()->addButton());
+    settle();
+    // No camera on this machine: the camera item says so.
+    Config::setOverride(QStringLiteral("camera/source"), QString());
+    if (!CapturePermission::isCameraAvailable()) {
+        tap(findByName(QStringLiteral("toolItem_0"), chat->chatToolView()));
+        settle();
+        EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("相机不可用"))), nullptr);
+        screenshot(QStringLiteral("chat-tool-no-camera"));
+        tap(findByText(AppLocalizedString(QStringLiteral("确定"))));
+        settle();
+    }
+    // On mobile data a call asks first; "取消" starts nothing.
+    Reachability::sharedManager().simulateStatus(Reachability::ReachableViaWWAN);
+    for (int item : {5, 6}) {
+        SCOPED_TRACE(item);
+        tap(findByName(QStringLiteral("toolItem_%1").arg(item), chat->chatToolView()));
+        settle();
+        const QString expected = item == 5 ? QStringLiteral("在移动网络环境下会影响音频聊天质量，并产生手机流量，确定继续")
+                                           : QStringLiteral("在移动网络环境下会影响视频聊天质量，并产生手机流量，确定继续");
+        EXPECT_NE(findByText(expected), nullptr);
+        if (item == 5)
+            screenshot(QStringLiteral("chat-tool-call-on-mobile-data"));
+        tap(findByText(QStringLiteral("取消")));
+        settle();
+        EXPECT_EQ(findByText(expected), nullptr);
+    }
+    Reachability::sharedManager().startMonitoring();
+
+    // The place road: the picker says the map cannot be reached.
+    tap(findByName(QStringLiteral("toolItem_2"), chat->chatToolView()));
+    settle();
+    auto* picker = dynamic_cast<GaoDeNewLocationViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isNeedSnapshot());
+    EXPECT_NE(findByName(QStringLiteral("mapUnavailable")), nullptr);
+    screenshot(QStringLiteral("chat-tool-place-picker"));
+    // A place confirmed there: the snapshot goes up and the location message carries its address.
+    QImage snapshot(60, 40, QImage::Format_RGB32);
+    snapshot.fill(Qt::darkGreen);
+    picker->confirmLocation(QStringLiteral("{\"addr\":\"外滩\",\"lat\":\"31.24\",\"lut\":\"121.49\",\"oriLat\":\"31.24\",\"oriLut\":\"121.49\"}"),
+                            snapshot);
+    ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 1; }, 8000));
+    settle();
+    auto location = chat->messagesArray().first()->message();
+    EXPECT_EQ(location->messageType, QStringLiteral("29"));
+    const QVariantMap content = Values::fromJson(location->content.toUtf8()).toMap();
+    EXPECT_EQ(content.value(QStringLiteral("addr")).toString(), QStringLiteral("外滩"));
+    EXPECT_TRUE(content.value(QStringLiteral("url")).toString().startsWith(QStringLiteral("http://127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return location->sendStatus == 1; }, 8000));
+
+    // An upload that fails sends nothing.
+    server().control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                     {{QStringLiteral("path"), QStringLiteral("/chat/uploadImage")}, {QStringLiteral("status"), 500}});
+    bool answered = false;
+    QString text = QStringLiteral("unset");
+    TOChatToolManager::uploadSnapshot(QStringLiteral("{\"addr\":\"x\"}"), snapshot, [&](const QString& json, const QImage&) {
+        answered = true;
+        text = json;
+    });
+    ASSERT_TRUE(waitUntil([&] { return answered; }, 8000));
+    EXPECT_TRUE(text.isEmpty());
 }
