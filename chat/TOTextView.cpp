@@ -14,7 +14,7 @@ TOTextView::TOTextView(QWidget* parent) : TextView(parent)
     setUp();
 }
 
-TOTextView::TOTextView(const QRectF& frame, QWidget* parent) : TextView(frame, parent)
+TOTextView::TOTextView(const QRectF& frame, QWidget* parent) : TextView(frame, parent), m_minimumHeight(frame.height())
 {
     setUp();
 }
@@ -50,7 +50,8 @@ void TOTextView::contentSizeDidChange()
         return;
     if (lines >= m_lineNum && Geometry::frame(this).height() >= cap)
         return;
-    const double height = std::min(contentSize().height(), cap);
+    // Never below the height it was made with: a one-line text keeps the bar whole.
+    const double height = std::max(m_minimumHeight, std::min(contentSize().height(), cap));
     if (std::abs(height - Geometry::frame(this).height()) < 0.01)
         return;
     if (m_textViewDelegate)

@@ -17,7 +17,8 @@ public:
 };
 
 // The growing text view of the chat input bar: it grows with its text up to lineNum lines
-// (0 switches growth off) and scrolls beyond. Emoji tokens ("[:name]") are shown as
+// (0 switches growth off) and scrolls beyond; it does not shrink below the height it was
+// made with. Emoji tokens ("[:name]") are shown as
 // pictures; text() and mutableAttrString() give the tokens back, also after a paste.
 class TOTextView : public TextView {
     Q_OBJECT
@@ -50,4 +51,5 @@ private:
 
     TOTextViewDelegate* m_textViewDelegate = nullptr;
     unsigned m_lineNum = 0;
+    double m_minimumHeight = 0;
 };

@@ -311,14 +311,15 @@ TEST_F(ChatScreens, InputBarGrowsToFiveLinesAndShrinksWithTheTable)
         typed += QStringLiteral("\n%1").arg(lines);
         text->setText(typed);
         settle();
-        const double expected = std::min(text->contentSize().height(), 5 * line) + 14;
+        const double expected = std::max(41.0, std::min(text->contentSize().height(), 5 * line)) + 14;
         EXPECT_NEAR(bar->frame().height(), expected, 0.5);
         EXPECT_NEAR(bar->frame().bottom(), barBottom, 0.5);
         EXPECT_NEAR(Geometry::frame(chat->tableView()).height() + bar->frame().height(), tableHeight + barHeight, 0.5);
         EXPECT_GE(bar->frame().height(), previous - 0.5);
         previous = bar->frame().height();
     }
-    EXPECT_NEAR(bar->frame().height(), 5 * line + 14, 0.5);
+    EXPECT_NEAR(bar->frame().height(), std::max(41.0, 5 * line) + 14, 0.5);
+    EXPECT_GT(bar->frame().height(), 55);
     screenshot(QStringLiteral("chat-input-five-lines"));
 
     // Voice mode: a 55-point bar; leaving it brings the tall bar back.
@@ -339,6 +340,7 @@ TEST_F(ChatScreens, InputBarGrowsToFiveLinesAndShrinksWithTheTable)
     text->setText(QStringLiteral("short"));
     settle();
     EXPECT_LT(bar->frame().height(), tall.height());
+    EXPECT_NEAR(bar->frame().height(), 55, 0.5);
     EXPECT_NEAR(Geometry::frame(chat->tableView()).height() + bar->frame().height(), tableHeight + barHeight, 0.5);
 }
 
