@@ -43,6 +43,9 @@ void TOChatToolView::createSubViewsWithType(int chatType)
     Geometry::setFrame(scroll, bounds());
     scroll->setPagingEnabled(true);
     Geometry::setBackgroundColor(scroll, Qt::white);
+    // A scroll view draws no background of its own; this one fills its colour.
+    scroll->setAttribute(Qt::WA_NoSystemBackground, false);
+    scroll->contentView()->setAttribute(Qt::WA_NoSystemBackground, false);
     Geometry::setBackgroundColor(scroll->contentView(), Qt::white);
     scroll->setShowsHorizontalScrollIndicator(false);
     const int pages = int(std::ceil(float(items.size()) * 0.125f));

@@ -94,6 +94,9 @@ void TOEmojiFaceView::createSubViews()
     Geometry::setFrame(m_scrollView, QRectF(0, 0, W, kGridHeight));
     m_scrollView->setPagingEnabled(true);
     Geometry::setBackgroundColor(m_scrollView, Color::rgb(244, 244, 245));
+    // A scroll view draws no background of its own; this one fills its colour.
+    m_scrollView->setAttribute(Qt::WA_NoSystemBackground, false);
+    m_scrollView->contentView()->setAttribute(Qt::WA_NoSystemBackground, false);
     Geometry::setBackgroundColor(m_scrollView->contentView(), Color::rgb(244, 244, 245));
     m_scrollView->setShowsVerticalScrollIndicator(false);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
