@@ -536,3 +536,43 @@ TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
     ASSERT_TRUE(waitUntil([&] { return answered; }, 8000));
     EXPECT_TRUE(text.isEmpty());
 }
+
+TEST_F(ChatScreens, OpenersPendingMessageIsSentOnTheFirstAppearanceOnly)
+{
+    struct Case {
+        qint64 type;
+        QString content;
+        const char* sentType;
+    };
+    const Case cases[] = {
+        {18, QStringLiteral("{\"transId\":\"T1\",\"msg\":\"午饭\",\"amount\":\"12.50\"}"), "18"},
+        {17, QStringLiteral("{\"msg\":\"恭喜发财\",\"lypacketId\":\"RP1\",\"sendPacketType\":\"1\"}"), "17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentType);
+        auto* chat = new TOSingleChatViewController;
+        chat->setFromType(1);
+        chat->setDestId(10002);
+        chat->setName(QStringLiteral("小李"));
+        chat->setPreSession(sessionRow(QStringLiteral("1"), kPeer, QStringLiteral("小李")));
+        chat->setShouldSendMessage(true);
+        chat->setShouldSendMsgModel(c.content);
+        chat->setShouldSendMessageType(c.type);
+        navigation->pushViewController(chat, false);
+        settle();
+        ASSERT_EQ(chat->messagesArray().size(), 1);
+        EXPECT_EQ(chat->messagesArray().last()->message()->messageType, QString::fromLatin1(c.sentType));
+        EXPECT_EQ(chat->messagesArray().last()->message()->content, c.content);
+        // Coming back from a screen above sends nothing more.
+        navigation->pushViewController(new ViewController, false);
+        settle();
+        navigation->popViewController(false);
+        settle();
+        EXPECT_EQ(chat->messagesArray().size(), 1);
+        auto sent = chat->messagesArray().last()->message();
+        ASSERT_TRUE(waitUntil([&] { return sent->sendStatus == 1; }, 8000));
+        navigation->popViewController(false);
+        settle();
+        TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithUid(QStringLiteral("10000010002"));
+    }
+}
