@@ -8,85 +8,92 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/TOSQDBTopListDataModel.h"
 
+#include <QPointer>
+
 TOChatFileTableViewCell::TOChatFileTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier, parent)
 {
-    setSelectionStyle(TableViewCellSelectionStyle::None);
     m_leftLable = new Label(contentView());
-    m_leftLable->setObjectName(QStringLiteral("leftLable"));
-    m_leftLable->setFont(Fonts::systemFont(16));
+    QFont f = m_leftLable->font();
+    f.setPixelSize(16);
+    m_leftLable->setFont(f);
     m_leftLable->setTextColor(Qt::black);
     m_departmentLable = new Label(contentView());
-    m_departmentLable->setObjectName(QStringLiteral("departmentLable"));
-    m_departmentLable->setFont(Fonts::systemFont(14));
-    m_departmentLable->setTextColor(QColor(0, 0, 0, 153));
-    m_departmentLable->setTextAlignment(TextAlignment::Right);
+    QFont g = m_departmentLable->font();
+    g.setPixelSize(14);
+    m_departmentLable->setFont(g);
+    m_departmentLable->setTextColor(QColor(0, 0, 0, int(0.6 * 255)));
     m_switchBtn = new Switch(contentView());
-    m_switchBtn->setObjectName(QStringLiteral("switchBtn"));
-    m_switchBtn->addTarget(ControlEventFlag::ValueChanged, [this](Control*) { clickToSwitch(m_switchBtn); }, this);
+    m_switchBtn->setObjectName(QStringLiteral("chatFileSwitch"));
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    m_switchBtn->addTarget(ControlEventFlag::ValueChanged, [this](Control*) {
+        userSetFriendPrivate();
+        clickToSwitch(m_switchBtn);
+    }, this);
 }
 
-void TOChatFileTableViewCell::settle(Switch* sender, bool wantedOn, bool succeeded, bool sayFailure)
+void TOChatFileTableViewCell::layoutSubviews()
 {
-    if (succeeded)
-        return;
-    // The switch shows what the server holds, not what the user asked for.
-    if (sender && sender->isOn() == wantedOn)
-        sender->setOn(!wantedOn, true);
-    if (sayFailure)
-        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("设置失败")));
+    TableViewCell::layoutSubviews();
+    const QRectF b = Geometry::bounds(contentView());
+    Geometry::setFrame(m_leftLable, QRectF(15, 0, b.width() - 100, b.height()));
+    Geometry::setFrame(m_departmentLable, QRectF(b.width() / 2, 0, b.width() / 2 - 75, b.height()));
+    Geometry::setFrame(m_switchBtn, QRectF(b.width() - 66, (b.height() - 31) / 2, 51, 31));
 }
 
 void TOChatFileTableViewCell::clickToSwitch(Switch* sender)
 {
     if (m_delegate)
-        m_delegate->chatFileTableViewCellDidClickOnSwitch(this, sender);
-    if (!sender)
-        return;
-    const QString title = m_leftLable->text();
-    const bool on = sender->isOn();
+        m_delegate->chatFileTableViewCellDidClickOnSwitch(*this, sender);
+}
+
+void TOChatFileTableViewCell::userSetFriendPrivate()
+{
     const QString destType = m_isGroup ? QStringLiteral("2") : QStringLiteral("1");
+    const QString title = m_leftLable->text();
+    const bool on = m_switchBtn->isOn();
     const QString destId = m_destId;
-    const bool isGroup = m_isGroup;
-    QPointer<TOChatFileTableViewCell> self(this);
-    QPointer<Switch> button(sender);
+    QPointer<Switch> sw(m_switchBtn);
+    // A change the server refused shows the state before it again.
+    auto putBack = [sw, on] {
+        if (sw)
+            sw->setOn(!on);
+    };
     if (title == AppLocalizedString(QStringLiteral("消息免打扰"))) {
         const QString receiveTip = on ? QStringLiteral("0") : QStringLiteral("1");
-        TOMessageManager::userSetIgonreWithDestId(destId, destType, receiveTip,
-                                                  [self, button, on, destId, isGroup, receiveTip](int result, const QVariant&) {
-            if (result == 1) {
-                if (isGroup)
-                    TOSQDBGroupDataModel::sharedInstance().updateIgonreWithGroupId(destId, receiveTip);
-                else
-                    TOSQDBContactsDataModel::sharedInstance().updateIgonreWithUid(destId, receiveTip);
+        TOMessageManager::userSetIgonreWithDestId(destId, destType, receiveTip, [destId, destType, receiveTip, putBack](int result, const QVariant&) {
+            if (result != 1) {
+                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("设置失败")));
+                putBack();
+                return;
             }
-            if (self)
-                self->settle(button, on, result == 1, true);
+            if (destType == QLatin1String("1"))
+                TOSQDBContactsDataModel::sharedInstance().updateIgonreWithUid(destId, receiveTip);
+            else
+                TOSQDBGroupDataModel::sharedInstance().updateIgonreWithGroupId(destId, receiveTip);
         });
     } else if (title == AppLocalizedString(QStringLiteral("置顶聊天"))) {
         const QString sessionId = destType + QStringLiteral("00000") + destId;
-        auto done = [self, button, on, destId, destType, sessionId](int result, const QVariant&) {
-            if (result == 1) {
-                auto& tops = TOSQDBTopListDataModel::sharedInstance();
-                if (on) {
-                    if (tops.queryDataFromTopListDataBaseWithDestId(destId, destType).isEmpty())
-                        tops.insertDataToTopListDataBaseWithDic({{QStringLiteral("destId"), destId},
-                                                                 {QStringLiteral("destType"), destType},
-                                                                 {QStringLiteral("userId"), StringExtension::acquireUserId()}});
-                    TOSQDBMessageDataModel::sharedInstance()->updataSessionListTopFlagWithSessionId(sessionId, QStringLiteral("1"));
-                } else if (tops.deleteDataFromTopListDataBaseWithDestId(destId, destType)) {
-                    TOSQDBMessageDataModel::sharedInstance()->updataSessionListTopFlagWithSessionId(sessionId, QStringLiteral("0"));
-                }
+        auto done = [destId, destType, sessionId, on, putBack](int result, const QVariant&) {
+            if (result != 1) {
+                putBack();
+                return;
             }
-            if (self)
-                self->settle(button, on, result == 1, false);
+            auto& top = TOSQDBTopListDataModel::sharedInstance();
+            if (on) {
+                top.insertDataToTopListDataBaseWithDic({{QStringLiteral("destId"), destId},
+                                                        {QStringLiteral("destType"), destType},
+                                                        {QStringLiteral("userId"), StringExtension::acquireUserId()}});
+                TOSQDBMessageDataModel::sharedInstance()->updataSessionListTopFlagWithSessionId(sessionId, QStringLiteral("1"));
+            } else if (top.deleteDataFromTopListDataBaseWithDestId(destId, destType)) {
+                TOSQDBMessageDataModel::sharedInstance()->updataSessionListTopFlagWithSessionId(sessionId, QStringLiteral("0"));
+            }
         };
         if (on)
             TOMessageManager::sessionSetTopWithdestId(destId, destType, done);
@@ -99,29 +106,19 @@ void TOChatFileTableViewCell::clickToSwitch(Switch* sender)
             TOGlobals::groupShowNameDeleteGroupIdWith(destId);
         NotificationCenter::defaultCenter().post(QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"));
     } else if (title == AppLocalizedString(QStringLiteral("发送高清语音"))) {
-        const QString value = on ? QStringLiteral("1") : QStringLiteral("0");
-        TOMessageManager::userSetHifiWithDestId(destId, isGroup ? QStringLiteral("1") : QStringLiteral("2"), value,
-                                                [self, button, on, destId, isGroup, value](int result, const QVariant&) {
-            if (result == 1) {
-                if (isGroup)
-                    TOSQDBGroupDataModel::sharedInstance().updateHHifiWithGroupId(destId, value);
-                else
-                    TOSQDBContactsDataModel::sharedInstance().updateHifiWithUid(destId, value);
-            }
-            if (self)
-                self->settle(button, on, result == 1, true);
-        });
+        const QString isGroupOrFriend = m_isGroup ? QStringLiteral("1") : QStringLiteral("2");
+        const QString isDistory = on ? QStringLiteral("1") : QStringLiteral("0");
+        TOMessageManager::userSetHifiWithDestId(destId, isGroupOrFriend, isDistory,
+                                                [destId, isGroupOrFriend, isDistory, putBack](int result, const QVariant&) {
+                                                    if (result != 1) {
+                                                        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("设置失败")));
+                                                        putBack();
+                                                        return;
+                                                    }
+                                                    if (isGroupOrFriend == QLatin1String("2"))
+                                                        TOSQDBContactsDataModel::sharedInstance().updateHifiWithUid(destId, isDistory);
+                                                    else
+                                                        TOSQDBGroupDataModel::sharedInstance().updateHHifiWithGroupId(destId, isDistory);
+                                                });
     }
-}
-
-void TOChatFileTableViewCell::layoutSubviews()
-{
-    TableViewCell::layoutSubviews();
-    const QRectF bounds = Geometry::bounds(contentView());
-    Geometry::setFrame(m_switchBtn, QRectF(bounds.width() - 10 - 51, (bounds.height() - 31) / 2, 51, 31));
-    const double titleWidth = qMin(Fonts::boundingSize(m_leftLable->text(), m_leftLable->font(), bounds.width()).width() + 2,
-                                   bounds.width() / 2);
-    Geometry::setFrame(m_leftLable, QRectF(10, 0, titleWidth, bounds.height()));
-    const double x = 10 + titleWidth + 10;
-    Geometry::setFrame(m_departmentLable, QRectF(x, 0, qMax(0.0, bounds.width() - 10 - x), bounds.height()));
 }

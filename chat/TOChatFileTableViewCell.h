@@ -2,50 +2,47 @@
 
 #include "platform/ui/lists/TableViewCell.h"
 
-#include <QPointer>
-#include "platform/ui/controls/Switch.h"
-#include "platform/ui/text/Label.h"
+#include <QString>
 
+class Label;
+class Switch;
 class TOChatFileTableViewCell;
 
 class TOChatFileTableViewCellDelegate {
 public:
     virtual ~TOChatFileTableViewCellDelegate() = default;
-    virtual void chatFileTableViewCellDidClickOnSwitch(TOChatFileTableViewCell* cell, Switch* switchBtn) {}
+    virtual void chatFileTableViewCellDidClickOnSwitch(TOChatFileTableViewCell& cell, Switch* sender) {}
 };
 
-// The shared switch row of the chat settings pages: a left title, a right text and a switch.
-// Flipping the switch acts by the row's title (mute, pin, show member nicknames, HD voice) for
-// the group or friend destId; a refused or failed request puts the switch back.
+// The settings row with a title, a second label and a switch. Its title decides what the
+// switch does, whatever screen hosts it: "消息免打扰" (mute), "置顶聊天" (pin),
+// "显示群成员昵称" (show member names in a group) and "发送高清语音" (high-quality voice) are
+// carried out by the cell against the server and the stores; any other title is left to the
+// host through the delegate. A mute, pin or high-quality change the server refuses puts the
+// switch back.
 class TOChatFileTableViewCell : public TableViewCell {
     Q_OBJECT
 public:
-    explicit TOChatFileTableViewCell(const QString& reuseIdentifier = QStringLiteral("ChatFile"),
-                                     QWidget* parent = nullptr);
+    explicit TOChatFileTableViewCell(const QString& reuseIdentifier = QStringLiteral("cell"), QWidget* parent = nullptr);
 
     [[nodiscard]] Label* leftLable() const { return m_leftLable; }
     [[nodiscard]] Label* departmentLable() const { return m_departmentLable; }
     [[nodiscard]] Switch* switchBtn() const { return m_switchBtn; }
-
+    void setDelegate(TOChatFileTableViewCellDelegate* delegate) { m_delegate = delegate; }
     [[nodiscard]] bool isGroup() const { return m_isGroup; }
     void setIsGroup(bool group) { m_isGroup = group; }
     [[nodiscard]] QString destId() const { return m_destId; }
-    void setDestId(const QString& destId) { m_destId = destId; }
-    [[nodiscard]] TOChatFileTableViewCellDelegate* delegate() const { return m_delegate; }
-    void setDelegate(TOChatFileTableViewCellDelegate* delegate) { m_delegate = delegate; }
+    void setDestId(const QString& id) { m_destId = id; }
 
-    // The switch's action.
+    void userSetFriendPrivate();
     void clickToSwitch(Switch* sender);
-
     void layoutSubviews() override;
 
 private:
-    void settle(Switch* sender, bool wantedOn, bool succeeded, bool sayFailure);
-
-    QPointer<Label> m_leftLable;
-    QPointer<Label> m_departmentLable;
-    QPointer<Switch> m_switchBtn;
+    Label* m_leftLable = nullptr;
+    Label* m_departmentLable = nullptr;
+    Switch* m_switchBtn = nullptr;
+    TOChatFileTableViewCellDelegate* m_delegate = nullptr;
     bool m_isGroup = false;
     QString m_destId;
-    TOChatFileTableViewCellDelegate* m_delegate = nullptr;
 };

@@ -1,18 +1,44 @@
 #include "chat/TOChatToolManager.h"
 
-#include "contacts/TOChooseFriendsViewController.h"
+#include "messaging/TOChatMessageManager.h"
+#include "net/TOBusinessManager.h"
+#include "places/GaoDeNewLocationViewController.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 
-void TOChatToolManager::sendNameCardWithController(ViewController* controller,
-                                                   std::function<void(const QString& card)> completed)
+void TOChatToolManager::choosePositionWithController(ViewController* controller, bool, PositionCompleted completed)
 {
-    NavigationController* navigation = controller ? controller->navigationController() : nullptr;
-    if (!navigation)
+    if (!controller || !controller->navigationController())
         return;
-    auto* picker = new TOChooseFriendsViewController;
-    picker->returnChooseFriendsBlock([completed = std::move(completed)](const QString& card) {
-        if (completed)
-            completed(card);
+    auto* picker = new GaoDeNewLocationViewController;
+    picker->setIsNeedSnapshot(true);
+    picker->returnLocationTextWithSnapshot([completed](const QString& json, const QImage& snapshot) {
+        uploadSnapshot(json, snapshot, completed);
     });
-    navigation->pushViewController(picker, true);
+    controller->navigationController()->pushViewController(picker, true);
+}
+
+void TOChatToolManager::uploadSnapshot(const QString& json, const QImage& snapshot, const PositionCompleted& completed)
+{
+    TOBusinessManager::upLoadImageWithImage(snapshot, [json, snapshot, completed](int result, const QVariant& data) {
+        const QVariant parsed = Values::fromJson(json.toUtf8());
+        // The reply's info: a list of addresses, or a dictionary holding it as "data".
+        QVariant urls = data;
+        if (Values::isMap(urls))
+            urls = urls.toMap().value(QStringLiteral("data"));
+        QString first;
+        if (Values::isList(urls) && !urls.toList().isEmpty())
+            first = Values::string(urls.toList().first());
+        else if (urls.typeId() == QMetaType::QString)
+            first = urls.toString();
+        if (result != 1 || !Values::isMap(parsed) || first.isEmpty()) {
+            if (completed)
+                completed(QString(), snapshot);
+            return;
+        }
+        QVariantMap location = parsed.toMap();
+        location.insert(QStringLiteral("url"), first);
+        if (completed)
+            completed(TOChatMessageManager::convertToJsonData(location), snapshot);
+    });
 }

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
 
 class ViewController;
 
-// The chat tools' entry points.
+// Opens the outside screens behind the tool panel's actions and hands their results back.
 class TOChatToolManager final {
 public:
-    // Opens the friend picker in name-card mode on the screen's navigation controller; the
-    // picked friend's JSON text goes on to completed (once, when a friend is picked).
-    static void sendNameCardWithController(ViewController* controller, std::function<void(const QString& card)> completed);
+    using PositionCompleted = std::function<void(const QString& json, const QImage& snapshot)>;
+
+    TOChatToolManager() = delete;
+
+    // Pushes the place picker (always asking for a snapshot). Once a place is confirmed the
+    // snapshot is uploaded; completed gets the location JSON with "url" (the first address of
+    // the upload reply) and the snapshot, or no text and the snapshot when the upload failed.
+    static void choosePositionWithController(ViewController* controller, bool isNeedSnapshot, PositionCompleted completed);
+    // The upload step of the place road.
+    static void uploadSnapshot(const QString& json, const QImage& snapshot, const PositionCompleted& completed);
 };

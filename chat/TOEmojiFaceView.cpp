@@ -1,9 +1,46 @@
 #include "chat/TOEmojiFaceView.h"
 
+#include "app/AppLocalizedString.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Resources.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Label.h"
 
-TOEmojiFaceView::TOEmojiFaceView(QWidget* parent) : View(parent) {}
+#include <QCollator>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kEmojiSide = 44;
+constexpr double kGridHeight = 175;
+
+QCollator& numericCollator()
+{
+    static QCollator collator = [] {
+        QCollator c(QLocale::c());
+        c.setNumericMode(true);
+        return c;
+    }();
+    return collator;
+}
+
+}  // namespace
+
+TOEmojiFaceView::TOEmojiFaceView(QWidget* parent) : View(QRectF(0, 0, 375, 210), parent)
+{
+    createSubViews();
+}
+
+TOEmojiFaceView::TOEmojiFaceView(const QRectF& frame, QWidget* parent) : View(frame, parent)
+{
+    createSubViews();
+}
 
 const QVariantMap& TOEmojiFaceView::localEmojiDict()
 {
@@ -14,4 +51,153 @@ const QVariantMap& TOEmojiFaceView::localEmojiDict()
         return PropertyList::readFile(path).toMap();
     }();
     return faces;
+}
+
+const QStringList& TOEmojiFaceView::sortArray()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const QVariant& v : localEmojiDict())
+            list << v.toString();
+        std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return numericCollator().compare(a, b) < 0; });
+        return list;
+    }();
+    return names;
+}
+
+QString TOEmojiFaceView::getEmojiNameStrWithIndex(int index)
+{
+    return index >= 0 && index < sortArray().size() ? sortArray().at(index) : QString();
+}
+
+QString TOEmojiFaceView::getEmojiFaceStrWithIndex(int index)
+{
+    static const QStringList tokens = [] {
+        QStringList keys = localEmojiDict().keys();
+        const QVariantMap& dict = localEmojiDict();
+        std::sort(keys.begin(), keys.end(), [&dict](const QString& a, const QString& b) {
+            return numericCollator().compare(dict.value(a).toString(), dict.value(b).toString()) < 0;
+        });
+        return keys;
+    }();
+    return index >= 0 && index < tokens.size() ? tokens.at(index) : QString();
+}
+
+void TOEmojiFaceView::createSubViews()
+{
+    setObjectName(QStringLiteral("emojiFaceView"));
+    const double W = bounds().width();
+    const double H = bounds().height();
+    setBackgroundColor(Color::rgb(235, 235, 235));
+
+    m_scrollView = new ScrollView(this);
+    Geometry::setFrame(m_scrollView, QRectF(0, 0, W, kGridHeight));
+    m_scrollView->setPagingEnabled(true);
+    Geometry::setBackgroundColor(m_scrollView, Color::rgb(244, 244, 245));
+    // A scroll view draws no background of its own; this one fills its colour.
+    m_scrollView->setAttribute(Qt::WA_NoSystemBackground, false);
+    m_scrollView->contentView()->setAttribute(Qt::WA_NoSystemBackground, false);
+    Geometry::setBackgroundColor(m_scrollView->contentView(), Color::rgb(244, 244, 245));
+    m_scrollView->setShowsVerticalScrollIndicator(false);
+    m_scrollView->setShowsHorizontalScrollIndicator(false);
+
+    const double scrollWidth = W;
+    const int columns = int(scrollWidth / kEmojiSide);
+    const int rows = int(kGridHeight / kEmojiSide);
+    const float columnGap = columns > 1 ? float(scrollWidth - columns * kEmojiSide) / float(columns - 1) : 0.f;
+    const float rowGap = rows > 1 ? float(kGridHeight - 35 - rows * kEmojiSide) / float(rows - 1) : 0.f;
+    const int perPage = std::max(1, rows * columns);
+
+    auto place = [&](QWidget* button, int slot) {
+        const int page = (slot / std::max(1, columns)) / std::max(1, rows);
+        const int column = slot % std::max(1, columns);
+        const int row = (slot / std::max(1, columns)) % std::max(1, rows);
+        Geometry::setFrame(button, QRectF(column * (kEmojiSide + columnGap) + page * scrollWidth, row * (kEmojiSide + rowGap),
+                                          kEmojiSide, kEmojiSide));
+        return page;
+    };
+    auto deleteButton = [&](int slot) {
+        auto* button = new Button(ButtonType::Custom);
+        button->setObjectName(QStringLiteral("emojiDeleteButton"));
+        button->setImage(Images::named(QStringLiteral("emoji_delete_button")), ControlStateFlag::Normal);
+        button->setImage(Images::named(QStringLiteral("emoji_delete_button")), ControlStateFlag::Highlighted);
+        button->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { deleteButtonOnClick(); }, this);
+        m_scrollView->addSubview(button);
+        place(button, slot);
+    };
+
+    int slot = 0;
+    int lastPage = 0;
+    const int count = int(sortArray().size());
+    for (int i = 0; i < count; ++i) {
+        if (slot % perPage == perPage - 1)
+            deleteButton(slot++);
+        auto* button = new Button(ButtonType::Custom);
+        button->setTag(kEmojiTagBase + i);
+        button->setObjectName(QStringLiteral("emoji_%1").arg(i));
+        button->setImage(Images::named(sortArray().at(i)), ControlStateFlag::Normal);
+        button->setImage(Images::named(sortArray().at(i)), ControlStateFlag::Highlighted);
+        const int tag = kEmojiTagBase + i;
+        button->addTarget(ControlEventFlag::TouchUpInside, [this, tag](Control*) { emojiButtonOnClick(tag); }, this);
+        m_scrollView->addSubview(button);
+        lastPage = place(button, slot++);
+    }
+    if (count > 0 && slot % perPage != 0)
+        deleteButton(slot++);
+    m_pages = count > 0 ? lastPage + 1 : 1;
+    m_scrollView->setContentSize(QSizeF(m_pages * scrollWidth, 0));
+
+    m_pageControl = new PageControl(this);
+    m_pageControl->setNumberOfPages(m_pages);
+    m_pageControl->setCurrentPage(0);
+    m_pageControl->setCurrentPageIndicatorTintColor(Color::rgb(140, 144, 148));
+    m_pageControl->setPageIndicatorTintColor(Color::rgb(203, 203, 203));
+    const QSizeF dots = m_pageControl->sizeForNumberOfPages(m_pages);
+    Geometry::setFrame(m_pageControl, QRectF((W - dots.width()) / 2, kGridHeight - dots.height(), dots.width(), dots.height()));
+    m_scrollView->setScrollDelegate(this);
+
+    auto* tab = new View(QRectF(0, kGridHeight, 52, H - kGridHeight), this);
+    tab->setBackgroundColor(Color::rgb(244, 244, 245));
+    auto* tabImage = new ImageView(tab);
+    tabImage->setImage(Images::named(QStringLiteral("f1")));
+    Geometry::setFrame(tabImage, QRectF((52 - 22) / 2.0, (H - kGridHeight - 22) / 2, 22, 22));
+
+    m_sendButton = new Button(ButtonType::Custom, this);
+    m_sendButton->setObjectName(QStringLiteral("emojiSendButton"));
+    Geometry::setFrame(m_sendButton, QRectF(W - 60, kGridHeight, 60, H - kGridHeight));
+    Geometry::setBackgroundColor(m_sendButton, Qt::white);
+    m_sendButton->setTitle(AppLocalizedString(QStringLiteral("发送")), ControlStateFlag::Normal);
+    m_sendButton->setTitleColor(Color::rgb(80, 80, 80), ControlStateFlag::Normal);
+    m_sendButton->setTitleColor(Color::rgb(80, 80, 80), ControlStateFlag::Highlighted);
+    QFont f = m_sendButton->titleLabel()->font();
+    f.setPixelSize(16);
+    m_sendButton->titleLabel()->setFont(f);
+    m_sendButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { sendButtonOnClick(); }, this);
+}
+
+void TOEmojiFaceView::scrollViewDidEndDecelerating(ScrollView* scrollView)
+{
+    if (scrollView->width() > 0)
+        m_pageControl->setCurrentPage(int(scrollView->contentOffset().x() / scrollView->width()));
+}
+
+void TOEmojiFaceView::emojiButtonOnClick(int tag)
+{
+    const int index = tag - kEmojiTagBase;
+    const QString name = getEmojiNameStrWithIndex(index);
+    const QString token = getEmojiFaceStrWithIndex(index);
+    if (m_delegate && !token.isEmpty())
+        m_delegate->emojiFaceViewDidSelectEmoji(token, name);
+}
+
+void TOEmojiFaceView::deleteButtonOnClick()
+{
+    if (m_delegate)
+        m_delegate->emojiFaceViewDidDelete();
+}
+
+void TOEmojiFaceView::sendButtonOnClick()
+{
+    if (m_delegate)
+        m_delegate->emojiFaceViewDidSend();
 }

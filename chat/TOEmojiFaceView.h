@@ -1,15 +1,62 @@
 #pragma once
 
 #include "platform/ui/kernel/View.h"
+#include "platform/ui/lists/ScrollViewDelegate.h"
 
+#include <QStringList>
 #include <QVariantMap>
 
-// The app's own emoji panel. Its list of emoji (the "Face" list among the resources:
-// token to image name) is read on first use and kept.
-class TOEmojiFaceView : public View {
+class Button;
+class PageControl;
+class ScrollView;
+class TOEmojiFaceView;
+
+// What the emoji panel reports to its chat screen; every operation optional.
+class TOEmojiFaceViewDelegate {
 public:
+    virtual ~TOEmojiFaceViewDelegate() = default;
+    virtual void emojiFaceViewDidSelectEmoji(const QString& token, const QString& imageName) {}
+    virtual void emojiFaceViewDidDelete() {}
+    virtual void emojiFaceViewDidSend() {}
+};
+
+// The app's own emoji panel: a paged grid of the Face list's pictures (in the numeric order
+// of their image names), a delete button ending every page, and a send button. Its list of
+// emoji (token to image name) is read on first use and kept.
+class TOEmojiFaceView : public View, private ScrollViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kEmojiTagBase = 1234;
+
     explicit TOEmojiFaceView(QWidget* parent = nullptr);
+    explicit TOEmojiFaceView(const QRectF& frame, QWidget* parent = nullptr);
+
+    void setDelegate(TOEmojiFaceViewDelegate* delegate) { m_delegate = delegate; }
+    [[nodiscard]] TOEmojiFaceViewDelegate* delegate() const { return m_delegate; }
 
     // Token ("[:smile]") to image name; empty when the list is missing or unreadable.
     [[nodiscard]] static const QVariantMap& localEmojiDict();
+    // Image names in display order (numeric comparison).
+    [[nodiscard]] static const QStringList& sortArray();
+    [[nodiscard]] static QString getEmojiNameStrWithIndex(int index);
+    [[nodiscard]] static QString getEmojiFaceStrWithIndex(int index);
+
+    [[nodiscard]] ScrollView* scrollView() const { return m_scrollView; }
+    [[nodiscard]] PageControl* pageControl() const { return m_pageControl; }
+    [[nodiscard]] Button* sendButton() const { return m_sendButton; }
+    [[nodiscard]] int pageCount() const { return m_pages; }
+
+    void emojiButtonOnClick(int tag);
+    void deleteButtonOnClick();
+    void sendButtonOnClick();
+
+private:
+    void createSubViews();
+    void scrollViewDidEndDecelerating(ScrollView* scrollView) override;
+
+    TOEmojiFaceViewDelegate* m_delegate = nullptr;
+    ScrollView* m_scrollView = nullptr;
+    PageControl* m_pageControl = nullptr;
+    Button* m_sendButton = nullptr;
+    int m_pages = 1;
 };

@@ -1,50 +1,76 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "chat/TOChatScreen.h"
 #include "groups/TOGroupSituationViewController.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
+class TOContactsModel;
 class TOGroupModel;
-class TOMessageListModel;
 
-// The group chat, titled with the group's name. The opener sets fromType (2), destId,
-// groupName, groupModel and preSession. Its info button opens the group detail page, whose
-// delegate it is; a new name arrives by "NOTIFICATION_REFRESH_GROUPS_NAME".
-class TOGroupChatViewController : public BaseViewController, public TOGroupSituationViewControllerDelegate {
+// The chat of a group: titled with the group's name and member count, keeping the group's
+// member table filled (from the server when it is empty), showing sender names as the
+// group's setting says, and writing an "@" mention on a long press of a member's avatar.
+class TOGroupChatViewController : public TOChatScreen, public TOGroupSituationViewControllerDelegate {
     Q_OBJECT
 public:
     explicit TOGroupChatViewController(QObject* parent = nullptr);
     ~TOGroupChatViewController() override;
 
     void viewDidLoad() override;
-    // From a scan (fromSaoyisaoFlag 15) the back action returns to the root of the stack.
-    void popViewController() override;
+    void viewWillAppear(bool animated) override;
+    [[nodiscard]] QString destType() const override { return QStringLiteral("2"); }
 
-    [[nodiscard]] qint64 fromType() const { return m_fromType; }
-    void setFromType(qint64 type) { m_fromType = type; }
-    [[nodiscard]] qint64 destId() const { return m_destId; }
-    void setDestId(qint64 id) { m_destId = id; }
     [[nodiscard]] QString groupName() const { return m_groupName; }
-    void setGroupName(const QString& name) { m_groupName = name; }
+    void setGroupName(const QString& name);
     [[nodiscard]] std::shared_ptr<TOGroupModel> groupModel() const { return m_groupModel; }
     void setGroupModel(const std::shared_ptr<TOGroupModel>& group) { m_groupModel = group; }
-    [[nodiscard]] std::shared_ptr<TOMessageListModel> preSession() const { return m_preSession; }
-    void setPreSession(const std::shared_ptr<TOMessageListModel>& session) { m_preSession = session; }
+    [[nodiscard]] bool isDelGroup() const { return m_isDelGroup; }
 
-    // The info button.
-    void openGroupSituation();
-    void deleteMsgHistory() override;
-    [[nodiscard]] qint64 fromSaoyisaoFlag() const { return m_fromSaoyisaoFlag; }
-    void setFromSaoyisaoFlag(qint64 flag) { m_fromSaoyisaoFlag = flag; }
+    void createSubViews() override;
+    void reloadGroup();
+    void requestDataWithDroppingDownRefresh() override;
+    void reloadDataAndTableViewScrollPositionBottom() override;
+    std::shared_ptr<TOMessageModel> creatMessageFrameModelWithModel(const QVariant& content, qint64 message, qint64 messageType)
+    {
+        return creatMessageFrameModel(content, message, messageType);
+    }
+    void didSendMesage(const QString& text) override;
+    // A local text row, neither sent nor stored.
+    void addMessage(const QString& text, qint64 from);
+
+    void getGroupMemberInfo();
+    void refreshGroupName(const QString& name);
+    void delGroup() { m_isDelGroup = true; }
+    void acquireNewMessage(const QVariantMap& dic);
+    void MessageReCall(const QVariantMap& dic);
+    void groupInfoButtonOnClick();
+    void deleteMsgHistory() override { TOChatScreen::deleteMsgHistory(); }
+
+    // Avatar of a row tapped or long-pressed.
+    void singleChatCellDidTapIconImageViewWithUserId(qint64 userId);
+    void singleChatCellDidLongPrassTapIconImageViewWithUserId(qint64 userId);
+
+protected:
+    [[nodiscard]] bool rowShowsName() const override;
+    [[nodiscard]] bool displayShowsName() const override { return true; }
+    void messageDidEnd() override { scrollToBottomWithAnimated(false); }
+    [[nodiscard]] bool rowWriteSuppressed() const override { return m_isDelGroup; }
+    void fillSessionRow(TOMessageListModel& row) const override;
+    void wireRowGestures(TableViewCell* cell) override;
 
 private:
-    qint64 m_fromType = 2;
-    qint64 m_destId = 0;
+    [[nodiscard]] QString groupIdText() const { return QString::number(m_destId); }
+    void setTitleWithCount(const QString& name, qsizetype count);
+    // The person as the member table or friends know him (none when neither does).
+    [[nodiscard]] std::shared_ptr<TOContactsModel> knownPerson(const QString& userId) const;
+
     QString m_groupName;
     std::shared_ptr<TOGroupModel> m_groupModel;
-    std::shared_ptr<TOMessageListModel> m_preSession;
-    qint64 m_fromSaoyisaoFlag = 0;
+    bool m_isDelGroup = false;
+    bool m_isSendATType = false;
+    qint64 m_mark = 0;
 };

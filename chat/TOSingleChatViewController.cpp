@@ -1,37 +1,309 @@
 #include "chat/TOSingleChatViewController.h"
 
+#include "app/StringExtension.h"
+#include "chat/TOChatDetailInfoViewController.h"
+#include "chatdisplay/TOMessageFrameModel.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableView.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "storage/TOSQDBStorageDataModel.h"
 
-TOSingleChatViewController::TOSingleChatViewController(QObject* parent) : BaseViewController(parent)
+namespace {
+
+QString receiptContent(const QString& msgId)
 {
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("setBlack"),
-                                                    [this](const Notification&) { setBack(); });
+    return TOChatMessageManager::convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), msgId}}});
+}
+
+// The first element of a receipt's content array, empty when the content is not one.
+QVariantMap firstReceiptElement(const QVariantMap& dic)
+{
+    const QVariant content = Values::fromJson(Values::string(dic.value(QStringLiteral("content"))).toUtf8());
+    if (!Values::isList(content) || content.toList().isEmpty() || !Values::isMap(content.toList().first()))
+        return {};
+    return content.toList().first().toMap();
+}
+
+}  // namespace
+
+TOSingleChatViewController::TOSingleChatViewController(QObject* parent) : TOChatScreen(parent)
+{
+    // Blacklisting may happen before the screen is shown (the person page on top of it).
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("setBlack"), [this](const Notification&) { setBack(); });
 }
 
 TOSingleChatViewController::~TOSingleChatViewController()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    writeSessionRow();
+}
+
+void TOSingleChatViewController::setName(const QString& name)
+{
+    m_name = name;
+    setTitle(name);
 }
 
 void TOSingleChatViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
+    TOChatScreen::viewDidLoad();
     setTitle(m_name);
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                       [this](const Notification& n) { acquireNewMessage(n.object.toMap()); });
+    center.addObserver(this, QStringLiteral("MessageReCall"), [this](const Notification& n) { MessageReCall(n.object.toMap()); });
+    center.addObserver(this, QStringLiteral("MessageRead"), [this](const Notification& n) { MessageRead(n.object.toMap()); });
+    center.addObserver(this, QStringLiteral("NOTIFICATION_DELETEFRIEND_MESSAGE"),
+                       [this](const Notification& n) { deleteFriendMessage(n.object.toMap()); });
+    for (const char* name : {"NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS", "NOTIFICATION_REFRESH_FRIENDS"})
+        center.addObserver(this, QString::fromLatin1(name), [this](const Notification&) { reloadData(); });
+    center.addObserver(this, QStringLiteral("NOTIFICATION_VIDEOORVOICE_MESSAGE"), [this](const Notification&) { addVideoOrVoiceMessage(); });
+
+    QPointer<TOSingleChatViewController> self(this);
+    auto* settings = new BarButtonItem(Images::named(QStringLiteral("settings")), BarButtonItem::Style::Plain, [self](BarButtonItem&) {
+        if (self)
+            self->detailInfoButtonOnClick();
+    });
+    settings->setObjectName(QStringLiteral("chatSettingsItem"));
+    navigationItem()->setRightBarButtonItem(settings);
+    m_version = -1;
+
+    createSubViews();
+    auto* header = RefreshHeader::headerWithRefreshingBlock([self] {
+        if (self)
+            self->requestDataWithDroppingDownRefresh();
+    });
+    m_tableView->setRefreshHeader(header);
+    loadMsgData();
+    m_isFirstAppear = true;
+    Dispatch::asyncMain([self] {
+        if (self)
+            self->reloadDataAndTableViewScrollPositionBottom();
+    });
 }
 
-void TOSingleChatViewController::viewDidAppear(bool animated)
+void TOSingleChatViewController::viewWillAppear(bool animated)
 {
-    BaseViewController::viewDidAppear(animated);
-    if (!m_shouldSendMessage || m_shouldSendMsgModel.isEmpty() || m_destId <= 0)
+    TOChatScreen::viewWillAppear(animated);
+    if (m_isFirstAppear && m_shouldSendMessage) {
+        if (m_shouldSendMessageType == 18)
+            addMessageWithTransfer(m_shouldSendMsgModel, 0);
+        else
+            addMessageWithRedPacket(m_shouldSendMsgModel, 0);
+        reloadDataAndTableViewScrollPositionBottom();
+    }
+    m_readBool = false;
+    m_isFirstAppear = false;
+}
+
+void TOSingleChatViewController::loadMsgData()
+{
+    m_number = 1;
+    loadHistoryRows();
+    if (!m_messagesArray.isEmpty()) {
+        reloadDataAndTableViewScrollPositionBottom();
         return;
-    // Once: a later appearance sends nothing again.
-    m_shouldSendMessage = false;
-    m_chatMessageManager = TOChatMessageManager::initWithConversationKey(QString::number(m_destId), QStringLiteral("1"));
-    m_handedOverMessage = m_chatMessageManager->creatMessageMdodelWithmessageType(m_shouldSendMessageType, m_shouldSendMsgModel,
-                                                                                 nullptr, [](const std::shared_ptr<TOMessageModel>&) {});
+    }
+    QPointer<TOSingleChatViewController> self(this);
+    auto* header = RefreshHeader::headerWithRefreshingBlock([self] {
+        if (self)
+            self->requestDataWithDroppingDownRefresh();
+    });
+    m_tableView->setRefreshHeader(header);
+    header->beginRefreshing();
+}
+
+void TOSingleChatViewController::requestDataWithDroppingDownRefresh()
+{
+    if (m_tableView->refreshHeader())
+        m_tableView->refreshHeader()->endRefreshing();
+    m_tableView->reloadData();
+    ++m_number;
+}
+
+void TOSingleChatViewController::reloadDataAndTableViewScrollPositionBottom()
+{
+    if (!m_tableView)
+        return;
+    m_tableView->reloadData();
+    if (m_messagesArray.isEmpty())
+        return;
+    QPointer<TOSingleChatViewController> self(this);
+    Dispatch::after(500, [self] {
+        if (!self || self->m_messagesArray.isEmpty())
+            return;
+        const int rows = self->m_tableView->numberOfRowsInSection(0);
+        if (rows > 0)
+            self->m_tableView->scrollToRowAtIndexPath(IndexPath(rows - 1, 0), TableViewScrollPosition::Bottom, true);
+    }, this);
+}
+
+void TOSingleChatViewController::scrollViewToBottom(bool animated)
+{
+    const double content = m_tableView->contentSize().height();
+    const double height = m_tableView->height();
+    if (content > height)
+        m_tableView->setContentOffset(QPointF(0, content - height), animated);
+    scrollToBottomWithAnimated(true);
+}
+
+void TOSingleChatViewController::addMessageWithConfirmTransfer(const QString& content, qint64 from)
+{
+    (void)creatMessageFrameModel(content, from, 20);
+}
+
+bool TOSingleChatViewController::isFromPeer(const QVariant& fromType, const QVariant& fromId) const
+{
+    return Values::integerValue(Values::string(fromType)) == 1 && Values::integerValue(Values::string(fromId)) == m_destId
+           && m_destId != 0;
+}
+
+void TOSingleChatViewController::sendReadReceiptFor(const QString& msgId)
+{
+    if (msgId.isEmpty())
+        return;
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const auto stored = store->queryDataFromDataBaseWithmsgId(msgId);
+    if (stored.isEmpty() || !stored.first())
+        return;
+    const TOMessageModel& m = *stored.first();
+    if (m.sessionId != conversationId() || Values::integerValue(m.fromId) != m_destId || store->isReceiptSentWithMsgId(msgId))
+        return;
+    (void)creatMessageFrameModel(receiptContent(msgId), 0, 33);
+    store->markReceiptSentWithMsgId(msgId);
+}
+
+void TOSingleChatViewController::historyRowAdded(const std::shared_ptr<TOMessageModel>& message)
+{
+    if (message->status != QLatin1String("2") && message->fromId != StringExtension::acquireUserId())
+        sendReadReceiptFor(message->msgId);
+}
+
+void TOSingleChatViewController::acquireNewMessage(const QVariantMap& dic)
+{
+    if (!isFromPeer(dic.value(QStringLiteral("fromType")), dic.value(QStringLiteral("fromId"))))
+        return;
+    const QString msgId = Values::string(dic.value(QStringLiteral("msgId")));
+    const bool repeated = !m_messagesArray.isEmpty() && m_messagesArray.last()->message()
+                          && m_messagesArray.last()->message()->msgId == msgId;
+    if (!repeated) {
+        // The stored form of the message (the engine stored it before announcing).
+        const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+        std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
+        if (!message) {
+            addMessageFrameModelToMessagesArrayWithDataDict(dic);
+            auto frame = m_messagesArray.takeFirst();
+            message = frame->message();
+        }
+        message->isTranslateContentShow = true;
+        const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
+        message->hideTime = hidesTimeAfter(*message, last);
+        auto frame = std::make_shared<TOMessageFrameModel>();
+        frame->setMessage(message);
+        m_messagesArray.append(frame);
+    }
+    sendReadReceiptFor(msgId);
+    // The peer's message means the peer has seen our messages.
+    const QString from = Values::string(dic.value(QStringLiteral("fromId")));
+    const QString to = Values::string(dic.value(QStringLiteral("destId")));
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    for (const auto& frame : m_messagesArray) {
+        auto& m = *frame->message();
+        if (m.fromId == to && m.destId == from && m.status != QLatin1String("2")) {
+            m.status = QStringLiteral("2");
+            store->updataStatusToChatDataBaseUserStatus(m.msgId, QStringLiteral("2"));
+        }
+    }
+    reloadDataAndTableViewScrollPositionBottom();
+}
+
+void TOSingleChatViewController::MessageRead(const QVariantMap& dic)
+{
+    // Only the open chat's peer tells us our messages were read, and only by naming one
+    // of this conversation's messages.
+    if (!isFromPeer(dic.value(QStringLiteral("fromType")), dic.value(QStringLiteral("fromId"))))
+        return;
+    const QVariantMap element = firstReceiptElement(dic);
+    const QString id = Values::string(element.value(QStringLiteral("id")));
+    if (!TOChatMessageManager::isOwnMessageReadBy(id, dic))
+        return;
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    store->updataStatusToChatDataBaseUserStatus(id, QStringLiteral("2"));
+    if (element.contains(QStringLiteral("destId")) || element.contains(QStringLiteral("version")))
+        TOSQDBStorageDataModel::sharedInstance().updateMessageReaddestId(Values::string(element.value(QStringLiteral("destId"))),
+                                                                         Values::string(element.value(QStringLiteral("version"))));
+    const QString me = StringExtension::acquireUserId();
+    for (const auto& frame : m_messagesArray) {
+        auto& m = *frame->message();
+        if (m.fromId == me && m.status != QLatin1String("2")) {
+            m.status = QStringLiteral("2");
+            store->updataStatusToChatDataBaseUserStatus(m.msgId, QStringLiteral("2"));
+        }
+    }
+    m_tableView->reloadData();
+}
+
+void TOSingleChatViewController::MessageReCall(const QVariantMap& dic)
+{
+    // Only a recall by the sender of the message, in the message's own conversation.
+    const QString id = TOChatMessageManager::recalledMessageIdWith(dic);
+    if (id.isEmpty())
+        return;
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    store->deleteDataFromDataBaseWithmsgId(id);
+    store->upDataToDataBaseWithDic(dic);
+    m_messagesArray.clear();
+    m_tableView->reloadData();
+    loadMsgData();
+}
+
+void TOSingleChatViewController::deleteFriendMessage(const QVariantMap& dic)
+{
+    if (Values::integerValue(Values::string(dic.value(QStringLiteral("uid")))) != m_destId)
+        return;
+    m_isSetback = true;
+    if (navigationController())
+        navigationController()->popToRootViewController(true);
+}
+
+void TOSingleChatViewController::addVideoOrVoiceMessage()
+{
+    m_messagesArray.clear();
+    m_tableView->reloadData();
+    loadMsgData();
+}
+
+void TOSingleChatViewController::reloadData()
+{
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QString::number(m_destId));
+    if (!rows.isEmpty() && rows.first())
+        setTitle(rows.first()->markName.isEmpty() ? rows.first()->nickName : rows.first()->markName);
+    m_tableView->reloadData();
+}
+
+void TOSingleChatViewController::detailInfoButtonOnClick()
+{
+    auto* detail = new TOChatDetailInfoViewController;
+    detail->setFromType(m_fromType);
+    detail->setDestId(m_destId);
+    detail->setSessionId(m_preSession ? m_preSession->sessionId : conversationId());
+    detail->setDelegate(this);
+    if (navigationController())
+        navigationController()->pushViewController(detail, true);
+    else
+        delete detail;
 }
 
 void TOSingleChatViewController::updataSessionNameWith(const QString& name, const QString& headUrl)
@@ -40,4 +312,12 @@ void TOSingleChatViewController::updataSessionNameWith(const QString& name, cons
     setTitle(name);
     if (m_preSession)
         m_preSession->headImg = headUrl;
+}
+
+void TOSingleChatViewController::fillSessionRow(TOMessageListModel& row) const
+{
+    row.name = m_name;
+    row.disturbFlag = TOSQDBContactsDataModel::sharedInstance().queryContactReceiveTipWithUid(QString::number(m_destId))
+                          ? QStringLiteral("1")
+                          : QStringLiteral("0");
 }

@@ -1,63 +1,84 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "chat/TOChatDetailInfoViewController.h"
+#include "chat/TOChatScreen.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
-class TOChatMessageManager;
 class TOMessageListModel;
-class TOMessageModel;
 
-// The one-to-one chat with a person, titled with his name. The opener sets fromType (1),
-// destId, preSession, name and headImage. The conversation itself comes with the chat
-// screens; "setBlack" marks the screen so that it does not write its conversation row back.
-class TOSingleChatViewController : public BaseViewController {
+// The one-to-one chat with a friend, titled with his name. The opener sets fromType (1),
+// destId, preSession, name and headImage (and a pending transfer or red packet). Read
+// receipts go out once per received message of this conversation, remembered in the store;
+// receipts that come in mark only this conversation's own messages.
+class TOSingleChatViewController : public TOChatScreen, public TOChatDetailInfoViewControllerDelegate {
     Q_OBJECT
 public:
     explicit TOSingleChatViewController(QObject* parent = nullptr);
     ~TOSingleChatViewController() override;
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
+    void viewWillAppear(bool animated) override;
+    [[nodiscard]] QString destType() const override { return QStringLiteral("1"); }
 
-    [[nodiscard]] qint64 fromType() const { return m_fromType; }
-    void setFromType(qint64 type) { m_fromType = type; }
-    [[nodiscard]] qint64 destId() const { return m_destId; }
-    void setDestId(qint64 id) { m_destId = id; }
-    [[nodiscard]] std::shared_ptr<TOMessageListModel> preSession() const { return m_preSession; }
-    void setPreSession(const std::shared_ptr<TOMessageListModel>& session) { m_preSession = session; }
     [[nodiscard]] QString name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
+    void setName(const QString& name);
     [[nodiscard]] QString headImage() const { return m_headImage; }
     void setHeadImage(const QString& address) { m_headImage = address; }
-
-    // A message the opener hands over to send once, on the first appearance (a transfer's
-    // type-18 content, a red packet's type-17 content).
-    void setShouldSendMsgModel(const QString& content) { m_shouldSendMsgModel = content; }
+    [[nodiscard]] QString fromID() const { return m_fromID; }
+    void setFromID(const QString& id) { m_fromID = id; }
+    [[nodiscard]] qint64 shouldSendMessageType() const { return m_shouldSendMessageType; }
     void setShouldSendMessageType(qint64 type) { m_shouldSendMessageType = type; }
-    void setShouldSendMessage(bool send) { m_shouldSendMessage = send; }
-    [[nodiscard]] bool shouldSendMessage() const { return m_shouldSendMessage; }
-    // The message sent on the first appearance, once it was built.
-    [[nodiscard]] std::shared_ptr<TOMessageModel> handedOverMessage() const { return m_handedOverMessage; }
 
-    // The observer of "setBlack".
-    void setBack() { m_isBlack = true; }
-    [[nodiscard]] bool isBlack() const { return m_isBlack; }
+    void loadMsgData();
+    void requestDataWithDroppingDownRefresh() override;
+    void reloadDataAndTableViewScrollPositionBottom() override;
+    void scrollViewToBottom(bool animated);
+    std::shared_ptr<TOMessageModel> creatMessageFrameModelWithContent(const QVariant& content, qint64 message, qint64 messageType)
+    {
+        return creatMessageFrameModel(content, message, messageType);
+    }
+    void addMessageWithConfirmTransfer(const QString& content, qint64 from);
+    void createReadMessage(const QVariant&) {}
+
+    // Notification handlers.
+    void acquireNewMessage(const QVariantMap& dic);
+    void MessageRead(const QVariantMap& dic);
+    void MessageReCall(const QVariantMap& dic);
+    void deleteFriendMessage(const QVariantMap& dic);
+    // The observer of "setBlack": leaving then writes no conversation row.
+    void setBack() { m_isSetback = true; }
+    [[nodiscard]] bool isBlack() const { return m_isSetback; }
+    void addVideoOrVoiceMessage();
+    void reloadData();
+
+    void detailInfoButtonOnClick();
     // New title and avatar from the person page.
-    void updataSessionNameWith(const QString& name, const QString& headUrl);
+    void updataSessionNameWith(const QString& name, const QString& headUrl) override;
+    void deleteMsgHistory() override { TOChatScreen::deleteMsgHistory(); }
+
+    // The read receipt for a received message, once: only for a message of this
+    // conversation from its peer that has not been receipted before.
+    void sendReadReceiptFor(const QString& msgId);
+
+protected:
+    [[nodiscard]] bool displayShowsName() const override { return false; }
+    void messageDidEnd() override { reloadDataAndTableViewScrollPositionBottom(); }
+    void historyRowAdded(const std::shared_ptr<TOMessageModel>& message) override;
+    [[nodiscard]] bool rowWriteSuppressed() const override { return m_isSetback; }
+    void fillSessionRow(TOMessageListModel& row) const override;
 
 private:
-    qint64 m_fromType = 1;
-    qint64 m_destId = 0;
-    std::shared_ptr<TOMessageListModel> m_preSession;
+    [[nodiscard]] bool isFromPeer(const QVariant& fromType, const QVariant& fromId) const;
+
     QString m_name;
     QString m_headImage;
-    bool m_isBlack = false;
-    QString m_shouldSendMsgModel;
+    QString m_fromID;
     qint64 m_shouldSendMessageType = 0;
-    bool m_shouldSendMessage = false;
-    std::shared_ptr<TOChatMessageManager> m_chatMessageManager;
-    std::shared_ptr<TOMessageModel> m_handedOverMessage;
+    bool m_isFirstAppear = false;
+    bool m_readBool = false;
+    bool m_isSetback = false;
 };

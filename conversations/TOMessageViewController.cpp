@@ -2,6 +2,8 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
+#include "chat/TOGroupChatViewController.h"
+#include "chat/TOSingleChatViewController.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOAddPeopleViewController.h"
@@ -11,6 +13,7 @@
 #include "conversations/TOMessageCell.h"
 #include "discover/BRScanningViewController.h"
 #include "groups/TOCreatGroupViewController.h"
+#include "groups/TOGroupModel.h"
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageManager.h"
@@ -361,7 +364,38 @@ void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TO
         if (!friends.isEmpty() && friends.first())
             row->headImg = friends.first()->headUrl;
     }
-    // The chat screens open here once they exist.
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    if (fromType == 1) {
+        auto* chat = new TOSingleChatViewController;
+        chat->setFromType(1);
+        chat->setDestId(Values::integerValue(row->destId));
+        chat->setName(row->name);
+        chat->setHeadImage(row->headImg);
+        chat->setPreSession(row);
+        chat->setHidesBottomBarWhenPushed(true);
+        navigation->pushViewController(chat, true);
+        return;
+    }
+    const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(
+        QString::number(Values::integerValue(row->destId)));
+    auto group = groups.isEmpty() ? nullptr : groups.first();
+    if (!group) {
+        group = std::make_shared<TOGroupModel>();
+        group->groupId = row->destId;
+        group->name = row->name;
+        group->headUrl = row->headImg;
+    }
+    group->type = QStringLiteral("2");
+    auto* chat = new TOGroupChatViewController;
+    chat->setFromType(2);
+    chat->setDestId(Values::integerValue(row->destId));
+    chat->setGroupName(group->name);
+    chat->setGroupModel(group);
+    chat->setPreSession(row);
+    chat->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(chat, true);
 }
 
 // Swipe actions.

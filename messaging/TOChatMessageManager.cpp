@@ -659,8 +659,24 @@ void TOChatMessageManager::receiveReadMeaaageWith(const QVariantMap& message)
         if (Values::isMap(first))
             id = Values::string(first.toMap().value(QStringLiteral("id")));
     }
-    TOSQDBMessageDataModel::sharedInstance()->updataStatusToChatDataBaseUserStatus(id, QStringLiteral("2"));
+    // Only a receipt from the peer of the named message may mark it: one of our own
+    // messages of the one-to-one conversation with the receipt's sender.
+    if (isOwnMessageReadBy(id, message))
+        TOSQDBMessageDataModel::sharedInstance()->updataStatusToChatDataBaseUserStatus(id, QStringLiteral("2"));
     NotificationCenter::defaultCenter().post(QStringLiteral("MessageRead"), message);
+}
+
+bool TOChatMessageManager::isOwnMessageReadBy(const QString& msgId, const QVariantMap& receipt)
+{
+    const QString reader = Values::string(receipt.value(QStringLiteral("fromId"))).trimmed();
+    if (msgId.isEmpty() || reader.isEmpty() || Values::integer(receipt.value(QStringLiteral("fromType"))) == 2)
+        return false;
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+    if (stored.isEmpty() || !stored.first())
+        return false;
+    const TOMessageModel& m = *stored.first();
+    return m.fromId.trimmed() == StringExtension::acquireUserId() && m.destId.trimmed() == reader
+           && m.sessionId == QStringLiteral("100000") + reader;
 }
 
 void TOChatMessageManager::receiveReCallMeaaageWith(const QVariantMap& message)

@@ -66,9 +66,12 @@ public:
     // Stores a one-to-one message from a friend who is not blacklisted, or a group message
     // of a stored group, and posts "NOTIFICATION_ACQUIRE_MESSAGE"; drops anything else.
     static void saveNewMessage(const QVariantMap& message);
-    // A read receipt (type 33): marks the message named by the content as read ("2") and
-    // posts "MessageRead".
+    // A read receipt (type 33): marks the message named by the content as read ("2") when
+    // the receipt comes from that message's peer, and posts "MessageRead".
     static void receiveReadMeaaageWith(const QVariantMap& message);
+    // Whether the receipt may mark msgId read: it names one of the user's own messages of
+    // the one-to-one conversation with the receipt's sender.
+    [[nodiscard]] static bool isOwnMessageReadBy(const QString& msgId, const QVariantMap& receipt);
     // A recall (type 32): posts "MessageReCall".
     static void receiveReCallMeaaageWith(const QVariantMap& message);
     // The id of the message a recall (type 32) may take back: the content's "id" (else

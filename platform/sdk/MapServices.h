@@ -29,6 +29,9 @@ public:
     void setApiKey(const QString& key);
     [[nodiscard]] QString apiKey() const { return m_key; }
     void reset() { m_key.clear(); }
+    // Whether the map tiles, search and snapshots can be reached. The vendor's map service
+    // is not reachable from this build, so a place picker says so instead of a map.
+    [[nodiscard]] bool isMapReachable() const { return false; }
 
 private:
     AMapServices() = default;

@@ -1,0 +1,558 @@
+#include "chat/TOChatScreen.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/BRDevice.h"
+#include "app/StringExtension.h"
+#include "app/TOShowLoding.h"
+#include "calls/BRMediaNotification.h"
+#include "chat/TOChatToolManager.h"
+#include "chatdisplay/TOMessageFrameModel.h"
+#include "chatdisplay/TOSingleChatCell.h"
+#include "messaging/TOChatMessageManager.h"
+#include "messaging/TOMessageListModel.h"
+#include "messaging/TOMessageModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "platform/media/CapturePermission.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableView.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "storage/TOSQDBTopListDataModel.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr double kInputBarHeight = 55;
+constexpr double kPanelHeight = 210;
+const QColor kChatBackground = QColor::fromRgbF(0.9215686274509803, 0.9215686274509803, 0.9215686274509803);
+
+}  // namespace
+
+TOChatScreen::TOChatScreen(QObject* parent) : ViewController(parent)
+{
+    // The view ends at the navigation bar, so the panels below the input bar stay out of sight.
+    setEdgesForExtendedLayout(EdgeNone);
+}
+
+TOChatScreen::~TOChatScreen()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QString TOChatScreen::conversationId() const
+{
+    return (destType() == QLatin1String("2") ? QStringLiteral("200000") : QStringLiteral("100000")) + QString::number(m_destId);
+}
+
+void TOChatScreen::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    Geometry::setBackgroundColor(view(), Qt::white);
+    m_uuIdStr = StringExtension::createUUID();
+    m_chatMessageManager = TOChatMessageManager::initWithConversationKey(QString::number(m_destId), destType());
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {"UIKeyboardWillShowNotification", "UIKeyboardWillHideNotification"}) {
+        const QString key = QString::fromLatin1(name);
+        center.addObserver(this, key, [this, key](const Notification& n) { keyboardWillChangeFrameNotification(key, n.userInfo); });
+    }
+    customBackButton();
+}
+
+void TOChatScreen::customBackButton()
+{
+    if (m_fromSaoyisaoFlag != 15)
+        return;
+    QPointer<TOChatScreen> self(this);
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(AppLocalizedString(QStringLiteral("返回")), BarButtonItem::Style::Plain,
+                                                             [self](BarButtonItem&) {
+                                                                 if (self)
+                                                                     self->returnButtonOnClick();
+                                                             }));
+}
+
+void TOChatScreen::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"));
+}
+
+void TOChatScreen::createSubViews()
+{
+    const double W = Screen::kWidth;
+    const double H = Screen::kHeight;
+    const double S = BRDevice::currentDevice().statusBarHeight();
+    QWidget* root = view();
+    Geometry::setBackgroundColor(root, kChatBackground);
+
+    m_tableView = new TableView(QRectF(0, 0, W, H - kInputBarHeight - (S + 44)), TableViewStyle::Plain, root);
+    m_tableView->setObjectName(QStringLiteral("chatTableView"));
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableView->setShowsVerticalScrollIndicator(false);
+    Geometry::setBackgroundColor(m_tableView, kChatBackground);
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+
+    m_inputFunctionView = new TOInputFunctionView(QRectF(0, Geometry::frame(m_tableView).bottom(), W, kInputBarHeight), root);
+    m_inputFunctionView->setDelegate(this);
+
+    m_emojiFaceView = new TOEmojiFaceView(QRectF(0, Geometry::frame(m_inputFunctionView).bottom(), W, kPanelHeight), root);
+    m_emojiFaceView->setDelegate(this);
+
+    m_chatToolView = new TOChatToolView(QRectF(0, Geometry::frame(m_emojiFaceView).y(), W, kPanelHeight),
+                                        destType() == QLatin1String("2") ? 2 : 1, root);
+    m_chatToolView->setBackgroundColor(Qt::white);
+    m_chatToolView->setDelegate(this);
+    m_inputFunctionView->raise();
+    scrollToBottomWithAnimated(true);
+}
+
+bool TOChatScreen::hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous)
+{
+    const qint64 before = previous ? Values::integerValue(previous->sendTime) : 0;
+    return Values::integerValue(message.sendTime) - before < 30001;
+}
+
+void TOChatScreen::loadHistoryRows()
+{
+    m_messagesArray.clear();
+    const auto messages = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(conversationId());
+    if (messages.isEmpty())
+        return;
+    ++m_number;
+    // Newest first: each row's time label against the next older message.
+    for (int i = 0; i < messages.size(); ++i) {
+        if (!messages.at(i))
+            continue;
+        const TOMessageModel* older = i + 1 < messages.size() ? messages.at(i + 1).get() : nullptr;
+        messages.at(i)->hideTime = hidesTimeAfter(*messages.at(i), older);
+        addMessageFrameModelToMessagesArrayWithDataMessage(messages.at(i));
+    }
+}
+
+void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataMessage(const std::shared_ptr<TOMessageModel>& message)
+{
+    if (!message)
+        return;
+    auto frame = std::make_shared<TOMessageFrameModel>();
+    frame->setIsShowName(rowShowsName());
+    frame->setMessage(message);
+    historyRowAdded(message);
+    m_messagesArray.prepend(frame);
+}
+
+void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataDict(const QVariantMap& dic)
+{
+    auto message = std::make_shared<TOMessageModel>();
+    auto text = [&dic](const char* key) { return Values::string(dic.value(QLatin1String(key))); };
+    message->fromType = text("fromType");
+    message->destId = text("destId");
+    message->fromId = text("fromId");
+    message->version = text("version");
+    message->msgId = text("msgId");
+    message->messageType = text("messageType");
+    message->content = text("content");
+    message->durantion = text("durantion");
+    message->status = text("status");
+    message->sendTime = text("sendTime");
+    message->translateContent = text("translateContent");
+    message->audioLocationPath = text("audioLocationPath");
+    message->sessionId = text("sessionId");
+    message->language_type = text("language_type");
+    message->fromName = text("fromName");
+    message->imageIconUrl = text("imageIconUrl");
+    addMessageFrameModelToMessagesArrayWithDataMessage(message);
+}
+
+void TOChatScreen::scrollToBottomWithAnimated(bool animated)
+{
+    if (!m_tableView || m_tableView->isTracking() || m_tableView->isDragging() || m_tableView->isDecelerating())
+        return;
+    const int rows = m_tableView->numberOfRowsInSection(0);
+    if (rows <= 0 || m_messagesArray.isEmpty())
+        return;
+    m_tableView->scrollToRowAtIndexPath(IndexPath(std::min<int>(rows, int(m_messagesArray.size())) - 1, 0),
+                                        TableViewScrollPosition::Bottom, animated);
+}
+
+void TOChatScreen::inputFunctionViewAutoChangeWithRect(const QRectF& rect, const QRectF& inputFunctionViewRect, double duration,
+                                                       int state)
+{
+    if (!m_inputFunctionView)
+        return;
+    const QRectF V = Geometry::frame(view());
+    QPointer<TOChatScreen> self(this);
+    Animation::animate(int(duration * 1000), [self, rect, inputFunctionViewRect, V, state] {
+        if (!self)
+            return;
+        const QRectF bar(0, V.height() - rect.height() - inputFunctionViewRect.height(), V.width(), inputFunctionViewRect.height());
+        self->m_inputFunctionView->setFrame(bar);
+        QRectF table = Geometry::frame(self->m_tableView);
+        Geometry::setFrame(self->m_tableView, QRectF(0, 0, table.width(), bar.top()));
+        auto placePanel = [&V](QWidget* panel, double top) {
+            Geometry::setFrame(panel, QRectF(0, top, V.width(), Geometry::frame(panel).height()));
+        };
+        switch (state) {
+        case 0:
+        case 1:
+            self->m_isClick = false;
+            placePanel(self->m_emojiFaceView, V.height());
+            placePanel(self->m_chatToolView, V.height());
+            break;
+        case 2:
+            self->m_isClick = false;
+            placePanel(self->m_chatToolView, V.height());
+            placePanel(self->m_emojiFaceView, V.height() - rect.height());
+            break;
+        case 3:
+            self->m_isClick = false;
+            placePanel(self->m_emojiFaceView, V.height());
+            placePanel(self->m_chatToolView, V.height() - rect.height());
+            break;
+        default:
+            break;
+        }
+    }, [self](bool) {
+        if (self)
+            self->scrollToBottomWithAnimated(true);
+    });
+}
+
+void TOChatScreen::keyboardWillChangeFrameNotification(const QString& name, const QVariantMap& userInfo)
+{
+    const QRectF end = userInfo.value(QStringLiteral("UIKeyboardFrameEndUserInfoKey")).toRectF();
+    m_duration = userInfo.value(QStringLiteral("UIKeyboardAnimationDurationUserInfoKey")).toDouble();
+    if (!isViewLoaded() || !m_inputFunctionView)
+        return;
+    if (name == QLatin1String("UIKeyboardWillShowNotification")) {
+        m_keyboardRect = end;
+        inputFunctionViewAutoChangeWithRect(end, m_inputFunctionView->frame(), m_duration, 1);
+    } else if (!m_isClick) {
+        inputFunctionViewAutoChangeWithRect(QRectF(), m_inputFunctionView->frame(), m_duration, 1);
+    }
+}
+
+std::shared_ptr<TOMessageModel> TOChatScreen::creatMessageFrameModel(const QVariant& content, qint64, qint64 messageType)
+{
+    if (!m_chatMessageManager)
+        return nullptr;
+    const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
+    QPointer<TOChatScreen> self(this);
+    auto message = m_chatMessageManager->creatMessageMdodelWithmessageType(
+        messageType, content, previous, [self](const std::shared_ptr<TOMessageModel>&) {
+            if (self)
+                self->messageDidEnd();
+        });
+    if (!message)
+        return nullptr;
+    message->hideTime = hidesTimeAfter(*message, previous.get());
+    if (messageType != 33) {
+        auto frame = std::make_shared<TOMessageFrameModel>();
+        frame->setIsShowName(rowShowsName());
+        frame->setMessage(message);
+        m_messagesArray.append(frame);
+    }
+    reloadDataAndTableViewScrollPositionBottom();
+    return message;
+}
+
+void TOChatScreen::sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message)
+{
+    if (m_chatMessageManager && message)
+        m_chatMessageManager->sendMessageWithMessage(message, [](const std::shared_ptr<TOMessageModel>&) {});
+}
+
+void TOChatScreen::singleChatCellDidClickResend(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>& message)
+{
+    if (!message || !m_chatMessageManager)
+        return;
+    message->isHide = false;
+    message->sendStatus = 2;
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
+    for (const auto& frame : m_messagesArray)
+        if (frame->message() == message)
+            frame->setMessage(message);
+    reloadDataAndTableViewScrollPositionBottom();
+    // Short videos are sent again by the video road, which needs the local file.
+    if (message->messageType == QLatin1String("30"))
+        return;
+    QPointer<TOChatScreen> self(this);
+    m_chatMessageManager->reSendMessage(message, [self](const std::shared_ptr<TOMessageModel>& m) {
+        if (!m)
+            return;
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*m);
+        if (!self)
+            return;
+        for (const auto& frame : self->m_messagesArray)
+            if (frame->message() == m)
+                frame->setMessage(m);
+        self->reloadDataAndTableViewScrollPositionBottom();
+    });
+}
+
+void TOChatScreen::addMessageWithRedPacket(const QString& content, qint64 from)
+{
+    (void)creatMessageFrameModel(content, from, 17);
+}
+
+void TOChatScreen::addMessageWithTransfer(const QString& content, qint64 from)
+{
+    (void)creatMessageFrameModel(content, from, 18);
+}
+
+void TOChatScreen::addMessageWithConfirmReceiveRedPacket(const QString& content, qint64 from)
+{
+    (void)creatMessageFrameModel(content, from, 19);
+}
+
+void TOChatScreen::addMessageWithNameCard(const QString& content, qint64 from)
+{
+    (void)creatMessageFrameModel(content, from, 28);
+}
+
+void TOChatScreen::deleteMsgHistory()
+{
+    m_messagesArray.clear();
+    if (m_tableView)
+        m_tableView->reloadData();
+    if (!m_preSession)
+        return;
+    m_preSession->lastMsg = QString();
+    m_preSession->messageType = 2;
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(*m_preSession);
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+}
+
+void TOChatScreen::returnButtonOnClick()
+{
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    if (m_fromSaoyisaoFlag == 15)
+        navigation->popToRootViewController(true);
+    else
+        navigation->popViewController(true);
+}
+
+void TOChatScreen::writeSessionRow()
+{
+    if (m_messagesArray.isEmpty() || rowWriteSuppressed() || !m_preSession)
+        return;
+    const auto message = m_messagesArray.last()->message();
+    if (!message)
+        return;
+    TOMessageListModel& row = *m_preSession;
+    row.lastMsg = message->content;
+    row.lastTime = message->sendTime;
+    row.fromId = message->fromId;
+    row.messageType = Values::integerValue(message->messageType);
+    fillSessionRow(row);
+    row.topFlag = TOSQDBTopListDataModel::sharedInstance().queryTopFlagWithDestId(QString::number(m_destId), destType());
+    if (row.topFlag != QLatin1String("1"))
+        row.topFlag = QStringLiteral("0");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(row);
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+}
+
+// Input bar.
+
+void TOChatScreen::didClickOnVoiceButtonWithSelected(bool selected)
+{
+    m_isClick = selected;
+    TOTextView* text = m_inputFunctionView->textView();
+    if (selected) {
+        text->resignFirstResponder();
+        m_inputFunctionViewRect = m_inputFunctionView->frame();
+        QRectF bar = m_inputFunctionView->frame();
+        bar.setHeight(kInputBarHeight);
+        m_inputFunctionView->setFrame(bar);
+        inputFunctionViewAutoChangeWithRect(QRectF(), m_inputFunctionView->frame(), m_duration, 0);
+    } else {
+        text->becomeFirstResponder();
+        inputFunctionViewAutoChangeWithRect(m_keyboardRect, m_inputFunctionViewRect, m_duration, 0);
+    }
+}
+
+void TOChatScreen::didClickOnEmojiButtonWithSelected(bool selected)
+{
+    // The sticker keyboard behind this button comes with the sticker road; until then the
+    // button raises the app's own emoji panel.
+    m_isClick = selected;
+    TOTextView* text = m_inputFunctionView->textView();
+    if (selected) {
+        text->resignFirstResponder();
+        inputFunctionViewAutoChangeWithRect(Geometry::frame(m_emojiFaceView), m_inputFunctionView->frame(), m_duration, 2);
+    } else {
+        text->becomeFirstResponder();
+    }
+}
+
+void TOChatScreen::didClickOnAddButtonWithSelected(bool selected)
+{
+    m_isClick = selected;
+    TOTextView* text = m_inputFunctionView->textView();
+    if (selected) {
+        text->resignFirstResponder();
+        inputFunctionViewAutoChangeWithRect(Geometry::frame(m_chatToolView), m_inputFunctionView->frame(), m_duration, 3);
+    } else {
+        text->becomeFirstResponder();
+    }
+}
+
+void TOChatScreen::inputFunctionViewDidChangeHeight(TOInputFunctionView&, double d)
+{
+    QRectF table = Geometry::frame(m_tableView);
+    table.setHeight(table.height() - d);
+    Geometry::setFrame(m_tableView, table);
+    scrollToBottomWithAnimated(true);
+}
+
+void TOChatScreen::didSendMesage(const QString& text)
+{
+    (void)creatMessageFrameModel(text, 0, 2);
+    m_inputFunctionView->textView()->setText(QString());
+}
+
+// Emoji panel.
+
+void TOChatScreen::emojiFaceViewDidSelectEmoji(const QString& token, const QString& imageName)
+{
+    m_inputFunctionView->textView()->insertFaceWithEmojiNameStr(imageName, token);
+}
+
+void TOChatScreen::emojiFaceViewDidDelete()
+{
+    m_inputFunctionView->textView()->deleteEmoji();
+}
+
+void TOChatScreen::emojiFaceViewDidSend()
+{
+    TOTextView* textView = m_inputFunctionView->textView();
+    const QString text = textView->text();
+    if (text.isEmpty()) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("消息不能为空哦")));
+        return;
+    }
+    (void)creatMessageFrameModel(text, 0, 2);
+    reloadDataAndTableViewScrollPositionBottom();
+    textView->setText(QString());
+}
+
+// Table.
+
+int TOChatScreen::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return int(m_messagesArray.size());
+}
+
+TableViewCell* TOChatScreen::tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    auto* cell = dynamic_cast<TOSingleChatCell*>(tableView->dequeueReusableCell(QString::fromLatin1(TOSingleChatCell::kReuseIdentifier)));
+    if (!cell)
+        cell = new TOSingleChatCell(TableViewCellStyle::Default);
+    if (indexPath.row < 0 || indexPath.row >= m_messagesArray.size())
+        return cell;
+    const auto& frame = m_messagesArray.at(indexPath.row);
+    const bool showName = displayShowsName();
+    frame->setIsShowName(showName);
+    cell->isShowName = showName;
+    cell->indexrow = indexPath.row;
+    cell->setMessageFrame(frame);
+    // The failed mark sends the message again.
+    if (cell->statusImageView && !cell->statusImageView->property("resendWired").toBool()) {
+        cell->statusImageView->setProperty("resendWired", true);
+        QPointer<TOSingleChatCell> weakCell(cell);
+        QPointer<TOChatScreen> self(this);
+        new TapGesture(cell->statusImageView, [self, weakCell](GestureRecognizer&) {
+            if (self && weakCell && weakCell->messageFrame())
+                self->singleChatCellDidClickResend(weakCell, weakCell->messageFrame()->message());
+        });
+    }
+    wireRowGestures(cell);
+    return cell;
+}
+
+double TOChatScreen::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_messagesArray.size())
+        return 0;
+    return m_messagesArray.at(indexPath.row)->cellHeight();
+}
+
+void TOChatScreen::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath&)
+{
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+}
+
+void TOChatScreen::scrollViewWillBeginDragging(ScrollView*)
+{
+    m_inputFunctionView->resetButtonState();
+    inputFunctionViewAutoChangeWithRect(QRectF(), m_inputFunctionView->frame(), m_duration, 1);
+    m_inputFunctionView->textView()->resignFirstResponder();
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+}
+
+void TOChatScreen::chatToolViewDidSelectItem(int index)
+{
+    const bool group = destType() == QLatin1String("2");
+    if (index == 0) {
+        openCamera();
+    } else if (index == 2) {
+        QPointer<TOChatScreen> self(this);
+        TOChatToolManager::choosePositionWithController(this, true, [self](const QString& json, const QImage&) {
+            if (self && !json.isEmpty())
+                (void)self->creatMessageFrameModel(json, 0, 29);
+        });
+    } else if (!group && (index == 5 || index == 6)) {
+        startCall(index == 5 ? 1 : 0);
+    }
+    // Pictures, burn-after-reading pictures, short videos and red packets go their own roads.
+}
+
+void TOChatScreen::openCamera()
+{
+    const auto status = CapturePermission::videoAuthorizationStatus();
+    if (status == CapturePermission::Status::Restricted || status == CapturePermission::Status::Denied) {
+        auto* ask = new AlertController(QStringLiteral("提示"), QStringLiteral("是否打开相机权限"));
+        ask->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
+        ask->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) { (void)CapturePermission::openSettings(); });
+        presentViewController(ask, true);
+    }
+    if (CapturePermission::isCameraAvailable())
+        return;  // The camera picker comes with the picture road.
+    auto* none = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(QStringLiteral("相机不可用")));
+    none->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default);
+    if (presentedViewController())
+        presentedViewController()->presentViewController(none, true);
+    else
+        presentViewController(none, true);
+}
+
+void TOChatScreen::startCall(qint64 chatType)
+{
+    const QString peer = QString::number(m_destId);
+    if (BRDevice::currentDevice().isUsingWifi()) {
+        BRMediaNotification::sharedInstance().startChatType(chatType, 0, peer);
+        return;
+    }
+    const QString message = chatType == 1 ? QStringLiteral("在移动网络环境下会影响音频聊天质量，并产生手机流量，确定继续")
+                                          : QStringLiteral("在移动网络环境下会影响视频聊天质量，并产生手机流量，确定继续");
+    auto* ask = new AlertController(QStringLiteral("提示"), message);
+    ask->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
+    ask->addAction(QStringLiteral("继续"), AlertAction::Style::Destructive, [chatType, peer](AlertAction&) {
+        BRMediaNotification::sharedInstance().startChatType(chatType, 0, peer);
+    });
+    presentViewController(ask, true);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "chat/TOChatToolView.h"
+#include "chat/TOEmojiFaceView.h"
+#include "chat/TOInputFunctionView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/lists/TableViewDelegate.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class TableView;
+class TOChatMessageManager;
+class TOMessageFrameModel;
+class TOMessageListModel;
+class TOMessageModel;
+class TOSingleChatCell;
+
+// What the one-to-one and the group chat screens share: the message table, the input bar
+// and its panels placed against the keyboard, scrolling, the road of a message through the
+// screen's engine to its bubble, resending and the conversation row written on leaving.
+// The two screens differ in the conversation kind and in the few steps they override.
+class TOChatScreen : public ViewController,
+                     public TableViewDataSource,
+                     public TableViewDelegate,
+                     public TOInputFunctionViewDelegate,
+                     public TOEmojiFaceViewDelegate,
+                     public TOChatToolViewDelegate {
+    Q_OBJECT
+public:
+    explicit TOChatScreen(QObject* parent = nullptr);
+    ~TOChatScreen() override;
+
+    // Opener properties.
+    [[nodiscard]] qint64 fromType() const { return m_fromType; }
+    void setFromType(qint64 type) { m_fromType = type; }
+    [[nodiscard]] qint64 destId() const { return m_destId; }
+    void setDestId(qint64 id) { m_destId = id; }
+    [[nodiscard]] std::shared_ptr<TOMessageListModel> preSession() const { return m_preSession; }
+    void setPreSession(const std::shared_ptr<TOMessageListModel>& session) { m_preSession = session; }
+    [[nodiscard]] bool shouldSendMessage() const { return m_shouldSendMessage; }
+    void setShouldSendMessage(bool send) { m_shouldSendMessage = send; }
+    [[nodiscard]] QString shouldSendMsgModel() const { return m_shouldSendMsgModel; }
+    void setShouldSendMsgModel(const QString& content) { m_shouldSendMsgModel = content; }
+    [[nodiscard]] qint64 fromSaoyisaoFlag() const { return m_fromSaoyisaoFlag; }
+    void setFromSaoyisaoFlag(qint64 flag) { m_fromSaoyisaoFlag = flag; }
+
+    [[nodiscard]] TableView* tableView() const { return m_tableView; }
+    [[nodiscard]] const QList<std::shared_ptr<TOMessageFrameModel>>& messagesArray() const { return m_messagesArray; }
+    [[nodiscard]] TOInputFunctionView* inputFunctionView() const { return m_inputFunctionView; }
+    [[nodiscard]] TOEmojiFaceView* emojiFaceView() const { return m_emojiFaceView; }
+    [[nodiscard]] TOChatToolView* chatToolView() const { return m_chatToolView; }
+    [[nodiscard]] TOChatMessageManager* chatMessageManager() const { return m_chatMessageManager.get(); }
+    [[nodiscard]] QString uuIdStr() const { return m_uuIdStr; }
+
+    // "100000<peer>" or "200000<group>".
+    [[nodiscard]] QString conversationId() const;
+    // "1" one-to-one, "2" group.
+    [[nodiscard]] virtual QString destType() const = 0;
+
+    // Building, loading and scrolling.
+    virtual void createSubViews();
+    void addMessageFrameModelToMessagesArrayWithDataMessage(const std::shared_ptr<TOMessageModel>& message);
+    void addMessageFrameModelToMessagesArrayWithDataDict(const QVariantMap& dic);
+    virtual void requestDataWithDroppingDownRefresh() = 0;
+    virtual void reloadDataAndTableViewScrollPositionBottom() = 0;
+    void scrollToBottomWithAnimated(bool animated);
+    void inputFunctionViewAutoChangeWithRect(const QRectF& rect, const QRectF& inputFunctionViewRect, double duration,
+                                             int state);
+    void keyboardWillChangeFrameNotification(const QString& name, const QVariantMap& userInfo);
+
+    // Sending: builds the message through the engine, adds its row (never for a read
+    // receipt) and redraws; middle argument unused.
+    std::shared_ptr<TOMessageModel> creatMessageFrameModel(const QVariant& content, qint64 message, qint64 messageType);
+    void sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
+
+    // The bubble's resend mark.
+    void singleChatCellDidClickResend(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message);
+    void addMessageWithRedPacket(const QString& content, qint64 from);
+    void addMessageWithTransfer(const QString& content, qint64 from);
+    void addMessageWithConfirmReceiveRedPacket(const QString& content, qint64 from);
+    void addMessageWithNameCard(const QString& content, qint64 from);
+    // The caller has deleted the stored messages: empties the screen and the row's last message.
+    void deleteMsgHistory();
+    void returnButtonOnClick();
+
+    // TOInputFunctionViewDelegate
+    void didClickOnVoiceButtonWithSelected(bool selected) override;
+    void didClickOnEmojiButtonWithSelected(bool selected) override;
+    void didClickOnAddButtonWithSelected(bool selected) override;
+    void inputFunctionViewDidChangeHeight(TOInputFunctionView& view, double d) override;
+    void didSendMesage(const QString& text) override;
+    // TOEmojiFaceViewDelegate
+    void emojiFaceViewDidSelectEmoji(const QString& token, const QString& imageName) override;
+    void emojiFaceViewDidDelete() override;
+    void emojiFaceViewDidSend() override;
+    // TOChatToolViewDelegate: the dispatch of a tool item.
+    void chatToolViewDidSelectItem(int index) override;
+    // The camera item: the permission question, then "相机不可用" without a camera.
+    void openCamera();
+    // A call to the peer (chat type 1 voice, 0 video); on mobile data the user confirms first.
+    void startCall(qint64 chatType);
+
+    // Table.
+    int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(ScrollView* scrollView) override;
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+protected:
+    // Whether a frame record shows sender names (group setting); false one-to-one.
+    [[nodiscard]] virtual bool rowShowsName() const { return false; }
+    // isShowName as the cell gets it.
+    [[nodiscard]] virtual bool displayShowsName() const = 0;
+    // After the engine's acknowledgement of a sent message.
+    virtual void messageDidEnd() = 0;
+    // Extra work for an incoming history row (one-to-one: the read receipt).
+    virtual void historyRowAdded(const std::shared_ptr<TOMessageModel>&) {}
+    // Whether leaving must not write the conversation row.
+    [[nodiscard]] virtual bool rowWriteSuppressed() const = 0;
+    // Fills the row's name (one-to-one) and notification flag before it is stored.
+    virtual void fillSessionRow(TOMessageListModel& row) const = 0;
+    // Gestures a screen adds to a row's cell (once per cell).
+    virtual void wireRowGestures(TableViewCell*) {}
+    // Reads the conversation again into the rows (newest first from the store).
+    void loadHistoryRows();
+    // hideTime of message against previous (none: counts as 0).
+    static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous);
+    void writeSessionRow();
+    void customBackButton();
+
+    qint64 m_fromType = 1;
+    qint64 m_destId = 0;
+    std::shared_ptr<TOMessageListModel> m_preSession;
+    bool m_shouldSendMessage = false;
+    QString m_shouldSendMsgModel;
+    qint64 m_fromSaoyisaoFlag = 0;
+    qint64 m_number = 0;
+    qint64 m_version = -1;
+    double m_duration = 0.25;
+    QRectF m_keyboardRect;
+    QRectF m_inputFunctionViewRect;
+    bool m_isClick = false;
+    QString m_uuIdStr;
+
+    std::shared_ptr<TOChatMessageManager> m_chatMessageManager;
+    QList<std::shared_ptr<TOMessageFrameModel>> m_messagesArray;
+    TableView* m_tableView = nullptr;
+    TOInputFunctionView* m_inputFunctionView = nullptr;
+    TOEmojiFaceView* m_emojiFaceView = nullptr;
+    TOChatToolView* m_chatToolView = nullptr;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/TextView.h"
+
+#include <QPointer>
+#include <QString>
+
+class TOTextView;
+
+// Told before and after the text view changes its height while it grows or shrinks.
+class TOTextViewDelegate {
+public:
+    virtual ~TOTextViewDelegate() = default;
+    virtual void textViewWillChangeHeight(TOTextView& view, double height) {}
+    virtual void textViewDidChangeHeight(TOTextView& view, double height) {}
+};
+
+// The growing text view of the chat input bar: it grows with its text up to lineNum lines
+// (0 switches growth off) and scrolls beyond; it does not shrink below the height it was
+// made with. Emoji tokens ("[:name]") are shown as
+// pictures; text() and mutableAttrString() give the tokens back, also after a paste.
+class TOTextView : public TextView {
+    Q_OBJECT
+public:
+    explicit TOTextView(QWidget* parent = nullptr);
+    explicit TOTextView(const QRectF& frame, QWidget* parent = nullptr);
+
+    [[nodiscard]] TOTextViewDelegate* textViewDelegate() const { return m_textViewDelegate; }
+    void setTextViewDelegate(TOTextViewDelegate* delegate) { m_textViewDelegate = delegate; }
+    [[nodiscard]] unsigned lineNum() const { return m_lineNum; }
+    void setLineNum(unsigned lines) { m_lineNum = lines; }
+
+    // The content height divided by the font's line height, cut to a whole number.
+    [[nodiscard]] unsigned numberOfLines() const;
+    [[nodiscard]] double lineHeight() const;
+
+    // The current text with every emoji token as a picture (built from the tokens, never
+    // from object-replacement characters).
+    [[nodiscard]] AttributedString mutableAttrString() const;
+    void setScrollable(bool scrollable) { setScrollEnabled(scrollable); }
+
+    // Inserts the emoji of token at the caret, as typing would.
+    void insertFaceWithEmojiNameStr(const QString& imageName, const QString& emojiFaceStr);
+    // Deletes the character (or emoji) before the caret.
+    void deleteEmoji();
+
+private:
+    void setUp();
+    void contentSizeDidChange();
+
+    TOTextViewDelegate* m_textViewDelegate = nullptr;
+    unsigned m_lineNum = 0;
+    double m_minimumHeight = 0;
+};

@@ -1,0 +1,578 @@
+// The chat screens against the local server: the app signed in as demo user 10001 with a live
+// socket; the server plays friends 10002 and 10003 and the group 20001.
+#include "ChatSupport.h"
+#include "ServerSuite.h"
+
+#include "app/AppLocalizedString.h"
+#include "platform/foundation/Config.h"
+#include "chat/TOChatToolManager.h"
+#include "places/GaoDeNewLocationViewController.h"
+#include "platform/media/CapturePermission.h"
+#include "platform/net/Reachability.h"
+
+
+#include "chat/TOInputFunctionView.h"
+#include "chatdisplay/TOSingleChatCell.h"
+#include "messaging/TOChatMessageManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Label.h"
+
+using namespace chattest;
+
+namespace {
+
+class ChatScreens : public testsupport::ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        ASSERT_TRUE(signInAs(QStringLiteral("13800000001")));
+        storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
+        storeFriend(kOther, QStringLiteral("王佳琪"));
+        ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
+        root = new ViewController;
+        navigation = new RCDNavigationViewController(root);
+        showInWindow(navigation);
+        settle();
+    }
+    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
+
+    DevServer& server() { return *s_server; }
+
+    ViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+};
+
+bool hidesTime(const TOChatScreen* chat, int row)
+{
+    return chat->messagesArray().at(row)->message()->hideTime;
+}
+
+}  // namespace
+
+TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
+{
+    const qint64 t0 = 1700000000000;
+    // Sent at 0 s, 10 s and 130 s; a 30000 ms gap hides the label, 30001 ms shows it.
+    storedMessage(QStringLiteral("H1"), kPeer, kMe, t0, QStringLiteral("第一条"));
+    storedMessage(QStringLiteral("H2"), kPeer, kMe, t0 + 10000, QStringLiteral("second"));
+    storedMessage(QStringLiteral("H3"), kMe, kPeer, t0 + 130000, QStringLiteral("mine"));
+    storedMessage(QStringLiteral("H4"), kPeer, kMe, t0 + 160000, QStringLiteral("exactly 30 s later"));
+    storedMessage(QStringLiteral("H5"), kPeer, kMe, t0 + 190001, QStringLiteral("30.001 s later"), false, QStringLiteral("2"));
+
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(rowIds(chat), (QStringList{"H1", "H2", "H3", "H4", "H5"}));
+    const bool expected[] = {false, true, false, true, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(hidesTime(chat, i), expected[i]) << "row " << i;
+    EXPECT_EQ(chat->title(), QStringLiteral("小李"));
+    pump(700);
+    settle();
+    screenshot(QStringLiteral("chat-single-history"));
+
+    // Unread incoming rows (not H3, ours; not H5, already read) get one receipt each.
+    ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001).size() == 3; }, 5000));
+    QStringList ids = receiptIds(server(), 10001);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"H1", "H2", "H4"}));
+    const auto receipts = sentOfType(server(), 10001, 33);
+    for (const QJsonObject& r : receipts)
+        EXPECT_EQ(r.value(QStringLiteral("destId")).toVariant().toString(), kPeer);
+    // A receipt never becomes a row.
+    EXPECT_EQ(chat->messagesArray().size(), 5);
+
+    // Leaving and opening again sends none of them again.
+    navigation->popViewController(false);
+    settle();
+    (void)openSingle(navigation, kPeer, QStringLiteral("小李"));
+    pump(500);
+    EXPECT_EQ(receiptIds(server(), 10001).size(), 3);
+}
+
+TEST_F(ChatScreens, PeerMessageMarksOwnReadWhileOtherConversationsChangeNothing)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOTextView* input = chat->inputFunctionView()->textView();
+    tap(input);
+    input->insertText(QStringLiteral("周末去爬山吗"));
+    pressReturn();
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    auto mine = chat->messagesArray().first()->message();
+    ASSERT_TRUE(waitUntil([&] { return mine->sendStatus == 1 && mine->isHide; }, 8000)) << server().log().toStdString();
+    EXPECT_EQ(mine->content, QStringLiteral("周末去爬山吗"));
+    EXPECT_TRUE(input->text().isEmpty());
+
+    // A third friend writes: no row, no receipt.
+    pushTo(server(), 10001, chatMessage(10003, kMe, 2, QStringLiteral("hi from 3"), QStringLiteral("O1")));
+    ASSERT_TRUE(waitUntil([] { return TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("O1")); }, 8000));
+    // A receipt from the third friend naming our message marks nothing.
+    pushTo(server(), 10001, chatMessage(10003, kMe, 33, QStringLiteral("[{\"id\":\"%1\"}]").arg(mine->msgId), QStringLiteral("O2")));
+    pump(600);
+    EXPECT_EQ(chat->messagesArray().size(), 1);
+    EXPECT_FALSE(receiptIds(server(), 10001).contains(QStringLiteral("O1")));
+    EXPECT_NE(mine->status, QStringLiteral("2"));
+    EXPECT_NE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(mine->msgId).value(0)->status,
+              QStringLiteral("2"));
+
+    // The peer answers: the answer shows, our message turns read, one receipt goes out.
+    pushTo(server(), 10001, chatMessage(10002, kMe, 2, QStringLiteral("好啊 [:smile]"), QStringLiteral("P1")));
+    ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 2; }, 8000));
+    EXPECT_EQ(mine->status, QStringLiteral("2"));
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(mine->msgId).value(0)->status,
+              QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001) == QStringList{QStringLiteral("P1")}; }, 5000));
+    // The same announcement again adds nothing and sends nothing.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                                             chatMessage(10002, kMe, 2, QStringLiteral("好啊 [:smile]"), QStringLiteral("P1")).toVariantMap());
+    pump(300);
+    EXPECT_EQ(chat->messagesArray().size(), 2);
+    EXPECT_EQ(receiptIds(server(), 10001).size(), 1);
+    pump(600);
+    settle();
+    screenshot(QStringLiteral("chat-single-read"));
+    auto* cell = findByType<TOSingleChatCell>(chat->tableView());
+    ASSERT_NE(cell, nullptr);
+}
+
+TEST_F(ChatScreens, ReceiptFromThePeerMarksThisConversationsOwnMessagesRead)
+{
+    storedMessage(QStringLiteral("M1"), kMe, kPeer, 1700000000000, QStringLiteral("one"));
+    storedMessage(QStringLiteral("M2"), kMe, kPeer, 1700000001000, QStringLiteral("two"));
+    storedMessage(QStringLiteral("X1"), kMe, kOther, 1700000002000, QStringLiteral("to the other friend"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    struct Case {
+        const char* what;
+        qint64 from;
+        QString content;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"the peer names another chat's message", 10002, QStringLiteral("[{\"id\":\"X1\"}]"), false},
+        {"another friend names ours", 10003, QStringLiteral("[{\"id\":\"M1\"}]"), false},
+        {"not a list", 10002, QStringLiteral("{\"id\":\"M1\"}"), false},
+        {"the peer names ours", 10002, QStringLiteral("[{\"id\":\"M1\"}]"), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pushTo(server(), 10001, chatMessage(c.from, kMe, 33, c.content, QStringLiteral("R%1").arg(++n)));
+        pump(700);
+        for (const auto& f : chat->messagesArray())
+            EXPECT_EQ(f->message()->status == QLatin1String("2"), c.marks) << f->message()->msgId.toStdString();
+    }
+    EXPECT_NE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("X1")).value(0)->status,
+              QStringLiteral("2"));
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("M2")).value(0)->status,
+              QStringLiteral("2"));
+    settle();
+    screenshot(QStringLiteral("chat-single-receipt"));
+}
+
+TEST_F(ChatScreens, RecallOnlyBySenderRebuildsTheRows)
+{
+    storedMessage(QStringLiteral("P1"), kPeer, kMe, 1700000000000, QStringLiteral("oops"), false, QStringLiteral("2"));
+    storedMessage(QStringLiteral("P2"), kPeer, kMe, 1700000001000, QStringLiteral("keep"), false, QStringLiteral("2"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    // Another friend cannot take back the peer's message.
+    pushTo(server(), 10001, chatMessage(10003, kMe, 32, QStringLiteral("{\"id\":\"P1\",\"name\":\"王佳琪\"}"), QStringLiteral("RC0")));
+    pump(700);
+    EXPECT_EQ(rowIds(chat), (QStringList{"P1", "P2"}));
+    // The peer recalls with "msgid": the bubble turns into a notice line.
+    pushTo(server(), 10001, chatMessage(10002, kMe, 32, QStringLiteral("{\"msgid\":\"P1\",\"name\":\"小李\"}"), QStringLiteral("RC1")));
+    ASSERT_TRUE(waitUntil([&] { return !rowIds(chat).contains(QStringLiteral("P1")); }, 8000));
+    EXPECT_TRUE(rowIds(chat).contains(QStringLiteral("RC1")));
+    EXPECT_TRUE(rowIds(chat).contains(QStringLiteral("P2")));
+    settle();
+    screenshot(QStringLiteral("chat-single-recall"));
+}
+
+TEST_F(ChatScreens, SendDuringAnOutageFailsAndGoesThroughOnResend)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    server().control(QStringLiteral("POST"), QStringLiteral("outage"), {{QStringLiteral("ms"), 60000}});
+    ASSERT_TRUE(waitUntil([] { return !TOSocketManager::sharedInstance().isConnect(); }, 8000));
+    typeInto(chat->inputFunctionView()->textView(), QStringLiteral("are you there"));
+    pressReturn();
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    auto message = chat->messagesArray().first()->message();
+    ASSERT_TRUE(waitUntil([&] { return message->isHide && message->sendStatus == 0; }, 15000));
+    pump(700);
+    settle();
+    screenshot(QStringLiteral("chat-single-send-failed"));
+    auto* cell = findByType<TOSingleChatCell>(chat->tableView());
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(isShown(cell->statusImageView));
+
+    server().control(QStringLiteral("POST"), QStringLiteral("outage"), {{QStringLiteral("down"), false}});
+    ASSERT_TRUE(waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 20000));
+    tap(cell->statusImageView);
+    ASSERT_TRUE(waitUntil([&] { return message->sendStatus == 1 && message->isHide; }, 10000));
+    EXPECT_EQ(chat->messagesArray().size(), 1);
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(message->msgId);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->sendStatus, 1);
+    pump(700);
+    settle();
+    screenshot(QStringLiteral("chat-single-resent"));
+}
+
+TEST_F(ChatScreens, LeavingWritesTheRowAndClearingEmptiesChatAndRow)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    typeInto(chat->inputFunctionView()->textView(), QStringLiteral("last words"));
+    pressReturn();
+    auto message = chat->messagesArray().first()->message();
+    ASSERT_TRUE(waitUntil([&] { return message->sendStatus == 1; }, 8000));
+    navigation->popViewController(false);
+    settle();
+    pump(50);
+    auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->lastMsg, QStringLiteral("last words"));
+    EXPECT_EQ(rows.first()->name, QStringLiteral("小李"));
+    EXPECT_EQ(rows.first()->messageType.toInt(), 2);
+    EXPECT_EQ(rows.first()->topFlag, QStringLiteral("0"));
+    EXPECT_EQ(rows.first()->disturbFlag, QStringLiteral("1"));
+
+    // Clearing from the settings: the chat and the row's last message are emptied.
+    chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    chat->detailInfoButtonOnClick();
+    settle();
+    screenshot(QStringLiteral("chat-settings"));
+    tap(findByText(QStringLiteral("清空聊天记录")));
+    settle();
+    screenshot(QStringLiteral("chat-settings-clear-confirm"));
+    QList<QWidget*> sure = findAllByText(QStringLiteral("确定"));
+    ASSERT_FALSE(sure.isEmpty());
+    tap(sure.first());
+    settle();
+    EXPECT_TRUE(chat->messagesArray().isEmpty());
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).isEmpty());
+    rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first()->lastMsg.isEmpty());
+    EXPECT_EQ(rows.first()->messageType.toInt(), 2);
+    navigation->popViewController(false);
+    settle();
+    screenshot(QStringLiteral("chat-single-cleared"));
+    // Leaving the emptied chat writes nothing more.
+    navigation->popViewController(false);
+    settle();
+    rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002"));
+    EXPECT_TRUE(rows.first()->lastMsg.isEmpty());
+}
+
+TEST_F(ChatScreens, BlacklistedOrDeletedPeerWritesNoRow)
+{
+    for (const char* how : {"setBlack", "deleted"}) {
+        SCOPED_TRACE(how);
+        storedMessage(QStringLiteral("B-%1").arg(QLatin1String(how)), kPeer, kMe, 1700000000000, QStringLiteral("hi"), false,
+                      QStringLiteral("2"));
+        auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+        if (QLatin1String(how) == QLatin1String("setBlack")) {
+            NotificationCenter::defaultCenter().post(QStringLiteral("setBlack"));
+            navigation->popViewController(false);
+        } else {
+            NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_DELETEFRIEND_MESSAGE"),
+                                                     QVariantMap{{QStringLiteral("uid"), 10002}});
+        }
+        settle();
+        EXPECT_EQ(navigation->topViewController(), root);
+        Q_UNUSED(chat);
+        EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002")).isEmpty());
+    }
+}
+
+TEST_F(ChatScreens, InputBarGrowsToFiveLinesAndShrinksWithTheTable)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOInputFunctionView* bar = chat->inputFunctionView();
+    TOTextView* text = bar->textView();
+    tap(text);
+    settle();
+    const double line = text->lineHeight();
+    const double barBottom = bar->frame().bottom();
+    const double tableHeight = Geometry::frame(chat->tableView()).height();
+    const double barHeight = bar->frame().height();
+    EXPECT_DOUBLE_EQ(tableHeight, bar->frame().top());
+    screenshot(QStringLiteral("chat-input-keyboard"));
+
+    QString typed = QStringLiteral("1");
+    double previous = bar->frame().height();
+    for (int lines = 2; lines <= 7; ++lines) {
+        SCOPED_TRACE(lines);
+        typed += QStringLiteral("\n%1").arg(lines);
+        text->setText(typed);
+        settle();
+        const double expected = std::max(41.0, std::min(text->contentSize().height(), 5 * line)) + 14;
+        EXPECT_NEAR(bar->frame().height(), expected, 0.5);
+        EXPECT_NEAR(bar->frame().bottom(), barBottom, 0.5);
+        EXPECT_NEAR(Geometry::frame(chat->tableView()).height() + bar->frame().height(), tableHeight + barHeight, 0.5);
+        EXPECT_GE(bar->frame().height(), previous - 0.5);
+        previous = bar->frame().height();
+    }
+    EXPECT_NEAR(bar->frame().height(), std::max(41.0, 5 * line) + 14, 0.5);
+    EXPECT_GT(bar->frame().height(), 55);
+    screenshot(QStringLiteral("chat-input-five-lines"));
+
+    // Voice mode: a 55-point bar; leaving it brings the tall bar back.
+    const QRectF tall = bar->frame();
+    tap(bar->voiceButton());
+    settle();
+    EXPECT_DOUBLE_EQ(bar->frame().height(), 55);
+    EXPECT_TRUE(isShown(bar->pressVoiceButton()));
+    EXPECT_FALSE(isShown(text));
+    EXPECT_NEAR(bar->frame().bottom(), Geometry::frame(chat->view()).height(), 0.5);
+    screenshot(QStringLiteral("chat-input-voice-mode"));
+    tap(bar->voiceButton());
+    settle();
+    EXPECT_NEAR(bar->frame().height(), tall.height(), 0.5);
+    EXPECT_TRUE(isShown(text));
+
+    // Deleting lines shrinks the bar again.
+    text->setText(QStringLiteral("short"));
+    settle();
+    EXPECT_LT(bar->frame().height(), tall.height());
+    EXPECT_NEAR(bar->frame().height(), 55, 0.5);
+    EXPECT_NEAR(Geometry::frame(chat->tableView()).height() + bar->frame().height(), tableHeight + barHeight, 0.5);
+}
+
+TEST_F(ChatScreens, ReturnKeySendsOnlyTextThatIsNotBlank)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOTextView* text = chat->inputFunctionView()->textView();
+    tap(text);
+    struct Case {
+        QString typed;
+        bool sends;
+    };
+    const Case cases[] = {{QStringLiteral("   "), false}, {QStringLiteral("\t "), false}, {QStringLiteral(" x "), true}};
+    for (const Case& c : cases) {
+        text->setText(c.typed);
+        const auto before = chat->messagesArray().size();
+        pressReturn();
+        EXPECT_EQ(chat->messagesArray().size(), before + (c.sends ? 1 : 0));
+        EXPECT_EQ(text->text(), c.sends ? QString() : c.typed);
+        EXPECT_FALSE(text->text().contains(QLatin1Char('\n')));
+    }
+    // Delete on an empty text changes nothing.
+    text->setText(QString());
+    pressBackspace();
+    EXPECT_TRUE(text->text().isEmpty());
+}
+
+TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOInputFunctionView* bar = chat->inputFunctionView();
+    // The panel's send button with nothing typed only says so.
+    chat->emojiFaceViewDidSend();
+    EXPECT_TRUE(chat->messagesArray().isEmpty());
+    // The toast covers the screen until it goes.
+    pump(1700);
+
+    tap(bar->emojiButton());
+    settle();
+    TOEmojiFaceView* panel = chat->emojiFaceView();
+    ASSERT_TRUE(isShown(panel));
+    EXPECT_NEAR(Geometry::frame(panel).bottom(), Geometry::frame(chat->view()).height(), 0.5);
+    EXPECT_NEAR(bar->frame().bottom(), Geometry::frame(panel).top(), 0.5);
+    const QString first = TOEmojiFaceView::getEmojiFaceStrWithIndex(0);
+    const QString second = TOEmojiFaceView::getEmojiFaceStrWithIndex(1);
+    ASSERT_FALSE(first.isEmpty());
+    bar->textView()->setText(QStringLiteral("hi "));
+    bar->textView()->setSelectedRange(3, 0);
+    tap(findByName(QStringLiteral("emoji_0"), panel));
+    tap(findByName(QStringLiteral("emoji_1"), panel));
+    tap(findByName(QStringLiteral("emoji_1"), panel));
+    // The first page's delete button ends its last row.
+    QWidget* firstDelete = nullptr;
+    for (QWidget* w : shownWidgets(panel))
+        if (w->objectName() == QLatin1String("emojiDeleteButton") && (!firstDelete || w->x() < firstDelete->x()))
+            firstDelete = w;
+    ASSERT_NE(firstDelete, nullptr);
+    tap(firstDelete);
+    settle();
+    screenshot(QStringLiteral("chat-emoji-panel"));
+    EXPECT_EQ(bar->textView()->text(), QStringLiteral("hi ") + first + second);
+    EXPECT_EQ(bar->textView()->mutableAttrString().string().size(), 5);
+    tap(panel->sendButton());
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    auto message = chat->messagesArray().first()->message();
+    EXPECT_EQ(message->content, QStringLiteral("hi ") + first + second);
+    EXPECT_TRUE(bar->textView()->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return message->sendStatus == 1; }, 8000));
+    pump(700);
+    settle();
+    screenshot(QStringLiteral("chat-emoji-sent"));
+}
+
+TEST_F(ChatScreens, ToolPanelsHoldEightAndSixItems)
+{
+    struct Case {
+        bool group;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {false, {"拍照", "相册", "位置", "小视频", "阅后即焚", "语音通话", "视频通话", "红包"}},
+        {true, {"拍照", "相册", "位置", "阅后即焚", "小视频", "红包"}},
+    };
+    auto group = storeGroup(kGroup, QStringLiteral("周末爬山群"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group ? "group" : "one-to-one");
+        TOChatScreen* chat = c.group ? static_cast<TOChatScreen*>(openGroup(navigation, group))
+                                     : openSingle(navigation, kPeer, QStringLiteral("小李"));
+        tap(chat->inputFunctionView()->addButton());
+        settle();
+        TOChatToolView* tools = chat->chatToolView();
+        ASSERT_TRUE(isShown(tools));
+        EXPECT_EQ(tools->itemCount(), c.titles.size());
+        EXPECT_NEAR(Geometry::frame(tools).bottom(), Geometry::frame(chat->view()).height(), 0.5);
+        const double gap = (375 - 240) / 5.0;
+        for (int i = 0; i < c.titles.size(); ++i) {
+            QWidget* item = findByName(QStringLiteral("toolItem_%1").arg(i), tools);
+            ASSERT_NE(item, nullptr);
+            EXPECT_NE(findByText(AppLocalizedString(c.titles.at(i)), item), nullptr) << c.titles.at(i).toStdString();
+            EXPECT_EQ(Geometry::frame(item), QRectF(gap + (gap + 60) * (i % 4), 15 + 91 * (i / 4), 60, 76));
+        }
+        screenshot(c.group ? QStringLiteral("chat-tools-group") : QStringLiteral("chat-tools-single"));
+        // Dragging the table puts everything back down.
+        chat->scrollViewWillBeginDragging(chat->tableView());
+        settle();
+        EXPECT_FALSE(isShown(tools) && Geometry::frame(tools).top() < Geometry::frame(chat->view()).height());
+        EXPECT_NEAR(chat->inputFunctionView()->frame().bottom(), Geometry::frame(chat->view()).height(), 0.5);
+        navigation->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ChatScreens, HoldToTalkWithTheMicrophoneRefusedShowsTheAlert)
+{
+    Config::setOverride(QStringLiteral("microphone/denied"), true);
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOInputFunctionView* bar = chat->inputFunctionView();
+    tap(bar->voiceButton());
+    settle();
+    tap(bar->pressVoiceButton());
+    settle();
+    EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("请打开麦克风权限"))), nullptr);
+    screenshot(QStringLiteral("chat-microphone-refused"));
+    tap(findByText(AppLocalizedString(QStringLiteral("取消"))));
+    settle();
+    EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("请打开麦克风权限"))), nullptr);
+    EXPECT_TRUE(chat->messagesArray().isEmpty());
+}
+
+TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    tap(chat->inputFunctionView()->addButton());
+    settle();
+    // No camera on this machine: the camera item says so.
+    Config::setOverride(QStringLiteral("camera/source"), QString());
+    if (!CapturePermission::isCameraAvailable()) {
+        tap(findByName(QStringLiteral("toolItem_0"), chat->chatToolView()));
+        settle();
+        EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("相机不可用"))), nullptr);
+        screenshot(QStringLiteral("chat-tool-no-camera"));
+        tap(findByText(AppLocalizedString(QStringLiteral("确定"))));
+        settle();
+    }
+    // On mobile data a call asks first; "取消" starts nothing.
+    Reachability::sharedManager().simulateStatus(Reachability::ReachableViaWWAN);
+    for (int item : {5, 6}) {
+        SCOPED_TRACE(item);
+        tap(findByName(QStringLiteral("toolItem_%1").arg(item), chat->chatToolView()));
+        settle();
+        const QString expected = item == 5 ? QStringLiteral("在移动网络环境下会影响音频聊天质量，并产生手机流量，确定继续")
+                                           : QStringLiteral("在移动网络环境下会影响视频聊天质量，并产生手机流量，确定继续");
+        EXPECT_NE(findByText(expected), nullptr);
+        if (item == 5)
+            screenshot(QStringLiteral("chat-tool-call-on-mobile-data"));
+        tap(findByText(QStringLiteral("取消")));
+        settle();
+        EXPECT_EQ(findByText(expected), nullptr);
+    }
+    Reachability::sharedManager().startMonitoring();
+
+    // The place road: the picker says the map cannot be reached.
+    tap(findByName(QStringLiteral("toolItem_2"), chat->chatToolView()));
+    settle();
+    auto* picker = dynamic_cast<GaoDeNewLocationViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isNeedSnapshot());
+    EXPECT_NE(findByName(QStringLiteral("mapUnavailable")), nullptr);
+    screenshot(QStringLiteral("chat-tool-place-picker"));
+    // A place confirmed there: the snapshot goes up and the location message carries its address.
+    QImage snapshot(60, 40, QImage::Format_RGB32);
+    snapshot.fill(Qt::darkGreen);
+    picker->confirmLocation(QStringLiteral("{\"addr\":\"外滩\",\"lat\":\"31.24\",\"lut\":\"121.49\",\"oriLat\":\"31.24\",\"oriLut\":\"121.49\"}"),
+                            snapshot);
+    ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 1; }, 8000));
+    settle();
+    auto location = chat->messagesArray().first()->message();
+    EXPECT_EQ(location->messageType, QStringLiteral("29"));
+    const QVariantMap content = Values::fromJson(location->content.toUtf8()).toMap();
+    EXPECT_EQ(content.value(QStringLiteral("addr")).toString(), QStringLiteral("外滩"));
+    EXPECT_TRUE(content.value(QStringLiteral("url")).toString().startsWith(QStringLiteral("http://127.0.0.1")));
+    ASSERT_TRUE(waitUntil([&] { return location->sendStatus == 1; }, 8000));
+
+    // An upload that fails sends nothing.
+    server().control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                     {{QStringLiteral("path"), QStringLiteral("/chat/uploadImage")}, {QStringLiteral("status"), 500}});
+    bool answered = false;
+    QString text = QStringLiteral("unset");
+    TOChatToolManager::uploadSnapshot(QStringLiteral("{\"addr\":\"x\"}"), snapshot, [&](const QString& json, const QImage&) {
+        answered = true;
+        text = json;
+    });
+    ASSERT_TRUE(waitUntil([&] { return answered; }, 8000));
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST_F(ChatScreens, OpenersPendingMessageIsSentOnTheFirstAppearanceOnly)
+{
+    struct Case {
+        qint64 type;
+        QString content;
+        const char* sentType;
+    };
+    const Case cases[] = {
+        {18, QStringLiteral("{\"transId\":\"T1\",\"msg\":\"午饭\",\"amount\":\"12.50\"}"), "18"},
+        {17, QStringLiteral("{\"msg\":\"恭喜发财\",\"lypacketId\":\"RP1\",\"sendPacketType\":\"1\"}"), "17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentType);
+        auto* chat = new TOSingleChatViewController;
+        chat->setFromType(1);
+        chat->setDestId(10002);
+        chat->setName(QStringLiteral("小李"));
+        chat->setPreSession(sessionRow(QStringLiteral("1"), kPeer, QStringLiteral("小李")));
+        chat->setShouldSendMessage(true);
+        chat->setShouldSendMsgModel(c.content);
+        chat->setShouldSendMessageType(c.type);
+        navigation->pushViewController(chat, false);
+        settle();
+        ASSERT_EQ(chat->messagesArray().size(), 1);
+        EXPECT_EQ(chat->messagesArray().last()->message()->messageType, QString::fromLatin1(c.sentType));
+        EXPECT_EQ(chat->messagesArray().last()->message()->content, c.content);
+        // Coming back from a screen above sends nothing more.
+        navigation->pushViewController(new ViewController, false);
+        settle();
+        navigation->popViewController(false);
+        settle();
+        EXPECT_EQ(chat->messagesArray().size(), 1);
+        auto sent = chat->messagesArray().last()->message();
+        ASSERT_TRUE(waitUntil([&] { return sent->sendStatus == 1; }, 8000));
+        navigation->popViewController(false);
+        settle();
+        TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithUid(QStringLiteral("10000010002"));
+    }
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "DevServer.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "chat/TOGroupChatViewController.h"
+#include "chat/TOSingleChatViewController.h"
+#include "chatdisplay/TOMessageFrameModel.h"
+#include "contacts/TOContactsModel.h"
+#include "groups/TOGroupModel.h"
+#include "messaging/TOMessageListModel.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Values.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace chattest {
+
+using namespace testsupport;
+
+inline const QString kMe = QStringLiteral("10001");
+inline const QString kPeer = QStringLiteral("10002");
+inline const QString kOther = QStringLiteral("10003");
+inline const QString kGroup = QStringLiteral("20001");
+
+inline bool signInAs(const QString& mobile)
+{
+    bool done = false;
+    int result = 0;
+    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
+        result = r;
+        done = true;
+    });
+    return waitUntil([&] { return done; }, 15000) && result == 1;
+}
+
+inline bool connectSocket()
+{
+    auto& socket = TOSocketManager::sharedInstance();
+    socket.setAckTimeoutMs(3000);
+    socket.connect();
+    return waitUntil([&] { return socket.isConnect(); }, 10000);
+}
+
+inline void storeFriend(const QString& id, const QString& name, const QString& remark = {})
+{
+    TOContactsModel person;
+    person.contactId = id;
+    person.nickName = name;
+    person.markName = remark;
+    person.isBlack = QStringLiteral("0");
+    person.receiveTip = QStringLiteral("1");
+    person.hifiVoice = QStringLiteral("0");
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(person);
+}
+
+inline std::shared_ptr<TOGroupModel> storeGroup(const QString& id, const QString& name)
+{
+    auto g = std::make_shared<TOGroupModel>();
+    g->groupId = id;
+    g->name = name;
+    g->type = QStringLiteral("2");
+    TOSQDBGroupDataModel::sharedInstance().upDataToDataBaseWithGroupModel(*g);
+    return g;
+}
+
+// A message stored as received (or sent, when from is kMe) in a one-to-one or group conversation.
+inline QVariantMap storedMessage(const QString& msgId, const QString& from, const QString& to, qint64 sendTime,
+                                 const QString& content, bool group = false, const QString& status = QStringLiteral("1"))
+{
+    QVariantMap m{{QStringLiteral("msgId"), msgId},
+                  {QStringLiteral("fromId"), from},
+                  {QStringLiteral("destId"), to},
+                  {QStringLiteral("fromType"), group ? QStringLiteral("2") : QStringLiteral("1")},
+                  {QStringLiteral("messageType"), QStringLiteral("2")},
+                  {QStringLiteral("content"), content},
+                  {QStringLiteral("sendTime"), QString::number(sendTime)},
+                  {QStringLiteral("status"), status},
+                  {QStringLiteral("version"), QStringLiteral("-1")},
+                  {QStringLiteral("sendStatus"), 1}};
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(m);
+    return m;
+}
+
+inline std::shared_ptr<TOMessageListModel> sessionRow(const QString& fromType, const QString& destId, const QString& name)
+{
+    const QString sessionId = fromType + QStringLiteral("00000") + destId;
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
+    if (!rows.isEmpty())
+        return rows.first();
+    auto row = std::make_shared<TOMessageListModel>();
+    row->fromType = fromType;
+    row->destId = destId;
+    row->name = name;
+    row->sessionId = sessionId;
+    return row;
+}
+
+// A one-to-one chat pushed on a navigation stack in the window.
+inline TOSingleChatViewController* openSingle(RCDNavigationViewController* navigation, const QString& peer, const QString& name)
+{
+    auto* chat = new TOSingleChatViewController;
+    chat->setFromType(1);
+    chat->setDestId(peer.toLongLong());
+    chat->setName(name);
+    chat->setPreSession(sessionRow(QStringLiteral("1"), peer, name));
+    navigation->pushViewController(chat, false);
+    settle();
+    return chat;
+}
+
+inline TOGroupChatViewController* openGroup(RCDNavigationViewController* navigation, const std::shared_ptr<TOGroupModel>& group)
+{
+    auto* chat = new TOGroupChatViewController;
+    chat->setFromType(2);
+    chat->setDestId(group->groupId.toLongLong());
+    chat->setGroupName(group->name);
+    chat->setGroupModel(group);
+    chat->setPreSession(sessionRow(QStringLiteral("2"), group->groupId, group->name));
+    navigation->pushViewController(chat, false);
+    settle();
+    return chat;
+}
+
+// The chat messages (event "chat" data) of the given type that a user sent to the server.
+inline QList<QJsonObject> sentOfType(DevServer& server, qint64 userId, int type)
+{
+    QList<QJsonObject> found;
+    for (const QJsonValue& e : server.receivedEvents(userId)) {
+        QJsonValue data = e.toObject().value(QStringLiteral("data"));
+        const QJsonArray items = data.isArray() ? data.toArray() : QJsonArray{data};
+        for (const QJsonValue& item : items) {
+            const QJsonObject m = item.toObject();
+            if (Values::integer(m.value(QStringLiteral("messageType")).toVariant()) == type)
+                found << m;
+        }
+    }
+    return found;
+}
+
+// The ids that the read receipts of a user named.
+inline QStringList receiptIds(DevServer& server, qint64 userId)
+{
+    QStringList ids;
+    for (const QJsonObject& m : sentOfType(server, userId, 33)) {
+        const QJsonArray content = QJsonDocument::fromJson(m.value(QStringLiteral("content")).toString().toUtf8()).array();
+        for (const QJsonValue& v : content)
+            ids << v.toObject().value(QStringLiteral("id")).toString();
+    }
+    return ids;
+}
+
+inline void pushTo(DevServer& server, qint64 userId, const QJsonObject& message)
+{
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), userId}, {QStringLiteral("message"), message}});
+}
+
+inline QJsonObject chatMessage(qint64 from, const QString& to, int type, const QString& content, const QString& msgId,
+                               bool group = false)
+{
+    return {{QStringLiteral("fromId"), from},
+            {QStringLiteral("destId"), to},
+            {QStringLiteral("fromType"), group ? QStringLiteral("2") : QStringLiteral("1")},
+            {QStringLiteral("messageType"), QString::number(type)},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("msgId"), msgId}};
+}
+
+inline QStringList rowIds(const TOChatScreen* chat)
+{
+    QStringList ids;
+    for (const auto& f : chat->messagesArray())
+        ids << f->message()->msgId;
+    return ids;
+}
+
+}  // namespace chattest

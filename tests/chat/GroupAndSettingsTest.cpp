@@ -1,0 +1,224 @@
+// The group chat and the chat settings against the local server, signed in as demo user 10001.
+#include "ChatSupport.h"
+#include "ServerSuite.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOGlobals.h"
+#include "chat/TOChatDetailInfoViewController.h"
+#include "chat/TOInputFunctionView.h"
+#include "chatdisplay/TOSingleChatCell.h"
+#include "groups/TOGroupSituationViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/SystemSound.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Label.h"
+#include "storage/TOSQDBTopListDataModel.h"
+
+using namespace chattest;
+
+namespace {
+
+class GroupAndSettings : public testsupport::ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        ASSERT_TRUE(signInAs(QStringLiteral("13800000001")));
+        storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
+        ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
+        root = new ViewController;
+        navigation = new RCDNavigationViewController(root);
+        showInWindow(navigation);
+        settle();
+    }
+    void TearDown() override
+    {
+        SystemSound::setObserver({});
+        TOSocketManager::sharedInstance().disconnect();
+    }
+
+    DevServer& server() { return *s_server; }
+
+    ViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GroupAndSettings, EmptyMemberTableIsFilledFromTheServerOnceAndTitlesTheGroup)
+{
+    auto group = storeGroup(kGroup, QStringLiteral("Team"));
+    auto* chat = openGroup(navigation, group);
+    ASSERT_TRUE(waitUntil([&] { return chat->title() == QStringLiteral("Team(4)"); }, 8000)) << chat->title().toStdString();
+    const auto members = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(kGroup);
+    EXPECT_EQ(members.size(), 4);
+    screenshot(QStringLiteral("chat-group-title"));
+    navigation->popViewController(false);
+    settle();
+    // A stored table answers at once; a name with a quote is stored whole.
+    group->name = QStringLiteral("Bob's");
+    chat = openGroup(navigation, group);
+    EXPECT_EQ(chat->title(), QStringLiteral("Bob's(4)"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {},
+                                             {{QStringLiteral("name"), QStringLiteral("Hikers")}});
+    EXPECT_EQ(chat->title(), QStringLiteral("Hikers(4)"));
+}
+
+TEST_F(GroupAndSettings, GroupMessagesNamesMentionAndRecall)
+{
+    auto group = storeGroup(kGroup, QStringLiteral("周末爬山群"));
+    auto* chat = openGroup(navigation, group);
+    ASSERT_TRUE(waitUntil([&] { return chat->title().endsWith(QStringLiteral("(4)")); }, 8000));
+    pushTo(server(), 10001, chatMessage(10002, kGroup, 2, QStringLiteral("明早七点集合"), QStringLiteral("G1"), true));
+    pushTo(server(), 10001, chatMessage(10003, kGroup, 2, QStringLiteral("收到"), QStringLiteral("G2"), true));
+    // Another group's message stays out.
+    pushTo(server(), 10001, chatMessage(10002, QStringLiteral("20002"), 2, QStringLiteral("elsewhere"), QStringLiteral("G9"), true));
+    storeGroup(QStringLiteral("20002"), QStringLiteral("工作小组"));
+    ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 2; }, 8000)) << rowIds(chat).join(',').toStdString();
+    pump(300);
+    EXPECT_EQ(rowIds(chat), (QStringList{"G1", "G2"}));
+
+    // Names shown only while the group's setting is on.
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        if (on)
+            TOGlobals::groupShowNameAddGroupIdWith(kGroup);
+        else
+            TOGlobals::groupShowNameDeleteGroupIdWith(kGroup);
+        NotificationCenter::defaultCenter().post(QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"));
+        settle();
+        auto* cell = findByType<TOSingleChatCell>(chat->tableView());
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(chat->messagesArray().first()->nameFrame().height() > 0, on);
+        screenshot(on ? QStringLiteral("chat-group-names-on") : QStringLiteral("chat-group-names-off"));
+    }
+
+    // A long press on a member's avatar writes the mention; one's own only vibrates.
+    QList<unsigned> sounds;
+    SystemSound::setObserver([&](unsigned id) { sounds << id; });
+    TOTextView* text = chat->inputFunctionView()->textView();
+    text->setText(QStringLiteral("hi"));
+    TOSingleChatCell* first = nullptr;
+    for (auto* cell : findAllByType<TOSingleChatCell>(chat->tableView()))
+        if (cell->messageFrame() && cell->messageFrame()->message()->msgId == QLatin1String("G1"))
+            first = cell;
+    ASSERT_NE(first, nullptr);
+    longPress(first->iconImageView);
+    settle();
+    EXPECT_EQ(text->text(), QStringLiteral("hi @李博文 "));
+    EXPECT_EQ(sounds, QList<unsigned>{SystemSound::kVibrate});
+    chat->singleChatCellDidLongPrassTapIconImageViewWithUserId(10001);
+    EXPECT_EQ(text->text(), QStringLiteral("hi @李博文 "));
+    EXPECT_EQ(sounds.size(), 2);
+    text->setText(QString());
+    chat->singleChatCellDidLongPrassTapIconImageViewWithUserId(10003);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral(" @")));
+    screenshot(QStringLiteral("chat-group-mention"));
+
+    // A member recalls his message.
+    pushTo(server(), 10001, chatMessage(10002, kGroup, 32, QStringLiteral("{\"id\":\"G1\",\"name\":\"李博文\"}"), QStringLiteral("GR"), true));
+    ASSERT_TRUE(waitUntil([&] { return !rowIds(chat).contains(QStringLiteral("G1")); }, 8000));
+    EXPECT_TRUE(rowIds(chat).contains(QStringLiteral("GR")));
+    settle();
+    screenshot(QStringLiteral("chat-group-recall"));
+
+    // We send; then quit the group: leaving writes no row.
+    typeInto(text, QStringLiteral("ok"));
+    pressReturn();
+    auto mine = chat->messagesArray().last()->message();
+    ASSERT_TRUE(waitUntil([&] { return mine->sendStatus == 1; }, 8000));
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_QUITGROUPS"));
+    navigation->popViewController(false);
+    settle();
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("20000020001"));
+    for (const auto& r : rows)
+        EXPECT_NE(r->lastMsg, QStringLiteral("ok"));
+}
+
+TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
+{
+    auto group = storeGroup(kGroup, QStringLiteral("周末爬山群"));
+    storedMessage(QStringLiteral("S1"), kPeer, kGroup, 1700000000000, QStringLiteral("old"), true, QStringLiteral("2"));
+    auto* chat = openGroup(navigation, group);
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    tap(findByName(QStringLiteral("groupSettingsButton")));
+    settle();
+    auto* detail = dynamic_cast<TOGroupSituationViewController*>(navigation->topViewController());
+    ASSERT_NE(detail, nullptr);
+    auto* names = dynamic_cast<Switch*>(findByName(QStringLiteral("groupShowNameSwitch")));
+    ASSERT_NE(names, nullptr);
+    int refreshes = 0;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"), [&](const Notification&) { ++refreshes; });
+    tap(names);
+    settle();
+    EXPECT_TRUE(TOGlobals::groupShowNameIsShowNameIdWith(kGroup));
+    EXPECT_EQ(refreshes, 1);
+    screenshot(QStringLiteral("chat-group-detail"));
+    tap(findByText(AppLocalizedString(QStringLiteral("清空聊天记录"))));
+    settle();
+    tap(findAllByText(AppLocalizedString(QStringLiteral("确定"))).first());
+    settle();
+    EXPECT_TRUE(chat->messagesArray().isEmpty());
+}
+
+TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack)
+{
+    auto* detail = new TOChatDetailInfoViewController;
+    detail->setFromType(1);
+    detail->setDestId(10002);
+    detail->setSessionId(QStringLiteral("10000010002"));
+    navigation->pushViewController(detail, false);
+    settle();
+    EXPECT_EQ(detail->chatDetailInfoHeaderView()->height(), 101);
+    auto switchAt = [](int section, int row) {
+        return dynamic_cast<Switch*>(findByName(QStringLiteral("chatDetailSwitch_%1_%2").arg(section).arg(row)));
+    };
+    struct Case {
+        const char* what;
+        int section, row;
+        const char* path;
+        std::function<bool()> stored;
+    };
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    const Case cases[] = {
+        {"mute", 0, 0, "/chat/setIgonre", [&] { return !contacts.queryContactReceiveTipWithUid(kPeer); }},
+        {"pin", 0, 1, "/chat/setTop",
+         [] { return TOSQDBTopListDataModel::sharedInstance().queryTopFlagWithDestId(kPeer, QStringLiteral("1")) == QLatin1String("1"); }},
+        {"high quality", 1, 0, "/chat/changIsDistory",
+         [&] { return contacts.queryDataFromDataBaseWithContactId(kPeer).value(0)->hifiVoice == QLatin1String("1"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Switch* sw = switchAt(c.section, c.row);
+        ASSERT_NE(sw, nullptr);
+        ASSERT_FALSE(sw->isOn());
+        // Refused once: the switch goes back and nothing is stored.
+        server().control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                         {{QStringLiteral("path"), QString::fromLatin1(c.path)},
+                          {QStringLiteral("body"), QJsonObject{{QStringLiteral("result"), 0}, {QStringLiteral("msg"), QStringLiteral("设置失败")}}}});
+        tap(sw);
+        ASSERT_TRUE(waitUntil([&] { return !sw->isOn(); }, 8000));
+        EXPECT_FALSE(c.stored());
+        pump(1700);  // the failure toast covers the screen until it goes
+        // Accepted: stored.
+        tap(sw);
+        ASSERT_TRUE(waitUntil([&] { return c.stored(); }, 8000));
+        EXPECT_TRUE(sw->isOn());
+    }
+    pump(1600);
+    settle();
+    screenshot(QStringLiteral("chat-settings-switched"));
+    // The server holds the three settings.
+    const QJsonObject state = server().control(QStringLiteral("GET"), QStringLiteral("state")).toObject();
+    EXPECT_FALSE(state.isEmpty());
+
+    // The create-group entry.
+    tap(detail->chatDetailInfoHeaderView()->addButton());
+    settle();
+    EXPECT_EQ(navigation->topViewController()->title(), AppLocalizedString(QStringLiteral("创建群组")));
+    screenshot(QStringLiteral("chat-settings-create-group"));
+}
