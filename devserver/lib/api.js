@@ -10,6 +10,7 @@ const { createAccountApi } = require('./api-account');
 const { createChatApi } = require('./api-chat');
 const { createFriendsApi } = require('./api-friends');
 const { createWalletApi } = require('./api-wallet');
+const { createProfileApi } = require('./api-profile');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -320,6 +321,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createFriendsApi({ state, realtime, ctx, log, ok, fail, requireUser }));
   Object.assign(handlers, createWalletApi({ state, log, ok, fail, requireUser }));
+  Object.assign(handlers, createProfileApi({ state, ctx, uploads, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 
