@@ -1,0 +1,143 @@
+#include "platform/ui/controllers/ImagePickerController.h"
+
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Label.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+ImagePickerController::CameraSource& pickerCameraSource()
+{
+    static ImagePickerController::CameraSource source;
+    return source;
+}
+
+// The library grid: four columns of square thumbnails.
+class PickerGridController final : public ViewController {
+public:
+    explicit PickerGridController(ImagePickerController* picker)
+        : m_picker(picker)
+    {
+    }
+
+    void viewDidLoad() override
+    {
+        ViewController::viewDidLoad();
+        setTitle(QStringLiteral("Photos"));
+        navigationItem()->setRightBarButtonItem(new BarButtonItem(
+            QStringLiteral("取消"), BarButtonItem::Style::Plain, [this](BarButtonItem&) {
+                if (m_picker)
+                    m_picker->cancel();
+            },
+            this));
+        QWidget* root = view();
+        Geometry::setBackgroundColor(root, Qt::white);
+        auto* scroll = new ScrollView(root);
+        scroll->setObjectName(QStringLiteral("pickerGrid"));
+        Geometry::setFrame(scroll, Geometry::bounds(root));
+        const QStringList pictures = ImagePickerController::libraryPictures();
+        const double w = Screen::bounds().width();
+        const double side = (w - 5 * 2) / 4;
+        int i = 0;
+        for (const QString& path : pictures) {
+            auto* thumb = new ImageView(scroll->contentView());
+            thumb->setObjectName(QStringLiteral("pickerPhoto"));
+            thumb->setContentMode(ContentMode::ScaleAspectFill);
+            thumb->setClipsToBounds(true);
+            thumb->setUserInteractionEnabled(true);
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QSize size = reader.size();
+            if (size.isValid())
+                reader.setScaledSize(size.scaled(QSize(160, 160), Qt::KeepAspectRatioByExpanding));
+            thumb->setImage(reader.read());
+            Geometry::setFrame(thumb, QRectF(2 + (i % 4) * (side + 2), 2 + (i / 4) * (side + 2), side, side));
+            new TapGesture(thumb, [this, path](GestureRecognizer&) {
+                if (m_picker)
+                    m_picker->pickImageAtPath(path);
+            });
+            ++i;
+        }
+        scroll->setContentSize(QSizeF(w, 2 + ((i + 3) / 4) * (side + 2)));
+        if (pictures.isEmpty()) {
+            auto* empty = new Label(root);
+            empty->setText(QStringLiteral("No Photos"));
+            empty->setTextAlignment(TextAlignment::Center);
+            Geometry::setFrame(empty, QRectF(0, 100, w, 30));
+        }
+    }
+
+private:
+    QPointer<ImagePickerController> m_picker;
+};
+
+}  // namespace
+
+ImagePickerController::ImagePickerController(SourceType sourceType, QObject* parent)
+    : NavigationController(nullptr, parent)
+    , m_sourceType(sourceType)
+{
+    pushViewController(new PickerGridController(this), false);
+}
+
+bool ImagePickerController::isSourceTypeAvailable(SourceType sourceType)
+{
+    if (sourceType == SourceType::PhotoLibrary)
+        return true;
+    return bool(pickerCameraSource());
+}
+
+void ImagePickerController::setCameraSource(CameraSource source)
+{
+    pickerCameraSource() = std::move(source);
+}
+
+QString ImagePickerController::libraryFolder()
+{
+    const QString configured = Config::string(QStringLiteral("photos/folder"));
+    return configured.isEmpty() ? Sandbox::home() + QStringLiteral("/Pictures") : configured;
+}
+
+QStringList ImagePickerController::libraryPictures()
+{
+    QDir dir(libraryFolder());
+    QStringList paths;
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                                   QStringLiteral("*.PNG"), QStringLiteral("*.JPG"), QStringLiteral("*.JPEG")},
+                                                  QDir::Files, QDir::Time);
+    for (const QFileInfo& file : files)
+        paths << file.absoluteFilePath();
+    return paths;
+}
+
+void ImagePickerController::pickImageAtPath(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    if (m_pickerDelegate)
+        m_pickerDelegate->imagePickerDidFinishPickingImage(this, image);
+}
+
+void ImagePickerController::cancel()
+{
+    if (m_pickerDelegate)
+        m_pickerDelegate->imagePickerDidCancel(this);
+    else
+        dismissViewController(true);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "ServerSuite.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/BRHelper.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "app/TOTabBarController.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/Label.h"
+#include "profile/TOMyViewController.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace profiletest {
+
+// Texts of the toasts, HUDs and labels now up in the key window.
+inline QStringList messages()
+{
+    testsupport::pump(20);
+    QStringList texts;
+    Window* key = Window::keyWindow();
+    if (!key)
+        return texts;
+    QList<QWidget*> boxes = TOShowLoding::hudViews();
+    for (ProgressHUD* hud : ProgressHUD::allIn(key))
+        boxes << hud;
+    for (QWidget* box : boxes)
+        if (testsupport::isShown(box)) {
+            if (auto* hud = qobject_cast<ProgressHUD*>(box)) {
+                if (!hud->labelText().isEmpty())
+                    texts << hud->labelText();
+            }
+            for (QWidget* w : testsupport::shownWidgets(box))
+                if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
+                    texts << t;
+        }
+    for (auto* label : testsupport::findAllByType<Label>(key))
+        if (!texts.contains(label->text()))
+            texts << label->text();
+    return texts;
+}
+
+inline bool waitForMessage(const QString& text, int ms = 10000)
+{
+    return testsupport::waitUntil([&] { return messages().contains(text); }, ms);
+}
+
+inline void clearMessages()
+{
+    TOShowLoding::sharedInstance().hiddenLoading();
+    if (Window* key = Window::keyWindow())
+        ProgressHUD::hideAllFor(key, false);
+    testsupport::pump(20);
+}
+
+// The app signed in as demo01 on its tab shell, on the Me tab, against the local server.
+class ProfileScreensTest : public testsupport::ServerSuite {
+protected:
+    void startApp(const QString& language)
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        UserDefaults::standard().setString(language, QStringLiteral("appLanguage"));
+        const auto outcome = signIn(QStringLiteral("13800000001"));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+        BRHelper::goToTabbarPage();
+        testsupport::settle();
+        ASSERT_TRUE(navigation());
+        auto* tabs = qobject_cast<TOTabBarController*>(navigation()->topViewController());
+        ASSERT_TRUE(tabs);
+        tabs->setSelectedIndex(3);
+        testsupport::settle();
+        me = dynamic_cast<TOMyViewController*>(tabs->selectedViewController());
+        ASSERT_TRUE(me);
+        ASSERT_TRUE(me->tableView());
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        clearMessages();
+        testsupport::pump(30);
+    }
+
+    static NavigationController* navigation()
+    {
+        Window* window = AppDelegate::sharedInstance().window();
+        return window ? qobject_cast<NavigationController*>(window->rootViewController()) : nullptr;
+    }
+
+    template <class T>
+    T* waitForTop()
+    {
+        T* top = nullptr;
+        testsupport::waitUntil([&] {
+            NavigationController* nav = navigation();
+            top = nav ? dynamic_cast<T*>(nav->topViewController()) : nullptr;
+            return top != nullptr && !nav->isTransitioning();
+        }, 10000);
+        testsupport::settle();
+        return top;
+    }
+
+    void back()
+    {
+        navigation()->popViewController(false);
+        testsupport::settle();
+    }
+
+    static bool chooseAlert(ViewController* screen, const QString& title)
+    {
+        AlertController* alert = nullptr;
+        testsupport::waitUntil([&] {
+            alert = dynamic_cast<AlertController*>(screen->presentedViewController());
+            return alert != nullptr;
+        }, 5000);
+        if (!alert)
+            return false;
+        testsupport::settle();
+        for (AlertAction* action : alert->actions())
+            if (action->title() == title) {
+                alert->choose(action);
+                testsupport::settle();
+                return true;
+            }
+        return false;
+    }
+
+    // The user record the server holds.
+    static QJsonObject serverUser(qint64 id)
+    {
+        const QJsonArray users = s_server->control("GET", "state").toObject().value("users").toArray();
+        for (const QJsonValue& u : users)
+            if (u.toObject().value("id").toInteger() == id)
+                return u.toObject();
+        return {};
+    }
+
+    TOMyViewController* me = nullptr;
+};
+
+}  // namespace profiletest
