@@ -111,30 +111,44 @@ void TOMyViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(AppLocalizedString(QStringLiteral("我的")));
-    navigationItem()->setHidesBackButton(true);
+    addDataToDataSourceArray();
+    dealWithTableView();
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("REFRESH_HEADIMAGE"),
+                                                    [this](const Notification&) { refreshHeadImage(); });
+}
 
-    auto* codeButton = new Button(ButtonType::Custom);
-    codeButton->setObjectName(QStringLiteral("meCodeButton"));
-    codeButton->setBackgroundImage(Images::named(QStringLiteral("qr_P")));
-    Geometry::setFrame(codeButton, QRectF(0, 0, 18, 18));
-    codeButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapNavigationBarOne(); }, this);
-    navigationItem()->setRightBarButtonItem(new BarButtonItem(codeButton, navigationItem()));
+void TOMyViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    // Set again at each appearance: the shell gives every screen a back button after it loaded.
+    setUpBarItems();
+}
+
+void TOMyViewController::setUpBarItems()
+{
+    navigationItem()->setHidesBackButton(true);
+    if (!m_codeItem) {
+        auto* codeButton = new Button(ButtonType::Custom);
+        codeButton->setObjectName(QStringLiteral("meCodeButton"));
+        codeButton->setBackgroundImage(Images::named(QStringLiteral("qr_P")));
+        Geometry::setFrame(codeButton, QRectF(0, 0, 18, 18));
+        codeButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapNavigationBarOne(); }, this);
+        m_codeItem = new BarButtonItem(codeButton, navigationItem());
+    }
+    navigationItem()->setRightBarButtonItem(m_codeItem);
 
     static const QStringList tabLanguages{QStringLiteral("zh-Hans"), QStringLiteral("ko"), QStringLiteral("zh-Hant-HK"),
                                           QStringLiteral("zh-Hant"), QStringLiteral("ja")};
     if (tabLanguages.contains(UserDefaults::standard().stringForKey(QStringLiteral("appLanguage")))) {
         navigationItem()->setLeftBarButtonItem(nullptr);
-    } else {
-        auto* menu = new BarButtonItem(Images::named(QStringLiteral("menu_Icon")), BarButtonItem::Style::Plain,
-                                       [this](BarButtonItem&) { returnButtonOnClick(); }, navigationItem());
-        menu->setObjectName(QStringLiteral("drawerButton"));
-        navigationItem()->setLeftBarButtonItem(menu);
+        return;
     }
-
-    addDataToDataSourceArray();
-    dealWithTableView();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("REFRESH_HEADIMAGE"),
-                                                    [this](const Notification&) { refreshHeadImage(); });
+    if (!m_menuItem) {
+        m_menuItem = new BarButtonItem(Images::named(QStringLiteral("menu_Icon")), BarButtonItem::Style::Plain,
+                                       [this](BarButtonItem&) { returnButtonOnClick(); }, navigationItem());
+        m_menuItem->setObjectName(QStringLiteral("drawerButton"));
+    }
+    navigationItem()->setLeftBarButtonItem(m_menuItem);
 }
 
 void TOMyViewController::addDataToDataSourceArray()

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "app/TOShowBalanceNotEnoughView.h"
 
 // The Me tab: the current user's header (avatar, name, user name, QR image), the rows of the
@@ -29,6 +30,7 @@ public:
     ~TOMyViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
@@ -74,11 +76,14 @@ public:
 
 private:
     void dealWithTableView();
+    void setUpBarItems();
     void push(ViewController* screen);
 
     TableView* m_tableView = nullptr;
     QVariantList m_dataSourceArray;
     QPointer<Button> m_logoutButton;
+    QPointer<BarButtonItem> m_codeItem;
+    QPointer<BarButtonItem> m_menuItem;
     QPointer<TOShowBalanceNotEnoughView> m_showalter;
     QString m_updateVersionsUrl;
 };

@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         p.drawEllipse(QRectF(10.8, 6, 2.4, 2.4));
         p.drawRoundedRect(QRectF(10.8, 10, 2.4, 8), 1, 1);
     });
-    save(out, QStringLiteral("qr_P"), 18, 18, [](QPainter& p) { qrMarks(p, 18, Qt::white); });
+    save(out, QStringLiteral("qr_P"), 18, 18, [](QPainter& p) { qrMarks(p, 18, QColor(40, 40, 40)); });
     save(out, QStringLiteral("my_qr_small"), 24, 24, [](QPainter& p) { qrMarks(p, 24, QColor(90, 90, 90)); });
     save(out, QStringLiteral("photo_camera1"), 28, 28, [](QPainter& p) {
         p.setPen(QPen(Qt::white, 1.5));

@@ -19,6 +19,7 @@
 #include "profile/TOMyViewController.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -75,14 +76,16 @@ protected:
         UserDefaults::standard().setString(language, QStringLiteral("appLanguage"));
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
-        BRHelper::goToTabbarPage();
+        // The tab shell as the window's root, so each tab's own bar shows.
+        auto* tabs = new TOTabBarController;
+        testsupport::showInWindow(tabs);
         testsupport::settle();
-        ASSERT_TRUE(navigation());
-        auto* tabs = qobject_cast<TOTabBarController*>(navigation()->topViewController());
-        ASSERT_TRUE(tabs);
         tabs->setSelectedIndex(3);
         testsupport::settle();
-        me = dynamic_cast<TOMyViewController*>(tabs->selectedViewController());
+        // Each tab has its own navigation stack.
+        auto* tabNavigation = qobject_cast<NavigationController*>(tabs->selectedViewController());
+        ASSERT_TRUE(tabNavigation);
+        me = dynamic_cast<TOMyViewController*>(tabNavigation->topViewController());
         ASSERT_TRUE(me);
         ASSERT_TRUE(me->tableView());
     }
@@ -94,11 +97,14 @@ protected:
         testsupport::pump(30);
     }
 
-    static NavigationController* navigation()
+    static NavigationController* rootNavigation()
     {
         Window* window = AppDelegate::sharedInstance().window();
         return window ? qobject_cast<NavigationController*>(window->rootViewController()) : nullptr;
     }
+
+    // The Me tab's navigation stack.
+    NavigationController* navigation() const { return me ? me->navigationController() : rootNavigation(); }
 
     template <class T>
     T* waitForTop()
@@ -148,7 +154,7 @@ protected:
         return {};
     }
 
-    TOMyViewController* me = nullptr;
+    QPointer<TOMyViewController> me;
 };
 
 }  // namespace profiletest
