@@ -168,7 +168,7 @@ void ToPersonnalInfoVc::requestCountries()
 
 bool ToPersonnalInfoVc::showsRegionRow() const
 {
-    return Country.isEmpty() || Country == QLatin1String("中国");
+    return Country.isEmpty() || Country == QStringLiteral("中国");
 }
 
 int ToPersonnalInfoVc::numberOfSectionsInTableView(TableView*)
@@ -281,7 +281,7 @@ TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, con
     QString province = Province;
     QString city = City;
     for (QString* part : {&province, &city})
-        if (*part == QLatin1String("未选择") || *part == QLatin1String("未填写"))
+        if (*part == QStringLiteral("未选择") || *part == QStringLiteral("未填写"))
             part->clear();
     return infoValueCell(infoText("地区"), province + city, true);
 }
@@ -361,7 +361,7 @@ void ToPersonnalInfoVc::chooseCountryView()
         if (!self)
             return;
         self->Country = self->countrySource(chosen);
-        if (self->Country.isEmpty() || self->Country == QLatin1String("中国")) {
+        if (self->Country.isEmpty() || self->Country == QStringLiteral("中国")) {
             self->Province = self->City = self->County = QString(QLatin1String(""));
         }
         Dispatch::asyncMain([self] {

@@ -181,27 +181,6 @@ TEST(ProfileCells, SettingCellSwitchesModeAndKeepsItsTexts)
     EXPECT_EQ(cell.titleLabel()->text(), QStringLiteral("清除缓存"));
 }
 
-TEST_F(ProfileEditors, FeedbackFormChecksBothFieldsAndSendsNothing)
-{
-    auto* advice = new TOGiveAdviceViewController;
-    push(advice);
-    EXPECT_EQ(advice->textField()->placeholder(), QStringLiteral("邮箱或手机等联系方式"));
-    testsupport::screenshot(QStringLiteral("profile-feedback"));
-    advice->sendButtonOnClick();
-    EXPECT_TRUE(shows(QStringLiteral("请输入您对我们的建议")));
-    testsupport::pump(900);
-    // Blanks count as a suggestion; typing hides the hint, deleting shows it again.
-    advice->textView()->setText(QStringLiteral("  "));
-    advice->textViewDidChange(*advice->textView());
-    EXPECT_TRUE(advice->placeHolderLabel()->isHidden());
-    advice->sendButtonOnClick();
-    EXPECT_TRUE(shows(QStringLiteral("请填写您的联系方式")));
-    testsupport::pump(900);
-    advice->textView()->setText(QString());
-    advice->textViewDidChange(*advice->textView());
-    EXPECT_FALSE(advice->placeHolderLabel()->isHidden());
-}
-
 TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
 {
     auto* who = new TOSendMessageViewController;

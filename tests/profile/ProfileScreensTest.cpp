@@ -181,7 +181,6 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     nick->replaceRange(0, int(nick->text().size()), QString());
     EXPECT_TRUE(nick->replaceRange(0, 0, QStringLiteral("小安安安安安")));
     EXPECT_FALSE(nick->replaceRange(6, 0, QStringLiteral("多")));
-    EXPECT_TRUE(waitForMessage(QStringLiteral("The nickname can have at most 6 characters")));
     EXPECT_EQ(nick->text(), QStringLiteral("小安安安安安"));
     clearMessages();
 
@@ -292,7 +291,19 @@ TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
     EXPECT_TRUE(waitForMessage(QStringLiteral("请补全个人信息")));
     clearMessages();
 
-    nick->replaceRange(0, 0, QStringLiteral("安"));
+    // Six characters at most, twelve for the signature; shortening always works.
+    EXPECT_TRUE(nick->replaceRange(0, 0, QStringLiteral("一二三四五六")));
+    EXPECT_FALSE(nick->replaceRange(6, 0, QStringLiteral("七")));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("昵称不能超过6位字符")));
+    EXPECT_TRUE(nick->replaceRange(5, 1, QString()));
+    TextField* sign = editor->signField();
+    ASSERT_TRUE(sign);
+    sign->replaceRange(0, int(sign->text().size()), QString());
+    EXPECT_TRUE(sign->replaceRange(0, 0, QStringLiteral("一二三四五六七八九十一二")));
+    EXPECT_FALSE(sign->replaceRange(12, 0, QStringLiteral("三")));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("个性签名不能超过12位字符")));
+    clearMessages();
+    nick->replaceRange(0, int(nick->text().size()), QStringLiteral("安"));
     s_server->control("POST", "failNext",
                       {{"path", "/chat/updateProfile"}, {"contentType", "application/json"},
                        {"body", QJsonObject{{"code", 0}, {"data", "refused"}}}});
