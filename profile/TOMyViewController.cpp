@@ -25,6 +25,7 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Control.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/View.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -224,8 +225,10 @@ TableViewCell* TOMyViewController::tableViewCellForRowAtIndexPath(TableView* tab
     auto* cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("secondMyCell"));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     if (indexPath.section == m_dataSourceArray.size() - 1) {
-        Geometry::setBackgroundColor(cell, kMeBackground);
-        Geometry::setBackgroundColor(cell->contentView(), kMeBackground);
+        auto* background = new View;
+        Geometry::setBackgroundColor(background, kMeBackground);
+        cell->setBackgroundView(background);
+        Geometry::setBackgroundColor(cell->contentView(), Qt::transparent);
         auto* button = new Button(ButtonType::Custom, cell->contentView());
         button->setObjectName(QStringLiteral("logoutButton"));
         Geometry::setBackgroundColor(button, Qt::white);
