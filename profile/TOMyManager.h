@@ -60,9 +60,10 @@ public:
     // Partner calls; data "data" unless said otherwise.
     // "/user/authcheck" {"uid" of userId}.
     static void autheCheckWithUserId(const QString& userId, Completed completed);
-    // "/user/walletupdate" {"uid" of userId, "type", "money"}.
+    // "/user/walletupdate" {"uid" of userId, "type", "money"}; a non-empty idempotencyKey is sent
+    // as "idempotencyKey" (the server takes each key once).
     static void userWalletUpdateWithUserId(const QString& userId, const QString& type, const QString& money,
-                                           Completed completed);
+                                           Completed completed, const QString& idempotencyKey = {});
     // "/app/pay.php" {"price", "name": "VUV", "num": "1", "subtotal", "total": price}.
     static void appPayWithPrice(const QString& price, Completed completed);
     // "/user/import" {"uid" of userId, "phones"}.

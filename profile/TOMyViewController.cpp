@@ -312,6 +312,12 @@ void TOMyViewController::toPersonnalInfoVcNameChangeWithSelf(ToPersonnalInfoVc*,
         m_tableView->reloadData();
 }
 
+void TOMyViewController::nameChangeWithSelf(TOMyInfoViewController*, const TOAccountModel&)
+{
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
 void TOMyViewController::returnButtonOnClick()
 {
     if (DrawerController* drawer = drawerController())

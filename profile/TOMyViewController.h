@@ -3,6 +3,7 @@
 #include "app/BaseViewController.h"
 #include "app/ImageTouchView.h"
 #include "platform/ui/lists/TableView.h"
+#include "profile/TOMyInfoViewController.h"
 #include "profile/ToPersonnalInfoVc.h"
 
 #include <QPointer>
@@ -23,7 +24,8 @@ class TOMyViewController : public BaseViewController,
                            public TableViewDataSource,
                            public TableViewDelegate,
                            public ImageTouchViewDelegate,
-                           public toPersonnalInfoVcChangNameDelegate {
+                           public toPersonnalInfoVcChangNameDelegate,
+                           public changNameDelegate {
     Q_OBJECT
 public:
     explicit TOMyViewController(QObject* parent = nullptr);
@@ -44,6 +46,7 @@ public:
 
     void imageTouchViewDidSelected(ImageTouchView* view) override;
     void toPersonnalInfoVcNameChangeWithSelf(ToPersonnalInfoVc* editor, const TOAccountModel& model) override;
+    void nameChangeWithSelf(TOMyInfoViewController* screen, const TOAccountModel& model) override;
 
     void addDataToDataSourceArray();
     void tapNavigationBarOne() override;

@@ -16,6 +16,8 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "profile/BRSettingCell.h"
+#include "profile/TOAboutUsCell.h"
+#include "profile/TOSafeCenterCell.h"
 #include "profile/TONameViewController.h"
 #include "profile/TOSelectSexViewController.h"
 #include "profile/TOGeneralViewController.h"
@@ -242,6 +244,29 @@ TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
     general->tableView()->tapRow(IndexPath::forRow(0, 1));
     testsupport::waitUntil([&] { return dynamic_cast<TOLanguageViewController*>(navigation->topViewController()) != nullptr; });
     EXPECT_NE(dynamic_cast<TOLanguageViewController*>(navigation->topViewController()), nullptr);
+}
+
+TEST(ProfileCells, NameContentAndTitleRowsReadTheirRecords)
+{
+    struct Case {
+        QVariant hidden;
+        bool contentHidden;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"true", true}, Case{"0", false}, Case{QVariant(), false}}) {
+        TOSafeCenterCell cell;
+        cell.setDataDict({{"name", "昵称"}, {"content", "安"}, {"hidden", c.hidden}});
+        EXPECT_EQ(cell.nameLabel()->text(), QStringLiteral("昵称"));
+        EXPECT_EQ(cell.contentLabel()->isHidden(), c.contentHidden) << c.hidden.toString().toStdString();
+    }
+    TOSafeCenterCell lined;
+    lined.cellUnderLineHidden(true);
+    EXPECT_TRUE(lined.underLine()->isHidden());
+    for (const auto& [tag, expected] : {std::pair<QVariant, int>{"7", 7}, {"x", 0}, {QVariant(), 0}, {3, 3}}) {
+        TOAboutUsCell cell;
+        cell.setDataDict({{"title", "关于我们"}, {"tag", tag}});
+        EXPECT_EQ(cell.tag(), expected);
+        EXPECT_EQ(cell.nameLabel()->text(), QStringLiteral("关于我们"));
+    }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "profile/BRSettingViewController.h"
 #include "profile/TOAboutUsViewController.h"
 #include "profile/TOFirstMyCell.h"
+#include "profile/TOMyInfoViewController.h"
+#include "profile/TONameViewController.h"
 #include "profile/TOSelectSexViewController.h"
 #include "profile/ToPersonnalInfoVc.h"
 #include "storage/TOSQDBAccountDataModel.h"
@@ -477,6 +479,44 @@ TEST_F(ProfileScreens, UpdateCheckComparesVersionsNumberByNumber)
     EXPECT_FALSE(messages().contains(QStringLiteral("当前已是最新版本")));
     TOMyViewController::setCurrentVersionForTesting(QString());
     TOMyViewController::setUrlOpener({});
+}
+
+TEST_F(ProfileScreens, OlderInfoScreenSavesWithAnEmptySignatureAndKeepsTheStoredUser)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("en")));
+    // demo03 has no signature.
+    const auto other = signIn(QStringLiteral("13800000003"));
+    ASSERT_TRUE(other && other->result == 1);
+    auto* info = new TOMyInfoViewController;
+    info->delegate = me;
+    QString handedName;
+    info->nameValueBlack = [&](const QString& name) { handedName = name; };
+    navigation()->pushViewController(info, false);
+    settle();
+    EXPECT_EQ(info->Gender, QStringLiteral("女"));
+    screenshot(QStringLiteral("profile-older-info"));
+
+    info->tableView()->tapRow(IndexPath::forRow(1, 0));
+    auto* editor = waitForTop<TONameViewController>();
+    ASSERT_TRUE(editor);
+    editor->textField()->setText(QStringLiteral("佳琪"));
+    editor->confirm();
+    ASSERT_EQ(waitForTop<TOMyInfoViewController>(), info);
+    EXPECT_EQ(info->Name, QStringLiteral("佳琪"));
+    info->tableView()->tapRow(IndexPath::forRow(0, 1));
+    auto* sex = waitForTop<TOSelectSexViewController>();
+    ASSERT_TRUE(sex);
+    testsupport::tap(sex->nanBtn());
+    ASSERT_EQ(waitForTop<TOMyInfoViewController>(), info);
+
+    info->rightBarButtonItemAction(nullptr);
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    const QJsonObject onServer = serverUser(10003);
+    EXPECT_EQ(onServer.value("name").toString(), QStringLiteral("佳琪"));
+    EXPECT_EQ(onServer.value("sex").toString(), QStringLiteral("男"));
+    EXPECT_EQ(TOAccountModel::myself().name, QStringLiteral("佳琪"));
+    EXPECT_EQ(TOAccountModel::myself().sex, QStringLiteral("男"));
+    EXPECT_TRUE(handedName.isEmpty()) << "a save leaves without the back button's hand-over";
 }
 
 }  // namespace
