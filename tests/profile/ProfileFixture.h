@@ -18,6 +18,8 @@
 #include "platform/ui/text/Label.h"
 #include "profile/TOMyViewController.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QJsonArray>
 #include <QPointer>
 #include <QJsonObject>
@@ -25,6 +27,31 @@
 #include <gtest/gtest.h>
 
 namespace profiletest {
+
+// Every label text shown since the last clearMessages(): a toast is seen even when a busy
+// machine lets it come and go between two looks at the screen.
+class ShownTexts final : public QObject {
+public:
+    static ShownTexts& instance()
+    {
+        static ShownTexts* recorder = [] {
+            auto* r = new ShownTexts;
+            qApp->installEventFilter(r);
+            return r;
+        }();
+        return *recorder;
+    }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* label = qobject_cast<Label*>(watched); label && !label->text().isEmpty())
+                texts << label->text();
+        return false;
+    }
+};
 
 // Texts of the toasts, HUDs and labels now up in the key window.
 inline QStringList messages()
@@ -55,11 +82,14 @@ inline QStringList messages()
 
 inline bool waitForMessage(const QString& text, int ms = 10000)
 {
-    return testsupport::waitUntil([&] { return messages().contains(text); }, ms);
+    ShownTexts::instance();
+    return testsupport::waitUntil(
+        [&] { return ShownTexts::instance().texts.contains(text) || messages().contains(text); }, ms);
 }
 
 inline void clearMessages()
 {
+    ShownTexts::instance().texts.clear();
     TOShowLoding::sharedInstance().hiddenLoading();
     if (Window* key = Window::keyWindow())
         ProgressHUD::hideAllFor(key, false);
@@ -72,6 +102,7 @@ protected:
     void startApp(const QString& language)
     {
         ASSERT_NO_FATAL_FAILURE(resetServer());
+        ShownTexts::instance().texts.clear();
         AppDelegate::installIntegrations();
         UserDefaults::standard().setString(language, QStringLiteral("appLanguage"));
         const auto outcome = signIn(QStringLiteral("13800000001"));

@@ -185,6 +185,7 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     EXPECT_FALSE(nick->replaceRange(6, 0, QStringLiteral("多")));
     EXPECT_EQ(nick->text(), QStringLiteral("小安安安安安"));
     clearMessages();
+    clearMessages();
 
     // Sex.
     editor->tableView()->tapRow(IndexPath::forRow(1, 2));
@@ -192,6 +193,7 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     ASSERT_TRUE(sex);
     EXPECT_TRUE(sex->nvBtn()->isSelected());
     screenshot(QStringLiteral("profile-sex-chooser"));
+    clearMessages();  // a toast still up would take the tap
     testsupport::tap(sex->nanBtn());
     ASSERT_EQ(waitForTop<ToPersonnalInfoVc>(), editor);
     EXPECT_EQ(editor->Gender, QStringLiteral("男"));
