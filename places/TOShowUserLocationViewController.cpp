@@ -55,6 +55,7 @@ void TOShowUserLocationViewController::viewDidLoad()
     m_mapView->addAnnotation(m_annotation);
 
     auto* panel = new View(QRectF(0, bounds.height() - 150, bounds.width(), 150), view());
+    m_panel = panel;
     panel->setObjectName(QStringLiteral("locationPanel"));
     panel->setBackgroundColor(Qt::white);
     auto* tag = new Label(QStringLiteral("[位置]"), panel);
@@ -82,6 +83,18 @@ void TOShowUserLocationViewController::viewDidLoad()
     navigate->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { navigateClick(); }, this);
     panel->show();
     panel->raise();
+}
+
+void TOShowUserLocationViewController::viewDidLayoutSubviews()
+{
+    BaseViewController::viewDidLayoutSubviews();
+    if (!m_panel)
+        return;
+    const QRectF bounds = Geometry::bounds(view());
+    double bottom = bounds.height();
+    if (QWidget* window = view()->window(); window && window != view())
+        bottom = std::min(bottom, Geometry::bounds(window).height() - Geometry::convertPoint(QPointF(), view(), window).y());
+    Geometry::setFrame(m_panel, QRectF(0, bottom - 150, bounds.width(), 150));
 }
 
 void TOShowUserLocationViewController::viewWillAppear(bool animated)

@@ -25,6 +25,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The panel sits on the bottom of the part of the view the screen shows.
+    void viewDidLayoutSubviews() override;
 
     void navigateClick();
     // Opens an http(s) link with the app's URL opener; anything else is not opened.
@@ -42,5 +44,6 @@ private:
     QPointer<AMapMapView> m_mapView;
     AMapSearchService* m_search = nullptr;
     MapAnnotationPtr m_annotation;
+    QPointer<View> m_panel;
     bool m_invalid = false;
 };
