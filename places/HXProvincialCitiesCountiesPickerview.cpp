@@ -1,0 +1,317 @@
+#include "places/HXProvincialCitiesCountiesPickerview.h"
+
+#include "app/AppLocalizedString.h"
+#include "places/HXAddressManager.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
+
+#include <QVariantMap>
+
+namespace {
+
+QString regionEntryName(const QVariantList& list, int index, const char* key)
+{
+    if (index < 1 || index > list.size())
+        return {};
+    return list.at(index - 1).toMap().value(QLatin1String(key)).toString();
+}
+
+double regionScreenHeight(const QWidget* view)
+{
+    const QWidget* window = view ? view->window() : nullptr;
+    return window && window != view ? window->height() : Screen::kHeight;
+}
+
+}  // namespace
+
+HXProvincialCitiesCountiesPickerview::HXProvincialCitiesCountiesPickerview(const QRectF& frame, QWidget* parent)
+    : View(frame, parent)
+{
+    setObjectName(QStringLiteral("regionPicker"));
+    internalConfig();
+    QWidget::hide();
+}
+
+const QVariantList& HXProvincialCitiesCountiesPickerview::regions()
+{
+    return HXAddressManager::shareInstance().provinceDicAry();
+}
+
+void HXProvincialCitiesCountiesPickerview::internalConfig()
+{
+    const QRectF s = frame();
+    const double h = regionScreenHeight(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_backView = new View(QRectF(0, 0, s.width(), s.height()), this);
+    m_backView->setObjectName(QStringLiteral("regionBackdrop"));
+    m_backView->setBackgroundColor(QColor(0, 0, 0));
+    Geometry::setAlpha(m_backView, 0.6);
+    new TapGesture(m_backView, [this](GestureRecognizer&) { hide(); });
+
+    m_pickView = new View(QRectF(0, h + 44, s.width(), kWheelHeight), this);
+    m_pickView->setBackgroundColor(Qt::white);
+    for (int c = 0; c < 2; ++c) {
+        auto* column = new TableView(TableViewStyle::Plain, m_pickView);
+        column->setObjectName(QStringLiteral("regionColumn%1").arg(c));
+        column->setDataSource(this);
+        column->setDelegate(this);
+        column->setTableFooterView(new QWidget);
+        m_columns[c] = column;
+    }
+    // The band of the chosen row.
+    m_headView = new View(QRectF(0, m_pickView->frame().top() - kHeaderHeight, s.width(), kHeaderHeight), this);
+    m_headView->setBackgroundColor(QColor(245, 245, 245));
+    auto makeButton = [this](const QString& title, const QRectF& frame, const QString& name) {
+        auto* button = new Button(ButtonType::Custom, m_headView);
+        button->setObjectName(name);
+        button->setTitle(AppLocalizedString(title));
+        button->setTitleColor(QColor(0, 122, 255));
+        button->titleLabel()->setFont(Fonts::systemFont(16));
+        Geometry::setFrame(button, frame);
+        return button;
+    };
+    makeButton(QStringLiteral("取消"), QRectF(10, 0, 70, kHeaderHeight), QStringLiteral("regionCancel"))
+        ->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { cancleButtonAction(); }, this);
+    makeButton(QStringLiteral("确定"), QRectF(s.width() - 90, 0, 85, kHeaderHeight), QStringLiteral("regionConfirm"))
+        ->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { completionButtonAction(); }, this);
+    reloadAllComponents();
+}
+
+int HXProvincialCitiesCountiesPickerview::numberOfComponentsInPickerView()
+{
+    if (!m_secondAry.isEmpty()) {
+        m_thirdCurrentIndex = 0;
+        return 2;
+    }
+    m_secondCurrentIndex = 0;
+    return 1;
+}
+
+int HXProvincialCitiesCountiesPickerview::numberOfRowsInComponent(int component) const
+{
+    if (component == 0)
+        return int(m_firstAry.size()) + 1;
+    if (component == 1)
+        return int(m_secondAry.size()) + 1;
+    return 0;
+}
+
+QString HXProvincialCitiesCountiesPickerview::titleForRow(int row, int component) const
+{
+    QString title;
+    if (component == 0)
+        title = regionEntryName(m_firstAry, row, "state");
+    else if (component == 1)
+        title = regionEntryName(m_secondAry, row, "city");
+    return row >= 1 && !title.isNull() && row <= numberOfRowsInComponent(component) - 1
+               ? title
+               : AppLocalizedString(QStringLiteral("请选择"));
+}
+
+void HXProvincialCitiesCountiesPickerview::didSelectRow(int row, int component)
+{
+    if (component == 0) {
+        m_firstCurrentIndex = row;
+        if (row == 0) {
+            m_secondAry.clear();
+            m_secondCurrentIndex = 0;
+        } else {
+            m_secondAry = row <= m_firstAry.size() ? m_firstAry.at(row - 1).toMap().value(QStringLiteral("cities")).toList()
+                                                   : QVariantList();
+            m_secondCurrentIndex = 0;
+            m_thirdAry.clear();
+            m_thirdCurrentIndex = 0;
+        }
+        reloadAllComponents();
+        if (!m_secondAry.isEmpty())
+            turnColumn(1, 0);
+    } else if (component == 1) {
+        m_secondCurrentIndex = row;
+        m_thirdAry.clear();
+        if (row >= 1 && row <= m_secondAry.size()) {
+            const QVariant areas = m_secondAry.at(row - 1).toMap().value(QStringLiteral("areas"));
+            m_thirdAry = areas.toStringList();
+        }
+        m_thirdCurrentIndex = 0;
+        reloadAllComponents();
+    }
+}
+
+void HXProvincialCitiesCountiesPickerview::selectRow(int column, int row)
+{
+    if (column == 2) {
+        m_thirdCurrentIndex = row;
+        return;
+    }
+    if (column < 0 || column > 1 || row < 0 || row >= numberOfRowsInComponent(column))
+        return;
+    turnColumn(column, row);
+    didSelectRow(row, column);
+}
+
+QStringList HXProvincialCitiesCountiesPickerview::names(int column) const
+{
+    if (column == 2)
+        return m_thirdAry;
+    QStringList result;
+    for (int row = 1; row < numberOfRowsInComponent(column); ++row)
+        result.append(titleForRow(row, column));
+    return result;
+}
+
+int HXProvincialCitiesCountiesPickerview::selectedRow(int column) const
+{
+    return column == 0 ? m_firstCurrentIndex : column == 1 ? m_secondCurrentIndex : column == 2 ? m_thirdCurrentIndex : 0;
+}
+
+void HXProvincialCitiesCountiesPickerview::reloadAllComponents()
+{
+    m_columnCount = numberOfComponentsInPickerView();
+    const double width = m_pickView->width();
+    for (int c = 0; c < 2; ++c) {
+        TableView* column = m_columns[c];
+        column->setVisible(c < m_columnCount);
+        Geometry::setFrame(column, QRectF(c * width / m_columnCount, 0, width / m_columnCount, kWheelHeight));
+        column->reloadData();
+    }
+    turnColumn(0, m_firstCurrentIndex);
+    if (m_columnCount > 1)
+        turnColumn(1, m_secondCurrentIndex);
+}
+
+void HXProvincialCitiesCountiesPickerview::turnColumn(int column, int row)
+{
+    TableView* list = m_columns[column];
+    if (!list || row < 0 || row >= numberOfRowsInComponent(column))
+        return;
+    list->selectRowAtIndexPath(IndexPath::forRow(row, 0), false, TableViewScrollPosition::Middle);
+}
+
+void HXProvincialCitiesCountiesPickerview::showPickerWithProvinceName(const QString& province, const QString& city,
+                                                                      const QString& county)
+{
+    m_firstAry = regions();
+    if (!province.isEmpty()) {
+        for (int i = 0; i < m_firstAry.size(); ++i) {
+            const QVariantMap entry = m_firstAry.at(i).toMap();
+            if (entry.value(QStringLiteral("state")).toString() == province) {
+                m_firstCurrentIndex = i + 1;
+                m_secondAry = entry.value(QStringLiteral("cities")).toList();
+            }
+        }
+    } else {
+        m_firstCurrentIndex = 0;
+        m_secondCurrentIndex = 0;
+    }
+    for (int i = 0; i < m_secondAry.size(); ++i) {
+        const QVariantMap entry = m_secondAry.at(i).toMap();
+        if (entry.value(QStringLiteral("city")).toString() == city) {
+            m_secondCurrentIndex = i + 1;
+            if (entry.value(QStringLiteral("areas")).typeId() == QMetaType::QVariantList)
+                m_thirdAry = entry.value(QStringLiteral("areas")).toStringList();
+        }
+    }
+    for (int i = 0; i < m_thirdAry.size(); ++i)
+        if (m_thirdAry.at(i) == county)
+            m_thirdCurrentIndex = i + 1;
+    reloadAllComponents();
+    show();
+}
+
+void HXProvincialCitiesCountiesPickerview::show()
+{
+    const double h = regionScreenHeight(this);
+    const double width = frame().width();
+    QWidget::show();
+    raise();
+    m_shown = true;
+    Geometry::setAlpha(m_backView, 0.6);
+    Animation::animate(500, [this, h, width] {
+        Geometry::setFrame(m_pickView, QRectF(0, h - kWheelHeight, width, kWheelHeight));
+        Geometry::setFrame(m_headView, QRectF(0, h - kWheelHeight - kHeaderHeight, width, kHeaderHeight));
+    });
+}
+
+void HXProvincialCitiesCountiesPickerview::hide()
+{
+    const double h = regionScreenHeight(this);
+    const double width = frame().width();
+    Geometry::setAlpha(m_backView, 0);
+    m_shown = false;
+    QPointer<HXProvincialCitiesCountiesPickerview> self(this);
+    Animation::animate(
+        500,
+        [this, h, width] {
+            Geometry::setFrame(m_pickView, QRectF(0, h + 44, width, kWheelHeight));
+            Geometry::setFrame(m_headView, QRectF(0, h + 44, width, kHeaderHeight));
+        },
+        [self](bool) {
+            if (self && !self->m_shown)
+                self->QWidget::hide();
+        });
+}
+
+void HXProvincialCitiesCountiesPickerview::completionButtonAction()
+{
+    const QString province = regionEntryName(m_firstAry, m_firstCurrentIndex, "state");
+    const QString city = regionEntryName(m_secondAry, m_secondCurrentIndex, "city");
+    const QString county = m_thirdCurrentIndex >= 1 && m_thirdCurrentIndex <= m_thirdAry.size()
+                               ? m_thirdAry.at(m_thirdCurrentIndex - 1)
+                               : QString();
+    if (m_completion)
+        m_completion(province.isNull() ? QStringLiteral("") : province, city.isNull() ? QStringLiteral("") : city,
+                     county.isNull() ? QStringLiteral("") : county);
+    hide();
+}
+
+void HXProvincialCitiesCountiesPickerview::cancleButtonAction()
+{
+    hide();
+}
+
+int HXProvincialCitiesCountiesPickerview::columnOf(const TableView* tableView) const
+{
+    for (int c = 0; c < 2; ++c)
+        if (m_columns[c] == tableView)
+            return c;
+    return -1;
+}
+
+int HXProvincialCitiesCountiesPickerview::tableViewNumberOfRowsInSection(TableView* tableView, int)
+{
+    const int column = columnOf(tableView);
+    return column >= 0 && column < m_columnCount ? numberOfRowsInComponent(column) : 0;
+}
+
+double HXProvincialCitiesCountiesPickerview::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return kRowHeight;
+}
+
+TableViewCell* HXProvincialCitiesCountiesPickerview::tableViewCellForRowAtIndexPath(TableView* tableView,
+                                                                                    const IndexPath& indexPath)
+{
+    TableViewCell* cell = tableView->dequeueReusableCell(QStringLiteral("regionRow"));
+    if (!cell)
+        cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("regionRow"));
+    Label* label = cell->textLabel();
+    label->setFont(Fonts::systemFont(16));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setText(titleForRow(indexPath.row, columnOf(tableView)));
+    return cell;
+}
+
+void HXProvincialCitiesCountiesPickerview::tableViewDidSelectRowAtIndexPath(TableView* tableView,
+                                                                            const IndexPath& indexPath)
+{
+    const int column = columnOf(tableView);
+    if (column >= 0)
+        didSelectRow(indexPath.row, column);
+}
