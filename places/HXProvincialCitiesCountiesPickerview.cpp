@@ -22,16 +22,26 @@ QString regionEntryName(const QVariantList& list, int index, const char* key)
     return list.at(index - 1).toMap().value(QLatin1String(key)).toString();
 }
 
+// The bottom the sheet slides up to: its own bottom edge.
 double regionScreenHeight(const QWidget* view)
 {
-    const QWidget* window = view ? view->window() : nullptr;
-    return window && window != view ? window->height() : Screen::kHeight;
+    return view && view->height() > 0 ? view->height() : Screen::kHeight;
+}
+
+// A sheet made with the frame of a screen's view beneath a navigation bar still covers the
+// whole of the view it is added to, so that the wheel sits on the bottom of the phone.
+QRectF regionSheetFrame(const QRectF& frame, const QWidget* parent)
+{
+    if (!parent)
+        return frame;
+    const QRectF area(QPointF(0, 0), parent->size());
+    return area.height() > frame.height() ? area : frame;
 }
 
 }  // namespace
 
 HXProvincialCitiesCountiesPickerview::HXProvincialCitiesCountiesPickerview(const QRectF& frame, QWidget* parent)
-    : View(frame, parent)
+    : View(regionSheetFrame(frame, parent), parent)
 {
     setObjectName(QStringLiteral("regionPicker"));
     internalConfig();
