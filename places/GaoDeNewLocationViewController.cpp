@@ -123,6 +123,7 @@ void GaoDeNewLocationViewController::onRegeoSearchDone(AMapSearchService&, const
     // An answer to an older request would replace the list of the place now under the pin.
     if (!m_newestRequest || !(request.location == *m_newestRequest))
         return;
+    ++m_answerCount;
     m_addArray.clear();
     m_addPoiInfoArray.clear();
     for (const AMapPoi& poi : response.pois) {

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] PoiInfo selectPoiInfo() const { return m_selectPoiInfo; }
     [[nodiscard]] MapAnnotationPtr annotation() const { return m_annotation; }
     [[nodiscard]] int requestCount() const { return m_requestCount; }
+    // Answers taken into the list (those to the newest request).
+    [[nodiscard]] int answerCount() const { return m_answerCount; }
 
     // List.
     int numberOfSectionsInTableView(TableView* tableView) override;
@@ -89,4 +91,5 @@ private:
     std::optional<Location> m_lastLocation;
     std::optional<MapCoordinate> m_newestRequest;
     int m_requestCount = 0;
+    int m_answerCount = 0;
 };

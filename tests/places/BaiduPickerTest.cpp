@@ -29,13 +29,15 @@ TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndStopsFollowingOncePanned)
 
     // Pan away; the next heading update leaves the map where the user put it.
     const QPointF mid = Geometry::convertPoint(picker->mapView()->centerPoint(), picker->mapView(), nullptr) - QPointF(0, 100);
+    const int answersBefore = picker->answerCount();
     swipe(mid, mid + QPointF(-120, 40), 300, 12);
+    ASSERT_TRUE(waitUntil([&] { return picker->answerCount() > answersBefore; }, 8000));
     settle();
     const MapCoordinate panned = picker->mapView()->centerCoordinate();
     EXPECT_GT(std::abs(panned.longitude - 114.0595), 0.001);
-    const int answers = picker->answerCount();
     LocationManager::setSimulatedPosition(22.5435, 114.0596);
-    ASSERT_TRUE(waitUntil([&] { return picker->answerCount() > answers || picker->mapView()->userLocation()->latitude == 22.5435; }));
+    ASSERT_TRUE(waitUntil([&] { return picker->mapView()->userLocation()->latitude == 22.5435; }));
+    pump(200);
     settle();
     EXPECT_EQ(picker->mapView()->centerCoordinate(), panned);
 

@@ -37,9 +37,9 @@ protected:
         settle();
         return picker;
     }
-    static bool waitForList(GaoDeNewLocationViewController* picker, int afterRequests)
+    static bool waitForList(GaoDeNewLocationViewController* picker, int afterAnswers)
     {
-        return waitUntil([&] { return picker->requestCount() > afterRequests && !picker->addArray().isEmpty()
+        return waitUntil([&] { return picker->answerCount() > afterAnswers && !picker->addArray().isEmpty()
                                       && picker->placeTableView()->visibleCells().size() > 0; }, 8000)
                && settle();
     }
@@ -67,7 +67,7 @@ TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
     screenshot(QStringLiteral("places-picker-first-list"));
 
     // A pan moves the pin over another point: a new request, a new list, no following any more.
-    int requests = picker->requestCount();
+    int requests = picker->answerCount();
     const QPointF mid = Geometry::convertPoint(picker->mapView()->centerPoint(), picker->mapView(), nullptr);
     swipe(mid, mid + QPointF(-150, 90), 300, 12);
     ASSERT_TRUE(waitForList(picker, requests));
@@ -81,7 +81,7 @@ TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
     EXPECT_TRUE(picker->isSelect());
     EXPECT_TRUE(row(picker, 2)->showsSelectedMark());
     screenshot(QStringLiteral("places-picker-row-tapped"));
-    requests = picker->requestCount();
+    requests = picker->answerCount();
     swipe(mid, mid + QPointF(100, -60), 300, 12);
     ASSERT_TRUE(waitForList(picker, requests));
     EXPECT_FALSE(picker->isSelect());
