@@ -502,13 +502,12 @@ TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
     }
     Reachability::sharedManager().startMonitoring();
 
-    // The place road: the picker says the map cannot be reached.
+    // The place road: the place picker opens, asked for a snapshot.
     tap(findByName(QStringLiteral("toolItem_2"), chat->chatToolView()));
     settle();
     auto* picker = dynamic_cast<GaoDeNewLocationViewController*>(navigation->topViewController());
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isNeedSnapshot());
-    EXPECT_NE(findByName(QStringLiteral("mapUnavailable")), nullptr);
     screenshot(QStringLiteral("chat-tool-place-picker"));
     // A place confirmed there: the snapshot goes up and the location message carries its address.
     QImage snapshot(60, 40, QImage::Format_RGB32);

@@ -12,6 +12,7 @@
 #include "moments/BRPhotoListViewController.h"
 #include "net/TOAccountModel.h"
 #include "net/TOBusinessManager.h"
+#include "places/HXAddressManager.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
@@ -38,6 +39,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPainter>
 
 using profiletest::clearMessages;
@@ -212,8 +214,13 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     EXPECT_EQ(editor->Country, QStringLiteral("中国"));
     EXPECT_TRUE(editor->Province.isEmpty());
     EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 3))), QStringLiteral("China"));
+    // The region table follows the device language: a simplified-Chinese phone lists provinces.
+    const QLocale deviceLocale;
+    QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+    HXAddressManager::shareInstance().reset();
     editor->tableView()->tapRow(IndexPath::forRow(1, 3));
     settle();
+    QLocale::setDefault(deviceLocale);
     HXProvincialCitiesCountiesPickerview* region = editor->regionPickerView();
     ASSERT_TRUE(region);
     const int zhejiang = int(region->names(0).indexOf(QStringLiteral("浙江省")));
