@@ -153,6 +153,7 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
     int refreshes = 0;
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"), [&](const Notification&) { ++refreshes; });
+    pump(1700);  // a toast of the page's loading may still cover the screen
     tap(names);
     settle();
     EXPECT_TRUE(TOGlobals::groupShowNameIsShowNameIdWith(kGroup));
@@ -160,7 +161,9 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
     screenshot(QStringLiteral("chat-group-detail"));
     tap(findByText(AppLocalizedString(QStringLiteral("清空聊天记录"))));
     settle();
-    tap(findAllByText(AppLocalizedString(QStringLiteral("确定"))).first());
+    const auto confirms = findAllByText(AppLocalizedString(QStringLiteral("确定")));
+    ASSERT_FALSE(confirms.isEmpty());
+    tap(confirms.first());
     settle();
     EXPECT_TRUE(chat->messagesArray().isEmpty());
 }
