@@ -12,6 +12,7 @@ const { createFriendsApi } = require('./api-friends');
 const { createWalletApi } = require('./api-wallet');
 const { createPeopleApi } = require('./api-people');
 const { createGroupsApi } = require('./api-groups');
+const { createGroupSearchApi } = require('./api-groupsearch');
 // moments
 const { createMomentsApi } = require('./api-moments');
 const { createPacketsApi } = require('./api-packets');
@@ -336,6 +337,8 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createGeoApi({ state, ctx, ok, fail, requireUser, views, ...(ctx.geo ?? {}) }));
   // Change wallet (零钱); it wraps the pay-password check above.
   Object.assign(handlers, createChangeApi({ state, log, ok, fail, requireUser, handlers }));
+  // Group search and joining; wraps the friend request and the member list above.
+  Object.assign(handlers, createGroupSearchApi({ state, realtime, ctx, log, ok, fail, requireUser, handlers }));
   return { handle, paths: Object.keys(handlers) };
 }
 
