@@ -14,6 +14,9 @@ const MAX_RESULTS = 50;
 function createGroupSearchApi({ state, realtime, ctx, log, ok, fail, requireUser, handlers }) {
   const friendRequest = handlers['/chat/requestFriend'];
   const groupMembers = handlers['/chat/getGroupMember'];
+  // The groups each user's searches have shown him (user id -> group ids): their join cards may list
+  // the members before he joins. Part of the state, so a reset forgets them.
+  const foundBy = (userId) => ((state.data.groupsFoundBySearch ??= {})[String(userId)] ??= []);
 
   function memberList(group, viewerId) {
     const info = [];
@@ -34,6 +37,8 @@ function createGroupSearchApi({ state, realtime, ctx, log, ok, fail, requireUser
         .filter((g) => text(g.name).includes(name))
         .slice(0, MAX_RESULTS)
         .map((g) => views.groupDict(ctx, g, user.id));
+      const found = foundBy(user.id);
+      for (const g of info) if (!found.includes(String(g.id))) found.push(String(g.id));
       return ok({ info });
     },
 
@@ -55,12 +60,15 @@ function createGroupSearchApi({ state, realtime, ctx, log, ok, fail, requireUser
       return ok({ id: String(group.id) });
     },
 
-    // The join card shows a group's members before joining: a signed-in outsider gets the list too.
+    // The join card shows a group's members before joining: an outsider gets the list of a group
+    // that his own search found; any other stays for members only.
     async '/chat/getGroupMember'(request) {
       const { req, fields } = request;
       const user = requireUser(req, fields);
       const group = state.group(idValue(fields.groupId));
-      if (!group || state.membership(group.id, user.id)) return groupMembers(request);
+      if (!group || state.membership(group.id, user.id) || !foundBy(user.id).includes(String(group.id))) {
+        return groupMembers(request);
+      }
       return ok({ info: memberList(group, user.id) });
     },
   };

@@ -80,8 +80,10 @@ describe('group search and joining', () => {
     assert.ok(reply.code === 1 || reply.code === 2, JSON.stringify(reply));
   });
 
-  it('lists a group\'s members to an outsider for the join card', async () => {
+  it('lists a group\'s members to an outsider whose search found it', async () => {
     const d = await signedIn('demo04');
+    assert.notEqual((await d.c.post('/chat/getGroupMember', { groupId: '20001', userId: String(d.userId) })).code, 1);
+    await d.c.post('/chat/queryGroup', { groupName: '爬山', userId: String(d.userId) });
     const reply = await d.c.post('/chat/getGroupMember', { groupId: '20001', userId: String(d.userId) });
     assert.equal(reply.code, 1, JSON.stringify(reply));
     assert.deepEqual(reply.data.info.map((m) => m.id), [10001, 10002, 10003, 10006]);
