@@ -106,7 +106,7 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     auto* code = waitForTop<TOMyQrCodeViewController>();
     ASSERT_TRUE(code);
     EXPECT_TRUE(code->myCodeDic().isEmpty());
-    EXPECT_EQ(TOMyQrCodeViewController::codeText(), QStringLiteral("a_10001"));
+    EXPECT_EQ(TOMyQrCodeViewController::payloadForUser(QStringLiteral("10001")), QStringLiteral("a_10001"));
     screenshot(QStringLiteral("profile-my-qr-code"));
     back();
     me->imageTouchViewDidSelected(header()->codeImageView());
