@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-class ImageView;
-class Label;
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 // An announcement row: a title, the text without a line limit, and an arrow. No highlight.
 class TOAnnouncementTableViewCell : public TableViewCell {

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class TOInitiateGroupModel;
+#include "groups/TOInitiateGroupModel.h"
 
 // The colleague list, "同事(n)": the given colleagues with resource pictures, in order, and a
 // search (a literal, case-sensitive substring test on the name). Taps open nothing.

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class TOCompanyGroupChatFooterView;
+#include "groups/TOCompanyGroupChatFooterView.h"
 class TOGroupModel;
 
 // The list of my groups ("群聊"): every group of the group store, in table order, as group

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-class ImageView;
-class Label;
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 class TableView;
 class TODepartmentGroupModel;
 class TODepartmentHeadView;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class TextView;
+#include "platform/ui/text/TextView.h"
 
 // Edits an announcement. "完成" closes the keyboard; the edited text goes back through
 // editAnnouncementBlock when the screen is left.

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-class ImageView;
-class Label;
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 // Shows a group announcement ("群公告") that the opener gives in pass; the bar's edit button opens
 // the edit screen. Leaving through popViewController (this screen's back button does) first hands

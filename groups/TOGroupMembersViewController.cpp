@@ -13,6 +13,7 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/TextField.h"
 
@@ -86,7 +87,7 @@ void TOGroupMembersViewController::createMessageSearchBar()
     m_searchBar = new SearchBar;
     m_searchBar->setObjectName(QStringLiteral("groupMembersSearchBar"));
     Geometry::setFrame(m_searchBar, QRectF(0, 0, Screen::bounds().width(), 44));
-    m_searchBar->searchField()->setKeyboardType(Responder::KeyboardType::Default);
+    m_searchBar->searchField()->setKeyboardType(KeyInput::KeyboardType::Default);
     m_searchBar->setPlaceholder(AppLocalizedString(QStringLiteral("搜索")));
     m_table->setTableHeaderView(m_searchBar);
     m_display = new SearchDisplayController(m_searchBar, this);

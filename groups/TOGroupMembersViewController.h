@@ -12,8 +12,8 @@
 
 #include <memory>
 
-class TOGroupAllInfoModel;
-class TONameStringModel;
+#include "groups/TOGroupAllInfoModel.h"
+#include "groups/TONameStringModel.h"
 
 // One screen, two modes chosen by isValue before the view loads. Member mode: the given names
 // with resource pictures, "群成员 (n)" as title, an "添加" button and a search. New-owner mode

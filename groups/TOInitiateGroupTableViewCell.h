@@ -6,9 +6,9 @@
 
 #include <memory>
 
-class Button;
-class ImageView;
-class Label;
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
 class TOFriendsInfoModel;
 class TOGroupAllInfoModel;
 class TOInitiateGroupModel;

@@ -12,10 +12,10 @@
 
 #include <memory>
 
-class ImageView;
-class ScrollView;
-class TOFriendsInfoModel;
-class TOGroupAllInfoModel;
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "contacts/TOFriendsInfoModel.h"
+#include "groups/TOGroupAllInfoModel.h"
 
 // A multi-choice people picker in first-letter sections, with a search field, a strip of the
 // chosen people's pictures and a confirm button "确定(n)". Manager mode (identifyString equal

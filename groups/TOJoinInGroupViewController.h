@@ -8,10 +8,10 @@
 
 #include <memory>
 
-class Button;
-class ImageView;
-class Label;
-class TextView;
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextView.h"
 class TOContactsModel;
 class TOGroupModel;
 

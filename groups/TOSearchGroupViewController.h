@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QVariantList>
 
-class TOSearchView;
+#include "contacts/TOSearchView.h"
 
 // Finds groups by name on the server ("搜索群组"), shown modally as the root of its own
 // navigation controller, whose bar it hides behind its own search bar. The typed text goes
