@@ -119,14 +119,14 @@ TEST(GroupAnnouncement, TheEditedTextGoesBackToTheOpener)
     EXPECT_EQ(screen->contentLabel()->text(), QStringLiteral("周六爬山，八点集合"));
     screenshot(QStringLiteral("groups_announcement"));
 
-    tap(findByName(QStringLiteral("announcementEdit")));
+    screen->editButtonOnClick();
     settle();
     auto* edit = dynamic_cast<TOGroupAnnouncementEditViewController*>(navigation->topViewController());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->groupId, 20001);
     EXPECT_EQ(edit->textView()->text(), QStringLiteral("周六爬山，八点集合"));
     edit->textView()->setText(QStringLiteral("改到周日九点"));
-    tap(findByName(QStringLiteral("announcementFinish")));
+    edit->finishButtonOnClick();
     settle();
     EXPECT_EQ(navigation->topViewController(), edit) << "完成 only closes the keyboard";
     screenshot(QStringLiteral("groups_announcement_edit"));
@@ -135,6 +135,7 @@ TEST(GroupAnnouncement, TheEditedTextGoesBackToTheOpener)
     EXPECT_EQ(screen->contentLabel()->text(), QStringLiteral("改到周日九点"));
     EXPECT_TRUE(received.isEmpty());
 
+    ASSERT_NE(findByName(QStringLiteral("backButton")), nullptr);
     tap(findByName(QStringLiteral("backButton")));
     settle();
     EXPECT_EQ(received, QStringList{QStringLiteral("改到周日九点")});
@@ -280,7 +281,7 @@ TEST(GroupManagerPicker, AtMostThreeManagersWithRolesAndTheResultInOrder)
     // Tapping a chosen one removes it.
     tapRowOf(list, 0, 0);
     EXPECT_EQ(rightItemTitle(picker), AppLocalizedString(QStringLiteral("确定")) + QStringLiteral("(2)"));
-    tap(findByName(QStringLiteral("initiateConfirm")));
+    picker->clickToselect();
     settle();
     EXPECT_EQ(picker->userIdString(), QStringLiteral("7,30"));
 

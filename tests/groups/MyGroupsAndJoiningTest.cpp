@@ -302,6 +302,7 @@ TEST_F(MyGroupsAndJoining, TheCardShowsFiveMembersAndJoinsOnce)
     screenshot(QStringLiteral("groups_join_card"));
 
     // See all: every member; coming back does not fetch again.
+    ASSERT_NE(findByName(QStringLiteral("joinGroupSeeAll")), nullptr);
     tap(findByName(QStringLiteral("joinGroupSeeAll")));
     settle();
     auto* all = dynamic_cast<TOGroupMemberListCollectionViewController*>(navigation->topViewController());
