@@ -238,7 +238,8 @@ TEST(JoinGroupEndToEnd, FindLookJoinAndTheOwnerSeesTheNewMember)
     ASSERT_NE(searchNavigation, nullptr);
     auto* search = dynamic_cast<TOSearchGroupViewController*>(searchNavigation->topViewController());
     ASSERT_NE(search, nullptr);
-    typeInto(search->searchView()->searchTextFiled(), QStringLiteral("爬山"));
+    search->searchView()->searchTextFiled()->becomeFirstResponder();
+    search->searchView()->searchTextFiled()->insertText(QStringLiteral("爬山"));
     pressReturn();
     ASSERT_TRUE(waitUntil([&] { return search->userInfoArray().size() == 1; }, 8000));
     settle();

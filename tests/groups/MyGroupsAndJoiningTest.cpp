@@ -118,8 +118,10 @@ protected:
 
     static void search(TOSearchGroupViewController* screen, const QString& text)
     {
-        screen->searchView()->searchTextFiled()->setText(QString());
-        typeInto(screen->searchView()->searchTextFiled(), text);
+        TextField* field = screen->searchView()->searchTextFiled();
+        field->setText(QString());
+        field->becomeFirstResponder();
+        field->insertText(text);
         pressReturn();
     }
 
@@ -225,7 +227,7 @@ TEST_F(MyGroupsAndJoining, SearchingFindsGroupsAndOpensChatOrCard)
     screenshot(QStringLiteral("groups_search_results"));
 
     // One more character empties the list at once.
-    typeText(QStringLiteral("群"));
+    screen->searchView()->searchTextFiled()->insertText(QStringLiteral("群"));
     settle();
     EXPECT_TRUE(screen->userInfoArray().isEmpty());
     EXPECT_EQ(screen->mainTable()->numberOfRowsInSection(0), 0);
