@@ -75,7 +75,7 @@ bool storeHoldsGroup(const QString& id)
     return !TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(id).isEmpty();
 }
 
-// The peer: A's detail page of the group; "members" reports the ids its grid shows.
+// The peer: A's detail page of the group; "members" reports the ids of the page's members.
 void runJoinPeerCommand(NavigationController* navigation, TOGroupSituationViewController*& page, const QString& line,
                         bool& quit)
 {
@@ -93,8 +93,9 @@ void runJoinPeerCommand(NavigationController* navigation, TOGroupSituationViewCo
         joinReport(QStringLiteral("opened"));
     } else if (command == QLatin1String("members")) {
         QVariantList ids;
-        if (page && page->groupMemberView())
-            for (const auto& m : page->groupMemberView()->contentArray())
+        // The page's members (its grid shows the first few of them).
+        if (page)
+            for (const auto& m : page->groupMemberArray())
                 ids.append(m->contactId);
         settle();
         screenshot(QStringLiteral("groups_e2e_owner_detail"));
