@@ -21,6 +21,7 @@ TODepartmentHeadView::TODepartmentHeadView(const QString& reuseIdentifier, QWidg
     : TableViewHeaderFooterView(reuseIdentifier, parent)
 {
     QWidget* content = contentView();
+    Geometry::setBackgroundColor(this, Qt::white);
     Geometry::setBackgroundColor(content, Qt::white);
     new TapGesture(content, [this](GestureRecognizer&) { contentViewOnTap(); });
     m_iconImageView = new ImageView(Images::named(QStringLiteral("girl")), content);

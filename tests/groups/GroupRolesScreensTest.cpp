@@ -418,8 +418,7 @@ TEST(DepartmentHeader, ShownAsSectionHeaders)
     const QList<QString> departmentNames = {QStringLiteral("技术部"), QStringLiteral("市场部")};
     int y = 0;
     for (int i = 0; i < departmentNames.size(); ++i) {
-        auto* head = new TODepartmentHeadView;
-        head->setParent(area);
+        auto* head = new TODepartmentHeadView(QStringLiteral("departmentHeadView"), area);
         auto department = std::make_shared<TODepartmentGroupModel>();
         department->nameStr = departmentNames.at(i);
         department->open = i == 0;
