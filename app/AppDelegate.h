@@ -72,6 +72,8 @@ public:
     // replace them.
     void setTerminateHandler(std::function<void(int status)> handler) { m_terminate = std::move(handler); }
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    // Opens a link with the opener above; false when there is none or it refuses.
+    bool openURL(const QUrl& url) { return m_openUrl ? m_openUrl(url) : false; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

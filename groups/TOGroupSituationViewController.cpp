@@ -332,6 +332,8 @@ TableViewCell* TOGroupSituationViewController::tableViewCellForRowAtIndexPath(Ta
     cell->switchBtn()->setVisible(!textRow);
     if (!textRow)
         cell->switchBtn()->setOn(on);
+    // Reused cells take the name of the row they show.
+    cell->switchBtn()->setObjectName(title == QStringLiteral("显示群成员昵称") ? QStringLiteral("groupShowNameSwitch") : QString());
     cell->layoutSubviews();
     return cell;
 }

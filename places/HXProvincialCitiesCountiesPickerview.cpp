@@ -1,181 +1,327 @@
 #include "places/HXProvincialCitiesCountiesPickerview.h"
 
 #include "app/AppLocalizedString.h"
-
-#include "platform/foundation/Resources.h"
+#include "places/HXAddressManager.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/kernel/Control.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
-#include <QFile>
-#include <QJsonDocument>
+#include <QVariantMap>
 
 namespace {
 
-constexpr double kRegionSheetHeight = 260;
-constexpr double kRegionBarHeight = 44;
-constexpr double kRegionRowHeight = 36;
-
-QVariantList loadRegionTable()
+QString regionEntryName(const QVariantList& list, int index, const char* key)
 {
-    QFile file(Resources::path(QStringLiteral("regions/regions.json")));
-    if (!file.open(QIODevice::ReadOnly))
+    if (index < 1 || index > list.size())
         return {};
-    return QJsonDocument::fromJson(file.readAll()).toVariant().toList();
+    return list.at(index - 1).toMap().value(QLatin1String(key)).toString();
+}
+
+// The bottom the sheet slides up to: its own bottom edge.
+double regionScreenHeight(const QWidget* view)
+{
+    return view && view->height() > 0 ? view->height() : Screen::kHeight;
+}
+
+// A sheet made with the frame of a screen's view beneath a navigation bar still covers the
+// whole of the view it is added to, so that the wheel sits on the bottom of the phone.
+QRectF regionSheetFrame(const QRectF& frame, const QWidget* parent)
+{
+    if (!parent)
+        return frame;
+    const QRectF area(QPointF(0, 0), parent->size());
+    return area.height() > frame.height() ? area : frame;
 }
 
 }  // namespace
 
 HXProvincialCitiesCountiesPickerview::HXProvincialCitiesCountiesPickerview(const QRectF& frame, QWidget* parent)
-    : View(frame, parent)
+    : View(regionSheetFrame(frame, parent), parent)
 {
     setObjectName(QStringLiteral("regionPicker"));
-    Geometry::setBackgroundColor(this, QColor(0, 0, 0, 80));
-    m_sheet = new View(QRectF(0, frame.height() - kRegionSheetHeight, frame.width(), kRegionSheetHeight), this);
-    Geometry::setBackgroundColor(m_sheet, Qt::white);
-    auto* cancelButton = new Button(ButtonType::System, m_sheet);
-    cancelButton->setObjectName(QStringLiteral("regionCancel"));
-    cancelButton->setTitle(AppLocalizedString(QStringLiteral("取消")));
-    Geometry::setFrame(cancelButton, QRectF(0, 0, 70, kRegionBarHeight));
-    cancelButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { cancel(); }, this);
-    auto* confirmButton = new Button(ButtonType::System, m_sheet);
-    confirmButton->setObjectName(QStringLiteral("regionConfirm"));
-    confirmButton->setTitle(AppLocalizedString(QStringLiteral("确定")));
-    Geometry::setFrame(confirmButton, QRectF(frame.width() - 70, 0, 70, kRegionBarHeight));
-    confirmButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { confirm(); }, this);
-    const double columnWidth = frame.width() / 3;
-    for (int column = 0; column < 3; ++column) {
-        auto* table = new TableView(QRectF(column * columnWidth, kRegionBarHeight, columnWidth,
-                                           kRegionSheetHeight - kRegionBarHeight),
-                                    TableViewStyle::Plain, m_sheet);
-        table->setObjectName(QStringLiteral("regionColumn%1").arg(column));
-        table->setRowHeight(kRegionRowHeight);
-        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-        table->setDataSource(this);
-        table->setDelegate(this);
-        m_columns[column] = table;
-    }
-    hide();
+    internalConfig();
+    QWidget::hide();
 }
 
 const QVariantList& HXProvincialCitiesCountiesPickerview::regions()
 {
-    static const QVariantList table = loadRegionTable();
-    return table;
+    return HXAddressManager::shareInstance().provinceDicAry();
+}
+
+void HXProvincialCitiesCountiesPickerview::internalConfig()
+{
+    const QRectF s = frame();
+    const double h = regionScreenHeight(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_backView = new View(QRectF(0, 0, s.width(), s.height()), this);
+    m_backView->setObjectName(QStringLiteral("regionBackdrop"));
+    m_backView->setBackgroundColor(QColor(0, 0, 0));
+    Geometry::setAlpha(m_backView, 0.6);
+    new TapGesture(m_backView, [this](GestureRecognizer&) { hide(); });
+
+    m_pickView = new View(QRectF(0, h + 44, s.width(), kWheelHeight), this);
+    m_pickView->setBackgroundColor(Qt::white);
+    for (int c = 0; c < 2; ++c) {
+        auto* column = new TableView(TableViewStyle::Plain, m_pickView);
+        column->setObjectName(QStringLiteral("regionColumn%1").arg(c));
+        column->setDataSource(this);
+        column->setDelegate(this);
+        column->setTableFooterView(new QWidget);
+        m_columns[c] = column;
+    }
+    // The band of the chosen row.
+    m_headView = new View(QRectF(0, m_pickView->frame().top() - kHeaderHeight, s.width(), kHeaderHeight), this);
+    m_headView->setBackgroundColor(QColor(245, 245, 245));
+    auto makeButton = [this](const QString& title, const QRectF& frame, const QString& name) {
+        auto* button = new Button(ButtonType::Custom, m_headView);
+        button->setObjectName(name);
+        button->setTitle(AppLocalizedString(title));
+        button->setTitleColor(QColor(0, 122, 255));
+        button->titleLabel()->setFont(Fonts::systemFont(16));
+        Geometry::setFrame(button, frame);
+        return button;
+    };
+    makeButton(QStringLiteral("取消"), QRectF(10, 0, 70, kHeaderHeight), QStringLiteral("regionCancel"))
+        ->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { cancleButtonAction(); }, this);
+    makeButton(QStringLiteral("确定"), QRectF(s.width() - 90, 0, 85, kHeaderHeight), QStringLiteral("regionConfirm"))
+        ->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { completionButtonAction(); }, this);
+    reloadAllComponents();
+}
+
+int HXProvincialCitiesCountiesPickerview::numberOfComponentsInPickerView()
+{
+    if (!m_secondAry.isEmpty()) {
+        m_thirdCurrentIndex = 0;
+        return 2;
+    }
+    m_secondCurrentIndex = 0;
+    return 1;
+}
+
+int HXProvincialCitiesCountiesPickerview::numberOfRowsInComponent(int component) const
+{
+    if (component == 0)
+        return int(m_firstAry.size()) + 1;
+    if (component == 1)
+        return int(m_secondAry.size()) + 1;
+    return 0;
+}
+
+QString HXProvincialCitiesCountiesPickerview::titleForRow(int row, int component) const
+{
+    QString title;
+    if (component == 0)
+        title = regionEntryName(m_firstAry, row, "state");
+    else if (component == 1)
+        title = regionEntryName(m_secondAry, row, "city");
+    return row >= 1 && !title.isNull() && row <= numberOfRowsInComponent(component) - 1
+               ? title
+               : AppLocalizedString(QStringLiteral("请选择"));
+}
+
+void HXProvincialCitiesCountiesPickerview::didSelectRow(int row, int component)
+{
+    if (component == 0) {
+        m_firstCurrentIndex = row;
+        if (row == 0) {
+            m_secondAry.clear();
+            m_secondCurrentIndex = 0;
+        } else {
+            m_secondAry = row <= m_firstAry.size() ? m_firstAry.at(row - 1).toMap().value(QStringLiteral("cities")).toList()
+                                                   : QVariantList();
+            m_secondCurrentIndex = 0;
+            m_thirdAry.clear();
+            m_thirdCurrentIndex = 0;
+        }
+        reloadAllComponents();
+        if (!m_secondAry.isEmpty())
+            turnColumn(1, 0);
+    } else if (component == 1) {
+        m_secondCurrentIndex = row;
+        m_thirdAry.clear();
+        if (row >= 1 && row <= m_secondAry.size()) {
+            const QVariant areas = m_secondAry.at(row - 1).toMap().value(QStringLiteral("areas"));
+            m_thirdAry = areas.toStringList();
+        }
+        m_thirdCurrentIndex = 0;
+        reloadAllComponents();
+    }
+}
+
+void HXProvincialCitiesCountiesPickerview::selectRow(int column, int row)
+{
+    if (column == 2) {
+        m_thirdCurrentIndex = row;
+        return;
+    }
+    if (column < 0 || column > 1 || row < 0 || row >= numberOfRowsInComponent(column))
+        return;
+    turnColumn(column, row);
+    didSelectRow(row, column);
 }
 
 QStringList HXProvincialCitiesCountiesPickerview::names(int column) const
 {
+    if (column == 2)
+        return m_thirdAry;
     QStringList result;
-    const QVariantList& provinces = regions();
-    if (column == 0) {
-        for (const QVariant& p : provinces)
-            result.append(p.toMap().value(QStringLiteral("name")).toString());
-        return result;
-    }
-    if (m_selected[0] <= 0 || m_selected[0] > provinces.size())
-        return result;
-    const QVariantList cities = provinces.at(m_selected[0] - 1).toMap().value(QStringLiteral("cities")).toList();
-    if (column == 1) {
-        for (const QVariant& c : cities)
-            result.append(c.toMap().value(QStringLiteral("name")).toString());
-        return result;
-    }
-    if (m_selected[1] <= 0 || m_selected[1] > cities.size())
-        return result;
-    for (const QVariant& county : cities.at(m_selected[1] - 1).toMap().value(QStringLiteral("counties")).toList())
-        result.append(county.toString());
+    for (int row = 1; row < numberOfRowsInComponent(column); ++row)
+        result.append(titleForRow(row, column));
     return result;
+}
+
+int HXProvincialCitiesCountiesPickerview::selectedRow(int column) const
+{
+    return column == 0 ? m_firstCurrentIndex : column == 1 ? m_secondCurrentIndex : column == 2 ? m_thirdCurrentIndex : 0;
+}
+
+void HXProvincialCitiesCountiesPickerview::reloadAllComponents()
+{
+    m_columnCount = numberOfComponentsInPickerView();
+    const double width = m_pickView->width();
+    for (int c = 0; c < 2; ++c) {
+        TableView* column = m_columns[c];
+        column->setVisible(c < m_columnCount);
+        Geometry::setFrame(column, QRectF(c * width / m_columnCount, 0, width / m_columnCount, kWheelHeight));
+        column->reloadData();
+    }
+    turnColumn(0, m_firstCurrentIndex);
+    if (m_columnCount > 1)
+        turnColumn(1, m_secondCurrentIndex);
+}
+
+void HXProvincialCitiesCountiesPickerview::turnColumn(int column, int row)
+{
+    TableView* list = m_columns[column];
+    if (!list || row < 0 || row >= numberOfRowsInComponent(column))
+        return;
+    list->selectRowAtIndexPath(IndexPath::forRow(row, 0), false, TableViewScrollPosition::Middle);
 }
 
 void HXProvincialCitiesCountiesPickerview::showPickerWithProvinceName(const QString& province, const QString& city,
                                                                       const QString& county)
 {
-    m_selected[0] = m_selected[1] = m_selected[2] = 0;
-    const QString wanted[3] = {province, city, county};
-    for (int column = 0; column < 3; ++column) {
-        if (wanted[column].isEmpty())
-            break;
-        const int found = int(names(column).indexOf(wanted[column]));
-        if (found < 0)
-            break;
-        m_selected[column] = found + 1;
+    m_firstAry = regions();
+    if (!province.isEmpty()) {
+        for (int i = 0; i < m_firstAry.size(); ++i) {
+            const QVariantMap entry = m_firstAry.at(i).toMap();
+            if (entry.value(QStringLiteral("state")).toString() == province) {
+                m_firstCurrentIndex = i + 1;
+                m_secondAry = entry.value(QStringLiteral("cities")).toList();
+            }
+        }
+    } else {
+        m_firstCurrentIndex = 0;
+        m_secondCurrentIndex = 0;
     }
-    reloadColumns();
+    for (int i = 0; i < m_secondAry.size(); ++i) {
+        const QVariantMap entry = m_secondAry.at(i).toMap();
+        if (entry.value(QStringLiteral("city")).toString() == city) {
+            m_secondCurrentIndex = i + 1;
+            if (entry.value(QStringLiteral("areas")).typeId() == QMetaType::QVariantList)
+                m_thirdAry = entry.value(QStringLiteral("areas")).toStringList();
+        }
+    }
+    for (int i = 0; i < m_thirdAry.size(); ++i)
+        if (m_thirdAry.at(i) == county)
+            m_thirdCurrentIndex = i + 1;
+    reloadAllComponents();
     show();
+}
+
+void HXProvincialCitiesCountiesPickerview::show()
+{
+    const double h = regionScreenHeight(this);
+    const double width = frame().width();
+    QWidget::show();
     raise();
+    m_shown = true;
+    Geometry::setAlpha(m_backView, 0.6);
+    Animation::animate(500, [this, h, width] {
+        Geometry::setFrame(m_pickView, QRectF(0, h - kWheelHeight, width, kWheelHeight));
+        Geometry::setFrame(m_headView, QRectF(0, h - kWheelHeight - kHeaderHeight, width, kHeaderHeight));
+    });
 }
 
-void HXProvincialCitiesCountiesPickerview::selectRow(int column, int row)
+void HXProvincialCitiesCountiesPickerview::hide()
 {
-    if (column < 0 || column > 2 || row < 0 || row > names(column).size())
-        return;
-    m_selected[column] = row;
-    for (int later = column + 1; later < 3; ++later)
-        m_selected[later] = 0;
-    reloadColumns();
+    const double h = regionScreenHeight(this);
+    const double width = frame().width();
+    Geometry::setAlpha(m_backView, 0);
+    m_shown = false;
+    QPointer<HXProvincialCitiesCountiesPickerview> self(this);
+    Animation::animate(
+        500,
+        [this, h, width] {
+            Geometry::setFrame(m_pickView, QRectF(0, h + 44, width, kWheelHeight));
+            Geometry::setFrame(m_headView, QRectF(0, h + 44, width, kHeaderHeight));
+        },
+        [self](bool) {
+            if (self && !self->m_shown)
+                self->QWidget::hide();
+        });
 }
 
-void HXProvincialCitiesCountiesPickerview::confirm()
+void HXProvincialCitiesCountiesPickerview::completionButtonAction()
 {
-    QString chosen[3];
-    for (int column = 0; column < 3; ++column) {
-        const QStringList list = names(column);
-        const int row = m_selected[column];
-        chosen[column] = row > 0 && row <= list.size() ? list.at(row - 1) : QString(QLatin1String(""));
-    }
-    hide();
+    const QString province = regionEntryName(m_firstAry, m_firstCurrentIndex, "state");
+    const QString city = regionEntryName(m_secondAry, m_secondCurrentIndex, "city");
+    const QString county = m_thirdCurrentIndex >= 1 && m_thirdCurrentIndex <= m_thirdAry.size()
+                               ? m_thirdAry.at(m_thirdCurrentIndex - 1)
+                               : QString();
     if (m_completion)
-        m_completion(chosen[0], chosen[1], chosen[2]);
-}
-
-void HXProvincialCitiesCountiesPickerview::cancel()
-{
+        m_completion(province.isNull() ? QStringLiteral("") : province, city.isNull() ? QStringLiteral("") : city,
+                     county.isNull() ? QStringLiteral("") : county);
     hide();
 }
 
-void HXProvincialCitiesCountiesPickerview::reloadColumns()
+void HXProvincialCitiesCountiesPickerview::cancleButtonAction()
 {
-    for (TableView* table : m_columns)
-        table->reloadData();
+    hide();
 }
 
 int HXProvincialCitiesCountiesPickerview::columnOf(const TableView* tableView) const
 {
-    for (int column = 0; column < 3; ++column)
-        if (m_columns[column] == tableView)
-            return column;
+    for (int c = 0; c < 2; ++c)
+        if (m_columns[c] == tableView)
+            return c;
     return -1;
 }
 
 int HXProvincialCitiesCountiesPickerview::tableViewNumberOfRowsInSection(TableView* tableView, int)
 {
     const int column = columnOf(tableView);
-    return column < 0 ? 0 : int(names(column).size()) + 1;
+    return column >= 0 && column < m_columnCount ? numberOfRowsInComponent(column) : 0;
+}
+
+double HXProvincialCitiesCountiesPickerview::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return kRowHeight;
 }
 
 TableViewCell* HXProvincialCitiesCountiesPickerview::tableViewCellForRowAtIndexPath(TableView* tableView,
-                                                                                   const IndexPath& indexPath)
+                                                                                    const IndexPath& indexPath)
 {
-    auto* cell = tableView->dequeueReusableCell(QStringLiteral("regionCell"));
+    TableViewCell* cell = tableView->dequeueReusableCell(QStringLiteral("regionRow"));
     if (!cell)
-        cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("regionCell"));
-    const int column = columnOf(tableView);
-    const QStringList list = names(column);
-    const int row = indexPath.row;
-    cell->textLabel()->setText(row == 0 ? AppLocalizedString(QStringLiteral("请选择")) : list.value(row - 1));
-    cell->textLabel()->setFont(Fonts::systemFont(13));
-    const bool chosen = column >= 0 && m_selected[column] == row;
-    cell->textLabel()->setTextColor(chosen ? QColor(0, 175, 240) : QColor(51, 51, 51));
-    cell->textLabel()->setTextAlignment(TextAlignment::Center);
+        cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("regionRow"));
+    Label* label = cell->textLabel();
+    label->setFont(Fonts::systemFont(16));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setText(titleForRow(indexPath.row, columnOf(tableView)));
     return cell;
 }
 
 void HXProvincialCitiesCountiesPickerview::tableViewDidSelectRowAtIndexPath(TableView* tableView,
                                                                             const IndexPath& indexPath)
 {
-    selectRow(columnOf(tableView), indexPath.row);
+    const int column = columnOf(tableView);
+    if (column >= 0)
+        didSelectRow(indexPath.row, column);
 }

@@ -1,6 +1,7 @@
 'use strict';
 
 const { verifyPassword } = require('./passwords');
+const { changeWallet, moveChange } = require('./api-change');
 const { newUuid, nowMs, text, intValue, idValue } = require('./util');
 
 // Red packets and money transfers between users, over a change balance per user.
@@ -9,7 +10,6 @@ const { newUuid, nowMs, text, intValue, idValue } = require('./util');
 // user starts with 1000.00 in change. The pay password is kept as the client sends it (the MD5 text
 // of what the user typed); a user without one cannot pay. Red packets and transfers that nobody
 // took within a day go back to the sender when they are next looked at.
-const START_BALANCE_CENTS = 100000;
 const EXPIRY_MS = 24 * 60 * 60 * 1000;
 const MAX_AMOUNT_CENTS = 20000 * 100;
 const MAX_PACKETS = 100;
@@ -47,16 +47,20 @@ function split(total, count, lucky, random = Math.random) {
   return shares;
 }
 
-// The change balance of a user in cents, seeded on first use.
+// The change balance of a user in cents: the change wallet's one record.
 function changeBalance(state, userId) {
-  const balances = (state.data.balances ??= {});
-  if (balances[userId] === undefined) balances[userId] = state.seedName === 'demo' ? START_BALANCE_CENTS : 0;
-  return balances[userId];
+  return changeWallet(state, userId).cents;
 }
 
-function creditChange(state, userId, amount) {
-  state.data.balances[userId] = changeBalance(state, userId) + amount;
-  state.changed();
+// Moves amount cents (negative to take) with a movement of the kind; callers check the balance.
+function creditChange(state, userId, amount, moneyType = 0) {
+  if (!amount) return;
+  if (!moveChange(state, userId, amount, moneyType)) {
+    // Past the ceiling or not whole cents: kept as the caller asked, recorded all the same.
+    const wallet = changeWallet(state, userId);
+    wallet.cents += amount;
+    state.changed();
+  }
 }
 
 function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
@@ -64,7 +68,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
   const packets = () => (data().redPackets ??= {});
   const transfers = () => (data().transfers ??= {});
   const balance = (userId) => changeBalance(state, userId);
-  const credit = (userId, amount) => creditChange(state, userId, amount);
+  const credit = (userId, amount, moneyType) => creditChange(state, userId, amount, moneyType);
 
   async function checkPayPassword(user, payPwd) {
     if (!user.payPwdHash) return fail(0, '请先设置支付密码');
@@ -92,7 +96,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
     if (p.status !== '0' || nowMs() - p.createTime < EXPIRY_MS) return;
     const left = p.shares.slice(p.grabs.length).reduce((a, b) => a + b, 0);
     p.status = '2';
-    if (left > 0) credit(p.fromId, left);
+    if (left > 0) credit(p.fromId, left, 7);
     state.changed();
   }
 
@@ -108,7 +112,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
   function expireTransfer(t) {
     if (t.status !== '1' || nowMs() - t.createTime < EXPIRY_MS) return;
     t.status = '3';
-    credit(t.fromId, t.amount);
+    credit(t.fromId, t.amount, 8);
     const now = String(nowMs());
     realtime.deliver(t.fromId, {
       msgId: newUuid(), messageType: '21', fromType: '1', fromId: String(t.destId), destId: String(t.fromId), devType: '0',
@@ -135,7 +139,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
       const sum = destType === '2' && type === '2' ? total * count : total;
       if (sum < count) return fail(0, '单个红包金额不能少于0.01元');
       if (sum > balance(user.id)) return fail(0, '余额不足');
-      credit(user.id, -sum);
+      credit(user.id, -sum, 3);
       const packet = {
         id: newUuid(), fromId: user.id, destId, destType, type, content, total: sum, createTime: nowMs(), status: '0',
         shares: type === '2' ? Array(count).fill(sum / count) : split(sum, count, true), grabs: [],
@@ -156,7 +160,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
       if (p.grabs.length >= p.shares.length) return fail(0, '红包已被领完', packetView(p));
       const amount = p.shares[p.grabs.length];
       p.grabs.push({ userId: user.id, amount, time: nowMs() });
-      credit(user.id, amount);
+      credit(user.id, amount, 4);
       if (p.grabs.length === p.shares.length) {
         p.status = '1';
         // The sender learns that the last share went (24), with the time it took.
@@ -188,7 +192,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
       const refused = await checkPayPassword(user, fields.payPwd);
       if (refused) return refused;
       if (amount > balance(user.id)) return fail(0, '余额不足');
-      credit(user.id, -amount);
+      credit(user.id, -amount, 5);
       const t = { id: newUuid(), fromId: user.id, destId, amount, msg: text(fields.msg).slice(0, MAX_TEXT), status: '1', createTime: nowMs(), confirmTime: 0 };
       transfers()[t.id] = t;
       state.changed();
@@ -214,7 +218,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
       if (t.status === '3') return fail(0, '转账已过期，款项已退回', transferView(t));
       t.status = '2';
       t.confirmTime = nowMs();
-      credit(user.id, t.amount);
+      credit(user.id, t.amount, 6);
       return ok(transferView(t));
     },
   };

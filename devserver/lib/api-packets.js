@@ -5,6 +5,7 @@ const { verifyPassword } = require('./passwords');
 const { newUuid, nowMs, text, idValue } = require('./util');
 const { coinWallet, changeCoins } = require('./api-wallet');
 const { cents, split, changeBalance, creditChange, EXPIRY_MS } = require('./api-chat');
+const { changeWallet } = require('./api-change');
 
 // Coin red packets (U币 "1", 通币 "2") sent with the pay password, their status and opening; the
 // change balance; payment and receipt codes and the payment that settles them.
@@ -194,11 +195,7 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       return ok({ data: grabView(p, grab) });
     },
 
-    async '/wallet/getBalance'({ req, fields }) {
-      const { user, refusal } = caller(req, fields);
-      if (refusal) return refusal;
-      return ok((changeBalance(state, user.id) / 100).toFixed(2));
-    },
+    // "/wallet/getBalance" is the change wallet's (api-change.js): the same one balance.
 
     '/transfer/createPayment': createCode('payment'),
     '/transfer/createReceipt': createCode('receipt'),
@@ -216,8 +213,8 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       const pwd = await payPasswordRefusal(user, fields.payPwd, false);
       if (pwd) return refused(pwd.message);
       if (amount > changeBalance(state, user.id)) return refused('余额不足');
-      creditChange(state, user.id, -amount);
-      creditChange(state, destId, amount);
+      creditChange(state, user.id, -amount, 5);
+      creditChange(state, destId, amount, 6);
       log(`payment from ${user.id} to ${destId}: ${(amount / 100).toFixed(2)}`);
       paymentNotice(39, user.id, destId, (amount / 100).toFixed(2));
       return { code: '1', data: { info: '付款成功', amount: (amount / 100).toFixed(2) }, message: 'success' };
@@ -234,8 +231,7 @@ function applyMoneyState(state, body) {
     if (c.tb !== undefined) wallet.tb = Number(c.tb);
   }
   for (const [id, yuan] of Object.entries(body.change ?? {})) {
-    const balances = (state.data.balances ??= {});
-    balances[String(id)] = Math.round(Number(yuan) * 100);
+    changeWallet(state, id).cents = Math.round(Number(yuan) * 100);
   }
   for (const [id, t] of Object.entries(body.transfers ?? {})) {
     const transfer = state.data.transfers?.[id];

@@ -7,6 +7,7 @@ const { Uploads } = require('./uploads');
 const { createApi } = require('./api');
 const { createPartnerApi, DEV_PARTNER_PAY_KEY } = require('./api-wallet');
 const { checkoutPage, payCodePng, CHECKOUT_PATH, PAY_CODE_PATH } = require('./api-change');
+const { createMapsApi } = require('./api-maps');
 const { createControl, sendRaw } = require('./control');
 const { avatarPng } = require('./avatars');
 const { HttpError, sendJson, sendBytes, parseRequest, parseCookies } = require('./http');
@@ -55,6 +56,7 @@ class DevServer {
     this.realtime = new Realtime({ state: this.state, log: this.log, ctx: this.ctx, kickDelayMs: this.options.kickDelayMs });
     this.api = createApi({ state: this.state, realtime: this.realtime, uploads: this.uploads, ctx: this.ctx, log: this.log });
     this.partner = createPartnerApi({ state: this.state, log: this.log, key: this.options.partnerPayKey });
+    this.maps = createMapsApi({ ctx: this.ctx, log: this.log });
     this.control = createControl({ state: this.state, realtime: this.realtime, ctx: this.ctx, log: this.log, settings: this.settings });
     this.httpServer = http.createServer((req, res) => this.onHttp(req, res));
     this.socketServer = http.createServer((req, res) => sendJson(res, 404, { error: 'not found' }));
@@ -88,9 +90,10 @@ class DevServer {
     try {
       if (path.startsWith('/_control/') && this.options.control) return await this.onControl(req, res, url);
       const partnerPath = this.partner.paths.includes(path);
+      const mapsPath = this.maps.paths.includes(path);
       let armed = null;
-      if (path.startsWith(`${CONTEXT}/`) || partnerPath) {
-        armed = this.control.takeFailNext(partnerPath ? path : path.slice(CONTEXT.length));
+      if (path.startsWith(`${CONTEXT}/`) || partnerPath || mapsPath) {
+        armed = this.control.takeFailNext(partnerPath || mapsPath ? path : path.slice(CONTEXT.length));
         if (armed && !armed.afterHandling) {
           this.log(`${req.method} ${path} -> armed reply ${armed.drop ? 'drop' : armed.status}`);
           return await sendRaw(req, res, armed);
@@ -110,6 +113,14 @@ class DevServer {
       if (req.method === 'GET' && path.startsWith(PAY_CODE_PATH)) {
         const png = payCodePng(path.slice(PAY_CODE_PATH.length));
         return png ? sendBytes(res, 200, png, 'image/png') : sendJson(res, 404, { code: 0, message: 'not found' });
+      }
+      // The map vendors' web services sit outside the context path too.
+      if (mapsPath) {
+        if (req.method !== 'GET') return sendJson(res, 405, { status: '0', info: 'method not allowed' });
+        const reply = this.maps.handle(path, url);
+        if (armed) return await sendRaw(req, res, armed);
+        if (reply.html !== undefined) return sendBytes(res, reply.status, Buffer.from(reply.html, 'utf8'), 'text/html; charset=utf-8');
+        return sendJson(res, 200, reply.body);
       }
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/files/`)) return this.serveUpload(res, path.slice(`${CONTEXT}/files/`.length));
       if (req.method === 'GET' && path.startsWith(`${CONTEXT}/static/avatars/`)) {

@@ -88,7 +88,7 @@ describe('positions, shake and nearby', () => {
     assert.equal(status.code, 1);
     assert.equal(status.data.located, true);
     assert.equal(status.data.latitude, '31.2');
-    const forged = await a.c.post('/geo/findNearby', { uid: partnerUid(a.userId, '0'.repeat(32)) });
+    const forged = await a.c.post('/geo/findNearby', { uid: partnerUid(a.userId, 'f'.repeat(32)) });
     assert.equal(String(forged.code), '0');
   });
 });

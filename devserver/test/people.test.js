@@ -61,7 +61,7 @@ describe('finding people', () => {
 
   it('refuses a uid that is not the partner key and the signed-in user', async () => {
     const a = await signedIn('demo01');
-    for (const uid of [uidOf(10002), uidOf(a.userId, '0'.repeat(32)), '', 'not base64 at all', String(a.userId)]) {
+    for (const uid of [uidOf(10002), uidOf(a.userId, 'f'.repeat(32)), '', 'not base64 at all', String(a.userId)]) {
       const imported = await a.c.post('/user/import', { uid, phones: '13800000002|x|no_nickName,' });
       assert.equal(imported.code, 0, uid);
       const referred = await a.c.post('/user/setrefer', { uid, mobile: '15500000000' });

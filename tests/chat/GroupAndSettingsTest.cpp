@@ -148,8 +148,8 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
     settle();
     auto* detail = dynamic_cast<TOGroupSituationViewController*>(navigation->topViewController());
     ASSERT_NE(detail, nullptr);
-    auto* names = dynamic_cast<Switch*>(findByName(QStringLiteral("groupShowNameSwitch")));
-    ASSERT_NE(names, nullptr);
+    Switch* names = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (names = dynamic_cast<Switch*>(findByName(QStringLiteral("groupShowNameSwitch")))) != nullptr; }, 5000));
     int refreshes = 0;
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"), [&](const Notification&) { ++refreshes; });

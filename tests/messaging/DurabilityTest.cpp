@@ -220,6 +220,8 @@ TEST(Durability, KilledInABurstKeepsEveryAcknowledgedMessageOnce)
     // Connected, the receiver gets the whole queue at once; it is killed in the middle of it.
     receiver->send("connect");
     ASSERT_TRUE(receiver->waitFor("midway", 60000)) << receiver->log().toStdString();
+    // Acknowledgements follow each stored slice; the kill comes once the server has seen some.
+    ASSERT_TRUE(waitUntil([&] { return pendingIds(server).size() < kBurst; }, 20000));
     receiver->kill();
     const int left = int(pendingIds(server).size());
     ASSERT_GT(left, 0) << "the burst ended before the kill; it proves nothing";

@@ -244,7 +244,8 @@ TEST_P(ForgottenSession, WithoutAWorkingRememberedPasswordEndsAtTheLoginPageWith
         EXPECT_EQ(m.socket(), nullptr);
         EXPECT_FALSE(m.isConnect());
         EXPECT_TRUE(defaults.stringForKey("token").isEmpty());
-        // Nothing keeps knocking.
+        // Nothing keeps knocking (an attempt already on its way when the page opened may still land).
+        testsupport::pump(500);
         const int refused = refusals();
         testsupport::pump(1000);
         EXPECT_EQ(refusals(), refused);

@@ -1,0 +1,213 @@
+#include "places/TOChoosePositionViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "places/LocationContent.h"
+#include "places/TOAddressDetailCellTableViewCell.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/kernel/Geometry.h"
+
+TOChoosePositionViewController::TOChoosePositionViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    m_topIndexPath = IndexPath::forRow(0, 0);
+}
+
+TOChoosePositionViewController::~TOChoosePositionViewController()
+{
+    if (m_locService) {
+        m_locService->stopUserLocationService();
+        m_locService->setDelegate(nullptr);
+    }
+    if (m_geoCodeSearch)
+        m_geoCodeSearch->setDelegate(nullptr);
+}
+
+void TOChoosePositionViewController::viewDidLoad()
+{
+    BaseTableViewController::viewDidLoad();
+    // The base's list is not part of this screen: the map and the own list are.
+    if (tableView())
+        tableView()->hide();
+    if (m_mapView)
+        m_mapView->raise();
+    if (m_placeTable)
+        m_placeTable->raise();
+}
+
+void TOChoosePositionViewController::creatUI()
+{
+    const double w = Geometry::bounds(view()).width();
+    const double h = Geometry::bounds(view()).height();
+    m_locService = new BaiduLocationService(this);
+    m_locService->setDelegate(this);
+    m_locService->setDesiredAccuracy(0.5);
+
+    m_mapView = new BaiduMapView(QRectF(0, 0, w, h - 200), view());
+    m_mapView->setMapType(BaiduMapView::MapType::Standard);
+    m_mapView->setUserTrackingMode(BaiduMapView::UserTrackingMode::Follow);
+    m_mapView->setShowsUserLocation(true);
+    m_mapView->setZoomLevel(14);
+    m_mapView->setUserInteractionEnabled(true);
+    m_mapView->onRegionChanged = [this](bool) { mapRegionDidChange(); };
+    m_mapView->onUserGesture = [this] { m_userMovedMap = true; };
+    m_mapView->show();
+    m_locService->startUserLocationService();
+
+    m_placeTable = new TableView(TableViewStyle::Plain, view());  // over the map, not clipped by it
+    m_placeTable->setObjectName(QStringLiteral("placeTable"));
+    Geometry::setFrame(m_placeTable, QRectF(0, 0.5 * h, w, 0.5 * h - 64));
+    m_placeTable->setDataSource(this);
+    m_placeTable->setDelegate(this);
+    m_placeTable->setTableFooterView(new QWidget);
+    m_placeTable->setSeparatorInset(QMarginsF());
+    m_placeTable->show();
+    m_placeTable->raise();
+
+    navigationItem()->setTitle(AppLocalizedString(QStringLiteral("选择位置")));
+    navigationItem()->setRightBarButtonItem(
+        creatButtonOnNavigationBarWithTitle(AppLocalizedString(QStringLiteral("确定")), QRectF(0, 0, 50, 30), 1));
+    Geometry::setBackgroundColor(view(), Qt::white);
+    m_topIndexPath = IndexPath::forRow(0, 0);
+}
+
+void TOChoosePositionViewController::viewWillAppear(bool animated)
+{
+    BaseTableViewController::viewWillAppear(animated);
+    if (m_mapView)
+        m_mapView->viewWillAppear();
+    if (m_geoCodeSearch)
+        m_geoCodeSearch->setDelegate(this);
+    if (m_locService)
+        m_locService->setDelegate(this);
+}
+
+void TOChoosePositionViewController::viewWillDisappear(bool animated)
+{
+    BaseTableViewController::viewWillDisappear(animated);
+    if (m_mapView)
+        m_mapView->viewWillDisappear();
+    if (m_geoCodeSearch)
+        m_geoCodeSearch->setDelegate(nullptr);
+    if (m_locService)
+        m_locService->setDelegate(nullptr);
+}
+
+void TOChoosePositionViewController::didUpdateUserHeading(const BaiduUserLocation& userLocation)
+{
+    if (!m_mapView)
+        return;
+    m_mapView->updateLocationData(userLocation);
+    // Back to the phone only until the user moves the map himself.
+    if (!m_userMovedMap)
+        m_mapView->setCenterCoordinate({userLocation.location.latitude, userLocation.location.longitude});
+}
+
+void TOChoosePositionViewController::didUpdateUserLocation(const BaiduUserLocation& userLocation)
+{
+    if (m_mapView)
+        m_mapView->updateLocationData(userLocation);
+}
+
+void TOChoosePositionViewController::mapRegionDidChange()
+{
+    if (!m_mapView)
+        return;
+    if (!m_geoCodeSearch) {
+        m_geoCodeSearch = new BaiduGeoCodeSearch(this);
+        m_geoCodeSearch->setDelegate(this);
+    }
+    m_reverseGeoCodeOption.reverseGeoPoint = m_mapView->convertPointToCoordinate(m_mapView->centerPoint());
+    m_geoCodeSearch->reverseGeoCode(m_reverseGeoCodeOption);
+}
+
+void TOChoosePositionViewController::onGetReverseGeoCodeResult(BaiduGeoCodeSearch&,
+                                                               const BaiduReverseGeoCodeResult& result, int error)
+{
+    ++m_answers;
+    if (error != BaiduGeoCodeSearch::kErrorNone)
+        return;
+    m_addArray.clear();
+    m_addPoiInfoArray.clear();
+    for (const BaiduPoiInfo& poi : result.poiList) {
+        m_addArray.append(TOPlaceModel{poi.name, poi.address});
+        m_addPoiInfoArray.append(PoiInfo{poi.name, poi.address, poi.pt});
+    }
+    // A choice made on the old list is no longer shown, so it is dropped.
+    m_isSelect = false;
+    m_topIndexPath = IndexPath::forRow(0, 0);
+    if (m_placeTable)
+        m_placeTable->reloadData();
+}
+
+int TOChoosePositionViewController::numberOfSectionsInTableView(TableView* tableView)
+{
+    return tableView == m_placeTable ? 1 : BaseTableViewController::numberOfSectionsInTableView(tableView);
+}
+
+int TOChoosePositionViewController::tableViewNumberOfRowsInSection(TableView* tableView, int)
+{
+    return tableView == m_placeTable ? int(m_addArray.size()) : 0;
+}
+
+double TOChoosePositionViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return 50;
+}
+
+TableViewCell* TOChoosePositionViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
+                                                                              const IndexPath& indexPath)
+{
+    auto* cell = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->dequeueReusableCell(QStringLiteral("cellID")));
+    if (!cell) {
+        cell = new TOAddressDetailCellTableViewCell(QStringLiteral("cellID"));
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    }
+    if (indexPath.row >= 0 && indexPath.row < m_addArray.size()) {
+        cell->setPlace(m_addArray.at(indexPath.row));
+        cell->showMark(m_isSelect && indexPath.row == m_topIndexPath.row);
+    }
+    return cell;
+}
+
+void TOChoosePositionViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
+                                                                               const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF());
+    cell->setLayoutMargins(QMarginsF());
+}
+
+void TOChoosePositionViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    if (tableView != m_placeTable || indexPath.row < 0 || indexPath.row >= m_addPoiInfoArray.size())
+        return;
+    m_isSelect = true;
+    if (auto* previous = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->cellForRowAtIndexPath(m_topIndexPath)))
+        previous->showMark(false);
+    m_currectIndexPath = indexPath;
+    auto* cell = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->cellForRowAtIndexPath(indexPath));
+    if (cell)
+        cell->showMark(true);
+    m_selectPoiInfo = m_addPoiInfoArray.at(indexPath.row);
+    m_loactionText = m_addArray.at(indexPath.row).name;
+    if (cell)
+        cell->setSelectionStyle(TableViewCellSelectionStyle::Default);
+    m_topIndexPath = indexPath;
+}
+
+void TOChoosePositionViewController::tapRightNavigationBar(Button*)
+{
+    if (!m_isSelect) {
+        if (m_addArray.isEmpty() || m_addPoiInfoArray.isEmpty())
+            return;
+        m_selectPoiInfo = m_addPoiInfoArray.first();
+        m_loactionText = m_addArray.first().name;
+    }
+    if (m_returnloactionBlock)
+        m_returnloactionBlock(m_selectPoiInfo);
+    if (m_isNeedSnapshot) {
+        const QImage snapshot = m_mapView ? m_mapView->takeSnapshot() : QImage();
+        const QString content = LocationContent::write(m_selectPoiInfo.address, m_selectPoiInfo.pt, {}, false);
+        if (m_returnLocationWithSnapshotBlock)
+            m_returnLocationWithSnapshotBlock(content, snapshot);
+    }
+    popViewController();
+}

@@ -1,0 +1,83 @@
+#include "PlacesFixture.h"
+
+#include "app/JSON.h"
+#include "places/TOAddressDetailCellTableViewCell.h"
+#include "places/TOChoosePositionViewController.h"
+#include "platform/ui/kernel/Geometry.h"
+
+using namespace testsupport;
+
+class BaiduPicker : public PlacesTest {};
+
+TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndStopsFollowingOncePanned)
+{
+    placePhone(22.5434, 114.0595);
+    auto* picker = new TOChoosePositionViewController;
+    picker->setIsNeedSnapshot(true);
+    QString json;
+    QImage snapshot;
+    picker->returnLocationTextWithSnapshot([&](const QString& text, const QImage& image) {
+        json = text;
+        snapshot = image;
+    });
+    navigation->pushViewController(picker, true);
+    ASSERT_TRUE(waitUntil([&] { return !picker->addArray().isEmpty(); }, 8000));
+    settle();
+    EXPECT_EQ(picker->addArray().first().name, QStringLiteral("市民中心"));
+    EXPECT_EQ(picker->addArray().first().address, QStringLiteral("福中三路"));
+    EXPECT_EQ(picker->mapView()->zoomLevel(), 14);
+
+    // Pan away; the next heading update leaves the map where the user put it.
+    const QPointF mid = Geometry::convertPoint(picker->mapView()->centerPoint(), picker->mapView(), nullptr) - QPointF(0, 100);
+    const int answersBefore = picker->answerCount();
+    swipe(mid, mid + QPointF(-120, 40), 300, 12);
+    ASSERT_TRUE(waitUntil([&] { return picker->answerCount() > answersBefore; }, 8000));
+    settle();
+    const MapCoordinate panned = picker->mapView()->centerCoordinate();
+    EXPECT_GT(std::abs(panned.longitude - 114.0595), 0.001);
+    LocationManager::setSimulatedPosition(22.5435, 114.0596);
+    ASSERT_TRUE(waitUntil([&] { return picker->mapView()->userLocation()->latitude == 22.5435; }));
+    pump(200);
+    settle();
+    EXPECT_EQ(picker->mapView()->centerCoordinate(), panned);
+
+    // Tapping a second row moves the mark.
+    auto cellAt = [&](int row) {
+        return dynamic_cast<TOAddressDetailCellTableViewCell*>(picker->placeTableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    };
+    tap(cellAt(0));
+    tap(cellAt(1));
+    settle();
+    EXPECT_FALSE(cellAt(0)->showsSelectedMark());
+    EXPECT_TRUE(cellAt(1)->showsSelectedMark());
+    screenshot(QStringLiteral("places-baidu-picker"));
+    const PoiInfo chosen = picker->addPoiInfoArray().at(1);
+    const QSize mapSize = (Geometry::frame(picker->mapView()).size() * 2).toSize();
+    tap(findByText(QStringLiteral("确定")));
+    settle();
+    const QVariantMap content = JSON::objectFromJSONString(json).toMap();
+    EXPECT_EQ(content.keys(), (QStringList{QStringLiteral("addr"), QStringLiteral("lat"), QStringLiteral("lut")}));
+    EXPECT_EQ(content.value(QStringLiteral("addr")).toString(), chosen.address);
+    EXPECT_EQ(content.value(QStringLiteral("lat")).toString(), QString::asprintf("%f", chosen.pt.latitude));
+    EXPECT_EQ(snapshot.size(), mapSize);
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(BaiduPicker, AnErrorAnswerLeavesTheListAndAnEmptyListConfirmsNothing)
+{
+    denyLocation();
+    s_server->control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                     {{QStringLiteral("path"), QStringLiteral("/maps/regeo")}, {QStringLiteral("status"), 500}});
+    auto* picker = new TOChoosePositionViewController;
+    int calls = 0;
+    picker->returnLocationText([&](const PoiInfo&) { ++calls; });
+    navigation->pushViewController(picker, true);
+    ASSERT_TRUE(waitUntil([&] { return picker->answerCount() > 0; }, 8000));
+    settle();
+    EXPECT_TRUE(picker->addArray().isEmpty());
+    tap(findByText(QStringLiteral("确定")));
+    settle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(navigation->topViewController(), picker);
+    screenshot(QStringLiteral("places-baidu-picker-empty"));
+}

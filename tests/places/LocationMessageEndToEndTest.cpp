@@ -1,0 +1,304 @@
+// A location message between two clients on the local server: this process is A, who picks a
+// place and sends it; a second run of this binary (driven over its standard input and output)
+// is B, who receives it, stores it and opens it.
+#include "DevServer.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/JSON.h"
+#include "messaging/TOChatMessageManager.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "places/GaoDeNewLocationViewController.h"
+#include "places/LocationContent.h"
+#include "places/TOShowUserLocationViewController.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "platform/sdk/LocationManager.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Label.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr char kPlacesPeerVariable[] = "TAVRENDO_PLACES_PEER";
+const QString kPlacesPrefix = QStringLiteral("PLACES ");
+
+bool placesSignIn(const QString& mobile)
+{
+    bool done = false;
+    int result = 0;
+    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
+        result = r;
+        done = true;
+    });
+    return waitUntil([&] { return done; }, 15000) && result == 1;
+}
+
+bool placesConnect()
+{
+    auto& socket = TOSocketManager::sharedInstance();
+    socket.connect();
+    return waitUntil([&] { return socket.isConnect(); }, 10000);
+}
+
+void placesReport(const QString& kind, const QVariantMap& value = {})
+{
+    const QByteArray line = (kPlacesPrefix + kind + QLatin1Char(' ')).toUtf8() + Values::toJson(value);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// B opens a stored location message as the chat screen does and taps "导航".
+void placesViewStored(const QString& msgId, QList<QUrl>& opened)
+{
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+    if (rows.isEmpty()) {
+        placesReport(QStringLiteral("viewed"));
+        return;
+    }
+    auto* root = new ViewController;
+    auto* navigation = new NavigationController(root);
+    showInWindow(navigation);
+    settle();
+    auto* viewer = new TOShowUserLocationViewController;
+    viewer->setJsonStr(rows.first()->content);
+    navigation->pushViewController(viewer, true);
+    settle();
+    waitUntil([&] { return viewer->mapView() && viewer->mapView()->userLocation().has_value(); });
+    settle();
+    screenshot(QStringLiteral("places-e2e-viewer-b"));
+    auto* address = dynamic_cast<Label*>(findByName(QStringLiteral("locationAddress")));
+    opened.clear();
+    tap(findByName(QStringLiteral("navigateButton")));
+    waitUntil([&] { return !opened.isEmpty(); }, 10000);
+    const MapCoordinate pin = viewer->annotation() ? viewer->annotation()->coordinate : MapCoordinate{};
+    placesReport(QStringLiteral("viewed"),
+                 {{QStringLiteral("type"), rows.first()->messageType},
+                  {QStringLiteral("pinLat"), LocationContent::number(pin.latitude)},
+                  {QStringLiteral("pinLut"), LocationContent::number(pin.longitude)},
+                  {QStringLiteral("title"), viewer->annotation() ? viewer->annotation()->title : QString()},
+                  {QStringLiteral("panel"), address ? address->text() : QString()},
+                  {QStringLiteral("url"), opened.isEmpty() ? QString() : opened.first().toString()}});
+}
+
+class PlacesPeer final {
+public:
+    bool start(const DevServer& server, const QString& mobile)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kPlacesPeerVariable), mobile);
+        env.insert(QStringLiteral("TAVRENDO_PLACES_API"), server.baseUrl());
+        env.insert(QStringLiteral("TAVRENDO_PLACES_SOCKET"), QString::number(server.socketPort()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(env);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                         [this] { m_log += m_process.readAllStandardError(); });
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=LocationMessagePeer.DISABLED_Serve"),
+                         QStringLiteral("--gtest_also_run_disabled_tests")});
+        return m_process.waitForStarted(10000) && waitFor(QStringLiteral("ready"), 30000).has_value();
+    }
+    ~PlacesPeer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+        }
+    }
+    std::optional<QVariantMap> ask(const QString& command, const QString& kind, int timeoutMs = 15000)
+    {
+        m_process.write(command.toUtf8() + '\n');
+        return waitFor(kind, timeoutMs);
+    }
+    std::optional<QVariantMap> waitFor(const QString& kind, int timeoutMs, const QString& msgId = {})
+    {
+        std::optional<QVariantMap> found;
+        waitUntil([&] {
+            for (int i = 0; i < m_reports.size(); ++i) {
+                if (m_reports[i].first == kind
+                    && (msgId.isEmpty() || m_reports[i].second.value(QStringLiteral("msgId")).toString() == msgId)) {
+                    found = m_reports.takeAt(i).second;
+                    return true;
+                }
+            }
+            return false;
+        }, timeoutMs);
+        return found;
+    }
+    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
+
+private:
+    void read()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        int end;
+        while ((end = m_buffer.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(m_buffer.left(end));
+            m_buffer.remove(0, end + 1);
+            if (line.startsWith(kPlacesPrefix)) {
+                const QString rest = line.mid(kPlacesPrefix.size());
+                m_reports.append({rest.section(QLatin1Char(' '), 0, 0),
+                                  Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8()).toMap()});
+            }
+        }
+    }
+    QProcess m_process;
+    QByteArray m_buffer;
+    QByteArray m_log;
+    QList<QPair<QString, QVariantMap>> m_reports;
+};
+
+}  // namespace
+
+// B's side; runs only inside the process that the end-to-end test starts.
+TEST(LocationMessagePeer, DISABLED_Serve)
+{
+    const QString mobile = qEnvironmentVariable(kPlacesPeerVariable);
+    if (mobile.isEmpty())
+        GTEST_SKIP() << "runs as the peer of the location message test only";
+    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_PLACES_API"));
+    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_PLACES_SOCKET"));
+    // B stands somewhere else than A, with the permission given.
+    LocationManager::setSimulatedPosition(31.2000, 121.4400);
+    LocationManager().requestWhenInUseAuthorization();
+    QList<QUrl> opened;
+    AppDelegate::sharedInstance().setUrlOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    ASSERT_TRUE(placesSignIn(mobile));
+    ASSERT_TRUE(placesConnect());
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                                                    [](const Notification& n) {
+                                                        placesReport(QStringLiteral("acquired"), n.object.toMap());
+                                                    });
+    bool quit = false;
+    QByteArray pending;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
+        char chunk[1024];
+        const auto n = ::read(0, chunk, sizeof chunk);
+        if (n <= 0) {
+            quit = true;
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(chunk, int(n));
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (line.startsWith(QLatin1String("view ")))
+                placesViewStored(line.mid(5), opened);
+            else if (line == QLatin1String("quit"))
+                quit = true;
+        }
+    });
+    placesReport(QStringLiteral("ready"));
+    waitUntil([&] { return quit; }, 300000);
+    TOSocketManager::sharedInstance().disconnect();
+}
+
+TEST(LocationMessage, PickedSentReceivedAndOpenedWithARouteFromTheReceiver)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    server.applyToConfig();
+    PlacesPeer peer;
+    ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"))) << peer.log().toStdString();
+    ASSERT_TRUE(placesSignIn(QStringLiteral("13800000001")));
+    ASSERT_TRUE(placesConnect()) << server.log().toStdString();
+    LocationManager::resetAuthorization();
+    LocationManager::setSimulatedPosition(31.2317, 121.4753);
+    LocationManager().requestWhenInUseAuthorization();
+
+    // A opens the picker as the chat's tool panel does: the snapshot goes up, the content gets
+    // its "url" and goes out as a message of type 29.
+    auto* root = new ViewController;
+    auto* navigation = new NavigationController(root);
+    showInWindow(navigation);
+    settle();
+    TOChatMessageManager engine(QStringLiteral("10002"), QStringLiteral("1"));
+    QString picked;
+    QImage snapshot;
+    std::shared_ptr<TOMessageModel> sent;
+    bool ended = false;
+    auto* picker = new GaoDeNewLocationViewController;
+    picker->setIsNeedSnapshot(true);
+    picker->returnLocationTextWithSnapshot([&](const QString& json, const QImage& image) {
+        picked = json;
+        snapshot = image;
+        TOBusinessManager::upLoadImageWithImage(image, [&, json](int result, const QVariant& data) {
+            QVariant urls = Values::isMap(data) ? data.toMap().value(QStringLiteral("data")) : data;
+            const QString url = Values::isList(urls) ? Values::string(urls.toList().value(0)) : urls.toString();
+            ASSERT_EQ(result, 1);
+            ASSERT_FALSE(url.isEmpty());
+            sent = engine.creatMessageMdodelWithmessageType(29, LocationContent::withUrl(json, url), nullptr,
+                                                            [&](const std::shared_ptr<TOMessageModel>&) { ended = true; });
+        });
+    });
+    navigation->pushViewController(picker, true);
+    ASSERT_TRUE(waitUntil([&] { return !picker->addArray().isEmpty(); }, 8000));
+    settle();
+    const int answers = picker->answerCount();
+    const QPointF mid = Geometry::convertPoint(picker->mapView()->centerPoint(), picker->mapView(), nullptr);
+    swipe(mid, mid + QPointF(80, 60), 300, 12);
+    ASSERT_TRUE(waitUntil([&] { return picker->answerCount() > answers && !picker->addArray().isEmpty(); }, 8000));
+    settle();
+    tap(picker->placeTableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    settle();
+    const PoiInfo chosen = picker->addPoiInfoArray().at(1);
+    screenshot(QStringLiteral("places-e2e-picker-a"));
+    tap(findByText(QStringLiteral("确定")));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 15000));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->sendStatus, 1);
+    snapshot.save(QDir(screensDir()).filePath(QStringLiteral("places-e2e-snapshot.png")));
+    const LocationContent::Fields content = LocationContent::read(sent->content);
+    EXPECT_EQ(content.addr, chosen.address);
+    EXPECT_EQ(LocationContent::number(content.lat), LocationContent::number(chosen.pt.latitude));
+    EXPECT_TRUE(content.url.startsWith(server.baseUrl()));
+    ASSERT_TRUE(content.origin);
+    EXPECT_EQ(LocationContent::number(content.origin->latitude), QStringLiteral("31.231700"));
+
+    // B has it stored and opens it: the pin on the place, the name in the panel, the route from B.
+    ASSERT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, sent->msgId)) << peer.log().toStdString();
+    const std::optional<QVariantMap> viewed = peer.ask(QStringLiteral("view ") + sent->msgId, QStringLiteral("viewed"), 20000);
+    ASSERT_TRUE(viewed) << peer.log().toStdString();
+    EXPECT_EQ(viewed->value(QStringLiteral("type")).toString(), QStringLiteral("29"));
+    EXPECT_EQ(viewed->value(QStringLiteral("pinLat")).toString(), LocationContent::number(chosen.pt.latitude));
+    EXPECT_EQ(viewed->value(QStringLiteral("pinLut")).toString(), LocationContent::number(chosen.pt.longitude));
+    EXPECT_EQ(viewed->value(QStringLiteral("title")).toString(), chosen.address);
+    EXPECT_EQ(viewed->value(QStringLiteral("panel")).toString(), chosen.address);
+    const QUrl link(viewed->value(QStringLiteral("url")).toString());
+    EXPECT_EQ(link.path(), QStringLiteral("/maps/navi"));
+    EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded), QStringLiteral("31.2,121.44"));
+    EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("dest"), QUrl::FullyDecoded),
+              QString::number(chosen.pt.latitude, 'g', QLocale::FloatingPointShortest) + QLatin1Char(',') + QString::number(chosen.pt.longitude, 'g', QLocale::FloatingPointShortest));
+    TOSocketManager::sharedInstance().disconnect();
+    LocationManager::clearSimulatedPosition();
+    LocationManager::resetAuthorization();
+}
