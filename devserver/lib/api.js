@@ -12,6 +12,7 @@ const { createFriendsApi } = require('./api-friends');
 const { createWalletApi } = require('./api-wallet');
 const { createPeopleApi } = require('./api-people');
 const { createGroupsApi } = require('./api-groups');
+const { createGroupSearchApi } = require('./api-groupsearch');
 // moments
 const { createMomentsApi } = require('./api-moments');
 const { createPacketsApi } = require('./api-packets');
@@ -338,6 +339,8 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   // Change wallet (零钱); it wraps the pay-password check above.
   Object.assign(handlers, createChangeApi({ state, log, ok, fail, requireUser, handlers }));
   Object.assign(handlers, createProfileApi({ state, ctx, uploads, ok, fail, requireUser }));
+  // Group search and joining; wraps the friend request and the member list above.
+  Object.assign(handlers, createGroupSearchApi({ state, realtime, ctx, log, ok, fail, requireUser, handlers }));
   return { handle, paths: Object.keys(handlers) };
 }
 

@@ -1,0 +1,93 @@
+// The group manager picker over a 2 000-member group (Chinese, Latin, digit and emoji names, first
+// letters through ICU transliteration): from the member records to the first drawn frame (sections,
+// rows and role labels). Target: under 100 ms.
+#include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
+#include "app/RCDNavigationViewController.h"
+#include "groups/TOGroupAllInfoModel.h"
+#include "groups/TOInitiateGroupViewController.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kManagerPickerMembers = 2000;
+
+QString memberName(int i)
+{
+    static const QStringList chinese{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
+                                     QStringLiteral("赵磊"), QStringLiteral("陈静"), QStringLiteral("周杰")};
+    static const QStringList latin{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("carol"),
+                                   QStringLiteral("Zed"), QStringLiteral("mike")};
+    switch (i % 4) {
+    case 0: return chinese.at(i % chinese.size()) + QString::number(i);
+    case 1: return latin.at(i % latin.size()) + QString::number(i);
+    case 2: return QString::number(i) + QStringLiteral("号");
+    default: return QStringLiteral("😀") + QString::number(i);
+    }
+}
+
+QList<std::shared_ptr<TOGroupAllInfoModel>> members()
+{
+    QList<std::shared_ptr<TOGroupAllInfoModel>> list;
+    for (int i = 0; i < kManagerPickerMembers; ++i) {
+        auto member = std::make_shared<TOGroupAllInfoModel>();
+        member->user_id = 100000 + i;
+        member->name = memberName(i);
+        member->role = i == 0 ? 4 : (i < 3 ? 2 : 1);
+        list.append(member);
+    }
+    return list;
+}
+
+void BM_ManagerPicker_DataToFirstFrame(benchmark::State& state)
+{
+    const auto group = members();
+    for (auto _ : state) {
+        auto* picker = new TOInitiateGroupViewController;
+        picker->identifyString = AppLocalizedString(QStringLiteral("设置群管理"));
+        picker->groupMessage = group;
+        auto window = std::make_unique<Window>();
+        window->setRootViewController(new RCDNavigationViewController(picker));
+        window->makeKeyAndVisible();
+        QWidget* view = picker->view();
+        picker->assignmentTableView()->layoutIfNeeded();
+        QImage frame(750, 1334, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(2);
+        view->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        state.counters["sections"] = double(picker->assionArray().size());
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ManagerPicker_DataToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Animation::setEnabled(false);
+    QTemporaryDir home;
+    Sandbox::setHome(home.path());
+    AppDelegate::installIntegrations();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

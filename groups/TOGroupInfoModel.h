@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// A group summary.
+class TOGroupInfoModel final {
+public:
+    QString groupHeadImg;
+    QString groupId;
+    QString groupName;
+};

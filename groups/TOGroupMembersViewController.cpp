@@ -1,0 +1,230 @@
+#include "groups/TOGroupMembersViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "contacts/TODetailViewController.h"
+#include "contacts/TOGroupMembersTableViewCell.h"
+#include "groups/TOGroupAllInfoModel.h"
+#include "groups/TONameStringModel.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Responder.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/text/TextField.h"
+
+#include <QUrl>
+
+namespace {
+const QString kMembersScreenCellId = QStringLiteral("cell");
+const QColor kMembersScreenGreen(64, 194, 46);
+}  // namespace
+
+TOGroupMembersViewController::TOGroupMembersViewController(QObject* parent) : ViewController(parent) {}
+
+void TOGroupMembersViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    Geometry::setBackgroundColor(view(), Qt::white);
+    m_dateArray.clear();
+    m_searchArray.clear();
+    settingToNavigation();
+    traverseArray();
+    creatTableview();
+    createMessageSearchBar();
+}
+
+void TOGroupMembersViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    updateStatusBar();
+}
+
+void TOGroupMembersViewController::settingToNavigation()
+{
+    if (isValue) {
+        setTitle(AppLocalizedString(QStringLiteral("选择新群主")));
+        return;
+    }
+    setTitle(QStringLiteral("%1 (%2)").arg(AppLocalizedString(QStringLiteral("群成员"))).arg(nameArray.size()));
+    auto* add = new BarButtonItem(AppLocalizedString(QStringLiteral("添加")), BarButtonItem::Style::Plain,
+                                  [this](BarButtonItem&) { clickToAdd(); });
+    add->setObjectName(QStringLiteral("groupMembersAdd"));
+    add->setTintColor(kMembersScreenGreen);
+    navigationItem()->setRightBarButtonItem(add);
+}
+
+void TOGroupMembersViewController::traverseArray()
+{
+    for (qsizetype i = 0; i < nameArray.size(); ++i) {
+        auto row = std::make_shared<TONameStringModel>();
+        row->namestring = nameArray.at(i);
+        row->hearImageString = hearImageArray.value(i);
+        m_searchArray.append(row);
+    }
+}
+
+void TOGroupMembersViewController::creatTableview()
+{
+    m_table = new TableView(TableViewStyle::Plain, view());
+    m_table->setObjectName(QStringLiteral("groupMembersTable"));
+    Geometry::setFrame(m_table, Geometry::bounds(view()));
+    Geometry::setBackgroundColor(m_table, Qt::white);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->registerCellFactory(kMembersScreenCellId, [] { return new TOGroupMembersTableViewCell(kMembersScreenCellId); });
+    auto* footer = new QWidget;
+    Geometry::setBackgroundColor(footer, Qt::white);
+    m_table->setTableFooterView(footer);
+}
+
+void TOGroupMembersViewController::createMessageSearchBar()
+{
+    m_searchBar = new SearchBar;
+    m_searchBar->setObjectName(QStringLiteral("groupMembersSearchBar"));
+    Geometry::setFrame(m_searchBar, QRectF(0, 0, Screen::bounds().width(), 44));
+    m_searchBar->searchField()->setKeyboardType(KeyInput::KeyboardType::Default);
+    m_searchBar->setPlaceholder(AppLocalizedString(QStringLiteral("搜索")));
+    m_table->setTableHeaderView(m_searchBar);
+    m_display = new SearchDisplayController(m_searchBar, this);
+    m_display->setSearchBarDelegate(this);
+    m_display->setDelegate(this);
+    m_display->setSearchResultsDataSource(this);
+    m_display->setSearchResultsDelegate(this);
+    m_display->searchResultsTableView()->setShowsVerticalScrollIndicator(false);
+}
+
+void TOGroupMembersViewController::reloadTableView()
+{
+    if (m_table)
+        m_table->reloadData();
+}
+
+int TOGroupMembersViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 1;
+}
+
+int TOGroupMembersViewController::tableViewNumberOfRowsInSection(TableView* tableView, int)
+{
+    const bool results = tableView != m_table;
+    if (isValue)
+        return int(results ? m_updateGroupArray.size() : originalArray.size());
+    return int(results ? m_dateArray.size() : m_searchArray.size());
+}
+
+TableViewCell* TOGroupMembersViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
+                                                                            const IndexPath& indexPath)
+{
+    auto* cell = dynamic_cast<TOGroupMembersTableViewCell*>(tableView->dequeueReusableCell(kMembersScreenCellId));
+    if (!cell)
+        cell = new TOGroupMembersTableViewCell(kMembersScreenCellId);
+    const bool results = tableView != m_table;
+    if (isValue) {
+        const auto member = (results ? m_updateGroupArray : originalArray).value(indexPath.row);
+        if (member) {
+            cell->hearImage()->setImageWithURL(QUrl(member->head_img), Images::named(QStringLiteral("my_placeholder_image")));
+            cell->nameLable()->setText(member->name);
+        }
+    } else {
+        const auto row = (results ? m_dateArray : m_searchArray).value(indexPath.row);
+        if (row) {
+            // An image name that names no resource leaves the picture empty.
+            cell->hearImage()->setImage(Images::named(row->hearImageString));
+            cell->nameLable()->setText(row->namestring);
+        }
+    }
+    return cell;
+}
+
+double TOGroupMembersViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return 44;
+}
+
+void TOGroupMembersViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    if (!isValue) {
+        // The member rows carry no user id, and a person page without one shows nobody: open nothing.
+        return;
+    }
+    const bool results = tableView != m_table;
+    const auto member = (results ? m_updateGroupArray : originalArray).value(indexPath.row);
+    if (!member)
+        return;
+    m_groupRow = indexPath.row;
+    const QString message = QStringLiteral("确认选择%1为新群主，你将自动放弃群主身份").arg(member->name);
+    QPointer<TOGroupMembersViewController> self(this);
+    Dispatch::asyncMain([self, message] {
+        if (!self)
+            return;
+        auto* alert = new AlertView(QString(), message, self, AppLocalizedString(QStringLiteral("取消")),
+                                    {AppLocalizedString(QStringLiteral("确定"))});
+        alert->show();
+    });
+}
+
+void TOGroupMembersViewController::searchBarTextDidBeginEditing(SearchBar* searchBar)
+{
+    updateStatusBar();
+    searchBar->setShowsCancelButton(true, true);
+    if (Button* cancel = searchBar->cancelButton()) {
+        cancel->setEnabled(true);
+        cancel->setTitle(AppLocalizedString(QStringLiteral("取消")));
+    }
+}
+
+void TOGroupMembersViewController::searchBarCancelButtonClicked(SearchBar*)
+{
+    updateStatusBar();
+}
+
+bool TOGroupMembersViewController::searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController*,
+                                                                                          const QString& searchString)
+{
+    // An empty text matches nothing.
+    if (isValue) {
+        m_updateGroupArray.clear();
+        if (!searchString.isEmpty()) {
+            for (const auto& member : std::as_const(originalArray)) {
+                if (member && member->name.contains(searchString, Qt::CaseSensitive))
+                    m_updateGroupArray.append(member);
+            }
+        }
+    } else {
+        m_dateArray.clear();
+        if (!searchString.isEmpty()) {
+            for (const auto& row : std::as_const(m_searchArray)) {
+                if (row->namestring.contains(searchString, Qt::CaseSensitive))
+                    m_dateArray.append(row);
+            }
+        }
+    }
+    return true;
+}
+
+void TOGroupMembersViewController::searchDisplayControllerWillBeginSearch(SearchDisplayController*)
+{
+    Dispatch::asyncMain([self = QPointer<TOGroupMembersViewController>(this)] {
+        if (self)
+            self->updateStatusBar();
+    });
+}
+
+void TOGroupMembersViewController::searchDisplayControllerDidEndSearch(SearchDisplayController*)
+{
+    updateStatusBar();
+}
+
+void TOGroupMembersViewController::updateStatusBar()
+{
+    if (!Screen::exists())
+        return;
+    const bool active = m_display && m_display->isActive();
+    Screen::main().setStatusBarStyle(active ? Screen::StatusBarStyle::Default : Screen::StatusBarStyle::LightContent);
+}

@@ -1,0 +1,7 @@
+#include "groups/TOGroupModelManager.h"
+
+TOGroupModelManager& TOGroupModelManager::sharedInstance()
+{
+    static TOGroupModelManager instance;
+    return instance;
+}
