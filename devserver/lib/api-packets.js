@@ -37,6 +37,38 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
   const packets = () => (state.data.coinPackets ??= {});
   const codes = () => (state.data.payCodes ??= {});
 
+  // A request carrying an "idempotencyKey" runs once per user and path: a repeat (also one that
+  // arrives while the first still runs) gets the first reply and moves nothing.
+  const KEPT_REPLIES = 200;
+  const running = new Map();
+  const keptReplies = () => (state.data.idempotentReplies ??= {});
+  async function once(path, user, fields, run) {
+    const key = text(fields.idempotencyKey);
+    if (!key) return run();
+    if (key.length > 64) return fail(0, '参数错误');
+    const slot = `${user.id}|${path}|${key}`;
+    const kept = keptReplies();
+    if (kept[slot]) return kept[slot].reply;
+    if (running.has(slot)) return running.get(slot);
+    const work = (async () => {
+      try {
+        const reply = await run();
+        kept[slot] = { reply, time: nowMs() };
+        const slots = Object.keys(kept);
+        if (slots.length > KEPT_REPLIES) {
+          slots.sort((x, y) => kept[x].time - kept[y].time);
+          for (const old of slots.slice(0, slots.length - KEPT_REPLIES)) delete kept[old];
+        }
+        state.changed();
+        return reply;
+      } finally {
+        running.delete(slot);
+      }
+    })();
+    running.set(slot, work);
+    return work;
+  }
+
   // The caller: the session of the lytoken when one is sent, else the session cookie.
   function caller(req, fields) {
     const token = text(fields.lytoken) || text(fields.lyToken);
@@ -125,7 +157,7 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     };
   }
 
-  return {
+  const api = {
     async '/chat/sendUTRedPacket'({ req, fields }) {
       const { user, refusal } = caller(req, fields);
       if (refusal) return refusal;
@@ -223,6 +255,16 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       return { code: '1', data: { info: '付款成功', amount: (amount / 100).toFixed(2) }, message: 'success' };
     },
   };
+
+  for (const path of ['/chat/sendUTRedPacket', '/transfer/postPayment']) {
+    const run = api[path];
+    api[path] = async (args) => {
+      const { user, refusal } = caller(args.req, args.fields);
+      if (refusal) return refusal;
+      return once(path, user, args.fields, () => run(args));
+    };
+  }
+  return api;
 }
 
 // Control of the money state for tests: {coins: {userId: {ub, tb}}, change: {userId: yuan},
