@@ -76,10 +76,11 @@ void TORedPacketDetailViewController::headerViewPushHBRecord()
 
 void TORedPacketDetailViewController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex)
 {
-    if (buttonIndex == sheet.cancelButtonIndex() || buttonIndex < 0 || buttonIndex > 1)
+    const int recordType = buttonIndex - sheet.firstOtherButtonIndex();
+    if (buttonIndex == sheet.cancelButtonIndex() || recordType < 0 || recordType > 1)
         return;
     auto* records = new TORedPacketRecordViewController;
-    records->setRecordType(buttonIndex);
+    records->setRecordType(recordType);
     if (navigationController())
         navigationController()->pushViewController(records, true);
 }

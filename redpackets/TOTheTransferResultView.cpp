@@ -1,6 +1,7 @@
 #include "redpackets/TOTheTransferResultView.h"
 
 #include "app/AppLocalizedString.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -89,7 +90,7 @@ void TOTheTransferResultView::fill(const char* icon, const char* state, bool rec
     m_transferTimeLabel->setText(QStringLiteral("%1：%2").arg(transferText("转账时间"), m_model.sendTime));
     m_receiveTimeLabel->setText(receiptTime ? QStringLiteral("%1：%2").arg(transferText("收款时间"), m_model.confirmTime) : QString());
     m_amountLabel->setFont(amount ? Fonts::boldSystemFont(36) : Fonts::systemFont(16));
-    m_amountLabel->setText(amount ? QStringLiteral("¥%1").arg(m_model.amount) : transferText("已超时,款项已退还"));
+    m_amountLabel->setText(amount ? QStringLiteral("¥%1").arg(Values::string(m_model.amount)) : transferText("已超时,款项已退还"));
     m_confirmButton->setVisible(confirm);
     if (confirm)
         m_confirmButton->setTitle(transferText("确认收款"));

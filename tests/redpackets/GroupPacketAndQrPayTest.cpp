@@ -583,7 +583,7 @@ TEST_F(GroupPacketAndQrPay, PacketDetailMarksTheLuckiestOnlyOnALuckyGroupPacket)
     ASSERT_TRUE(detail->recordSheet());
     detail->actionSheetClickedButtonAtIndex(*detail->recordSheet(), detail->recordSheet()->cancelButtonIndex());
     EXPECT_EQ(top<TORedPacketDetailViewController>(), detail);
-    detail->actionSheetClickedButtonAtIndex(*detail->recordSheet(), 1);
+    detail->actionSheetClickedButtonAtIndex(*detail->recordSheet(), detail->recordSheet()->firstOtherButtonIndex() + 1);
     auto* list = top<TORedPacketRecordViewController>();
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->redPacketRecordHeaderView()->isReceivedForm());
