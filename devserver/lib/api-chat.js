@@ -48,15 +48,14 @@ function split(total, count, lucky, random = Math.random) {
 }
 
 // The change balance of a user in cents, seeded on first use.
+// The change balance is the change wallet's (one record for every module); required lazily.
 function changeBalance(state, userId) {
-  const balances = (state.data.balances ??= {});
-  if (balances[userId] === undefined) balances[userId] = state.seedName === 'demo' ? START_BALANCE_CENTS : 0;
-  return balances[userId];
+  return require('./api-change').changeWallet(state, userId).cents;
 }
 
-function creditChange(state, userId, amount) {
-  state.data.balances[userId] = changeBalance(state, userId) + amount;
-  state.changed();
+// Moves amount cents (negative to take) as a movement of the kind; false when it would go below zero.
+function creditChange(state, userId, amount, moneyType = amount > 0 ? 6 : 5) {
+  return require('./api-change').moveChange(state, userId, amount, moneyType);
 }
 
 function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {

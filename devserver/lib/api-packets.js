@@ -248,8 +248,8 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       const pwd = await payPasswordRefusal(user, fields.payPwd, false);
       if (pwd) return refused(pwd.message);
       if (amount > changeBalance(state, user.id)) return refused('余额不足');
-      creditChange(state, user.id, -amount);
-      creditChange(state, destId, amount);
+      if (!creditChange(state, user.id, -amount, 5)) return refused('余额不足');
+      creditChange(state, destId, amount, 6);
       log(`payment from ${user.id} to ${destId}: ${(amount / 100).toFixed(2)}`);
       paymentNotice(39, user.id, destId, (amount / 100).toFixed(2));
       return { code: '1', data: { info: '付款成功', amount: (amount / 100).toFixed(2) }, message: 'success' };
@@ -276,8 +276,7 @@ function applyMoneyState(state, body) {
     if (c.tb !== undefined) wallet.tb = Number(c.tb);
   }
   for (const [id, yuan] of Object.entries(body.change ?? {})) {
-    const balances = (state.data.balances ??= {});
-    balances[String(id)] = Math.round(Number(yuan) * 100);
+    require('./api-change').changeWallet(state, id).cents = Math.round(Number(yuan) * 100);
   }
   for (const [id, t] of Object.entries(body.transfers ?? {})) {
     const transfer = state.data.transfers?.[id];
