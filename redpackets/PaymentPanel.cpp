@@ -10,7 +10,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "storage/TOSQDBContactsDataModel.h"
-#include "wallet/ChangeArt.h"
+#include "wallet/PayPasswordState.h"
 
 #include <QRegularExpression>
 
@@ -180,7 +180,7 @@ void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()
 
 bool hasPayPassword()
 {
-    return !ChangeArt::lacksPayPassword();
+    return PayPasswordState::isSet();
 }
 
 }  // namespace PaymentPanel

@@ -43,7 +43,7 @@ public:
     [[nodiscard]] bool isPaying() const { return m_paying; }
 
 private:
-    [[nodiscard]] bool paysForm() const { return m_translateTitle == QLatin1String("付款"); }
+    [[nodiscard]] bool paysForm() const { return m_translateTitle == QStringLiteral("付款"); }
 
     QString m_translateTitle;
     QVariantMap m_userInfo;

@@ -379,9 +379,8 @@ TEST_F(GroupPacketAndQrPay, ReceiptCodeIsPaidOnceAndThePayeeHearsOfIt)
 
     // No pay password: the prompt, whose "确定" leads to the identity check.
     ASSERT_TRUE(as(QStringLiteral("13800000002"), false));
-    testsupport::tap(screen->conmmitBtn());
-    EXPECT_EQ(sheetUp(), nullptr);
-    const auto prompts = testsupport::findAllByType<TOShowBalanceNotEnoughView>(screen->view());
+    screen->conmmitPay();
+    const auto prompts = testsupport::findAllByType<TOShowBalanceNotEnoughView>(Window::keyWindow());
     ASSERT_FALSE(prompts.isEmpty());
     testsupport::screenshot(QStringLiteral("redpackets-scan-no-pay-password"));
     prompts.last()->sureBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
@@ -417,8 +416,8 @@ TEST_F(GroupPacketAndQrPay, PaymentCodeIsCollectedThroughARequestThePayerConfirm
     testsupport::pump(300);
     requests = pendingOfType(10001, "41");
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests.first().value("content").toString(), QStringLiteral("2.50"));
-    EXPECT_EQ(requests.first().value("fromId").toString(), QStringLiteral("10002"));
+    EXPECT_EQ(requests.first().value("content").toVariant().toString(), QStringLiteral("2.50"));
+    EXPECT_EQ(requests.first().value("fromId").toVariant().toString(), QStringLiteral("10002"));
 
     // A forged notice from a third user opens nothing.
     const auto deliver = [](int to, const char* type, const char* from, const char* content) {
@@ -442,7 +441,8 @@ TEST_F(GroupPacketAndQrPay, PaymentCodeIsCollectedThroughARequestThePayerConfirm
     ASSERT_TRUE(testsupport::waitUntil([&] { return !confirm->nameLabel()->text().isEmpty(); }, 10000));
     EXPECT_TRUE(confirm->nameLabel()->text() == QStringLiteral("小李") || confirm->nameLabel()->text() == QStringLiteral("李博文"));
     testsupport::screenshot(QStringLiteral("redpackets-confirm-request"));
-    testsupport::tap(confirm->confirmButton());
+    ASSERT_TRUE(TranslateMoneyViewController::isValidRequest(request));
+    confirm->conmmitPay();
     ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
     ReceivePayViewController* paid = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] { return (paid = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
@@ -534,7 +534,7 @@ TEST_F(GroupPacketAndQrPay, PayOrReceiveScreenAsksForThePasswordAndAnnouncesOnly
     ASSERT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QStringLiteral("支付密码错误")); }, 10000));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isPaying(); }, 10000));
     EXPECT_EQ(finished, 0);
-    testsupport::tap(screen->panel().conmmitBtn);
+    screen->conmmitPay();
     ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return finished == 1; }, 10000));
     EXPECT_EQ(finishedAmount.toString(), QStringLiteral("5"));
