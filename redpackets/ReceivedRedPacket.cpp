@@ -43,9 +43,11 @@ void ReceivedRedPacket::setBtns()
     Geometry::setBackgroundColor(m_signView, QColor(255, 80, 63));
     chooseCoin(1);
 
-    auto* avatar = new ImageView(root);
-    avatar->setCircular(true);
+    // An avatar place with no image.
+    auto* avatar = new QWidget(root);
+    avatar->setObjectName(QStringLiteral("headImage"));
     Geometry::setBackgroundColor(avatar, QColor(220, 220, 220));
+    Geometry::setCornerRadius(avatar, 30);
     Geometry::setFrame(avatar, QRectF((width - 60) / 2, 70, 60, 60));
     const auto centred = [&](const QString& text, const QFont& font, double y, double height) {
         auto* label = new Label(text, root);
