@@ -119,7 +119,8 @@ void CreatQrViewController::payMoney(const Notification& notification)
     const QString asked = Values::string(request.value(QStringLiteral("content")));
     const auto cents = [](const QString& yuan) { return qRound64(Values::doubleValue(yuan) * 100.0); };
     static const QRegularExpression yuanText(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?$"));
-    if (!yuanText.match(asked).hasMatch() || cents(asked) != cents(Values::string(m_codeData.value(QStringLiteral("amount")))))
+    if (!yuanText.match(asked).hasMatch() || cents(asked) != cents(Values::string(m_codeData.value(QStringLiteral("amount"))))
+        || !TranslateMoneyViewController::isValidRequest(request))
         return;
     auto* pay = new TranslateMoneyViewController;
     pay->setTranslateTitle(QStringLiteral("付款"));

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "platform/ui/images/ImageView.h"
+#include "app/ImageTouchView.h"
 #include "platform/ui/text/Label.h"
 
 #include <QPointer>
 #include <QWidget>
 
-// The head of the red-packet record list: the user and the kind of list. It shows no figures:
-// the client has no source of packet records.
+// The head of the red-packet record list: the user's avatar, the title line and the counters,
+// in the "sent" form (as built) or the "received" form. Its figures are those it is built with:
+// the client has no source of packet totals.
 class TORedPacketRecordHeaderView final : public QWidget {
     Q_OBJECT
 public:
@@ -16,12 +17,27 @@ public:
     // Switches to the received form.
     void creatRedPacketRecordHeaderView();
 
-    [[nodiscard]] Label* titleLabel() const { return m_titleLabel; }
     [[nodiscard]] bool isReceivedForm() const { return m_received; }
+    [[nodiscard]] ImageTouchView* headImgView() const { return m_headImgView; }
+    [[nodiscard]] Label* nameLabel() const { return m_nameLabel; }
+    [[nodiscard]] Label* titleLabel() const { return m_nameLabel; }
+    [[nodiscard]] Label* moneyLabel() const { return m_moneyLabel; }
+    [[nodiscard]] Label* sendHBCountLabel() const { return m_sendHBCountLabel; }
+    [[nodiscard]] QWidget* receiveHBView() const { return m_receiveHBView; }
+    [[nodiscard]] Label* receiveCountLabel() const { return m_receiveCountLabel; }
+    [[nodiscard]] Label* bestLabel() const { return m_bestLabel; }
+    [[nodiscard]] Label* receiveHBCountLabel() const { return m_receiveHBCountLabel; }
+    [[nodiscard]] Label* bestHBLabel() const { return m_bestHBLabel; }
 
 private:
-    QPointer<ImageView> m_avatar;
+    QPointer<ImageTouchView> m_headImgView;
     QPointer<Label> m_nameLabel;
-    QPointer<Label> m_titleLabel;
+    QPointer<Label> m_moneyLabel;
+    QPointer<Label> m_sendHBCountLabel;
+    QPointer<QWidget> m_receiveHBView;
+    QPointer<Label> m_receiveCountLabel;
+    QPointer<Label> m_bestLabel;
+    QPointer<Label> m_receiveHBCountLabel;
+    QPointer<Label> m_bestHBLabel;
     bool m_received = false;
 };

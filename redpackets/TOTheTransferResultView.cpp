@@ -2,117 +2,170 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Values.h"
-#include "redpackets/PacketArt.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
+#include "redpackets/PacketArt.h"
+
+namespace {
+
+QString transferText(const char* text)
+{
+    return AppLocalizedString(QString::fromUtf8(text));
+}
+
+Label* transferLabel(QWidget* parent, const char* name, const QFont& font, const QColor& colour)
+{
+    auto* label = new Label(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setTextAlignment(TextAlignment::Center);
+    return label;
+}
+
+}  // namespace
 
 TOTheTransferResultView::TOTheTransferResultView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TOTheTransferResultView"));
+    Geometry::setBackgroundColor(this, QColor(242, 242, 242));
+    const double width = 375;
+    m_showImgView = new ImageView(this);
+    m_showImgView->setObjectName(QStringLiteral("resultIcon"));
+    Geometry::setFrame(m_showImgView, QRectF((width - 60) / 2, 40, 60, 60));
+    m_stateLabel = transferLabel(this, "stateLabel", Fonts::systemFont(16), QColor(51, 51, 51));
+    Geometry::setFrame(m_stateLabel, QRectF(0, 115, width, 24));
+    m_amountLabel = transferLabel(this, "amountLabel", Fonts::boldSystemFont(36), Qt::black);
+    Geometry::setFrame(m_amountLabel, QRectF(0, 150, width, 50));
+    m_confirmButton = new Button(ButtonType::Custom, this);
+    m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    m_confirmButton->setTitle(transferText("确认收款"));
+    m_confirmButton->setTitleColor(Qt::white);
+    m_confirmButton->setCornerRadius(4);
+    Geometry::setBackgroundColor(m_confirmButton, QColor(9, 187, 7));
+    Geometry::setFrame(m_confirmButton, QRectF(30, 215, width - 60, 44));
+    m_confirmButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { tapConfirmBtn(static_cast<Button*>(c)); }, this);
+    m_promptLabel = transferLabel(this, "promptLabel", Fonts::systemFont(14), QColor(102, 102, 102));
+    m_promptLabel->setNumberOfLines(2);
+    Geometry::setFrame(m_promptLabel, QRectF(0, 275, width, 40));
+    m_transferTimeLabel = transferLabel(this, "transferTimeLabel", Fonts::systemFont(12), QColor(153, 153, 153));
+    m_receiveTimeLabel = transferLabel(this, "receiveTimeLabel", Fonts::systemFont(12), QColor(153, 153, 153));
 }
 
 void TOTheTransferResultView::creatResultView()
 {
-    const auto L = [](const char* text) { return AppLocalizedString(QString::fromUtf8(text)); };
-    Geometry::setBackgroundColor(this, QColor(242, 242, 242));
+    // The host sizes the view before filling it: follow its width.
     const double width = Geometry::bounds(this).width();
-    const bool done = m_viewType == resultTypeMineReceive || m_viewType == resultTypeOtherReceive;
-
-    auto* icon = new ImageView(Images::named(done ? QStringLiteral("sign-check-icon") : QStringLiteral("sign-right-icon")), this);
-    icon->setObjectName(QStringLiteral("resultIcon"));
-    Geometry::setFrame(icon, QRectF((width - 60) / 2, 40, 60, 60));
-    if (icon->image().isNull() || !done)
-        icon->setImage(PacketArt::roundBadge(60, done ? QColor(9, 187, 7) : QColor(250, 157, 59),
-                                             done ? PacketArt::Mark::Tick : PacketArt::Mark::Clock));
-
-    QString state;
-    QString prompt;
-    bool showConfirm = false;
-    bool showConfirmTime = false;
-    QColor promptColour(51, 51, 51);
+    const double bottom = Geometry::bounds(this).height();
+    Geometry::setFrame(m_showImgView, QRectF((width - 60) / 2, 40, 60, 60));
+    Geometry::setFrame(m_stateLabel, QRectF(0, 115, width, 24));
+    Geometry::setFrame(m_amountLabel, QRectF(0, 150, width, 50));
+    Geometry::setFrame(m_confirmButton, QRectF(30, 215, width - 60, 44));
+    Geometry::setFrame(m_promptLabel, QRectF(0, 275, width, 40));
+    Geometry::setFrame(m_transferTimeLabel, QRectF(0, bottom - 70, width, 18));
+    Geometry::setFrame(m_receiveTimeLabel, QRectF(0, bottom - 50, width, 18));
     switch (m_viewType) {
-    case resultTypeMineReceive:
-        state = L("对方已收款");
-        prompt = L("款项已存入对方余额");
-        showConfirmTime = true;
+    case MineReceive: resultTypeMineReceive(); break;
+    case MineReceiveNone: resultTypeMineReceiveNone(); break;
+    case OtherReceive: resultTypeOtherReceive(); break;
+    case OtherReceiveNone: resultTypeOtherReceiveNone(); break;
+    case MineReceiveTimeOut: resultTypeMineReceiveTimeOut(); break;
+    case OtherReceiveTimeOut: resultTypeOtherReceiveTimeOut(); break;
+    default: break;
+    }
+}
+
+void TOTheTransferResultView::fill(const char* icon, const char* state, bool receiptTime, bool amount, bool confirm)
+{
+    const bool done = QLatin1String(icon) == QLatin1String("sign-check-icon");
+    QImage image = Images::named(QLatin1String(icon));
+    if (image.isNull())
+        image = PacketArt::roundBadge(60, done ? QColor(9, 187, 7) : QColor(250, 157, 59), done ? PacketArt::Mark::Tick : PacketArt::Mark::Clock);
+    m_showImgView->setImage(image);
+    m_stateLabel->setText(transferText(state));
+    m_transferTimeLabel->setText(QStringLiteral("%1：%2").arg(transferText("转账时间"), m_model.sendTime));
+    m_receiveTimeLabel->setText(receiptTime ? QStringLiteral("%1：%2").arg(transferText("收款时间"), m_model.confirmTime) : QString());
+    m_amountLabel->setFont(amount ? Fonts::boldSystemFont(36) : Fonts::systemFont(16));
+    m_amountLabel->setText(amount ? QStringLiteral("¥%1").arg(Values::string(m_model.amount)) : transferText("已超时,款项已退还"));
+    m_confirmButton->setVisible(confirm);
+    if (confirm)
+        m_confirmButton->setTitle(transferText("确认收款"));
+    if (!confirm && m_viewType <= OtherReceive) {
+        // The prompt takes the hidden button's place.
+        const QRectF button = Geometry::frame(m_confirmButton);
+        Geometry::setFrame(m_promptLabel, QRectF(0, button.y(), Geometry::bounds(this).width(), Geometry::frame(m_promptLabel).height()));
+    }
+    creatAttrubytedString();
+}
+
+void TOTheTransferResultView::resultTypeMineReceive()
+{
+    fill("sign-check-icon", "对方已收款", true, true, false);
+}
+
+void TOTheTransferResultView::resultTypeMineReceiveNone()
+{
+    fill("sign-right-icon", "等待对方收钱", false, true, false);
+}
+
+void TOTheTransferResultView::resultTypeOtherReceive()
+{
+    fill("sign-check-icon", "已收钱", true, true, false);
+}
+
+void TOTheTransferResultView::resultTypeOtherReceiveNone()
+{
+    fill("sign-right-icon", "待收钱", false, true, true);
+}
+
+void TOTheTransferResultView::resultTypeMineReceiveTimeOut()
+{
+    fill("sign-right-icon", "待收钱", false, false, false);
+}
+
+void TOTheTransferResultView::resultTypeOtherReceiveTimeOut()
+{
+    fill("sign-right-icon", "待收钱", false, false, false);
+}
+
+void TOTheTransferResultView::creatAttrubytedString()
+{
+    m_promptLabel->setFont(Fonts::systemFont(14));
+    switch (m_viewType) {
+    case MineReceive:
+        m_promptLabel->setText(transferText("款项已存入对方余额"));
+        m_promptLabel->setTextColor(QColor(0, 122, 255));
         break;
-    case resultTypeMineReceiveNone:
-        state = L("等待对方收钱");
-        prompt = L("24小时内对方未确认，款项将退回您的账户");
-        promptColour = QColor(153, 153, 153);
+    case MineReceiveNone:
+        m_promptLabel->setText(transferText("24小时内对方未确认，款项将退回您的账户"));
+        m_promptLabel->setTextColor(QColor(153, 153, 153));
         break;
-    case resultTypeOtherReceive:
-        state = L("已收钱");
-        prompt = L("收到的款项已存入您的余额");
-        showConfirmTime = true;
+    case OtherReceive:
+        m_promptLabel->setText(transferText("收到的款项已存入您的余额"));
+        m_promptLabel->setTextColor(QColor(0, 122, 255));
         break;
-    case resultTypeOtherReceiveNone:
-        state = L("待收钱");
-        prompt = L("24小时内未确认，款项将退还给对方");
-        showConfirm = true;
-        promptColour = QColor(153, 153, 153);
+    case OtherReceiveNone:
+        m_promptLabel->setText(transferText("24小时内未确认，款项将退还给对方"));
         break;
     default:
-        state = L("待收钱");
-        prompt = L("已超时,款项已退还");
-        promptColour = QColor(153, 153, 153);
+        m_promptLabel->setText(QString());
         break;
     }
+}
 
-    m_stateLabel = new Label(state, this);
-    m_stateLabel->setObjectName(QStringLiteral("stateLabel"));
-    m_stateLabel->setFont(Fonts::systemFont(16));
-    m_stateLabel->setTextAlignment(TextAlignment::Center);
-    Geometry::setFrame(m_stateLabel, QRectF(0, 115, width, 24));
+void TOTheTransferResultView::tapConfirmBtn(Button*)
+{
+    if (m_delegate)
+        m_delegate->resultViewConfirmButtonBeTap();
+}
 
-    m_amountLabel = new Label(QStringLiteral("¥") + Values::string(m_model.amount), this);
-    m_amountLabel->setObjectName(QStringLiteral("amountLabel"));
-    m_amountLabel->setFont(Fonts::boldSystemFont(36));
-    m_amountLabel->setTextAlignment(TextAlignment::Center);
-    Geometry::setFrame(m_amountLabel, QRectF(0, 150, width, 50));
-
-    double y = 215;
-    if (showConfirm) {
-        m_confirmButton = new Button(ButtonType::Custom, this);
-        m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
-        m_confirmButton->setTitle(L("确认收款"));
-        m_confirmButton->setTitleColor(Qt::white);
-        m_confirmButton->setCornerRadius(4);
-        Geometry::setBackgroundColor(m_confirmButton, QColor(9, 187, 7));
-        Geometry::setFrame(m_confirmButton, QRectF(30, y, width - 60, 44));
-        m_confirmButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
-            if (m_delegate)
-                m_delegate->resultViewConfirmButtonBeTap();
-        }, this);
-        y += 60;
-    }
-    m_promptLabel = new Label(prompt, this);
-    m_promptLabel->setObjectName(QStringLiteral("promptLabel"));
-    m_promptLabel->setFont(Fonts::systemFont(13));
-    m_promptLabel->setTextColor(promptColour);
-    m_promptLabel->setTextAlignment(TextAlignment::Center);
-    m_promptLabel->setNumberOfLines(0);
-    Geometry::setFrame(m_promptLabel, QRectF(20, y, width - 40, 36));
-
-    const double bottom = Geometry::bounds(this).height();
-    QStringList times{QStringLiteral("%1：%2").arg(L("转账时间"), m_model.sendTime)};
-    if (showConfirmTime)
-        times << QStringLiteral("%1：%2").arg(L("收款时间"), m_model.confirmTime);
-    for (int i = 0; i < times.size(); ++i) {
-        auto* label = new Label(times[i], this);
-        label->setObjectName(QStringLiteral("timeLabel%1").arg(i));
-        label->setFont(Fonts::systemFont(12));
-        label->setTextColor(QColor(153, 153, 153));
-        label->setTextAlignment(TextAlignment::Center);
-        Geometry::setFrame(label, QRectF(0, bottom - 70 + 20 * i, width, 18));
-        m_timeLabels << label;
-    }
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->show();
+Button* TOTheTransferResultView::confirmButton() const
+{
+    return m_confirmButton && !m_confirmButton->isHidden() ? m_confirmButton.data() : nullptr;
 }
 
 QString TOTheTransferResultView::stateText() const
@@ -133,8 +186,8 @@ QString TOTheTransferResultView::promptText() const
 QStringList TOTheTransferResultView::timeTexts() const
 {
     QStringList texts;
-    for (const auto& label : m_timeLabels)
-        if (label)
+    for (const auto& label : {m_transferTimeLabel, m_receiveTimeLabel})
+        if (label && !label->text().isEmpty())
             texts << label->text();
     return texts;
 }

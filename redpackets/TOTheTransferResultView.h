@@ -24,24 +24,37 @@ class TOTheTransferResultView final : public QWidget {
     Q_OBJECT
 public:
     enum ResultType {
-        resultTypeMineReceive = 0,
-        resultTypeMineReceiveNone = 1,
-        resultTypeOtherReceive = 2,
-        resultTypeOtherReceiveNone = 3,
-        resultTypeMineReceiveTimeOut = 4,
-        resultTypeOtherReceiveTimeOut = 5,
+        MineReceive = 0,
+        MineReceiveNone = 1,
+        OtherReceive = 2,
+        OtherReceiveNone = 3,
+        MineReceiveTimeOut = 4,
+        OtherReceiveTimeOut = 5,
     };
 
+    // Builds the elements in their loaded form: placeholder texts, button shown.
     explicit TOTheTransferResultView(QWidget* parent = nullptr);
 
     void setViewType(int type) { m_viewType = type; }
     [[nodiscard]] int viewType() const { return m_viewType; }
     void setPreaTransferModel(const TOTransferModel& model) { m_model = model; }
     void setDelegate(TOTheTransferResultViewDelegate* delegate) { m_delegate = delegate; }
-    // Builds the contents for the type and record given.
+    // Fills the elements for the type and record given; a type outside 0 to 5 leaves them as loaded.
     void creatResultView();
+    void resultTypeMineReceive();
+    void resultTypeMineReceiveNone();
+    void resultTypeOtherReceive();
+    void resultTypeOtherReceiveNone();
+    void resultTypeMineReceiveTimeOut();
+    void resultTypeOtherReceiveTimeOut();
+    void creatAttrubytedString();
+    // Tells the delegate the money is to be accepted.
+    void tapConfirmBtn(Button* button);
 
-    [[nodiscard]] Button* confirmButton() const { return m_confirmButton; }
+    // The accept button while it is shown, else none.
+    [[nodiscard]] Button* confirmButton() const;
+    [[nodiscard]] Label* promptLabel() const { return m_promptLabel; }
+    [[nodiscard]] ImageView* showImgView() const { return m_showImgView; }
     // The status line, the amount and the prompt as shown.
     [[nodiscard]] QString stateText() const;
     [[nodiscard]] QString amountText() const;
@@ -52,9 +65,13 @@ private:
     int m_viewType = 0;
     TOTransferModel m_model;
     TOTheTransferResultViewDelegate* m_delegate = nullptr;
+    void fill(const char* icon, const char* state, bool receiptTime, bool amount, bool confirm);
+
+    QPointer<ImageView> m_showImgView;
     QPointer<Label> m_stateLabel;
     QPointer<Label> m_amountLabel;
     QPointer<Label> m_promptLabel;
-    QList<QPointer<Label>> m_timeLabels;
+    QPointer<Label> m_transferTimeLabel;
+    QPointer<Label> m_receiveTimeLabel;
     QPointer<Button> m_confirmButton;
 };

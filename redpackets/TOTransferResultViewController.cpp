@@ -19,10 +19,10 @@ void TOTransferResultViewController::viewDidLoad()
 int TOTransferResultViewController::viewTypeFor(qint64 status, bool mine)
 {
     if (status == 1)
-        return mine ? TOTheTransferResultView::resultTypeMineReceiveNone : TOTheTransferResultView::resultTypeOtherReceiveNone;
+        return mine ? TOTheTransferResultView::MineReceiveNone : TOTheTransferResultView::OtherReceiveNone;
     if (status == 2)
-        return mine ? TOTheTransferResultView::resultTypeMineReceive : TOTheTransferResultView::resultTypeOtherReceive;
-    return mine ? TOTheTransferResultView::resultTypeMineReceiveTimeOut : TOTheTransferResultView::resultTypeOtherReceiveTimeOut;
+        return mine ? TOTheTransferResultView::MineReceive : TOTheTransferResultView::OtherReceive;
+    return mine ? TOTheTransferResultView::MineReceiveTimeOut : TOTheTransferResultView::OtherReceiveTimeOut;
 }
 
 void TOTransferResultViewController::viewWillAppear(bool animated)

@@ -3,73 +3,74 @@
 #include "app/StringExtension.h"
 #include "app/StringMd5.h"
 #include "app/TOShowLoding.h"
-#include "net/TOAccountModel.h"
-#include "net/TOBusinessManager.h"
 #include "net/TONetRequest.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/text/Fonts.h"
 #include "redpackets/ReceivePayViewController.h"
+#include "wallet/TONewWalletCheckIdentityViewController.h"
 #include "wallet/ZPTradeView.h"
 
 TranslateMoneyViewController::TranslateMoneyViewController(QObject* parent) : BaseViewController(parent) {}
 
+TranslateMoneyViewController::~TranslateMoneyViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool TranslateMoneyViewController::isValidRequest(const QVariantMap& request)
+{
+    const QString me = StringExtension::acquireUserId();
+    const QString from = PaymentPanel::text(request.value(QStringLiteral("fromId")));
+    return PaymentPanel::isUserId(from) && from != me && PaymentPanel::text(request.value(QStringLiteral("destId"))) == me
+           && PaymentPanel::isAmount(PaymentPanel::text(request.value(QStringLiteral("content"))));
+}
+
 void TranslateMoneyViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
+    Geometry::setBackgroundColor(view(), QColor(242, 242, 242));
     setTitle(m_translateTitle);
-    QWidget* root = view();
-    Geometry::setBackgroundColor(root, QColor(242, 242, 242));
-    const double width = Geometry::bounds(root).width();
-    m_avatar = new ImageView(Images::named(QStringLiteral("my_placeholder_image")), root);
-    Geometry::setFrame(m_avatar, QRectF((width - 60) / 2, 30, 60, 60));
-    m_avatar->setCircular(true);
-    m_nameLabel = new Label(root);
-    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    m_nameLabel->setTextAlignment(TextAlignment::Center);
-    Geometry::setFrame(m_nameLabel, QRectF(0, 98, width, 22));
-    m_amountLabel = new Label(QStringLiteral("¥") + Values::string(m_userInfo.value(QStringLiteral("content"))), root);
-    m_amountLabel->setObjectName(QStringLiteral("amountLabel"));
-    m_amountLabel->setFont(Fonts::boldSystemFont(32));
-    m_amountLabel->setTextAlignment(TextAlignment::Center);
-    Geometry::setFrame(m_amountLabel, QRectF(0, 130, width, 46));
-    m_confirmButton = new Button(ButtonType::Custom, root);
-    m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
-    m_confirmButton->setTitle(QStringLiteral("确定"));
-    m_confirmButton->setTitleColor(Qt::white);
-    m_confirmButton->setCornerRadius(4);
-    Geometry::setBackgroundColor(m_confirmButton, QColor(9, 187, 7));
-    Geometry::setFrame(m_confirmButton, QRectF(15, 200, width - 30, 46));
-    m_confirmButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { conmmitPay(); }, this);
-    // The requester's name and avatar come from the server, not from the message.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"),
+                                                    [this](const Notification& n) { moneyTransferNoti(n); });
+}
+
+void TranslateMoneyViewController::creatUI()
+{
+    m_valid = isValidRequest(m_userInfo);
+    const QString amount = m_valid ? PaymentPanel::text(m_userInfo.value(QStringLiteral("content"))) : QString();
+    m_panel = PaymentPanel::build(view(), paysForm() ? QStringLiteral("付款") : QStringLiteral("收款"), amount);
+    m_panel.conmmitBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { conmmitPay(); }, this);
+    if (!m_valid) {
+        m_panel.conmmitBtn->setEnabled(false);
+        return;
+    }
+    // The requester's name and avatar come from the friend store or the server, not from the message.
     QPointer<TranslateMoneyViewController> self(this);
-    TOBusinessManager::POST(
-        QStringLiteral("/chat/getUserById"),
-        {{QStringLiteral("destId"), Values::string(m_userInfo.value(QStringLiteral("fromId")))},
-         {QStringLiteral("userId"), StringExtension::acquireUserId()}},
-        {},
-        [self](HttpOperation&, const QVariant& reply) {
-            if (!self || TOBusinessManager::replyCode(reply) != 1)
-                return;
-            const QVariantMap user = reply.toMap().value(QStringLiteral("data")).toMap();
-            const QString name = Values::string(user.value(QStringLiteral("name")));
-            self->m_nameLabel->setText(name.isEmpty() ? Values::string(user.value(QStringLiteral("nickName"))) : name);
-            const QString head = Values::string(user.value(QStringLiteral("headUrl")));
-            if (!head.isEmpty())
-                self->m_avatar->setImageWithURL(QUrl(head), Images::named(QStringLiteral("my_placeholder_image")));
-        },
-        [](HttpOperation&, const HttpError&) {});
+    PaymentPanel::lookUpUser(PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId"))), this,
+                             [self](const QString& name, const QString& head) {
+                                 if (!self)
+                                     return;
+                                 PaymentPanel::setName(self->m_panel, name);
+                                 PaymentPanel::setAvatar(self->m_panel, head);
+                             });
 }
 
 void TranslateMoneyViewController::conmmitPay()
 {
-    if (m_paying)
+    if (m_paying || !m_valid)
         return;
-    const TOAccountModel me = TOAccountModel::myself();
-    if (!me.payInfo.isNull() && me.payInfo.isEmpty()) {
-        showText(QStringLiteral("请先设置支付密码"));
+    if (!paysForm()) {
+        PaymentPanel::markWaiting(m_panel, QStringLiteral("等待对方付款"));
+        return;
+    }
+    if (!PaymentPanel::hasPayPassword()) {
+        QPointer<TranslateMoneyViewController> self(this);
+        PaymentPanel::showPayPasswordPrompt(view(), this, [self] {
+            if (self)
+                self->setPayPassword();
+        });
         return;
     }
     auto* sheet = new ZPTradeView(Geometry::frame(view()));
@@ -83,21 +84,34 @@ void TranslateMoneyViewController::conmmitPay()
 
 void TranslateMoneyViewController::pay(const QString& digits)
 {
-    if (m_paying)
+    if (m_paying || !m_valid || !paysForm())
         return;
     m_paying = true;
+    m_panel.conmmitBtn->setEnabled(false);
     QPointer<TranslateMoneyViewController> self(this);
+    const auto settle = [self] {
+        if (!self)
+            return false;
+        self->m_paying = false;
+        self->m_panel.conmmitBtn->setEnabled(true);
+        return true;
+    };
     TONetRequest::sharedInstance().requestDataWithApiStr(
         QStringLiteral("/transfer/postPayment"), TONetRequest::POSTMethod,
-        {{QStringLiteral("amount"), Values::string(m_userInfo.value(QStringLiteral("content")))},
-         {QStringLiteral("destId"), Values::string(m_userInfo.value(QStringLiteral("fromId")))},
+        {{QStringLiteral("amount"), PaymentPanel::text(m_userInfo.value(QStringLiteral("content")))},
+         {QStringLiteral("destId"), PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId")))},
          {QStringLiteral("payPwd"), StringMd5::md5(digits)},
-         {QStringLiteral("userId"), StringExtension::acquireUserId()}},
-        [self](HttpOperation&, const QVariant& reply) {
-            if (!self)
+         {QStringLiteral("userId"), PaymentPanel::text(m_userInfo.value(QStringLiteral("destId")))},
+         {QStringLiteral("idempotencyKey"), StringExtension::createUUID()}},
+        [self, settle](HttpOperation&, const QVariant& reply) {
+            if (!settle())
                 return;
-            self->m_paying = false;
-            if (Values::integer(reply.toMap().value(QStringLiteral("code"))) != 1) {
+            const std::optional<qint64> code = PaymentPanel::replyCode(reply);
+            if (!code) {
+                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
+                return;
+            }
+            if (*code == -1) {
                 TOShowLoding::sharedInstance().showText(
                     Values::string(reply.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("info"))));
                 return;
@@ -107,10 +121,27 @@ void TranslateMoneyViewController::pay(const QString& digits)
             if (self->navigationController())
                 self->navigationController()->pushViewController(page, true);
         },
-        [self](HttpOperation&, const HttpError&) {
-            if (!self)
-                return;
-            self->m_paying = false;
-            TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
+        [settle](HttpOperation&, const HttpError&) {
+            if (settle())
+                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
         });
+}
+
+void TranslateMoneyViewController::setPayPassword()
+{
+    if (navigationController())
+        navigationController()->pushViewController(new TONewWalletCheckIdentityViewController, true);
+}
+
+void TranslateMoneyViewController::moneyTransferNoti(const Notification& notification)
+{
+    // Only the requester's own payment notice counts.
+    const QVariantMap notice = notification.object.toMap();
+    if (!m_valid || PaymentPanel::text(notice.value(QStringLiteral("fromId"))) != PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId"))))
+        return;
+    auto* page = new ReceivePayViewController;
+    page->setNoticeStr(QStringLiteral("收款成功"));
+    page->setUserInfo(notice);
+    if (navigationController())
+        navigationController()->pushViewController(page, true);
 }

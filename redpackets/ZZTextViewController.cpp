@@ -1,38 +1,229 @@
 #include "redpackets/ZZTextViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/StringExtension.h"
+#include "app/StringMd5.h"
+#include "app/TOShowLoding.h"
+#include "messaging/TOChatMessageManager.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOAccountModel.h"
+#include "net/TONetRequest.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/text/Label.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Pasteboard.h"
+#include "redpackets/ReceivePayViewController.h"
+#include "translation/TKLanguageModel.h"
+#include "wallet/TONewWalletCheckIdentityViewController.h"
+#include "wallet/ZPTradeView.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 ZZTextViewController::ZZTextViewController(QObject* parent) : BaseViewController(parent) {}
 
-void ZZTextViewController::creatUI()
+ZZTextViewController::~ZZTextViewController()
 {
-    const QString kind = m_contentStr.left(2);
-    setTitle(AppLocalizedString(kind == QLatin1String("d_") ? QStringLiteral("付款") : QStringLiteral("收款")));
-    const QJsonDocument json = QJsonDocument::fromJson(m_contentStr.mid(2).toUtf8());
-    if (json.isObject())
-        m_payload = json.object().toVariantMap();
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
+void ZZTextViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"),
+                                                    [this](const Notification& n) { receivePay(n); });
+    Geometry::setBackgroundColor(view(), QColor(242, 242, 242));
     auto* copy = new Button;
     copy->setObjectName(QStringLiteral("copyScanText"));
-    copy->setTitle(AppLocalizedString(QStringLiteral("一键复制")));
+    copy->setTitle(QStringLiteral("一键复制"));
     Geometry::setFrame(copy, QRectF(0, 0, 80, 30));
-    copy->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { Pasteboard::general().setString(m_contentStr); },
-                    this);
+    copy->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { copyAllData(); }, this);
     navigationItem()->setRightBarButtonItem(new BarButtonItem(copy));
 
-    auto* text = new Label(view());
-    text->setObjectName(QStringLiteral("scanText"));
-    text->setNumberOfLines(0);
-    text->setTextAlignment(TextAlignment::Center);
-    text->setText(m_contentStr);
-    Geometry::setFrame(text, QRectF(20, 40, view()->width() - 40, 120));
+    const QString prefix = m_contentStr.left(2);
+    const QJsonDocument json = QJsonDocument::fromJson(m_contentStr.mid(2).toUtf8());
+    if (json.isObject())
+        m_jsonDic = json.object().toVariantMap();
+    // The scanned text is outside input: act only on a well-formed code.
+    const QVariant kind = m_jsonDic.value(QStringLiteral("qrcodeType"));
+    const QString kindText = PaymentPanel::text(kind);
+    const QString amount = PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")));
+    m_valid = (prefix == QLatin1String("c_") || prefix == QLatin1String("d_")) && (kindText == QLatin1String("1") || kindText == QLatin1String("2"))
+              && PaymentPanel::isAmount(amount);
+    for (const char* key : {"paymentId", "receiptId"}) {
+        const QVariant id = m_jsonDic.value(QLatin1String(key));
+        if (m_valid && !Values::isMissing(id) && !PaymentPanel::isUserId(PaymentPanel::text(id)))
+            m_valid = false;
+    }
+    if (m_valid)
+        m_valid = PaymentPanel::isUserId(otherUserId()) && otherUserId() != StringExtension::acquireUserId();
+    if (!m_valid) {
+        setupUI();
+        return;
+    }
+    setTitle(prefix == QLatin1String("d_") ? QStringLiteral("收款") : QStringLiteral("付款"));
+    addPayView();
+}
+
+bool ZZTextViewController::collects() const
+{
+    return PaymentPanel::text(m_jsonDic.value(QStringLiteral("qrcodeType"))) == QLatin1String("2");
+}
+
+QString ZZTextViewController::otherUserId() const
+{
+    return PaymentPanel::text(m_jsonDic.value(collects() ? QStringLiteral("paymentId") : QStringLiteral("receiptId")));
+}
+
+void ZZTextViewController::addPayView()
+{
+    const QString amount = PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")));
+    m_panel = PaymentPanel::build(view(), collects() ? QStringLiteral("收款") : QStringLiteral("付款"), QStringLiteral("¥%1").arg(amount));
+    m_panel.conmmitBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { conmmitPay(); }, this);
+    QPointer<ZZTextViewController> self(this);
+    PaymentPanel::lookUpUser(otherUserId(), this, [self](const QString& name, const QString& head) {
+        if (!self)
+            return;
+        PaymentPanel::setName(self->m_panel, name);
+        PaymentPanel::setAvatar(self->m_panel, head);
+    });
+}
+
+void ZZTextViewController::setupUI()
+{
+    setTitle(QStringLiteral("扫描结果"));
+    Geometry::setBackgroundColor(view(), Qt::white);
+    const QRectF bounds = Geometry::bounds(view());
+    m_textView = new TextView(QRectF(0, 64, bounds.width(), bounds.height() - 64), view());
+    m_textView->setObjectName(QStringLiteral("scanText"));
+    m_textView->setEditable(false);
+    m_textView->setFont(Fonts::systemFont(20));
+    m_textView->setTextColor(Qt::black);
+    m_textView->setText(m_contentStr);
+}
+
+void ZZTextViewController::conmmitPay()
+{
+    if (!m_valid || m_requestSent || m_paying)
+        return;
+    if (collects()) {
+        // The payment request: the payer confirms it on his own phone.
+        const TOAccountModel me = TOAccountModel::myself();
+        auto message = std::make_shared<TOMessageModel>();
+        message->fromId = StringExtension::acquireUserId();
+        message->destId = otherUserId();
+        message->fromType = QStringLiteral("1");
+        message->sendTime = QString::number(QDateTime::currentMSecsSinceEpoch());
+        message->messageType = QStringLiteral("41");
+        message->content = PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")));
+        message->msgId = createUUID();
+        message->fromName = me.name;
+        message->imageIconUrl = me.headUrl;
+        message->language_type = TKLanguageModel::queryLanguagesWithAppleCode(
+            UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"))).language_id;
+        message->version = QStringLiteral("-1");
+        message->status = QStringLiteral("0");
+        message->sessionId = QStringLiteral("100000") + message->destId;
+        TOChatMessageManager manager;
+        manager.sendMessageWithMessage(message, [](const std::shared_ptr<TOMessageModel>&) {});
+        m_requestSent = true;
+        PaymentPanel::markWaiting(m_panel, QStringLiteral("等待对方确认付款"));
+        return;
+    }
+    if (!PaymentPanel::hasPayPassword()) {
+        QPointer<ZZTextViewController> self(this);
+        PaymentPanel::showPayPasswordPrompt(view(), this, [self] {
+            if (self)
+                self->setPayPassword();
+        });
+        return;
+    }
+    auto* sheet = new ZPTradeView(Geometry::frame(view()));
+    QPointer<ZZTextViewController> self(this);
+    sheet->setFinish([self](const QString& digits) {
+        if (self)
+            self->pay(digits);
+    });
+    sheet->show();
+}
+
+void ZZTextViewController::pay(const QString& digits)
+{
+    if (m_paying || !m_valid || collects())
+        return;
+    m_paying = true;
+    m_panel.conmmitBtn->setEnabled(false);
+    QPointer<ZZTextViewController> self(this);
+    const auto settle = [self] {
+        if (!self)
+            return false;
+        self->m_paying = false;
+        self->m_panel.conmmitBtn->setEnabled(true);
+        return true;
+    };
+    TONetRequest::sharedInstance().requestDataWithApiStr(
+        QStringLiteral("/transfer/postPayment"), TONetRequest::POSTMethod,
+        {{QStringLiteral("amount"), PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")))},
+         {QStringLiteral("destId"), otherUserId()},
+         {QStringLiteral("payPwd"), StringMd5::md5(digits)},
+         {QStringLiteral("userId"), StringExtension::acquireUserId()},
+         {QStringLiteral("idempotencyKey"), createUUID()}},
+        [self, settle](HttpOperation&, const QVariant& reply) {
+            if (!settle())
+                return;
+            const std::optional<qint64> code = PaymentPanel::replyCode(reply);
+            if (!code) {
+                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
+                return;
+            }
+            if (*code == -1) {
+                TOShowLoding::sharedInstance().showText(
+                    Values::string(reply.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("info"))));
+                return;
+            }
+            auto* page = new ReceivePayViewController;
+            page->setNoticeStr(QStringLiteral("付款成功"));
+            if (self->navigationController())
+                self->navigationController()->pushViewController(page, true);
+        },
+        [settle](HttpOperation&, const HttpError&) {
+            if (settle())
+                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
+        });
+}
+
+void ZZTextViewController::copyAllData()
+{
+    Pasteboard::general().setString(m_contentStr);
+    TOShowLoding::sharedInstance().showText(QStringLiteral("复制成功"));
+}
+
+void ZZTextViewController::receivePay(const Notification& notification)
+{
+    // Only the payer of the collected code, once the request went out, can settle it.
+    const QVariantMap notice = notification.object.toMap();
+    if (!m_valid || !collects() || !m_requestSent || PaymentPanel::text(notice.value(QStringLiteral("fromId"))) != otherUserId())
+        return;
+    auto* page = new ReceivePayViewController;
+    page->setNoticeStr(QStringLiteral("%1成功").arg(title()));
+    page->setUserInfo(notice);
+    if (navigationController())
+        navigationController()->pushViewController(page, true);
+}
+
+void ZZTextViewController::setPayPassword()
+{
+    if (navigationController())
+        navigationController()->pushViewController(new TONewWalletCheckIdentityViewController, true);
+}
+
+QString ZZTextViewController::createUUID()
+{
+    return StringExtension::createUUID();
 }

@@ -1,26 +1,61 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "platform/ui/text/TextView.h"
+#include "redpackets/PaymentPanel.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
-// The scan-result and payment screen: the first two characters of contentStr give the
-// code's kind ("d_": payment code, title "付款"; anything else: "收款"), the rest is read as
-// JSON for the payment panel (a text that is no JSON object gives an empty panel). Its right
-// bar button "一键复制" copies the whole text. The opener sets contentStr before the push.
+struct Notification;
+
+// A scanned text that is no card or address. A payment code ("d_" and a JSON object with
+// "qrcodeType" 2) is collected: "确定" sends its payer a payment request (a type-41 message with
+// the amount) and waits for his payment notice. A receipt code ("c_", "qrcodeType" 1) is paid
+// from the change after the pay password ("/transfer/postPayment", the password only as its
+// MD5). Only a code with numeric ids, a known kind and a positive amount of at most two
+// decimals gets the panel; the other user's name and avatar come from the friend store or the
+// server, never from the code. Every other text is shown as plain text. "一键复制" copies it.
 class ZZTextViewController : public BaseViewController {
     Q_OBJECT
 public:
     explicit ZZTextViewController(QObject* parent = nullptr);
+    ~ZZTextViewController() override;
 
-    void creatUI() override;
+    void viewDidLoad() override;
 
     [[nodiscard]] QString contentStr() const { return m_contentStr; }
     void setContentStr(const QString& text) { m_contentStr = text; }
-    [[nodiscard]] QVariantMap payload() const { return m_payload; }
+    // The JSON object after the prefix; empty when there is none.
+    [[nodiscard]] QVariantMap payload() const { return m_jsonDic; }
+    [[nodiscard]] QVariantMap jsonDic() const { return m_jsonDic; }
+    // Whether the text is a payment or receipt code this screen acts on.
+    [[nodiscard]] bool isPaymentCode() const { return m_valid; }
+
+    void addPayView();
+    void setupUI();
+    void conmmitPay();
+    void pay(const QString& digits);
+    void copyAllData();
+    void receivePay(const Notification& notification);
+    void setPayPassword();
+    [[nodiscard]] static QString createUUID();
+
+    [[nodiscard]] const PaymentPanel::Parts& panel() const { return m_panel; }
+    [[nodiscard]] Button* conmmitBtn() const { return m_panel.conmmitBtn; }
+    [[nodiscard]] TextView* textView() const { return m_textView; }
+    [[nodiscard]] bool isPaying() const { return m_paying; }
 
 private:
+    [[nodiscard]] bool collects() const;
+    [[nodiscard]] QString otherUserId() const;
+
     QString m_contentStr;
-    QVariantMap m_payload;
+    QVariantMap m_jsonDic;
+    bool m_valid = false;
+    bool m_requestSent = false;
+    bool m_paying = false;
+    PaymentPanel::Parts m_panel;
+    QPointer<TextView> m_textView;
 };

@@ -47,20 +47,14 @@ function split(total, count, lucky, random = Math.random) {
   return shares;
 }
 
-// The change balance of a user in cents: the change wallet's one record.
+// The change balance is the change wallet's (one record for every module); required lazily.
 function changeBalance(state, userId) {
-  return changeWallet(state, userId).cents;
+  return require('./api-change').changeWallet(state, userId).cents;
 }
 
-// Moves amount cents (negative to take) with a movement of the kind; callers check the balance.
-function creditChange(state, userId, amount, moneyType = 0) {
-  if (!amount) return;
-  if (!moveChange(state, userId, amount, moneyType)) {
-    // Past the ceiling or not whole cents: kept as the caller asked, recorded all the same.
-    const wallet = changeWallet(state, userId);
-    wallet.cents += amount;
-    state.changed();
-  }
+// Moves amount cents (negative to take) as a movement of the kind; false when it would go below zero.
+function creditChange(state, userId, amount, moneyType = amount > 0 ? 6 : 5) {
+  return require('./api-change').moveChange(state, userId, amount, moneyType);
 }
 
 function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {

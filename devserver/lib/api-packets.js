@@ -38,6 +38,38 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
   const packets = () => (state.data.coinPackets ??= {});
   const codes = () => (state.data.payCodes ??= {});
 
+  // A request carrying an "idempotencyKey" runs once per user and path: a repeat (also one that
+  // arrives while the first still runs) gets the first reply and moves nothing.
+  const KEPT_REPLIES = 200;
+  const running = new Map();
+  const keptReplies = () => (state.data.idempotentReplies ??= {});
+  async function once(path, user, fields, run) {
+    const key = text(fields.idempotencyKey);
+    if (!key) return run();
+    if (key.length > 64) return fail(0, '参数错误');
+    const slot = `${user.id}|${path}|${key}`;
+    const kept = keptReplies();
+    if (kept[slot]) return kept[slot].reply;
+    if (running.has(slot)) return running.get(slot);
+    const work = (async () => {
+      try {
+        const reply = await run();
+        kept[slot] = { reply, time: nowMs() };
+        const slots = Object.keys(kept);
+        if (slots.length > KEPT_REPLIES) {
+          slots.sort((x, y) => kept[x].time - kept[y].time);
+          for (const old of slots.slice(0, slots.length - KEPT_REPLIES)) delete kept[old];
+        }
+        state.changed();
+        return reply;
+      } finally {
+        running.delete(slot);
+      }
+    })();
+    running.set(slot, work);
+    return work;
+  }
+
   // The caller: the session of the lytoken when one is sent, else the session cookie.
   function caller(req, fields) {
     const token = text(fields.lytoken) || text(fields.lyToken);
@@ -126,7 +158,7 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     };
   }
 
-  return {
+  const api = {
     async '/chat/sendUTRedPacket'({ req, fields }) {
       const { user, refusal } = caller(req, fields);
       if (refusal) return refusal;
@@ -213,13 +245,23 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       const pwd = await payPasswordRefusal(user, fields.payPwd, false);
       if (pwd) return refused(pwd.message);
       if (amount > changeBalance(state, user.id)) return refused('余额不足');
-      creditChange(state, user.id, -amount, 5);
+      if (!creditChange(state, user.id, -amount, 5)) return refused('余额不足');
       creditChange(state, destId, amount, 6);
       log(`payment from ${user.id} to ${destId}: ${(amount / 100).toFixed(2)}`);
       paymentNotice(39, user.id, destId, (amount / 100).toFixed(2));
       return { code: '1', data: { info: '付款成功', amount: (amount / 100).toFixed(2) }, message: 'success' };
     },
   };
+
+  for (const path of ['/chat/sendUTRedPacket', '/transfer/postPayment']) {
+    const run = api[path];
+    api[path] = async (args) => {
+      const { user, refusal } = caller(args.req, args.fields);
+      if (refusal) return refusal;
+      return once(path, user, args.fields, () => run(args));
+    };
+  }
+  return api;
 }
 
 // Control of the money state for tests: {coins: {userId: {ub, tb}}, change: {userId: yuan},
@@ -231,7 +273,7 @@ function applyMoneyState(state, body) {
     if (c.tb !== undefined) wallet.tb = Number(c.tb);
   }
   for (const [id, yuan] of Object.entries(body.change ?? {})) {
-    changeWallet(state, id).cents = Math.round(Number(yuan) * 100);
+    require('./api-change').changeWallet(state, id).cents = Math.round(Number(yuan) * 100);
   }
   for (const [id, t] of Object.entries(body.transfers ?? {})) {
     const transfer = state.data.transfers?.[id];

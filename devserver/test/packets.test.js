@@ -134,6 +134,80 @@ describe('coin red packets, change balance and pay codes', () => {
     assert.deepEqual([short.code, short.data.info], ['-1', '余额不足']);
   });
 
+  function group(a, fields = {}) {
+    return a.c.post('/chat/sendUTRedPacket', {
+      money: '1', num: '3', pay_password: '123456', content: '群红包', lytoken: a.lyToken, userId: a.userId,
+      destType: '2', destId: '20001', redPacketType: '1', sendPacketType: '1', ...fields,
+    });
+  }
+
+  it('splits group packets into shares that add up, each taken once by a member only', async () => {
+    const a = await signedIn('13800000001');
+    const takers = [await signedIn('13800000002'), await signedIn('13800000003')];
+    const stranger = await signedIn('13800000004');
+    // [coin, kind, money, num, total in hundredths]
+    const cases = [['1', '1', '1', '2', 100], ['1', '2', '0.5', '2', 100], ['2', '1', '0.02', '2', 2], ['2', '2', '1', '2', 200], ['1', '1', '9.99', '1', 999]];
+    for (const [coin, kind, money, num, total] of cases) {
+      const label = `${coin}/${kind}/${money}x${num}`;
+      const before = await coins(a);
+      const sent = await group(a, { sendPacketType: coin, redPacketType: kind, money, num });
+      assert.equal(sent.code, 1, `${label} ${JSON.stringify(sent)}`);
+      const after = await coins(a);
+      const field = coin === '1' ? 'balance' : 'balance_tb';
+      assert.equal(Math.round((before[field] - after[field]) * 100), total, label);
+      const id = sent.data.lypacketId;
+      assert.equal((await stranger.c.post('/chat/openUTRedPacket', { lyredPacketId: id, lytoken: stranger.lyToken })).code, 0, label);
+      let taken = 0;
+      for (const t of takers.slice(0, Number(num))) {
+        const opened = await t.c.post('/chat/openUTRedPacket', { lyredPacketId: id, lytoken: t.lyToken });
+        assert.equal(opened.code, 1, `${label} ${JSON.stringify(opened)}`);
+        const share = Math.round(Number(opened.data.data.amount) * 100);
+        assert.ok(share >= 1, label);
+        if (kind === '2') assert.equal(share, total / Number(num), label);
+        taken += share;
+        assert.equal((await t.c.post('/chat/openUTRedPacket', { lyredPacketId: id, lytoken: t.lyToken })).code, 0, label);
+      }
+      assert.equal(taken, total, label);
+    }
+    // A share below 0.01 is refused before anything moves.
+    const tooSmall = await group(a, { money: '0.02', num: '3' });
+    assert.equal(tooSmall.message, '单个红包金额不能少于0.01');
+  });
+
+  it('does a keyed packet or payment once: a repeat, also a concurrent one, gets the first reply', async () => {
+    await control(server.base, 'POST', 'state', { change: { 10001: '0', 10002: '10' } });
+    const a = await signedIn('13800000001');
+    const b = await signedIn('13800000002');
+    const [first, second] = await Promise.all([group(a, { idempotencyKey: 'k-1' }), group(a, { idempotencyKey: 'k-1' })]);
+    assert.equal(first.code, 1);
+    assert.deepEqual(second, first);
+    assert.deepEqual(await group(a, { idempotencyKey: 'k-1' }), first);
+    assert.equal((await coins(a)).balance, 99);
+    const other = await group(a, { idempotencyKey: 'k-2' });
+    assert.notEqual(other.data.lypacketId, first.data.lypacketId);
+    assert.equal((await coins(a)).balance, 98);
+    // Another user's key of the same text is his own.
+    await control(server.base, 'POST', 'state', { coins: { 10002: { ub: 5 } } });
+    const theirs = await b.c.post('/chat/sendUTRedPacket', {
+      money: '1', num: '1', pay_password: '654321', content: '', lytoken: b.lyToken, userId: b.userId,
+      destType: '2', destId: '20001', redPacketType: '1', sendPacketType: '1', idempotencyKey: 'k-1',
+    });
+    assert.equal(theirs.code, 1, JSON.stringify(theirs));
+    assert.notEqual(theirs.data.lypacketId, first.data.lypacketId);
+
+    const pay = () => b.c.post('/transfer/postPayment', { amount: '3', destId: '10001', payPwd: md5('654321'), userId: b.userId, idempotencyKey: 'p-1' });
+    const paid = await Promise.all([pay(), pay()]);
+    assert.equal(paid[0].code, '1');
+    assert.deepEqual(paid[1], paid[0]);
+    assert.deepEqual(await pay(), paid[0]);
+    assert.equal((await b.c.post('/wallet/getBalance', {})).data, '7.00');
+    assert.equal((await a.c.post('/wallet/getBalance', {})).data, '3.00');
+    assert.equal((await pending(10001)).filter((m) => m.messageType === '39').length, 1);
+    const long = await b.c.post('/transfer/postPayment', { amount: '1', destId: '10001', payPwd: md5('654321'), userId: b.userId, idempotencyKey: 'x'.repeat(65) });
+    assert.notEqual(String(long.code), '1');
+    assert.equal((await b.c.post('/wallet/getBalance', {})).data, '7.00');
+  });
+
   it('expires a waiting transfer, refunds the sender and tells him with a type-21 notice', async () => {
     const a = await signedIn('13800000001');
     const b = await signedIn('13800000002');

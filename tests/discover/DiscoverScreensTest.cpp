@@ -206,7 +206,8 @@ TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
     auto* text = waitForTop<ZZTextViewController>();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->contentStr(), payment);
-    EXPECT_EQ(text->title(), QStringLiteral("收款"));
+    // Not a code the payment screen acts on: shown as plain text.
+    EXPECT_EQ(text->title(), QStringLiteral("扫描结果"));
     EXPECT_EQ(text->payload().value(QStringLiteral("money")).toString(), QStringLiteral("12.50"));
     testsupport::screenshot(QStringLiteral("discover_scan_payment"));
     backToRoot();

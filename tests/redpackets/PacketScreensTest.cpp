@@ -269,7 +269,8 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
     const QString lateContent = JSON::stringWithObject(QVariantMap{{"transId", late}, {"msg", "x"}, {"amount", "5"}});
     detail = openDetail(lateContent);
     EXPECT_EQ(detail->resultView()->viewType(), 4);
-    EXPECT_EQ(detail->resultView()->promptText(), QStringLiteral("已超时,款项已退还"));
+    EXPECT_EQ(detail->resultView()->amountText(), QStringLiteral("已超时,款项已退还"));
+    EXPECT_EQ(detail->resultView()->promptText(), QString());
     testsupport::screenshot(QStringLiteral("redpackets-transfer-sender-expired"));
     EXPECT_EQ(changeBalance(), QStringLiteral("91.20"));
     navigation->popToRootViewController(false);
@@ -525,16 +526,16 @@ TEST_F(PacketScreens, PaymentCodeAnswersOnlyARequestForItsAmount)
     EXPECT_EQ(decodeQr(code->qrImageView()->image()), code->payload());
     for (const char* asked : {"5", "3.01", "abc", ""}) {
         NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
-                                                 QVariantMap{{"content", asked}, {"fromId", "10002"}, {"fromName", "Mallory"}});
+                                                 QVariantMap{{"content", asked}, {"fromId", "10002"}, {"destId", "10001"}, {"fromName", "Mallory"}});
         EXPECT_EQ(top<CreatQrViewController>(), code) << asked;
     }
     NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
-                                             QVariantMap{{"content", "3.00"}, {"fromId", "10002"}, {"fromName", "Mallory"}});
+                                             QVariantMap{{"content", "3.00"}, {"fromId", "10002"}, {"destId", "10001"}, {"fromName", "Mallory"}});
     auto* pay = top<TranslateMoneyViewController>();
     ASSERT_TRUE(pay);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !pay->nameLabel()->text().isEmpty(); }, 10000));
     EXPECT_NE(pay->nameLabel()->text(), QStringLiteral("Mallory"));
-    EXPECT_EQ(pay->amountLabel()->text(), QStringLiteral("¥3.00"));
+    EXPECT_EQ(pay->amountLabel()->text(), QStringLiteral("3.00"));
     testsupport::screenshot(QStringLiteral("redpackets-payment-request"));
     testsupport::tap(pay->confirmButton());
     ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));

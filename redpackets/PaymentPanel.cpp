@@ -1,0 +1,186 @@
+#include "redpackets/PaymentPanel.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/StringExtension.h"
+#include "app/TOShowBalanceNotEnoughView.h"
+#include "contacts/TOContactsModel.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Fonts.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "wallet/PayPasswordState.h"
+
+#include <QRegularExpression>
+
+namespace PaymentPanel {
+
+namespace {
+
+const QColor kPanelBlue(0, 122, 255);
+
+Label* panelLabel(QWidget* parent, const QString& text, const QColor& color, const char* name)
+{
+    auto* label = new Label(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(Fonts::systemFont(15));
+    label->setTextColor(color);
+    return label;
+}
+
+void layoutRow(Parts& parts)
+{
+    if (!parts.payView)
+        return;
+    const double width = Geometry::bounds(parts.payView).width();
+    const double y = 90;
+    const auto place = [](Label* label, double x, double y) {
+        const QSizeF size = label->intrinsicContentSize();
+        Geometry::setFrame(label, QRectF(x, y, size.width(), 22));
+        return size.width();
+    };
+    const double actionWidth = parts.actionLabel->intrinsicContentSize().width();
+    const double actionX = (width - actionWidth) / 2;
+    place(parts.actionLabel, actionX, y);
+    const double nameWidth = parts.nameLabel->intrinsicContentSize().width();
+    place(parts.nameLabel, actionX - 5 - nameWidth, y);
+    const double toWidth = parts.toLabel->intrinsicContentSize().width();
+    place(parts.toLabel, actionX - 5 - nameWidth - 5 - toWidth, y);
+    place(parts.amountLabel, actionX + actionWidth + 5, y);
+}
+
+}  // namespace
+
+Parts build(QWidget* root, const QString& action, const QString& amount)
+{
+    Parts parts;
+    const double width = Geometry::bounds(root).width() - 40;
+    parts.payView = new QWidget(root);
+    parts.payView->setObjectName(QStringLiteral("payView"));
+    Geometry::setBackgroundColor(parts.payView, Qt::white);
+    Geometry::setFrame(parts.payView, QRectF(20, 20, width, 180));
+    parts.avatar = new ImageView(Images::named(QStringLiteral("my_placeholder_image")), parts.payView);
+    parts.avatar->setObjectName(QStringLiteral("payAvatar"));
+    Geometry::setFrame(parts.avatar, QRectF((width - 50) / 2, 20, 50, 50));
+    parts.toLabel = panelLabel(parts.payView, QStringLiteral("向"), Qt::black, "toLabel");
+    parts.nameLabel = panelLabel(parts.payView, QString(), kPanelBlue, "nameLabel");
+    parts.actionLabel = panelLabel(parts.payView, action, Qt::black, "actionLabel");
+    parts.amountLabel = panelLabel(parts.payView, amount, kPanelBlue, "amountLabel");
+    parts.conmmitBtn = new Button(ButtonType::Custom, parts.payView);
+    parts.conmmitBtn->setObjectName(QStringLiteral("conmmitBtn"));
+    parts.conmmitBtn->setTitle(QStringLiteral("确定"));
+    parts.conmmitBtn->setTitleColor(Qt::white);
+    Geometry::setBackgroundColor(parts.conmmitBtn, kPanelBlue);
+    Geometry::setFrame(parts.conmmitBtn, QRectF(20, 132, width - 40, 30));
+    layoutRow(parts);
+    return parts;
+}
+
+void setName(Parts& parts, const QString& name)
+{
+    if (!parts.nameLabel)
+        return;
+    parts.nameLabel->setText(name);
+    layoutRow(parts);
+}
+
+void setAvatar(Parts& parts, const QString& url)
+{
+    if (parts.avatar && !url.isEmpty())
+        parts.avatar->setImageWithURL(QUrl(url), Images::named(QStringLiteral("my_placeholder_image")));
+}
+
+void markWaiting(Parts& parts, const QString& title)
+{
+    if (!parts.conmmitBtn)
+        return;
+    parts.conmmitBtn->setTitle(title);
+    parts.conmmitBtn->setTitleColor(Qt::white);
+    Geometry::setBackgroundColor(parts.conmmitBtn, QColor(211, 211, 211));
+    parts.conmmitBtn->setEnabled(false);
+}
+
+bool isAmount(const QString& text)
+{
+    static const QRegularExpression amount(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?$"));
+    return amount.match(text).hasMatch() && text.toDouble() > 0;
+}
+
+bool isUserId(const QString& text)
+{
+    static const QRegularExpression id(QStringLiteral("^[1-9][0-9]{0,17}$"));
+    return id.match(text).hasMatch();
+}
+
+QString text(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
+    }
+    default:
+        return {};
+    }
+}
+
+std::optional<qint64> replyCode(const QVariant& reply)
+{
+    const QVariant code = reply.toMap().value(QStringLiteral("code"));
+    const QString t = text(code).trimmed();
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,9}$"));
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    return t.toLongLong();
+}
+
+void lookUpUser(const QString& userId, QObject* context, std::function<void(const QString& name, const QString& head)> done)
+{
+    if (!isUserId(userId))
+        return;
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(userId);
+    if (!rows.isEmpty() && rows.first()) {
+        const auto& row = rows.first();
+        done(row->markName.isEmpty() ? row->nickName : row->markName, row->headUrl);
+        return;
+    }
+    QPointer<QObject> guard(context);
+    TOBusinessManager::POST(
+        QStringLiteral("/chat/getUserById"),
+        {{QStringLiteral("destId"), userId}, {QStringLiteral("userId"), StringExtension::acquireUserId()}}, {},
+        [guard, done](HttpOperation&, const QVariant& reply) {
+            if (!guard || TOBusinessManager::replyCode(reply) != 1)
+                return;
+            const QVariantMap user = reply.toMap().value(QStringLiteral("data")).toMap();
+            const QString name = Values::string(user.value(QStringLiteral("name")));
+            done(name.isEmpty() ? Values::string(user.value(QStringLiteral("nickName"))) : name,
+                 Values::string(user.value(QStringLiteral("headUrl"))));
+        },
+        [](HttpOperation&, const HttpError&) {});
+}
+
+void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()> setPayPassword)
+{
+    auto* panel = new TOShowBalanceNotEnoughView;
+    panel->setObjectName(QStringLiteral("setPayPasswordPanel"));
+    panel->setTitleText(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(QStringLiteral("请先设置支付密码")),
+                        AppLocalizedString(QStringLiteral("取消")), AppLocalizedString(QStringLiteral("确定")));
+    QPointer<QObject> guard(context);
+    panel->sureBtn()->addTarget(ControlEventFlag::TouchUpInside, [guard, setPayPassword](Control*) {
+        if (guard)
+            setPayPassword();
+    });
+    panel->showInView(view);
+}
+
+bool hasPayPassword()
+{
+    return PayPasswordState::isSet();
+}
+
+}  // namespace PaymentPanel

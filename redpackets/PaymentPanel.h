@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ViewController;
+
+// The white payment panel of the QR payment screens: avatar, the row "向", name, action word,
+// amount, and "确定"; plus what those screens share: looking up the other user, checking amounts
+// and ids taken from outside, the pay-password prompt and reading a payment reply.
+namespace PaymentPanel {
+
+struct Parts {
+    QPointer<QWidget> payView;
+    QPointer<ImageView> avatar;
+    QPointer<Label> toLabel;
+    QPointer<Label> nameLabel;
+    QPointer<Label> actionLabel;
+    QPointer<Label> amountLabel;
+    QPointer<Button> conmmitBtn;
+};
+
+// The panel 20 below the top of root, 20 in from its sides, 180 high.
+[[nodiscard]] Parts build(QWidget* root, const QString& action, const QString& amount);
+// Sets the name and lays the row out again around the centred action word.
+void setName(Parts& parts, const QString& name);
+void setAvatar(Parts& parts, const QString& url);
+// The button greyed and disabled with the given title.
+void markWaiting(Parts& parts, const QString& title);
+
+// A positive amount of at most two decimals (and at most nine whole digits).
+[[nodiscard]] bool isAmount(const QString& text);
+// A user id: digits only, not starting with 0, not too long.
+[[nodiscard]] bool isUserId(const QString& text);
+// A QVariant read as text: numbers in their shortest form, anything else empty.
+[[nodiscard]] QString text(const QVariant& value);
+// The reply's "code" when it is a whole number (a number or its decimal text).
+[[nodiscard]] std::optional<qint64> replyCode(const QVariant& reply);
+
+// Name and avatar of a user: the friend store first, else "/chat/getUserById". The block runs
+// (possibly later) while context lives.
+void lookUpUser(const QString& userId, QObject* context, std::function<void(const QString& name, const QString& head)> done);
+
+// The "请先设置支付密码" prompt over view; its "确定" calls setPayPassword.
+void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()> setPayPassword);
+// Whether the current user has a pay password.
+[[nodiscard]] bool hasPayPassword();
+
+}  // namespace PaymentPanel

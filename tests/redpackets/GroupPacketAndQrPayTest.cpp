@@ -1,0 +1,667 @@
+#include "ServerSuite.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/BaseViewController.h"
+#include "app/JSON.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/StringMd5.h"
+#include "app/TOShowBalanceNotEnoughView.h"
+#include "app/TOShowLoding.h"
+#include "messaging/TOMessageModel.h"
+#include "net/NetIntegration.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "redpackets/GetRedPacketSucVC.h"
+#include "redpackets/ReceivePayViewController.h"
+#include "redpackets/ReceivedRedPacket.h"
+#include "redpackets/TOPayOrReceiveMoneyViewController.h"
+#include "redpackets/TORedPacketDetailUserIncomeTableViewCell.h"
+#include "redpackets/TORedPacketDetailViewController.h"
+#include "redpackets/TORedPacketRecordHeaderView.h"
+#include "redpackets/TORedPacketRecordViewController.h"
+#include "redpackets/TOSendGroupRedPacketViewController.h"
+#include "redpackets/TOTheTransferResultView.h"
+#include "redpackets/TranslateMoneyViewController.h"
+#include "redpackets/ZZTextViewController.h"
+#include "wallet/TONewWalletCheckIdentityViewController.h"
+#include "wallet/TORedPacketTypeChooseViewController.h"
+#include "wallet/ZPTradeView.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class QrPayIntegration final : public NetIntegration {
+public:
+    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
+    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
+    void goToLoginPage() override {}
+};
+
+class GroupPacketAndQrPay : public testsupport::ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        NetIntegration::install(std::make_unique<QrPayIntegration>());
+        control("state", QJsonObject{{"users", QJsonObject{{"10001", QJsonObject{{"payPassword", md5hex("123456")}}},
+                                                           {"10002", QJsonObject{{"payPassword", md5hex("654321")}}}}},
+                                     {"coins", QJsonObject{{"10001", QJsonObject{{"ub", 100}, {"tb", 5}}}}},
+                                     {"change", QJsonObject{{"10001", "100"}, {"10002", "10"}}}});
+        ASSERT_TRUE(as(QStringLiteral("13800000001")));
+        root = new BaseViewController;
+        root->setTitle(QStringLiteral("root"));
+        navigation = new RCDNavigationViewController(root);
+        window = testsupport::showInWindow(navigation);
+        testsupport::settle();
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        testsupport::pump(30);
+        NetIntegration::install(nullptr);
+    }
+
+    static QString md5hex(const char* digits) { return StringMd5::md5(QString::fromUtf8(digits)); }
+    static QJsonValue control(const char* path, const QJsonObject& body) { return s_server->control("POST", path, body); }
+
+    static bool as(const QString& mobile, bool payPassword = true)
+    {
+        const auto outcome = signIn(mobile);
+        const QString marker = payPassword ? QStringLiteral("1") : QString();
+        UserDefaults::standard().setObject(marker, QStringLiteral("payInfo"));
+        QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo"));
+        me.insert(QStringLiteral("payInfo"), marker);
+        UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
+        return outcome && outcome->result == 1;
+    }
+
+    void push(ViewController* screen)
+    {
+        navigation->pushViewController(screen, true);
+        testsupport::settle();
+    }
+
+    template <class T>
+    T* top()
+    {
+        testsupport::settle();
+        return dynamic_cast<T*>(navigation->topViewController());
+    }
+
+    static ZPTradeView* sheetUp()
+    {
+        testsupport::settle();
+        const auto sheets = testsupport::findAllByType<ZPTradeView>(Window::keyWindow());
+        for (ZPTradeView* sheet : sheets)
+            if (sheet->inputView() && !sheet->isLeaving() && testsupport::isShown(sheet))
+                return sheet;
+        return nullptr;
+    }
+
+    static void enterPayPassword(const QString& digits)
+    {
+        ZPTradeView* sheet = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (sheet = sheetUp()) != nullptr; }, 5000));
+        for (const QChar digit : digits)
+            sheet->inputView()->responsder()->insertText(QString(digit));
+        testsupport::settle();
+        sheet->inputView()->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
+        testsupport::settle();
+    }
+
+    static QStringList toasts()
+    {
+        testsupport::pump(20);
+        QStringList texts;
+        for (QWidget* hud : TOShowLoding::hudViews())
+            if (TOShowLoding::isTextHud(hud) && testsupport::isShown(hud))
+                for (QWidget* w : testsupport::shownWidgets(hud))
+                    if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
+                        texts << t;
+        return texts;
+    }
+
+    static QVariant post(const QString& path, const QVariantMap& fields)
+    {
+        std::optional<QVariant> out;
+        TOBusinessManager::POST(path, fields, {}, [&](HttpOperation&, const QVariant& reply) { out = reply; },
+                                [&](HttpOperation&, const HttpError&) { out = QVariant(); });
+        testsupport::waitUntil([&] { return out.has_value(); }, 10000);
+        return out.value_or(QVariant());
+    }
+
+    // {U币, 通币} of the signed-in user, in hundredths.
+    static std::pair<qint64, qint64> coins()
+    {
+        const QVariantMap data = post(QStringLiteral("/chat/getBalance"),
+                                      {{"lyToken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))}})
+                                     .toMap().value("data").toMap().value("lyData").toMap();
+        return {qRound64(data.value("balance").toDouble() * 100), qRound64(data.value("balance_tb").toDouble() * 100)};
+    }
+
+    static QString change() { return Values::string(post(QStringLiteral("/wallet/getBalance"), {}).toMap().value("data")); }
+
+    static QJsonArray pending(int userId)
+    {
+        return s_server->control("GET", QStringLiteral("pending?userId=%1").arg(userId)).toObject().value("messages").toArray();
+    }
+
+    static QList<QJsonObject> pendingOfType(int userId, const char* type)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue& m : pending(userId))
+            if (m.toObject().value("messageType").toString() == QLatin1String(type))
+                out << m.toObject();
+        return out;
+    }
+
+    BaseViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+    Window* window = nullptr;
+};
+
+TEST_F(GroupPacketAndQrPay, GroupPacketsOfEachCoinAndKindAreSentOnceAndOpenedOnce)
+{
+    const struct {
+        int coin;
+        bool lucky;
+        const char* count;
+        const char* amount;
+        qint64 total;
+        bool fromPicker;
+    } cases[] = {{1, true, "2", "1.50", 150, false}, {1, false, "2", "0.5", 100, true}, {2, true, "2", "1", 100, false}, {2, false, "2", "0.25", 50, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.coin << (c.lucky ? " lucky " : " normal ") << c.amount);
+        ASSERT_TRUE(as(QStringLiteral("13800000001")));
+        const auto before = coins();
+        auto* screen = new TOSendGroupRedPacketViewController;
+        screen->setPreaToId(QStringLiteral("20001"));
+        screen->setUBi(QStringLiteral("100"));
+        screen->setTongBi(QStringLiteral("5"));
+        if (c.fromPicker)
+            screen->setPushVC(true);
+        else
+            screen->returnRedPacket([](const QString&) {});
+        push(screen);
+        if (c.coin == 2)
+            testsupport::tap(screen->tongBiBtn());
+        EXPECT_EQ(screen->moneyType(), c.coin);
+        TOSendGroupRedPacketView* form = screen->sendGroupRedPacketView();
+        if (form->packetKind() != (c.lucky ? 1 : 2))
+            form->tapChangeHBTypeBtn();
+        form->redPacketCountTF()->setText(QString::fromUtf8(c.count));
+        form->totalMoenyTF()->setText(QString::fromUtf8(c.amount));
+        form->checkText();
+        testsupport::screenshot(QStringLiteral("redpackets-group-send-%1-%2").arg(c.coin).arg(c.lucky ? "lucky" : "normal"));
+        form->tapSendHBButton();
+        ASSERT_NE(sheetUp(), nullptr);
+        testsupport::screenshot(QStringLiteral("redpackets-group-send-sheet"));
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        // A second press while the send waits opens no second sheet.
+        form->tapSendHBButton();
+        EXPECT_EQ(sheetUp(), nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 10000));
+        const auto after = coins();
+        EXPECT_EQ((c.coin == 1 ? before.first - after.first : before.second - after.second), c.total);
+        EXPECT_EQ((c.coin == 1 ? before.second - after.second : before.first - after.first), 0);
+
+        // B finds the packet in the group and opens it once; the chat would push the result.
+        const QList<QJsonObject> posted = pendingOfType(10002, "17");
+        ASSERT_FALSE(posted.isEmpty());
+        const QVariantMap content = JSON::objectFromJSONString(posted.last().value("content").toString()).toMap();
+        const QString packetId = Values::string(content.value("lyRedPacketId"));
+        ASSERT_TRUE(as(QStringLiteral("13800000002")));
+        const auto bBefore = coins();
+        const QVariant opened = post(QStringLiteral("/chat/openUTRedPacket"),
+                                     {{"lyredPacketId", packetId}, {"lytoken", UserDefaults::standard().stringForKey("lyToken")}});
+        ASSERT_EQ(TOBusinessManager::replyCode(opened), 1);
+        const QString share = Values::string(opened.toMap().value("data").toMap().value("data").toMap().value("amount"));
+        EXPECT_EQ(TOBusinessManager::replyCode(post(QStringLiteral("/chat/openUTRedPacket"),
+                                                     {{"lyredPacketId", packetId}, {"lytoken", UserDefaults::standard().stringForKey("lyToken")}})),
+                  0);
+        const auto bAfter = coins();
+        EXPECT_EQ((c.coin == 1 ? bAfter.first - bBefore.first : bAfter.second - bBefore.second), qRound64(share.toDouble() * 100));
+        const QVariantList records = post(QStringLiteral("/chat/getRedPacketStatus"),
+                                          {{"lyRedPacketId", packetId}, {"lytoken", UserDefaults::standard().stringForKey("lyToken")}})
+                                         .toMap().value("data").toMap().value("data").toMap().value("packetInfo").toList();
+        auto message = std::make_shared<TOMessageModel>();
+        message->fromId = QStringLiteral("10001");
+        message->destId = QStringLiteral("20001");
+        auto* result = new GetRedPacketSucVC;
+        result->setPacketInfo(records);
+        result->setGetMoneyNum(share);
+        result->setSendPacketType(content.value("sendPacketType"));
+        result->setRepacketDic(content);
+        result->setMessage(message);
+        result->setIsGroup(true);
+        push(result);
+        EXPECT_EQ(result->title(), c.coin == 1 ? QStringLiteral("U币红包") : QStringLiteral("通币红包"));
+        EXPECT_EQ(result->header().moneyAmount->text(), share);
+        EXPECT_EQ(result->tableView()->numberOfSections(), 1);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !result->header().fromL->text().isEmpty(); }, 10000));
+        EXPECT_EQ(result->header().fromL->text(), QStringLiteral("陈安娜的%1币红包").arg(c.coin == 1 ? "U" : "通"));
+        testsupport::screenshot(QStringLiteral("redpackets-group-opened-%1").arg(c.coin));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
+TEST_F(GroupPacketAndQrPay, GroupPacketGuardsAndReplies)
+{
+    // No pay password: a toast and no sheet.
+    ASSERT_TRUE(as(QStringLiteral("13800000001"), false));
+    auto* screen = new TOSendGroupRedPacketViewController;
+    screen->setPreaToId(QStringLiteral("20001"));
+    push(screen);
+    screen->tapSendGroupRedPacketViewBtn(TORedPacketModel::initWithDic({{"redPacketAmount", "1"}, {"redPacketCount", "1"}, {"redPacketType", "1"}}));
+    EXPECT_EQ(sheetUp(), nullptr);
+    EXPECT_TRUE(toasts().contains(QStringLiteral("请先设置支付密码")));
+
+    // A refusal keeps the screen; a wrong password moves nothing.
+    ASSERT_TRUE(as(QStringLiteral("13800000001")));
+    const auto before = coins();
+    const struct {
+        const char* password;
+        const char* amount;
+        const char* toast;
+    } replies[] = {{"111111", "1", "发送红包失败"}, {"123456", "500", "发送红包失败"}};
+    for (const auto& r : replies) {
+        screen->tapSendGroupRedPacketViewBtn(
+            TORedPacketModel::initWithDic({{"redPacketAmount", r.amount}, {"redPacketCount", "1"}, {"redPacketType", "1"}}));
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QString::fromUtf8(r.password)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QString::fromUtf8(r.toast)); }, 10000)) << r.amount;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isSending(); }, 10000));
+        EXPECT_EQ(navigation->topViewController(), screen);
+    }
+    EXPECT_EQ(coins(), before);
+
+    // Success with the kind chooser on the stack goes back past the chooser.
+    navigation->popToRootViewController(false);
+    auto* chooser = new TORedPacketTypeChooseViewController;
+    push(chooser);
+    screen = new TOSendGroupRedPacketViewController;
+    screen->setPreaToId(QStringLiteral("20001"));
+    push(screen);
+    screen->tapSendGroupRedPacketViewBtn(TORedPacketModel::initWithDic({{"redPacketAmount", "1"}, {"redPacketCount", "1"}, {"redPacketType", "1"}}));
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 10000));
+    EXPECT_EQ(coins().first, before.first - 100);
+}
+
+TEST_F(GroupPacketAndQrPay, ScannedTextsThatAreNoWellFormedCodeGetThePlainView)
+{
+    const char* texts[] = {
+        "x", "hello world", "c_not json", "c_[1,2]", "e_{\"qrcodeType\":1,\"amount\":\"1\",\"receiptId\":\"10002\"}",
+        "c_{\"qrcodeType\":3,\"amount\":\"1\",\"receiptId\":\"10002\"}",
+        "c_{\"qrcodeType\":1,\"amount\":\"-1\",\"receiptId\":\"10002\"}",
+        "c_{\"qrcodeType\":1,\"amount\":\"1.001\",\"receiptId\":\"10002\"}",
+        "c_{\"qrcodeType\":1,\"amount\":\"1\",\"receiptId\":\"10002; drop\"}",
+        "c_{\"qrcodeType\":1,\"amount\":\"1\"}",
+        "c_{\"qrcodeType\":1,\"amount\":\"1\",\"receiptId\":\"10001\"}",
+        "d_{\"qrcodeType\":2,\"amount\":\"1\",\"paymentId\":\"abc\"}",
+    };
+    for (const char* t : texts) {
+        auto* screen = new ZZTextViewController;
+        screen->setContentStr(QString::fromUtf8(t));
+        push(screen);
+        EXPECT_FALSE(screen->isPaymentCode()) << t;
+        EXPECT_EQ(screen->title(), QStringLiteral("扫描结果")) << t;
+        ASSERT_TRUE(screen->textView()) << t;
+        EXPECT_EQ(screen->textView()->text(), QString::fromUtf8(t));
+        EXPECT_FALSE(screen->conmmitBtn()) << t;
+        if (QByteArray(t) == "hello world")
+            testsupport::screenshot(QStringLiteral("redpackets-scan-plain-text"));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+    auto* screen = new ZZTextViewController;
+    screen->setContentStr(QStringLiteral("c_xyz"));
+    push(screen);
+    screen->copyAllData();
+    EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("c_xyz"));
+}
+
+TEST_F(GroupPacketAndQrPay, ReceiptCodeIsPaidOnceAndThePayeeHearsOfIt)
+{
+    // A's receipt code, read by B.
+    const QVariantMap receipt = post(QStringLiteral("/transfer/createReceipt"), {{"amount", "8.8"}, {"userId", "10001"}}).toMap().value("data").toMap();
+    const QString code = QStringLiteral("c_") + JSON::stringWithObject(receipt);
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    auto* screen = new ZZTextViewController;
+    screen->setContentStr(code);
+    push(screen);
+    ASSERT_TRUE(screen->isPaymentCode());
+    EXPECT_EQ(screen->title(), QStringLiteral("付款"));
+    EXPECT_EQ(screen->panel().actionLabel->text(), QStringLiteral("付款"));
+    EXPECT_EQ(screen->panel().amountLabel->text(), QStringLiteral("¥8.80"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->panel().nameLabel->text().isEmpty(); }, 10000));
+    EXPECT_EQ(screen->panel().nameLabel->text(), QStringLiteral("陈安娜"));
+    testsupport::screenshot(QStringLiteral("redpackets-scan-receipt-code"));
+    testsupport::tap(screen->conmmitBtn());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("654321")));
+    ReceivePayViewController* done = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (done = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
+    EXPECT_EQ(done->noticeStr(), QStringLiteral("付款成功"));
+    testsupport::screenshot(QStringLiteral("redpackets-scan-paid"));
+    EXPECT_EQ(change(), QStringLiteral("1.20"));
+    const QList<QJsonObject> notices = pendingOfType(10001, "39");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().value("fromId").toString(), QStringLiteral("10002"));
+
+    // A wrong password: the server's words, the panel stays, nothing moves.
+    navigation->popToRootViewController(false);
+    screen = new ZZTextViewController;
+    screen->setContentStr(code);
+    push(screen);
+    testsupport::tap(screen->conmmitBtn());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("111111")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QStringLiteral("支付密码错误")); }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isPaying(); }, 10000));
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_TRUE(screen->conmmitBtn()->isEnabled());
+    EXPECT_EQ(change(), QStringLiteral("1.20"));
+
+    // No pay password: the prompt, whose "确定" leads to the identity check.
+    ASSERT_TRUE(as(QStringLiteral("13800000002"), false));
+    screen->conmmitPay();
+    const auto prompts = testsupport::findAllByType<TOShowBalanceNotEnoughView>(Window::keyWindow());
+    ASSERT_FALSE(prompts.isEmpty());
+    testsupport::screenshot(QStringLiteral("redpackets-scan-no-pay-password"));
+    prompts.last()->sureBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
+    EXPECT_TRUE(top<TONewWalletCheckIdentityViewController>());
+}
+
+TEST_F(GroupPacketAndQrPay, PaymentCodeIsCollectedThroughARequestThePayerConfirms)
+{
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    // A's payment code for 2.50, collected by B.
+    const QVariantMap payment = post(QStringLiteral("/transfer/createPayment"), {{"amount", "2.5"}, {"userId", "10001"}}).toMap().value("data").toMap();
+    const QString code = QStringLiteral("d_") + JSON::stringWithObject(payment);
+    TOSocketManager::sharedInstance().disconnect();
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    auto* screen = new ZZTextViewController;
+    screen->setContentStr(code);
+    push(screen);
+    ASSERT_TRUE(screen->isPaymentCode());
+    EXPECT_EQ(screen->title(), QStringLiteral("收款"));
+    EXPECT_EQ(screen->panel().actionLabel->text(), QStringLiteral("收款"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->panel().nameLabel->text().isEmpty(); }, 10000));
+    testsupport::screenshot(QStringLiteral("redpackets-scan-payment-code"));
+    testsupport::tap(screen->conmmitBtn());
+    testsupport::tap(screen->conmmitBtn());
+    EXPECT_FALSE(screen->conmmitBtn()->isEnabled());
+    EXPECT_EQ(screen->conmmitBtn()->title(), QStringLiteral("等待对方确认付款"));
+    testsupport::screenshot(QStringLiteral("redpackets-scan-waiting"));
+    QList<QJsonObject> requests;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !(requests = pendingOfType(10001, "41")).isEmpty(); }, 10000));
+    testsupport::pump(300);
+    requests = pendingOfType(10001, "41");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().value("content").toVariant().toString(), QStringLiteral("2.50"));
+    EXPECT_EQ(requests.first().value("fromId").toVariant().toString(), QStringLiteral("10002"));
+
+    // A forged notice from a third user opens nothing.
+    const auto deliver = [](int to, const char* type, const char* from, const char* content) {
+        s_server->control("POST", "push", QJsonObject{{"userId", to},
+                                                      {"message", QJsonObject{{"messageType", type}, {"fromType", "1"}, {"fromId", from},
+                                                                              {"destId", QString::number(to)}, {"content", content}}}});
+    };
+    deliver(10002, "39", "10003", "2.50");
+    testsupport::pump(800);
+    EXPECT_EQ(top<ZZTextViewController>(), screen);
+
+    // A, on the confirming screen, pays the request; B's screen shows "收款成功".
+    TOSocketManager::sharedInstance().disconnect();
+    ASSERT_TRUE(as(QStringLiteral("13800000001")));
+    QVariantMap request = requests.first().toVariantMap();
+    auto* confirm = new TranslateMoneyViewController;
+    confirm->setTranslateTitle(QStringLiteral("付款"));
+    confirm->setUserInfo(request);
+    push(confirm);
+    EXPECT_EQ(confirm->amountLabel()->text(), QStringLiteral("2.50"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !confirm->nameLabel()->text().isEmpty(); }, 10000));
+    EXPECT_TRUE(confirm->nameLabel()->text() == QStringLiteral("小李") || confirm->nameLabel()->text() == QStringLiteral("李博文"));
+    testsupport::screenshot(QStringLiteral("redpackets-confirm-request"));
+    ASSERT_TRUE(TranslateMoneyViewController::isValidRequest(request));
+    confirm->conmmitPay();
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    ReceivePayViewController* paid = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (paid = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
+    EXPECT_EQ(paid->noticeStr(), QStringLiteral("付款成功"));
+    EXPECT_EQ(change(), QStringLiteral("97.50"));
+    const QList<QJsonObject> notices = pendingOfType(10002, "39");
+    ASSERT_EQ(notices.size(), 1);
+    navigation->popToViewController(screen, false);
+    testsupport::settle();
+
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    ReceivePayViewController* collected = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (collected = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
+    EXPECT_EQ(collected->noticeStr(), QStringLiteral("收款成功"));
+    testsupport::screenshot(QStringLiteral("redpackets-scan-collected"));
+    EXPECT_EQ(change(), QStringLiteral("12.50"));
+}
+
+TEST_F(GroupPacketAndQrPay, PaymentRequestsNotAddressedToThisUserCannotBePaid)
+{
+    const QVariantMap forged[] = {
+        {{"fromId", "10002"}, {"destId", "10003"}, {"content", "1"}},
+        {{"fromId", "10001"}, {"destId", "10001"}, {"content", "1"}},
+        {{"fromId", "x"}, {"destId", "10001"}, {"content", "1"}},
+        {{"fromId", "10002"}, {"destId", "10001"}, {"content", "0"}},
+        {{"fromId", "10002"}, {"destId", "10001"}, {"content", "1.234"}},
+        {{"fromId", "10002"}, {"content", "1"}},
+    };
+    for (const QVariantMap& request : forged) {
+        EXPECT_FALSE(TranslateMoneyViewController::isValidRequest(request)) << request.value("fromId").toString().toStdString();
+        auto* screen = new TranslateMoneyViewController;
+        screen->setTranslateTitle(QStringLiteral("付款"));
+        screen->setUserInfo(request);
+        push(screen);
+        EXPECT_FALSE(screen->confirmButton()->isEnabled());
+        screen->conmmitPay();
+        EXPECT_EQ(sheetUp(), nullptr);
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+    // The collecting form waits and sends nothing.
+    auto* collecting = new TranslateMoneyViewController;
+    collecting->setTranslateTitle(QStringLiteral("收款"));
+    collecting->setUserInfo({{"fromId", "10002"}, {"destId", "10001"}, {"content", "3"}});
+    push(collecting);
+    testsupport::tap(collecting->confirmButton());
+    EXPECT_EQ(sheetUp(), nullptr);
+    EXPECT_FALSE(collecting->confirmButton()->isEnabled());
+    EXPECT_EQ(collecting->confirmButton()->title(), QStringLiteral("等待对方付款"));
+    testsupport::screenshot(QStringLiteral("redpackets-confirm-collecting"));
+    // Only the requester's own notice counts.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"fromId", "10003"}, {"content", "3"}});
+    EXPECT_EQ(top<TranslateMoneyViewController>(), collecting);
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"fromId", "10002"}, {"content", "3"}});
+    auto* page = top<ReceivePayViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
+}
+
+TEST_F(GroupPacketAndQrPay, PayOrReceiveScreenAsksForThePasswordAndAnnouncesOnlyASuccess)
+{
+    int finished = 0;
+    QVariant finishedAmount;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("FINISH_PAY_NOTI"), [&](const Notification& n) {
+        ++finished;
+        finishedAmount = n.object;
+    });
+    const QVariantMap record{{"message", QVariantMap{{"fromId", "10002"}, {"destId", "10001"}, {"content", "5"}}}, {"type", 2}};
+    auto* screen = new TOPayOrReceiveMoneyViewController;
+    screen->setUserInfo(record);
+    push(screen);
+    ASSERT_TRUE(screen->panel().payView);
+    EXPECT_EQ(screen->panel().actionLabel->text(), QStringLiteral("付款"));
+    EXPECT_EQ(screen->panel().amountLabel->text(), QStringLiteral("5"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->money()->text() == QStringLiteral("100.00元"); }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->panel().nameLabel->text().isEmpty(); }, 10000));
+    testsupport::screenshot(QStringLiteral("redpackets-pay-or-receive"));
+    // A stored chat message carries no record: the panel stays.
+    QWidget* panel = screen->panel().payView;
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), QVariantMap{{"content", "x"}});
+    EXPECT_EQ(screen->panel().payView, panel);
+
+    // A refusal announces nothing.
+    testsupport::tap(screen->panel().conmmitBtn);
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("111111")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QStringLiteral("支付密码错误")); }, 10000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isPaying(); }, 10000));
+    EXPECT_EQ(finished, 0);
+    screen->conmmitPay();
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished == 1; }, 10000));
+    EXPECT_EQ(finishedAmount.toString(), QStringLiteral("5"));
+    EXPECT_EQ(change(), QStringLiteral("95.00"));
+    NotificationCenter::defaultCenter().removeObserver(&owner);
+}
+
+TEST_F(GroupPacketAndQrPay, PacketDetailMarksTheLuckiestOnlyOnALuckyGroupPacket)
+{
+    const QVariantList grabs{QVariantMap{{"amount", "1.00"}, {"userId", "10002"}, {"name", "B"}, {"createTime", "1700000000000"}},
+                             QVariantMap{{"amount", "3.00"}, {"userId", "10003"}, {"name", "C"}, {"createTime", "1700000001000"}}};
+    const struct {
+        const char* destType;
+        const char* kind;
+        const char* best;
+        QList<bool> hidden;  // per row, after the screen set it; empty: untouched
+    } cases[] = {{"2", "1", "10003", {true, false}}, {"2", "1", "", {true, true}}, {"2", "2", "10003", {}}, {"1", "2", "10003", {}}};
+    for (const auto& c : cases) {
+        TORedPacketModel model = TORedPacketModel::initWithDataDic({{"redPacketHistory", grabs}});
+        model.destType = QString::fromUtf8(c.destType);
+        model.redPacketType = QString::fromUtf8(c.kind);
+        model.bestUid = QString::fromUtf8(c.best);
+        auto* detail = new TORedPacketDetailViewController;
+        detail->setRedPacketModel(model);
+        detail->setRedPacketDic({{"redPacketContent", "恭喜发财"}, {"redPacketAmount", "4.00"}, {"sendPacketType", 1}, {"name", "陈安娜"}});
+        push(detail);
+        EXPECT_EQ(detail->title(), QStringLiteral("红包详情"));
+        EXPECT_EQ(detail->header().fromL->text(), QStringLiteral("陈安娜的U币红包"));
+        EXPECT_EQ(detail->footerLabel()->text(), QStringLiteral("收到的红包金额已存入您的余额"));
+        ASSERT_EQ(detail->tableView()->numberOfSections(), 2);
+        for (int row = 0; row < 2; ++row) {
+            auto* cell = dynamic_cast<TORedPacketDetailUserIncomeTableViewCell*>(detail->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, row)));
+            ASSERT_TRUE(cell);
+            if (!c.hidden.isEmpty())
+                EXPECT_EQ(cell->bestBtn()->isHidden(), c.hidden.at(row)) << c.destType << c.kind << c.best << row;
+        }
+        if (QByteArray(c.best) == "10003" && QByteArray(c.kind) == "1")
+            testsupport::screenshot(QStringLiteral("redpackets-packet-detail"));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+    // The records choice: cancel does nothing, "我收到的红包" opens the received list.
+    auto* detail = new TORedPacketDetailViewController;
+    push(detail);
+    detail->headerViewPushHBRecord();
+    ASSERT_TRUE(detail->recordSheet());
+    detail->actionSheetClickedButtonAtIndex(*detail->recordSheet(), detail->recordSheet()->cancelButtonIndex());
+    EXPECT_EQ(top<TORedPacketDetailViewController>(), detail);
+    detail->actionSheetClickedButtonAtIndex(*detail->recordSheet(), detail->recordSheet()->firstOtherButtonIndex() + 1);
+    auto* list = top<TORedPacketRecordViewController>();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->redPacketRecordHeaderView()->isReceivedForm());
+    EXPECT_TRUE(list->redPacketRecordHeaderView()->receiveHBView()->isVisibleTo(list->redPacketRecordHeaderView()));
+    EXPECT_FALSE(list->redPacketRecordHeaderView()->sendHBCountLabel()->isVisibleTo(list->redPacketRecordHeaderView()));
+    EXPECT_EQ(list->redPacketRecordHeaderView()->nameLabel()->text(), QStringLiteral("昵称共收到"));
+    testsupport::screenshot(QStringLiteral("redpackets-records-received"));
+    TORedPacketRecordHeaderView sent;
+    EXPECT_EQ(sent.nameLabel()->text(), QStringLiteral("昵称共发出"));
+    EXPECT_EQ(sent.sendHBCountLabel()->text(), QStringLiteral("发出红包0个"));
+    EXPECT_FALSE(sent.receiveHBView()->isVisibleTo(&sent));
+}
+
+TEST_F(GroupPacketAndQrPay, ReceivedPacketsScreenShowsItsFixedLayout)
+{
+    auto* screen = new ReceivedRedPacket;
+    push(screen);
+    EXPECT_EQ(screen->title(), QStringLiteral("收到的红包"));
+    EXPECT_EQ(screen->amountLabel()->text(), QStringLiteral("666"));
+    EXPECT_EQ(screen->coinLabel()->text(), QStringLiteral("U币"));
+    EXPECT_EQ(screen->countLabel()->text(), QStringLiteral("共收到151个红包"));
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 10);
+    testsupport::screenshot(QStringLiteral("redpackets-received-packets"));
+    testsupport::tap(screen->tongBiBtn());
+    EXPECT_EQ(screen->moneyType(), 2);
+    EXPECT_EQ(screen->coinLabel()->text(), QStringLiteral("U币"));
+}
+
+TEST_F(GroupPacketAndQrPay, TransferResultViewStates)
+{
+    TOTransferModel model;
+    model.amount = QStringLiteral("8.80");
+    model.sendTime = QStringLiteral("2026-01-02 03:04:05");
+    model.confirmTime = QStringLiteral("2026-01-02 04:05:06");
+    struct Delegate final : TOTheTransferResultViewDelegate {
+        int taps = 0;
+        void resultViewConfirmButtonBeTap() override { ++taps; }
+    } delegate;
+    const struct {
+        int type;
+        const char* state;
+        const char* amount;
+        int times;
+        bool button;
+        const char* prompt;
+    } cases[] = {
+        {0, "对方已收款", "¥8.80", 2, false, "款项已存入对方余额"},
+        {1, "等待对方收钱", "¥8.80", 1, false, "24小时内对方未确认，款项将退回您的账户"},
+        {2, "已收钱", "¥8.80", 2, false, "收到的款项已存入您的余额"},
+        {3, "待收钱", "¥8.80", 1, true, "24小时内未确认，款项将退还给对方"},
+        {4, "待收钱", "已超时,款项已退还", 1, false, ""},
+        {5, "待收钱", "已超时,款项已退还", 1, false, ""},
+        {6, "", "", 0, true, ""},
+        {-1, "", "", 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        TOTheTransferResultView view;
+        view.resize(375, 600);
+        view.setViewType(c.type);
+        view.setPreaTransferModel(model);
+        view.setDelegate(&delegate);
+        view.creatResultView();
+        EXPECT_EQ(view.stateText(), QString::fromUtf8(c.state)) << c.type;
+        EXPECT_EQ(view.amountText(), QString::fromUtf8(c.amount)) << c.type;
+        EXPECT_EQ(view.timeTexts().size(), c.times) << c.type;
+        EXPECT_EQ(view.confirmButton() != nullptr, c.button) << c.type;
+        EXPECT_EQ(view.promptText(), QString::fromUtf8(c.prompt)) << c.type;
+        if (c.type >= 0 && c.type <= 5 && c.times > 0)
+            EXPECT_EQ(view.timeTexts().first(), QStringLiteral("转账时间：2026-01-02 03:04:05"));
+        if (c.type == 3) {
+            const int before = delegate.taps;
+            view.tapConfirmBtn(view.confirmButton());
+            EXPECT_EQ(delegate.taps, before + 1);
+            view.setDelegate(nullptr);
+            view.tapConfirmBtn(view.confirmButton());
+            EXPECT_EQ(delegate.taps, before + 1);
+        }
+    }
+}
+
+}  // namespace
