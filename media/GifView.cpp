@@ -41,9 +41,9 @@ void GifView::start(const QRectF& frame, const QByteArray& data)
     if (m_movie->isValid()) {
         m_frameCount = qMax(0, m_movie->frameCount());
         // A format that cannot tell its count up front: count by reading through once.
-        if (m_frameCount == 0 && m_movie->jumpToFrame(0)) {
+        if (m_frameCount == 0 && m_movie->jumpToFrame(0) && !m_movie->currentImage().isNull()) {
             int n = 1;
-            while (m_movie->jumpToNextFrame())
+            while (n < 10000 && m_movie->jumpToNextFrame() && m_movie->currentFrameNumber() == n)
                 ++n;
             m_frameCount = n;
         }
@@ -85,8 +85,10 @@ void GifView::play()
         m_movie = new QMovie(m_buffer, QByteArray(), this);
         m_movie->setCacheMode(QMovie::CacheNone);
         ok = m_movie->jumpToFrame(0);
-        while (ok && m_movie->currentFrameNumber() < m_index)
-            ok = m_movie->jumpToNextFrame();
+        for (int step = 0; ok && m_movie->currentFrameNumber() < m_index && step < m_frameCount; ++step) {
+            const int before = m_movie->currentFrameNumber();
+            ok = m_movie->jumpToNextFrame() && m_movie->currentFrameNumber() > before;
+        }
     } else {
         ok = m_movie->jumpToNextFrame();
     }
