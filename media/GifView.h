@@ -1,21 +1,36 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
-#include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
-// Plays the frames of a GIF file in an endless loop, one frame every 0.12 s.
+class QBuffer;
+class QMovie;
+class QTimer;
+
+// Plays an animated GIF: every 0.12 s (its own pace, not the file's delays) the next frame,
+// decoded then and not kept, in an endless loop from frame 1 round to frame 0. It plays while
+// it is shown in a window; hidden, removed or with data that does not decode, it stops.
 class GifView final : public QWidget {
     Q_OBJECT
 public:
     GifView(const QRectF& frame, const QString& filePath, QWidget* parent = nullptr);
+    GifView(const QRectF& frame, const QByteArray& data, QWidget* parent = nullptr);
+    ~GifView() override;
 
-    [[nodiscard]] int frameCount() const { return int(m_frames.size()); }
+    // Shows the next frame (the timer calls it).
+    void play();
+    // Stops playing, then takes the view out of its superview.
+    void removeFromSuperview();
+
+    [[nodiscard]] int frameCount() const { return m_frameCount; }
+    // The index of the frame last shown.
     [[nodiscard]] int currentFrame() const { return m_index; }
-    [[nodiscard]] bool isPlaying() const { return m_timer.isActive(); }
+    [[nodiscard]] QImage currentImage() const { return m_image; }
+    [[nodiscard]] bool isPlaying() const;
 
     static constexpr int kFrameMs = 120;
 
@@ -25,7 +40,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QList<QImage> m_frames;
+    void start(const QRectF& frame, const QByteArray& data);
+    void updateTimer();
+
+    QByteArray m_data;
+    QBuffer* m_buffer = nullptr;
+    QMovie* m_movie = nullptr;
+    QTimer* m_timer = nullptr;
+    int m_frameCount = 0;
     int m_index = 0;
-    QTimer m_timer;
+    QImage m_image;
 };

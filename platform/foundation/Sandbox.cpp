@@ -103,5 +103,6 @@ QString libraryPath() { return ensure(home() + QStringLiteral("/Library")); }
 QString cachesPath() { return ensure(home() + QStringLiteral("/Library/Caches")); }
 QString tmpPath() { return ensure(home() + QStringLiteral("/tmp")); }
 QString preferencesPath() { return ensure(home() + QStringLiteral("/Library/Preferences")); }
+QString picturesPath() { return ensure(home() + QStringLiteral("/Pictures")); }
 
 }  // namespace Sandbox

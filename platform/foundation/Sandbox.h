@@ -17,5 +17,7 @@ void setHome(const QString& path);
 [[nodiscard]] QString cachesPath();
 [[nodiscard]] QString tmpPath();
 [[nodiscard]] QString preferencesPath();
+// The phone's photo library: the home's "Pictures" folder.
+[[nodiscard]] QString picturesPath();
 
 }  // namespace Sandbox

@@ -1,19 +1,132 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
 // The photo album: the sandbox's "Pictures/" folder (or the folder named by [photos] folder).
-// The folder is the camera roll; each sub-folder an album.
+// The folder is the camera roll; each sub-folder an album. Pictures are JPEG, PNG, GIF, BMP
+// and WebP files; videos MOV, MP4, M4V and 3GP files.
 namespace PhotoLibrary {
 
 // The camera roll's folder (created on first use).
 [[nodiscard]] QString folder();
+
 // Writes the image as a new PNG in the camera roll and calls completion on the main queue,
 // after the current event, with the empty text on success or the error's description. A null
 // image is an error. Returns at once.
 void saveImage(const QImage& image, std::function<void(const QString& error)> completion);
+// Copies the video file into the camera roll under a new name (its own extension when it is a
+// video one); completion as for saveImage.
+void saveVideo(const QString& path, std::function<void(const QString& error)> completion);
+// Whether the file is a video the album accepts (an existing file with a video extension).
+[[nodiscard]] bool isVideoCompatible(const QString& path);
+
+enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
+// From "photos/authorization" ("authorized" unless set to "denied", "restricted" or
+// "notDetermined").
+[[nodiscard]] AuthorizationStatus authorizationStatus();
+
+}  // namespace PhotoLibrary
+
+// One picture or video of the library.
+class PhotoAsset final {
+public:
+    enum class Type { Photo, Video };
+
+    PhotoAsset() = default;
+    explicit PhotoAsset(const QString& path);
+
+    [[nodiscard]] bool isValid() const { return !m_path.isEmpty(); }
+    [[nodiscard]] QString path() const { return m_path; }
+    [[nodiscard]] Type type() const { return m_type; }
+    [[nodiscard]] bool isPhoto() const { return m_type == Type::Photo; }
+    // The asset's address: a file URL.
+    [[nodiscard]] QUrl url() const { return QUrl::fromLocalFile(m_path); }
+    // EXIF orientation (1 = up) of a picture; 1 for a video.
+    [[nodiscard]] int orientation() const;
+    // The picture upright at full resolution (decodes the file; callers keep it off the main
+    // thread for big pictures). Null for a video or an unreadable file.
+    [[nodiscard]] QImage fullResolutionImage() const;
+    // The picture upright, scaled down to fit within maxSide × maxSide pixels.
+    [[nodiscard]] QImage imageFittingSide(int maxSide) const;
+    // The square thumbnail from the thumbnail cache, or null while it is not made yet.
+    [[nodiscard]] QImage cachedThumbnail() const;
+    // The square thumbnail (made now, and cached, when missing).
+    [[nodiscard]] QImage thumbnail() const;
+
+    friend bool operator==(const PhotoAsset& a, const PhotoAsset& b) { return a.m_path == b.m_path; }
+
+    [[nodiscard]] static bool isPicturePath(const QString& path);
+    [[nodiscard]] static bool isVideoPath(const QString& path);
+    // Side in pixels of the square thumbnails.
+    static constexpr int kThumbnailSide = 158;
+
+private:
+    QString m_path;
+    Type m_type = Type::Photo;
+};
+
+// One album: the camera roll (the library's folder itself) or a sub-folder.
+class PhotoAlbum final {
+public:
+    // The phone's album types: a plain album, and the camera roll.
+    static constexpr int kTypeAlbum = 2;
+    static constexpr int kTypeSavedPhotos = 16;
+    enum class Filter { AllAssets, AllPhotos };
+
+    PhotoAlbum() = default;
+    PhotoAlbum(const QString& folder, bool cameraRoll);
+
+    [[nodiscard]] bool isValid() const { return !m_folder.isEmpty(); }
+    [[nodiscard]] QString folder() const { return m_folder; }
+    // The folder's name ("Camera Roll" for the camera roll).
+    [[nodiscard]] QString name() const;
+    [[nodiscard]] int type() const { return m_cameraRoll ? kTypeSavedPhotos : kTypeAlbum; }
+    [[nodiscard]] QUrl url() const { return QUrl::fromLocalFile(m_folder); }
+
+    void setAssetsFilter(Filter filter) { m_filter = filter; }
+    [[nodiscard]] Filter assetsFilter() const { return m_filter; }
+    // The assets the filter lets through, oldest first (by modification time, then name).
+    [[nodiscard]] QList<PhotoAsset> assets() const;
+    [[nodiscard]] int numberOfAssets() const { return int(assets().size()); }
+    // The newest picture's thumbnail, or null when the album holds no picture.
+    [[nodiscard]] QImage posterImage() const;
+
+    friend bool operator==(const PhotoAlbum& a, const PhotoAlbum& b) { return a.m_folder == b.m_folder; }
+
+private:
+    QString m_folder;
+    bool m_cameraRoll = false;
+    Filter m_filter = Filter::AllAssets;
+};
+
+namespace PhotoLibrary {
+
+// The camera roll first, then the sub-folders by name.
+[[nodiscard]] QList<PhotoAlbum> albums();
+// Reports each album on the main queue, then an invalid album as the end; refused access
+// (see authorizationStatus) calls failure instead. Returns at once.
+void enumerateGroups(std::function<void(const PhotoAlbum& album)> block, std::function<void(const QString& error)> failure);
+// The asset of a URL (a file of the library), or an invalid asset.
+[[nodiscard]] PhotoAsset assetForURL(const QUrl& url);
+
+// Makes the asset's square thumbnail off the main thread (reading the thumbnail cache under
+// Caches first) and hands it to done on the main queue, unless context has gone. A cached
+// thumbnail is handed over at once.
+void requestThumbnail(const PhotoAsset& asset, const QObject* context, std::function<void(const QImage&)> done);
+// Decodes the picture off the main thread, upright and scaled to fit maxSide × maxSide pixels
+// (0: full resolution), and hands it to done on the main queue unless context has gone.
+void requestImage(const PhotoAsset& asset, int maxSide, const QObject* context, std::function<void(const QImage&)> done);
+// The thumbnail cache folder under Caches.
+[[nodiscard]] QString thumbnailCacheFolder();
+// Forgets the in-memory thumbnails (the files under Caches stay).
+void clearMemoryCache();
+// How many pictures were decoded on the main thread since the start (for checks that none is).
+[[nodiscard]] int mainThreadDecodes();
 
 }  // namespace PhotoLibrary

@@ -22,7 +22,7 @@ public:
 // named by the setting "photos/folder"): a grid of its pictures, newest first; a tap picks one.
 // The camera is available only when a camera source has been installed (see setCameraSource);
 // a desktop without one takes the platform's "no camera" path.
-class ImagePickerController final : public NavigationController {
+class ImagePickerController : public NavigationController {
     Q_OBJECT
 public:
     enum class SourceType { PhotoLibrary, Camera };

@@ -1,0 +1,136 @@
+#include "media/TOImagePickerViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/MovieExportSession.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/AlertController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+namespace {
+
+// The screen shown at the top of the key window (the picker itself once presented).
+ViewController* topController(ViewController* picker)
+{
+    if (picker && picker->presentingViewController())
+        return picker;
+    Window* window = Window::keyWindow();
+    ViewController* top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    return top;
+}
+
+}  // namespace
+
+TOImagePickerViewController::TOImagePickerViewController(SourceType sourceType, QObject* parent)
+    : ImagePickerController(sourceType, parent)
+{
+    setPickerDelegate(this);
+}
+
+QString TOImagePickerViewController::exportFolder()
+{
+    return Sandbox::tmpPath();
+}
+
+void TOImagePickerViewController::imagePickerDidFinishPickingImage(ImagePickerController*, const QImage& original)
+{
+    QVariantMap info{{kMediaType, kTypeImage}, {kOriginalImage, original}};
+    if (allowsEditing())
+        info.insert(kEditedImage, original);
+    imagePickerControllerDidFinishPickingMediaWithInfo(info);
+}
+
+void TOImagePickerViewController::imagePickerDidCancel(ImagePickerController*)
+{
+    imagePickerControllerDidCancel();
+}
+
+void TOImagePickerViewController::imagePickerControllerDidFinishPickingMediaWithInfo(const QVariantMap& info)
+{
+    const QString type = info.value(kMediaType).toString();
+    if (type == kTypeImage) {
+        // Pictures come upright from the library's reader.
+        m_image = allowsEditing() && info.contains(kEditedImage) ? info.value(kEditedImage).value<QImage>()
+                                                                   : info.value(kOriginalImage).value<QImage>();
+        if (m_photoBlock)
+            m_photoBlock(1, m_image);
+    } else if (type == kTypeMovie) {
+        convertMovSourceURL(info.value(kMediaURL).toUrl());
+    }
+}
+
+void TOImagePickerViewController::imagePickerControllerDidCancel()
+{
+    if (m_photoBlock)
+        m_photoBlock(0, QImage());
+    if (m_checkBlock)
+        m_checkBlock(0);
+    if (m_videoBlock)
+        m_videoBlock(0, QUrl());
+}
+
+void TOImagePickerViewController::convertMovSourceURL(const QUrl& url)
+{
+    // Each export has a file of its own, so a later one never deletes one still being sent.
+    const QString output = QDir(exportFolder())
+                               .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mp4"));
+    if (!url.isLocalFile()) {
+        if (m_videoBlock)
+            m_videoBlock(0, QUrl());
+        return;
+    }
+    auto* session = new MovieExportSession(url.toLocalFile(), output, this);
+    QPointer<TOImagePickerViewController> self(this);
+    session->exportAsynchronously([self, session, output] {
+        session->deleteLater();
+        if (!self)
+            return;
+        const bool ok = session->status() == MovieExportSession::Status::Completed;
+        if (!ok)
+            QFile::remove(output);
+        if (self->m_videoBlock)
+            self->m_videoBlock(ok ? 1 : 0, ok ? QUrl::fromLocalFile(output) : QUrl());
+    });
+}
+
+void TOImagePickerViewController::checkSupportVideo()
+{
+    // The camera that records is the camera device (or the file standing in for it).
+    if (VideoCaptureDevice::defaultDevice()) {
+        if (m_checkBlock)
+            m_checkBlock(1);
+        return;
+    }
+    QPointer<TOImagePickerViewController> self(this);
+    auto* alert = new AlertController(AppLocalizedString(QStringLiteral("请允许访问摄像头")), QString());
+    alert->addAction(AppLocalizedString(QStringLiteral("取消")), AlertAction::Style::Cancel, [self](AlertAction&) {
+        if (self && self->m_checkBlock)
+            self->m_checkBlock(0);
+    });
+    alert->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default, [self](AlertAction&) {
+        if (!self)
+            return;
+        // Still no device that records: say so.
+        if (VideoCaptureDevice::defaultDevice()) {
+            if (self->m_checkBlock)
+                self->m_checkBlock(1);
+            return;
+        }
+        auto* refusal = new AlertController(QStringLiteral("不支持摄像"), QString());
+        refusal->addAction(QStringLiteral("确定"), AlertAction::Style::Cancel);
+        if (ViewController* host = topController(self))
+            host->presentViewController(refusal, true);
+        if (self->m_checkBlock)
+            self->m_checkBlock(0);
+    });
+    if (ViewController* host = topController(this))
+        host->presentViewController(alert, true);
+    else
+        delete alert;
+}

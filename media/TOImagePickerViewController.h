@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/ui/controllers/ImagePickerController.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+class MovieExportSession;
+
+// The app's camera and photo picker: hands a picked photo (upright, edited when editing is
+// on), or a movie exported to its own MPEG-4 file in tmp, to its owner's blocks; it never
+// closes itself. Blocks run on the main thread.
+class TOImagePickerViewController final : public ImagePickerController, public ImagePickerControllerDelegate {
+    Q_OBJECT
+public:
+    using PhotoBlock = std::function<void(int flag, const QImage& image)>;
+    using VideoBlock = std::function<void(int flag, const QUrl& fileURL)>;
+    using CheckBlock = std::function<void(int flag)>;
+
+    // Info keys of a pick.
+    static inline const QString kMediaType = QStringLiteral("UIImagePickerControllerMediaType");
+    static inline const QString kOriginalImage = QStringLiteral("UIImagePickerControllerOriginalImage");
+    static inline const QString kEditedImage = QStringLiteral("UIImagePickerControllerEditedImage");
+    static inline const QString kMediaURL = QStringLiteral("UIImagePickerControllerMediaURL");
+    static inline const QString kTypeImage = QStringLiteral("public.image");
+    static inline const QString kTypeMovie = QStringLiteral("public.movie");
+
+    explicit TOImagePickerViewController(SourceType sourceType = SourceType::PhotoLibrary, QObject* parent = nullptr);
+
+    void tOImagePickerBlock(PhotoBlock block) { m_photoBlock = std::move(block); }
+    void tOImagePickerVideoBlock(VideoBlock block) { m_videoBlock = std::move(block); }
+    void tOImagePickerCheckSupportVideoBlock(CheckBlock block) { m_checkBlock = std::move(block); }
+    [[nodiscard]] QImage image() const { return m_image; }
+
+    // Answers through the check block whether the camera can record video.
+    void checkSupportVideo();
+    // Exports the movie to a new MPEG-4 file and answers through the video block (0 on failure).
+    void convertMovSourceURL(const QUrl& url);
+    void imagePickerControllerDidFinishPickingMediaWithInfo(const QVariantMap& info);
+    void imagePickerControllerDidCancel();
+
+    // The folder exports go to: the home's tmp.
+    [[nodiscard]] static QString exportFolder();
+
+    // ImagePickerControllerDelegate
+    void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
+    void imagePickerDidCancel(ImagePickerController* picker) override;
+
+private:
+    PhotoBlock m_photoBlock;
+    VideoBlock m_videoBlock;
+    CheckBlock m_checkBlock;
+    QImage m_image;
+};

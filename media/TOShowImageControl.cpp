@@ -1,0 +1,275 @@
+#include "media/TOShowImageControl.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
+#include "messaging/TOMessageModel.h"
+#include "platform/ui/gestures/PinchGesture.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Window.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// The last source view, held weakly: the viewer never keeps a bubble alive.
+QPointer<QWidget> g_sourceView;
+QPointer<QWidget> g_background;
+
+QNetworkAccessManager& pictureNetwork()
+{
+    static auto* network = new QNetworkAccessManager;
+    return *network;
+}
+
+QWidget* viewerHost()
+{
+    return Window::keyWindow();
+}
+
+QRectF sourceFrameInHost()
+{
+    QWidget* host = viewerHost();
+    if (!g_sourceView || !host)
+        return QRectF(Screen::bounds().center(), QSizeF(0, 0));
+    return Geometry::convertRect(Geometry::bounds(g_sourceView), g_sourceView, host);
+}
+
+ImageView* pictureView()
+{
+    return g_background ? qobject_cast<ImageView*>(Geometry::viewWithTag(g_background, TOShowImageControl::kPictureTag))
+                        : nullptr;
+}
+
+void deleteMessage(const std::shared_ptr<TOMessageModel>& message)
+{
+    if (message && !message->msgId.isEmpty())
+        TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithmsgId(message->msgId);
+}
+
+void closeViewer()
+{
+    QPointer<QWidget> background = g_background;
+    ImageView* picture = pictureView();
+    if (!background)
+        return;
+    const QRectF back = sourceFrameInHost();
+    QPointer<ImageView> pictureGuard(picture);
+    Animation::animate(
+        250,
+        [pictureGuard, back] {
+            if (pictureGuard)
+                Geometry::setFrame(pictureGuard, back);
+        },
+        [background](bool) {
+            if (background)
+                background->deleteLater();
+        });
+    g_background = nullptr;
+}
+
+// Fetches an http(s) picture of at most kMaxBytes; done(image, ok) on the main thread.
+void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QImage&, bool)> done)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        done(QImage(), false);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(30000);
+    QNetworkReply* reply = pictureNetwork().get(request);
+    auto bytes = std::make_shared<QByteArray>();
+    auto tooBig = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, bytes, tooBig] {
+        bytes->append(reply->readAll());
+        if (bytes->size() > TOShowImageControl::kMaxBytes) {
+            *tooBig = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, bytes, tooBig, done] {
+        reply->deleteLater();
+        bytes->append(reply->readAll());
+        QImage image;
+        if (!*tooBig && reply->error() == QNetworkReply::NoError && bytes->size() <= TOShowImageControl::kMaxBytes)
+            image = Images::fromData(*bytes);
+        done(image, !image.isNull());
+    });
+}
+
+}  // namespace
+
+QWidget* TOShowImageControl::backgroundView()
+{
+    return g_background;
+}
+
+void TOShowImageControl::showImageView(QWidget* source, int type, const std::shared_ptr<TOMessageModel>& message)
+{
+    QWidget* host = viewerHost();
+    if (!source || !host)
+        return;
+    if (g_background)
+        g_background->deleteLater();
+    g_sourceView = source;
+    auto* sourceImage = qobject_cast<ImageView*>(source);
+    const QImage thumbnail = sourceImage ? sourceImage->image() : QImage();
+    const QRectF screen = Screen::bounds();
+    const double W = screen.width();
+    const double H = screen.height();
+    double w = Geometry::bounds(source).width();
+    double h = Geometry::bounds(source).height();
+    // A source without a size takes the thumbnail's aspect, else a square.
+    if (w <= 0 || h <= 0) {
+        const QSizeF size = Images::size(thumbnail);
+        w = size.width() > 0 ? size.width() : 1;
+        h = size.height() > 0 ? size.height() : 1;
+    }
+    const double fullHeight = h * W / w;
+
+    auto* background = new QWidget(host);
+    background->setObjectName(QStringLiteral("showImageBackground"));
+    Geometry::setFrame(background, screen);
+    Geometry::setBackgroundColor(background, Qt::black);
+    background->show();
+    background->raise();
+    g_background = background;
+    addGestureRecognizerToView(background);
+
+    auto* picture = new ImageView(background);
+    picture->setObjectName(QStringLiteral("showImagePicture"));
+    Geometry::setFrame(picture, sourceFrameInHost());
+    Geometry::setTag(picture, kPictureTag);
+    picture->setContentMode(ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setUserInteractionEnabled(true);
+    picture->show();
+    new TapGesture(background, [](GestureRecognizer& tap) { hideImage(&tap); });
+
+    // For a burn picture: deleted once both the zoom has ended and the picture is on screen.
+    struct Burn {
+        bool zoomed = false;
+        int loaded = -1;  // -1 pending, 0 failed, 1 shown
+        bool done = false;
+    };
+    auto burn = std::make_shared<Burn>();
+    auto settleBurn = [burn, type, message] {
+        if (type != 46 || burn->done || !burn->zoomed || burn->loaded < 0)
+            return;
+        burn->done = true;
+        if (burn->loaded == 1)
+            deleteMessage(message);
+        else
+            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("图片加载失败")));
+    };
+    if (type == 3) {
+        picture->setImage(thumbnail);
+        burn->loaded = 1;
+    } else {
+        picture->setImage(Images::named(QStringLiteral("my_placeholder_image")));
+        QPointer<ImageView> guard(picture);
+        fetchPicture(QUrl(message ? message->content : QString()), picture, [guard, burn, settleBurn](const QImage& image, bool ok) {
+            if (guard && ok)
+                guard->setImage(image);
+            burn->loaded = ok ? 1 : 0;
+            settleBurn();
+        });
+    }
+    QPointer<ImageView> guard(picture);
+    const QRectF target(0, (H - fullHeight) / 2, W, fullHeight);
+    Animation::animate(
+        250,
+        [guard, target] {
+            if (guard)
+                Geometry::setFrame(guard, target);
+        },
+        [burn, settleBurn](bool) {
+            burn->zoomed = true;
+            settleBurn();
+        });
+}
+
+void TOShowImageControl::showImage(const QImage& image, int type, const std::shared_ptr<TOMessageModel>& message,
+                                   const std::function<void(const QString&)>& block)
+{
+    QWidget* host = viewerHost();
+    if (!host)
+        return;
+    if (g_background)
+        g_background->deleteLater();
+    auto* background = new QWidget(host);
+    background->setObjectName(QStringLiteral("showImageBackground"));
+    Geometry::setFrame(background, Screen::bounds());
+    Geometry::setBackgroundColor(background, QColor(0, 0, 0, 178));
+    background->show();
+    background->raise();
+    g_background = background;
+    auto* picture = new ImageView(image, background);
+    Geometry::setFrame(picture, Screen::bounds());
+    Geometry::setTag(picture, kPictureTag);
+    picture->setContentMode(ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setUserInteractionEnabled(true);
+    picture->show();
+    new TapGesture(background, [](GestureRecognizer& tap) { hideImage(&tap); });
+    // The picture is in hand and on screen, so a burn message can go now.
+    if (type == 46)
+        deleteMessage(message);
+    if (block)
+        block(QStringLiteral("yes"));
+}
+
+void TOShowImageControl::hideImage(GestureRecognizer*)
+{
+    closeViewer();
+}
+
+void TOShowImageControl::addGestureRecognizerToView(QWidget* view)
+{
+    new PinchGesture(view, [](GestureRecognizer& pinch) { pinchView(pinch); });
+}
+
+void TOShowImageControl::pinchView(GestureRecognizer& gesture)
+{
+    auto* pinch = dynamic_cast<PinchGesture*>(&gesture);
+    QWidget* background = gesture.view();
+    if (!pinch || !background)
+        return;
+    const auto state = gesture.state();
+    if (state == GestureRecognizer::State::Began || state == GestureRecognizer::State::Changed) {
+        Geometry::setTransform(background, Geometry::transform(background) * QTransform::fromScale(pinch->scale(), pinch->scale()));
+        pinch->setScale(1);
+        return;
+    }
+    const double W = Screen::bounds().width();
+    const double width = Geometry::transform(background).m11() * Geometry::bounds(background).width();
+    if (W - width > 100) {
+        closeViewer();
+    } else if (width < W) {
+        Geometry::setTransform(background, QTransform());
+        Geometry::setFrame(background, Screen::bounds());
+        if (ImageView* picture = pictureView())
+            Geometry::setFrame(picture, Geometry::bounds(background));
+    }
+}
+
+void TOShowImageControl::rotateView(GestureRecognizer&)
+{
+    // Nothing attaches a rotation recogniser to the viewer.
+}
+
+void TOShowImageControl::panView(GestureRecognizer&)
+{
+    // Nothing attaches a pan recogniser to the viewer.
+}

@@ -1,0 +1,106 @@
+// The chat picture viewer: a burn picture from the devserver is shown once, then gone from the
+// message store; a picture that does not load keeps its message.
+#include "DevServer.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "media/TOShowImageControl.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+std::shared_ptr<TOMessageModel> storeBurnMessage(const QString& msgId, const QString& content)
+{
+    TOMessageModel message;
+    message.msgId = msgId;
+    message.messageType = QStringLiteral("46");
+    message.content = content;
+    message.fromId = QStringLiteral("10002");
+    message.sessionId = QStringLiteral("10002");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(message);
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId));
+    return std::make_shared<TOMessageModel>(message);
+}
+
+TEST(BurnPictureTest, ShownOnceThenGoneAndAFailedLoadKeepsIt)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start());
+    server.applyToConfig();
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}, QStringLiteral("userInfo"));
+
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(100, 50, 100, 100), QColor(250, 200, 40));
+    painter.end();
+    QString address;
+    TOBusinessManager::upLoadImageWithImage(picture, [&address](int result, const QVariant& info) {
+        if (result == 1)
+            address = info.toList().value(0).toString();
+    });
+    ASSERT_TRUE(waitUntil([&] { return !address.isEmpty(); }));
+    ASSERT_TRUE(address.startsWith(server.baseUrl()));
+
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* bubble = new ImageView(picture.scaled(120, 80), root->view());
+    Geometry::setFrame(bubble, QRectF(200, 300, 120, 80));
+    bubble->show();
+    settle();
+
+    const auto burned = storeBurnMessage(QStringLiteral("burn-1"), address);
+    TOShowImageControl::showImageView(bubble, 46, burned);
+    ASSERT_NE(TOShowImageControl::backgroundView(), nullptr);
+    ASSERT_TRUE(waitUntil([] { return !TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-1")); }));
+    auto* shown = qobject_cast<ImageView*>(Geometry::viewWithTag(TOShowImageControl::backgroundView(), TOShowImageControl::kPictureTag));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->image().size(), picture.size());
+    // Full width, the bubble's aspect, centred.
+    EXPECT_NEAR(Geometry::frame(shown).width(), 375, 0.5);
+    EXPECT_NEAR(Geometry::frame(shown).height(), 250, 0.5);
+    settle();
+    screenshot(QStringLiteral("media_burn_picture_shown"));
+    TOShowImageControl::hideImage();
+    settle();
+    pump(50);
+    EXPECT_EQ(TOShowImageControl::backgroundView(), nullptr);
+
+    // A picture that is not there: the message stays, and the viewer says so.
+    const auto missing = storeBurnMessage(QStringLiteral("burn-2"), server.baseUrl() + QStringLiteral("/tvdMobile/files/none.png"));
+    TOShowImageControl::showImageView(bubble, 46, missing);
+    ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("图片加载失败")) != nullptr; }));
+    screenshot(QStringLiteral("media_burn_picture_failed"));
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-2")));
+    TOShowImageControl::hideImage();
+    settle();
+
+    // Only http(s) pictures are fetched.
+    const auto local = storeBurnMessage(QStringLiteral("burn-3"), QStringLiteral("file:///etc/passwd"));
+    TOShowImageControl::showImageView(bubble, 46, local);
+    pump(400);
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-3")));
+    TOShowImageControl::hideImage();
+
+    // A source view without a size still opens (square), and a dropped bubble is not kept.
+    auto* flat = new ImageView(root->view());
+    TOShowImageControl::showImageView(flat, 3, storeBurnMessage(QStringLiteral("plain-1"), QString()));
+    delete flat;
+    TOShowImageControl::hideImage();
+    settle();
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("plain-1")));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The full-screen video page: what it opens, time text, seeking, the overlay, volume and the end.
+#include "SampleMovie.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "media/MoviePlayerViewController.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/ui/controllers/ViewController.h"
+
+#include <QMediaPlayer>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+TEST(MoviePlayerTest, TimeTextAndAddresses)
+{
+    struct TimeCase {
+        qint64 current, duration;
+        const char* text;
+    };
+    for (const TimeCase& c : {TimeCase{61, 125, "01:01 / 02:05"}, TimeCase{0, 0, "00:00 / 00:00"},
+                              TimeCase{3599, 3600, "59:59 / 60:00"}})
+        EXPECT_EQ(MoviePlayerViewController::timeText(c.current, c.duration), QString::fromUtf8(c.text));
+
+    const QString own = mediatest::makeMovie(Sandbox::tmpPath() + QStringLiteral("/own.mov"), 5);
+    ASSERT_FALSE(own.isEmpty());
+    struct AddressCase {
+        QUrl url;
+        bool playable;
+    };
+    const QList<AddressCase> cases{
+        {QUrl(QStringLiteral("http://127.0.0.1:8080/v.mp4")), true},
+        {QUrl(QStringLiteral("https://127.0.0.1/v.mp4")), true},
+        {QUrl(QStringLiteral("http:///v.mp4")), false},
+        {QUrl(QStringLiteral("rtsp://127.0.0.1/v")), false},
+        {QUrl(QStringLiteral("file:///etc/passwd")), false},
+        {QUrl::fromLocalFile(own), true},
+        {QUrl::fromLocalFile(Sandbox::tmpPath() + QStringLiteral("/missing.mp4")), false},
+        {QUrl::fromLocalFile(Sandbox::tmpPath() + QStringLiteral("/../../etc/passwd")), false},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        EXPECT_EQ(MoviePlayerViewController::isPlayableAddress(c.url), c.playable);
+    }
+}
+
+TEST(MoviePlayerTest, PlaysSeeksAndClosesAtTheEnd)
+{
+    const QString movie = mediatest::makeMovie(Sandbox::tmpPath() + QStringLiteral("/play.mov"), 60);
+    ASSERT_FALSE(movie.isEmpty());
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* player = new MoviePlayerViewController;
+    player->setUrl(movie);
+    player->setIsLocationVideo(true);
+    root->presentViewController(player, false);
+    ASSERT_TRUE(waitUntil([&] { return player->isReadyToPlay() && player->decodedFrames() > 3; }, 15000));
+    player->Stack();
+    EXPECT_TRUE(player->currentTimeText().endsWith(QStringLiteral(" / 00:04")));
+    EXPECT_DOUBLE_EQ(player->progressValue(), 1.0);
+    settle();
+    screenshot(QStringLiteral("media_player_playing"));
+
+    // Pause and play.
+    player->startAction();
+    EXPECT_FALSE(player->isPlaying());
+    screenshot(QStringLiteral("media_player_paused"));
+    player->startAction();
+    EXPECT_TRUE(waitUntil([&] { return player->isPlaying(); }));
+
+    // Seek to the middle: the clock follows.
+    player->progressSlider(0.5);
+    ASSERT_TRUE(waitUntil([&] {
+        player->Stack();
+        return player->currentTimeText().startsWith(QStringLiteral("00:02")) || player->currentTimeText().startsWith(QStringLiteral("00:03"));
+    }, 5000));
+    EXPECT_GE(player->sliderValue(), 0.45);
+
+    // Tap: the overlay fades; tap again: back, with one fade-out pending.
+    EXPECT_DOUBLE_EQ(player->overlayAlpha(), 1.0);
+    player->tapAction();
+    EXPECT_DOUBLE_EQ(player->overlayAlpha(), 0.0);
+    player->tapAction();
+    EXPECT_DOUBLE_EQ(player->overlayAlpha(), 1.0);
+
+    // Played to the end: the page closes.
+    ASSERT_TRUE(waitUntil([&] { return root->presentedViewController() == nullptr; }, 15000));
+}
+
+TEST(MoviePlayerTest, VolumeStepsOnMultiplesOfFive)
+{
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* player = new MoviePlayerViewController;
+    player->setUrl(QStringLiteral("file:///etc/passwd"));  // never opened
+    root->presentViewController(player, false);
+    settle();
+    EXPECT_TRUE(player->player()->source().isEmpty());
+    const double start = player->systemVolume();
+    player->volumeMove(QPointF(100, 100), QPointF(100, 107));  // 7: nothing
+    EXPECT_DOUBLE_EQ(player->systemVolume(), start);
+    player->volumeMove(QPointF(100, 100), QPointF(100, 110));  // 10 down
+    EXPECT_NEAR(player->systemVolume(), start > 0.1 ? start - 0.05 : start, 1e-9);
+    const double lowered = player->systemVolume();
+    player->volumeMove(QPointF(100, 100), QPointF(140, 100));  // sideways: up when below 1
+    EXPECT_NEAR(player->systemVolume(), std::min(1.0, lowered + 0.05), 1e-9);
+    // Never past 1.
+    for (int i = 0; i < 40; ++i)
+        player->volumeMove(QPointF(100, 100), QPointF(100, 95));
+    EXPECT_LE(player->systemVolume(), 1.0);
+    // An address it does not open keeps the wheel turning and the clock at zero.
+    player->Stack();
+    EXPECT_EQ(player->currentTimeText(), QStringLiteral("00:00/00:00"));
+    screenshot(QStringLiteral("media_player_unplayable"));
+    player->backButtonAction();
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+}  // namespace

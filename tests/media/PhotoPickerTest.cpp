@@ -1,0 +1,441 @@
+// The photo library over the Pictures folder, the album list, the photo grid and its previews.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/TOShowLoding.h"
+#include "media/TOBottomButtonView.h"
+#include "media/TOPhotoGroupViewController.h"
+#include "media/TOPhotoListCell.h"
+#include "media/TOPhotoListViewController.h"
+#include "media/TOPreviewAllPhotosViewController.h"
+#include "media/TOPreviewPhotoViewController.h"
+#include "media/TOSendButton.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/text/Label.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// A picture with its number written on a colour of its own; time orders the files.
+QString writePhoto(const QString& folder, const QString& name, int number, QSize size = QSize(400, 300),
+                   QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone)
+{
+    QDir().mkpath(folder);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((number * 47) % 360, 160, 220));
+    QPainter painter(&image);
+    QFont font;
+    font.setPixelSize(size.height() / 3);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(number));
+    painter.end();
+    const QString path = QDir(folder).filePath(name);
+    QImageWriter writer(path);
+    writer.setTransformation(turn);
+    EXPECT_TRUE(writer.write(image)) << qPrintable(writer.errorString());
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-1000 + number), QFileDevice::FileModificationTime);
+    return path;
+}
+
+void writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not really a movie");
+}
+
+// Camera roll: photos 1 to 5 and a video; "Travel": photos 6 to 8; "Clips": a video only;
+// "Empty": nothing.
+void fillLibrary()
+{
+    const QString roll = PhotoLibrary::folder();
+    for (int i = 1; i <= 5; ++i)
+        writePhoto(roll, QStringLiteral("IMG_%1.jpg").arg(i), i);
+    writeFile(roll + QStringLiteral("/clip.mov"));
+    for (int i = 6; i <= 8; ++i)
+        writePhoto(roll + QStringLiteral("/Travel"), QStringLiteral("T%1.png").arg(i), i);
+    writeFile(roll + QStringLiteral("/Clips/only.mp4"));
+    QDir().mkpath(roll + QStringLiteral("/Empty"));
+}
+
+QStringList names(const QList<PhotoAsset>& assets)
+{
+    QStringList result;
+    for (const PhotoAsset& asset : assets)
+        result << QFileInfo(asset.path()).fileName();
+    return result;
+}
+
+struct Picked {
+    QList<QStringList> deliveries;
+};
+
+// A grid of the camera roll at the root of a presented stack, as a caller opens the picker.
+TOPhotoListViewController* presentGrid(ViewController* root, Picked& picked, qint64 limit = 0)
+{
+    auto* grid = new TOPhotoListViewController;
+    PhotoAlbum roll = PhotoLibrary::albums().first();
+    grid->setAssetsGroup(roll);
+    grid->setTitle(QStringLiteral("相机胶卷"));
+    grid->setMaxSelectCount(limit);
+    grid->setSelectPhotoBlock([&picked](const QList<PhotoAsset>& photos) { picked.deliveries << names(photos); });
+    root->presentViewController(new NavigationController(grid), false);
+    settle();
+    return grid;
+}
+
+TEST(PhotoLibraryTest, FoldersAreAlbumsAndFilesAreAssets)
+{
+    EXPECT_EQ(PhotoLibrary::folder(), Sandbox::home() + QStringLiteral("/Pictures"));
+    fillLibrary();
+    const QList<PhotoAlbum> albums = PhotoLibrary::albums();
+    ASSERT_EQ(albums.size(), 4);
+    EXPECT_EQ(albums.at(0).type(), PhotoAlbum::kTypeSavedPhotos);
+    QStringList albumNames;
+    for (const PhotoAlbum& album : albums)
+        albumNames << album.name();
+    EXPECT_EQ(albumNames, (QStringList{"Camera Roll", "Clips", "Empty", "Travel"}));
+
+    struct Case {
+        int album;
+        PhotoAlbum::Filter filter;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {0, PhotoAlbum::Filter::AllPhotos, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg", "IMG_5.jpg"}},
+        {1, PhotoAlbum::Filter::AllAssets, {"only.mp4"}},
+        {1, PhotoAlbum::Filter::AllPhotos, {}},
+        {2, PhotoAlbum::Filter::AllAssets, {}},
+        {3, PhotoAlbum::Filter::AllPhotos, {"T6.png", "T7.png", "T8.png"}},
+    };
+    for (const Case& c : cases) {
+        PhotoAlbum album = albums.at(c.album);
+        album.setAssetsFilter(c.filter);
+        SCOPED_TRACE(album.name().toStdString());
+        EXPECT_EQ(names(album.assets()), c.expected);
+    }
+    PhotoAlbum roll = albums.at(0);
+    EXPECT_EQ(roll.numberOfAssets(), 6);  // the video counts among all assets
+    const PhotoAsset video = roll.assets().last();
+    EXPECT_EQ(video.type(), PhotoAsset::Type::Video);
+    EXPECT_TRUE(video.fullResolutionImage().isNull());
+    EXPECT_EQ(PhotoLibrary::assetForURL(video.url()), video);
+    EXPECT_FALSE(PhotoLibrary::assetForURL(QUrl::fromLocalFile(QStringLiteral("/etc/hostname"))).isValid());
+    EXPECT_FALSE(PhotoLibrary::assetForURL(QUrl(QStringLiteral("https://127.0.0.1/a.jpg"))).isValid());
+}
+
+TEST(PhotoLibraryTest, OrientationAndFullImageAreUpright)
+{
+    const QString roll = PhotoLibrary::folder();
+    struct Case {
+        QImageIOHandler::Transformations turn;
+        int orientation;
+        QSize upright;
+    };
+    const QList<Case> cases{
+        {QImageIOHandler::TransformationNone, 1, {400, 300}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const PhotoAsset asset(writePhoto(roll, QStringLiteral("turn%1.jpg").arg(n), n, QSize(400, 300), c.turn));
+        ++n;
+        EXPECT_EQ(asset.orientation(), c.orientation);
+        EXPECT_EQ(asset.fullResolutionImage().size(), c.upright);
+        const QImage fitted = asset.imageFittingSide(100);
+        EXPECT_EQ(qMax(fitted.width(), fitted.height()), 100);
+        EXPECT_EQ(fitted.width() > fitted.height(), c.upright.width() > c.upright.height());
+    }
+}
+
+TEST(PhotoLibraryTest, ThumbnailsAreMadeOffTheMainThreadAndCachedUnderCaches)
+{
+    fillLibrary();
+    PhotoAlbum roll = PhotoLibrary::albums().first();
+    roll.setAssetsFilter(PhotoAlbum::Filter::AllPhotos);
+    const QList<PhotoAsset> photos = roll.assets();
+    const int before = PhotoLibrary::mainThreadDecodes();
+    QList<QImage> made;
+    for (const PhotoAsset& asset : photos)
+        PhotoLibrary::requestThumbnail(asset, nullptr, [&made](const QImage& image) { made << image; });
+    EXPECT_TRUE(made.isEmpty());  // not made while the caller waits
+    ASSERT_TRUE(waitUntil([&] { return made.size() == photos.size(); }));
+    EXPECT_EQ(PhotoLibrary::mainThreadDecodes(), before);
+    for (const QImage& image : made)
+        EXPECT_EQ(image.size(), QSize(PhotoAsset::kThumbnailSide, PhotoAsset::kThumbnailSide));
+    EXPECT_EQ(QDir(PhotoLibrary::thumbnailCacheFolder()).entryList(QDir::Files).size(), photos.size());
+    EXPECT_TRUE(PhotoLibrary::thumbnailCacheFolder().startsWith(Sandbox::cachesPath()));
+
+    // From memory at once; after the memory is cleared, from the files, still off the main thread.
+    QImage again;
+    PhotoLibrary::requestThumbnail(photos.first(), nullptr, [&again](const QImage& image) { again = image; });
+    EXPECT_FALSE(again.isNull());
+    PhotoLibrary::clearMemoryCache();
+    again = QImage();
+    PhotoLibrary::requestThumbnail(photos.first(), nullptr, [&again](const QImage& image) { again = image; });
+    EXPECT_TRUE(again.isNull());
+    ASSERT_TRUE(waitUntil([&] { return !again.isNull(); }));
+    EXPECT_EQ(PhotoLibrary::mainThreadDecodes(), before);
+
+    // A receiver that has gone gets nothing.
+    PhotoLibrary::clearMemoryCache();
+    bool called = false;
+    {
+        QObject context;
+        PhotoLibrary::requestThumbnail(photos.last(), &context, [&called](const QImage&) { called = true; });
+    }
+    pump(300);
+    EXPECT_FALSE(called);
+}
+
+TEST(PhotoLibraryTest, SavingNeedsAccess)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QString error = QStringLiteral("pending");
+    PhotoLibrary::saveImage(image, [&error](const QString& e) { error = e; });
+    ASSERT_TRUE(waitUntil([&] { return error != QStringLiteral("pending"); }));
+    EXPECT_TRUE(error.isEmpty());
+    writeFile(Sandbox::tmpPath() + QStringLiteral("/movie.mp4"));
+    error = QStringLiteral("pending");
+    PhotoLibrary::saveVideo(Sandbox::tmpPath() + QStringLiteral("/movie.mp4"), [&error](const QString& e) { error = e; });
+    ASSERT_TRUE(waitUntil([&] { return error != QStringLiteral("pending"); }));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(PhotoLibrary::albums().first().numberOfAssets(), 2);
+
+    Config::setOverride(QStringLiteral("photos/authorization"), QStringLiteral("denied"));
+    error = QStringLiteral("pending");
+    PhotoLibrary::saveImage(image, [&error](const QString& e) { error = e; });
+    ASSERT_TRUE(waitUntil([&] { return error != QStringLiteral("pending"); }));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(PhotoLibrary::albums().first().numberOfAssets(), 2);
+}
+
+TEST(PhotoPickerTest, AlbumListShowsTheCameraRollFirstAndSkipsEmptyAlbums)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* list = new TOPhotoGroupViewController;
+    root->presentViewController(new NavigationController(list), false);
+    ASSERT_TRUE(waitUntil([&] { return list->photoArray().size() == 3; }));
+    settle();
+    EXPECT_NE(findByText(QStringLiteral("相簿")), nullptr);
+    QStringList rows;
+    for (auto* label : findAllByType<Label>())
+        if (label->text().contains(QStringLiteral(" (")))
+            rows << label->text();
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"Clips (0)", "Travel (3)", "相机胶卷 (5)"}));
+    EXPECT_EQ(list->photoArray().at(0).type(), PhotoAlbum::kTypeSavedPhotos);
+    EXPECT_EQ(list->photoArray().at(1).name(), QStringLiteral("Clips"));
+    EXPECT_EQ(list->photoArray().at(2).name(), QStringLiteral("Travel"));
+    waitUntil([] { return false; }, 400);  // covers come in
+    screenshot(QStringLiteral("media_album_list"));
+    tap(findByText(QStringLiteral("取消")));
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST(PhotoPickerTest, RefusedLibraryShowsTheAlert)
+{
+    fillLibrary();
+    Config::setOverride(QStringLiteral("photos/authorization"), QStringLiteral("denied"));
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* list = new TOPhotoGroupViewController;
+    root->presentViewController(new NavigationController(list), false);
+    ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("亲，您暂时没有权限访问相册，请设置一下")) != nullptr; }));
+    EXPECT_TRUE(list->photoArray().isEmpty());
+    screenshot(QStringLiteral("media_album_refused"));
+}
+
+TEST(PhotoPickerTest, GridChecksInOrderAndSendsOnce)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Picked picked;
+    TOPhotoListViewController* grid = presentGrid(root, picked);
+    ASSERT_EQ(grid->assetsGroupPhotosArray().size(), 5);
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto* cell : findAllByType<TOPhotoListCell>())
+            if (cell->imageView()->image().isNull())
+                return false;
+        return !findAllByType<TOPhotoListCell>().isEmpty();
+    }));
+    // Nothing chosen: bottom send and preview off, badge hidden.
+    EXPECT_FALSE(grid->bottomButtonView()->sendButton()->isEnabled());
+    EXPECT_FALSE(grid->bottomButtonView()->previewButton()->isEnabled());
+    EXPECT_FALSE(grid->bottomButtonView()->sendButton()->countBgView()->isVisible());
+    screenshot(QStringLiteral("media_grid_empty_selection"));
+
+    // Check 4, 2 and 4 again (off), then 4 once more: it goes to the end.
+    auto checkCell = [&](int item) {
+        auto* cell = static_cast<TOPhotoListCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+        ASSERT_NE(cell, nullptr);
+        tap(cell->checkButton());
+    };
+    checkCell(3);
+    checkCell(1);
+    checkCell(3);
+    checkCell(0);
+    checkCell(3);
+    EXPECT_EQ(grid->selectCount(), 3);
+    EXPECT_TRUE(grid->bottomButtonView()->sendButton()->countBgView()->isVisible());
+    EXPECT_EQ(grid->bottomButtonView()->sendButton()->countLabel()->text(), QStringLiteral("3"));
+    settle();
+    screenshot(QStringLiteral("media_grid_three_checked"));
+    tap(grid->bottomButtonView()->sendButton());
+    settle();
+    ASSERT_EQ(picked.deliveries.size(), 1);
+    EXPECT_EQ(picked.deliveries.first(), (QStringList{"IMG_2.jpg", "IMG_1.jpg", "IMG_4.jpg"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST(PhotoPickerTest, LimitIsKept)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Picked picked;
+    TOPhotoListViewController* grid = presentGrid(root, picked, 2);
+    EXPECT_TRUE(grid->checkPhotoAtIndex(0));
+    EXPECT_TRUE(grid->checkPhotoAtIndex(1));
+    EXPECT_FALSE(grid->checkPhotoAtIndex(2));
+    pump(50);
+    screenshot(QStringLiteral("media_grid_limit"));
+    EXPECT_EQ(grid->selectCount(), 2);
+    EXPECT_TRUE(grid->checkPhotoAtIndex(0));  // off
+    EXPECT_TRUE(grid->checkPhotoAtIndex(2));
+    grid->cancleButtonOnClick();
+    ASSERT_EQ(picked.deliveries.size(), 1);
+    EXPECT_EQ(picked.deliveries.first(), (QStringList{"IMG_2.jpg", "IMG_3.jpg"}));
+}
+
+TEST(PhotoPickerTest, GridsOpenedFromTheAlbumListKeepTheCallersBlockAndTheStackStaysShort)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Picked picked;
+    TOPhotoListViewController* grid = presentGrid(root, picked, 1);
+    auto* navigation = grid->navigationController();
+    for (int round = 0; round < 3; ++round) {
+        auto* current = qobject_cast<TOPhotoListViewController*>(navigation->topViewController());
+        ASSERT_NE(current, nullptr);
+        current->backToAlbumList();
+        settle();
+        auto* list = qobject_cast<TOPhotoGroupViewController*>(navigation->topViewController());
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return list->photoArray().size() == 3; }));
+        list->openAlbumAtRow(2);  // Travel
+        settle();
+        EXPECT_LE(navigation->viewControllers().size(), 2);
+    }
+    auto* travel = qobject_cast<TOPhotoListViewController*>(navigation->topViewController());
+    ASSERT_NE(travel, nullptr);
+    EXPECT_EQ(travel->title(), QStringLiteral("Travel"));
+    EXPECT_EQ(travel->maxSelectCount(), 1);
+    EXPECT_TRUE(travel->checkPhotoAtIndex(2));
+    EXPECT_FALSE(travel->checkPhotoAtIndex(0));
+    settle();
+    screenshot(QStringLiteral("media_grid_travel"));
+    travel->cancleButtonOnClick();
+    ASSERT_EQ(picked.deliveries.size(), 1);
+    EXPECT_EQ(picked.deliveries.first(), (QStringList{"T8.png"}));
+}
+
+TEST(PhotoPickerTest, AllPhotosPreviewFollowsAndChangesTheGrid)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Picked picked;
+    TOPhotoListViewController* grid = presentGrid(root, picked);
+    grid->checkPhotoAtIndex(4);
+    grid->checkPhotoAtIndex(1);
+    grid->openPreviewAtIndex(1);
+    settle();
+    auto* preview = qobject_cast<TOPreviewAllPhotosViewController*>(grid->navigationController()->topViewController());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->title(), QStringLiteral("2 / 5"));
+    EXPECT_EQ(preview->currentIndex(), 1);
+    EXPECT_EQ(preview->sendButton()->photosCount(), 2);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = findByName(QStringLiteral("previewImage"));
+        return page && !static_cast<ImageView*>(page)->image().isNull();
+    }));
+    waitUntil([] { return false; }, 300);
+    screenshot(QStringLiteral("media_preview_all"));
+    // Unchecking here unchecks in the grid at once.
+    preview->toggleCurrentPage();
+    EXPECT_EQ(preview->sendButton()->photosCount(), 1);
+    EXPECT_EQ(grid->selectCount(), 1);
+    EXPECT_FALSE(grid->selectPhotoTagArray().at(1));
+    // Another page, checked: send delivers in album order.
+    preview->scrollToPage(0);
+    preview->scrollViewDidEndDecelerating(preview->collectionView());
+    EXPECT_EQ(preview->title(), QStringLiteral("1 / 5"));
+    preview->toggleCurrentPage();
+    preview->toggleBars();
+    EXPECT_TRUE(preview->barsHidden());
+    settle();
+    screenshot(QStringLiteral("media_preview_all_bars_hidden"));
+    preview->sendPhotos();
+    settle();
+    ASSERT_EQ(picked.deliveries.size(), 1);
+    EXPECT_EQ(picked.deliveries.first(), (QStringList{"IMG_1.jpg", "IMG_5.jpg"}));
+}
+
+TEST(PhotoPickerTest, SelectedPhotosPreviewHandsBackWhatStaysChecked)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Picked picked;
+    TOPhotoListViewController* grid = presentGrid(root, picked);
+    for (int item : {4, 0, 2, 3, 1})
+        grid->checkPhotoAtIndex(item);
+    tap(grid->bottomButtonView()->previewButton());
+    settle();
+    auto* preview = qobject_cast<TOPreviewPhotoViewController*>(grid->navigationController()->topViewController());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->title(), QStringLiteral("照片预览"));
+    EXPECT_EQ(preview->sendButton()->photosCount(), 5);
+    // Uncheck the first two pages (photos 5 and 1).
+    preview->toggleCurrentPage();
+    preview->scrollToPage(1);
+    preview->toggleCurrentPage();
+    EXPECT_EQ(grid->selectCount(), 3);
+    waitUntil([] { return false; }, 300);
+    screenshot(QStringLiteral("media_preview_selected"));
+    preview->goBack();
+    settle();
+    EXPECT_EQ(grid->photosArray().size(), 3);
+    grid->cancleButtonOnClick();
+    ASSERT_EQ(picked.deliveries.size(), 1);
+    EXPECT_EQ(picked.deliveries.first(), (QStringList{"IMG_3.jpg", "IMG_4.jpg", "IMG_2.jpg"}));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+
+#include <gst/gst.h>
+
+namespace mediatest {
+
+// A short QuickTime movie made with GStreamer: H.264 video, and Opus audio when the muxer
+// takes it.
+inline QString makeMovie(const QString& path, int frames = 45)
+{
+    gst_init(nullptr, nullptr);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QList<QString> pipelines{
+        QStringLiteral("qtmux name=m ! filesink location=\"%1\" "
+                       "videotestsrc num-buffers=%2 ! video/x-raw,width=320,height=240,framerate=15/1 ! openh264enc ! h264parse ! m. "
+                       "audiotestsrc num-buffers=%3 samplesperbuffer=960 ! audio/x-raw,rate=48000,channels=1 ! opusenc ! m."),
+        QStringLiteral("qtmux name=m ! filesink location=\"%1\" "
+                       "videotestsrc num-buffers=%2 ! video/x-raw,width=320,height=240,framerate=15/1 ! openh264enc ! h264parse ! m."),
+    };
+    for (const QString& text : pipelines) {
+        GError* error = nullptr;
+        const QString line = text.arg(path).arg(frames).arg(frames * 50 / 15);
+        GstElement* pipeline = gst_parse_launch(line.toUtf8().constData(), &error);
+        if (error) {
+            g_clear_error(&error);
+            if (pipeline)
+                gst_object_unref(pipeline);
+            continue;
+        }
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* message = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        if (message)
+            gst_message_unref(message);
+        gst_object_unref(bus);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        if (ok && QFileInfo(path).size() > 0)
+            return path;
+    }
+    return {};
+}
+
+}  // namespace mediatest
