@@ -7,8 +7,11 @@
 //   GET  /tkk/index.php                    token of the web speech ({code: 200, data: {tk}})
 //   POST /sign/translateString             signing translation call
 //   POST /api_com/web/index.php?c=Api&a=image   OCR proxy (form field "text": strict JSON request)
+//   POST /speech/iat?appid=&language=&sample_rate=   speech recognition of raw 16-bit samples (body);
+//                                          the text in result pieces {"ws": [{"cw": [{"w"}]}]}
 // and their controls under /_control/kit/: "ocr" arms the text pieces of the next OCR replies,
-// "fail" makes the next request of one path fail, "requests" lists what was asked, "reset".
+// "speech" arms the next recognised text, "fail" makes the next request of one path fail,
+// "requests" lists what was asked, "reset".
 //
 // The app id and secret default to the app's [translation] settings; the secret only checks signatures.
 
@@ -25,7 +28,11 @@ const TTS_PATH = '/translate_tts';
 const TOKEN_PATH = '/tkk/index.php';
 const SIGN_PATH = '/sign/translateString';
 const OCR_PATH = '/api_com/web/index.php';
-const PATHS = [TRANSLATE_PATH, PAGE_PATH, TTS_PATH, TOKEN_PATH, SIGN_PATH, OCR_PATH];
+const IAT_PATH = '/speech/iat';
+const PATHS = [TRANSLATE_PATH, PAGE_PATH, TTS_PATH, TOKEN_PATH, SIGN_PATH, OCR_PATH, IAT_PATH];
+const DEV_SPEECH_APP_ID = '5a1b2c3d';
+const MAX_AUDIO_BYTES = 4 * 1024 * 1024;
+const DEFAULT_SPEECH = { zh_cn: '今天下午三点开会', en_us: 'see you at three' };
 
 const MAX_TEXT = 6000;
 const MAX_REQUESTS_KEPT = 50;
@@ -119,8 +126,50 @@ function validPiece(p) {
     && ['x', 'y', 'w', 'h'].every((k) => Number.isInteger(p[k]) && p[k] >= 0 && p[k] <= 100000);
 }
 
-function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_SECRET } = {}) {
-  const state = { ocr: null, fail: new Map(), requests: [] };
+// The text cut into up to three result pieces of the recogniser's JSON form.
+function speechPieces(textValue) {
+  const chars = Array.from(textValue);
+  const count = Math.max(1, Math.min(3, chars.length));
+  const size = Math.ceil(chars.length / count) || 1;
+  const pieces = [];
+  for (let i = 0; i < count; i++) {
+    const part = chars.slice(i * size, (i + 1) * size).join('');
+    pieces.push(JSON.stringify({ sn: i + 1, ls: i === count - 1, ws: [{ bg: 0, cw: [{ sc: 0, w: part }] }] }));
+  }
+  return pieces;
+}
+
+function readRaw(req, limit) {
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    let size = 0;
+    req.on('data', (c) => {
+      size += c.length;
+      if (size > limit) { reject(Object.assign(new Error('too large'), { tooLarge: true })); req.resume(); return; }
+      chunks.push(c);
+    });
+    req.on('end', () => resolve(Buffer.concat(chunks)));
+    req.on('error', reject);
+  });
+}
+
+function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_SECRET, speechAppId = DEV_SPEECH_APP_ID } = {}) {
+  const state = { ocr: null, speech: null, fail: new Map(), requests: [] };
+
+  // Checks the recogniser's request; {status, body} with body {code, pieces} or {code, desc}.
+  function recognise(url, samples) {
+    const q = url.searchParams;
+    const refuse = (code, desc) => ({ status: 200, body: { code, desc } });
+    if (q.get('appid') !== speechAppId) return refuse(10407, 'invalid appid');
+    const language = q.get('language');
+    if (!Object.hasOwn(DEFAULT_SPEECH, language)) return refuse(10107, 'invalid language');
+    const rate = q.get('sample_rate');
+    if (rate !== '8000' && rate !== '16000') return refuse(10107, 'invalid sample_rate');
+    if (samples.length >= 4 && samples.subarray(0, 4).toString('latin1') === 'RIFF') return refuse(10109, 'audio has a RIFF header');
+    if (samples.length < 2 || samples.length % 2) return refuse(10118, 'no speech');
+    const spoken = state.speech ?? DEFAULT_SPEECH[language];
+    return { status: 200, body: { code: 0, pieces: speechPieces(spoken) } };
+  }
 
   function remember(entry) {
     state.requests.push(entry);
@@ -184,6 +233,21 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
       req.resume();
       return sendJson(res, failing, { error: 'armed failure' });
     }
+    if (path === IAT_PATH) {
+      if (req.method !== 'POST') return sendJson(res, 405, { error: 'POST only' });
+      let samples;
+      try {
+        samples = await readRaw(req, MAX_AUDIO_BYTES);
+      } catch (err) {
+        return sendJson(res, 413, { code: 10118, desc: 'audio too large' });
+      }
+      const { status, body } = recognise(url, samples);
+      remember({ path, appid: url.searchParams.get('appid'), language: url.searchParams.get('language'),
+        sampleRate: url.searchParams.get('sample_rate'), bytes: samples.length,
+        head: samples.subarray(0, 4).toString('hex'), code: body.code });
+      log?.(`POST ${path} -> ${body.code}`);
+      return sendJson(res, status, body);
+    }
     const { fields } = await parseRequest(req, url);
     if (path === TRANSLATE_PATH) {
       if (req.method !== 'POST') return sendJson(res, 405, { error: 'POST only' });
@@ -231,7 +295,7 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
   // /_control/kit/<name>: returns {status, body}.
   function control(name, fields) {
     if (name === 'reset') {
-      state.ocr = null; state.fail.clear(); state.requests = [];
+      state.ocr = null; state.speech = null; state.fail.clear(); state.requests = [];
       return { status: 200, body: { ok: true } };
     }
     if (name === 'requests') return { status: 200, body: { requests: state.requests } };
@@ -244,6 +308,12 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
         return { status: 400, body: { error: 'pieces: a list of {text, x, y, w, h}' } };
       }
       state.ocr = pieces;
+      return { status: 200, body: { ok: true } };
+    }
+    if (name === 'speech') {
+      const spoken = text(fields.text);
+      if (!spoken || spoken.length > 1000) return { status: 400, body: { error: 'text: 1 to 1000 characters' } };
+      state.speech = spoken;
       return { status: 200, body: { ok: true } };
     }
     if (name === 'fail') {
@@ -262,6 +332,7 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
 }
 
 module.exports = {
-  createKit, gbEncode, wav, tokenFor, translateText, md5, DEV_TRANSLATE_APP_ID, DEV_TRANSLATE_SECRET,
+  createKit, gbEncode, wav, tokenFor, translateText, md5, speechPieces, DEV_TRANSLATE_APP_ID, DEV_TRANSLATE_SECRET,
+  DEV_SPEECH_APP_ID,
   KIT_PATHS: PATHS,
 };

@@ -3,7 +3,7 @@
 const { describe, it, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { startServer } = require('../tools/testkit');
-const { gbEncode, md5, tokenFor, wav, DEV_TRANSLATE_APP_ID, DEV_TRANSLATE_SECRET } = require('../lib/kit');
+const { gbEncode, md5, tokenFor, wav, speechPieces, DEV_TRANSLATE_APP_ID, DEV_TRANSLATE_SECRET, DEV_SPEECH_APP_ID } = require('../lib/kit');
 
 const form = (fields) => new URLSearchParams(fields).toString();
 
@@ -111,5 +111,33 @@ describe('translation and speech stand-ins', () => {
   it('answers the signing call', async () => {
     const { body } = await post('/sign/translateString', { text: 'en', text1: 'zh', keyWord: 'Thank you' });
     assert.deepEqual(body, { code: 200, data: { result: '谢谢' } });
+  });
+
+  it('recognises raw samples and refuses bad app ids, languages, rates and WAV headers', async () => {
+    const iat = async (query, body) => {
+      const res = await fetch(`${server.base}/speech/iat?${new URLSearchParams(query)}`, { method: 'POST', body });
+      return res.json();
+    };
+    const samples = Buffer.alloc(1600);
+    const good = { appid: DEV_SPEECH_APP_ID, language: 'en_us', sample_rate: '8000' };
+    const reply = await iat(good, samples);
+    assert.equal(reply.code, 0);
+    assert.equal(reply.pieces.map((p) => JSON.parse(p).ws[0].cw[0].w).join(''), 'see you at three');
+    assert.equal(JSON.parse(reply.pieces.at(-1)).ls, true);
+    await kitControl('speech', { text: '你好世界' });
+    const armed = await iat({ ...good, language: 'zh_cn', sample_rate: '16000' }, samples);
+    assert.equal(armed.pieces.map((p) => JSON.parse(p).ws[0].cw[0].w).join(''), '你好世界');
+    const cases = [
+      [{ ...good, appid: 'ffffffff' }, samples, 10407],
+      [{ ...good, language: 'fr_fr' }, samples, 10107],
+      [{ ...good, sample_rate: '44100' }, samples, 10107],
+      [good, wav(100, 8000), 10109],
+      [good, Buffer.alloc(0), 10118],
+    ];
+    for (const [query, body, code] of cases) assert.equal((await iat(query, body)).code, code, JSON.stringify(query));
+    const log = (await (await fetch(`${server.base}/_control/kit/requests`)).json()).requests;
+    assert.equal(log[0].sampleRate, '8000');
+    assert.equal(log[0].bytes, 1600);
+    assert.deepEqual(speechPieces('ab').map((p) => JSON.parse(p).ws[0].cw[0].w), ['a', 'b']);
   });
 });
