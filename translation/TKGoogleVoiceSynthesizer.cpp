@@ -28,13 +28,11 @@ QUrl TKGoogleVoiceSynthesizer::getGoogleSynthesizeVoiceWithText(const QString& t
                                                                 const QString& tkValue, double speed)
 {
     const auto enc = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
-    const QString address =
-        Config::string(QStringLiteral("translationKit/speechBase")) + QStringLiteral("/translate_tts?")
-        + QStringLiteral("ie=UTF-8&q=%1&tl=%2&total=1&idx=0&textlen=%3&tk=%4&client=t&ttsspeed=%5")
-              .arg(enc(text), enc(language))
-              .arg(text.size())
-              .arg(enc(tkValue))
-              .arg(speed, 0, 'f', 1);
+    const QString address = Config::string(QStringLiteral("translationKit/speechBase"))
+                            + QStringLiteral("/translate_tts?ie=UTF-8&q=") + enc(text) + QStringLiteral("&tl=")
+                            + enc(language) + QStringLiteral("&total=1&idx=0&textlen=") + QString::number(text.size())
+                            + QStringLiteral("&tk=") + enc(tkValue) + QStringLiteral("&client=t&ttsspeed=")
+                            + QString::number(speed, 'f', 1);
     return QUrl(address);
 }
 

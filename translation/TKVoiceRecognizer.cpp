@@ -134,15 +134,15 @@ void TKIFlyVoiceRecognizer::recognizeWithLanguage(const QString& languageCode, c
                                                   TKVoiceRecognizer::Failure failure)
 {
     IFlySpeechRecognizer* recognizer = IFlySpeechRecognizer::sharedInstance();
-    // An unfinished earlier request hears that it was replaced.
-    if (!m_answered) {
-        recognizer->cancel();
-        fail(QStringLiteral("replaced by a newer recognition"));
-    }
     const TKVoiceRecognizer::Samples audio = TKVoiceRecognizer::readVoiceFile(voiceUrl);
     if (!audio.error.isEmpty()) {
         answerFailure(failure, audio.error);
         return;
+    }
+    // An unfinished earlier request hears that it was replaced.
+    if (!m_answered) {
+        recognizer->cancel();
+        fail(QStringLiteral("replaced by a newer recognition"));
     }
     m_languageCode = languageCode;
     m_callBack = std::move(callBack);

@@ -68,8 +68,6 @@ QWidget* ToShowTextTranslit::makeBackgroundAndCard(double width, double height)
     Geometry::setFrame(card, QRectF(0, 0, width, height));
     Geometry::setCornerRadius(card, 10);
     Geometry::setCenter(card, Geometry::center(background));
-    background->show();
-    background->raise();
     m_background = background;
     m_card = card;
     return card;
@@ -84,6 +82,7 @@ void ToShowTextTranslit::toShowTextTranslitWithTranslationModel(const TKTranslat
     QWidget* card = makeBackgroundAndCard(width, m_cardHeight);
     if (!card)
         return;
+    QWidget* background = m_background;
     auto* title = new Label(AppLocalizedString(QStringLiteral("语音转文字")), card);
     title->setTextAlignment(TextAlignment::Center);
     title->setFont(Fonts::systemFont(17));
@@ -104,6 +103,8 @@ void ToShowTextTranslit::toShowTextTranslitWithTranslationModel(const TKTranslat
     table->setDataSource(this);
     table->setDelegate(this);
     table->reloadData();
+    background->show();
+    background->raise();
 }
 
 void ToShowTextTranslit::toShowErrorWithText(const QString& text)
@@ -129,6 +130,8 @@ void ToShowTextTranslit::toShowErrorWithText(const QString& text)
     button->setTitleColor(kTranslitBlue);
     Geometry::setFrame(button, QRectF(0, 155, 300, 50));
     button->addTarget(ControlEventFlag::TouchUpInside, [this, button](Control*) { close(button); });
+    m_background->show();
+    m_background->raise();
 }
 
 void ToShowTextTranslit::close(Button*)

@@ -3,6 +3,17 @@
 
 #include "translation/TKImageCoverView.h"
 #include "translation/TKImageRecognizer.h"
+#include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/TOShowLoding.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
 
 #include "platform/foundation/Config.h"
 
@@ -141,4 +152,73 @@ TEST_F(PhotoRecognition, FailedPiecesKeepTheirPlaceAndFailedRequestsAnswer)
         [&](const QString& r) { reason = r; });
     ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }, 15000));
     EXPECT_FALSE(answered);
+}
+
+namespace {
+
+ZLPhotoPickerBrowserPhotoScrollView* openPage(const QImage& photo, bool hidden = false)
+{
+    Window* window = AppDelegate::sharedInstance().ensureWindow();
+    auto* root = new ViewController;
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto* page = new ZLPhotoPickerBrowserPhotoScrollView(hidden, root->view());
+    page->setFromLangaueCode("3");
+    page->setImage(photo);
+    page->show();
+    settle();
+    return page;
+}
+
+}  // namespace
+
+TEST_F(PhotoRecognition, PhotoPageShowsTheOverlayAndListThenHitsTheCache)
+{
+    UserDefaults::standard().setObject("zh-Hans", "appLanguage");
+    Config::setOverride("translationKit/kitBase", s_server->baseUrl());
+    s_server->control("POST", "kit/ocr",
+                      QJsonObject{{"pieces", QJsonArray{piece("Hello", 20, 20, 120, 24), piece("Good morning", 20, 80, 200, 24),
+                                                        piece("Thank you", 20, 140, 160, 24)}}});
+    ZLPhotoPickerBrowserPhotoScrollView* page = openPage(signPhoto());
+    screenshot("photo-page-button");
+    ASSERT_TRUE(findByText(QString::fromUtf8("开始识别")));
+    tap(findByText(QString::fromUtf8("开始识别")));
+    ASSERT_TRUE(waitUntil([&] { return page->TranResultArray().size() == 3; }, 15000));
+    settle();
+    EXPECT_TRUE(page->recongizeBtn()->isHidden());
+    EXPECT_FALSE(page->swith()->isHidden());
+    EXPECT_EQ(page->shownImage().size(), QSize(640, 400));
+    screenshot("photo-page-result");
+    tap(page->swith());
+    settle();
+    EXPECT_FALSE(page->mytableView()->isHidden());
+    EXPECT_TRUE(findByText(QString::fromUtf8("早上好")));
+    screenshot("photo-page-list");
+    const int ocrRequests = s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size();
+
+    // The same photo on a new page: cached, no request.
+    ZLPhotoPickerBrowserPhotoScrollView* again = openPage(signPhoto());
+    tap(again->recongizeBtn());
+    settle();
+    EXPECT_EQ(again->TranResultArray().size(), 3);
+    EXPECT_EQ(again->TranResultArray()[2].dstText, QString::fromUtf8("谢谢"));
+    EXPECT_EQ(s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size(), ocrRequests);
+    EXPECT_EQ(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).size(), 1);
+
+    // Pages of other screens never show the button.
+    EXPECT_TRUE(openPage(signPhoto(), true)->recongizeBtn()->isHidden());
+}
+
+TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndTheButtonComesBack)
+{
+    s_server->control("POST", "kit/fail", QJsonObject{{"path", "/api_com/web/index.php"}, {"status", 500}});
+    ZLPhotoPickerBrowserPhotoScrollView* page = openPage(signPhoto());
+    tap(page->recongizeBtn());
+    ASSERT_TRUE(waitUntil([&] { return !page->recongizeBtn()->isHidden(); }, 15000));
+    settle(200);
+    EXPECT_TRUE(page->swith()->isHidden());
+    EXPECT_TRUE(findByText(QString::fromUtf8("识别失败，请稍后重试")));
+    screenshot("photo-page-failed");
+    EXPECT_TRUE(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).isEmpty());
+    TOShowLoding::sharedInstance().hiddenLoading();
 }

@@ -186,7 +186,7 @@ TEST_F(TranslationRouting, BaiduThenGoogleMakesTwoRequestsAndOneCallbackFromEngl
 
     // Through Google first, then Baidu.
     const Translated back = translate(QString::fromUtf8("こんにちは"), "JJJ", "KKK");
-    EXPECT_EQ(back.result, "[kor] [en] " + QString::fromUtf8("こんにちは"));
+    EXPECT_EQ(back.result, QString::fromUtf8("안녕하세요"));
     ASSERT_EQ(back.callbacks.size(), 1);
     EXPECT_EQ(back.callbacks[0].srcLanguageCode, "en");
 }
@@ -383,4 +383,27 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
     const QUrl address = TKGoogleVoiceSynthesizer::getGoogleSynthesizeVoiceWithText("a&b=c d+e?fg", "en", "1.2", 0.5);
     EXPECT_EQ(QUrlQuery(address).queryItemValue("textlen"), "12");
     EXPECT_EQ(QUrlQuery(address).queryItemValue("q", QUrl::FullyDecoded), "a&b=c d+e?fg");
+}
+
+TEST_F(TranslationRouting, NeitherSecretsNorUserTextReachTheLog)
+{
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        lines << m;
+    });
+    Config::setOverride("translationKit/kitBase", s_server->baseUrl());
+    Config::setOverride("translationKit/ocrUrl", s_server->baseUrl() + "/api_com/web/index.php?c=Api&a=image");
+    const QString secretText = "Private words 4711";
+    translate(secretText, "ENG", "CHS");
+    TKTranslator::sharedTranslator().translationWithText(secretText, "ENG", "CHS", {});
+    bool done = false;
+    TKDataProcessor::defaultProcessor().getGoogleTKWithText(secretText, [&](const QVariant&) { done = true; });
+    waitUntil([&] { return done; }, 10000);
+    qInstallMessageHandler(previous);
+    const QString all = lines.join("\n");
+    EXPECT_FALSE(all.contains("4711"));
+    EXPECT_FALSE(all.contains(Config::string("translation/baiduSecretKey")));
+    EXPECT_FALSE(all.contains(Config::string("translation/baiduAppId")));
+    EXPECT_TRUE(all.contains("main thread"));  // the refused blocking call is reported, without content
 }

@@ -2,6 +2,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "translation/ToShowTextTranslit.h"
 
 #include "platform/ui/controllers/ViewController.h"
@@ -49,7 +50,7 @@ TEST_F(TranslitPopupTest, ResultCardShowsBothTextsInRowsOfAtLeastHalfTheArea)
         SCOPED_TRACE(c.name);
         popup.toShowTextTranslitWithTranslationModel(TKTranslationModel{c.src, "zh", c.dst, "en"});
         settle();
-        ASSERT_TRUE(findByText(QString::fromUtf8("语音转文字")));
+        ASSERT_TRUE(findByText(AppLocalizedString("语音转文字")));
         ASSERT_TRUE(table());
         EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
         const double row0 = popup.tableViewHeightForRowAtIndexPath(table(), IndexPath::forRow(0, 0));
@@ -65,10 +66,10 @@ TEST_F(TranslitPopupTest, ResultCardShowsBothTextsInRowsOfAtLeastHalfTheArea)
         screenshot(c.name);
     }
     // Each show replaced the one before: one background is up.
-    EXPECT_EQ(findAllByText(QString::fromUtf8("语音转文字")).size(), 1);
+    EXPECT_EQ(findAllByText(AppLocalizedString("语音转文字")).size(), 1);
     tap(findByName("translitClose"));
     settle();
-    EXPECT_FALSE(findByText(QString::fromUtf8("语音转文字")));
+    EXPECT_FALSE(findByText(AppLocalizedString("语音转文字")));
     EXPECT_EQ(popup.model().dstText, cases[2].dst);
 }
 
@@ -82,14 +83,14 @@ TEST_F(TranslitPopupTest, ErrorCardWrapsItsTextAndClosesOnItsButton)
     settle();
     screenshot("translit-error");
     // The result card went; the model stays.
-    EXPECT_FALSE(findByText(QString::fromUtf8("语音转文字")));
+    EXPECT_FALSE(findByText(AppLocalizedString("语音转文字")));
     EXPECT_EQ(popup.model().srcText, "kept");
     auto* label = qobject_cast<Label*>(findByName("translitError"));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), reason);
     EXPECT_EQ(Geometry::frame(label), QRectF(20, 70, 260, 80));
     EXPECT_EQ(Geometry::frame(popup.card()).size(), QSizeF(300, 200));
-    tap(findByText(QString::fromUtf8("我知道了")));
+    tap(findByText(AppLocalizedString("我知道了")));
     settle();
     EXPECT_FALSE(findByName("translitError"));
     EXPECT_FALSE(popup.background());
