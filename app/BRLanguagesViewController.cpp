@@ -220,9 +220,12 @@ void BRLanguagesViewController::requestTranslation(const QString& name, const QS
     });
 }
 
-void BRLanguagesViewController::translationArrived(const QString& translationId, const QString& translation)
+void BRLanguagesViewController::translationArrived(const QString& translationId, const QString& translationText)
 {
     m_pending.remove(translationId);
+    // The not-supported notice is no translation: the row keeps its plain name.
+    const QString translation =
+        translationText == TKTranslator::kNotSupported ? QString() : translationText;
     if (!translation.isEmpty())
         m_translations.insert(translationId, translation);
     if (m_tableView && !translation.isEmpty()) {

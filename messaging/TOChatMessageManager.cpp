@@ -560,8 +560,12 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
             return;
         const QString textToTranslate = text(message, QStringLiteral("content"));
         Dispatch::asyncGlobal([message, textToTranslate, source, own, alert]() mutable {
-            const QString translated = TKTranslator::sharedTranslator().translationWithText(
-                textToTranslate, source, own, [](const TKTranslationModel&) {});
+            TKTranslator::Outcome outcome = TKTranslator::Outcome::Failed;
+            QString translated = TKTranslator::sharedTranslator().translationWithText(
+                textToTranslate, source, own, [](const TKTranslationModel&) {}, &outcome);
+            // Only a real translation is stored (never the not-supported notice).
+            if (outcome != TKTranslator::Outcome::Translated)
+                translated.clear();
             Dispatch::asyncMain([message, translated, alert]() mutable {
                 if (!translated.isEmpty()) {
                     message.insert(QStringLiteral("translateContent"), translated);

@@ -161,3 +161,37 @@ bool TKLanguageModel::belongsToLanguages(const QString& code)
     }
     return false;
 }
+
+TKLanguageModel TKLanguageModel::queryLanguagesWithVoiceFlag(const QString& voiceFlag)
+{
+    if (voiceFlag.isNull())
+        return {};
+    return lastMatch([&](const TKLanguageModel& row) { return row.apple_flag == voiceFlag; });
+}
+
+QList<TKLanguageModel> TKLanguageModel::hasMicroLanguages()
+{
+    QList<TKLanguageModel> rows;
+    for (const TKLanguageModel& row : languages()) {
+        if (!row.nuance_asr_flag.isEmpty() || !row.apple_flag.isEmpty())
+            rows.append(row);
+    }
+    return rows;
+}
+
+QStringList TKLanguageModel::fieldNames() const
+{
+    QStringList names;
+    for (const char* name : kFields)
+        names.append(QLatin1String(name));
+    return names;
+}
+
+QString* TKLanguageModel::fieldNamed(const QString& name)
+{
+    for (int i = 0; i < int(std::size(kFields)); ++i) {
+        if (name == QLatin1String(kFields[i]))
+            return field(*this, i);
+    }
+    return nullptr;
+}

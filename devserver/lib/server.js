@@ -10,6 +10,7 @@ const { checkoutPage, payCodePng, CHECKOUT_PATH, PAY_CODE_PATH } = require('./ap
 const { createMapsApi } = require('./api-maps');
 const { createControl, sendRaw } = require('./control');
 const { avatarPng } = require('./avatars');
+const { createKit } = require('./kit');
 const { HttpError, sendJson, sendBytes, parseRequest, parseCookies } = require('./http');
 
 const HOST = '127.0.0.1';
@@ -57,6 +58,7 @@ class DevServer {
     this.api = createApi({ state: this.state, realtime: this.realtime, uploads: this.uploads, ctx: this.ctx, log: this.log });
     this.partner = createPartnerApi({ state: this.state, log: this.log, key: this.options.partnerPayKey });
     this.maps = createMapsApi({ ctx: this.ctx, log: this.log });
+    this.kit = createKit({ log: this.log, appId: this.options.translateAppId, secret: this.options.translateSecret });
     this.control = createControl({ state: this.state, realtime: this.realtime, ctx: this.ctx, log: this.log, settings: this.settings });
     this.httpServer = http.createServer((req, res) => this.onHttp(req, res));
     this.socketServer = http.createServer((req, res) => sendJson(res, 404, { error: 'not found' }));
@@ -88,7 +90,15 @@ class DevServer {
     }
     const path = url.pathname;
     try {
+      if (path.startsWith('/_control/kit/') && this.options.control) {
+        const bodyOnly = new URL(url.pathname, url);
+        const { fields } = await parseRequest(req, bodyOnly);
+        const reply = this.kit.control(path.slice('/_control/kit/'.length), { ...Object.fromEntries(url.searchParams), ...fields });
+        return sendJson(res, reply.status, reply.body);
+      }
       if (path.startsWith('/_control/') && this.options.control) return await this.onControl(req, res, url);
+      // Translation and speech stand-ins sit outside the context path.
+      if (this.kit.paths.includes(path)) return await this.kit.handle(req, res, url);
       const partnerPath = this.partner.paths.includes(path);
       const mapsPath = this.maps.paths.includes(path);
       let armed = null;

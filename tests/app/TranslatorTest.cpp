@@ -14,7 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace {
+
+// The blocking translation serves worker callers: run it on one.
+template <class F>
+auto onWorker(F f)
+{
+    return std::async(std::launch::async, std::move(f)).get();
+}
 
 // A tiny HTTP server on 127.0.0.1 in its own thread (the translator blocks the caller's).
 class FakeService final : public QThread {
@@ -100,8 +109,10 @@ TEST(TranslatorTest, BaiduLegSignsAndParses)
     Config::setOverride("translation/baiduAppId", "20170000000000001");
     Config::setOverride("translation/baiduSecretKey", "secret");
     QList<TKTranslationModel> models;
-    const QString result = TKTranslator::sharedTranslator().translationWithText(
-        "Hello & you", "ENG", "JPN", [&](const TKTranslationModel& m) { models.append(m); });
+    const QString result = onWorker([&] {
+        return TKTranslator::sharedTranslator().translationWithText(
+            "Hello & you", "ENG", "JPN", [&](const TKTranslationModel& m) { models.append(m); });
+    });
     EXPECT_EQ(result, QString::fromUtf8("こんにちは"));
     ASSERT_EQ(models.size(), 1);
     EXPECT_EQ(models.first().srcText, "Hello & you");
@@ -132,8 +143,10 @@ TEST(TranslatorTest, ErrorReplyGivesAnEmptyTranslation)
     Config::setOverride("translation/baiduBase", QStringLiteral("http://127.0.0.1:%1").arg(service.start()));
     int calls = 0;
     QString dst = "unset";
-    const QString result = TKTranslator::sharedTranslator().translationWithText(
-        "x", "CHS", "ENG", [&](const TKTranslationModel& m) { ++calls; dst = m.dstText; });
+    const QString result = onWorker([&] {
+        return TKTranslator::sharedTranslator().translationWithText(
+            "x", "CHS", "ENG", [&](const TKTranslationModel& m) { ++calls; dst = m.dstText; });
+    });
     EXPECT_EQ(result, "");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(dst, "");
@@ -143,7 +156,11 @@ TEST(TranslatorTest, NoServiceAddressIsATransportFailure)
 {
     Config::setOverride("translation/baiduBase", QString());
     int calls = 0;
-    EXPECT_EQ(TKTranslator::sharedTranslator().translationWithText("x", "CHS", "ENG", [&](const auto&) { ++calls; }), "");
+    EXPECT_EQ(onWorker([&] {
+                  return TKTranslator::sharedTranslator().translationWithText("x", "CHS", "ENG",
+                                                                              [&](const auto&) { ++calls; });
+              }),
+              "");
     EXPECT_EQ(calls, 0);
 }
 

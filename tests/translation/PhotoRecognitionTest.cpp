@@ -1,0 +1,224 @@
+#include "ServerSuite.h"
+#include "TestSupport.h"
+
+#include "translation/TKImageCoverView.h"
+#include "translation/TKImageRecognizer.h"
+#include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/TOShowLoding.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
+
+#include "platform/foundation/Config.h"
+
+#include <QDir>
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QtMath>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QJsonObject piece(const QString& text, int x, int y, int w, int h)
+{
+    return {{"text", text}, {"x", x}, {"y", y}, {"w", w}, {"h", h}};
+}
+
+// A photo with three printed lines where the armed pieces stand.
+QImage signPhoto()
+{
+    QImage photo(320, 200, QImage::Format_RGB32);
+    photo.fill(QColor(90, 140, 200));
+    QPainter painter(&photo);
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setPixelSize(18);
+    painter.setFont(font);
+    painter.drawText(QRect(20, 20, 120, 24), Qt::AlignCenter, "Hello");
+    painter.drawText(QRect(20, 80, 200, 24), Qt::AlignCenter, "Good morning");
+    painter.drawText(QRect(20, 140, 160, 24), Qt::AlignCenter, "Thank you");
+    return photo;
+}
+
+class PhotoRecognition : public ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        s_server->control("POST", "kit/reset");
+        Config::setOverride("translation/baiduBase", s_server->baseUrl());
+        Config::setOverride("translationKit/ocrUrl", s_server->baseUrl() + "/api_com/web/index.php?c=Api&a=image");
+    }
+};
+
+}  // namespace
+
+TEST(PhotoCover, SlantAnglesAndMissingCoordinates)
+{
+    struct Case {
+        QPointF start, end;
+        double degrees;
+    };
+    const Case cases[] = {
+        {{0, 0}, {100, 0}, 0},       // level
+        {{0, 100}, {100, 0}, -45},   // rising to the right
+        {{0, 0}, {100, 100}, 45},    // falling to the right
+        {{5, 5}, {5, 5}, 0},         // one point: not turned
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(qRadiansToDegrees(TKImageCoverView::angleForStartPointEndPoint(c.start, c.end)), c.degrees, 1e-9);
+
+    TKImageCoverView cover;
+    cover.setImageScale(2);
+    cover.setPointArray({QVariantMap{}, QVariantMap{{"boundingPoly", QVariantMap{{"vertices", QVariantList{
+                                              QVariantMap{{"y", 10}}, QVariantMap{{"x", 40}, {"y", 10}},
+                                              QVariantMap{{"x", 40}, {"y", 30}}, QVariantMap{}}}}}}});
+    // Photo pixels become layer points; a missing coordinate is 0.
+    EXPECT_EQ(cover.cornersOfPiece(1), (QList<QPointF>{{0, 5}, {20, 5}, {20, 15}, {0, 0}}));
+}
+
+TEST_F(PhotoRecognition, TranslatesEachPieceInOrderAndDrawsTheOverlay)
+{
+    s_server->control("POST", "kit/ocr",
+                      QJsonObject{{"pieces", QJsonArray{piece("Hello", 20, 20, 120, 24), piece("Good morning", 20, 80, 200, 24),
+                                                        piece("Thank you", 20, 140, 160, 24)}}});
+    QImage picture;
+    QList<TKTranslationModel> results;
+    bool done = false;
+    TKImageRecognizer::sharedRecognizer().recognizeWithImage(signPhoto(), "ENG", "CHS", [&](const QImage& p, const auto& r) {
+        picture = p;
+        results = r;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 15000));
+    QStringList translations;
+    for (const TKTranslationModel& m : results)
+        translations << m.dstText;
+    EXPECT_EQ(translations, QStringList({QString::fromUtf8("你好"), QString::fromUtf8("早上好"), QString::fromUtf8("谢谢")}));
+    EXPECT_EQ(results[1].srcText, "Good morning");
+    EXPECT_EQ(picture.size(), QSize(640, 400));
+    EXPECT_EQ(picture.devicePixelRatio(), 2);
+    // Darkened: a background pixel far from any text is half as bright.
+    const QColor corner = picture.pixelColor(630, 390);
+    EXPECT_NEAR(corner.blue(), 100, 3);
+    const QString path = QDir(screensDir()).filePath("photo-overlay.png");
+    picture.save(path);
+    signPhoto().save(QDir(screensDir()).filePath("photo-original.png"));
+
+    // A photo without text: the darkened photo and an empty list.
+    s_server->control("POST", "kit/reset");
+    done = false;
+    TKImageRecognizer::sharedRecognizer().recognizeWithImage(signPhoto(), "ENG", "CHS", [&](const QImage&, const auto& r) {
+        results = r;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 15000));
+    EXPECT_TRUE(results.isEmpty());
+}
+
+TEST_F(PhotoRecognition, FailedPiecesKeepTheirPlaceAndFailedRequestsAnswer)
+{
+    s_server->control("POST", "kit/ocr",
+                      QJsonObject{{"pieces", QJsonArray{piece("Hello", 0, 0, 50, 10), piece("Thank you", 0, 20, 50, 10)}}});
+    // Pieces the pair cannot translate stay in place, untranslated.
+    QList<TKTranslationModel> results;
+    bool done = false;
+    TKImageRecognizer::sharedRecognizer().recognizeWithImage(signPhoto(), "ENG", "ZZZ", [&](const QImage&, const auto& r) {
+        results = r;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 15000));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[1].srcText, "Thank you");
+    EXPECT_TRUE(results[1].dstText.isEmpty());
+
+    // A failed OCR request reaches the failure block, never the result.
+    s_server->control("POST", "kit/fail", QJsonObject{{"path", "/api_com/web/index.php"}, {"status", 500}});
+    QString reason;
+    bool answered = false;
+    TKImageRecognizer::sharedRecognizer().recognizeWithImage(
+        signPhoto(), "ENG", "CHS", [&](const QImage&, const auto&) { answered = true; },
+        [&](const QString& r) { reason = r; });
+    ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }, 15000));
+    EXPECT_FALSE(answered);
+}
+
+namespace {
+
+ZLPhotoPickerBrowserPhotoScrollView* openPage(const QImage& photo, bool hidden = false)
+{
+    Window* window = AppDelegate::sharedInstance().ensureWindow();
+    auto* root = new ViewController;
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto* page = new ZLPhotoPickerBrowserPhotoScrollView(hidden, root->view());
+    page->setFromLangaueCode("3");
+    page->setImage(photo);
+    page->show();
+    settle();
+    return page;
+}
+
+}  // namespace
+
+TEST_F(PhotoRecognition, PhotoPageShowsTheOverlayAndListThenHitsTheCache)
+{
+    UserDefaults::standard().setObject("zh-Hans", "appLanguage");
+    Config::setOverride("translationKit/kitBase", s_server->baseUrl());
+    s_server->control("POST", "kit/ocr",
+                      QJsonObject{{"pieces", QJsonArray{piece("Hello", 20, 20, 120, 24), piece("Good morning", 20, 80, 200, 24),
+                                                        piece("Thank you", 20, 140, 160, 24)}}});
+    ZLPhotoPickerBrowserPhotoScrollView* page = openPage(signPhoto());
+    screenshot("photo-page-button");
+    ASSERT_TRUE(findByText(QString::fromUtf8("开始识别")));
+    tap(findByText(QString::fromUtf8("开始识别")));
+    ASSERT_TRUE(waitUntil([&] { return page->TranResultArray().size() == 3; }, 15000));
+    settle();
+    EXPECT_TRUE(page->recongizeBtn()->isHidden());
+    EXPECT_FALSE(page->swith()->isHidden());
+    EXPECT_EQ(page->shownImage().size(), QSize(640, 400));
+    screenshot("photo-page-result");
+    tap(page->swith());
+    settle();
+    EXPECT_FALSE(page->mytableView()->isHidden());
+    EXPECT_TRUE(findByText(QString::fromUtf8("早上好")));
+    screenshot("photo-page-list");
+    const int ocrRequests = s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size();
+
+    // The same photo on a new page: cached, no request.
+    ZLPhotoPickerBrowserPhotoScrollView* again = openPage(signPhoto());
+    tap(again->recongizeBtn());
+    settle();
+    EXPECT_EQ(again->TranResultArray().size(), 3);
+    EXPECT_EQ(again->TranResultArray()[2].dstText, QString::fromUtf8("谢谢"));
+    EXPECT_EQ(s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size(), ocrRequests);
+    EXPECT_EQ(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).size(), 1);
+
+    // Pages of other screens never show the button.
+    EXPECT_TRUE(openPage(signPhoto(), true)->recongizeBtn()->isHidden());
+}
+
+TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndTheButtonComesBack)
+{
+    s_server->control("POST", "kit/fail", QJsonObject{{"path", "/api_com/web/index.php"}, {"status", 500}});
+    ZLPhotoPickerBrowserPhotoScrollView* page = openPage(signPhoto());
+    tap(page->recongizeBtn());
+    ASSERT_TRUE(waitUntil([&] { return !page->recongizeBtn()->isHidden(); }, 15000));
+    settle(200);
+    EXPECT_TRUE(page->swith()->isHidden());
+    EXPECT_TRUE(findByText(QString::fromUtf8("识别失败，请稍后重试")));
+    screenshot("photo-page-failed");
+    EXPECT_TRUE(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).isEmpty());
+    TOShowLoding::sharedInstance().hiddenLoading();
+}

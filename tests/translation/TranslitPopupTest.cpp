@@ -1,0 +1,99 @@
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
+#include "translation/ToShowTextTranslit.h"
+
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Label.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class TranslitPopupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Window* window = AppDelegate::sharedInstance().ensureWindow();
+        auto* root = new ViewController;
+        root->view()->setObjectName("behind");
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        settle();
+    }
+    void TearDown() override { ToShowTextTranslit::defaultProcessor().close(); }
+
+    static TableView* table() { return qobject_cast<TableView*>(findByName("translitTable")); }
+};
+
+TEST_F(TranslitPopupTest, ResultCardShowsBothTextsInRowsOfAtLeastHalfTheArea)
+{
+    struct Case {
+        const char* name;
+        QString src;
+        QString dst;
+    };
+    const Case cases[] = {
+        {"translit-result", QString::fromUtf8("今天下午三点开会"), "We have a meeting at three this afternoon"},
+        {"translit-empty", QString(), QString()},
+        {"translit-long", "Hello", QString("A long translated line that wraps. ").repeated(12)},
+    };
+    ToShowTextTranslit& popup = ToShowTextTranslit::defaultProcessor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        popup.toShowTextTranslitWithTranslationModel(TKTranslationModel{c.src, "zh", c.dst, "en"});
+        settle();
+        ASSERT_TRUE(findByText(AppLocalizedString("语音转文字")));
+        ASSERT_TRUE(table());
+        EXPECT_EQ(table()->numberOfRowsInSection(0), 2);
+        const double row0 = popup.tableViewHeightForRowAtIndexPath(table(), IndexPath::forRow(0, 0));
+        const double row1 = popup.tableViewHeightForRowAtIndexPath(table(), IndexPath::forRow(1, 0));
+        EXPECT_GE(row0, 110);
+        if (c.dst.size() > 200)
+            EXPECT_GT(row1, 110);
+        else
+            EXPECT_EQ(row1, 110);
+        if (!c.src.isEmpty())
+            EXPECT_TRUE(findByText(c.src));
+        EXPECT_EQ(Geometry::frame(popup.card()).size(), QSizeF(375 - 120, 260));
+        screenshot(c.name);
+    }
+    // Each show replaced the one before: one background is up.
+    EXPECT_EQ(findAllByText(AppLocalizedString("语音转文字")).size(), 1);
+    tap(findByName("translitClose"));
+    settle();
+    EXPECT_FALSE(findByText(AppLocalizedString("语音转文字")));
+    EXPECT_EQ(popup.model().dstText, cases[2].dst);
+}
+
+TEST_F(TranslitPopupTest, ErrorCardWrapsItsTextAndClosesOnItsButton)
+{
+    ToShowTextTranslit& popup = ToShowTextTranslit::defaultProcessor();
+    popup.toShowTextTranslitWithTranslationModel(TKTranslationModel{"kept", "zh", "kept too", "en"});
+    settle();
+    const QString reason = QString::fromUtf8("语音消息超过一分钟，暂不支持转换为文字");
+    popup.toShowErrorWithText(reason);
+    settle();
+    screenshot("translit-error");
+    // The result card went; the model stays.
+    EXPECT_FALSE(findByText(AppLocalizedString("语音转文字")));
+    EXPECT_EQ(popup.model().srcText, "kept");
+    auto* label = qobject_cast<Label*>(findByName("translitError"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), reason);
+    EXPECT_EQ(Geometry::frame(label), QRectF(20, 70, 260, 80));
+    EXPECT_EQ(Geometry::frame(popup.card()).size(), QSizeF(300, 200));
+    tap(findByText(AppLocalizedString("我知道了")));
+    settle();
+    EXPECT_FALSE(findByName("translitError"));
+    EXPECT_FALSE(popup.background());
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTextToSpeech;
+
+// The platform speech voice (Qt TextToSpeech where the module and an engine exist).
+// Speaks one text at a time: a text asked for while one is spoken is dropped, and its own
+// callback hears at once that nothing will be spoken. Main thread.
+class TKAppleVoiceSynthesizer final : public QObject {
+    Q_OBJECT
+public:
+    // finished false when speaking starts, true when it has ended (or was dropped).
+    using CallBack = std::function<void(bool finished)>;
+
+    static TKAppleVoiceSynthesizer& sharedSynthesizer();
+
+    // Whether a platform engine is there to speak.
+    [[nodiscard]] static bool isAvailable();
+
+    void synthesizeWithText(const QString& text, const QString& language, CallBack callBack);
+    void stopSynthesize();
+    void pauseSynthesize();
+    void continueSynthesize();
+    [[nodiscard]] bool isSpeaking() const;
+    // The speaking rate factor: the "voice_rate" user default, 0.8 when unset or 0.
+    [[nodiscard]] static double rateFactor();
+
+private:
+    TKAppleVoiceSynthesizer() = default;
+    QTextToSpeech* m_synthesizer = nullptr;
+    CallBack m_callBack;
+};

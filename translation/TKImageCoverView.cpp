@@ -1,0 +1,99 @@
+#include "translation/TKImageCoverView.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+TKImageCoverView::TKImageCoverView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TKImageCoverView::setPointArray(const QVariantList& pointArray)
+{
+    m_pointArray = pointArray;
+    update();
+}
+
+void TKImageCoverView::setTextArray(const QList<TKTranslationModel>& textArray)
+{
+    m_textArray = textArray;
+    update();
+}
+
+void TKImageCoverView::setImageScale(double scale)
+{
+    m_imageScale = scale > 0 ? scale : 1;
+    update();
+}
+
+double TKImageCoverView::angleForStartPointEndPoint(const QPointF& start, const QPointF& end)
+{
+    const double dx = end.x() - start.x();
+    const double dy = end.y() - start.y();
+    const double length = std::hypot(dx, dy);
+    if (length == 0)
+        return 0;
+    const double angle = std::acos(std::clamp(dx / length, -1.0, 1.0));
+    return start.y() > end.y() ? -angle : angle;
+}
+
+QList<QPointF> TKImageCoverView::cornersOfPiece(int index) const
+{
+    const QVariantList vertices = m_pointArray.value(index)
+                                      .toMap()
+                                      .value(QStringLiteral("boundingPoly"))
+                                      .toMap()
+                                      .value(QStringLiteral("vertices"))
+                                      .toList();
+    QList<QPointF> corners;
+    for (int i = 0; i < 4; ++i) {
+        const QVariantMap vertex = vertices.value(i).toMap();
+        corners.append(QPointF(vertex.value(QStringLiteral("x")).toDouble() / m_imageScale,
+                               vertex.value(QStringLiteral("y")).toDouble() / m_imageScale));
+    }
+    return corners;
+}
+
+void TKImageCoverView::drawTexts(QPainter& painter) const
+{
+    for (int i = 1; i < m_pointArray.size(); ++i) {
+        const QString text = i - 1 < m_textArray.size() ? m_textArray.at(i - 1).dstText : QString();
+        if (text.isEmpty())
+            continue;
+        const QList<QPointF> corners = cornersOfPiece(i);
+        QPainterPath path;
+        path.addPolygon(QPolygonF(corners));
+        path.closeSubpath();
+        const QRectF box = path.boundingRect();
+        if (box.width() <= 0 || box.height() <= 0)
+            continue;
+        // One centred line whose font shrinks until the text fits the box's width.
+        QFont font = painter.font();
+        font.setPointSizeF(std::max(4.0, std::min(17.0, box.height() * 0.8)));
+        for (int step = 0; step < 40 && QFontMetricsF(font).horizontalAdvance(text) > box.width()
+                           && font.pointSizeF() > 4;
+             ++step)
+            font.setPointSizeF(font.pointSizeF() * 0.9);
+        painter.save();
+        painter.translate(box.center());
+        painter.rotate(qRadiansToDegrees(angleForStartPointEndPoint(corners[0], corners[1])));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        const QRectF local(-box.width() / 2, -box.height() / 2, box.width(), box.height());
+        painter.drawText(local, Qt::AlignCenter | Qt::TextSingleLine,
+                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+        painter.restore();
+    }
+}
+
+void TKImageCoverView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.setOpacity(0.5);
+    drawTexts(painter);
+}

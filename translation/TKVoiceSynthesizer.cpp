@@ -1,0 +1,46 @@
+#include "translation/TKVoiceSynthesizer.h"
+
+#include "translation/TKAppleVoiceSynthesizer.h"
+#include "translation/TKGoogleVoiceSynthesizer.h"
+
+#include "platform/foundation/Dispatch.h"
+
+TKVoiceSynthesizer& TKVoiceSynthesizer::sharedSynthesizer()
+{
+    static TKVoiceSynthesizer synthesizer;
+    return synthesizer;
+}
+
+bool TKVoiceSynthesizer::usesPlatformVoice(const TKLanguageModel& row)
+{
+    return !row.apple_flag.isEmpty() && TKAppleVoiceSynthesizer::isAvailable();
+}
+
+void TKVoiceSynthesizer::startSynthesizeWithText(const QString& text, const QString& languageCode, CallBack callBack,
+                                                 Failure failure)
+{
+    Dispatch::onMain([this, text, languageCode, callBack, failure] {
+        m_language = TKLanguageModel::queryLanguagesWithCode(languageCode);
+        if (usesPlatformVoice(m_language)) {
+            TKAppleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText(text, m_language.apple_flag, callBack);
+            return;
+        }
+        if (text.isEmpty()) {
+            if (callBack)
+                callBack(true);
+            return;
+        }
+        TKGoogleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText(text, m_language.google_tts_flag, callBack,
+                                                                        failure);
+    });
+}
+
+void TKVoiceSynthesizer::stopSynthesize()
+{
+    Dispatch::onMain([this] {
+        if (usesPlatformVoice(m_language))
+            TKAppleVoiceSynthesizer::sharedSynthesizer().stopSynthesize();
+        else
+            TKGoogleVoiceSynthesizer::sharedSynthesizer().stopSynthesize();
+    });
+}
