@@ -1,5 +1,6 @@
 #include "chat/TOChatToolManager.h"
 
+#include "contacts/TOChooseFriendsViewController.h"
 #include "messaging/TOChatMessageManager.h"
 #include "net/TOBusinessManager.h"
 #include "places/GaoDeNewLocationViewController.h"
@@ -41,4 +42,18 @@ void TOChatToolManager::uploadSnapshot(const QString& json, const QImage& snapsh
         if (completed)
             completed(TOChatMessageManager::convertToJsonData(location), snapshot);
     });
+}
+
+void TOChatToolManager::sendNameCardWithController(ViewController* controller,
+                                                   std::function<void(const QString& card)> completed)
+{
+    NavigationController* navigation = controller ? controller->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto* picker = new TOChooseFriendsViewController;
+    picker->returnChooseFriendsBlock([completed = std::move(completed)](const QString& card) {
+        if (completed)
+            completed(card);
+    });
+    navigation->pushViewController(picker, true);
 }

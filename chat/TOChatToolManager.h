@@ -20,4 +20,7 @@ public:
     static void choosePositionWithController(ViewController* controller, bool isNeedSnapshot, PositionCompleted completed);
     // The upload step of the place road.
     static void uploadSnapshot(const QString& json, const QImage& snapshot, const PositionCompleted& completed);
+    // Opens the friend picker in name-card mode on the screen's navigation controller; the
+    // picked friend's JSON text goes on to completed (once, when a friend is picked).
+    static void sendNameCardWithController(ViewController* controller, std::function<void(const QString& card)> completed);
 };

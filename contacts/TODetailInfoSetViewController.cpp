@@ -6,6 +6,7 @@
 #include "contacts/TOContactsManager.h"
 #include "contacts/TONoteViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"

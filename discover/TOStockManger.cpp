@@ -5,10 +5,11 @@
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/HttpClient.h"
+#include "profile/TOMyManager.h"
 
 QString TOStockManger::partnerUserKey(const QString& userId)
 {
-    return StdBase64Coder::encodeBase64String(Config::string(QStringLiteral("partner/userKey")) + userId);
+    return TOMyManager::partnerUserKey(userId);
 }
 
 void TOStockManger::checkUserStatusKTMNACU_userStatusCompleted(Completed completed)

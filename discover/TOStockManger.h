@@ -13,7 +13,7 @@ public:
     TOStockManger() = delete;
 
     // Posts "/geo/findNearby" with the single field "uid" (the partner user key of the current
-    // user: Base64 of the key of "partner/userKey" followed by the id). On a reply: (1, the
+    // user: Base64 of the key of "exchange/partnerKey" followed by the id). On a reply: (1, the
     // whole reply) when its code reads 1, (-1, the whole reply or {"error": …} for a body that
     // is no JSON object) otherwise; a transport failure gives (-1, {"error": description}).
     // Main queue.

@@ -89,7 +89,7 @@ public:
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
     // Switch cells: every effect comes from the cell itself.
-    void chatFileTableViewCellDidClickOnSwitch(TOChatFileTableViewCell* cell, Switch* switchBtn) override {}
+    void chatFileTableViewCellDidClickOnSwitch(TOChatFileTableViewCell& cell, Switch* switchBtn) override {}
     // Member grid.
     void groupMemberViewBeCollection(const IndexPath& indexPath) override;
     void tapSellAllMemberBtn() override;

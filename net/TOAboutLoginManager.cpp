@@ -77,6 +77,10 @@ void ready(const QString& token, const QVariant& lyToken, const std::function<vo
             defaults.setObject(TOAboutLoginManager::storableValue(map.value(QStringLiteral("payInfo"))),
                                QStringLiteral("payInfo"));
             TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo.toMap());
+            // The current user of the screens (TOAccountModel::myself) is the same record.
+            QVariantMap current = myInfo.toMap();
+            current.insert(QStringLiteral("payInfo"), map.value(QStringLiteral("payInfo")));
+            defaults.setObject(TOAboutLoginManager::storableValue(current), QStringLiteral("myInfo"));
             TOAboutLoginManager::contactModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("friendsInfo"))));
             const QVariant groups = map.value(QStringLiteral("groupsInfo"));
             defaults.setObject(TOAboutLoginManager::storableValue(groups), QStringLiteral("groupsInfo"));

@@ -2,70 +2,49 @@
 
 #include "app/StdBase64Coder.h"
 #include "app/StringExtension.h"
-#include "platform/foundation/Config.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 
 namespace {
 
-// A pay-password call: the raw reply body read as JSON, (1, reply) on code 1.
-void postPayPassword(const QString& path, const QVariantMap& parameters, const TOMyManager::Completed& completed)
+enum class MyReplyPart { Data, Whole };
+
+QVariantMap myFailure(const HttpError& error)
+{
+    return QVariantMap{{QStringLiteral("error"), error.description}};
+}
+
+// Posts the fields and hands (result, data) on. reparse: read the raw reply bytes again
+// (every operation but one does).
+void myPost(const QString& path, const QVariantMap& fields, qint64 successCode, MyReplyPart part,
+            const TOMyManager::Completed& completed, bool reparse = true)
 {
     TOBusinessManager::POST(
-        path, parameters, {},
-        [completed](HttpOperation& op, const QVariant& parsed) {
-            QVariant reply = HttpClient::parseJson(op.responseData());
+        path, fields, {},
+        [completed, successCode, part, reparse](HttpOperation& op, const QVariant& parsed) {
+            QVariant reply = reparse ? HttpClient::parseJson(op.responseData()) : parsed;
             if (!reply.isValid())
                 reply = parsed;
+            const QVariant data = part == MyReplyPart::Whole ? reply : reply.toMap().value(QStringLiteral("data"));
             if (completed)
-                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply);
+                completed(TOMyManager::resultOf(reply, successCode), data);
         },
         [completed](HttpOperation&, const HttpError& error) {
             if (completed)
-                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
+                completed(-1, myFailure(error));
         });
 }
 
-enum class MyReplyPart { Whole, Data };
-
-// A call whose reply counts as success when its code reads successCode.
-void myPost(const QString& path, const QVariantMap& parameters, qint64 successCode, MyReplyPart part,
-            const TOMyManager::Completed& completed)
+QString orEmpty(const QString& value)
 {
-    TOBusinessManager::POST(
-        path, parameters, {},
-        [completed, successCode, part](HttpOperation&, const QVariant& reply) {
-            if (!completed)
-                return;
-            const int result = TOBusinessManager::replyCode(reply) == successCode ? 1 : -1;
-            completed(result, part == MyReplyPart::Whole ? reply : reply.toMap().value(QStringLiteral("data")));
-        },
-        [completed](HttpOperation&, const HttpError& error) {
-            if (completed)
-                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
-        });
+    return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
-// Base64 of the partner key immediately followed by the user id.
-QString partnerUid(const QString& userId)
+QString currentUser()
 {
-    const QString key = Config::string(QStringLiteral("partner/userKey"));
-    return QString::fromLatin1((key + userId).toUtf8().toBase64());
-}
-
-void postPartner(const QString& path, const QVariantMap& parameters, const TOMyManager::Completed& completed)
-{
-    TOBusinessManager::POST(
-        path, parameters, {},
-        [completed](HttpOperation&, const QVariant& reply) {
-            if (completed)
-                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply.toMap().value(QStringLiteral("data")));
-        },
-        [completed](HttpOperation&, const HttpError& error) {
-            if (completed)
-                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
-        });
+    return StringExtension::acquireUserId();
 }
 
 }  // namespace
@@ -75,16 +54,91 @@ QString TOMyManager::partnerUserKey(const QString& userId)
     return StdBase64Coder::encodeBase64String(Config::string(QStringLiteral("exchange/partnerKey")) + userId);
 }
 
+int TOMyManager::resultOf(const QVariant& reply, qint64 successCode)
+{
+    return TOBusinessManager::replyCode(reply) == successCode ? 1 : -1;
+}
+
+void TOMyManager::setUserInfoWithUserId(const QString& userId, const QString& city, const QString& name,
+                                        const QString& province, const QString& sex, const QString& sign,
+                                        Completed completed)
+{
+    myPost(QStringLiteral("/chat/updateProfile"),
+           {{QStringLiteral("userId"), userId},
+            {QStringLiteral("city"), orEmpty(city)},
+            {QStringLiteral("province"), orEmpty(province)},
+            {QStringLiteral("sex"), orEmpty(sex)},
+            {QStringLiteral("sign"), orEmpty(sign)},
+            {QStringLiteral("nickName"), name}},
+           1, MyReplyPart::Data, completed);
+}
+
+void TOMyManager::setUserInfoWithUserIdCountry(const QString& userId, const QString& country, const QString& city,
+                                               const QString& name, const QString& province, const QString& sex,
+                                               const QString& sign, const QString& nickname, Completed completed)
+{
+    Q_UNUSED(name);
+    myPost(QStringLiteral("/chat/updateProfile"),
+           {{QStringLiteral("userId"), userId},
+            {QStringLiteral("country"), country},
+            {QStringLiteral("city"), orEmpty(city)},
+            {QStringLiteral("province"), orEmpty(province)},
+            {QStringLiteral("sex"), orEmpty(sex)},
+            {QStringLiteral("sign"), orEmpty(sign)},
+            {QStringLiteral("nickName"), nickname}},
+           1, MyReplyPart::Data, completed);
+}
+
+void TOMyManager::userSetPrivateSetting(const QVariantMap& setting, Completed completed)
+{
+    myPost(QStringLiteral("/chat/updatePrivateSetting"),
+           {{QStringLiteral("newNotification"), setting.value(QStringLiteral("newNotification"))},
+            {QStringLiteral("needAuth"), QStringLiteral("0")},
+            {QStringLiteral("searchMobile"), setting.value(QStringLiteral("searchMobile"))},
+            {QStringLiteral("userId"), currentUser()}},
+           1, MyReplyPart::Data, completed);
+}
+
+void TOMyManager::uploadUserHeadImageWithheadUrl(const QString& headUrl, const QString& userId, Completed completed)
+{
+    myPost(QStringLiteral("/chat/updateHead"), {{QStringLiteral("headUrl"), headUrl}, {QStringLiteral("userId"), userId}},
+           1, MyReplyPart::Whole, completed);
+}
+
+void TOMyManager::setPayPwdWithpwd(const QString& pwd, Completed completed)
+{
+    myPost(QStringLiteral("/pay/setPayPwd"), {{QStringLiteral("pwd"), pwd}, {QStringLiteral("userId"), currentUser()}},
+           1, MyReplyPart::Whole, completed);
+}
+
+void TOMyManager::setOrUpdatePayPassword(const QString& pwd, const QString& mobile, const QString& validateNum,
+                                         Completed callBack)
+{
+    Q_UNUSED(mobile);
+    Q_UNUSED(validateNum);
+    myPost(QStringLiteral("/pay/setPayPwd"),
+           {{QStringLiteral("pwd"), pwd},
+            {QStringLiteral("lyToken"), UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))}},
+           1, MyReplyPart::Whole, callBack, false);
+}
+
+void TOMyManager::validatePayPwd(const QString& pwd, Completed completed)
+{
+    myPost(QStringLiteral("/pay/validatePayPwd"),
+           {{QStringLiteral("pwd"), pwd}, {QStringLiteral("userId"), currentUser()}}, 1, MyReplyPart::Whole,
+           completed);
+}
+
 void TOMyManager::getBalance(Completed completed)
 {
-    myPost(QStringLiteral("/wallet/getBalance"), {{QStringLiteral("userId"), StringExtension::acquireUserId()}}, 1,
-           MyReplyPart::Whole, completed);
+    myPost(QStringLiteral("/wallet/getBalance"), {{QStringLiteral("userId"), currentUser()}}, 1, MyReplyPart::Whole,
+           completed);
 }
 
 void TOMyManager::getWalletHistory(Completed completed)
 {
-    myPost(QStringLiteral("/wallet/getWalletHistory"), {{QStringLiteral("userId"), StringExtension::acquireUserId()}},
-           1, MyReplyPart::Whole, completed);
+    myPost(QStringLiteral("/wallet/getWalletHistory"), {{QStringLiteral("userId"), currentUser()}}, 1,
+           MyReplyPart::Whole, completed);
 }
 
 void TOMyManager::updateAutheWithUserId(const QString& userId, const QString& mobile, const QString& validateNum,
@@ -99,15 +153,38 @@ void TOMyManager::updateAutheWithUserId(const QString& userId, const QString& mo
            1, MyReplyPart::Whole, completed);
 }
 
+void TOMyManager::autheCheckWithUserId(const QString& userId, Completed completed)
+{
+    myPost(QStringLiteral("/user/authcheck"), {{QStringLiteral("uid"), partnerUserKey(userId)}}, 1, MyReplyPart::Data,
+           completed);
+}
+
 void TOMyManager::userWalletUpdateWithUserId(const QString& userId, const QString& type, const QString& money,
                                              Completed completed, const QString& idempotencyKey)
 {
-    QVariantMap parameters{{QStringLiteral("uid"), partnerUserKey(userId)},
-                           {QStringLiteral("type"), type},
-                           {QStringLiteral("money"), money}};
+    QVariantMap fields{{QStringLiteral("uid"), partnerUserKey(userId)}, {QStringLiteral("type"), type},
+                       {QStringLiteral("money"), money}};
     if (!idempotencyKey.isEmpty())
-        parameters.insert(QStringLiteral("idempotencyKey"), idempotencyKey);
-    myPost(QStringLiteral("/user/walletupdate"), parameters, 1, MyReplyPart::Data, completed);
+        fields.insert(QStringLiteral("idempotencyKey"), idempotencyKey);
+    myPost(QStringLiteral("/user/walletupdate"), fields, 1, MyReplyPart::Data, completed);
+}
+
+void TOMyManager::appPayWithPrice(const QString& price, Completed completed)
+{
+    myPost(QStringLiteral("/app/pay.php"),
+           {{QStringLiteral("price"), price},
+            {QStringLiteral("name"), QStringLiteral("VUV")},
+            {QStringLiteral("num"), QStringLiteral("1")},
+            {QStringLiteral("subtotal"), price},
+            {QStringLiteral("total"), price}},
+           1, MyReplyPart::Data, completed);
+}
+
+void TOMyManager::userImportPhoneWithPhone(const QString& phones, const QString& userId, Completed completed)
+{
+    myPost(QStringLiteral("/user/import"),
+           {{QStringLiteral("uid"), partnerUserKey(userId)}, {QStringLiteral("phones"), phones}}, 1, MyReplyPart::Data,
+           completed);
 }
 
 void TOMyManager::userWChatLogincompleted(Completed completed)
@@ -138,79 +215,46 @@ void TOMyManager::userWChatSaveOrderWithoutTradeNo(const QString& outTradeNo, co
                                                    Completed completed)
 {
     myPost(QStringLiteral("/user/wxorders"),
-           {{QStringLiteral("uid"), partnerUserKey(StringExtension::acquireUserId())},
+           {{QStringLiteral("uid"), partnerUserKey(currentUser())},
             {QStringLiteral("money"), money},
             {QStringLiteral("outTradeNo"), outTradeNo}},
            1, MyReplyPart::Data, completed);
 }
 
+void TOMyManager::checkVersionCompleted(Completed completed)
+{
+    myPost(QStringLiteral("/getVersion"), {{QStringLiteral("device"), QStringLiteral("2")}}, 1, MyReplyPart::Data,
+           completed);
+}
+
+void TOMyManager::payPalWithPrice(const QString& price, const QString& userId, Completed completed)
+{
+    myPost(QStringLiteral("/user/paypal"),
+           {{QStringLiteral("uid"), partnerUserKey(userId)},
+            {QStringLiteral("num"), QStringLiteral("1")},
+            {QStringLiteral("name"), QStringLiteral("VUV_USD")},
+            {QStringLiteral("price"), price},
+            {QStringLiteral("total"), price}},
+           1, MyReplyPart::Data, completed);
+}
+
+void TOMyManager::userSetreferWithPhone(const QString& phone, Completed completed)
+{
+    myPost(QStringLiteral("/user/setrefer"),
+           {{QStringLiteral("uid"), partnerUserKey(currentUser())}, {QStringLiteral("mobile"), phone}}, 1,
+           MyReplyPart::Data, completed);
+}
+
 void TOMyManager::userGetreferWithPhone(const QString& phone, Completed completed)
 {
-    TOBusinessManager::POST(
-        QStringLiteral("/user/getrefer"), {{QStringLiteral("mobile"), phone}}, {},
-        [completed](HttpOperation&, const QVariant& reply) {
-            if (completed)
-                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply.toMap().value(QStringLiteral("data")));
-        },
-        [completed](HttpOperation&, const HttpError& error) {
-            if (completed)
-                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
-        });
-}
-
-void TOMyManager::setPayPwdWithpwd(const QString& pwd, Completed completed)
-{
-    postPayPassword(QStringLiteral("/pay/setPayPwd"),
-                    {{QStringLiteral("pwd"), pwd}, {QStringLiteral("userId"), StringExtension::acquireUserId()}},
-                    completed);
-}
-
-void TOMyManager::setOrUpdatePayPassword(const QString& pwd, const QString& mobile, const QString& validateNum,
-                                         Completed callBack)
-{
-    Q_UNUSED(mobile);
-    Q_UNUSED(validateNum);
-    postPayPassword(QStringLiteral("/pay/setPayPwd"),
-                    {{QStringLiteral("pwd"), pwd},
-                     {QStringLiteral("lyToken"), UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))}},
-                    callBack);
-}
-
-void TOMyManager::validatePayPwd(const QString& pwd, Completed completed)
-{
-    postPayPassword(QStringLiteral("/pay/validatePayPwd"),
-                    {{QStringLiteral("pwd"), pwd}, {QStringLiteral("userId"), StringExtension::acquireUserId()}},
-                    completed);
-}
-
-void TOMyManager::userImportPhoneWithPhone(const QString& phones, const QString& userId, Completed completed)
-{
-    postPartner(QStringLiteral("/user/import"),
-                {{QStringLiteral("uid"), partnerUid(userId)}, {QStringLiteral("phones"), phones}}, completed);
-}
-
-void TOMyManager::userSetreferWithPhone(const QString& mobile, Completed completed)
-{
-    postPartner(QStringLiteral("/user/setrefer"),
-                {{QStringLiteral("uid"), partnerUid(StringExtension::acquireUserId())},
-                 {QStringLiteral("mobile"), mobile}},
-                completed);
+    myPost(QStringLiteral("/user/getrefer"), {{QStringLiteral("mobile"), phone}}, 1, MyReplyPart::Data, completed);
 }
 
 void TOMyManager::userRockWithLat(const QString& lat, const QString& lng, Completed completed)
 {
-    TOBusinessManager::POST(
-        QStringLiteral("/geo/findRandom"),
-        {{QStringLiteral("userId"), StringExtension::acquireUserId()},
-         {QStringLiteral("latitude"), lat},
-         {QStringLiteral("longitude"), lng}},
-        {},
-        [completed](HttpOperation&, const QVariant& reply) {
-            if (completed)
-                completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply.toMap().value(QStringLiteral("data")));
-        },
-        [completed](HttpOperation&, const HttpError& error) {
-            if (completed)
-                completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
-        });
+    myPost(QStringLiteral("/geo/findRandom"),
+           {{QStringLiteral("userId"), currentUser()},
+            {QStringLiteral("latitude"), lat},
+            {QStringLiteral("longitude"), lng}},
+           1, MyReplyPart::Data, completed);
 }

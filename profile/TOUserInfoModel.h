@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
-// A user record of the partner endpoints.
+// A user record of the partner endpoints, filled from a server user dictionary: each field
+// from the key of its name, userId from "id"; other keys are ignored.
 class TOUserInfoModel final {
 public:
     QString name;
@@ -12,4 +14,6 @@ public:
     QString mail;
     QString mobile;
     QString nick_name;
+
+    [[nodiscard]] static TOUserInfoModel fromDictionary(const QVariantMap& dictionary);
 };

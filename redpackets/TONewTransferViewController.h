@@ -26,7 +26,9 @@ public:
 
     explicit TONewTransferViewController(QObject* parent = nullptr);
 
+    [[nodiscard]] QString preaToId() const { return m_preaToId; }
     void setPreaToId(const QString& id) { m_preaToId = id; }
+    [[nodiscard]] bool pushVC() const { return m_pushVC; }
     void setPushVC(bool push) { m_pushVC = push; }
     void returnTransferModel(TransferBlock block) { m_returnTransferModelBlock = std::move(block); }
 

@@ -21,9 +21,11 @@ public:
 
     explicit TOSendSingleRedPacketViewController(QObject* parent = nullptr);
 
+    [[nodiscard]] QString preaToId() const { return m_preaToId; }
     void setPreaToId(const QString& id) { m_preaToId = id; }
     void setUBi(const QString& balance) { m_uBi = balance; }
     void setTongBi(const QString& balance) { m_tongBi = balance; }
+    [[nodiscard]] bool pushVC() const { return m_pushVC; }
     void setPushVC(bool push) { m_pushVC = push; }
     void returnRedPacket(RedPacketBlock block) { m_returnRedPacketBlock = std::move(block); }
 

@@ -16,7 +16,7 @@ const { encodePng } = require('./avatars');
 
 // Development defaults, shared with the app's [wallet] settings; never logged.
 // The partner key is the app's [exchange] partnerKey.
-const DEV_PARTNER_UID_KEY = '00000000000000000000000000000000';
+const DEV_PARTNER_UID_KEY = require('./api-people').DEV_USER_PARTNER_KEY;
 const DEV_PARTNER_ACCOUNT = '7260931847516 ';
 const DEV_PARTNER_PASSWORD = '604817';
 const CHECKOUT_PATH = '/Checkout/api.php';

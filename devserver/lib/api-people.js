@@ -9,12 +9,12 @@ const views = require('./views');
 // categories.
 //
 // "/user/import" and "/user/setrefer" carry "uid" = Base64 of the partner key (32 lower-case hex, the
-// app's [partner] userKey, same development default) immediately followed by the caller's user id; it
+// app's [exchange] partnerKey, same development default) immediately followed by the caller's user id; it
 // must name the signed-in user. The address book sent to "/user/import" is answered and forgotten:
 // nothing of it is kept or logged. Referrals live in state.data.referrals[full number] = referrer id,
 // the record "/user/getrefer" reads. Categories live in state.data.friendGroups[userId] = [{id, name}].
 
-const DEV_USER_PARTNER_KEY = '7f3c9a1e5b2d4c6a8e0f1a2b3c4d5e6f';
+const DEV_USER_PARTNER_KEY = '00000000000000000000000000000000';
 const MAX_IMPORT_BYTES = 2 * 1024 * 1024;
 const MAX_IMPORT_ENTRIES = 20000;
 const MAX_GROUP_NAME = 32;

@@ -18,6 +18,7 @@ const { createPacketsApi } = require('./api-packets');
 const { createGeoApi } = require('./api-geo');
 // Change wallet (零钱).
 const { createChangeApi } = require('./api-change');
+const { createProfileApi } = require('./api-profile');
 
 const COOKIE = 'JSESSIONID';
 const ANONYMOUS_IMAGE_BYTES = 2 * 1024 * 1024;
@@ -336,6 +337,7 @@ function createApi({ state, realtime, uploads, ctx, log }) {
   Object.assign(handlers, createGeoApi({ state, ctx, ok, fail, requireUser, views, ...(ctx.geo ?? {}) }));
   // Change wallet (零钱); it wraps the pay-password check above.
   Object.assign(handlers, createChangeApi({ state, log, ok, fail, requireUser, handlers }));
+  Object.assign(handlers, createProfileApi({ state, ctx, uploads, ok, fail, requireUser }));
   return { handle, paths: Object.keys(handlers) };
 }
 

@@ -345,6 +345,16 @@ function createControl({ state, realtime, ctx, log, settings }) {
       return { version: state.data.version, raw: settings.versionRaw };
     },
 
+    // The newest app version that "/getVersion" names: {versions, url}; an empty body restores the default.
+    'POST appVersion': (body) => {
+      const v = {};
+      if (body.versions !== undefined) v.versions = text(body.versions);
+      if (body.url !== undefined) v.url = text(body.url);
+      state.data.appVersion = Object.keys(v).length ? { ...(state.data.appVersion ?? {}), ...v } : undefined;
+      state.changed();
+      return { appVersion: state.data.appVersion ?? null };
+    },
+
     // What the client sent, for tests of the HTTP layer.
     'ANY echo': (body, request) => ({
       method: request.method,
@@ -441,6 +451,11 @@ function createControl({ state, realtime, ctx, log, settings }) {
   // Runs a control route; {status, body}, or {raw} for a hand-made reply (see sendRaw). The request
   // ({method, url, req, bodyFields, files}) is for the routes that look at it.
   async function handle(method, name, body, request = {}) {
+    // "echo/<api path>": the echo as an API reply ({code: 1, data: echo}), for a client's API base.
+    if (name.startsWith('echo/')) {
+      const echo = await routes['ANY echo'](body, { method, bodyFields: {}, files: [], ...request });
+      return { status: 200, body: { code: 1, data: echo, message: 'success' } };
+    }
     const route = routes[`${method} ${name}`] ?? routes[`ANY ${name}`];
     if (!route) return { status: 404, body: { error: `no control route ${method} ${name}` } };
     try {

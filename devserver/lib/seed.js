@@ -6,12 +6,12 @@ const DEMO_PASSWORD = 'demo1234';
 
 // Demo users: phone numbers are Chinese (+86) unless a country code is given.
 const DEMO_USERS = [
-  { id: 10001, account: 'demo01', mobile: '13800000001', name: '陈安娜', sex: '2', city: '上海', province: '上海', sign: '你好，世界', realName: '陈安娜', payInfo: '' },
-  { id: 10002, account: 'demo02', mobile: '13800000002', name: '李博文', sex: '1', city: '北京', province: '北京', sign: '周末去爬山' },
-  { id: 10003, account: 'demo03', mobile: '13800000003', name: '王佳琪', sex: '2', city: '广州', province: '广东', sign: '' },
-  { id: 10004, account: 'demo04', mobile: '13800000004', name: '张大伟', sex: '1', city: '成都', province: '四川', sign: '' },
-  { id: 10005, account: 'demo05', mobile: '', name: '赵小雨', sex: '2', city: '', province: '', sign: '还没有绑定手机' },
-  { id: 10006, account: 'demo06', mobile: '2025550106', countryCode: '1', name: 'Emily Stone', sex: '2', city: 'Seattle', province: 'WA', sign: 'Hello from Seattle' },
+  { id: 10001, account: 'demo01', mobile: '13800000001', name: '陈安娜', sex: '女', city: '上海', province: '上海', sign: '你好，世界', realName: '陈安娜', payInfo: '' },
+  { id: 10002, account: 'demo02', mobile: '13800000002', name: '李博文', sex: '男', city: '北京', province: '北京', sign: '周末去爬山' },
+  { id: 10003, account: 'demo03', mobile: '13800000003', name: '王佳琪', sex: '女', city: '广州', province: '广东', sign: '' },
+  { id: 10004, account: 'demo04', mobile: '13800000004', name: '张大伟', sex: '男', city: '成都', province: '四川', sign: '' },
+  { id: 10005, account: 'demo05', mobile: '', name: '赵小雨', sex: '女', city: '', province: '', sign: '还没有绑定手机' },
+  { id: 10006, account: 'demo06', mobile: '2025550106', countryCode: '1', name: 'Emily Stone', sex: '女', city: 'Seattle', province: 'WA', sign: 'Hello from Seattle' },
 ];
 
 // Friendships: [a, b, remark a gives b, remark b gives a].

@@ -329,7 +329,7 @@ TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKey)
     EXPECT_EQ(outcome->second.toMap().value("data").toMap().value("userId").toString(), QStringLiteral("10001"));
 
     outcome.reset();
-    Config::setOverride(QStringLiteral("partner/userKey"), QString(32, QLatin1Char('0')));
+    Config::setOverride(QStringLiteral("exchange/partnerKey"), QString(32, QLatin1Char('0')));
     TOStockManger::checkUserStatusKTMNACU_userStatusCompleted([&](int r, const QVariant& d) { outcome = {r, d}; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->first, -1);

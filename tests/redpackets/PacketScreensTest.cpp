@@ -9,6 +9,7 @@
 #include "app/StringMd5.h"
 #include "app/TOShowLoding.h"
 #include "chat/TOSingleChatViewController.h"
+#include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageManager.h"
 #include "messaging/TOMessageModel.h"
@@ -558,6 +559,14 @@ TEST_F(PacketScreens, RecordListIsAnHonestEmptyList)
     }
 }
 
+// The newest message a chat screen shows, if any.
+std::shared_ptr<TOMessageModel> newestShown(const TOSingleChatViewController* chat)
+{
+    if (!chat || chat->messagesArray().isEmpty())
+        return nullptr;
+    return chat->messagesArray().last()->message();
+}
+
 TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
 {
     // A transfer: the chat with the friend opens over the emptied form and sends the type-18 content.
@@ -573,10 +582,10 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     TOSingleChatViewController* chat = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] {
         chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
-        return chat && chat->handedOverMessage();
+        return newestShown(chat) != nullptr;
     }, 10000));
-    EXPECT_EQ(chat->handedOverMessage()->messageType, QStringLiteral("18"));
-    EXPECT_EQ(JSON::objectFromJSONString(chat->handedOverMessage()->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
+    EXPECT_EQ(newestShown(chat)->messageType, QStringLiteral("18"));
+    EXPECT_EQ(JSON::objectFromJSONString(newestShown(chat)->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
     EXPECT_EQ(chat->destId(), 10002);
     EXPECT_TRUE(transfer->amountField()->text().isEmpty());
     EXPECT_EQ(changeBalance(), QStringLiteral("98.50"));
@@ -594,10 +603,10 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
     ASSERT_TRUE(testsupport::waitUntil([&] {
         chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
-        return chat && chat->handedOverMessage();
+        return newestShown(chat) != nullptr;
     }, 10000));
-    EXPECT_EQ(chat->handedOverMessage()->messageType, QStringLiteral("17"));
-    EXPECT_FALSE(JSON::objectFromJSONString(chat->handedOverMessage()->content).toMap().value("lypacketId").toString().isEmpty());
+    EXPECT_EQ(newestShown(chat)->messageType, QStringLiteral("17"));
+    EXPECT_FALSE(JSON::objectFromJSONString(newestShown(chat)->content).toMap().value("lypacketId").toString().isEmpty());
     testsupport::screenshot(QStringLiteral("redpackets-picker-chat"));
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
+
+class Label;
+
+// The "提建议" form: a suggestion and a contact address. "发送" checks that both are filled
+// (blanks count) and closes the keyboard; the form is not delivered anywhere.
+class TOGiveAdviceViewController final : public BaseViewController, public TextViewDelegate, public TextFieldDelegate {
+    Q_OBJECT
+public:
+    explicit TOGiveAdviceViewController(QObject* parent = nullptr);
+
+    void viewDidLoad() override;
+    void touchesEnded(const QList<Touch>& touches) override;
+    void textViewDidChange(TextView& view) override;
+    bool textFieldShouldReturn(TextField& field) override;
+    void sendButtonOnClick();
+
+    [[nodiscard]] TextView* textView() const { return m_textView; }
+    [[nodiscard]] TextField* textField() const { return m_textField; }
+    [[nodiscard]] Label* placeHolderLabel() const { return m_placeHolderLabel; }
+
+private:
+    QWidget* m_bgView = nullptr;
+    TextView* m_textView = nullptr;
+    Label* m_placeHolderLabel = nullptr;
+    TextField* m_textField = nullptr;
+    Label* m_showLabel = nullptr;
+};

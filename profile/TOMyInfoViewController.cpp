@@ -1,0 +1,346 @@
+#include "profile/TOMyInfoViewController.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/StringExtension.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOBusinessManager.h"
+#include "profile/TOMyManager.h"
+#include "profile/TONameViewController.h"
+#include "profile/TOSafeCenterCell.h"
+#include "profile/TOSecondMyInfoCell.h"
+#include "profile/TOSelectSexViewController.h"
+#include "profile/ToPersonnalInfoVc.h"
+#include "storage/TOSQDBAccountDataModel.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
+
+#include <QUrl>
+
+namespace {
+
+QString myInfoText(const char* text)
+{
+    return AppLocalizedString(QString::fromUtf8(text));
+}
+
+}  // namespace
+
+TOMyInfoViewController::TOMyInfoViewController(QObject* parent) : BaseViewController(parent)
+{
+    setObjectName(QStringLiteral("myInfoScreen"));
+}
+
+TOMyInfoViewController::~TOMyInfoViewController()
+{
+    if (m_regionPickerView)
+        m_regionPickerView->deleteLater();
+}
+
+void TOMyInfoViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(myInfoText("个人信息"));
+    auto* save = new BarButtonItem(myInfoText("保存"), BarButtonItem::Style::Plain,
+                                   [this](BarButtonItem&) { rightBarButtonItemAction(nullptr); }, navigationItem());
+    save->setObjectName(QStringLiteral("myInfoSave"));
+    save->setTintColor(Qt::black);
+    save->setFont(Fonts::systemFont(16));
+    navigationItem()->setRightBarButtonItem(save);
+
+    const TOAccountModel me = TOAccountModel::myself();
+    const QString empty(QLatin1String(""));
+    Name = me.name.isNull() ? empty : me.name;
+    Gender = ToPersonnalInfoVc::sexSource(me.sex);
+    Province = me.province.isNull() ? empty : me.province;
+    City = me.city.isNull() ? empty : me.city;
+    // An empty stored signature is still a value to save.
+    Sign = me.sign.isNull() ? empty : me.sign;
+
+    m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Plain, view());
+    m_tableView->setObjectName(QStringLiteral("myInfoTable"));
+    Geometry::setBackgroundColor(m_tableView, QColor(235, 235, 235));
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+}
+
+int TOMyInfoViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 2;
+}
+
+int TOMyInfoViewController::tableViewNumberOfRowsInSection(TableView*, int section)
+{
+    return section == 0 ? 2 : 3;
+}
+
+double TOMyInfoViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    return indexPath.section == 0 && indexPath.row == 0 ? 87 : 55;
+}
+
+double TOMyInfoViewController::tableViewHeightForHeaderInSection(TableView*, int)
+{
+    return 10;
+}
+
+TableViewCell* TOMyInfoViewController::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.section == 0 && indexPath.row == 0) {
+        auto* cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("firstMyInfoCell"));
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        Geometry::setBackgroundColor(cell, Qt::white);
+        cell->textLabel()->setText(myInfoText("头像"));
+        auto* avatar = new ImageView(cell->contentView());
+        avatar->setObjectName(QStringLiteral("myInfoAvatar"));
+        avatar->setContentMode(ContentMode::ScaleAspectFill);
+        avatar->setCornerRadius(32.5);
+        avatar->setClipsToBounds(true);
+        avatar->setBorder(0.5, QColor::fromRgbF(0, 0, 0, 0.2));
+        Geometry::setFrame(avatar, QRectF(375 - 95, 11, 65, 65));
+        if (!iconImage.isNull())
+            avatar->setImage(iconImage);
+        else
+            avatar->setImageWithURL(QUrl(TOAccountModel::myself().headUrl),
+                                    Images::named(QStringLiteral("my_placeholder_image")));
+        return cell;
+    }
+    if (indexPath.section == 0 || indexPath.row == 0) {
+        auto* cell = new TOSafeCenterCell;
+        const bool nameRow = indexPath.section == 0;
+        QString content = Name;
+        if (!nameRow)
+            content = Gender.isEmpty() ? myInfoText("请设置") : AppLocalizedString(Gender);
+        cell->setDataDict({{"name", myInfoText(nameRow ? "昵称" : "性别")}, {"content", content}});
+        cell->cellUnderLineHidden(false);
+        return cell;
+    }
+    auto* cell = new TOSecondMyInfoCell;
+    const bool regionRow = indexPath.row == 1;
+    QString content;
+    if (regionRow)
+        content = Province.isEmpty() ? myInfoText("未填写") : QStringLiteral("%1 %2").arg(Province, City);
+    else
+        content = Sign.isEmpty() ? myInfoText("未填写") : Sign;
+    cell->setDataDict({{"name", myInfoText(regionRow ? "地区" : "个性签名")}, {"content", content}});
+    cell->cellUnderLineHidden(!regionRow);
+    cell->arrowImageView()->setHidden(true);
+    cell->plaseSetLable()->setHidden(true);
+    return cell;
+}
+
+void TOMyInfoViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    QPointer<TOMyInfoViewController> self(this);
+    if (indexPath.section == 0 && indexPath.row == 0) {
+        auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
+        sheet->addAction(myInfoText("拍照"), AlertAction::Style::Default, [this](AlertAction&) { chooseSource(0); });
+        sheet->addAction(myInfoText("从相册中选择"), AlertAction::Style::Default, [this](AlertAction&) { chooseSource(1); });
+        sheet->addAction(myInfoText("取消"), AlertAction::Style::Cancel);
+        presentViewController(sheet, true);
+        return;
+    }
+    if (indexPath.section == 1 && indexPath.row == 0) {
+        auto* chooser = new TOSelectSexViewController;
+        chooser->setSexString(Gender.isEmpty() ? myInfoText("请设置") : AppLocalizedString(Gender));
+        chooser->setSexBlock([self](const QString& code) {
+            if (!self || (code != QLatin1String("1") && code != QLatin1String("0")))
+                return;
+            self->Gender = code == QLatin1String("1") ? QStringLiteral("男") : QStringLiteral("女");
+            self->m_tableView->reloadData();
+        });
+        pushViewController(chooser);
+        return;
+    }
+    if (indexPath.section == 1 && indexPath.row == 1) {
+        addressPickerShowInView();
+        return;
+    }
+    const bool nameRow = indexPath.section == 0;
+    auto* editor = new TONameViewController;
+    editor->viewType = nameRow ? QStringLiteral("name") : QStringLiteral("sign");
+    editor->name = nameRow ? Name : Sign;
+    editor->changeNameBlock = [self, nameRow](const QString& text) {
+        if (!self)
+            return;
+        (nameRow ? self->Name : self->Sign) = text;
+        self->m_tableView->reloadData();
+    };
+    pushViewController(editor);
+}
+
+void TOMyInfoViewController::addressPickerShowInView()
+{
+    const TOAccountModel me = TOAccountModel::myself();
+    Province = me.province.isNull() ? QString(QLatin1String("")) : me.province;
+    City = me.city.isNull() ? QString(QLatin1String("")) : me.city;
+    const QStringList parts = QStringLiteral("%1 %2").arg(Province, City).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!m_regionPickerView) {
+        QWidget* host = navigationController() ? navigationController()->view() : view();
+        m_regionPickerView = new HXProvincialCitiesCountiesPickerview(Geometry::bounds(view()), host);
+        QPointer<TOMyInfoViewController> self(this);
+        m_regionPickerView->setCompletion([self](const QString& province, const QString& city, const QString& county) {
+            if (!self)
+                return;
+            self->Province = province;
+            self->City = city;
+            self->County = county;
+            self->m_tableView->reloadData();
+        });
+    }
+    m_regionPickerView->showPickerWithProvinceName(parts.value(0), parts.value(1), parts.value(2));
+}
+
+void TOMyInfoViewController::chooseSource(int index)
+{
+    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
+                                   : ImagePickerController::SourceType::PhotoLibrary;
+    QPointer<TOMyInfoViewController> self(this);
+    if (!ImagePickerController::isSourceTypeAvailable(source)) {
+        Dispatch::asyncMain([self] {
+            if (!self)
+                return;
+            auto* alert = new AlertController(myInfoText("温馨提示"), myInfoText("相机不可用"), AlertController::Style::Alert);
+            alert->addAction(myInfoText("确定"), AlertAction::Style::Default);
+            self->presentViewController(alert, true);
+        });
+        return;
+    }
+    auto* picker = new ImagePickerController(source);
+    picker->setPickerDelegate(this);
+    m_picker = picker;
+    Dispatch::asyncMain([self, picker] {
+        if (self)
+            self->presentViewController(picker, true);
+        else
+            picker->deleteLater();
+    });
+}
+
+void TOMyInfoViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
+{
+    if (!picker)
+        return;
+    const double width = Geometry::bounds(view()).width();
+    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, width, width), 3);
+    cropper->setCropDelegate(this);
+    picker->pushViewController(cropper, false);
+}
+
+void TOMyInfoViewController::imagePickerDidCancel(ImagePickerController* picker)
+{
+    if (picker)
+        picker->dismissViewController(true);
+}
+
+void TOMyInfoViewController::imageCropperDidFinished(ImageCropViewController*, const QImage& edited)
+{
+    if (!edited.isNull()) {
+        iconImage = edited;
+        m_tableView->reloadData();
+    }
+    if (m_picker)
+        m_picker->dismissViewController(true);
+}
+
+void TOMyInfoViewController::imageCropperDidCancel(ImageCropViewController*)
+{
+    if (m_picker)
+        m_picker->dismissViewController(true);
+}
+
+void TOMyInfoViewController::returnButtonOnClick()
+{
+    popViewController();
+}
+
+void TOMyInfoViewController::popViewController()
+{
+    if (nameValueBlack)
+        nameValueBlack(Name);
+    BaseViewController::popViewController();
+}
+
+void TOMyInfoViewController::rightBarButtonItemAction(Button*)
+{
+    if (Name.isNull() || Gender.isNull() || Province.isNull() || City.isNull() || Sign.isNull())
+        return;
+    if (!iconImage.isNull()) {
+        QPointer<TOMyInfoViewController> self(this);
+        TOBusinessManager::upLoadImageWithImage(iconImage, [self](int result, const QVariant& info) {
+            const QString url = Values::string(info.toList().value(0));
+            if (result != 1 || url.isEmpty()) {
+                if (self)
+                    self->showText(QStringLiteral("设置失败"));
+                return;
+            }
+            TOMyManager::uploadUserHeadImageWithheadUrl(url, StringExtension::acquireUserId(),
+                                                        [self, url](int headResult, const QVariant&) {
+                if (headResult != 1) {
+                    if (self)
+                        self->showText(QStringLiteral("更换失败"));
+                    return;
+                }
+                TOSQDBAccountDataModel::sharedInstance().updataUserHeadUrl(url);
+                UserDefaults& defaults = UserDefaults::standard();
+                QVariantMap myInfo = defaults.dictionaryForKey(QStringLiteral("myInfo"));
+                if (!myInfo.isEmpty()) {
+                    myInfo.insert(QStringLiteral("headUrl"), url);
+                    defaults.setObject(myInfo, QStringLiteral("myInfo"));
+                }
+                if (self) {
+                    self->iconImage = QImage();
+                    self->showText(QStringLiteral("更换成功"));
+                }
+                NotificationCenter::defaultCenter().post(QStringLiteral("REFRESH_HEADIMAGE"));
+            });
+        });
+    }
+    saveProfile();
+}
+
+void TOMyInfoViewController::saveProfile()
+{
+    QPointer<TOMyInfoViewController> self(this);
+    TOMyManager::setUserInfoWithUserId(StringExtension::acquireUserId(), City, Name, Province, Gender, Sign,
+                                       [self](int result, const QVariant& data) {
+        if (!self)
+            return;
+        if (result != 1 || data.typeId() != QMetaType::QVariantMap) {
+            self->showText(QStringLiteral("保存失败"));
+            return;
+        }
+        UserDefaults& defaults = UserDefaults::standard();
+        QVariantMap myInfo = TOAboutLoginManager::storableValue(data).toMap();
+        const QVariantMap previous = defaults.dictionaryForKey(QStringLiteral("myInfo"));
+        for (auto it = previous.cbegin(); it != previous.cend(); ++it)
+            if (!myInfo.contains(it.key()))
+                myInfo.insert(it.key(), it.value());
+        TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo);
+        const TOAccountModel model = TOAccountModel::initWithDic(myInfo);
+        TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(model);
+        // The screens read the current user from "myInfo": it follows the saved profile.
+        defaults.setObject(myInfo, QStringLiteral("myInfo"));
+        defaults.synchronize();
+        self->showText(QStringLiteral("保存成功"));
+        if (!self->delegate)
+            return;
+        self->delegate->nameChangeWithSelf(self, model);
+        Dispatch::asyncMain([self] {
+            if (self && self->navigationController())
+                self->navigationController()->popViewController(true);
+        });
+    });
+}

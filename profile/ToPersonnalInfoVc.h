@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "net/TOAccountModel.h"
+#include "platform/ui/controllers/ImageCropViewController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/TextField.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QVariantList>
+
+#include "places/HXProvincialCitiesCountiesPickerview.h"
+class ToPersonnalInfoVc;
+
+class toPersonnalInfoVcChangNameDelegate {
+public:
+    virtual ~toPersonnalInfoVcChangNameDelegate() = default;
+    virtual void toPersonnalInfoVcNameChangeWithSelf(ToPersonnalInfoVc* editor, const TOAccountModel& model) {}
+};
+
+// The signed-in user's profile editor: avatar (picked, cropped square), nickname (6 at most),
+// sex, country and, for China or no country, province and city, and signature (12 at most);
+// user name and phone number read-only. "保存" uploads a new avatar and sets it, then saves the
+// profile, stores the reply as the current user ("myInfo", "userInfo", the account row) and
+// posts "REFRESH_HEADIMAGE" once.
+//
+// Sex and country are kept and sent in their source form ("男"/"女", "中国"), shown through the
+// language tables; stored sexes "1" and "0" read as "男" and "女".
+class ToPersonnalInfoVc final : public BaseViewController,
+                                public TableViewDataSource,
+                                public TableViewDelegate,
+                                public TextFieldDelegate,
+                                public ImagePickerControllerDelegate,
+                                public ImageCropViewControllerDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kNickNameTag = 10;
+    static constexpr int kSignTag = 20;
+    static constexpr int kNickNameMax = 6;
+    static constexpr int kSignMax = 12;
+
+    explicit ToPersonnalInfoVc(QObject* parent = nullptr);
+    ~ToPersonnalInfoVc() override;
+
+    toPersonnalInfoVcChangNameDelegate* delegate = nullptr;  // not owned
+    QString country;
+
+    // The profile being edited (sex and country in source form).
+    QString Name, Gender, Province, City, County, Sign, NickName, Mobile, Country;
+    QImage iconImage;
+    QVariantList countries;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    int numberOfSectionsInTableView(TableView* tableView) override;
+    int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
+    double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+    bool textFieldShouldChangeCharacters(TextField& field, int location, int length, const QString& replacement) override;
+    bool textFieldShouldReturn(TextField& field) override;
+    void textFieldDidBeginEditing(TextField& field) override;
+
+    void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
+    void imagePickerDidCancel(ImagePickerController* picker) override;
+    void imageCropperDidFinished(ImageCropViewController* cropper, const QImage& edited) override;
+    void imageCropperDidCancel(ImageCropViewController* cropper) override;
+
+    void rightBarButtonItemAction(Button* sender) override;
+    void save();
+    void getIconBtnClick();
+    void chooseSource(int index);
+    void chooseCountryView();
+    void addressPickerShowInView();
+    void requestCountries();
+
+    [[nodiscard]] TableView* tableView() const { return m_tableView; }
+    [[nodiscard]] bool showsRegionRow() const;
+    [[nodiscard]] HXProvincialCitiesCountiesPickerview* regionPickerView() const { return m_regionPickerView; }
+    [[nodiscard]] TextField* nickNameField() const { return m_nickField; }
+    [[nodiscard]] TextField* signField() const { return m_signField; }
+
+    // The source form of a stored sex: "男" or "女" ("1"/"0" too, and their translations); else "".
+    [[nodiscard]] static QString sexSource(const QString& stored);
+    // The source form of a country text that may be shown translated.
+    [[nodiscard]] QString countrySource(const QString& shown) const;
+
+private:
+    void saveProfile();
+    void profileSaved(const QVariantMap& data);
+    void showAlert(const QString& title, const QString& message);
+
+    TableView* m_tableView = nullptr;
+    QPointer<TextField> m_nickField;
+    QPointer<TextField> m_signField;
+    QString m_nickFieldText;
+    bool m_nickFieldTouched = false;
+    QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;
+    QPointer<ImagePickerController> m_picker;
+    bool m_saving = false;
+};

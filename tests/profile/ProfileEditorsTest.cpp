@@ -1,0 +1,272 @@
+// The name and signature editor and the sex chooser, alone on a navigation stack.
+
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/BaseViewController.h"
+#include "app/RCDNavigationViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextField.h"
+#include "profile/BRSettingCell.h"
+#include "profile/TOAboutUsCell.h"
+#include "profile/TOSafeCenterCell.h"
+#include "profile/TONameViewController.h"
+#include "profile/TOSelectSexViewController.h"
+#include "profile/TOGeneralViewController.h"
+#include "profile/TOGiveAdviceViewController.h"
+#include "profile/TOMessageSetViewController.h"
+#include "profile/TOPhoneNoticeViewController.h"
+#include "profile/TOPrivacyViewController.h"
+#include "profile/TOSendMessageViewController.h"
+#include "chat/TOChatFileTableViewCell.h"
+#include "groups/TOGroupTableViewCell.h"
+#include "app/TOLanguageViewController.h"
+#include "platform/ui/lists/TableView.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using testsupport::settle;
+
+namespace {
+
+class ProfileEditors : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppDelegate::installIntegrations();
+        UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        root = new BaseViewController;
+        navigation = new RCDNavigationViewController(root);
+        testsupport::showInWindow(navigation);
+        settle();
+    }
+
+    void push(ViewController* screen)
+    {
+        navigation->pushViewController(screen, false);
+        settle();
+    }
+
+    // Texts of labels shown in the key window (the notices).
+    static bool shows(const QString& text)
+    {
+        for (auto* label : testsupport::findAllByType<Label>(Window::keyWindow()))
+            if (label->text() == text)
+                return true;
+        return false;
+    }
+
+    BaseViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+};
+
+TEST_F(ProfileEditors, NameEditorAcceptsOneToTenCharacters)
+{
+    struct Case {
+        const char* type;
+        QString text;
+        const char* notice;  // nullptr: accepted
+    };
+    const QList<Case> cases{
+        {"name", "", "请输入内容"},
+        {"name", "一二三四五六七八九十", nullptr},
+        {"name", "一二三四五六七八九十一", "昵称不能超过10个字符"},
+        {"name", "   ", nullptr},
+        {"name", QString::fromUtf8("😀😀😀😀😀"), nullptr},     // ten UTF-16 units
+        {"name", QString::fromUtf8("😀😀😀😀😀a"), "昵称不能超过10个字符"},
+        {"sign", "0123456789a", "个性签名不能超过10个字符"},
+        {"other", "", "请输入内容"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text.toStdString());
+        auto* editor = new TONameViewController;
+        editor->viewType = QString::fromLatin1(c.type);
+        editor->name = QStringLiteral("旧");
+        std::optional<QString> handed;
+        editor->changeNameBlock = [&](const QString& text) { handed = text; };
+        push(editor);
+        EXPECT_EQ(editor->title(), QString::fromLatin1(c.type) == QLatin1String("name") ? QStringLiteral("昵称")
+                                                                                       : QStringLiteral("修改个性签名"));
+        editor->textField()->setText(c.text);
+        editor->confirm();
+        settle();
+        if (c.notice) {
+            EXPECT_FALSE(handed.has_value());
+            EXPECT_TRUE(shows(QString::fromUtf8(c.notice)));
+            EXPECT_EQ(navigation->topViewController(), editor);
+            testsupport::screenshot(QStringLiteral("profile-name-editor-notice"));
+            navigation->popViewController(false);
+        } else {
+            ASSERT_TRUE(handed.has_value());
+            EXPECT_EQ(*handed, c.text);
+        }
+        testsupport::pump(900);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), root);
+    }
+    // Without a block a valid text still closes the editor.
+    auto* editor = new TONameViewController;
+    editor->viewType = QStringLiteral("sign");
+    editor->name = QStringLiteral("签名");
+    push(editor);
+    EXPECT_EQ(editor->textField()->text(), QStringLiteral("签名"));
+    testsupport::screenshot(QStringLiteral("profile-sign-editor"));
+    editor->confirm();
+    settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(ProfileEditors, SexChooserPreselectsAndHandsBackOneOrZero)
+{
+    struct Case {
+        QString shown;
+        bool male;
+        bool female;
+        bool tapMale;
+        const char* handed;
+    };
+    const QList<Case> cases{
+        {"女", false, true, false, "0"},
+        {"男", true, false, false, "0"},
+        {"请设置", false, false, true, "1"},
+        {"", false, false, true, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        auto* chooser = new TOSelectSexViewController;
+        chooser->setSexString(c.shown);
+        QStringList handed;
+        chooser->setSexBlock([&](const QString& code) { handed << code; });
+        push(chooser);
+        EXPECT_EQ(chooser->nanBtn()->isSelected(), c.male);
+        EXPECT_EQ(chooser->nvBtn()->isSelected(), c.female);
+        testsupport::tap(c.tapMale ? chooser->nanBtn() : chooser->nvBtn());
+        settle();
+        EXPECT_EQ(handed, QStringList{QString::fromLatin1(c.handed)});
+        EXPECT_EQ(navigation->topViewController(), root);
+    }
+    // Without a block a tap only closes the chooser.
+    auto* chooser = new TOSelectSexViewController;
+    chooser->setSexString(QStringLiteral("女"));
+    push(chooser);
+    testsupport::screenshot(QStringLiteral("profile-sex-chooser-female"));
+    testsupport::tap(chooser->nvBtn());
+    settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST(ProfileCells, SettingCellSwitchesModeAndKeepsItsTexts)
+{
+    BRSettingCell cell;
+    cell.setTitle(QStringLiteral("清除缓存"));
+    cell.setSubTitle(QStringLiteral("1.0KB"));
+    cell.setIsSwitch(true);
+    EXPECT_TRUE(cell.isSwitch());
+    EXPECT_TRUE(cell.subTitleLabel()->isHidden());
+    EXPECT_TRUE(cell.indicator()->isHidden());
+    EXPECT_FALSE(cell.aswitch()->isHidden());
+    cell.setIsSwitch(false);
+    EXPECT_FALSE(cell.subTitleLabel()->isHidden());
+    EXPECT_FALSE(cell.indicator()->isHidden());
+    EXPECT_TRUE(cell.aswitch()->isHidden());
+    EXPECT_EQ(cell.subTitleLabel()->text(), QStringLiteral("1.0KB"));
+    EXPECT_EQ(cell.titleLabel()->text(), QStringLiteral("清除缓存"));
+}
+
+TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
+{
+    auto* who = new TOSendMessageViewController;
+    push(who);
+    who->tableView()->tapRow(IndexPath::forRow(0, 0));
+    who->tableView()->tapRow(IndexPath::forRow(1, 0));
+    settle();
+    EXPECT_EQ(who->tickedRow(), 1);
+    testsupport::screenshot(QStringLiteral("profile-who-may-send"));
+    navigation->popViewController(false);
+    settle();
+
+    auto* privacy = new TOPrivacyViewController;
+    push(privacy);
+    QList<bool> states;
+    for (int section = 0; section < 3; ++section) {
+        auto* cell = qobject_cast<TOChatFileTableViewCell*>(privacy->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, section)));
+        ASSERT_TRUE(cell);
+        states << cell->switchBtn()->isOn();
+    }
+    EXPECT_EQ(states, (QList<bool>{true, false, false}));
+    testsupport::screenshot(QStringLiteral("profile-privacy"));
+    navigation->popViewController(false);
+    settle();
+
+    auto* messages = new TOMessageSetViewController;
+    push(messages);
+    int rows = 0;
+    for (int section = 0; section < messages->tableView()->numberOfSections(); ++section)
+        rows += messages->tableView()->numberOfRowsInSection(section);
+    EXPECT_EQ(messages->tableView()->numberOfSections(), 6);
+    EXPECT_EQ(rows, 7);
+    EXPECT_TRUE(TOMessageSetViewController::footerText(2).isEmpty());
+    testsupport::screenshot(QStringLiteral("profile-message-settings"));
+    messages->tableView()->tapRow(IndexPath::forRow(0, 0));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), messages);
+    messages->tableView()->tapRow(IndexPath::forRow(0, 2));
+    settle();
+    testsupport::waitUntil([&] { return dynamic_cast<TOPhoneNoticeViewController*>(navigation->topViewController()) != nullptr; });
+    settle();
+    auto* phone = dynamic_cast<TOPhoneNoticeViewController*>(navigation->topViewController());
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->mainTableView()->numberOfRowsInSection(0), 3);
+    testsupport::screenshot(QStringLiteral("profile-phone-notice"));
+    navigation->popToRootViewController(false);
+    settle();
+
+    auto* general = new TOGeneralViewController;
+    push(general);
+    auto* cacheRow = qobject_cast<TOGroupTableViewCell*>(general->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cacheRow);
+    EXPECT_EQ(cacheRow->nameLable()->text(), QStringLiteral("清除缓存"));
+    testsupport::screenshot(QStringLiteral("profile-general"));
+    general->tableView()->tapRow(IndexPath::forRow(0, 0));
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("缓存清除完毕")));
+    testsupport::pump(600);
+    general->tableView()->tapRow(IndexPath::forRow(0, 1));
+    testsupport::waitUntil([&] { return dynamic_cast<TOLanguageViewController*>(navigation->topViewController()) != nullptr; });
+    EXPECT_NE(dynamic_cast<TOLanguageViewController*>(navigation->topViewController()), nullptr);
+}
+
+TEST(ProfileCells, NameContentAndTitleRowsReadTheirRecords)
+{
+    struct Case {
+        QVariant hidden;
+        bool contentHidden;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"true", true}, Case{"0", false}, Case{QVariant(), false}}) {
+        TOSafeCenterCell cell;
+        cell.setDataDict({{"name", "昵称"}, {"content", "安"}, {"hidden", c.hidden}});
+        EXPECT_EQ(cell.nameLabel()->text(), QStringLiteral("昵称"));
+        EXPECT_EQ(cell.contentLabel()->isHidden(), c.contentHidden) << c.hidden.toString().toStdString();
+    }
+    TOSafeCenterCell lined;
+    lined.cellUnderLineHidden(true);
+    EXPECT_TRUE(lined.underLine()->isHidden());
+    for (const auto& [tag, expected] : {std::pair<QVariant, int>{"7", 7}, {"x", 0}, {QVariant(), 0}, {3, 3}}) {
+        TOAboutUsCell cell;
+        cell.setDataDict({{"title", "关于我们"}, {"tag", tag}});
+        EXPECT_EQ(cell.tag(), expected);
+        EXPECT_EQ(cell.nameLabel()->text(), QStringLiteral("关于我们"));
+    }
+}
+
+}  // namespace

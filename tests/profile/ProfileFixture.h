@@ -1,0 +1,191 @@
+#pragma once
+
+#include "ServerSuite.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/BRHelper.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "app/TOTabBarController.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/Label.h"
+#include "profile/TOMyViewController.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QPointer>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace profiletest {
+
+// Every label text shown since the last clearMessages(): a toast is seen even when a busy
+// machine lets it come and go between two looks at the screen.
+class ShownTexts final : public QObject {
+public:
+    static ShownTexts& instance()
+    {
+        static ShownTexts* recorder = [] {
+            auto* r = new ShownTexts;
+            qApp->installEventFilter(r);
+            return r;
+        }();
+        return *recorder;
+    }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* label = qobject_cast<Label*>(watched); label && !label->text().isEmpty())
+                texts << label->text();
+        return false;
+    }
+};
+
+// Texts of the toasts, HUDs and labels now up in the key window.
+inline QStringList messages()
+{
+    testsupport::pump(20);
+    QStringList texts;
+    Window* key = Window::keyWindow();
+    if (!key)
+        return texts;
+    QList<QWidget*> boxes = TOShowLoding::hudViews();
+    for (ProgressHUD* hud : ProgressHUD::allIn(key))
+        boxes << hud;
+    for (QWidget* box : boxes)
+        if (testsupport::isShown(box)) {
+            if (auto* hud = qobject_cast<ProgressHUD*>(box)) {
+                if (!hud->labelText().isEmpty())
+                    texts << hud->labelText();
+            }
+            for (QWidget* w : testsupport::shownWidgets(box))
+                if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
+                    texts << t;
+        }
+    for (auto* label : testsupport::findAllByType<Label>(key))
+        if (!texts.contains(label->text()))
+            texts << label->text();
+    return texts;
+}
+
+inline bool waitForMessage(const QString& text, int ms = 10000)
+{
+    ShownTexts::instance();
+    return testsupport::waitUntil(
+        [&] { return ShownTexts::instance().texts.contains(text) || messages().contains(text); }, ms);
+}
+
+inline void clearMessages()
+{
+    ShownTexts::instance().texts.clear();
+    TOShowLoding::sharedInstance().hiddenLoading();
+    if (Window* key = Window::keyWindow())
+        ProgressHUD::hideAllFor(key, false);
+    testsupport::pump(20);
+}
+
+// The app signed in as demo01 on its tab shell, on the Me tab, against the local server.
+class ProfileScreensTest : public testsupport::ServerSuite {
+protected:
+    void startApp(const QString& language)
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        ShownTexts::instance().texts.clear();
+        AppDelegate::installIntegrations();
+        UserDefaults::standard().setString(language, QStringLiteral("appLanguage"));
+        const auto outcome = signIn(QStringLiteral("13800000001"));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+        // The tab shell as the window's root, so each tab's own bar shows.
+        auto* tabs = new TOTabBarController;
+        testsupport::showInWindow(tabs);
+        testsupport::settle();
+        tabs->setSelectedIndex(3);
+        testsupport::settle();
+        // Each tab has its own navigation stack.
+        auto* tabNavigation = qobject_cast<NavigationController*>(tabs->selectedViewController());
+        ASSERT_TRUE(tabNavigation);
+        me = dynamic_cast<TOMyViewController*>(tabNavigation->topViewController());
+        ASSERT_TRUE(me);
+        ASSERT_TRUE(me->tableView());
+    }
+
+    void TearDown() override
+    {
+        TOSocketManager::sharedInstance().disconnect();
+        clearMessages();
+        testsupport::pump(30);
+    }
+
+    static NavigationController* rootNavigation()
+    {
+        Window* window = AppDelegate::sharedInstance().window();
+        return window ? qobject_cast<NavigationController*>(window->rootViewController()) : nullptr;
+    }
+
+    // The Me tab's navigation stack.
+    NavigationController* navigation() const { return me ? me->navigationController() : rootNavigation(); }
+
+    template <class T>
+    T* waitForTop()
+    {
+        T* top = nullptr;
+        testsupport::waitUntil([&] {
+            NavigationController* nav = navigation();
+            top = nav ? dynamic_cast<T*>(nav->topViewController()) : nullptr;
+            return top != nullptr && !nav->isTransitioning();
+        }, 10000);
+        testsupport::settle();
+        return top;
+    }
+
+    void back()
+    {
+        navigation()->popViewController(false);
+        testsupport::settle();
+    }
+
+    static bool chooseAlert(ViewController* screen, const QString& title)
+    {
+        AlertController* alert = nullptr;
+        testsupport::waitUntil([&] {
+            alert = dynamic_cast<AlertController*>(screen->presentedViewController());
+            return alert != nullptr;
+        }, 5000);
+        if (!alert)
+            return false;
+        testsupport::settle();
+        for (AlertAction* action : alert->actions())
+            if (action->title() == title) {
+                alert->choose(action);
+                testsupport::settle();
+                return true;
+            }
+        return false;
+    }
+
+    // The user record the server holds.
+    static QJsonObject serverUser(qint64 id)
+    {
+        const QJsonArray users = s_server->control("GET", "state").toObject().value("users").toArray();
+        for (const QJsonValue& u : users)
+            if (u.toObject().value("id").toInteger() == id)
+                return u.toObject();
+        return {};
+    }
+
+    QPointer<TOMyViewController> me;
+};
+
+}  // namespace profiletest

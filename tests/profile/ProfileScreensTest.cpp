@@ -1,0 +1,524 @@
+// The Me tab, the profile editor and the settings list driven through the phone screen
+// against the local server, with a screenshot of each state.
+
+#include "ProfileFixture.h"
+
+#include "app/AppLocalizedString.h"
+#include "app/TOShowBalanceNotEnoughView.h"
+#include "discover/TOMyQrCodeViewController.h"
+#include "login/ChooseCountryView.h"
+#include "login/RCDLoginViewController.h"
+#include "messaging/TOMessageListModel.h"
+#include "moments/BRPhotoListViewController.h"
+#include "net/TOAccountModel.h"
+#include "net/TOBusinessManager.h"
+#include "places/HXProvincialCitiesCountiesPickerview.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/ImageCropViewController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/text/TextField.h"
+#include "profile/BRSettingCell.h"
+#include "profile/BRSettingViewController.h"
+#include "profile/TOAboutUsViewController.h"
+#include "profile/TOFirstMyCell.h"
+#include "profile/TOMyInfoViewController.h"
+#include "profile/TONameViewController.h"
+#include "profile/TOSelectSexViewController.h"
+#include "profile/ToPersonnalInfoVc.h"
+#include "storage/TOSQDBAccountDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "wallet/BRMyWalletViewController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+using profiletest::clearMessages;
+using profiletest::messages;
+using profiletest::waitForMessage;
+using testsupport::screenshot;
+using testsupport::settle;
+
+namespace {
+
+class ProfileScreens : public profiletest::ProfileScreensTest {
+protected:
+    QString rowText(int section) const
+    {
+        TableViewCell* cell = me->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, section));
+        return cell ? cell->textLabel()->text() : QString();
+    }
+
+    TOFirstMyCell* header() const
+    {
+        return qobject_cast<TOFirstMyCell*>(me->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    }
+
+    // A picture in the photo library.
+    static void putPicture()
+    {
+        QImage image(480, 320, QImage::Format_RGB32);
+        image.fill(QColor(0, 150, 220));
+        QPainter p(&image);
+        p.setBrush(QColor(250, 200, 40));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(240, 160), 110, 110);
+        p.end();
+        const QString folder = QDir(Sandbox::home()).filePath(QStringLiteral("Pictures"));
+        QDir().mkpath(folder);
+        ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("sun.png"))));
+    }
+
+    static QString valueOf(TableViewCell* cell)
+    {
+        for (QWidget* w : testsupport::shownWidgets(cell))
+            if (w->objectName() == QLatin1String("infoValue"))
+                return testsupport::textOf(w);
+        return {};
+    }
+};
+
+TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("en")));
+    ASSERT_TRUE(header());
+    EXPECT_EQ(header()->nameLabel()->text(), QStringLiteral("陈安娜"));
+    EXPECT_EQ(header()->idLabel()->text(), QStringLiteral("User name:demo01"));
+    EXPECT_EQ(rowText(1), QStringLiteral("My wallet"));
+    EXPECT_EQ(rowText(2), QStringLiteral("My album"));
+    EXPECT_EQ(rowText(3), QStringLiteral("Settings"));
+    EXPECT_EQ(rowText(4), QStringLiteral("About us"));
+    ASSERT_TRUE(me->logoutButton());
+    EXPECT_EQ(me->logoutButton()->title(), QStringLiteral("Sign out"));
+    ASSERT_TRUE(me->navigationItem()->leftBarButtonItem());
+    EXPECT_EQ(me->navigationItem()->leftBarButtonItem()->objectName(), QStringLiteral("drawerButton"));
+    screenshot(QStringLiteral("profile-me-tab-en"));
+
+    // The QR button, then the QR image of the header.
+    testsupport::tap(testsupport::findByName(QStringLiteral("meCodeButton")));
+    auto* code = waitForTop<TOMyQrCodeViewController>();
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(code->myCodeDic().isEmpty());
+    EXPECT_EQ(TOMyQrCodeViewController::payloadForUser(QStringLiteral("10001")), QStringLiteral("a_10001"));
+    screenshot(QStringLiteral("profile-my-qr-code"));
+    back();
+    me->imageTouchViewDidSelected(header()->codeImageView());
+    ASSERT_TRUE(waitForTop<TOMyQrCodeViewController>());
+    back();
+
+    me->tableView()->tapRow(IndexPath::forRow(0, 1));
+    ASSERT_TRUE(waitForTop<BRMyWalletViewController>());
+    screenshot(QStringLiteral("profile-me-wallet"));
+    back();
+
+    me->tableView()->tapRow(IndexPath::forRow(0, 2));
+    auto* album = waitForTop<BRPhotoListViewController>();
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->friendId(), QStringLiteral("10001"));
+    screenshot(QStringLiteral("profile-me-album"));
+    back();
+
+    // The logout row beside its button opens nothing.
+    me->tableView()->tapRow(IndexPath::forRow(0, 5));
+    settle();
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+    EXPECT_EQ(me->presentedViewController(), nullptr);
+}
+
+TEST_F(ProfileScreens, TabShellLanguagesHaveNoDrawerButton)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hant-HK")));
+    EXPECT_EQ(me->navigationItem()->leftBarButtonItem(), nullptr);
+}
+
+TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("en")));
+    ASSERT_NO_FATAL_FAILURE(putPicture());
+    int refreshes = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("REFRESH_HEADIMAGE"),
+                                                    [&](const Notification&) { ++refreshes; });
+
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Gender, QStringLiteral("女"));
+    EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), QStringLiteral("Female"));
+    screenshot(QStringLiteral("profile-editor-en"));
+
+    // Avatar: the photo library, the first picture, cropped square.
+    testsupport::tap(testsupport::findByName(QStringLiteral("infoAvatarButton")));
+    ASSERT_TRUE(chooseAlert(editor, AppLocalizedString(QStringLiteral("从相册中选择"))));
+    ImagePickerController* picker = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        picker = dynamic_cast<ImagePickerController*>(editor->presentedViewController());
+        return picker != nullptr;
+    }));
+    settle();
+    screenshot(QStringLiteral("profile-avatar-picker"));
+    QWidget* picture = testsupport::findByName(QStringLiteral("pickerPhoto"));
+    ASSERT_TRUE(picture);
+    testsupport::tap(picture);
+    settle();
+    auto* cropper = dynamic_cast<ImageCropViewController*>(picker->topViewController());
+    ASSERT_TRUE(cropper);
+    screenshot(QStringLiteral("profile-avatar-crop"));
+    testsupport::tap(testsupport::findByName(QStringLiteral("cropConfirm")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->presentedViewController() == nullptr; }));
+    settle();
+    ASSERT_FALSE(editor->iconImage.isNull());
+    EXPECT_EQ(editor->iconImage.width(), editor->iconImage.height());
+
+    // Nickname: six characters at most.
+    TextField* nick = editor->nickNameField();
+    ASSERT_TRUE(nick);
+    nick->replaceRange(0, int(nick->text().size()), QString());
+    EXPECT_TRUE(nick->replaceRange(0, 0, QStringLiteral("小安安安安安")));
+    EXPECT_FALSE(nick->replaceRange(6, 0, QStringLiteral("多")));
+    EXPECT_EQ(nick->text(), QStringLiteral("小安安安安安"));
+    clearMessages();
+    clearMessages();
+
+    // Sex.
+    editor->tableView()->tapRow(IndexPath::forRow(1, 2));
+    auto* sex = waitForTop<TOSelectSexViewController>();
+    ASSERT_TRUE(sex);
+    EXPECT_TRUE(sex->nvBtn()->isSelected());
+    screenshot(QStringLiteral("profile-sex-chooser"));
+    clearMessages();  // a toast still up would take the tap
+    testsupport::tap(sex->nanBtn());
+    ASSERT_EQ(waitForTop<ToPersonnalInfoVc>(), editor);
+    EXPECT_EQ(editor->Gender, QStringLiteral("男"));
+    EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), QStringLiteral("Male"));
+
+    // Country "中国" (shown as China), then a region.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !editor->countries.isEmpty(); }));
+    editor->tableView()->tapRow(IndexPath::forRow(0, 3));
+    settle();
+    auto* chooser = testsupport::findByType<ChooseCountryView>();
+    ASSERT_TRUE(chooser);
+    chooser->tableView()->tapRow(IndexPath::forRow(0, 0));
+    screenshot(QStringLiteral("profile-country-chooser"));
+    chooser->sureClick();
+    settle();
+    EXPECT_EQ(editor->Country, QStringLiteral("中国"));
+    EXPECT_TRUE(editor->Province.isEmpty());
+    EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 3))), QStringLiteral("China"));
+    editor->tableView()->tapRow(IndexPath::forRow(1, 3));
+    settle();
+    HXProvincialCitiesCountiesPickerview* region = editor->regionPickerView();
+    ASSERT_TRUE(region);
+    const int zhejiang = int(region->names(0).indexOf(QStringLiteral("浙江省")));
+    ASSERT_GE(zhejiang, 0);
+    region->selectRow(0, zhejiang + 1);
+    region->selectRow(1, 1);
+    region->selectRow(2, 3);
+    settle();
+    screenshot(QStringLiteral("profile-region-picker"));
+    testsupport::tap(testsupport::findByName(QStringLiteral("regionConfirm")));
+    settle();
+    EXPECT_EQ(editor->Province, QStringLiteral("浙江省"));
+    EXPECT_EQ(editor->City, QStringLiteral("杭州市"));
+    EXPECT_EQ(editor->County, QStringLiteral("西湖区"));
+
+    // Signature.
+    TextField* sign = editor->signField();
+    ASSERT_TRUE(sign);
+    sign->replaceRange(0, int(sign->text().size()), QStringLiteral("晴天"));
+    screenshot(QStringLiteral("profile-editor-filled"));
+
+    clearMessages();
+    editor->save();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes == 1; }, 15000));
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    testsupport::pump(300);
+    EXPECT_EQ(refreshes, 1);
+
+    // The server, the stored user and the account row hold the profile; the sex in source form.
+    const QJsonObject onServer = serverUser(10001);
+    EXPECT_EQ(onServer.value("name").toString(), QStringLiteral("小安安安安安"));
+    EXPECT_EQ(onServer.value("sex").toString(), QStringLiteral("男"));
+    EXPECT_EQ(onServer.value("country").toString(), QStringLiteral("中国"));
+    EXPECT_EQ(onServer.value("province").toString(), QStringLiteral("浙江省"));
+    EXPECT_EQ(onServer.value("city").toString(), QStringLiteral("杭州市"));
+    EXPECT_EQ(onServer.value("sign").toString(), QStringLiteral("晴天"));
+    EXPECT_TRUE(onServer.value("headUrl").toString().contains(QStringLiteral("/tvdMobile/files/")));
+    const TOAccountModel myself = TOAccountModel::myself();
+    EXPECT_EQ(myself.name, QStringLiteral("小安安安安安"));
+    EXPECT_EQ(myself.sex, QStringLiteral("男"));
+    EXPECT_EQ(myself.sign, QStringLiteral("晴天"));
+    EXPECT_EQ(myself.headUrl, onServer.value("headUrl").toString());
+    const QList<TOAccountModel> rows =
+        TOSQDBAccountDataModel::sharedInstance().queryDataFromDataBaseWithAccountUid(QStringLiteral("demo01"), QStringLiteral("10001"));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().name, QStringLiteral("小安安安安安"));
+    EXPECT_EQ(rows.first().province, QStringLiteral("浙江省"));
+    EXPECT_EQ(rows.first().headUrl, myself.headUrl);
+
+    // The Me tab shows them at once.
+    ASSERT_TRUE(header());
+    EXPECT_EQ(header()->nameLabel()->text(), QStringLiteral("小安安安安安"));
+    testsupport::waitUntil([&] { return !header()->iconImageView()->image().isNull(); }, 3000);
+    screenshot(QStringLiteral("profile-me-tab-after-save"));
+
+    // A second client sees them.
+    const auto other = signIn(QStringLiteral("13800000002"));
+    ASSERT_TRUE(other && other->result == 1);
+    std::optional<QVariantMap> seen;
+    TOBusinessManager::POST(QStringLiteral("/chat/getUserById"), {{"userId", "10002"}, {"destId", "10001"}}, {},
+                            [&](HttpOperation&, const QVariant& reply) { seen = reply.toMap().value("data").toMap(); },
+                            [&](HttpOperation&, const HttpError&) { seen = QVariantMap(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return seen.has_value(); }));
+    EXPECT_EQ(seen->value("name").toString(), QStringLiteral("小安安安安安"));
+    EXPECT_EQ(seen->value("sex").toString(), QStringLiteral("男"));
+    EXPECT_EQ(seen->value("province").toString(), QStringLiteral("浙江省"));
+}
+
+TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    TextField* nick = editor->nickNameField();
+    ASSERT_TRUE(nick);
+    nick->replaceRange(0, int(nick->text().size()), QString());
+    editor->save();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("请补全个人信息")));
+    clearMessages();
+
+    // Six characters at most, twelve for the signature; shortening always works.
+    EXPECT_TRUE(nick->replaceRange(0, 0, QStringLiteral("一二三四五六")));
+    EXPECT_FALSE(nick->replaceRange(6, 0, QStringLiteral("七")));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("昵称不能超过6位字符")));
+    EXPECT_TRUE(nick->replaceRange(5, 1, QString()));
+    TextField* sign = editor->signField();
+    ASSERT_TRUE(sign);
+    sign->replaceRange(0, int(sign->text().size()), QString());
+    EXPECT_TRUE(sign->replaceRange(0, 0, QStringLiteral("一二三四五六七八九十一二")));
+    EXPECT_FALSE(sign->replaceRange(12, 0, QStringLiteral("三")));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("个性签名不能超过12位字符")));
+    clearMessages();
+    nick->replaceRange(0, int(nick->text().size()), QStringLiteral("安"));
+    s_server->control("POST", "failNext",
+                      {{"path", "/chat/updateProfile"}, {"contentType", "application/json"},
+                       {"body", QJsonObject{{"code", 0}, {"data", "refused"}}}});
+    editor->save();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存失败")));
+    EXPECT_EQ(navigation()->topViewController(), editor);
+    // Without a new avatar no avatar call is made: the profile still saves.
+    clearMessages();
+    editor->save();
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("安"));
+    EXPECT_EQ(serverUser(10001).value("sex").toString(), QStringLiteral("女"));
+}
+
+TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    me->tableView()->tapRow(IndexPath::forRow(0, 3));
+    auto* settings = waitForTop<BRSettingViewController>();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->titles().size(), 10);
+    screenshot(QStringLiteral("profile-settings"));
+
+    // Both switches go together; a refusal turns the changed one back.
+    ASSERT_TRUE(settings->messageNewSwitch() && settings->searchWithPhoneSwitch());
+    const bool notifyBefore = settings->messageNewSwitch()->isOn();
+    const bool searchBefore = settings->searchWithPhoneSwitch()->isOn();
+    testsupport::tap(settings->messageNewSwitch());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("设置成功")));
+    QJsonObject onServer = serverUser(10001);
+    EXPECT_EQ(onServer.value("newNotification").toString(), notifyBefore ? "0" : "1");
+    EXPECT_EQ(onServer.value("searchMobile").toString(), searchBefore ? "1" : "0");
+    EXPECT_EQ(onServer.value("needAuth").toString(), "0");
+    EXPECT_EQ(TOAccountModel::myself().notificationNew, notifyBefore ? "0" : "1");
+    clearMessages();
+
+    s_server->control("POST", "failNext",
+                      {{"path", "/chat/updatePrivateSetting"}, {"contentType", "application/json"},
+                       {"body", QJsonObject{{"code", 0}, {"data", "no"}}}});
+    testsupport::tap(settings->searchWithPhoneSwitch());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("设置失败")));
+    EXPECT_EQ(settings->searchWithPhoneSwitch()->isOn(), searchBefore);
+    EXPECT_EQ(serverUser(10001).value("searchMobile").toString(), searchBefore ? "1" : "0");
+    clearMessages();
+
+    // The cache: its size, cleared, then nothing to clear.
+    QFile cached(QDir(Sandbox::cachesPath()).filePath(QStringLiteral("picture.cache")));
+    ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
+    cached.write(QByteArray(5000, 'x'));
+    cached.close();
+    settings->tableView()->reloadData();
+    settle();
+    auto* cacheRow = qobject_cast<BRSettingCell*>(settings->tableView()->cellForRowAtIndexPath(IndexPath::forRow(7, 0)));
+    ASSERT_TRUE(cacheRow);
+    EXPECT_EQ(cacheRow->subTitleLabel()->text(), QStringLiteral("5.0KB"));
+    settings->tableView()->tapRow(IndexPath::forRow(7, 0));
+    EXPECT_FALSE(cached.exists());
+    EXPECT_EQ(cacheRow->subTitleLabel()->text(), QStringLiteral("0.0B"));
+    settings->tableView()->tapRow(IndexPath::forRow(7, 0));
+    EXPECT_EQ(cacheRow->subTitleLabel()->text(), QStringLiteral("0.0B"));
+    clearMessages();
+
+    // Chat records: asked first; "取消" keeps them, "确定" deletes messages and keeps the rows.
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    store->upDataToDataBaseWithDic({{"msgId", "M1"}, {"fromId", "10002"}, {"destId", "10001"}, {"fromType", "1"},
+                                    {"messageType", "2"}, {"content", "hi"}, {"sendTime", "1700000000000"}});
+    store->upDataToSessionListWithDic({{"fromType", 1}, {"destId", 10002}, {"lastTime", 5}, {"name", "李博文"},
+                                       {"lastMsg", "hi"}, {"messageType", 2}, {"unReadMessageNum", "2"}});
+    int refreshed = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"),
+                                                    [&](const Notification&) { ++refreshed; });
+    settings->tableView()->tapRow(IndexPath::forRow(8, 0));
+    settle();
+    ASSERT_TRUE(settings->clearPanel());
+    screenshot(QStringLiteral("profile-clear-chats-confirm"));
+    testsupport::tap(settings->clearPanel()->cancleBtn());
+    settle();
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId("M1").isEmpty());
+    EXPECT_EQ(refreshed, 0);
+    settings->tableView()->tapRow(IndexPath::forRow(8, 0));
+    settle();
+    ASSERT_TRUE(settings->clearPanel());
+    testsupport::tap(settings->clearPanel()->sureBtn());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("删除成功")));
+    screenshot(QStringLiteral("profile-clear-chats-done"));
+    EXPECT_EQ(refreshed, 1);
+    auto after = TOSQDBMessageDataModel::sharedInstance();
+    EXPECT_TRUE(after->queryDataFromDataBaseWithmsgId("M1").isEmpty());
+    const auto rows = after->queryDataFromSessionAllList();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first()->lastMsg.isEmpty());
+    // Later HUDs are not dimmed: the mask belonged to the deleting HUD only.
+    testsupport::pump(1500);
+    for (ProgressHUD* hud : ProgressHUD::allIn(Window::keyWindow()))
+        EXPECT_NE(hud->mask(), ProgressHUD::Mask::Black);
+    clearMessages();
+
+    // Languages and the about page.
+    settings->tableView()->tapRow(IndexPath::forRow(0, 0));
+    EXPECT_TRUE(waitForTop<ViewController>() != settings);
+    screenshot(QStringLiteral("profile-settings-languages"));
+    back();
+    settings->tableView()->tapRow(IndexPath::forRow(9, 0));
+    auto* about = waitForTop<TOAboutUsViewController>();
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->versionLabel()->text().startsWith(QStringLiteral("Tavrendo v")));
+    EXPECT_NEAR(about->topLayoutConstraint(), 667.0 * 175 / 568, 1);
+    screenshot(QStringLiteral("profile-about"));
+}
+
+TEST_F(ProfileScreens, LogoutAsksFirstThenShowsTheLoginPage)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    UserDefaults::standard().setObject(QVariantList{QVariantMap{{"msgId", "n1"}}}, QStringLiteral("about_me_messages"));
+    UserDefaults::standard().setObject(QVariantList{QVariantMap{{"msgId", "n1"}}}, QStringLiteral("history_messages"));
+    testsupport::tap(me->logoutButton());
+    settle();
+    screenshot(QStringLiteral("profile-logout-confirm"));
+    ASSERT_TRUE(chooseAlert(me, AppLocalizedString(QStringLiteral("取消"))));
+    EXPECT_FALSE(UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).isNull());
+
+    testsupport::tap(me->logoutButton());
+    ASSERT_TRUE(chooseAlert(me, AppLocalizedString(QStringLiteral("确定"))));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return rootNavigation() && dynamic_cast<RCDLoginViewController*>(rootNavigation()->topViewController()) != nullptr;
+    }));
+    settle();
+    screenshot(QStringLiteral("profile-after-logout"));
+    EXPECT_FALSE(UserDefaults::standard().objectForKey(QStringLiteral("about_me_messages")).isValid());
+    EXPECT_FALSE(UserDefaults::standard().objectForKey(QStringLiteral("history_messages")).isValid());
+}
+
+TEST_F(ProfileScreens, UpdateCheckComparesVersionsNumberByNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    QUrl opened;
+    TOMyViewController::setUrlOpener([&](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    TOMyViewController::setCurrentVersionForTesting(QStringLiteral("1.9"));
+    struct Case {
+        const char* newest;
+        bool prompt;
+    };
+    for (const Case& c : {Case{"1.10", true}, Case{"1.9", false}, Case{"1.8.9", false}, Case{"2.0", true}}) {
+        SCOPED_TRACE(c.newest);
+        s_server->control("POST", "appVersion", {{"versions", c.newest}, {"url", "http://127.0.0.1/download"}});
+        clearMessages();
+        me->checkVersion();
+        if (c.prompt) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return me->showalter() && testsupport::isShown(me->showalter()); }));
+            settle();
+            EXPECT_TRUE(messages().contains(QStringLiteral("版本更新")));
+            EXPECT_TRUE(messages().contains(QStringLiteral("有可用的新版本")));
+            screenshot(QStringLiteral("profile-update-prompt"));
+            testsupport::tap(me->showalter()->sureBtn());
+            settle();
+            EXPECT_EQ(opened.scheme(), QStringLiteral("http"));
+            EXPECT_EQ(me->updateVersionsUrl(), QStringLiteral("http://127.0.0.1/download"));
+        } else {
+            EXPECT_TRUE(waitForMessage(QStringLiteral("当前已是最新版本")));
+        }
+    }
+    // A failed check is not reported as up to date.
+    clearMessages();
+    s_server->control("POST", "failNext", {{"path", "/getVersion"}, {"status", 500}});
+    me->checkVersion();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("检查更新失败")));
+    EXPECT_FALSE(messages().contains(QStringLiteral("当前已是最新版本")));
+    TOMyViewController::setCurrentVersionForTesting(QString());
+    TOMyViewController::setUrlOpener({});
+}
+
+TEST_F(ProfileScreens, OlderInfoScreenSavesWithAnEmptySignatureAndKeepsTheStoredUser)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("en")));
+    // demo03 has no signature.
+    const auto other = signIn(QStringLiteral("13800000003"));
+    ASSERT_TRUE(other && other->result == 1);
+    auto* info = new TOMyInfoViewController;
+    info->delegate = me;
+    QString handedName;
+    info->nameValueBlack = [&](const QString& name) { handedName = name; };
+    navigation()->pushViewController(info, false);
+    settle();
+    EXPECT_EQ(info->Gender, QStringLiteral("女"));
+    screenshot(QStringLiteral("profile-older-info"));
+
+    info->tableView()->tapRow(IndexPath::forRow(1, 0));
+    auto* editor = waitForTop<TONameViewController>();
+    ASSERT_TRUE(editor);
+    editor->textField()->setText(QStringLiteral("佳琪"));
+    editor->confirm();
+    ASSERT_EQ(waitForTop<TOMyInfoViewController>(), info);
+    EXPECT_EQ(info->Name, QStringLiteral("佳琪"));
+    info->tableView()->tapRow(IndexPath::forRow(0, 1));
+    auto* sex = waitForTop<TOSelectSexViewController>();
+    ASSERT_TRUE(sex);
+    testsupport::tap(sex->nanBtn());
+    ASSERT_EQ(waitForTop<TOMyInfoViewController>(), info);
+
+    info->rightBarButtonItemAction(nullptr);
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    const QJsonObject onServer = serverUser(10003);
+    EXPECT_EQ(onServer.value("name").toString(), QStringLiteral("佳琪"));
+    EXPECT_EQ(onServer.value("sex").toString(), QStringLiteral("男"));
+    EXPECT_EQ(TOAccountModel::myself().name, QStringLiteral("佳琪"));
+    EXPECT_EQ(TOAccountModel::myself().sex, QStringLiteral("男"));
+    EXPECT_TRUE(handedName.isEmpty()) << "a save leaves without the back button's hand-over";
+}
+
+}  // namespace
