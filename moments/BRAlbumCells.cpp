@@ -78,6 +78,8 @@ void BRAlbumHeaderCell::setUserId(const QString& userId)
 void BRAlbumHeaderCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_backView)
+        return;
     const QRectF bounds = Geometry::bounds(this);
     const QRectF back(0, 0, bounds.width(), bounds.height() - 2);
     Geometry::setFrame(m_backView, back);
@@ -143,6 +145,8 @@ QList<ImageView*> BRAlbumPhotoCell::thumbnails() const
 void BRAlbumPhotoCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_backView)
+        return;
     Geometry::setFrame(m_backView, Geometry::bounds(contentView()));
     Geometry::setFrame(m_titleLabel, QRectF(15, 14, 66, 16));
     m_backView->lower();
@@ -171,6 +175,8 @@ BRAlbumOtherCell* BRAlbumOtherCell::cellWithTableView(TableView* tableView)
 void BRAlbumOtherCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_backView)
+        return;
     const QRectF bounds = Geometry::bounds(this);
     const QRectF back(0, 0, bounds.width(), bounds.height() - 2);
     Geometry::setFrame(m_backView, back);
@@ -195,6 +201,8 @@ void TOUserPhotoAlbumTableViewCell::cellUnderlineHidden(bool hidden)
 void TOUserPhotoAlbumTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_underline)
+        return;
     const QRectF bounds = Geometry::bounds(contentView());
     Geometry::setFrame(m_underline, QRectF(15, bounds.height() - 0.5, bounds.width() - 15, 0.5));
 }

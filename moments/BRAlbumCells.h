@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/TableView.h"
+
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 
-class Button;
-class ImageView;
-class Label;
-class TableView;
-class View;
 
 // The album overview's header row: avatar, name and id.
 class BRAlbumHeaderCell final : public TableViewCell {

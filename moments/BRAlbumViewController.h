@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/lists/TableView.h"
+
 #include "app/BaseViewController.h"
 #include "platform/ui/lists/TableViewDataSource.h"
 #include "platform/ui/lists/TableViewDelegate.h"
@@ -8,7 +10,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class TableView;
 
 // An album overview of one user: a header row, an album row with thumbnails that opens the
 // user's album, and for other users a row that opens the chat with them.

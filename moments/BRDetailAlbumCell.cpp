@@ -91,6 +91,8 @@ QList<ImageView*> BRDetailAlbumCell::thumbnails() const
 void BRDetailAlbumCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_backView)
+        return;
     const QRectF bounds = Geometry::bounds(this);
     Geometry::setFrame(m_backView, QRectF(0, 0, bounds.width(), 47));
     Geometry::setFrame(m_titleLabel, QRectF(10, 0, 80, 47));

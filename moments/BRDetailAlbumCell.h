@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/lists/TableView.h"
+
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 
-class ImageView;
-class Label;
-class TableView;
-class View;
 
 // The album row of the person page: the title "个人相册" on a white band, a drawn arrow, and
 // up to three 120-point thumbnails of the person's latest photos.

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/lists/TableView.h"
+
 #include "moments/BRMessageFrameModel.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 
-class ImageView;
-class Label;
-class TableView;
-class View;
 
 // One about-me notice: who acted, what they wrote, when, and the post concerned.
 class BRMessageCell final : public TableViewCell {

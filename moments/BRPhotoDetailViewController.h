@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/lists/TableView.h"
+
 #include "app/BaseViewController.h"
 #include "moments/BRFieldCell.h"
 #include "moments/BRFieldCommentCell.h"
@@ -18,7 +20,6 @@
 
 class BRFieldCommentFrame;
 class BRFieldFrameModal;
-class TableView;
 
 // One moments post: the post, the praisers' avatars and the comments. Praise, comment, reply,
 // copy, delete an own comment or the own post, open a person. Every fresh copy is written

@@ -91,6 +91,8 @@ void BRPhotoListCell::setLastField(const std::shared_ptr<BRFieldMessageModel>& l
 void BRPhotoListCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_backView)
+        return;
     const QRectF bounds = Geometry::bounds(this);
     Geometry::setFrame(m_backView, QRectF(0, 0, bounds.width(), bounds.height() - 2));
     const QRectF day(10, 10, 40, 30);

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/TableView.h"
+
 #include "moments/BRFieldMessageModel.h"
 #include "platform/ui/lists/IndexPath.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -8,10 +13,6 @@
 
 #include <memory>
 
-class Button;
-class Label;
-class TableView;
-class View;
 
 class BRPhotoListDelegate {
 public:
@@ -40,7 +41,6 @@ public:
     [[nodiscard]] Label* contentLabel() const { return m_contentLabel; }
     [[nodiscard]] Label* countLabel() const { return m_countLabel; }
 
-protected:
     void layoutSubviews() override;
 
 private:

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/TableView.h"
+
 #include "app/BaseViewController.h"
 #include "moments/BRFieldMessageModel.h"
 #include "moments/BRPhotoListCell.h"
@@ -14,10 +19,6 @@
 
 #include <memory>
 
-class Button;
-class ImageView;
-class Label;
-class TableView;
 
 // One user's moments album: a header with the background picture, avatar, name and signature,
 // then one row per post with the date on the first post of each day. Rows open the post, a

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "app/BRVerticalLabel.h"
+
 #include "moments/BRFieldMessageModel.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/lists/ScrollViewDelegate.h"
@@ -12,11 +18,6 @@
 #include <functional>
 #include <memory>
 
-class BRVerticalLabel;
-class Button;
-class Label;
-class ScrollView;
-class View;
 
 // The photos of one post full screen on black, one per page, with a head bar (back, time,
 // page counter), the post text and a foot bar (praise, comment, and the counts that open the

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/ui/images/ImageView.h"
+
 #include "platform/ui/lists/CollectionViewCell.h"
 
 #include <QImage>
 #include <QPointer>
 
-class ImageView;
 
 // One square of the publishing grid: a picked photo, or the add picture.
 class BRPublishCollectionViewCell final : public CollectionViewCell {

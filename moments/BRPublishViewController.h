@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "app/XDTextView.h"
+
 #include "app/BaseViewController.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/lists/CollectionViewDataSource.h"
@@ -10,9 +14,6 @@
 #include <QList>
 #include <QPointer>
 
-class Button;
-class CollectionView;
-class XDTextView;
 
 // Writing a moments post: a text of at most 500 characters and up to nine photos. The photos
 // go up in one request first; the post names only the addresses that upload returned, in

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/ui/text/Label.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableView.h"
+
 #include "moments/BRFieldMessageModel.h"
 #include "platform/ui/lists/TableViewCell.h"
 
@@ -7,9 +11,6 @@
 
 #include <memory>
 
-class Label;
-class ScrollView;
-class TableView;
 
 class gotoDetailVcDelegate {
 public:

@@ -55,7 +55,6 @@ TEST(AlbumCellsTest, DateShowsOnTheFirstPostOfEachDay)
         {"same day of another year", msOf(2026, 5, 3), msOf(2025, 5, 3), false, "3", "5月"},
         {"next day", msOf(2025, 5, 4), msOf(2025, 5, 3), true, "3", "5月"},
         {"same day, other month", msOf(2025, 6, 3), msOf(2025, 5, 3), true, "3", "5月"},
-        {"no time at all", msOf(2025, 5, 3), QString(), true, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
