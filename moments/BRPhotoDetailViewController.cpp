@@ -5,6 +5,7 @@
 #include "app/TOShowLoding.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
+#include "moments/BRDetailAlbumCell.h"
 #include "moments/BRFieldCommentFrame.h"
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFieldManager.h"
@@ -63,7 +64,7 @@ void BRPhotoDetailViewController::viewDidLoad()
     headBar->setBackgroundColor(kDetailBlue);
     headBar->setFrame(QRectF(0, 0, w, 64));
     auto* back = new Button(ButtonType::Custom, headBar);
-    back->setImage(Images::named(QStringLiteral("pback")));
+    back->setImage(BRDetailAlbumCell::arrowImage().mirrored(true, false));
     Geometry::setFrame(back, QRectF(16, 34, 16, 16));
     back->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { backAction(); }, this);
     auto* title = new Label(AppLocalizedString(QStringLiteral("详情")), headBar);

@@ -28,6 +28,7 @@ FriendFieldDetailPraiseIconCell::FriendFieldDetailPraiseIconCell(const QString& 
     m_scrollView = new ScrollView(panel);
     m_scrollView->setObjectName(QStringLiteral("detailPraiseStrip"));
     Geometry::setBackgroundColor(m_scrollView, Qt::white);
+    Geometry::setBackgroundColor(m_scrollView->contentView(), Qt::white);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     Geometry::setFrame(m_scrollView, QRectF(10, 30, w - 10, 69 - 10 - 30));
 }
