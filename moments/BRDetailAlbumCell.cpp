@@ -1,69 +1,101 @@
 #include "moments/BRDetailAlbumCell.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/ui/text/Fonts.h"
-#include "platform/ui/kernel/Geometry.h"
+#include "moments/BRFieldImages.h"
 #include "platform/ui/images/ImageView.h"
-#include "platform/ui/images/Images.h"
-#include "platform/ui/text/Label.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/View.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
 
-#include <QUrl>
-
-namespace {
-const QString kIdentifier = QStringLiteral("BRDetailAlbumCell");
-constexpr int kThumbs = 3;
-constexpr double kThumbSize = 120;
-}  // namespace
+#include <QPainter>
+#include <QPainterPath>
 
 BRDetailAlbumCell::BRDetailAlbumCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier, parent)
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    m_titleLabel = new Label(AppLocalizedString(QStringLiteral("个人相册")), contentView());
+    Geometry::setBackgroundColor(this, Qt::transparent);
+    m_backView = new View(this);
+    m_backView->setBackgroundColor(Qt::white);
+    m_titleLabel = new Label(AppLocalizedString(QStringLiteral("个人相册")), m_backView);
     m_titleLabel->setObjectName(QStringLiteral("albumTitle"));
     m_titleLabel->setFont(Fonts::systemFont(16));
-    for (int i = 0; i < kThumbs; ++i) {
-        auto* thumb = new ImageView(contentView());
-        thumb->setObjectName(QStringLiteral("albumThumb%1").arg(i));
-        thumb->setContentMode(ContentMode::ScaleAspectFill);
-        thumb->setClipsToBounds(true);
-        thumb->hide();
-        m_thumbs.append(thumb);
-    }
+    m_arrowView = new ImageView(this);
+    m_arrowView->setObjectName(QStringLiteral("albumArrow"));
+    m_arrowView->setImage(arrowImage());
+    m_arrowView->setContentMode(ContentMode::ScaleAspectFit);
+}
+
+QImage BRDetailAlbumCell::arrowImage()
+{
+    QImage image(QSize(12, 22), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(199, 199, 204), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    path.moveTo(2, 2);
+    path.lineTo(10, 11);
+    path.lineTo(2, 20);
+    painter.drawPath(path);
+    return image;
 }
 
 BRDetailAlbumCell* BRDetailAlbumCell::cellWithTableView(TableView* tableView)
 {
+    const QString identifier = QStringLiteral("BRDetailAlbumCell");
     if (tableView) {
-        if (auto* reused = dynamic_cast<BRDetailAlbumCell*>(tableView->dequeueReusableCell(kIdentifier)))
+        if (auto* reused = dynamic_cast<BRDetailAlbumCell*>(tableView->dequeueReusableCell(identifier)))
             return reused;
     }
-    return new BRDetailAlbumCell(kIdentifier);
+    return new BRDetailAlbumCell(identifier);
 }
 
 void BRDetailAlbumCell::setImages(const QStringList& addresses)
 {
     m_images = addresses;
-    for (int i = 0; i < kThumbs; ++i) {
-        ImageView* thumb = m_thumbs.at(i);
-        const QUrl url(addresses.value(i));
-        if (i < addresses.size() && url.isValid() && !url.scheme().isEmpty()) {
-            thumb->setImageWithURL(url, Images::withColor(QColor(235, 235, 235)));
-            thumb->show();
-        } else {
-            thumb->cancelImageLoad();
-            thumb->hide();
-        }
+    // A redisplay replaces the thumbnails rather than piling new ones on the old.
+    for (const QPointer<ImageView>& old : std::as_const(m_thumbs))
+        if (old)
+            old->deleteLater();
+    m_thumbs.clear();
+    for (const QString& address : addresses) {
+        if (m_thumbs.size() == 3)
+            break;
+        if (BRFieldImages::remoteUrl(address).isEmpty())
+            continue;
+        const int i = int(m_thumbs.size());
+        auto* thumb = new ImageView(this);
+        thumb->setObjectName(QStringLiteral("albumThumb%1").arg(i));
+        thumb->setContentMode(ContentMode::ScaleAspectFill);
+        thumb->setClipsToBounds(true);
+        Geometry::setBackgroundColor(thumb, QColor(235, 235, 235));
+        Geometry::setFrame(thumb, QRectF(10 + 135.0 * i, 57, 120, 120));
+        BRFieldImages::load(thumb, address);
+        thumb->show();
+        m_thumbs.append(thumb);
     }
+}
+
+QList<ImageView*> BRDetailAlbumCell::thumbnails() const
+{
+    QList<ImageView*> list;
+    for (const QPointer<ImageView>& thumb : m_thumbs)
+        if (thumb)
+            list.append(thumb);
+    return list;
 }
 
 void BRDetailAlbumCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
-    const QRectF bounds = Geometry::bounds(contentView());
-    Geometry::setFrame(m_titleLabel, QRectF(15, 10, bounds.width() - 30, 21));
-    const double size = qMin(kThumbSize, (bounds.width() - 30 - 2 * 5) / kThumbs);
-    for (int i = 0; i < kThumbs; ++i)
-        Geometry::setFrame(m_thumbs.at(i), QRectF(15 + i * (size + 5), 45, size, size));
+    if (!m_backView)
+        return;
+    const QRectF bounds = Geometry::bounds(this);
+    Geometry::setFrame(m_backView, QRectF(0, 0, bounds.width(), 47));
+    Geometry::setFrame(m_titleLabel, QRectF(10, 0, 80, 47));
+    Geometry::setFrame(m_arrowView, QRectF(bounds.width() - 10 - 5.7, (47 - 11) / 2.0, 5.7, 11));
+    m_backView->lower();
 }

@@ -1,29 +1,20 @@
 #include "moments/BRMessagesViewController.h"
 
 #include "app/AppLocalizedString.h"
-#include "moments/BRFieldImages.h"
+#include "app/TOShowLoding.h"
+#include "moments/BRFieldManager.h"
+#include "moments/BRMessageCell.h"
+#include "moments/BRPhotoDetailViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/TableView.h"
-#include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/text/Fonts.h"
-#include "platform/ui/text/Label.h"
 
-namespace {
-
-QList<BRMessageModel> noticeRecords(const QString& key)
-{
-    QList<BRMessageModel> list;
-    for (const QVariant& item : UserDefaults::standard().arrayForKey(key))
-        if (item.typeId() == QMetaType::QVariantMap)
-            list.append(BRMessageModel::initWithDictionary(item.toMap()));
-    return list;
-}
-
-}  // namespace
+#include <QPointer>
 
 BRMessagesViewController::BRMessagesViewController(QObject* parent)
     : BaseTableViewController(parent)
@@ -33,32 +24,77 @@ BRMessagesViewController::BRMessagesViewController(QObject* parent)
 void BRMessagesViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
-    setTitle(AppLocalizedString(QStringLiteral("消息")));
-    if (!m_cleanMessages) {
-        // Newest first; once shown they are no longer new.
-        const QList<BRMessageModel> records = noticeRecords(QStringLiteral("about_me_messages"));
-        for (auto it = records.crbegin(); it != records.crend(); ++it)
-            m_messages.append(*it);
-        UserDefaults::standard().removeObjectForKey(QStringLiteral("about_me_messages"));
-        UserDefaults::standard().setBool(false, QStringLiteral("BRFieldHasNewMessage"));
-        UserDefaults::standard().synchronize();
+    auto* backButton = new Button(ButtonType::Custom);
+    backButton->setObjectName(QStringLiteral("noticeBack"));
+    backButton->setImage(Images::named(QStringLiteral("return")));
+    backButton->sizeToFit();
+    backButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { back(); }, this);
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(backButton, this));
+
+    const QString key = m_isHistory ? QStringLiteral("history_messages") : QStringLiteral("about_me_messages");
+    if (m_isHistory) {
+        setTitle(QStringLiteral("历史消息"));
+    } else {
+        setTitle(QStringLiteral("消息"));
+        auto* historyButton = new Button(ButtonType::Custom);
+        historyButton->setObjectName(QStringLiteral("noticeHistoryButton"));
+        historyButton->setTitle(QStringLiteral("历史"));
+        historyButton->setTitleColor(QColor(0, 175, 240));
+        historyButton->titleLabel()->setFont(Fonts::systemFont(14));
+        Geometry::setFrame(historyButton, QRectF(0, 0, 35, 35));
+        historyButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { history(); }, this);
+        navigationItem()->setRightBarButtonItem(new BarButtonItem(historyButton, this));
     }
-    auto* footer = new Button(ButtonType::System);
-    footer->setObjectName(QStringLiteral("noticeHistoryButton"));
-    footer->setTitle(AppLocalizedString(QStringLiteral("查看更早的消息")));
-    Geometry::setFrame(footer, QRectF(0, 0, Screen::bounds().width(), 44));
-    footer->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { showHistory(); }, this);
-    tableView()->setTableFooterView(footer);
+    m_tMessages = UserDefaults::standard().arrayForKey(key);
+    m_messages.clear();
+    for (const QVariant& record : std::as_const(m_tMessages)) {
+        if (record.typeId() != QMetaType::QVariantMap)
+            continue;  // a malformed record is dropped
+        BRMessageFrameModel frame;
+        frame.setMessage(BRMessageModel::initWithDictionary(record.toMap()));
+        m_messages.append(frame);
+    }
+    if (!m_isHistory && m_cleanMessages)
+        m_messages.clear();
+    tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    Geometry::setBackgroundColor(tableView(), QColor(244, 244, 244));
     tableView()->reloadData();
 }
 
-void BRMessagesViewController::showHistory()
+void BRMessagesViewController::back()
 {
-    m_messages.clear();
-    const QList<BRMessageModel> records = noticeRecords(QStringLiteral("history_messages"));
-    for (auto it = records.crbegin(); it != records.crend(); ++it)
-        m_messages.append(*it);
-    tableView()->reloadData();
+    const bool history = m_isHistory;
+    popViewController();
+    if (!history) {
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("about_me_messages"));
+        UserDefaults::standard().synchronize();
+    }
+}
+
+void BRMessagesViewController::history()
+{
+    auto* list = new BRMessagesViewController;
+    list->setIsHistory(true);
+    pushViewController(list);
+}
+
+void BRMessagesViewController::getOneFieldWithFeedId(const QString& feedId)
+{
+    QPointer<BRMessagesViewController> self(this);
+    BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, [self, feedId](int result, const QVariant& data) {
+        if (!self)
+            return;
+        if (result == 1 && data.toMap().contains(QStringLiteral("feedId"))) {
+            auto* detail = new BRPhotoDetailViewController;
+            detail->setFeedId(feedId);
+            detail->setFrom(QStringLiteral("list"));
+            self->pushViewController(detail);
+            return;
+        }
+        // Only the server's answer says the post is gone; a failed request says so itself.
+        TOShowLoding::sharedInstance().showText(result == -1 ? AppLocalizedString(QStringLiteral("网络异常"))
+                                                             : QStringLiteral("此贴已经被删除"));
+    });
 }
 
 int BRMessagesViewController::numberOfSectionsInTableView(TableView*)
@@ -71,46 +107,21 @@ int BRMessagesViewController::tableViewNumberOfRowsInSection(TableView*, int)
     return int(m_messages.size());
 }
 
-double BRMessagesViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+double BRMessagesViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
-    return 64;
+    return indexPath.row < m_messages.size() ? m_messages.at(indexPath.row).cellHeight : 0;
 }
 
 TableViewCell* BRMessagesViewController::tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
-    const QString identifier = QStringLiteral("BRNoticeRow");
-    TableViewCell* cell = tableView->dequeueReusableCell(identifier);
-    if (!cell) {
-        cell = new TableViewCell(TableViewCellStyle::Default, identifier);
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-        auto* avatar = new ImageView(cell->contentView());
-        avatar->setObjectName(QStringLiteral("noticeAvatar"));
-        avatar->setContentMode(ContentMode::ScaleAspectFill);
-        avatar->setClipsToBounds(true);
-        avatar->setCornerRadius(4);
-        Geometry::setFrame(avatar, QRectF(10, 10, 44, 44));
-        auto* name = new Label(cell->contentView());
-        name->setObjectName(QStringLiteral("noticeName"));
-        name->setFont(Fonts::systemFont(15));
-        name->setTextColor(QColor(0, 175, 240));
-        Geometry::setFrame(name, QRectF(64, 10, 200, 20));
-        auto* reply = new Label(cell->contentView());
-        reply->setObjectName(QStringLiteral("noticeReply"));
-        reply->setFont(Fonts::systemFont(14));
-        Geometry::setFrame(reply, QRectF(64, 34, 200, 20));
-        auto* post = new Label(cell->contentView());
-        post->setObjectName(QStringLiteral("noticePost"));
-        post->setFont(Fonts::systemFont(12));
-        post->setTextColor(Qt::gray);
-        post->setNumberOfLines(3);
-        Geometry::setFrame(post, QRectF(Screen::bounds().width() - 90, 10, 80, 44));
-    }
-    const BRMessageModel& m = m_messages.at(indexPath.row);
-    BRFieldImages::load(cell->contentView()->findChild<ImageView*>(QStringLiteral("noticeAvatar")), m.headImage);
-    cell->contentView()->findChild<Label*>(QStringLiteral("noticeName"))->setText(m.name);
-    cell->contentView()->findChild<Label*>(QStringLiteral("noticeReply"))->setText(m.reply);
-    cell->contentView()->findChild<Label*>(QStringLiteral("noticePost"))->setText(m.feedText);
+    BRMessageCell* cell = BRMessageCell::cellWithTableView(tableView);
+    if (indexPath.row < m_messages.size())
+        cell->setMessageFrame(m_messages.at(indexPath.row));
     return cell;
 }
 
-void BRMessagesViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath&) {}
+void BRMessagesViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < m_messages.size())
+        getOneFieldWithFeedId(m_messages.at(indexPath.row).message().feedId);
+}

@@ -1,23 +1,31 @@
 #pragma once
 
 #include "app/BaseTableViewController.h"
-#include "moments/BRMessageModel.h"
+#include "moments/BRMessageFrameModel.h"
 
 #include <QList>
+#include <QVariantList>
 
-// The about-me notices: the new ones (which it marks as seen), or with cleanMessages the list
-// starts empty and offers the earlier notices.
+// The about-me notices: the new ones (title "消息", with a "历史" button), or in history mode
+// every notice kept on the device (title "历史消息"). Oldest first. Leaving the new-notice
+// list with its back button clears the new notices.
 class BRMessagesViewController : public BaseTableViewController {
     Q_OBJECT
 public:
     explicit BRMessagesViewController(QObject* parent = nullptr);
 
+    [[nodiscard]] bool isHistory() const { return m_isHistory; }
+    void setIsHistory(bool history) { m_isHistory = history; }
     [[nodiscard]] bool cleanMessages() const { return m_cleanMessages; }
     void setCleanMessages(bool clean) { m_cleanMessages = clean; }
-    [[nodiscard]] const QList<BRMessageModel>& messages() const { return m_messages; }
-    void showHistory();
+    [[nodiscard]] const QVariantList& tMessages() const { return m_tMessages; }
+    [[nodiscard]] const QList<BRMessageFrameModel>& messages() const { return m_messages; }
 
-protected:
+    void back();
+    void history();
+    void getOneFieldWithFeedId(const QString& feedId);
+
+public:
     void viewDidLoad() override;
     int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
@@ -26,6 +34,8 @@ protected:
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
 private:
+    bool m_isHistory = false;
     bool m_cleanMessages = false;
-    QList<BRMessageModel> m_messages;
+    QVariantList m_tMessages;
+    QList<BRMessageFrameModel> m_messages;
 };

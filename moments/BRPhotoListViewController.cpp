@@ -1,3 +1,343 @@
 #include "moments/BRPhotoListViewController.h"
 
-BRPhotoListViewController::BRPhotoListViewController(QObject* parent) : BaseViewController(parent) {}
+#include "app/AppLocalizedString.h"
+#include "app/StringExtension.h"
+#include "app/TOShowLoding.h"
+#include "moments/BRFieldImages.h"
+#include "moments/BRFieldManager.h"
+#include "moments/BRFieldModel.h"
+#include "moments/BRMessagesViewController.h"
+#include "moments/BRPhotoDetailViewController.h"
+#include "moments/BRPhotoViewController.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
+#include "storage/FriendFieldData.h"
+
+BRPhotoListViewController::BRPhotoListViewController(QObject* parent)
+    : BaseViewController(parent)
+{
+}
+
+BRPhotoListViewController::~BRPhotoListViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool BRPhotoListViewController::isOwnAlbum() const
+{
+    return !m_friendId.isEmpty() && m_friendId == StringExtension::acquireUserId();
+}
+
+void BRPhotoListViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    getPersonPhotoList();
+    getFriendFieldBackgroundImage(m_friendId);
+    QWidget* header = buildHeader();
+    getUserInfoWithId(m_friendId);
+    handleMessageButton();
+
+    const QRectF bounds = Geometry::bounds(view());
+    m_tableView = new TableView(QRectF(0, 0, bounds.width(), bounds.height()), TableViewStyle::Plain, view());
+    m_tableView->setObjectName(QStringLiteral("albumTable"));
+    m_tableView->setTableHeaderView(header);
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setRowHeight(80);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableView->show();
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("BRFieldHasNewMessageNotification"),
+                       [this](const Notification&) { handleMessageButton(); });
+    center.addObserver(this, QStringLiteral("BRDetailDeleteFinishNotification"),
+                       [this](const Notification&) { getPersonPhotoList(); });
+}
+
+QWidget* BRPhotoListViewController::buildHeader()
+{
+    const double w = Geometry::bounds(view()).width();
+    const double pictureHeight = w * 2 / 3;
+    auto* header = new View;
+    header->setObjectName(QStringLiteral("albumHeader"));
+    header->setFrame(QRectF(0, 0, w, pictureHeight + 40));
+
+    m_imageView = new ImageView(header);
+    m_imageView->setObjectName(QStringLiteral("albumBackground"));
+    m_imageView->setContentMode(ContentMode::ScaleAspectFill);
+    m_imageView->setClipsToBounds(true);
+    Geometry::setBackgroundColor(m_imageView, QColor(0, 175, 240));
+    m_imageView->setUserInteractionEnabled(true);
+    Geometry::setFrame(m_imageView, QRectF(0, 0, w, pictureHeight));
+    new TapGesture(m_imageView, [this](GestureRecognizer&) { tapImage(); });
+
+    const QRectF bar(10, pictureHeight - 20 - 40, 120, 40);
+    auto* barView = new View(header);
+    barView->setBackgroundColor(QColor(255, 255, 255, 128));
+    Geometry::setCornerRadius(barView, 20);
+    barView->setFrame(bar);
+
+    m_headButton = new Button(ButtonType::Custom, header);
+    m_headButton->setObjectName(QStringLiteral("albumHeadButton"));
+    Geometry::setFrame(m_headButton, QRectF(bar.x() + 5, bar.center().y() - 14, 28, 28));
+    m_headButton->setCornerRadius(14);
+    m_headButton->setClipsToBounds(true);
+    m_headButton->setBorder(2, QColor(235, 237, 244));
+    Geometry::setBackgroundColor(m_headButton, QColor(211, 211, 211));
+    m_headButton->setAdjustsImageWhenHighlighted(false);
+
+    m_photoListL = new Label(header);
+    m_photoListL->setObjectName(QStringLiteral("albumName"));
+    m_photoListL->setTextColor(Qt::white);
+    m_photoListL->setFont(Fonts::systemFont(14));
+    Geometry::setFrame(m_photoListL, QRectF(bar.x() + 5 + 28 + 10, bar.center().y() - 10, w / 2, 20));
+
+    m_signL = new Label(header);
+    m_signL->setObjectName(QStringLiteral("albumSign"));
+    m_signL->setTextColor(Qt::white);
+    m_signL->setFont(Fonts::systemFont(14));
+    Geometry::setFrame(m_signL, QRectF(bar.x(), bar.y() - 10 - 20, w - 20 - 48 - 20 - bar.x(), 20));
+
+    const QRectF bell(w - 20 - 48, pictureHeight - 20 - 48, 48, 48);
+    m_bellButton = new Button(ButtonType::Custom, header);
+    m_bellButton->setObjectName(QStringLiteral("albumBell"));
+    m_bellButton->setImage(Images::named(QStringLiteral("BellNotice")));
+    Geometry::setFrame(m_bellButton, bell);
+    m_bellButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { enterMessage(); }, this);
+
+    m_noticeL = new Label(header);
+    m_noticeL->setObjectName(QStringLiteral("albumBadge"));
+    Geometry::setFrame(m_noticeL, QRectF(bell.right() - 5 - 18, bell.y(), 18, 18));
+    m_noticeL->setCornerRadius(9);
+    Geometry::setBackgroundColor(m_noticeL, QColor(255, 80, 63));
+    m_noticeL->setTextColor(Qt::white);
+    m_noticeL->setTextAlignment(TextAlignment::Center);
+    m_noticeL->setFont(Fonts::systemFont(12));
+    m_noticeL->hide();
+    return header;
+}
+
+void BRPhotoListViewController::getPersonPhotoList()
+{
+    const QString friendId = m_friendId;
+    QPointer<BRPhotoListViewController> self(this);
+    BRFieldManager::sharedManager().getPersonFieldListWithPage(0, friendId, [self, friendId](int, const QVariant& data) {
+        if (!self)
+            return;
+        if (data.isValid() && !data.isNull()) {
+            self->m_list = BRFieldModel::modelWithDictionary(data.toMap()).list;
+        } else {
+            // Offline: the posts of this user that the feed cached on this device.
+            self->m_list.clear();
+            for (const QVariant& post : FriendFieldData::sharedInstance().getMyOwnFieldsWithFriendId(friendId))
+                if (post.typeId() == QMetaType::QVariantMap)
+                    self->m_list.append(BRFieldMessageModel::modelWithDictionary(post.toMap()));
+        }
+        if (self->m_tableView)
+            self->m_tableView->reloadData();
+    });
+}
+
+void BRPhotoListViewController::getFriendFieldBackgroundImage(const QString& userId)
+{
+    QPointer<BRPhotoListViewController> self(this);
+    BRFieldManager::sharedManager().getFieldBackgroundWithId(userId, [self](int, const QVariant& data) {
+        if (!self || data.typeId() != QMetaType::QString || data.toString().isEmpty())
+            return;
+        BRFieldImages::load(self->m_imageView, data.toString());
+    });
+}
+
+void BRPhotoListViewController::getUserInfoWithId(const QString& userId)
+{
+    QPointer<BRPhotoListViewController> self(this);
+    BRFieldManager::sharedManager().getUserInfoWithDestId(userId, [self](int, const QVariant& data) {
+        if (!self)
+            return;
+        const QVariantMap user = data.toMap();
+        QPointer<Button> head = self->m_headButton;
+        BRFieldImages::fetch(BRFieldMessageModel::textValue(user.value(QStringLiteral("headUrl"))), head,
+                             [head](const QImage& image) {
+                                 if (head)
+                                     head->setImage(Images::scaled(image, QSizeF(28, 28)));
+                             });
+        const QString sign = BRFieldMessageModel::textValue(user.value(QStringLiteral("sign")));
+        self->m_signL->setText(sign.isEmpty() ? QStringLiteral("有话好好说，别自拍...") : sign);
+        self->m_photoListL->setText(BRFieldMessageModel::textValue(user.value(QStringLiteral("nickName"))));
+        // Only one's own album is "my album"; another user's keeps the opener's title.
+        if (self->isOwnAlbum())
+            self->setTitle(AppLocalizedString(QStringLiteral("我的相册")));
+    });
+}
+
+void BRPhotoListViewController::handleMessageButton()
+{
+    if (!m_noticeL)
+        return;
+    const QVariantList records = UserDefaults::standard().arrayForKey(QStringLiteral("about_me_messages"));
+    if (!records.isEmpty()) {
+        m_noticeL->setText(QString::number(records.size()));
+        m_noticeL->show();
+    } else {
+        m_noticeL->hide();
+    }
+}
+
+void BRPhotoListViewController::enterMessage()
+{
+    m_noticeL->hide();
+    auto* messages = new BRMessagesViewController;
+    if (m_noticeL->text().isEmpty())
+        messages->setCleanMessages(true);
+    pushViewController(messages);
+    m_noticeL->setText(QString());
+}
+
+void BRPhotoListViewController::photoListDidSelectedThumbImageWithFeedId(const QString& feedId)
+{
+    auto* viewer = new BRPhotoViewController;
+    viewer->setFeedId(feedId);
+    viewer->setContactId(m_friendId);
+    pushViewController(viewer);
+}
+
+// --- table ---------------------------------------------------------------------------------
+
+int BRPhotoListViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 1;
+}
+
+int BRPhotoListViewController::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return int(m_list.size());
+}
+
+double BRPhotoListViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return 80;
+}
+
+TableViewCell* BRPhotoListViewController::tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    BRPhotoListCell* cell = BRPhotoListCell::cellWithTableView(tableView, indexPath);
+    const int r = indexPath.row;
+    cell->setField(m_list.value(r));
+    if (r > 0)
+        cell->setLastField(m_list.value(r - 1));
+    cell->setDelegate(this);
+    return cell;
+}
+
+void BRPhotoListViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    const auto post = m_list.value(indexPath.row);
+    if (!post)
+        return;
+    auto* detail = new BRPhotoDetailViewController;
+    detail->setFeedId(post->feedId);
+    detail->setContactId(m_contactId);
+    detail->setFrom(QStringLiteral("list"));
+    pushViewController(detail);
+}
+
+// --- background picture ----------------------------------------------------------------------
+
+void BRPhotoListViewController::tapImage()
+{
+    // The background is the signed-in user's: it is changed from one's own album only.
+    if (!isOwnAlbum())
+        return;
+    auto* sheet = new ActionSheet(AppLocalizedString(QStringLiteral("请选择图片来源")), nullptr,
+                                  AppLocalizedString(QStringLiteral("取消")), QString(),
+                                  {AppLocalizedString(QStringLiteral("从相机拍摄")), AppLocalizedString(QStringLiteral("从相册选择"))},
+                                  this);
+    QPointer<BRPhotoListViewController> self(this);
+    sheet->setClickHandler([self, sheet](int index) {
+        if (self) {
+            if (index == 0 && ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera))
+                self->presentPicker(ImagePickerController::SourceType::Camera);
+            else if (index == 1)
+                self->presentPicker(ImagePickerController::SourceType::PhotoLibrary);
+        }
+        sheet->deleteLater();
+    });
+    Window* window = Window::keyWindow();
+    sheet->showInView(window && window->rootViewController() ? window->rootViewController()->view() : view());
+}
+
+void BRPhotoListViewController::presentPicker(ImagePickerController::SourceType source)
+{
+    QPointer<BRPhotoListViewController> self(this);
+    Dispatch::after(500, [self, source] {
+        if (!self)
+            return;
+        auto* picker = new ImagePickerController(source);
+        picker->setAllowsEditing(true);
+        picker->setPickerDelegate(self);
+        self->m_picker = picker;
+        Window* window = Window::keyWindow();
+        ViewController* root = window ? window->rootViewController() : nullptr;
+        while (root && root->presentedViewController())
+            root = root->presentedViewController();
+        (root ? root : self.data())->presentViewController(picker, true);
+    }, this);
+}
+
+void BRPhotoListViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
+{
+    const double w = Geometry::bounds(view()).width();
+    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, w, w), 3);
+    cropper->setCropDelegate(this);
+    picker->pushViewController(cropper, false);
+}
+
+void BRPhotoListViewController::imagePickerDidCancel(ImagePickerController* picker)
+{
+    picker->dismissViewController(true);
+}
+
+void BRPhotoListViewController::imageCropperDidFinished(ImageCropViewController*, const QImage& edited)
+{
+    uploadBackground(edited);
+    if (m_picker)
+        m_picker->dismissViewController(true);
+}
+
+void BRPhotoListViewController::imageCropperDidCancel(ImageCropViewController*)
+{
+    if (m_picker)
+        m_picker->dismissViewController(true);
+}
+
+void BRPhotoListViewController::uploadBackground(const QImage& image)
+{
+    QPointer<BRPhotoListViewController> self(this);
+    TOBusinessManager::upLoadImageWithArray({image}, [self](int result, const QVariant& data) {
+        if (!self)
+            return;
+        const QVariantList urls = data.toList();
+        if (result != 1 || urls.isEmpty()) {
+            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
+            return;
+        }
+        self->m_headImageUrlString = urls.first().toString();
+        BRFieldManager::sharedManager().modifyHeadImageWithUrl(self->m_headImageUrlString, [self](int, const QVariant&) {
+            if (self)
+                BRFieldImages::load(self->m_imageView, self->m_headImageUrlString);
+        });
+    });
+}

@@ -2,57 +2,291 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
+#include "app/XDTextView.h"
 #include "moments/BRFieldManager.h"
+#include "moments/BRPublishCollectionViewCell.h"
+#include "net/TOBusinessManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/LongPressGesture.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/CollectionViewFlowLayout.h"
 #include "platform/ui/text/Fonts.h"
-#include "platform/ui/text/TextView.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPainter>
+
+namespace {
+
+// The add cell: a grey frame with a plus.
+QImage addPicture()
+{
+    QImage image = Images::named(QStringLiteral("add_pic"));
+    if (!image.isNull())
+        return image;
+    image = QImage(QSize(120, 120), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 200, 200), 3));
+    painter.drawRect(QRectF(2, 2, 116, 116));
+    painter.drawLine(QPointF(60, 35), QPointF(60, 85));
+    painter.drawLine(QPointF(35, 60), QPointF(85, 60));
+    return image;
+}
+
+}  // namespace
 
 BRPublishViewController::BRPublishViewController(QObject* parent)
     : BaseViewController(parent)
 {
 }
 
+XDTextView* BRPublishViewController::textView()
+{
+    if (!m_textView) {
+        m_textView = new XDTextView(QRectF(10, 10, Screen::bounds().width() - 20, 120));
+        m_textView->setObjectName(QStringLiteral("publishText"));
+        m_textView->setBackgroundColor(Qt::white);
+        m_textView->setXD_placehodel(AppLocalizedString(QStringLiteral("请输入您要的文字")));
+        m_textView->setXD_placehodelColor(Qt::lightGray);
+        m_textView->setXD_font(Fonts::systemFont(16));
+        m_textView->setXD_textColor(Qt::darkGray);
+    }
+    return m_textView;
+}
+
 void BRPublishViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    setTitle(AppLocalizedString(QStringLiteral("发布")));
-    navigationItem()->setRightBarButtonItem(new BarButtonItem(
-        AppLocalizedString(QStringLiteral("发布")), BarButtonItem::Style::Plain, [this](BarButtonItem&) { publish(); },
-        this));
+    setTitle(AppLocalizedString(QStringLiteral("发表动态")));
     QWidget* root = view();
     Geometry::setBackgroundColor(root, Qt::white);
-    m_textView = new TextView(root);
-    m_textView->setObjectName(QStringLiteral("publishText"));
-    m_textView->setFont(Fonts::systemFont(16));
-    m_textView->setPlaceholder(AppLocalizedString(QStringLiteral("这一刻的想法...")));
-    Geometry::setFrame(m_textView, QRectF(10, 10, Screen::bounds().width() - 20, 160));
+    m_dataSource.clear();
+
+    m_publishButton = new Button(ButtonType::Custom);
+    m_publishButton->setObjectName(QStringLiteral("publishButton"));
+    m_publishButton->setTitle(AppLocalizedString(QStringLiteral("发布")));
+    m_publishButton->setTitleColor(QColor(0, 175, 240));
+    m_publishButton->titleLabel()->setFont(Fonts::systemFont(15));
+    Geometry::setFrame(m_publishButton, QRectF(0, 0, 35, 35));
+    m_publishButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { sendMsg(static_cast<Button*>(c)); },
+                               this);
+    navigationItem()->setRightBarButtonItem(new BarButtonItem(m_publishButton, this));
+
+    XDTextView* text = textView();
+    text->setParent(root);
+    text->show();
+
+    const double w = Screen::bounds().width();
+    const double gap = (w - 240) / 5;
+    auto* layout = new CollectionViewFlowLayout;
+    layout->setItemSize(QSizeF(60, 60));
+    layout->setSectionInset(QMarginsF(gap, 10, gap, 10));
+    layout->setMinimumLineSpacing(gap);
+    layout->setMinimumInteritemSpacing(gap);
+    m_collectionView = new CollectionView(QRectF(0, 120, w, Screen::bounds().height() - 120), layout, root);
+    m_collectionView->setObjectName(QStringLiteral("publishGrid"));
+    Geometry::setBackgroundColor(m_collectionView, Qt::white);
+    m_collectionView->registerClass<BRPublishCollectionViewCell>(QStringLiteral("cell"));
+    m_collectionView->setDataSource(this);
+    m_collectionView->setDelegate(this);
+    m_collectionView->show();
+    // The text box stays above the grid.
+    text->raise();
+    m_collectionView->reloadData();
 }
 
-void BRPublishViewController::publish()
+bool BRPublishViewController::isEmpty(const QString& text)
 {
-    const QString text = m_textView ? m_textView->text().trimmed() : QString();
-    if (text.isEmpty()) {
-        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入内容")));
+    return text.trimmed().isEmpty();
+}
+
+// --- the grid ----------------------------------------------------------------------------------
+
+int BRPublishViewController::collectionViewNumberOfItemsInSection(CollectionView*, int)
+{
+    const int n = int(m_dataSource.size());
+    return n <= kMaxPhotos - 1 ? n + 1 : kMaxPhotos;
+}
+
+CollectionViewCell* BRPublishViewController::collectionViewCellForItemAtIndexPath(CollectionView* collectionView,
+                                                                                  const IndexPath& indexPath)
+{
+    auto* cell = static_cast<BRPublishCollectionViewCell*>(collectionView->dequeueReusableCell(QStringLiteral("cell"), indexPath));
+    const int i = indexPath.item();
+    cell->setImage(i < m_dataSource.size() ? m_dataSource.at(i) : addPicture());
+    cell->setObjectName(i < m_dataSource.size() ? QStringLiteral("publishItem%1").arg(i) : QStringLiteral("publishAdd"));
+    // One recogniser per cell, reporting the item it shows now.
+    if (!cell->property("br_longPress").toBool()) {
+        cell->setProperty("br_longPress", true);
+        QPointer<BRPublishCollectionViewCell> weakCell(cell);
+        new LongPressGesture(cell, [this, weakCell](GestureRecognizer& g) {
+            // One press removes one photo: only its beginning counts.
+            if (g.state() != GestureRecognizer::State::Began || !weakCell)
+                return;
+            onClick(weakCell->property("br_item").toInt());
+        });
+    }
+    cell->setProperty("br_item", i);
+    return cell;
+}
+
+void BRPublishViewController::collectionViewDidSelectItemAtIndexPath(CollectionView*, const IndexPath& indexPath)
+{
+    const int i = indexPath.item();
+    if (i >= m_dataSource.size()) {
+        addPhotos();
         return;
     }
-    if (m_sending)
+    auto* browser = new ZLPhotoPickerBrowserViewController;
+    browser->setPhotos(photes());
+    browser->setCurrentIndex(i);
+    browser->setHideOCRButton(true);
+    browser->showPickerVc(this);
+}
+
+void BRPublishViewController::reloadGrid()
+{
+    if (m_collectionView)
+        m_collectionView->reloadData();
+}
+
+void BRPublishViewController::onClick(int index)
+{
+    if (index >= 0 && index < m_dataSource.size())
+        m_dataSource.removeAt(index);
+    reloadGrid();
+}
+
+void BRPublishViewController::photoBrowserRemovePhotoAtIndex(int index)
+{
+    if (index < 0 || index >= m_dataSource.size())
         return;
-    m_sending = true;
+    m_dataSource.removeAt(index);
+    reloadGrid();
+}
+
+QList<ZLPhotoPickerBrowserPhoto> BRPublishViewController::photes() const
+{
+    QList<ZLPhotoPickerBrowserPhoto> list;
+    for (const QImage& image : m_dataSource)
+        list.append(ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(image));
+    return list;
+}
+
+// --- picking -----------------------------------------------------------------------------------
+
+void BRPublishViewController::addPhotos()
+{
+    auto* picker = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary);
+    picker->setPickerDelegate(this);
+    m_picker = picker;
+    presentViewController(picker, true);
+}
+
+void BRPublishViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
+{
+    picker->dismissViewController(true);
+    pickerDidSelectPhotos({original});
+}
+
+void BRPublishViewController::imagePickerDidCancel(ImagePickerController* picker)
+{
+    picker->dismissViewController(true);
+}
+
+void BRPublishViewController::pickerDidSelectPhotos(const QList<QImage>& photos)
+{
+    const qsizetype before = m_dataSource.size();
+    for (const QImage& photo : photos)
+        if (!photo.isNull())
+            m_dataSource.append(photo);
+    if (m_dataSource.size() > kMaxPhotos) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("图片不能超过九张")));
+        m_dataSource.resize(before);
+    }
+    reloadGrid();
+}
+
+void BRPublishViewController::pickerCollectionViewSelectCamera(const QImage& image)
+{
+    const QString folder = ImagePickerController::libraryFolder();
+    if (folder.isEmpty() || image.isNull())
+        return;
+    QDir().mkpath(folder);
+    const QString name = QStringLiteral("IMG_%1.jpg").arg(QDateTime::currentMSecsSinceEpoch());
+    (void)image.save(QDir(folder).filePath(name), "JPG");
+}
+
+// --- publishing --------------------------------------------------------------------------------
+
+void BRPublishViewController::sendMsg(Button*)
+{
+    if (m_publishButton && !m_publishButton->isEnabled())
+        return;
+    QString text = m_textView ? m_textView->XD_text() : QString();
+    if (isEmpty(text))
+        text = QString();
+    if (text.size() > kMaxCharacters) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送内容不能超过500字哦")));
+        return;
+    }
+    if (!m_dataSource.isEmpty()) {
+        TOShowLoding::sharedInstance().showLoadingWithTitle(AppLocalizedString(QStringLiteral("发送中...")));
+        if (m_publishButton)
+            m_publishButton->setEnabled(false);
+        QPointer<BRPublishViewController> self(this);
+        const int count = int(m_dataSource.size());
+        TOBusinessManager::upLoadImageWithArray(m_dataSource, [self, text, count](int result, const QVariant& data) {
+            if (!self)
+                return;
+            QStringList urls;
+            for (const QVariant& url : data.toList())
+                urls.append(url.toString());
+            // The post names exactly the photos uploaded, one address per photo, in order.
+            if (result != 1 || urls.size() != count) {
+                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
+                TOShowLoding::sharedInstance().hiddenLoading();
+                if (self->m_publishButton)
+                    self->m_publishButton->setEnabled(true);
+                return;
+            }
+            self->publishWithText(text, urls, true);
+        });
+        return;
+    }
+    if (text.isEmpty()) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送内容不能为空")));
+        return;
+    }
+    if (m_publishButton)
+        m_publishButton->setEnabled(false);
+    publishWithText(text, {}, false);
+}
+
+void BRPublishViewController::publishWithText(const QString& text, const QStringList& images, bool)
+{
     QPointer<BRPublishViewController> self(this);
-    BRFieldManager::sharedManager().publishWithContent(text.left(500), {}, [self](int result, const QVariant& data) {
+    BRFieldManager::sharedManager().publishWithContent(text, images, [self](int result, const QVariant&) {
+        TOShowLoding::sharedInstance().hiddenLoading();
         if (!self)
             return;
-        self->m_sending = false;
         if (result == 1) {
-            NotificationCenter::defaultCenter().post(QStringLiteral("PublishFinishedNotification"));
             self->popViewController();
+            NotificationCenter::defaultCenter().post(QStringLiteral("PublishFinishedNotification"));
             return;
         }
-        TOShowLoding::sharedInstance().showText(result == -1 ? AppLocalizedString(QStringLiteral("发送失败"))
-                                                             : data.toMap().value(QStringLiteral("info")).toString());
+        // A refused or failed post says so; text and photos stay for another try.
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
+        if (self->m_publishButton)
+            self->m_publishButton->setEnabled(true);
     });
 }

@@ -1,25 +1,72 @@
 #pragma once
 
-#include "platform/ui/text/TextView.h"
-#include "app/BaseViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "app/XDTextView.h"
 
+#include "app/BaseViewController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/lists/CollectionViewDataSource.h"
+#include "platform/ui/lists/CollectionViewDelegate.h"
+#include "translation/ZLPhotoPickerBrowserPhoto.h"
+
+#include <QImage>
+#include <QList>
 #include <QPointer>
 
 
-// Publishing a text post: the text and "发布"; on success it posts "PublishFinishedNotification"
-// and goes back. (Photos come with the full publishing screen.)
-class BRPublishViewController : public BaseViewController {
+// Writing a moments post: a text of at most 500 characters and up to nine photos. The photos
+// go up in one request first; the post names only the addresses that upload returned, in
+// photo order. On success the screen goes back and posts "PublishFinishedNotification".
+class BRPublishViewController : public BaseViewController,
+                                public CollectionViewDataSource,
+                                public CollectionViewDelegate,
+                                public ImagePickerControllerDelegate {
     Q_OBJECT
 public:
+    static constexpr int kMaxPhotos = 9;
+    static constexpr int kMaxCharacters = 500;
+
     explicit BRPublishViewController(QObject* parent = nullptr);
 
-    void publish();
-    [[nodiscard]] TextView* textView() const { return m_textView; }
+    [[nodiscard]] XDTextView* textView();
+    [[nodiscard]] CollectionView* collectionView() const { return m_collectionView; }
+    [[nodiscard]] Button* publishButton() const { return m_publishButton; }
+    [[nodiscard]] const QList<QImage>& dataSource() const { return m_dataSource; }
+
+    [[nodiscard]] static bool isEmpty(const QString& text);
+    void sendMsg(Button* sender = nullptr);
+    [[nodiscard]] QList<ZLPhotoPickerBrowserPhoto> photes() const;
+
+    // The picker's answer: the chosen photos in the picker's order; a pick that would make
+    // more than nine is refused whole.
+    void pickerDidSelectPhotos(const QList<QImage>& photos);
+    // A photo taken with the picker's camera: also kept in the phone's pictures.
+    void pickerCollectionViewSelectCamera(const QImage& image);
+    // The browser's deletion of photo index (ignored when out of range).
+    void photoBrowserRemovePhotoAtIndex(int index);
+    // A long press on item index: removes that photo (the add cell only reloads).
+    void onClick(int index);
+    // Opens the picker (the add cell's tap).
+    void addPhotos();
+
+    void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
+    void imagePickerDidCancel(ImagePickerController* picker) override;
 
 protected:
     void viewDidLoad() override;
+    int collectionViewNumberOfItemsInSection(CollectionView* collectionView, int section) override;
+    CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView* collectionView,
+                                                             const IndexPath& indexPath) override;
+    void collectionViewDidSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
 
 private:
-    QPointer<TextView> m_textView;
-    bool m_sending = false;
+    void publishWithText(const QString& text, const QStringList& images, bool withPhotos);
+    void reloadGrid();
+
+    QPointer<XDTextView> m_textView;
+    QPointer<CollectionView> m_collectionView;
+    QPointer<Button> m_publishButton;
+    QPointer<ImagePickerController> m_picker;
+    QList<QImage> m_dataSource;
 };

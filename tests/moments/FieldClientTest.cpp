@@ -4,6 +4,7 @@
 
 #include "app/StringBRDateFormatter.h"
 #include "app/TextMeasure.h"
+#include "moments/BRPhotoDetailViewController.h"
 #include "moments/BRFieldCommentFrame.h"
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFieldManager.h"
@@ -326,9 +327,6 @@ TEST(FieldLayoutTest, PraiseRecordOfNamesAndOfNone)
 
 }  // namespace
 
-// Stands in for the post detail screen, which selects the post-detail form by its class.
-class BRPhotoDetailViewController final : public ViewController {
-};
 
 TEST(FieldLayoutTest, CommentRecordOfThePostDetailForm)
 {

@@ -1,0 +1,127 @@
+#include "moments/BRAlbumViewController.h"
+
+#include "app/StringExtension.h"
+#include "chat/TOSingleChatViewController.h"
+#include "moments/BRAlbumCells.h"
+#include "moments/BRFieldManager.h"
+#include "moments/BRFieldMessageModel.h"
+#include "moments/BRPhotoListViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/TableView.h"
+
+BRAlbumViewController::BRAlbumViewController(QObject* parent)
+    : BaseViewController(parent)
+{
+}
+
+void BRAlbumViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    getUserInfoWithId(m_userId);
+    getThumbAlbumWithId(m_userId);
+    customNavigationBar();
+    m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Plain, view());
+    m_tableView->setObjectName(QStringLiteral("overviewTable"));
+    m_tableView->setTableFooterView(new QWidget);
+    Geometry::setBackgroundColor(m_tableView, QColor(244, 244, 244));
+    m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableView->show();
+}
+
+void BRAlbumViewController::customNavigationBar()
+{
+    setTitle(QStringLiteral("详细资料"));
+}
+
+void BRAlbumViewController::getUserInfoWithId(const QString& userId)
+{
+    QPointer<BRAlbumViewController> self(this);
+    BRFieldManager::sharedManager().getUserInfoWithDestId(userId, [self](int, const QVariant& data) {
+        if (!self)
+            return;
+        self->m_userInfo = data.toMap();
+        if (self->m_tableView)
+            self->m_tableView->reloadData();
+    });
+}
+
+void BRAlbumViewController::getThumbAlbumWithId(const QString& userId)
+{
+    QPointer<BRAlbumViewController> self(this);
+    BRFieldManager::sharedManager().getThumbAlbumWithDestId(userId, [self](int, const QVariant& data) {
+        if (!self)
+            return;
+        const QString album = BRFieldMessageModel::textValue(data.toMap().value(QStringLiteral("album")));
+        // An empty album text names no photo.
+        self->m_thumbAlbum = album.isEmpty() ? QStringList() : album.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (self->m_tableView)
+            self->m_tableView->reloadData();
+    });
+}
+
+int BRAlbumViewController::numberOfSectionsInTableView(TableView*)
+{
+    return 1;
+}
+
+int BRAlbumViewController::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return m_userId == StringExtension::acquireUserId() ? 2 : 3;
+}
+
+double BRAlbumViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    return indexPath.row == 1 ? 160 : 88;
+}
+
+TableViewCell* BRAlbumViewController::tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    auto text = [this](const char* key) { return BRFieldMessageModel::textValue(m_userInfo.value(QLatin1String(key))); };
+    if (indexPath.row == 0) {
+        BRAlbumHeaderCell* cell = BRAlbumHeaderCell::cellWithTableView(tableView);
+        cell->setUserHeadUrl(text("headUrl"));
+        cell->setUserName(text("name"));
+        cell->setUserId(text("id"));
+        return cell;
+    }
+    if (indexPath.row == 1) {
+        BRAlbumPhotoCell* cell = BRAlbumPhotoCell::cellWithTableView(tableView);
+        cell->setImages(m_thumbAlbum);
+        return cell;
+    }
+    BRAlbumOtherCell* cell = BRAlbumOtherCell::cellWithTableView(tableView);
+    if (!cell->property("br_wired").toBool()) {
+        cell->setProperty("br_wired", true);
+        cell->sendButton()->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { sendMessage(); }, this);
+    }
+    return cell;
+}
+
+void BRAlbumViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row != 1)
+        return;
+    auto* album = new BRPhotoListViewController;
+    album->setTitle(BRFieldMessageModel::textValue(m_userInfo.value(QStringLiteral("userName"))));
+    album->setFriendId(m_userId);
+    pushViewController(album);
+}
+
+void BRAlbumViewController::sendMessage()
+{
+    bool ok = false;
+    const qint64 destId = m_userId.toLongLong(&ok);
+    if (!ok || destId <= 0 || !navigationController())
+        return;
+    auto* chat = new TOSingleChatViewController;
+    chat->setFromType(1);
+    chat->setDestId(destId);
+    chat->setName(BRFieldMessageModel::textValue(m_userInfo.value(QStringLiteral("name"))));
+    chat->setHeadImage(BRFieldMessageModel::textValue(m_userInfo.value(QStringLiteral("headUrl"))));
+    chat->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(chat, true);
+}

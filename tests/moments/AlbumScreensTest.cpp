@@ -1,0 +1,443 @@
+// The album, the photo viewer, the post detail screen, publishing and the notices list against
+// the local server, driven through the screens; A (10001) and her friend B (10002) take turns.
+#include "ServerSuite.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
+#include "app/XDTextView.h"
+#include "moments/BRFieldCell.h"
+#include "moments/BRFieldFrameModal.h"
+#include "moments/BRFieldImages.h"
+#include "moments/BRFieldManager.h"
+#include "moments/BRMessagesViewController.h"
+#include "moments/BRPhotoDetailViewController.h"
+#include "moments/BRPhotoListViewController.h"
+#include "moments/BRPhotoViewController.h"
+#include "moments/BRPublishViewController.h"
+#include "moments/FriendFieldDetailPraiseIconCell.h"
+#include "moments/XHInputView.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextView.h"
+#include "storage/FriendFieldData.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class AlbumScreens : public ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        ASSERT_NO_FATAL_FAILURE(become("13800000001"));
+    }
+
+    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
+
+    static void become(const char* mobile)
+    {
+        resetScreen();
+        TOSocketManager::sharedInstance().disconnect();
+        const auto outcome = signIn(QString::fromLatin1(mobile));
+        ASSERT_TRUE(outcome && outcome->result == 1);
+    }
+
+    struct Reply {
+        int result = 0;
+        QVariant data;
+    };
+
+    static Reply call(const std::function<void(BRFieldManager::Completed)>& operation)
+    {
+        std::optional<Reply> reply;
+        operation([&](int result, const QVariant& data) { reply = Reply{result, data}; });
+        waitUntil([&] { return reply.has_value(); }, 10000);
+        return reply.value_or(Reply{-2, {}});
+    }
+
+    static QImage picture(const QColor& color)
+    {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(color);
+        QPainter p(&image);
+        p.fillRect(QRect(75, 50, 150, 100), color.darker(160));
+        return image;
+    }
+
+    template <class Screen>
+    static Screen* open(Screen* screen)
+    {
+        showInWindow(new RCDNavigationViewController(screen));
+        settle();
+        return screen;
+    }
+
+    static void push(ViewController* on, ViewController* screen)
+    {
+        on->navigationController()->pushViewController(screen, false);
+        settle();
+    }
+
+    static ViewController* top(ViewController* any) { return any->navigationController()->topViewController(); }
+
+    static bool toastShows(const QString& text)
+    {
+        return waitUntil([&] { return findByText(text) != nullptr; }, 5000);
+    }
+
+    static void waitForToasts() { waitUntil([] { return TOShowLoding::hudViews().isEmpty(); }, 4000); }
+
+    // A's post with three photos (red, green, blue) published through the screen.
+    static QString publishThroughTheScreen(const QString& text)
+    {
+        auto* root = open(new ViewController);
+        auto* publish = new BRPublishViewController;
+        push(root, publish);
+        publish->pickerDidSelectPhotos({picture(Qt::red), picture(Qt::yellow), picture(Qt::green), picture(Qt::blue)});
+        // A long press removes exactly the photo pressed (yellow).
+        settle();
+        QWidget* yellow = nullptr;
+        for (QWidget* cell : publish->collectionView()->findChildren<QWidget*>())
+            if (cell->property("br_item").isValid() && cell->property("br_item").toInt() == 1 && cell->isVisible())
+                yellow = cell;
+        EXPECT_NE(yellow, nullptr);
+        if (yellow)
+            longPress(yellow, 900);
+        settle();
+        EXPECT_EQ(publish->dataSource().size(), 3);
+        publish->textView()->setXD_text(text);
+        settle();
+        screenshot(QStringLiteral("moments_publish_three_photos"));
+        publish->sendMsg();
+        EXPECT_TRUE(waitUntil([&] { return top(root) == root; }, 15000));
+        const Reply page = call([](auto c) { BRFieldManager::sharedManager().getPersonFieldListWithPage(0, "10001", c); });
+        const QVariantList list = page.data.toMap().value("list").toList();
+        return list.isEmpty() ? QString() : list.first().toMap().value("feedId").toString();
+    }
+};
+
+TEST_F(AlbumScreens, PublishingLimitsAndTheGrid)
+{
+    auto* root = open(new ViewController);
+    auto* publish = new BRPublishViewController;
+    push(root, publish);
+    EXPECT_EQ(publish->title(), QStringLiteral("发表动态"));
+    EXPECT_EQ(publish->collectionView()->numberOfItemsInSection(0), 1);  // the add cell
+    screenshot(QStringLiteral("moments_publish_empty"));
+
+    struct Pick {
+        int count;
+        int after;
+        bool refused;
+        int items;
+    };
+    for (const Pick& p : {Pick{5, 5, false, 6}, Pick{5, 5, true, 6}, Pick{3, 8, false, 9}, Pick{1, 9, false, 9},
+                          Pick{1, 9, true, 9}}) {
+        SCOPED_TRACE(p.count);
+        waitForToasts();
+        QList<QImage> photos;
+        for (int i = 0; i < p.count; ++i)
+            photos << picture(QColor::fromHsv((i * 40) % 360, 200, 220));
+        publish->pickerDidSelectPhotos(photos);
+        settle();
+        EXPECT_EQ(publish->dataSource().size(), p.after);
+        EXPECT_EQ(publish->collectionView()->numberOfItemsInSection(0), p.items);
+        EXPECT_EQ(findByText(QStringLiteral("图片不能超过九张")) != nullptr, p.refused);
+    }
+    screenshot(QStringLiteral("moments_publish_nine_photos"));
+
+    // The browser's deletion removes exactly that photo; an index beyond the photos is ignored.
+    const QImage third = publish->dataSource().at(3);
+    publish->photoBrowserRemovePhotoAtIndex(2);
+    publish->photoBrowserRemovePhotoAtIndex(40);
+    EXPECT_EQ(publish->dataSource().size(), 8);
+    EXPECT_EQ(publish->dataSource().at(2), third);
+
+    // Text limits: 501 characters refused (even with photos), blank with no photos refused.
+    struct Send {
+        QString text;
+        bool photos;
+        QString toast;
+    };
+    for (const Send& s : {Send{QString(501, 'a'), true, "发送内容不能超过500字哦"}, Send{QString(501, 'a'), false, "发送内容不能超过500字哦"},
+                          Send{QStringLiteral("  \n \n"), false, "发送内容不能为空"}, Send{QString(), false, "发送内容不能为空"}}) {
+        SCOPED_TRACE(s.toast.toStdString());
+        waitForToasts();
+        if (!s.photos)
+            while (!publish->dataSource().isEmpty())
+                publish->onClick(0);
+        publish->textView()->setXD_text(s.text);
+        publish->sendMsg();
+        EXPECT_TRUE(toastShows(s.toast));
+        EXPECT_EQ(top(root), publish);
+        EXPECT_TRUE(publish->publishButton()->isEnabled());
+    }
+
+    // 500 characters are accepted; a refused post keeps text and button for another try.
+    waitForToasts();
+    s_server->control("POST", "failNext", {{"path", "/feed/addFeed"}, {"status", 500}, {"body", "down"}});
+    publish->textView()->setXD_text(QString(500, QChar(0x6625)));
+    publish->sendMsg();
+    EXPECT_TRUE(toastShows(QStringLiteral("发送失败")));
+    EXPECT_TRUE(waitUntil([&] { return publish->publishButton()->isEnabled(); }, 5000));
+    EXPECT_EQ(publish->textView()->XD_text().size(), 500);
+    waitForToasts();
+    publish->sendMsg();
+    EXPECT_TRUE(waitUntil([&] { return top(root) == root; }, 10000));
+    const Reply page = call([](auto c) { BRFieldManager::sharedManager().getPersonFieldListWithPage(0, "10001", c); });
+    const QVariantMap first = page.data.toMap().value("list").toList().value(0).toMap();
+    EXPECT_EQ(first.value("feedText").toString().size(), 500);
+    EXPECT_TRUE(first.value("feedImgs").toString().isEmpty());
+}
+
+TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
+{
+    const QString feedId = publishThroughTheScreen(QStringLiteral("春天来了，去公园拍了几张照片"));
+    ASSERT_FALSE(feedId.isEmpty());
+    // The photos went up in picking order: the first address is the red one.
+    const Reply one = call([&](auto c) { BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, c); });
+    const QStringList urls = one.data.toMap().value("feedImgs").toString().split(',');
+    ASSERT_EQ(urls.size(), 3);
+    std::optional<QImage> firstPhoto;
+    BRFieldImages::fetch(urls.first(), nullptr, [&](const QImage& image) { firstPhoto = image; });
+    ASSERT_TRUE(waitUntil([&] { return firstPhoto.has_value(); }, 5000));
+    EXPECT_EQ(QColor(firstPhoto->pixel(5, 5)).red() > 200 && QColor(firstPhoto->pixel(5, 5)).green() < 60, true);
+
+    // B praises and comments.
+    ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    EXPECT_EQ(call([&](auto c) { BRFieldManager::sharedManager().takePraiseWithFeedId(feedId, c); }).result, 1);
+    EXPECT_EQ(call([&](auto c) { BRFieldManager::sharedManager().takeCommentWithFeedId(feedId, "", "真好看", c); }).result, 1);
+
+    // A's album: the post under today's date with its thumbnail and count, the badge reads 2.
+    ASSERT_NO_FATAL_FAILURE(become("13800000001"));
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(waitUntil([] { return UserDefaults::standard().arrayForKey("about_me_messages").size() == 2; }, 15000));
+    auto* album = new BRPhotoListViewController;
+    album->setFriendId("10001");
+    open(album);
+    ASSERT_TRUE(waitUntil([&] { return !album->list().isEmpty(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return album->title() == QStringLiteral("我的相册"); }, 5000));
+    EXPECT_EQ(album->noticeL()->text(), "2");
+    EXPECT_TRUE(isShown(album->noticeL()));
+    auto* row = dynamic_cast<BRPhotoListCell*>(album->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->countLabel()->text(), QStringLiteral("3张"));
+    EXPECT_EQ(row->field()->feedId, feedId);
+    waitUntil([&] { return !row->thumbImageButton()->image().isNull(); }, 5000);
+    screenshot(QStringLiteral("moments_album"));
+
+    // The thumbnail opens the viewer: 1/3 to 3/3, the bars toggle, the counts open the detail.
+    tap(row->thumbImageButton());
+    settle();
+    auto* viewer = dynamic_cast<BRPhotoViewController*>(top(album));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return viewer->countLabel() && viewer->rPraiseButton() && viewer->rPraiseButton()->title() == "1"; }, 10000));
+    EXPECT_EQ(viewer->countLabel()->text(), "1/3");
+    EXPECT_EQ(viewer->rCommentButton()->title(), "1");
+    EXPECT_EQ(viewer->praiseButton()->title(), QStringLiteral("赞"));
+    EXPECT_TRUE(isShown(viewer->footBar()));
+    settle();
+    screenshot(QStringLiteral("moments_viewer_first"));
+    const double w = Geometry::bounds(viewer->view()).width();
+    for (int page : {1, 2}) {
+        viewer->pager()->setContentOffset(QPointF(w * page, 0));
+        viewer->scrollViewDidEndDecelerating(viewer->pager());
+        EXPECT_EQ(viewer->countLabel()->text(), QStringLiteral("%1/3").arg(page + 1));
+    }
+    viewer->hideBar();
+    EXPECT_TRUE(viewer->barHidden());
+    settle(1500);
+    EXPECT_LT(Geometry::frame(viewer->headBar()).bottom(), 1);
+    screenshot(QStringLiteral("moments_viewer_bars_hidden"));
+    viewer->hideBar();
+    settle(1500);
+    EXPECT_FALSE(viewer->barHidden());
+    EXPECT_DOUBLE_EQ(Geometry::frame(viewer->headBar()).y(), 0);
+    tap(viewer->rPraiseButton());
+    settle();
+    auto* fromViewer = dynamic_cast<BRPhotoDetailViewController*>(top(album));
+    ASSERT_NE(fromViewer, nullptr);
+    EXPECT_TRUE(fromViewer->from().isEmpty());
+    fromViewer->backAction();
+    settle();
+    EXPECT_EQ(top(album), viewer);
+    viewer->backAction();
+    settle();
+    EXPECT_EQ(top(album), album);
+
+    // The bell opens the notices, oldest first: B's praise, then B's comment.
+    tap(album->bellButton());
+    settle();
+    auto* notices = dynamic_cast<BRMessagesViewController*>(top(album));
+    ASSERT_NE(notices, nullptr);
+    EXPECT_FALSE(notices->cleanMessages());
+    ASSERT_EQ(notices->messages().size(), 2);
+    EXPECT_NE(notices->messages().at(0).message().reply, QStringLiteral("真好看"));
+    EXPECT_EQ(notices->messages().at(1).message().reply, QStringLiteral("真好看"));
+    EXPECT_GT(notices->messages().at(1).cellHeight, 0);
+    screenshot(QStringLiteral("moments_notices_list"));
+
+    // The comment's notice opens the detail once the server confirms the post.
+    notices->getOneFieldWithFeedId(notices->messages().at(1).message().feedId);
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<BRPhotoDetailViewController*>(top(album)) != nullptr; }, 10000));
+    auto* detail = static_cast<BRPhotoDetailViewController*>(top(album));
+    EXPECT_EQ(detail->from(), "list");
+    ASSERT_TRUE(waitUntil([&] { return detail->tableView() && detail->feedFrame() && detail->feedFrame()->field(); }, 10000));
+    // With a praise: post, praise names, avatars, then the comment at row 3.
+    EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(detail->firstCommentRow(), 3);
+    settle();
+    screenshot(QStringLiteral("moments_detail"));
+
+    // A praises there; the counts follow.
+    auto* post = dynamic_cast<BRFieldCell*>(detail->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(post, nullptr);
+    tap(post->praiseBtn());
+    ASSERT_TRUE(waitUntil([&] { return detail->feedFrame()->field()->imFeedPraises.size() == 2; }, 10000));
+    waitForToasts();
+
+    // Rows before the comments do nothing; the comment row answers B.
+    for (int r : {0, 1, 2})
+        detail->tableViewDidSelectRowAtIndexPath(detail->tableView(), IndexPath::forRow(r, 0));
+    EXPECT_EQ(findByType<XHInputView>(), nullptr);
+    detail->tableViewDidSelectRowAtIndexPath(detail->tableView(), IndexPath::forRow(3, 0));
+    settle();
+    auto* box = findByType<XHInputView>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->placeholderLab()->text().startsWith(QStringLiteral("回复")));
+    EXPECT_EQ(detail->replyUserId(), "10002");
+    box->textView()->insertText(QStringLiteral("谢谢"));
+    settle();
+    screenshot(QStringLiteral("moments_detail_reply_box"));
+    tap(box->sendButton());
+    ASSERT_TRUE(waitUntil([&] { return detail->feedFrame()->field()->imFeedComments.size() == 2; }, 10000));
+    EXPECT_TRUE(detail->replyUserId().isEmpty());
+    EXPECT_EQ(detail->feedFrame()->field()->imFeedComments.last().replyUserId, "10002");
+    // Her own comment is never answered, from the row either.
+    waitForToasts();
+    detail->tableViewDidSelectRowAtIndexPath(detail->tableView(), IndexPath::forRow(4, 0));
+    EXPECT_TRUE(toastShows(QStringLiteral("不能回复自己的评论哦～")));
+    waitForToasts();
+    settle();
+    screenshot(QStringLiteral("moments_detail_after_reply"));
+    detail->backAction();
+    settle();
+
+    // Going back empties the new notices; the history keeps them.
+    ASSERT_EQ(top(album), notices);
+    notices->back();
+    settle();
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("about_me_messages").isValid());
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("history_messages").size(), 2);
+    EXPECT_TRUE(album->noticeL()->text().isEmpty());
+    tap(album->bellButton());
+    settle();
+    auto* empty = dynamic_cast<BRMessagesViewController*>(top(album));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->cleanMessages());
+    EXPECT_TRUE(empty->messages().isEmpty());
+    empty->history();
+    settle();
+    auto* history = dynamic_cast<BRMessagesViewController*>(top(album));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->title(), QStringLiteral("历史消息"));
+    EXPECT_EQ(history->messages().size(), 2);
+    screenshot(QStringLiteral("moments_notices_history"));
+    history->back();
+    settle();
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("history_messages").size(), 2);
+    empty->back();
+    settle();
+
+    // Offline, the album and the detail screen show the cached copies.
+    const QVariantMap cached = call([&](auto c) { BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, c); }).data.toMap();
+    FriendFieldData::sharedInstance().addFriendFieldDataWithlist({cached});
+    s_server->control("POST", "failNext", {{"path", "/feed/getMyFeed"}, {"status", 500}, {"body", "down"}});
+    auto* offline = new BRPhotoListViewController;
+    offline->setFriendId("10001");
+    push(album, offline);
+    ASSERT_TRUE(waitUntil([&] { return offline->list().size() == 1; }, 10000));
+    EXPECT_EQ(offline->list().first()->feedId, feedId);
+    s_server->control("POST", "failNext", {{"path", "/feed/getOneFeed"}, {"status", 500}, {"body", "down"}});
+    auto* offlineDetail = new BRPhotoDetailViewController;
+    offlineDetail->setFeedId(feedId);
+    offlineDetail->setFrom("list");
+    push(offline, offlineDetail);
+    ASSERT_TRUE(waitUntil([&] { return offlineDetail->feedFrame() && offlineDetail->feedFrame()->field(); }, 10000));
+    EXPECT_EQ(offlineDetail->feedFrame()->field()->feedId, feedId);
+    EXPECT_EQ(offlineDetail->feedFrame()->field()->imFeedComments.size(), 2);
+    settle();
+    screenshot(QStringLiteral("moments_detail_offline"));
+
+    // A refused deletion stays; a deletion the server made leaves for the album, which drops it.
+    s_server->control("POST", "failNext", {{"path", "/feed/deleteFeed"}, {"status", 500}, {"body", "down"}});
+    offlineDetail->fieldDidDeleteWithFeedId(feedId, IndexPath::forRow(0, 0));
+    waitForToasts();
+    EXPECT_EQ(top(album), offlineDetail);
+    offlineDetail->fieldDidDeleteWithFeedId(feedId, IndexPath::forRow(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return top(album) == offline; }, 10000));
+    auto lacksPost = [&](BRPhotoListViewController* screen) {
+        for (const auto& p : screen->list())
+            if (p->feedId == feedId)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitUntil([&] { return lacksPost(offline) && lacksPost(album); }, 10000));
+    EXPECT_TRUE(FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId).isEmpty());
+    settle();
+    screenshot(QStringLiteral("moments_album_after_delete"));
+
+    // B's tap on the old notice: the server says the post is gone.
+    ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    UserDefaults::standard().setObject(QVariantList{QVariantMap{{"headImage", ""}, {"name", "陈安娜"}, {"reply", "谢谢"},
+                                                                {"buildTime", ""}, {"feedText", "春天"}, {"feedId", feedId}}},
+                                       "about_me_messages");
+    auto* bNotices = open(new BRMessagesViewController);
+    ASSERT_EQ(bNotices->messages().size(), 1);
+    bNotices->tableViewDidSelectRowAtIndexPath(bNotices->tableView(), IndexPath::forRow(0, 0));
+    EXPECT_TRUE(toastShows(QStringLiteral("此贴已经被删除")));
+    EXPECT_EQ(top(bNotices), bNotices);
+    screenshot(QStringLiteral("moments_notice_deleted_post"));
+    waitForToasts();
+    // A failed request says so instead.
+    s_server->control("POST", "failNext", {{"path", "/feed/getOneFeed"}, {"status", 500}, {"body", "down"}});
+    bNotices->tableViewDidSelectRowAtIndexPath(bNotices->tableView(), IndexPath::forRow(0, 0));
+    EXPECT_TRUE(toastShows(QStringLiteral("网络异常")));
+}
+
+TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndOffersNoBackgroundChange)
+{
+    ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    auto* album = new BRPhotoListViewController;
+    album->setTitle(QStringLiteral("陈安娜"));
+    album->setFriendId("10001");
+    open(album);
+    ASSERT_TRUE(waitUntil([&] { return !album->photoListL()->text().isEmpty(); }, 10000));
+    EXPECT_EQ(album->title(), QStringLiteral("陈安娜"));
+    EXPECT_FALSE(album->isOwnAlbum());
+    album->tapImage();
+    settle();
+    EXPECT_EQ(findByText(QStringLiteral("请选择图片来源")), nullptr);
+    screenshot(QStringLiteral("moments_album_of_friend"));
+}
+
+}  // namespace
