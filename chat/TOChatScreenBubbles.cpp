@@ -28,6 +28,8 @@
 #include "translation/ZLPhotoPickerBrowserViewController.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 namespace {
@@ -131,8 +133,8 @@ void TOChatScreen::tapDetleTobackSingleChatViewController(int row)
 QString TOChatScreen::recallContentFor(const QString& msgId, const QString& name)
 {
     // Written by hand so the keys keep their order; every value goes through the JSON writer.
-    const QString id = JSON::stringWithObject(QVariantList{msgId});
-    const QString who = JSON::stringWithObject(QVariantList{name});
+    const QString id = QString::fromUtf8(QJsonDocument(QJsonArray{msgId}).toJson(QJsonDocument::Compact));
+    const QString who = QString::fromUtf8(QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact));
     return QStringLiteral("{\"id\":") + id.mid(1, id.size() - 2) + QStringLiteral(",\"name\":") + who.mid(1, who.size() - 2)
            + QLatin1Char('}');
 }

@@ -275,6 +275,7 @@ void TOSingleChatCell::prepareForReuse()
     for (QWidget* child : children)
         delete child;
     m_messageFrame.reset();
+    m_tapClock.invalidate();
     nowMessge.reset();
     burnMessge.reset();
     voiceData.clear();
@@ -344,6 +345,10 @@ void endEditingInDelegate(TOSingleChatCellDelegate* d)
 
 void TOSingleChatCell::contentButtonOnClick(Control* sender)
 {
+    // A second tap inside a second is not delivered.
+    if (m_tapClock.isValid() && m_tapClock.elapsed() < 1000)
+        return;
+    m_tapClock.start();
     Q_EMIT contentTapped(this);
     const auto message = currentMessage();
     QWidget* tapped = sender ? static_cast<QWidget*>(sender) : static_cast<QWidget*>(contentButton);
@@ -628,8 +633,17 @@ bool TOSingleChatCell::canPerformAction(const QString& action)
 
 void TOSingleChatCell::longPressGestureRecognizer(GestureRecognizer& recognizer)
 {
+    // The lifting finger counts as a touch outside the menu; the menu stays up after it.
+    if (recognizer.state() == GestureRecognizer::State::Ended && m_menuFromPress) {
+        m_menuFromPress = false;
+        if (!m_lastMenuTitles.isEmpty() && !EditMenu::shared().isMenuVisible())
+            showMenuWithTitles(m_lastMenuTitles);
+        return;
+    }
     if (recognizer.state() != GestureRecognizer::State::Began)
         return;
+    m_menuFromPress = true;
+    m_lastMenuTitles.clear();
     const auto message = currentMessage();
     if (!message)
         return;
@@ -668,6 +682,7 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
 {
     if (titles.isEmpty() || !contentButton)
         return;
+    m_lastMenuTitles = titles;
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {
         return [self, action] {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -184,4 +185,8 @@ private:
     TOSingleChatCellDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateIsObject = false;
+    // The last delivered bubble tap (a card's cover and the bubble under it report one tap).
+    QElapsedTimer m_tapClock;
+    bool m_menuFromPress = false;
+    QStringList m_lastMenuTitles;
 };

@@ -225,8 +225,10 @@ TEST_F(BubbleActions, TapsReachTheRightAnswerAndASecondTapWaitsOneSecond)
                  {"29", "{\"addr\":\"a\",\"lat\":\"1\",\"lut\":\"2\"}", "position"},
                  {"30", "{\"vedioUrl\":\"http://127.0.0.1/v.mp4\"}", "video"}};
     for (const auto& c : cases) {
-        TOSingleChatCell cell;
-        cell.resize(375, 200);
+        auto* placed = new TOSingleChatCell;
+        placed->setParent(root->view());
+        placed->setGeometry(0, 80, 375, 200);
+        TOSingleChatCell& cell = *placed;
         auto frame = std::make_shared<TOMessageFrameModel>();
         auto message = std::make_shared<TOMessageModel>();
         message->msgId = QStringLiteral("T") + QString::fromLatin1(c.type);
@@ -256,6 +258,7 @@ TEST_F(BubbleActions, TapsReachTheRightAnswerAndASecondTapWaitsOneSecond)
         // A long press on these kinds shows no menu.
         longPress(target);
         EXPECT_FALSE(EditMenu::shared().isMenuVisible()) << c.type;
+        delete placed;
     }
 }
 
