@@ -683,6 +683,7 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
     if (titles.isEmpty() || !contentButton)
         return;
     m_lastMenuTitles = titles;
+    m_menuShownClock.start();
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {
         return [self, action] {
@@ -692,13 +693,13 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
     };
     QList<EditMenu::Item> items;
     for (const QString& title : titles) {
-        if (title == QLatin1String("复制"))
+        if (title == QStringLiteral("复制"))
             items.append({title, run(&TOSingleChatCell::copyMenuItem)});
-        else if (title == QLatin1String("撤回"))
+        else if (title == QStringLiteral("撤回"))
             items.append({title, run(&TOSingleChatCell::forwardingMenuItem)});
-        else if (title == QLatin1String("删除"))
+        else if (title == QStringLiteral("删除"))
             items.append({title, run(&TOSingleChatCell::deleteMenuItem)});
-        else if (title == QLatin1String("转发给朋友"))
+        else if (title == QStringLiteral("转发给朋友"))
             items.append({title, run(&TOSingleChatCell::revertToFriendMenuItem)});
     }
     EditMenu& menu = EditMenu::shared();
@@ -710,6 +711,9 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
 
 void TOSingleChatCell::hiddenUIMenuControllerNotification()
 {
+    // The row selection that the same lifting finger makes does not close a menu just shown.
+    if (m_menuShownClock.isValid() && m_menuShownClock.elapsed() < 400)
+        return;
     EditMenu& menu = EditMenu::shared();
     if (menu.isMenuVisible())
         menu.setMenuVisible(false, true);

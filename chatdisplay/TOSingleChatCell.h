@@ -188,5 +188,6 @@ private:
     // The last delivered bubble tap (a card's cover and the bubble under it report one tap).
     QElapsedTimer m_tapClock;
     bool m_menuFromPress = false;
+    QElapsedTimer m_menuShownClock;
     QStringList m_lastMenuTitles;
 };

@@ -285,6 +285,7 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     tap(peer->contentButton);
     EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("删除")}));
     screenshot(QStringLiteral("bubbles-peer-text-menu"));
+    pump(500);
     NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
     settle();
     EXPECT_FALSE(EditMenu::shared().isMenuVisible());
