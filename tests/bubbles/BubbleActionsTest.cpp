@@ -521,10 +521,11 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
     settle();
     screenshot(QStringLiteral("bubbles-red-packet-result"));
     EXPECT_TRUE(waitUntil([&] { return chat->showRedPacketView() == nullptr; }, 3000));
-    // The sender hears of it as a type-19 notice from the server.
+    // The sender, offline, has the type-19 notice waiting on the server.
     ASSERT_TRUE(waitUntil([&] {
-        for (const QJsonValue& e : server().sentEvents(10002))
-            if (e.toObject().value("data").toObject().value("messageType").toString() == QStringLiteral("19"))
+        const QJsonArray waiting = server().control("GET", "pending", QJsonObject{{"userId", 10002}}).toObject().value("messages").toArray();
+        for (const QJsonValue& m : waiting)
+            if (m.toObject().value("messageType").toString() == QStringLiteral("19"))
                 return true;
         return false;
     }, 5000));
