@@ -58,17 +58,17 @@ void GetRedPacketSucVC::viewDidLoad()
     header->setFont(Fonts::systemFont(17));
     header->setTextAlignment(TextAlignment::Center);
     header->setText(Values::string(m_repacketDic.value(QStringLiteral("msg"))));
-    Geometry::setFrame(header, QRectF(0, 64, width, 90));
+    Geometry::setFrame(header, QRectF(0, 0, width, 90));
 
     auto* amount = new Label(root);
     amount->setObjectName(QStringLiteral("packetAmount"));
     amount->setFont(Fonts::boldSystemFont(30));
     amount->setTextAlignment(TextAlignment::Center);
     amount->setText(m_getMoneyNum.isEmpty() ? QString() : m_getMoneyNum + QLatin1Char(' ') + coinName());
-    Geometry::setFrame(amount, QRectF(0, 164, width, 50));
+    Geometry::setFrame(amount, QRectF(0, 100, width, 50));
 
     const QString groupId = m_message ? m_message->destId : QString();
-    double y = 230;
+    double y = 166;
     for (const QVariant& entry : m_packetInfo) {
         if (!Values::isMap(entry))
             continue;
