@@ -69,6 +69,7 @@ void TOChatScreen::viewDidLoad()
         center.addObserver(this, key, [this, key](const Notification& n) { keyboardWillChangeFrameNotification(key, n.userInfo); });
     }
     customBackButton();
+    getBiMoneyData();
 }
 
 void TOChatScreen::customBackButton()
@@ -107,6 +108,11 @@ void TOChatScreen::createSubViews()
 
     m_inputFunctionView = new TOInputFunctionView(QRectF(0, Geometry::frame(m_tableView).bottom(), W, kInputBarHeight), root);
     m_inputFunctionView->setDelegate(this);
+    // The bar's recording overlay, 150 × 150, centred on the screen.
+    m_recordView = new TORecordView(QRectF((W - 150) / 2, (Screen::kHeight - 150) / 2, 150, 150), root);
+    m_recordView->setDelegate(this);
+    m_recordView->hide();
+    m_inputFunctionView->setRecordView(m_recordView);
 
     m_emojiFaceView = new TOEmojiFaceView(QRectF(0, Geometry::frame(m_inputFunctionView).bottom(), W, kPanelHeight), root);
     m_emojiFaceView->setDelegate(this);
@@ -117,6 +123,8 @@ void TOChatScreen::createSubViews()
     m_chatToolView->setDelegate(this);
     m_inputFunctionView->raise();
     scrollToBottomWithAnimated(true);
+    StickerCenter::sharedCenter().setDelegate(this);
+    StickerCenter::sharedCenter().showShortcutPopover(m_inputFunctionView->emojiButton(), m_inputFunctionView->textView());
 }
 
 bool TOChatScreen::hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous)
@@ -387,16 +395,13 @@ void TOChatScreen::didClickOnVoiceButtonWithSelected(bool selected)
 
 void TOChatScreen::didClickOnEmojiButtonWithSelected(bool selected)
 {
-    // The sticker keyboard behind this button comes with the sticker road; until then the
-    // button raises the app's own emoji panel.
     m_isClick = selected;
     TOTextView* text = m_inputFunctionView->textView();
-    if (selected) {
-        text->resignFirstResponder();
-        inputFunctionViewAutoChangeWithRect(Geometry::frame(m_emojiFaceView), m_inputFunctionView->frame(), m_duration, 2);
-    } else {
-        text->becomeFirstResponder();
-    }
+    if (selected)
+        StickerCenter::sharedCenter().attachStickerKeyboard(text);
+    else
+        StickerCenter::sharedCenter().switchToSystemKeyboard();
+    text->becomeFirstResponder();
 }
 
 void TOChatScreen::didClickOnAddButtonWithSelected(bool selected)
@@ -470,17 +475,7 @@ TableViewCell* TOChatScreen::tableViewCellForRowAtIndexPath(TableView* tableView
     cell->isShowName = showName;
     cell->indexrow = indexPath.row;
     cell->setMessageFrame(frame);
-    // The failed mark sends the message again.
-    if (cell->statusImageView && !cell->statusImageView->property("resendWired").toBool()) {
-        cell->statusImageView->setProperty("resendWired", true);
-        QPointer<TOSingleChatCell> weakCell(cell);
-        QPointer<TOChatScreen> self(this);
-        new TapGesture(cell->statusImageView, [self, weakCell](GestureRecognizer&) {
-            if (self && weakCell && weakCell->messageFrame())
-                self->singleChatCellDidClickResend(weakCell, weakCell->messageFrame()->message());
-        });
-    }
-    wireRowGestures(cell);
+    cell->setDelegate(this);
     return cell;
 }
 

@@ -3,6 +3,10 @@
 #include "chat/TOChatToolView.h"
 #include "chat/TOEmojiFaceView.h"
 #include "chat/TOInputFunctionView.h"
+#include "chat/TORecordView.h"
+#include "chatdisplay/TOSingleChatCell.h"
+#include "redpackets/TOShowRedPacketView.h"
+#include "platform/sdk/StickerCenter.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/lists/TableViewDelegate.h"
 
@@ -14,12 +18,14 @@
 
 #include <memory>
 
+#include "platform/media/AudioRecorder.h"
 class TableView;
 class TOChatMessageManager;
 class TOMessageFrameModel;
 class TOMessageListModel;
 class TOMessageModel;
 class TOSingleChatCell;
+class ZLPhotoPickerBrowserPhoto;
 
 // What the one-to-one and the group chat screens share: the message table, the input bar
 // and its panels placed against the keyboard, scrolling, the road of a message through the
@@ -30,7 +36,11 @@ class TOChatScreen : public ViewController,
                      public TableViewDelegate,
                      public TOInputFunctionViewDelegate,
                      public TOEmojiFaceViewDelegate,
-                     public TOChatToolViewDelegate {
+                     public TOChatToolViewDelegate,
+                     public TOSingleChatCellDelegate,
+                     public TOShowRedPacketViewDelegate,
+                     public TORecordViewDelegate,
+                     public StickerCenterDelegate {
     Q_OBJECT
 public:
     explicit TOChatScreen(QObject* parent = nullptr);
@@ -80,7 +90,63 @@ public:
     void sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
 
     // The bubble's resend mark.
-    void singleChatCellDidClickResend(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message);
+    void singleChatCellDidClickResend(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
+
+    // The bubble's answers.
+    void singleChatCellDidTapIconImageViewWithUserId(TOSingleChatCell* cell, qint64 userId) override;
+    void singleChatCellDidLongPrassTapIconImageViewWithUserId(TOSingleChatCell* cell, qint64 userId) override;
+    void backSingleChatViewImageViewController(int row) override;
+    void backSingleChatViewControllerAndburnModel(int row, const std::shared_ptr<TOMessageModel>& message) override;
+    void backSingleChatViewControllerToChangeStatusAndModel(int row, const std::shared_ptr<TOMessageModel>& message) override;
+    void tapDetleTobackSingleChatViewController(int row) override;
+    // Recall: refused more than 120000 ms after sending.
+    void backSingleChatViewControllerAndModel(int row, const std::shared_ptr<TOMessageModel>& message) override;
+    void singleChatCellDidClickOnNameCard(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
+    void singleChatCellDidClickOnRedPacket(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
+    void didClickOnTranslatesingleChatCell(TOSingleChatCell* cell) override;
+    // The pictures of the conversation for the browser; sets photeIndex.
+    [[nodiscard]] QList<ZLPhotoPickerBrowserPhoto> photes();
+    // Sends like the other kinds but puts the new row in place of the given one.
+    std::shared_ptr<TOMessageModel> creatMessageFrameModelWithContentIndexRow(const QVariant& content, qint64 message,
+                                                                              qint64 messageType, int indexRow);
+    // The recall content: {"id":msgId,"name":user's name}, compact, through the JSON writer.
+    [[nodiscard]] static QString recallContentFor(const QString& msgId, const QString& name);
+    [[nodiscard]] static bool recallAllowed(qint64 sendTimeMs, qint64 nowMs) { return nowMs - sendTimeMs <= 120000; }
+
+    // Voice recording from the hold-to-talk button.
+    void didStartRecordingVoiceAction(QWidget* recordView) override;
+    void didCancelRecordingVoiceAction(QWidget* recordView) override;
+    void didFinishRecoingVoiceAction(QWidget* recordView) override;
+    void didDragOutsideAction(QWidget* recordView) override;
+    void didDragInsideAction(QWidget* recordView) override;
+    void recordViewReachMaxRecordTime() override;
+    [[nodiscard]] TORecordView* recordView() const { return m_recordView; }
+    [[nodiscard]] bool isRecording() const { return m_recording; }
+    [[nodiscard]] QString fileUrl() const { return m_fileUrl; }
+    // A fresh recording file: "Documents/Audio<GUID>.wav", never an existing one.
+    [[nodiscard]] static QString newRecordingPath();
+    // Whether path is one of our own recordings (a plain name inside Documents).
+    [[nodiscard]] static bool isOwnRecordingPath(const QString& path);
+
+    // Stickers: the keyboard behind the emoji button, its popover and send key.
+    void stickerCenterDidSelectSticker(const QString& code, const QString& name) override;
+    void stickerCenterDidSelectSuggestedSticker(const QString& code, const QString& name) override;
+    void stickerCenterDidClickSendButton(TextView* input) override;
+    void stickerCenterDidTapOverlay() override;
+    void singleChatCellDidClickOnEmoji(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) override {}
+    // The content of a sticker message for a sticker of the catalogue.
+    [[nodiscard]] static QString stickerContent(const QString& code, const QString& name);
+    void viewWillAppear(bool animated) override;
+
+    // Money: the balances and the red-packet road.
+    void getBiMoneyData();
+    void getRedPacketStatusWithRepacketDic(const QVariantMap& dic, const std::shared_ptr<TOMessageModel>& message);
+    void openRedPacketWithModel(const TORedPacketModel& model) override;
+    [[nodiscard]] QString uBi() const { return m_uBi; }
+    [[nodiscard]] QString tongBi() const { return m_tongBi; }
+    [[nodiscard]] TOShowRedPacketView* showRedPacketView() const { return m_showRedPacketView; }
+    [[nodiscard]] int selectionRow() const { return m_selectionRow; }
+    [[nodiscard]] int photeIndex() const { return m_photeIndex; }
     void addMessageWithRedPacket(const QString& content, qint64 from);
     void addMessageWithTransfer(const QString& content, qint64 from);
     void addMessageWithConfirmReceiveRedPacket(const QString& content, qint64 from);
@@ -129,8 +195,13 @@ protected:
     [[nodiscard]] virtual bool rowWriteSuppressed() const = 0;
     // Fills the row's name (one-to-one) and notification flag before it is stored.
     virtual void fillSessionRow(TOMessageListModel& row) const = 0;
-    // Gestures a screen adds to a row's cell (once per cell).
-    virtual void wireRowGestures(TableViewCell*) {}
+    // The group screen's person answers to avatar taps.
+    virtual void avatarTapped(qint64) {}
+    virtual void avatarLongPressed(qint64) {}
+    // Whether the own red packet may be opened (group) and the open call's destType.
+    [[nodiscard]] virtual bool isGroupScreen() const { return false; }
+    void removeRedPacketView();
+    void showRedPacketResult(const QVariantMap& reply);
     // Reads the conversation again into the rows (newest first from the store).
     void loadHistoryRows();
     // hideTime of message against previous (none: counts as 0).
@@ -158,4 +229,21 @@ protected:
     TOInputFunctionView* m_inputFunctionView = nullptr;
     TOEmojiFaceView* m_emojiFaceView = nullptr;
     TOChatToolView* m_chatToolView = nullptr;
+
+    void endRecordingLook(TORecordView* overlay, bool inside);
+    void discardRecording();
+
+    TORecordView* m_recordView = nullptr;
+    bool m_recording = false;
+    QPointer<AudioRecorder> m_recorder;
+    QString m_fileUrl;
+    int m_selectionRow = 0;
+    int m_photeIndex = 0;
+    QString m_uBi;
+    QString m_tongBi;
+    QVariantMap m_repacketDic;
+    std::shared_ptr<TOMessageModel> m_message;
+    QString m_sendPacketType;
+    QString m_getMoneyNum;
+    QPointer<TOShowRedPacketView> m_showRedPacketView;
 };

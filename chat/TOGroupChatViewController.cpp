@@ -312,27 +312,3 @@ void TOGroupChatViewController::singleChatCellDidLongPrassTapIconImageViewWithUs
     text->setText(QStringLiteral("%1 @%2 ").arg(text->text(), name));
 }
 
-void TOGroupChatViewController::wireRowGestures(TableViewCell* tableCell)
-{
-    auto* cell = dynamic_cast<TOSingleChatCell*>(tableCell);
-    if (!cell || !cell->iconImageView || cell->iconImageView->property("avatarWired").toBool())
-        return;
-    cell->iconImageView->setProperty("avatarWired", true);
-    cell->iconImageView->setUserInteractionEnabled(true);
-    QPointer<TOSingleChatCell> weakCell(cell);
-    QPointer<TOGroupChatViewController> self(this);
-    auto senderOf = [weakCell]() -> qint64 {
-        if (!weakCell || !weakCell->messageFrame() || !weakCell->messageFrame()->message())
-            return 0;
-        return Values::integerValue(weakCell->messageFrame()->message()->fromId);
-    };
-    new TapGesture(cell->iconImageView, [self, senderOf](GestureRecognizer&) {
-        if (self && senderOf())
-            self->singleChatCellDidTapIconImageViewWithUserId(senderOf());
-    });
-    auto* press = new LongPressGesture(cell->iconImageView);
-    press->addAction([self, senderOf](GestureRecognizer& g) {
-        if (self && senderOf() && g.state() == GestureRecognizer::State::Began)
-            self->singleChatCellDidLongPrassTapIconImageViewWithUserId(senderOf());
-    });
-}

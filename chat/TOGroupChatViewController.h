@@ -51,6 +51,8 @@ public:
     void deleteMsgHistory() override { TOChatScreen::deleteMsgHistory(); }
 
     // Avatar of a row tapped or long-pressed.
+    using TOChatScreen::singleChatCellDidTapIconImageViewWithUserId;
+    using TOChatScreen::singleChatCellDidLongPrassTapIconImageViewWithUserId;
     void singleChatCellDidTapIconImageViewWithUserId(qint64 userId);
     void singleChatCellDidLongPrassTapIconImageViewWithUserId(qint64 userId);
 
@@ -60,7 +62,9 @@ protected:
     void messageDidEnd() override { scrollToBottomWithAnimated(false); }
     [[nodiscard]] bool rowWriteSuppressed() const override { return m_isDelGroup; }
     void fillSessionRow(TOMessageListModel& row) const override;
-    void wireRowGestures(TableViewCell* cell) override;
+    void avatarTapped(qint64 userId) override { singleChatCellDidTapIconImageViewWithUserId(userId); }
+    void avatarLongPressed(qint64 userId) override { singleChatCellDidLongPrassTapIconImageViewWithUserId(userId); }
+    [[nodiscard]] bool isGroupScreen() const override { return true; }
 
 private:
     [[nodiscard]] QString groupIdText() const { return QString::number(m_destId); }

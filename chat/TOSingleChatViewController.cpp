@@ -1,5 +1,7 @@
 #include "chat/TOSingleChatViewController.h"
 
+#include "redpackets/TOTransferResultViewController.h"
+
 #include "app/StringExtension.h"
 #include "chat/TOChatDetailInfoViewController.h"
 #include "chatdisplay/TOMessageFrameModel.h"
@@ -320,4 +322,20 @@ void TOSingleChatViewController::fillSessionRow(TOMessageListModel& row) const
     row.disturbFlag = TOSQDBContactsDataModel::sharedInstance().queryContactReceiveTipWithUid(QString::number(m_destId))
                           ? QStringLiteral("1")
                           : QStringLiteral("0");
+}
+
+void TOSingleChatViewController::singleChatCellDidClickOnTransfer(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>& message)
+{
+    if (!message || !navigationController())
+        return;
+    auto* detail = new TOTransferResultViewController;
+    detail->setPreaMessageModel(message);
+    QPointer<TOSingleChatViewController> self(this);
+    detail->returnTransferConfirmBlock([self](const QString& content) {
+        if (!self)
+            return;
+        self->addMessageWithConfirmTransfer(content, 0);
+        self->reloadDataAndTableViewScrollPositionBottom();
+    });
+    navigationController()->pushViewController(detail, true);
 }

@@ -42,6 +42,8 @@ public:
         return creatMessageFrameModel(content, message, messageType);
     }
     void addMessageWithConfirmTransfer(const QString& content, qint64 from);
+    // A transfer bubble opens the transfer's detail; an accepted transfer adds a type-20 row.
+    void singleChatCellDidClickOnTransfer(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
     void createReadMessage(const QVariant&) {}
 
     // Notification handlers.

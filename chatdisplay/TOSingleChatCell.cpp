@@ -17,12 +17,29 @@
 #include "platform/sdk/StickerCenter.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
+#include "messaging/VoiceAmr.h"
+#include "app/BRLanguageUtil.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/Resources.h"
+#include <QFile>
+#include "platform/foundation/DeviceSensors.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/AudioSession.h"
+#include "platform/net/HttpClient.h"
+#include <QDir>
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/LongPressGesture.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/text/EditMenu.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "app/StringExtension.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/View.h"
 #include "redpackets/TORedPacketModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
@@ -32,6 +49,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -157,6 +175,21 @@ TOSingleChatCell::TOSingleChatCell(TableViewCellStyle style, const QString& reus
     setSelectionStyle(TableViewCellSelectionStyle::None);
     Geometry::setBackgroundColor(this, Qt::transparent);
     cell_init();
+    QPointer<TOSingleChatCell> self(this);
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UIMenuControllerHiddenNotification"),
+                                                    [self](const Notification&) {
+                                                        if (self)
+                                                            self->hiddenUIMenuControllerNotification();
+                                                    });
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"),
+                                                    [self](const Notification&) {
+                                                        if (self)
+                                                            self->audioPlayerDidFinishPlayVoice();
+                                                    });
+    NotificationCenter::defaultCenter().addObserver(this, DeviceSensors::kProximityStateDidChange, [self](const Notification&) {
+        if (self)
+            self->deviceProximityStateDidChangeNotification();
+    });
 }
 
 TOSingleChatCell::~TOSingleChatCell() = default;
@@ -186,12 +219,17 @@ void TOSingleChatCell::cell_init()
     nameLabel->setTextAlignment(TextAlignment::Left);
 
     contentButton = new TOMessageContentButton(content);
-    contentButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { contentButtonOnClick(); }, this);
+    contentButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { contentButtonOnClick(c); }, this);
+    longPressGestureRecognizerView = new LongPressGesture(contentButton, [this](GestureRecognizer& g) { longPressGestureRecognizer(g); });
+
+    new TapGesture(iconImageView, [this](GestureRecognizer&) { iconImageViewOnTap(); });
+    new LongPressGesture(iconImageView, [this](GestureRecognizer& g) { iconLongPressImageViewOnTap(g); });
 
     statusImageView = new ImageView(content);
     statusImageView->setObjectName(QStringLiteral("chatFailedMark"));
     statusImageView->setUserInteractionEnabled(true);
     statusImageView->hide();
+    new TapGesture(statusImageView, [this](GestureRecognizer&) { onClickReSend(); });
 
     activityIndicatorView = new ActivityIndicator(ActivityIndicatorStyle::White, content);
     activityIndicatorView->setObjectName(QStringLiteral("chatSending"));
@@ -225,15 +263,19 @@ void TOSingleChatCell::cell_init()
     translateButton->setTitleColor(Qt::black);
     translateButton->setEnabled(false);
     translateButton->hide();
+    translateButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { pressTranslateButton(); }, this);
 }
 
 void TOSingleChatCell::prepareForReuse()
 {
     TableViewCell::prepareForReuse();
+    if (isPlaying)
+        audioPlayerDidFinishPlayVoice();
     const auto children = contentView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)
         delete child;
     m_messageFrame.reset();
+    m_tapClock.invalidate();
     nowMessge.reset();
     burnMessge.reset();
     voiceData.clear();
@@ -242,9 +284,478 @@ void TOSingleChatCell::prepareForReuse()
     cell_init();
 }
 
-void TOSingleChatCell::contentButtonOnClick()
+void TOSingleChatCell::setDelegate(TOSingleChatCellDelegate* delegate)
 {
+    m_delegate = delegate;
+    auto* object = dynamic_cast<QObject*>(delegate);
+    m_delegateObject = object;
+    m_delegateIsObject = object != nullptr;
+}
+
+TOSingleChatCellDelegate* TOSingleChatCell::delegate() const
+{
+    if (m_delegateIsObject && !m_delegateObject)
+        return nullptr;
+    return m_delegate;
+}
+
+std::shared_ptr<TOMessageModel> TOSingleChatCell::currentMessage() const
+{
+    return m_messageFrame ? m_messageFrame->message() : nullptr;
+}
+
+bool TOSingleChatCell::isOwn() const
+{
+    const auto message = currentMessage();
+    return message && message->fromId == StringExtension::acquireUserId();
+}
+
+void TOSingleChatCell::iconImageViewOnTap()
+{
+    const auto message = currentMessage();
+    if (auto* d = delegate(); d && message)
+        d->singleChatCellDidTapIconImageViewWithUserId(this, Values::integerValue(message->fromId));
+}
+
+void TOSingleChatCell::iconLongPressImageViewOnTap(GestureRecognizer& recognizer)
+{
+    if (recognizer.state() != GestureRecognizer::State::Began)
+        return;
+    const auto message = currentMessage();
+    if (auto* d = delegate(); d && message)
+        d->singleChatCellDidLongPrassTapIconImageViewWithUserId(this, Values::integerValue(message->fromId));
+}
+
+void TOSingleChatCell::onClickReSend()
+{
+    const auto message = currentMessage();
+    if (auto* d = delegate(); d && message)
+        d->singleChatCellDidClickResend(this, message);
+}
+
+namespace {
+
+void endEditingInDelegate(TOSingleChatCellDelegate* d)
+{
+    if (auto* controller = dynamic_cast<ViewController*>(d))
+        Responder::endEditing(controller->view(), true);
+}
+
+}  // namespace
+
+void TOSingleChatCell::contentButtonOnClick(Control* sender)
+{
+    // A second tap inside a second is not delivered.
+    if (m_tapClock.isValid() && m_tapClock.elapsed() < 1000)
+        return;
+    m_tapClock.start();
     Q_EMIT contentTapped(this);
+    const auto message = currentMessage();
+    QWidget* tapped = sender ? static_cast<QWidget*>(sender) : static_cast<QWidget*>(contentButton);
+    if (!message) {
+        actionFixMultiClick_enabled(tapped);
+        return;
+    }
+    TOSingleChatCellDelegate* d = delegate();
+    const bool hasPicture = contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden();
+    switch (Values::integerValue(message->messageType)) {
+    case 2:
+        longPressShowCopyFunction();
+        break;
+    case 3:
+        if (hasPicture && d)
+            d->backSingleChatViewImageViewController(indexrow);
+        endEditingInDelegate(delegate());
+        break;
+    case 16:
+        playVoice();
+        break;
+    case 17:
+        if (d)
+            d->singleChatCellDidClickOnRedPacket(this, message);
+        break;
+    case 18:
+    case 20:
+        if (d)
+            d->singleChatCellDidClickOnTransfer(this, message);
+        break;
+    case 28:
+        if (d)
+            d->singleChatCellDidClickOnNameCard(this, message);
+        break;
+    case 29:
+        if (d)
+            d->singleChatCellDidClickOnPosition(this, message);
+        break;
+    case 30:
+        if (d)
+            d->singleChatCellDidClickOnVideo(this, message);
+        break;
+    case 34:
+        if (d)
+            d->singleChatCellDidClickOnEmoji(this, message);
+        break;
+    case 46:
+        onLongTap();
+        break;
+    default:
+        break;
+    }
+    actionFixMultiClick_enabled(tapped);
+}
+
+QString TOSingleChatCell::localVoicePath(const QString& storedPath)
+{
+    const qsizetype at = storedPath.indexOf(QLatin1String("Audio"));
+    if (at < 0)
+        return storedPath;
+    const QString name = storedPath.mid(at);
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1String("..")))
+        return storedPath;
+    return QDir(Sandbox::documentsPath()).filePath(name);
+}
+
+void TOSingleChatCell::playVoice()
+{
+    const auto message = currentMessage();
+    if (!message)
+        return;
+    if (readLabel)
+        readLabel->hide();
+    if (auto* d = delegate())
+        d->backSingleChatViewControllerToChangeStatusAndModel(indexrow, nowMessge ? nowMessge : message);
+    message->status = QStringLiteral("2");
+    TOSQDBMessageDataModel::sharedInstance()->updataStatusToChatDataBaseUserStatus(message->msgId, QStringLiteral("2"));
+    if (isPlaying) {
+        audioPlayerDidFinishPlayVoice();
+        return;
+    }
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"));
+    isPlaying = true;
+    audioPlayer = &TOAudioPlayer::sharedInstance();
+    audioPlayer->setDelegate(this);
+    if (!voiceData.isEmpty()) {
+        audioPlayer->playWithVoiceData(voiceData);
+        return;
+    }
+    const QString local = localVoicePath(voiceLocationPath);
+    const QUrl url(voicePath);
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    QPointer<TOSingleChatCell> self(this);
+    auto withBody = [self, local](const QByteArray& body) {
+        if (!self || !self->isPlaying)
+            return;
+        const QByteArray wav = body.size() <= 8 * 1024 * 1024 ? decodeVoiceAmr(body) : QByteArray();
+        if (!wav.isEmpty())
+            TOAudioPlayer::sharedInstance().playWithVoiceData(wav);
+        else
+            TOAudioPlayer::sharedInstance().playWithVoiceUrl(local);
+    };
+    if (!web) {
+        withBody(QByteArray());
+        return;
+    }
+    static HttpClient* client = [] {
+        auto* c = new HttpClient;
+        c->setResponseFormat(HttpClient::ResponseFormat::Raw);
+        return c;
+    }();
+    client->GET(url, {}, [withBody](HttpOperation& op, const QVariant&) { withBody(op.responseData()); },
+                [withBody](HttpOperation&, const HttpError&) { withBody(QByteArray()); });
+}
+
+void TOSingleChatCell::audioPlayerWillStartPlayVoice()
+{
+    if (contentButton)
+        contentButton->beginPlayVoice();
+}
+
+void TOSingleChatCell::audioPlayerDidStartPlayVoice()
+{
+    DeviceSensors::setProximityMonitoringEnabled(true);
+    if (contentButton)
+        contentButton->didPlayVoice();
+}
+
+void TOSingleChatCell::audioPlayerDidFinishPlayVoice()
+{
+    if (!isPlaying)
+        return;
+    DeviceSensors::setProximityMonitoringEnabled(false);
+    isPlaying = false;
+    if (contentButton)
+        contentButton->stopPlayVoice();
+    TOAudioPlayer::sharedInstance().stopPlayVoice();
+}
+
+void TOSingleChatCell::deviceProximityStateDidChangeNotification()
+{
+    if (!isPlaying)
+        return;
+    AudioSession::sharedInstance().setCategory(DeviceSensors::proximityState() ? AudioSession::kCategoryPlayAndRecord
+                                                                              : AudioSession::kCategoryPlayback);
+}
+
+QString TOSingleChatCell::translationTargetFor(const QString& deviceLanguage)
+{
+    static const QVariantMap table = [] {
+        QFile file(Resources::path(QStringLiteral("countryNameAndCode.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QVariantMap();
+        const QVariant parsed = JSON::objectFromJSONData(file.read(256 * 1024));
+        const QVariant languages = Values::isMap(parsed) ? parsed.toMap().value(QStringLiteral("countryLanguage")) : QVariant();
+        return Values::isMap(languages) ? languages.toMap() : QVariantMap();
+    }();
+    QString best;
+    QString code = QStringLiteral("en");
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        if (!it.key().isEmpty() && deviceLanguage.startsWith(it.key()) && it.key().size() > best.size()) {
+            best = it.key();
+            code = Values::string(it.value());
+        }
+    return code.isEmpty() ? QStringLiteral("en") : code;
+}
+
+void TOSingleChatCell::pressTranslateButton()
+{
+    const auto message = currentMessage();
+    if (!message || !m_messageFrame)
+        return;
+    message->isTranslateContentShow = !message->isTranslateContentShow;
+    auto relayout = [](TOSingleChatCell* cell) {
+        const auto frame = cell->m_messageFrame;
+        frame->updateFrameWith(frame->message());
+        cell->setMessageFrame(frame);
+        if (auto* d = cell->delegate())
+            d->didClickOnTranslatesingleChatCell(cell);
+    };
+    if (!message->isTranslateContentShow) {
+        contentButton->translateTextLabel->hide();
+        relayout(this);
+        return;
+    }
+    contentButton->translateTextLabel->show();
+    if (!message->translateContent.isEmpty()) {
+        relayout(this);
+        return;
+    }
+    const QStringList preferred = BRLanguageUtil::preferredLanguages();
+    const QString target = translationTargetFor(preferred.value(0));
+    QPointer<TOSingleChatCell> self(this);
+    const std::weak_ptr<TOMessageModel> weakMessage = message;
+    TOBusinessManager::messageTranslateWithText(message->content, target, [self, weakMessage](int result, const QVariant& reply) {
+        const auto message = weakMessage.lock();
+        if (!message)
+            return;
+        QString translated;
+        if (result == 0 && Values::isMap(reply)) {
+            const QVariant list = reply.toMap().value(QStringLiteral("trans_result"));
+            if (Values::isList(list) && !list.toList().isEmpty() && Values::isMap(list.toList().first()))
+                translated = Values::string(list.toList().first().toMap().value(QStringLiteral("dst")));
+        }
+        // A failed translation turns the toggle off again rather than leave an empty line.
+        if (translated.isEmpty()) {
+            message->isTranslateContentShow = false;
+        } else {
+            message->translateContent = translated;
+        }
+        if (!self || !self->m_messageFrame || self->m_messageFrame->message() != message)
+            return;
+        const auto frame = self->m_messageFrame;
+        frame->updateFrameWith(message);
+        self->setMessageFrame(frame);
+        if (auto* d = self->delegate())
+            d->didClickOnTranslatesingleChatCell(self);
+    });
+}
+
+QWidget* TOSingleChatCell::bubbleTapTarget() const
+{
+    if (!contentButton)
+        return nullptr;
+    for (auto* cover : contentButton->findChildren<Button*>(QStringLiteral("cardCover")))
+        return cover;
+    return contentButton;
+}
+
+void TOSingleChatCell::onLongTap()
+{
+    const auto message = currentMessage();
+    if (!message)
+        return;
+    TOSingleChatCellDelegate* d = delegate();
+    if (contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden() && d)
+        d->backSingleChatViewControllerAndburnModel(indexrow, nowMessge ? nowMessge : message);
+    endEditingInDelegate(delegate());
+}
+
+void TOSingleChatCell::actionFixMultiClick_enabled(QWidget* button)
+{
+    if (!button)
+        return;
+    button->setEnabled(false);
+    btnClickedOperations(button);
+}
+
+void TOSingleChatCell::btnClickedOperations(QWidget* button)
+{
+    QPointer<QWidget> guarded(button);
+    QTimer::singleShot(1000, button, [guarded] {
+        if (guarded)
+            guarded->setEnabled(true);
+    });
+}
+
+QStringList TOSingleChatCell::menuTitlesFor(qint64 messageType, bool own)
+{
+    switch (messageType) {
+    case 2:
+        return own ? QStringList{QStringLiteral("复制"), QStringLiteral("撤回"), QStringLiteral("删除")}
+                   : QStringList{QStringLiteral("复制"), QStringLiteral("删除")};
+    case 3:
+    case 34:
+        return own ? QStringList{QStringLiteral("撤回"), QStringLiteral("删除"), QStringLiteral("转发给朋友")}
+                   : QStringList{QStringLiteral("删除"), QStringLiteral("转发给朋友")};
+    case 16:
+        return own ? QStringList{QStringLiteral("撤回"), QStringLiteral("删除")} : QStringList{QStringLiteral("删除")};
+    default:
+        return {};
+    }
+}
+
+bool TOSingleChatCell::canPerformAction(const QString& action)
+{
+    static const QStringList accepted{QStringLiteral("copyMenuItem:"), QStringLiteral("forwardingMenuItem:"),
+                                      QStringLiteral("collectMenuItem:"), QStringLiteral("deleteMenuItem:"),
+                                      QStringLiteral("revertToFriendMenuItem:")};
+    return accepted.contains(action);
+}
+
+void TOSingleChatCell::longPressGestureRecognizer(GestureRecognizer& recognizer)
+{
+    // The lifting finger counts as a touch outside the menu; the menu stays up after it.
+    if (recognizer.state() == GestureRecognizer::State::Ended && m_menuFromPress) {
+        m_menuFromPress = false;
+        if (!m_lastMenuTitles.isEmpty() && !EditMenu::shared().isMenuVisible())
+            showMenuWithTitles(m_lastMenuTitles);
+        return;
+    }
+    if (recognizer.state() != GestureRecognizer::State::Began)
+        return;
+    m_menuFromPress = true;
+    m_lastMenuTitles.clear();
+    const auto message = currentMessage();
+    if (!message)
+        return;
+    switch (Values::integerValue(message->messageType)) {
+    case 2:
+        longPressShowCopyFunction();
+        break;
+    case 3:
+    case 34:
+        longPressShowBackFunction();
+        break;
+    case 16:
+        longPressTypeVoiceShowBackFunction();
+        break;
+    default:
+        break;
+    }
+}
+
+void TOSingleChatCell::longPressShowCopyFunction()
+{
+    showMenuWithTitles(menuTitlesFor(2, isOwn()));
+}
+
+void TOSingleChatCell::longPressShowBackFunction()
+{
+    showMenuWithTitles(menuTitlesFor(3, isOwn()));
+}
+
+void TOSingleChatCell::longPressTypeVoiceShowBackFunction()
+{
+    showMenuWithTitles(menuTitlesFor(16, isOwn()));
+}
+
+void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
+{
+    if (titles.isEmpty() || !contentButton)
+        return;
+    m_lastMenuTitles = titles;
+    m_menuShownClock.start();
+    QPointer<TOSingleChatCell> self(this);
+    auto run = [self](void (TOSingleChatCell::*action)()) {
+        return [self, action] {
+            if (self)
+                (self.data()->*action)();
+        };
+    };
+    QList<EditMenu::Item> items;
+    for (const QString& title : titles) {
+        if (title == QStringLiteral("复制"))
+            items.append({title, run(&TOSingleChatCell::copyMenuItem)});
+        else if (title == QStringLiteral("撤回"))
+            items.append({title, run(&TOSingleChatCell::forwardingMenuItem)});
+        else if (title == QStringLiteral("删除"))
+            items.append({title, run(&TOSingleChatCell::deleteMenuItem)});
+        else if (title == QStringLiteral("转发给朋友"))
+            items.append({title, run(&TOSingleChatCell::revertToFriendMenuItem)});
+    }
+    EditMenu& menu = EditMenu::shared();
+    menu.setMenuItems(items);
+    menu.setArrowDirection(EditMenu::ArrowDirection::Down);
+    menu.setTargetRect(Geometry::frame(contentButton), contentButton->parentWidget());
+    menu.setMenuVisible(true, true);
+}
+
+void TOSingleChatCell::hiddenUIMenuControllerNotification()
+{
+    // The row selection that the same lifting finger makes does not close a menu just shown.
+    if (m_menuShownClock.isValid() && m_menuShownClock.elapsed() < 400)
+        return;
+    EditMenu& menu = EditMenu::shared();
+    if (menu.isMenuVisible())
+        menu.setMenuVisible(false, true);
+}
+
+void TOSingleChatCell::copyMenuItem()
+{
+    const auto message = currentMessage();
+    if (!message)
+        return;
+    // The stored text keeps its emoji tokens, where the label holds placeholders.
+    QString text = message->content;
+    if (Values::integerValue(message->messageType) != 2 && contentButton && contentButton->textLabel)
+        text = contentButton->textLabel->text();
+    Pasteboard::general().setString(text);
+}
+
+void TOSingleChatCell::forwardingMenuItem()
+{
+    const auto message = currentMessage();
+    if (auto* d = delegate(); d && message)
+        d->backSingleChatViewControllerAndModel(indexrow, message);
+}
+
+void TOSingleChatCell::deleteMenuItem()
+{
+    const auto message = currentMessage();
+    if (!message)
+        return;
+    // The screen hears of it only when the stored row went.
+    const bool deleted = TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithmsgId(message->msgId);
+    if (!deleted)
+        return;
+    if (auto* d = delegate())
+        d->tapDetleTobackSingleChatViewController(indexrow);
+}
+
+void TOSingleChatCell::revertToFriendMenuItem()
+{
+    const auto message = currentMessage();
+    if (auto* d = delegate(); d && message)
+        d->revertTofriendWithContentBtnMessage(contentButton, message);
 }
 
 QImage TOSingleChatCell::createImageColor(const QColor& color, const QSizeF& size)
@@ -599,7 +1110,7 @@ void TOSingleChatCell::addCoveringButton(QWidget* card)
     auto* cover = new Button(ButtonType::Custom, contentButton);
     cover->setObjectName(QStringLiteral("cardCover"));
     setFrame(cover, boundsOf(m_messageFrame->buttonFrame()));
-    cover->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { contentButtonOnClick(); }, this);
+    cover->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { contentButtonOnClick(c); }, this);
     cover->show();
     cover->raise();
     (void)card;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "chatdisplay/TOAudioPlayer.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QStringList>
 #include <QSizeF>
 #include <QString>
 
@@ -17,6 +21,34 @@ class Label;
 class TOMessageContentButton;
 class TOMessageFrameModel;
 class TOMessageModel;
+class TOSingleChatCell;
+class LongPressGesture;
+class GestureRecognizer;
+class Control;
+
+// What a screen showing bubble cells answers. Every operation is optional: the defaults do
+// nothing, so a screen overrides only what it handles.
+class TOSingleChatCellDelegate {
+public:
+    virtual ~TOSingleChatCellDelegate() = default;
+    virtual void singleChatCellDidTapIconImageViewWithUserId(TOSingleChatCell*, qint64) {}
+    virtual void singleChatCellDidLongPrassTapIconImageViewWithUserId(TOSingleChatCell*, qint64) {}
+    virtual void singleChatCellDidClickOnImage(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void singleChatCellDidClickOnRedPacket(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void singleChatCellDidClickOnTransfer(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void didClickOnTranslatesingleChatCell(TOSingleChatCell*) {}
+    virtual void singleChatCellDidClickOnNameCard(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void singleChatCellDidClickOnPosition(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void singleChatCellDidClickOnVideo(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void singleChatCellDidClickOnEmoji(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void backSingleChatViewImageViewController(int) {}
+    virtual void backSingleChatViewControllerAndburnModel(int, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void backSingleChatViewControllerAndModel(int, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void tapDetleTobackSingleChatViewController(int) {}
+    virtual void backSingleChatViewControllerToChangeStatusAndModel(int, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void singleChatCellDidClickResend(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) {}
+    virtual void revertTofriendWithContentBtnMessage(TOMessageContentButton*, const std::shared_ptr<TOMessageModel>&) {}
+};
 
 // The one table cell that draws every chat message (reuse identifier "singleChatCell"):
 // the time pill, the avatar, the sender's name, the bubble filled by message kind, and the
@@ -27,7 +59,7 @@ class TOMessageModel;
 // Contents are outside input: they are parsed defensively (anything that is not the
 // expected JSON gives empty fields), and pictures are loaded only from http(s) addresses,
 // through the image cache.
-class TOSingleChatCell : public TableViewCell {
+class TOSingleChatCell : public TableViewCell, public TOAudioPlayerDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kReuseIdentifier = "singleChatCell";
@@ -49,6 +81,55 @@ public:
     static void photoImageViewSizeToContentButtonWithPhotoImageView(ImageView* imageView, const QImage& image);
     // An image of that size (screen scale, not opaque) filled with the colour.
     [[nodiscard]] static QImage createImageColor(const QColor& color, const QSizeF& size);
+
+    // The screen answering this cell, held weakly (a QObject delegate is dropped when it goes).
+    void setDelegate(TOSingleChatCellDelegate* delegate);
+    [[nodiscard]] TOSingleChatCellDelegate* delegate() const;
+
+    // Touches.
+    void iconImageViewOnTap();
+    void iconLongPressImageViewOnTap(GestureRecognizer& recognizer);
+    void contentButtonOnClick(Control* sender = nullptr);
+    void longPressGestureRecognizer(GestureRecognizer& recognizer);
+    void onClickReSend();
+    void onLongTap();
+    // The three menus: text (copy), picture/sticker, voice.
+    void longPressShowCopyFunction();
+    void longPressShowBackFunction();
+    void longPressTypeVoiceShowBackFunction();
+    // Menu actions.
+    void copyMenuItem();
+    void forwardingMenuItem();
+    void deleteMenuItem();
+    void revertToFriendMenuItem();
+    void collectMenuItem() {}
+    [[nodiscard]] static bool canBecomeFirstResponder() { return true; }
+    // Only the five menu actions are accepted, so no platform item joins a menu.
+    [[nodiscard]] static bool canPerformAction(const QString& action);
+    void hiddenUIMenuControllerNotification();
+    // Double-tap guard: disables the button, enabling it again 1.0 s later.
+    static void actionFixMultiClick_enabled(QWidget* button);
+    static void btnClickedOperations(QWidget* button);
+    // What a finger on the bubble touches: the card's covering button, else the bubble.
+    [[nodiscard]] QWidget* bubbleTapTarget() const;
+    // The menu titles for a message type and side (empty: no menu).
+    [[nodiscard]] static QStringList menuTitlesFor(qint64 messageType, bool own);
+
+    // Voice: a tap plays or stops; the played mark is written first.
+    void playVoice();
+    void audioPlayerWillStartPlayVoice() override;
+    void audioPlayerDidStartPlayVoice() override;
+    void audioPlayerDidFinishPlayVoice() override;
+    void deviceProximityStateDidChangeNotification();
+    // The local file of a voice: Documents + the part from "Audio", else the stored path.
+    [[nodiscard]] static QString localVoicePath(const QString& storedPath);
+    TOAudioPlayer* audioPlayer = nullptr;
+
+    // Translation: shows or hides a text's translation, fetching one when there is none.
+    void pressTranslateButton();
+    // The translation service's code for a device language: the longest key of the
+    // "countryLanguage" table that starts it, else "en".
+    [[nodiscard]] static QString translationTargetFor(const QString& deviceLanguage);
 
     bool isShowName = false;
     bool isPlaying = false;
@@ -72,15 +153,17 @@ public:
     Label* nameLabel = nullptr;
     ImageView* statusImageView = nullptr;
     Button* translateButton = nullptr;
+    LongPressGesture* longPressGestureRecognizerView = nullptr;
 
 Q_SIGNALS:
     // The bubble (or a card covering it) was tapped.
     void contentTapped(TOSingleChatCell* cell);
 
-protected:
-    void contentButtonOnClick();
-
 private:
+    void showMenuWithTitles(const QStringList& titles);
+    [[nodiscard]] std::shared_ptr<TOMessageModel> currentMessage() const;
+    [[nodiscard]] bool isOwn() const;
+
     void cell_init();
     void drawMessage();
     void drawText(const TOMessageModel& message);
@@ -99,4 +182,12 @@ private:
     void creatPositionMessageCell();
 
     std::shared_ptr<TOMessageFrameModel> m_messageFrame;
+    TOSingleChatCellDelegate* m_delegate = nullptr;
+    QPointer<QObject> m_delegateObject;
+    bool m_delegateIsObject = false;
+    // The last delivered bubble tap (a card's cover and the bubble under it report one tap).
+    QElapsedTimer m_tapClock;
+    bool m_menuFromPress = false;
+    QElapsedTimer m_menuShownClock;
+    QStringList m_lastMenuTitles;
 };

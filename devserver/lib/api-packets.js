@@ -134,6 +134,19 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     for (const m of group?.members ?? []) realtime.deliver(Number(m.userId), message);
   }
 
+  // The sender hears of each grab as a type-19 notice from the grabber: one-to-one in the
+  // friends' conversation, in a group in the group's (a sender's own grab included).
+  function grabNotice(p, grabberId) {
+    const now = String(nowMs());
+    const group = p.destType === '2';
+    realtime.deliver(Number(p.fromId), {
+      msgId: newUuid(), messageType: '19', fromType: group ? '2' : '1', fromId: String(grabberId),
+      destId: group ? String(p.destId) : String(p.fromId), devType: '0',
+      content: JSON.stringify({ lyRedPacketId: p.id, sendPacketType: Number(p.coin) }),
+      sendTime: now, receiveTime: now, version: '-1',
+    });
+  }
+
   function paymentNotice(type, fromId, toId, content) {
     const now = String(nowMs());
     realtime.deliver(toId, {
@@ -224,6 +237,7 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       if (p.grabs.length === p.shares.length) p.status = 'empty';
       changeCoins(state, user.id, p.coin, amount / 100, SOURCE_RECEIVED);
       state.changed();
+      grabNotice(p, user.id);
       return ok({ data: grabView(p, grab) });
     },
 

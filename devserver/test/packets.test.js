@@ -55,6 +55,11 @@ describe('coin red packets, change balance and pay codes', () => {
     assert.equal(after.data.code, -999);
     assert.equal(after.data.data.packetInfo[0].ubnum, '8');
     assert.equal((await b.c.post('/chat/openUTRedPacket', { lyredPacketId: id, lytoken: b.lyToken })).code, 0);
+    const notices = (await pending(10001)).filter((m) => m.messageType === '19');
+    assert.equal(notices.length, 1);
+    assert.equal(notices[0].fromId, '10002');
+    assert.equal(notices[0].fromType, '1');
+    assert.equal(JSON.parse(notices[0].content).lyRedPacketId, id);
     const stranger = await signedIn('13800000004');
     assert.equal((await stranger.c.post('/chat/openUTRedPacket', { lyredPacketId: id, lytoken: stranger.lyToken })).code, 0);
   });

@@ -9,6 +9,24 @@
 #include <functional>
 
 class QObject;
+class QWidget;
+class TextView;
+class StickerKeyboard;
+class StickerPopover;
+
+// What the sticker centre tells the screen that uses it.
+class StickerCenterDelegate {
+public:
+    virtual ~StickerCenterDelegate() = default;
+    // A sticker chosen on the sticker keyboard / in the shortcut popover.
+    virtual void stickerCenterDidSelectSticker(const QString& code, const QString& name) {}
+    virtual void stickerCenterDidSelectSuggestedSticker(const QString& code, const QString& name) {}
+    // The sticker keyboard's send key.
+    virtual void stickerCenterDidClickSendButton(TextView* input) {}
+    // The transparent area over the input while the sticker keyboard is attached was tapped.
+    virtual void stickerCenterDidTapOverlay() {}
+    virtual void stickerCenterDidClickGifTab() {}
+};
 
 // The sticker-keyboard SDK's shared centre: set up with the application id and secret, the
 // SDK language and region. The sticker service itself is not reachable from this machine;
@@ -40,8 +58,8 @@ public:
     };
     using Stickers = QList<Sticker>;
     using FetchCompletion = std::function<void(const Stickers& stickers)>;
-    // What answers fetches: the stickers for codes of a fetch kind. None is installed at
-    // first, so every fetch answers an empty list.
+    // What answers fetches: the stickers for codes of a fetch kind. Without one installed the
+    // centre's own catalogue answers (unknown codes: an empty list).
     using Catalogue = std::function<Stickers(const QStringList& codes, int kind)>;
     void setCatalogue(Catalogue catalogue) { m_catalogue = std::move(catalogue); }
 
@@ -49,8 +67,35 @@ public:
     // queue; the answer is dropped when the context has gone by then.
     void fetchStickers(const QStringList& codes, int kind, FetchCompletion completion, QObject* context = nullptr);
 
+    // The centre's own catalogue: our pictures with their codes, names and kind 4.
+    [[nodiscard]] static const Stickers& ownCatalogue();
+    [[nodiscard]] static Stickers ownStickersForCodes(const QStringList& codes);
+
+    // One delegate, held weakly (a QObject delegate is dropped when it goes).
+    void setDelegate(StickerCenterDelegate* delegate);
+    [[nodiscard]] StickerCenterDelegate* delegate() const;
+    // The popover of suggestions above anchor while the input's text names stickers.
+    void showShortcutPopover(QWidget* anchor, TextView* input);
+    // The sticker keyboard in place of the system keyboard of input, and back.
+    void attachStickerKeyboard(TextView* input);
+    void switchToSystemKeyboard();
+    [[nodiscard]] StickerKeyboard* keyboard() const;
+    [[nodiscard]] StickerPopover* popover() const;
+    [[nodiscard]] QWidget* overlay() const;
+    [[nodiscard]] TextView* attachedInput() const;
+
 private:
     StickerCenter() = default;
+    void updatePopover();
+    StickerCenterDelegate* m_delegate = nullptr;
+    QPointer<QObject> m_delegateObject;
+    bool m_delegateIsObject = false;
+    QPointer<TextView> m_input;
+    QPointer<TextView> m_popoverInput;
+    QPointer<QWidget> m_anchor;
+    QPointer<StickerKeyboard> m_keyboard;
+    QPointer<StickerPopover> m_popover;
+    QPointer<QWidget> m_overlay;
     QString m_appId;
     QString m_secret;
     int m_language = LanguageChinese;

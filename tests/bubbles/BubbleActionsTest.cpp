@@ -1,0 +1,637 @@
+// Bubble taps and menus, the chat screens' answers, voice recording and playback and the
+// red-packet and transfer bubbles, against the local server (the app is demo user 10001).
+#include "../chat/ChatSupport.h"
+#include "ServerSuite.h"
+
+#include "chat/TOInputFunctionView.h"
+#include "chat/TORecordView.h"
+#include "chatdisplay/TOAudioPlayer.h"
+#include "chatdisplay/TOMessageContentButton.h"
+#include "chatdisplay/TOSingleChatCell.h"
+#include "net/TOBusinessManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
+#include "platform/sdk/StickerCenter.h"
+#include "platform/sdk/StickerKeyboard.h"
+#include "chat/TOTextView.h"
+#include <QCoreApplication>
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/EditMenu.h"
+#include "platform/ui/text/Pasteboard.h"
+#include "app/JSON.h"
+#include "redpackets/GetRedPacketSucVC.h"
+#include "redpackets/TOShowRedPacketView.h"
+#include "redpackets/TOTransferResultViewController.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+using namespace chattest;
+
+namespace {
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QVariantMap storedOfType(const QString& msgId, const QString& from, const QString& to, qint64 sendTime, const QString& type,
+                         const QString& content, const QString& status = QStringLiteral("1"))
+{
+    QVariantMap m = storedMessage(msgId, from, to, sendTime, content, false, status);
+    m.insert(QStringLiteral("messageType"), type);
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(m);
+    return m;
+}
+
+// A WAV file of a tone of the given length (8000 Hz mono).
+QString toneFile(double seconds)
+{
+    QByteArray pcm;
+    const int n = int(seconds * AudioRecorder::kSampleRate);
+    for (int i = 0; i < n; ++i) {
+        const qint16 v = qint16(12000 * std::sin(2 * M_PI * 440 * i / AudioRecorder::kSampleRate));
+        pcm.append(reinterpret_cast<const char*>(&v), 2);
+    }
+    const QString path = QDir(Sandbox::tmpPath()).filePath(QStringLiteral("tone.wav"));
+    QDir().mkpath(Sandbox::tmpPath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(AudioRecorder::wavFileWithPcm(pcm));
+    return path;
+}
+
+QStringList recordingsInDocuments()
+{
+    return QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*.wav")}, QDir::Files);
+}
+
+bool toastShows(const QString& text)
+{
+    return !testsupport::findAllByText(text, Window::keyWindow()).isEmpty();
+}
+
+class BubbleActions : public testsupport::ServerSuite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(resetServer());
+        AppDelegate::installIntegrations();
+        ASSERT_TRUE(signInAs(QStringLiteral("13800000001")));
+        storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
+        ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
+        root = new ViewController;
+        navigation = new RCDNavigationViewController(root);
+        showInWindow(navigation);
+        settle();
+    }
+    void TearDown() override
+    {
+        Config::clearOverrides();
+        if (EditMenu::shared().isMenuVisible())
+            EditMenu::shared().setMenuVisible(false);
+        TOSocketManager::sharedInstance().disconnect();
+    }
+
+    TOSingleChatCell* cellAt(TOChatScreen* chat, int row)
+    {
+        chat->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Bottom, false);
+        settle();
+        return dynamic_cast<TOSingleChatCell*>(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    }
+
+    QStringList shownMenuTitles()
+    {
+        QStringList titles;
+        if (!EditMenu::shared().isMenuVisible())
+            return titles;
+        for (const auto& item : EditMenu::shared().menuItems())
+            titles << item.title;
+        return titles;
+    }
+
+    DevServer& server() { return *s_server; }
+    ViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+};
+
+// Records what a cell hands to its screen.
+class CellCalls final : public TOSingleChatCellDelegate {
+public:
+    void singleChatCellDidClickOnRedPacket(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) override { calls << "redPacket"; }
+    void singleChatCellDidClickOnTransfer(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) override { calls << "transfer"; }
+    void singleChatCellDidClickOnNameCard(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) override { calls << "nameCard"; }
+    void singleChatCellDidClickOnPosition(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) override { calls << "position"; }
+    void singleChatCellDidClickOnVideo(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) override { calls << "video"; }
+    void singleChatCellDidClickOnEmoji(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&) override { calls << "sticker"; }
+    void backSingleChatViewImageViewController(int) override { calls << "picture"; }
+    void tapDetleTobackSingleChatViewController(int) override { calls << "deleted"; }
+    QStringList calls;
+};
+
+}  // namespace
+
+TEST(BubbleMenus, ItemsFollowTheKindAndTheSender)
+{
+    const struct {
+        int type;
+        const char* own;
+        const char* peer;
+    } cases[] = {
+        {2, "复制,撤回,删除", "复制,删除"},
+        {3, "撤回,删除,转发给朋友", "删除,转发给朋友"},
+        {34, "撤回,删除,转发给朋友", "删除,转发给朋友"},
+        {16, "撤回,删除", "删除"},
+        {17, "", ""}, {18, "", ""}, {20, "", ""}, {28, "", ""}, {29, "", ""}, {30, "", ""}, {32, "", ""}, {46, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TOSingleChatCell::menuTitlesFor(c.type, true).join(QLatin1Char(',')), QString::fromUtf8(c.own)) << c.type;
+        EXPECT_EQ(TOSingleChatCell::menuTitlesFor(c.type, false).join(QLatin1Char(',')), QString::fromUtf8(c.peer)) << c.type;
+    }
+    for (const char* accepted : {"copyMenuItem:", "forwardingMenuItem:", "collectMenuItem:", "deleteMenuItem:", "revertToFriendMenuItem:"})
+        EXPECT_TRUE(TOSingleChatCell::canPerformAction(QString::fromLatin1(accepted))) << accepted;
+    for (const char* refused : {"paste:", "select:", "selectAll:", "cut:", ""})
+        EXPECT_FALSE(TOSingleChatCell::canPerformAction(QString::fromLatin1(refused))) << refused;
+}
+
+TEST(BubbleRecall, TwoMinutesAtMostAndAContentThatSurvivesQuotes)
+{
+    EXPECT_TRUE(TOChatScreen::recallAllowed(1000, 1000 + 120000));
+    EXPECT_FALSE(TOChatScreen::recallAllowed(1000, 1000 + 120001));
+    EXPECT_TRUE(TOChatScreen::recallAllowed(1000, 1000));
+    const struct {
+        const char* id;
+        const char* name;
+    } cases[] = {{"M1", "张三"}, {"M-2", "say \"hi\""}, {"M3", "back\\slash"}, {"M4", ""}};
+    for (const auto& c : cases) {
+        const QString content = TOChatScreen::recallContentFor(QString::fromUtf8(c.id), QString::fromUtf8(c.name));
+        EXPECT_TRUE(content.startsWith(QStringLiteral("{\"id\":\""))) << content.toStdString();
+        EXPECT_FALSE(content.contains(QStringLiteral("\": "))) << content.toStdString();
+        const QVariantMap parsed = JSON::objectFromJSONString(content).toMap();
+        EXPECT_EQ(parsed.value("id").toString(), QString::fromUtf8(c.id));
+        EXPECT_EQ(parsed.value("name").toString(), QString::fromUtf8(c.name));
+        EXPECT_LT(content.indexOf(QStringLiteral("\"id\"")), content.indexOf(QStringLiteral("\"name\"")));
+    }
+}
+
+TEST(BubbleVoiceFiles, OwnRecordingsOnlyInsideDocuments)
+{
+    const QString documents = Sandbox::documentsPath();
+    const QString fresh = TOChatScreen::newRecordingPath();
+    EXPECT_TRUE(TOChatScreen::isOwnRecordingPath(fresh)) << fresh.toStdString();
+    EXPECT_TRUE(QFileInfo(fresh).fileName().startsWith(QStringLiteral("Audio")));
+    EXPECT_NE(fresh, TOChatScreen::newRecordingPath());
+    for (const QString& bad : {QString(), documents + QStringLiteral("/../Audio1.wav"), documents + QStringLiteral("/x/Audio1.wav"),
+                               QStringLiteral("/tmp/Audio1.wav"), documents + QStringLiteral("/Other.wav"),
+                               documents + QStringLiteral("/Audio1.txt")})
+        EXPECT_FALSE(TOChatScreen::isOwnRecordingPath(bad)) << bad.toStdString();
+    // A path from a message keeps only a plain name from "Audio" on.
+    EXPECT_EQ(TOSingleChatCell::localVoicePath(QStringLiteral("/old/home/Documents/AudioABC.amr")),
+              QDir(documents).filePath(QStringLiteral("AudioABC.amr")));
+    EXPECT_EQ(TOSingleChatCell::localVoicePath(QStringLiteral("/x/Audio/../../etc/passwd")),
+              QStringLiteral("/x/Audio/../../etc/passwd"));
+    const struct {
+        double level;
+        int index;
+    } levels[] = {{0, 0}, {0.05, 0}, {0.1, 1}, {0.55, 5}, {0.99, 9}, {1, 9}, {4, 9}, {-1, 0}};
+    for (const auto& l : levels)
+        EXPECT_EQ(TORecordView::imageIndexForLevel(l.level, 10), l.index) << l.level;
+}
+
+TEST_F(BubbleActions, TapsReachTheRightAnswerAndASecondTapWaitsOneSecond)
+{
+    const qint64 t = nowMs() - 5000;
+    const struct {
+        const char* type;
+        const char* content;
+        const char* call;
+    } cases[] = {{"17", "{\"msg\":\"x\",\"lypacketId\":\"1\",\"sendPacketType\":1}", "redPacket"},
+                 {"18", "{\"transId\":\"9\",\"msg\":\"\",\"amount\":\"1\"}", "transfer"},
+                 {"20", "{\"transId\":\"9\",\"msg\":\"\",\"amount\":\"1\"}", "transfer"},
+                 {"28", "{\"contactId\":\"10003\"}", "nameCard"},
+                 {"29", "{\"addr\":\"a\",\"lat\":\"1\",\"lut\":\"2\"}", "position"},
+                 {"30", "{\"vedioUrl\":\"http://127.0.0.1/v.mp4\"}", "video"}};
+    for (const auto& c : cases) {
+        auto* placed = new TOSingleChatCell;
+        placed->setParent(root->view());
+        placed->setGeometry(0, 80, 375, 200);
+        TOSingleChatCell& cell = *placed;
+        auto frame = std::make_shared<TOMessageFrameModel>();
+        auto message = std::make_shared<TOMessageModel>();
+        message->msgId = QStringLiteral("T") + QString::fromLatin1(c.type);
+        message->fromId = kPeer;
+        message->destId = kMe;
+        message->fromType = QStringLiteral("1");
+        message->messageType = QString::fromLatin1(c.type);
+        message->content = QString::fromUtf8(c.content);
+        message->sendTime = QString::number(t);
+        frame->setMessage(message);
+        cell.setMessageFrame(frame);
+        CellCalls calls;
+        cell.setDelegate(&calls);
+        cell.show();
+        settle();
+        QWidget* target = cell.contentButton;
+        for (auto* cover : cell.contentButton->findChildren<Button*>(QStringLiteral("cardCover")))
+            target = cover;
+        tap(target);
+        tap(target);
+        EXPECT_EQ(calls.calls, QStringList{QString::fromLatin1(c.call)}) << c.type;
+        EXPECT_FALSE(target->isEnabled()) << c.type;
+        pump(1100);
+        EXPECT_TRUE(target->isEnabled()) << c.type;
+        tap(target);
+        EXPECT_EQ(calls.calls.size(), 2) << c.type;
+        // A long press on these kinds shows no menu.
+        longPress(target);
+        EXPECT_FALSE(EditMenu::shared().isMenuVisible()) << c.type;
+        delete placed;
+    }
+}
+
+TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
+{
+    const qint64 t = nowMs() - 10000;
+    storedMessage(QStringLiteral("A1"), kMe, kPeer, t, QStringLiteral("hello [微笑] there"));
+    storedMessage(QStringLiteral("A2"), kPeer, kMe, t + 1000, QStringLiteral("from the peer"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+
+    TOSingleChatCell* own = cellAt(chat, 0);
+    ASSERT_TRUE(own);
+    longPress(own->contentButton);
+    EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("撤回"), QStringLiteral("删除")}));
+    screenshot(QStringLiteral("bubbles-own-text-menu"));
+    tap(EditMenu::shared().itemButton(QStringLiteral("复制")));
+    EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("hello [微笑] there"));
+    EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+
+    // A plain tap on a text bubble shows the same menu; a drag of the table hides it.
+    TOSingleChatCell* peer = cellAt(chat, 1);
+    ASSERT_TRUE(peer);
+    tap(peer->contentButton);
+    EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("删除")}));
+    screenshot(QStringLiteral("bubbles-peer-text-menu"));
+    pump(500);
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+    settle();
+    EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+
+    pump(1100);
+    longPress(peer->contentButton);
+    tap(EditMenu::shared().itemButton(QStringLiteral("删除")));
+    settle();
+    EXPECT_TRUE(toastShows(QStringLiteral("删除成功")));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    EXPECT_EQ(chat->messagesArray().first()->message()->msgId, QStringLiteral("A1"));
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("A2")).isEmpty());
+    screenshot(QStringLiteral("bubbles-after-delete"));
+}
+
+TEST_F(BubbleActions, RecallWithinTwoMinutesSendsTheNoticeAndLaterIsRefused)
+{
+    const qint64 t = nowMs();
+    storedMessage(QStringLiteral("OLD"), kMe, kPeer, t - 121000, QStringLiteral("too old"));
+    storedMessage(QStringLiteral("NEW"), kMe, kPeer, t - 30000, QStringLiteral("fresh"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+
+    TOSingleChatCell* old = cellAt(chat, 0);
+    ASSERT_TRUE(old);
+    longPress(old->contentButton);
+    tap(EditMenu::shared().itemButton(QStringLiteral("撤回")));
+    settle();
+    EXPECT_TRUE(toastShows(QStringLiteral("消息发送已经超过两分钟,不能撤回")));
+    screenshot(QStringLiteral("bubbles-recall-refused"));
+    EXPECT_TRUE(sentOfType(server(), 10001, 32).isEmpty());
+    pump(1700);  // the toast goes
+
+    TOSingleChatCell* fresh = cellAt(chat, 1);
+    ASSERT_TRUE(fresh);
+    longPress(fresh->contentButton);
+    tap(EditMenu::shared().itemButton(QStringLiteral("撤回")));
+    ASSERT_TRUE(waitUntil([&] { return !sentOfType(server(), 10001, 32).isEmpty(); }, 5000))
+        << chat->messagesArray().at(1)->message()->messageType.toStdString() << server().log().right(2000).toStdString();
+    const QJsonObject recall = sentOfType(server(), 10001, 32).first();
+    const QVariantMap content = JSON::objectFromJSONString(recall.value("content").toString()).toMap();
+    EXPECT_EQ(content.value("id").toString(), QStringLiteral("NEW"));
+    EXPECT_EQ(chat->messagesArray().at(1)->message()->messageType, QStringLiteral("32"));
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("NEW"));
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.first()->messageType, QStringLiteral("32"));
+    settle();
+    screenshot(QStringLiteral("bubbles-recalled"));
+}
+
+TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
+{
+    const qint64 t = nowMs() - 60000;
+    for (int i = 0; i < 3; ++i)
+        storedOfType(QStringLiteral("P%1").arg(i), kPeer, kMe, t + i * 40000, QStringLiteral("3"),
+                     QStringLiteral("http://127.0.0.1:1/p%1.jpg").arg(i));
+    storedOfType(QStringLiteral("B1"), kPeer, kMe, t + 200000, QStringLiteral("46"), QStringLiteral("http://127.0.0.1:1/b.jpg"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 4);
+
+    TOSingleChatCell* second = cellAt(chat, 1);
+    ASSERT_TRUE(second);
+    tap(second->contentButton);
+    settle();
+    EXPECT_EQ(chat->photeIndex(), 1);
+    auto* browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(chat->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->photos().size(), 3);
+    EXPECT_EQ(browser->currentIndex(), 1);
+    screenshot(QStringLiteral("bubbles-picture-browser"));
+    chat->dismissViewController(false);
+    settle();
+
+    pump(1100);
+    TOSingleChatCell* burn = cellAt(chat, 3);
+    ASSERT_TRUE(burn);
+    tap(burn->contentButton);
+    settle();
+    EXPECT_TRUE(toastShows(QStringLiteral("阅后即焚")));
+    EXPECT_EQ(chat->messagesArray().size(), 3);
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("B1")).isEmpty());
+    screenshot(QStringLiteral("bubbles-burn-seen"));
+}
+
+TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
+{
+    Config::setOverride(QStringLiteral("microphone/source"), toneFile(3));
+    for (const QString& f : recordingsInDocuments())
+        QFile::remove(QDir(Sandbox::documentsPath()).filePath(f));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOInputFunctionView* bar = chat->inputFunctionView();
+    tap(bar->voiceButton());
+    settle();
+
+    // 1.5 s held and lifted on the button: one voice message of 1 second goes out.
+    bar->pressVoiceButtonTouchDown();
+    ASSERT_TRUE(chat->recordView()->isVisible());
+    EXPECT_TRUE(chat->isRecording());
+    pump(700);
+    EXPECT_EQ(chat->recordView()->timeLabel->text(), QStringLiteral("0''"));
+    EXPECT_NE(chat->recordView()->currentImageName(), QStringLiteral("voice_01"));
+    screenshot(QStringLiteral("bubbles-recording"));
+    bar->pressVoiceButtonTouchDragExit();
+    EXPECT_EQ(chat->recordView()->currentImageName(), QStringLiteral("voice_end"));
+    EXPECT_EQ(chat->recordView()->textLabel->text(), QStringLiteral("松开手指，取消发送"));
+    screenshot(QStringLiteral("bubbles-recording-outside"));
+    bar->pressVoiceButtonTouchDragEnter();
+    EXPECT_EQ(chat->recordView()->textLabel->text(), QStringLiteral("手指上滑，取消发送"));
+    pump(900);
+    bar->pressVoiceButtonTouchUpInside();
+    EXPECT_FALSE(chat->recordView()->isVisible());
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    const auto voice = chat->messagesArray().first()->message();
+    EXPECT_EQ(voice->messageType, QStringLiteral("16"));
+    EXPECT_GE(voice->seconds, 1);
+    EXPECT_LE(voice->seconds, 2);
+    ASSERT_TRUE(waitUntil([&] { return !sentOfType(server(), 10001, 16).isEmpty(); }, 10000)) << server().log().toStdString();
+    const QVariantMap sent = JSON::objectFromJSONString(sentOfType(server(), 10001, 16).first().value("content").toString()).toMap();
+    EXPECT_TRUE(sent.value("url").toString().startsWith(QStringLiteral("http"))) << sent.value("url").toString().toStdString();
+    EXPECT_EQ(recordingsInDocuments().size(), 1);
+    settle();
+    screenshot(QStringLiteral("bubbles-voice-sent"));
+
+    // 1.0 s is too short: nothing goes and nothing is kept.
+    bar->pressVoiceButtonTouchDown();
+    pump(950);
+    bar->pressVoiceButtonTouchUpInside();
+    EXPECT_TRUE(toastShows(QStringLiteral("您录音时间太短了")));
+    EXPECT_EQ(chat->messagesArray().size(), 1);
+    EXPECT_EQ(recordingsInDocuments().size(), 1);
+
+    // Lifted outside: nothing sent, nothing kept.
+    bar->pressVoiceButtonTouchDown();
+    pump(1500);
+    bar->pressVoiceButtonTouchDragExit();
+    bar->pressVoiceButtonTouchUpOutside();
+    EXPECT_FALSE(chat->isRecording());
+    EXPECT_EQ(chat->messagesArray().size(), 1);
+    EXPECT_EQ(recordingsInDocuments().size(), 1);
+    pump(300);
+    EXPECT_EQ(sentOfType(server(), 10001, 16).size(), 1);
+
+    // The own voice plays from memory and ends by itself; a second tap stops it.
+    pump(1100);
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    tap(cell->contentButton);
+    EXPECT_TRUE(cell->isPlaying);
+    ASSERT_TRUE(TOAudioPlayer::sharedInstance().player());
+    ASSERT_TRUE(waitUntil([&] { return !cell->isPlaying; }, 5000));
+    pump(1100);
+    tap(cell->contentButton);
+    EXPECT_TRUE(cell->isPlaying);
+    // Leaving the chat (or starting a recording) stops it.
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"));
+    EXPECT_FALSE(cell->isPlaying);
+}
+
+TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
+{
+    // A received voice whose address serves nothing and with no local file.
+    storedOfType(QStringLiteral("V1"), kPeer, kMe, nowMs() - 5000, QStringLiteral("16"),
+                 QStringLiteral("{\"url\":\"%1/nothing.amr\",\"time\":\"2\"}").arg(server().baseUrl()));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->readLabel->isVisible());
+    screenshot(QStringLiteral("bubbles-voice-unplayed"));
+    tap(cell->contentButton);
+    EXPECT_FALSE(cell->readLabel->isVisible());
+    EXPECT_EQ(chat->messagesArray().first()->message()->status, QStringLiteral("2"));
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("V1"));
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.first()->status, QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] { return !cell->isPlaying; }, 5000));
+}
+
+TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTheirDetail)
+{
+    // 10002 sends 10001 a packet of 8 U币.
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("654321", QCryptographicHash::Md5).toHex());
+    ASSERT_FALSE(server().control("POST", "state", QJsonObject{{"users", QJsonObject{{"10002", QJsonObject{{"payPassword", md5}}}}},
+                                                              {"coins", QJsonObject{{"10002", QJsonObject{{"ub", 100}, {"tb", 5}}}}}})
+                     .isUndefined());
+    ASSERT_TRUE(signInAs(QStringLiteral("13800000002")));
+    std::optional<QVariantMap> sent;
+    TOBusinessManager::POST(QStringLiteral("/chat/sendUTRedPacket"),
+                            {{"destType", "1"}, {"destId", kMe}, {"sendPacketType", "1"}, {"redPacketType", "2"}, {"money", "8"},
+                             {"num", "1"}, {"content", "恭喜发财"}, {"pay_password", "654321"},
+                             {"lytoken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
+                             {"userId", kPeer}},
+                            {}, [&](HttpOperation&, const QVariant& r) { sent = r.toMap(); },
+                            [&](HttpOperation&, const HttpError&) { sent = QVariantMap(); });
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }, 10000));
+    const QString packetId = sent->value("data").toMap().value("lypacketId").toString();
+    ASSERT_FALSE(packetId.isEmpty()) << QJsonDocument::fromVariant(*sent).toJson().toStdString();
+    TOSocketManager::sharedInstance().disconnect();
+    ASSERT_TRUE(signInAs(QStringLiteral("13800000001")));
+    ASSERT_TRUE(connectSocket());
+
+    const qint64 t = nowMs() - 20000;
+    const QString content = QStringLiteral("{\"msg\":\"恭喜发财\",\"lypacketId\":\"%1\",\"sendPacketType\":1}").arg(packetId);
+    storedOfType(QStringLiteral("R1"), kPeer, kMe, t, QStringLiteral("17"), content);
+    storedOfType(QStringLiteral("R2"), kMe, kPeer, t + 1000, QStringLiteral("17"), content);
+    storedOfType(QStringLiteral("X1"), kPeer, kMe, t + 2000, QStringLiteral("18"),
+                 QStringLiteral("{\"transId\":\"404\",\"msg\":\"\",\"amount\":\"1\"}"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return !chat->uBi().isEmpty(); }, 5000));
+
+    // My own packet in a one-to-one chat is not mine to open.
+    TOSingleChatCell* mine = cellAt(chat, 1);
+    ASSERT_TRUE(mine);
+    tap(mine->bubbleTapTarget());
+    settle();
+    EXPECT_TRUE(toastShows(QStringLiteral("单聊时自己不能抢自己发的红包")));
+    EXPECT_FALSE(chat->showRedPacketView());
+    pump(1700);  // the toast goes
+
+    TOSingleChatCell* theirs = cellAt(chat, 0);
+    ASSERT_TRUE(theirs);
+    tap(theirs->bubbleTapTarget());
+    ASSERT_TRUE(waitUntil([&] { return chat->showRedPacketView() != nullptr; }, 5000)) << server().log().right(3000).toStdString();
+    settle();
+    screenshot(QStringLiteral("bubbles-red-packet-popup"));
+    tap(chat->showRedPacketView()->openHBImgView());
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<GetRedPacketSucVC*>(navigation->topViewController()) != nullptr; }, 8000));
+    auto* result = dynamic_cast<GetRedPacketSucVC*>(navigation->topViewController());
+    EXPECT_EQ(result->getMoneyNum(), QStringLiteral("8"));
+    EXPECT_EQ(result->sendPacketType(), QStringLiteral("1"));
+    EXPECT_EQ(result->packetInfo().size(), 1);
+    settle();
+    screenshot(QStringLiteral("bubbles-red-packet-result"));
+    EXPECT_TRUE(waitUntil([&] { return chat->showRedPacketView() == nullptr; }, 3000));
+    // The sender, offline, has the type-19 notice waiting on the server.
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonArray waiting = server().control("GET", "pending", QJsonObject{{"userId", 10002}}).toObject().value("messages").toArray();
+        for (const QJsonValue& m : waiting)
+            if (m.toObject().value("messageType").toString() == QStringLiteral("19"))
+                return true;
+        return false;
+    }, 5000));
+    navigation->popViewController(false);
+    settle();
+
+    // A transfer bubble opens the transfer's detail.
+    TOSingleChatCell* transfer = cellAt(chat, 2);
+    ASSERT_TRUE(transfer);
+    tap(transfer->bubbleTapTarget());
+    settle();
+    EXPECT_TRUE(dynamic_cast<TOTransferResultViewController*>(navigation->topViewController()));
+}
+
+TEST_F(BubbleActions, StickerKeyboardSendsStickersAndTheTypedTokens)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOInputFunctionView* bar = chat->inputFunctionView();
+    StickerCenter& center = StickerCenter::sharedCenter();
+    tap(bar->emojiButton());
+    settle();
+    ASSERT_TRUE(center.keyboard());
+    EXPECT_EQ(center.attachedInput(), bar->textView());
+    EXPECT_TRUE(center.keyboard()->isVisible());
+    screenshot(QStringLiteral("bubbles-sticker-keyboard"));
+
+    // A picked sticker goes as type 34 and the typed text stays.
+    bar->textView()->insertText(QStringLiteral("hi "));
+    tap(center.keyboard()->stickerButton(QStringLiteral("tv-face-02")));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    EXPECT_EQ(chat->messagesArray().first()->message()->messageType, QStringLiteral("34"));
+    EXPECT_EQ(bar->textView()->text(), QStringLiteral("hi "));
+    ASSERT_TRUE(waitUntil([&] { return !sentOfType(server(), 10001, 34).isEmpty(); }, 5000));
+    const QVariantMap content = JSON::objectFromJSONString(sentOfType(server(), 10001, 34).first().value("content").toString()).toMap();
+    EXPECT_EQ(content.value("msgType").toString(), QStringLiteral("facetype"));
+    EXPECT_EQ(content.value("msgString").toString(), QStringLiteral("[大笑]"));
+
+    // The send key sends the typed text unchanged, blanks too; nothing typed sends nothing.
+    tap(center.keyboard()->sendButton());
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    EXPECT_EQ(chat->messagesArray().last()->message()->content, QStringLiteral("hi "));
+    EXPECT_TRUE(bar->textView()->text().isEmpty());
+    tap(center.keyboard()->sendButton());
+    EXPECT_EQ(chat->messagesArray().size(), 2);
+    settle();
+    pump(1500);
+    screenshot(QStringLiteral("bubbles-sticker-sent"));
+
+    // Tapping the input brings the system keyboard back.
+    ASSERT_TRUE(center.overlay());
+    tap(center.overlay());
+    settle();
+    EXPECT_FALSE(bar->emojiButton()->isSelected());
+    EXPECT_FALSE(center.attachedInput());
+
+    // Typing a sticker's name offers it above the input; picking it sends it and clears the text.
+    bar->textView()->insertText(QStringLiteral("点赞"));
+    settle();
+    ASSERT_TRUE(center.popover());
+    EXPECT_EQ(center.popover()->shownCodes(), QStringList{QStringLiteral("tv-face-07")});
+    screenshot(QStringLiteral("bubbles-sticker-popover"));
+    tap(center.popover()->stickerButton(QStringLiteral("tv-face-07")));
+    EXPECT_EQ(chat->messagesArray().size(), 3);
+    EXPECT_TRUE(bar->textView()->text().isEmpty());
+
+    // A chat closed above this one leaves the centre answering the one that shows again.
+    auto* above = openSingle(navigation, kOther, QStringLiteral("王佳琪"));
+    EXPECT_EQ(center.delegate(), static_cast<StickerCenterDelegate*>(above));
+    navigation->popViewController(false);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(center.delegate(), static_cast<StickerCenterDelegate*>(chat));
+}
+
+TEST_F(BubbleActions, TranslationToggleShowsHidesAndTurnsOffWhenTheServiceFails)
+{
+    const struct {
+        const char* device;
+        const char* code;
+    } targets[] = {{"zh-Hans-CN", "zh"}, {"zh-Hant-TW", "cht"}, {"en-GB", "en"}, {"ja-JP", "jp"}, {"xx-YY", "en"}, {"", "en"}};
+    for (const auto& t : targets)
+        EXPECT_EQ(TOSingleChatCell::translationTargetFor(QString::fromLatin1(t.device)), QString::fromLatin1(t.code)) << t.device;
+
+    storedMessage(QStringLiteral("TR1"), kPeer, kMe, nowMs() - 9000, QStringLiteral("bonjour"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    auto message = chat->messagesArray().first()->message();
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    // A translation at hand is shown and hidden without asking anyone.
+    message->translateContent = QStringLiteral("你好");
+    message->isTranslateContentShow = false;
+    cell->pressTranslateButton();
+    EXPECT_TRUE(message->isTranslateContentShow);
+    settle();
+    cell = cellAt(chat, 0);
+    EXPECT_TRUE(cell->contentButton->translateTextLabel->isVisible());
+    screenshot(QStringLiteral("bubbles-translation-shown"));
+    cell->pressTranslateButton();
+    EXPECT_FALSE(message->isTranslateContentShow);
+
+    // The service cannot be reached: the toggle goes off again instead of an empty line.
+    Config::setOverride(QStringLiteral("translation/baiduBase"), QStringLiteral("http://127.0.0.1:1"));
+    message->translateContent.clear();
+    cell = cellAt(chat, 0);
+    cell->pressTranslateButton();
+    ASSERT_TRUE(waitUntil([&] { return !message->isTranslateContentShow; }, 8000));
+    EXPECT_TRUE(message->translateContent.isEmpty());
+}
