@@ -19,8 +19,11 @@ class GetRedPacketSucVC final : public BaseTableViewController {
 public:
     explicit GetRedPacketSucVC(QObject* parent = nullptr);
 
+    [[nodiscard]] QVariantList packetInfo() const { return m_packetInfo; }
     void setPacketInfo(const QVariantList& records) { m_packetInfo = records; }
+    [[nodiscard]] QVariant getMoneyNum() const { return m_getMoneyNum; }
     void setGetMoneyNum(const QVariant& amount) { m_getMoneyNum = amount; }
+    [[nodiscard]] QVariant sendPacketType() const { return m_sendPacketType; }
     void setSendPacketType(const QVariant& coin) { m_sendPacketType = coin; }
     void setRepacketDic(const QVariantMap& content) { m_repacketDic = content; }
     void setMessage(std::shared_ptr<TOMessageModel> message) { m_message = std::move(message); }
