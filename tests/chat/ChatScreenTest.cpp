@@ -378,7 +378,9 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     // The toast covers the screen until it goes.
     pump(1700);
 
-    tap(bar->emojiButton());
+    // The emoji button opens the sticker keyboard now; the screen still raises its emoji panel
+    // in state 2.
+    chat->inputFunctionViewAutoChangeWithRect(Geometry::frame(chat->emojiFaceView()), bar->frame(), 0, 2);
     settle();
     TOEmojiFaceView* panel = chat->emojiFaceView();
     ASSERT_TRUE(isShown(panel));
