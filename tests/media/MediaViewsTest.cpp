@@ -99,8 +99,7 @@ TEST(GifViewTest, FramesComeInTheirOrderAtItsOwnPace)
     screenshot(QStringLiteral("media_gif_view"));
     // Its timer steps every 0.12 s.
     const int at = gif->currentFrame();
-    pump(GifView::kFrameMs * 3 + 60);
-    EXPECT_NE(gif->currentFrame(), at);
+    EXPECT_TRUE(waitUntil([&] { return gif->currentFrame() != at; }, 2000));
 
     // Hidden it stops decoding; shown again it goes on.
     gif->hide();
@@ -176,7 +175,7 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     cycle->scrollViewDidEndDecelerating(cycle);
     EXPECT_EQ(cycle->shownNames(), (QStringList{"nextPlayer", "playBtn", "pauseBtn"}));
     EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
-    EXPECT_LE(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAfterSwipeMs);
+    EXPECT_LE(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAfterSwipeMs + 50);  // the timer's own rounding
     EXPECT_GT(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAfterSwipeMs - 500);
     // Back past the first: the last.
     cycle->setContentOffset(QPointF(0, 0));

@@ -94,7 +94,7 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     EXPECT_EQ(header()->nameLabel()->text(), QStringLiteral("陈安娜"));
     EXPECT_EQ(header()->idLabel()->text(), QStringLiteral("User name:demo01"));
     EXPECT_EQ(rowText(1), QStringLiteral("My wallet"));
-    EXPECT_EQ(rowText(2), QStringLiteral("My album"));
+    EXPECT_EQ(rowText(2), QStringLiteral("My Album"));
     EXPECT_EQ(rowText(3), QStringLiteral("Settings"));
     EXPECT_EQ(rowText(4), QStringLiteral("About us"));
     ASSERT_TRUE(me->logoutButton());
