@@ -1,9 +1,7 @@
 #include "discover/TOStockManger.h"
 
-#include "app/StdBase64Coder.h"
 #include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
-#include "platform/foundation/Config.h"
 #include "platform/net/HttpClient.h"
 #include "profile/TOMyManager.h"
 

@@ -153,10 +153,15 @@ void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, 
     }
     // Acknowledged only once handled: a message the server believes delivered is stored.
     m_incoming.push_back({items, accepted->msgId, ack, client});
-    if (!m_drainScheduled) {
-        m_drainScheduled = true;
-        QTimer::singleShot(0, this, [this] { drainIncoming(); });
-    }
+    scheduleDrain();
+}
+
+void TOSocketManager::scheduleDrain()
+{
+    if (m_drainScheduled)
+        return;
+    m_drainScheduled = true;
+    QTimer::singleShot(0, this, [this] { drainIncoming(); });
 }
 
 void TOSocketManager::drainIncoming()
@@ -193,10 +198,8 @@ void TOSocketManager::drainIncoming()
         }
     }
     m_draining = false;
-    if (!m_incoming.empty() && !m_drainScheduled) {
-        m_drainScheduled = true;
-        QTimer::singleShot(0, this, [this] { drainIncoming(); });
-    }
+    if (!m_incoming.empty())
+        scheduleDrain();
 }
 
 void TOSocketManager::retire(SocketIOClient* client)

@@ -74,6 +74,7 @@ private:
     void signInRequired();
     [[nodiscard]] static bool hasRememberedLogin();
     void finishSend(quint64 id, int status);
+    void scheduleDrain();
     void drainIncoming();
 
     // A received "chat" event waiting to be handled, with its acknowledgement.
