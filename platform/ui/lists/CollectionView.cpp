@@ -362,20 +362,6 @@ void CollectionView::reloadSections(const QList<int>&)
 
 namespace {
 
-bool itemsBySection(const QList<IndexPath>& paths, std::map<int, std::vector<int>>* out)
-{
-    for (const IndexPath& p : paths) {
-        if (!p.isValid())
-            return false;
-        (*out)[p.section].push_back(p.row);
-    }
-    for (auto& [section, rows] : *out) {
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    }
-    return true;
-}
-
 std::vector<int> keysOf(const std::map<int, std::vector<int>>& bySection)
 {
     std::vector<int> keys;
@@ -433,7 +419,7 @@ void CollectionView::keepAnchor(const ScrollAnchor& anchor, const IndexPath& mov
 void CollectionView::reloadItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 {
     std::map<int, std::vector<int>> reloaded;
-    if (m_needsReload || m_inLayout || !itemsBySection(indexPaths, &reloaded) || !itemsMatchDataSource(reloaded, 0)) {
+    if (m_needsReload || m_inLayout || !rowsBySection(indexPaths, &reloaded) || !itemsMatchDataSource(reloaded, 0)) {
         reloadData();
         return;
     }
@@ -450,7 +436,7 @@ void CollectionView::reloadItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 void CollectionView::insertItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 {
     std::map<int, std::vector<int>> inserted;
-    if (m_needsReload || m_inLayout || !itemsBySection(indexPaths, &inserted) || !itemsMatchDataSource(inserted, 1)) {
+    if (m_needsReload || m_inLayout || !rowsBySection(indexPaths, &inserted) || !itemsMatchDataSource(inserted, 1)) {
         reloadData();
         return;
     }
@@ -471,7 +457,7 @@ void CollectionView::insertItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 void CollectionView::deleteItemsAtIndexPaths(const QList<IndexPath>& indexPaths)
 {
     std::map<int, std::vector<int>> deleted;
-    if (m_needsReload || m_inLayout || !itemsBySection(indexPaths, &deleted) || !itemsMatchDataSource(deleted, -1)) {
+    if (m_needsReload || m_inLayout || !rowsBySection(indexPaths, &deleted) || !itemsMatchDataSource(deleted, -1)) {
         reloadData();
         return;
     }
@@ -752,13 +738,8 @@ void CollectionView::selectByUser(const IndexPath& p)
             m_delegate->collectionViewDidDeselectItemAtIndexPath(this, old);
         return !self.isNull();
     };
-    if (m_allowsMultipleSelection && m_cells.selected().contains(p)) {
-        deselect(p);
+    if (!m_cells.selectByUser(p, m_allowsMultipleSelection, deselect))
         return;
-    }
-    if (!m_allowsMultipleSelection && !m_cells.deselectAllBut(p, deselect))
-        return;
-    m_cells.selected().insert(p);
     if (auto* cell = cellForItemAtIndexPath(p))
         cell->setSelected(true);
     if (m_delegate)

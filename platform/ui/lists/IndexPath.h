@@ -3,7 +3,12 @@
 #include <QHash>
 #include <QMetaType>
 
+#include <QList>
+
+#include <algorithm>
 #include <compare>
+#include <map>
+#include <vector>
 
 // A row (table) or item (collection) in a section. Invalid when section or row is negative.
 struct IndexPath {
@@ -25,3 +30,18 @@ inline size_t qHash(const IndexPath& path, size_t seed = 0)
 }
 
 Q_DECLARE_METATYPE(IndexPath)
+
+// The rows of each section, ascending and without repeats; false when a path is invalid.
+inline bool rowsBySection(const QList<IndexPath>& paths, std::map<int, std::vector<int>>* out)
+{
+    for (const IndexPath& p : paths) {
+        if (!p.isValid())
+            return false;
+        (*out)[p.section].push_back(p.row);
+    }
+    for (auto& [section, rows] : *out) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    return true;
+}

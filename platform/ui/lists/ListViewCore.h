@@ -210,6 +210,23 @@ public:
         return true;
     }
 
+    // A user's tap on a row: toggles it in multiple selection, else deselects the others
+    // first. deselect(path) runs the owner's deselection and says whether the owner still
+    // lives. Returns true when the row is to be selected now (the owner marks the cell and
+    // tells its delegate).
+    template <class Deselect>
+    bool selectByUser(const IndexPath& path, bool multiple, Deselect deselect)
+    {
+        if (multiple && m_selected.contains(path)) {
+            deselect(path);
+            return false;
+        }
+        if (!multiple && !deselectAllBut(path, deselect))
+            return false;
+        m_selected.insert(path);
+        return true;
+    }
+
 private:
     void forget(Cell* cell)
     {

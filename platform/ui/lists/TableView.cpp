@@ -532,24 +532,6 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
     layoutRows();
 }
 
-namespace {
-
-// The rows of each section, ascending and without repeats; false when a path is invalid.
-bool rowsBySection(const QList<IndexPath>& paths, std::map<int, std::vector<int>>* out)
-{
-    for (const IndexPath& p : paths) {
-        if (!p.isValid())
-            return false;
-        (*out)[p.section].push_back(p.row);
-    }
-    for (auto& [section, rows] : *out) {
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    }
-    return true;
-}
-
-}  // namespace
 
 bool TableView::rowsMatchDataSource(int section, int expected)
 {
@@ -1079,13 +1061,8 @@ void TableView::selectByUser(const IndexPath& indexPath)
             m_delegate->tableViewDidDeselectRowAtIndexPath(this, p);
         return !self.isNull();
     };
-    if (m_allowsMultipleSelection && m_cells.selected().contains(target)) {
-        deselect(target);
+    if (!m_cells.selectByUser(target, m_allowsMultipleSelection, deselect))
         return;
-    }
-    if (!m_allowsMultipleSelection && !m_cells.deselectAllBut(target, deselect))
-        return;
-    m_cells.selected().insert(target);
     if (TableViewCell* cell = cellForRowAtIndexPath(target))
         cell->setSelected(true);
     if (m_delegate)
