@@ -33,6 +33,9 @@ PeerProcess::PeerProcess(QString serveTest)
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
     QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                      [this] { m_log += m_process.readAllStandardError(); });
+    QObject::connect(&m_process, &QProcess::finished, &m_process, [this](int code, QProcess::ExitStatus status) {
+        m_log += status == QProcess::CrashExit ? QByteArray("\npeer crashed\n") : "\npeer exited with " + QByteArray::number(code) + '\n';
+    });
 }
 
 PeerProcess::~PeerProcess()
@@ -55,8 +58,15 @@ bool PeerProcess::start(const DevServer& server, const QString& mobile, int read
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(env);
-    m_process.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=") + m_serveTest, QStringLiteral("--gtest_also_run_disabled_tests")});
+    const QStringList arguments{QStringLiteral("--gtest_filter=") + m_serveTest, QStringLiteral("--gtest_also_run_disabled_tests")};
+    if (qEnvironmentVariableIsSet("TAVRENDO_PEER_GDB")) {
+        // For a peer that crashes: its backtrace lands in log().
+        m_process.start(QStringLiteral("gdb"), QStringList{QStringLiteral("-q"), QStringLiteral("-batch"), QStringLiteral("-ex"), QStringLiteral("run"),
+                                                           QStringLiteral("-ex"), QStringLiteral("bt"), QStringLiteral("--args"),
+                                                           QCoreApplication::applicationFilePath()} + arguments);
+    } else {
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
+    }
     if (!m_process.waitForStarted(10000)) {
         m_log += "peer did not start: " + m_process.errorString().toUtf8() + '\n';
         return false;
@@ -127,8 +137,11 @@ void PeerProcess::read()
     while ((end = m_buffer.indexOf('\n')) >= 0) {
         const QString line = QString::fromUtf8(m_buffer.left(end));
         m_buffer.remove(0, end + 1);
-        if (!line.startsWith(kPeerReportPrefix))
+        if (!line.startsWith(kPeerReportPrefix)) {
+            // Whatever else the peer prints goes with its log.
+            m_log += line.toUtf8() + '\n';
             continue;
+        }
         const QString rest = line.mid(kPeerReportPrefix.size());
         m_reports.append({rest.section(QLatin1Char(' '), 0, 0), Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8()).toMap()});
     }

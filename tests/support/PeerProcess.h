@@ -71,7 +71,7 @@ public:
     // Drops the reports not yet taken.
     void clearReports() { m_reports.clear(); }
 
-    // What the peer wrote to its standard error so far.
+    // What the peer printed so far besides its reports, and how it ended.
     [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
 
 private:
