@@ -222,6 +222,7 @@ void runPacketsCommand(PacketsPeer& peer, const QString& command, const QString&
             tap(popup->openHBImgView());
             // The coin turns while the server opens the packet.
             seen.insert(QStringLiteral("coinFrames"), popup->gifImgView() ? popup->gifImgView()->frameCount() : 0);
+            screenshot(QStringLiteral("redpackets_e2e_b_popup_opening"));
             GetRedPacketSucVC* result = nullptr;
             if (waitUntil([&] { return (result = dynamic_cast<GetRedPacketSucVC*>(peer.navigation->topViewController())) != nullptr; }, 10000)) {
                 settle();
