@@ -23,7 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,6 +60,15 @@ void seed()
             dic.insert(QStringLiteral("remark"), QStringLiteral("备注") + QString::number(i));
         store.upDataToDataBaseWithDic(dic);
     }
+}
+
+// The median of the per-iteration times, in milliseconds, as a counter next to the mean.
+void reportMedian(benchmark::State& state, std::vector<double> samples)
+{
+    if (samples.empty())
+        return;
+    std::nth_element(samples.begin(), samples.begin() + qsizetype(samples.size() / 2), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
 }
 
 struct Scene {
@@ -122,12 +135,20 @@ void BM_ContactsTab_IndexTapZ(benchmark::State& state)
         state.SkipWithError("no Z section");
         return;
     }
+    std::vector<double> samples;
     for (auto _ : state) {
+        state.PauseTiming();
         table->setContentOffset(QPointF(0, 0));
+        table->layoutIfNeeded();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         table->selectSectionIndex(z);
         table->layoutIfNeeded();
         scene.draw(loaded.tab->view());
+        samples.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
+    reportMedian(state, std::move(samples));
 }
 BENCHMARK(BM_ContactsTab_IndexTapZ)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -138,16 +159,32 @@ void BM_ContactsSearch_Keystroke(benchmark::State& state)
     window->setRootViewController(new RCDNavigationViewController(search));
     window->makeKeyAndVisible();
     Scene scene;
-    const QStringList typed{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("张"), QStringLiteral("al"),
-                            QStringLiteral("😀1")};
+    // Typing "张伟12" one key at a time, then "al", "😀1" and a lone "1" (every id holds a 1: all
+    // 5 000 friends match).
+    const QStringList typed{QStringLiteral("张"), QStringLiteral("张伟"), QStringLiteral("张伟1"), QStringLiteral("张伟12"),
+                            QStringLiteral("a"), QStringLiteral("al"), QStringLiteral("😀"), QStringLiteral("😀1"),
+                            QStringLiteral("1")};
+    std::vector<double> samples;
     int i = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         search->searchBarTextDidChange(search->searchBar(), typed.at(i++ % typed.size()));
         search->tableView()->layoutIfNeeded();
         scene.draw(search->view());
+        samples.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
+    reportMedian(state, std::move(samples));
 }
 BENCHMARK(BM_ContactsSearch_Keystroke)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The store query alone for the worst keystroke, a lone digit that every id holds.
+void BM_ContactsSearch_QueryAllMatch(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithKey(QStringLiteral("1")).size());
+}
+BENCHMARK(BM_ContactsSearch_QueryAllMatch)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "groups/TOCompanyGroupChatFooterView.h"
 
 #include "app/AppLocalizedString.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
@@ -52,7 +53,15 @@ void TOCompanyGroupChatFooterView::creatFooterViewWithCount(qsizetype count)
         m_textLabel->setText(AppLocalizedString(QStringLiteral("你还没有群聊")));
         return;
     }
-    const QString word = spellOut(count, QLocale().name());
-    QString text = AppLocalizedString(QStringLiteral("xx个群聊"));
-    m_textLabel->setText(text.replace(QStringLiteral("%@"), word));
+    // The key is no text of its own: without a chosen language the source (simplified Chinese)
+    // table gives the sentence, and the count is spelled in the language of the sentence.
+    const QString key = QStringLiteral("xx个群聊");
+    const QString chosen = UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"));
+    QString text = AppLocalizedString(key);
+    QString spellLocale = chosen.isEmpty() ? QLocale().name() : chosen;
+    if (!text.contains(QLatin1String("%@"))) {
+        text = LocalizedText::lookup(LocalizedText::folderForLanguage(QStringLiteral("zh-Hans")), key);
+        spellLocale = QStringLiteral("zh_Hans");
+    }
+    m_textLabel->setText(text.replace(QStringLiteral("%@"), spellOut(count, QString(spellLocale).replace(QLatin1Char('-'), QLatin1Char('_')))));
 }

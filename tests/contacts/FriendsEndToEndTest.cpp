@@ -2,6 +2,7 @@
 // a second run of this test binary (the peer, driven over its standard input and output) is a
 // fresh user B with his own sandbox, stores, socket and screens.
 #include "DevServer.h"
+#include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -30,23 +31,15 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSocketNotifier>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace testsupport;
 
 namespace {
 
-constexpr char kPeerVariable[] = "TAVRENDO_FRIENDS_PEER";
-const QString kPrefix = QStringLiteral("FRIENDS ");
 const QString kPeerMobile = QStringLiteral("13900000077");
 
 // Toasts cover the window for 1.5 s; a tap after one waits until it is gone.
@@ -74,14 +67,6 @@ bool connectSocket()
     return waitUntil([&] { return socket.isConnect(); }, 10000);
 }
 
-void report(const QString& kind, const QVariant& value = QVariantMap())
-{
-    const QByteArray line = (kPrefix + kind + QLatin1Char(' ')).toUtf8() + Values::toJson(value);
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // The friends as the tab shows them: id -> section letter.
 QVariantMap tabFriends(TOContactsViewController* tab)
 {
@@ -98,14 +83,12 @@ struct PeerScreens {
     TOContactsViewController* tab = nullptr;
 };
 
-void runPeerCommand(PeerScreens& screens, const QString& line, bool& quit)
+void runPeerCommand(PeerScreens& screens, const QString& command, const QString& argument)
 {
-    const QString command = line.section(QLatin1Char(' '), 0, 0);
-    const QString argument = line.section(QLatin1Char(' '), 1);
     if (command == QLatin1String("connect")) {
-        report(connectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
+        PeerSide::report(connectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
     } else if (command == QLatin1String("friends")) {
-        report(QStringLiteral("friends"), tabFriends(screens.tab));
+        PeerSide::report(QStringLiteral("friends"), tabFriends(screens.tab));
     } else if (command == QLatin1String("newfriends")) {
         auto* list = new TONewFriendViewController;
         screens.navigation->pushViewController(list, false);
@@ -114,7 +97,7 @@ void runPeerCommand(PeerScreens& screens, const QString& line, bool& quit)
         for (const auto& r : list->dataSourceArray())
             ids.append(r->request_id);
         screenshot(QStringLiteral("contacts_e2e_peer_new_friends"));
-        report(QStringLiteral("requests"), QVariantMap{{QStringLiteral("ids"), ids}});
+        PeerSide::report(QStringLiteral("requests"), QVariantMap{{QStringLiteral("ids"), ids}});
     } else if (command == QLatin1String("agree")) {
         auto* list = dynamic_cast<TONewFriendViewController*>(screens.navigation->topViewController());
         auto* cell = list ? dynamic_cast<TOAddFriendCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))) : nullptr;
@@ -127,86 +110,9 @@ void runPeerCommand(PeerScreens& screens, const QString& line, bool& quit)
         screens.navigation->popToRootViewController(false);
         settle();
         screenshot(QStringLiteral("contacts_e2e_peer_tab"));
-        report(QStringLiteral("agreed"), QVariantMap{{QStringLiteral("ok"), agreed && stored}});
-    } else if (command == QLatin1String("quit")) {
-        quit = true;
+        PeerSide::report(QStringLiteral("agreed"), QVariantMap{{QStringLiteral("ok"), agreed && stored}});
     }
 }
-
-class Peer final {
-public:
-    bool start(const DevServer& server, const QString& mobile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPeerVariable), mobile);
-        env.insert(QStringLiteral("TAVRENDO_E2E_API"), server.baseUrl());
-        env.insert(QStringLiteral("TAVRENDO_E2E_SOCKET"), QString::number(server.socketPort()));
-        env.insert(QStringLiteral("TAVRENDO_E2E_VERSION"), server.versionBaseUrl());
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { m_log += m_process.readAllStandardError(); });
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=FriendsPeer.DISABLED_Serve"), QStringLiteral("--gtest_also_run_disabled_tests")});
-        return m_process.waitForStarted(10000) && waitFor(QStringLiteral("ready"), 30000).isValid();
-    }
-    ~Peer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-        }
-    }
-    QVariantMap ask(const QString& command, const QString& replyKind, int timeoutMs = 15000)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return waitFor(replyKind, timeoutMs).toMap();
-    }
-    // Asks until the answer satisfies the condition.
-    QVariantMap askUntil(const QString& command, const QString& kind, const std::function<bool(const QVariantMap&)>& ok)
-    {
-        QVariantMap answer;
-        waitUntil([&] {
-            answer = ask(command, kind);
-            return ok(answer);
-        }, 15000);
-        return answer;
-    }
-    QVariant waitFor(const QString& kind, int timeoutMs)
-    {
-        QVariant found;
-        waitUntil([&] {
-            for (int i = 0; i < m_reports.size(); ++i) {
-                if (m_reports[i].first == kind) {
-                    found = m_reports.takeAt(i).second;
-                    return true;
-                }
-            }
-            return false;
-        }, timeoutMs);
-        return found;
-    }
-    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
-
-private:
-    void read()
-    {
-        m_buffer += m_process.readAllStandardOutput();
-        int end;
-        while ((end = m_buffer.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(m_buffer.left(end));
-            m_buffer.remove(0, end + 1);
-            if (!line.startsWith(kPrefix))
-                continue;
-            const QString rest = line.mid(kPrefix.size());
-            m_reports.append({rest.section(QLatin1Char(' '), 0, 0), Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8())});
-        }
-    }
-    QProcess m_process;
-    QByteArray m_buffer;
-    QByteArray m_log;
-    QList<QPair<QString, QVariant>> m_reports;
-};
 
 class FriendsEndToEnd : public ::testing::Test {
 protected:
@@ -221,7 +127,7 @@ protected:
         ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
         ASSERT_TRUE(connectSocket());
         ASSERT_TRUE(peer.start(server, kPeerMobile)) << peer.log().toStdString();
-        ASSERT_EQ(peer.ask(QStringLiteral("connect"), QStringLiteral("connected")).size(), 0) << peer.log().toStdString();
+        ASSERT_TRUE(peer.ask(QStringLiteral("connect"), QStringLiteral("connected"))) << peer.log().toStdString();
         tab = new TOContactsViewController;
         navigation = new RCDNavigationViewController(tab);
         showInWindow(navigation);
@@ -244,7 +150,7 @@ protected:
     QVariantMap peerFriends() { return peer.ask(QStringLiteral("friends"), QStringLiteral("friends")); }
 
     DevServer server;
-    Peer peer;
+    PeerProcess peer{QStringLiteral("FriendsPeer.DISABLED_Serve")};
     QString peerId;
     TOContactsViewController* tab = nullptr;
     NavigationController* navigation = nullptr;
@@ -254,40 +160,16 @@ protected:
 
 TEST(FriendsPeer, DISABLED_Serve)
 {
-    const QString mobile = qEnvironmentVariable(kPeerVariable);
-    if (mobile.isEmpty())
+    if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the friends end-to-end test only";
-    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
-    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_E2E_SOCKET"));
-    Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_E2E_VERSION"));
+    PeerSide::applyServer();
     AppDelegate::installIntegrations();
-    ASSERT_TRUE(signIn(mobile));
+    ASSERT_TRUE(signIn(PeerSide::mobile()));
     PeerScreens screens;
     screens.tab = new TOContactsViewController;
     screens.navigation = new RCDNavigationViewController(screens.tab);
     showInWindow(screens.navigation);
-    QObject owner;
-    bool quit = false;
-    QByteArray pending;
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
-        char chunk[4096];
-        const auto n = ::read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            quit = true;
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(chunk, int(n));
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
-            runPeerCommand(screens, line, quit);
-        }
-    });
-    report(QStringLiteral("ready"));
-    waitUntil([&] { return quit; }, 300000);
+    PeerSide::serve([&](const QString& command, const QString& argument) { runPeerCommand(screens, command, argument); }, 300000);
     TOSocketManager::sharedInstance().disconnect();
 }
 
@@ -302,7 +184,7 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; })) << "the page pops after the request";
 
     // B's new friends list shows it; B agrees.
-    const QVariantMap requests = peer.askUntil(QStringLiteral("newfriends"), QStringLiteral("requests"), [](const QVariantMap& r) {
+    const QVariantMap requests = peer.askUntil(QStringLiteral("newfriends"), QStringLiteral("requests"), [](const PeerReport& r) {
         return r.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"));
     });
     ASSERT_TRUE(requests.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"))) << peer.log().toStdString();
@@ -369,7 +251,7 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     ASSERT_TRUE(waitUntil([&] { return !store.isFriendWithContactId(peerId); }));
     EXPECT_FALSE(tabFriends(tab).contains(peerId));
     const QVariantMap after = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
-                                            [](const QVariantMap& f) { return !f.contains(QStringLiteral("10001")); });
+                                            [](const PeerReport& f) { return !f.contains(QStringLiteral("10001")); });
     EXPECT_FALSE(after.contains(QStringLiteral("10001")));
 
     // With B needing no consent the request makes friends at once.
@@ -378,7 +260,7 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     tapAfterToasts(page->againBtn());
     ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).value(peerId) == QLatin1String("Z"); }, 10000));
     const QVariantMap again = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
-                                            [](const QVariantMap& f) { return f.contains(QStringLiteral("10001")); });
+                                            [](const PeerReport& f) { return f.contains(QStringLiteral("10001")); });
     EXPECT_EQ(again.value(QStringLiteral("10001")).toString(), QStringLiteral("C"));
 }
 
@@ -419,7 +301,7 @@ TEST_F(FriendsEndToEnd, PhoneSearchFindsAFreshUserDigitByDigitAndHeAgrees)
     tapAfterToasts(page->againBtn());
     ASSERT_TRUE(waitUntil([&] { return searchNavigation->topViewController() == search; })) << "the page pops after the request";
 
-    const QVariantMap requests = peer.askUntil(QStringLiteral("newfriends"), QStringLiteral("requests"), [](const QVariantMap& r) {
+    const QVariantMap requests = peer.askUntil(QStringLiteral("newfriends"), QStringLiteral("requests"), [](const PeerReport& r) {
         return r.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"));
     });
     ASSERT_TRUE(requests.value(QStringLiteral("ids")).toList().contains(QStringLiteral("10001"))) << peer.log().toStdString();

@@ -10,6 +10,8 @@
 #include "groups/TOGroupModel.h"
 #include "groups/TOGroupNameViewController.h"
 #include "groups/TOGroupSituationFrameModel.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/text/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,27 @@ TEST(GroupFooter, CountsAreSpelledOut)
     const Case cases[] = {{1, "en", "one"}, {21, "en", "twenty-one"}, {3, "zh_Hans", "三"}, {12, "zh_Hans", "十二"}};
     for (const auto& c : cases)
         EXPECT_EQ(TOCompanyGroupChatFooterView::spellOut(c.count, QLatin1String(c.locale)), QString::fromUtf8(c.words));
+}
+
+TEST(GroupFooter, SentenceFollowsTheChosenLanguageAndNeverShowsItsKey)
+{
+    struct Case {
+        const char* language;
+        qint64 count;
+        const char* shown;
+    };
+    // No language chosen: the source table's sentence, never the key itself.
+    const Case cases[] = {{"", 3, "三个群聊"}, {"zh-Hans", 12, "十二个群聊"}, {"en", 2, "two group chats"}, {"", 0, "你还没有群聊"}};
+    for (const auto& c : cases) {
+        if (*c.language)
+            UserDefaults::standard().setObject(QString::fromUtf8(c.language), QStringLiteral("appLanguage"));
+        else
+            UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
+        TOCompanyGroupChatFooterView footer(QRectF(0, 0, 375, 60));
+        footer.creatFooterViewWithCount(c.count);
+        EXPECT_EQ(footer.textLabel()->text(), QString::fromUtf8(c.shown)) << c.language << " " << c.count;
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
 
 TEST(GroupTexts, NameRulesInOrder)

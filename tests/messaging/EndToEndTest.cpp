@@ -2,6 +2,7 @@
 // this test binary (the peer, driven over its standard input and output) as another. Each has its
 // own sandbox, stores and socket.
 #include "DevServer.h"
+#include "PeerProcess.h"
 #include "TestSupport.h"
 
 #include "messaging/TOChatMessageManager.h"
@@ -25,22 +26,16 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSocketNotifier>
 #include <QtMath>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <iostream>
-
 using testsupport::DevServer;
+using testsupport::PeerProcess;
+using testsupport::PeerSide;
 using testsupport::waitUntil;
 
 namespace {
-
-constexpr char kPeerVariable[] = "TAVRENDO_E2E_PEER";
-const QString kPrefix = QStringLiteral("E2E ");
 
 bool signIn(const QString& mobile)
 {
@@ -71,29 +66,18 @@ QVariantMap modelMap(const TOMessageModel& m)
             {QStringLiteral("audioBytes"), m.audioLocationPath.isEmpty() ? -1 : QFileInfo(m.audioLocationPath).size()}};
 }
 
-// One line to the driving test: "E2E <kind> <json>".
-void report(const QString& kind, const QVariant& value = {})
-{
-    const QByteArray line = (kPrefix + kind + QLatin1Char(' ')).toUtf8() + Values::toJson(value.isValid() ? value : QVariantMap());
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // The peer's commands, one a line.
-void runPeerCommand(const QString& line, bool& quit)
+void runPeerCommand(const QString& command, const QString& argument)
 {
-    const QString command = line.section(QLatin1Char(' '), 0, 0);
-    const QString argument = line.section(QLatin1Char(' '), 1);
     auto store = TOSQDBMessageDataModel::sharedInstance();
     if (command == QLatin1String("connect")) {
-        report(connectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
+        PeerSide::report(connectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
     } else if (command == QLatin1String("disconnect")) {
         TOSocketManager::sharedInstance().disconnect();
-        report(QStringLiteral("disconnected"));
+        PeerSide::report(QStringLiteral("disconnected"));
     } else if (command == QLatin1String("get")) {
         const auto rows = store->queryDataFromDataBaseWithmsgId(argument);
-        report(QStringLiteral("message"), rows.isEmpty() ? QVariantMap() : modelMap(*rows.first()));
+        PeerSide::report(QStringLiteral("message"), rows.isEmpty() ? QVariantMap() : modelMap(*rows.first()));
     } else if (command == QLatin1String("row")) {
         const auto rows = store->querySessionListWithmsgId(argument);
         QVariantMap row;
@@ -102,91 +86,16 @@ void runPeerCommand(const QString& line, bool& quit)
             row = {{QStringLiteral("sessionId"), r.sessionId}, {QStringLiteral("name"), r.name}, {QStringLiteral("lastMsg"), r.lastMsg},
                    {QStringLiteral("fromType"), r.fromType}, {QStringLiteral("destId"), r.destId}};
         }
-        report(QStringLiteral("row"), row);
+        PeerSide::report(QStringLiteral("row"), row);
     } else if (command == QLatin1String("read")) {
         // A read receipt for a message of the one-to-one conversation "read <peer> <msgId>".
         TOChatMessageManager engine(argument.section(QLatin1Char(' '), 0, 0), QStringLiteral("1"));
         const QString id = argument.section(QLatin1Char(' '), 1);
         (void)engine.creatMessageMdodelWithmessageType(
             33, TOChatMessageManager::convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), id}}}), nullptr, {});
-        report(QStringLiteral("sentRead"));
-    } else if (command == QLatin1String("quit")) {
-        quit = true;
+        PeerSide::report(QStringLiteral("sentRead"));
     }
 }
-
-// What the other side of the conversation needs: a running server and the peer process.
-class Peer final {
-public:
-    bool start(const DevServer& server, const QString& mobile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPeerVariable), mobile);
-        env.insert(QStringLiteral("TAVRENDO_E2E_API"), server.baseUrl());
-        env.insert(QStringLiteral("TAVRENDO_E2E_SOCKET"), QString::number(server.socketPort()));
-        env.insert(QStringLiteral("TAVRENDO_E2E_VERSION"), server.versionBaseUrl());
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { m_log += m_process.readAllStandardError(); });
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=EndToEndPeer.DISABLED_Serve"), QStringLiteral("--gtest_also_run_disabled_tests")});
-        return m_process.waitForStarted(10000) && waitFor(QStringLiteral("ready"), 30000).isValid();
-    }
-    ~Peer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-        }
-    }
-    // Sends a command and waits for the reply of the given kind.
-    QVariantMap ask(const QString& command, const QString& replyKind, int timeoutMs = 10000)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return waitFor(replyKind, timeoutMs).toMap();
-    }
-    // The first report of the kind (whose "msgId" matches, when given) not yet taken.
-    QVariant waitFor(const QString& kind, int timeoutMs = 10000, const QString& msgId = {})
-    {
-        QVariant found;
-        waitUntil([&] {
-            for (int i = 0; i < m_reports.size(); ++i) {
-                if (m_reports[i].first != kind)
-                    continue;
-                if (!msgId.isEmpty() && m_reports[i].second.toMap().value(QStringLiteral("msgId")).toString() != msgId)
-                    continue;
-                found = m_reports.takeAt(i).second;
-                found = found.isValid() ? found : QVariant(QVariantMap());
-                return true;
-            }
-            return false;
-        }, timeoutMs);
-        return found;
-    }
-    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
-
-private:
-    void read()
-    {
-        m_buffer += m_process.readAllStandardOutput();
-        int end;
-        while ((end = m_buffer.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(m_buffer.left(end));
-            m_buffer.remove(0, end + 1);
-            if (!line.startsWith(kPrefix))
-                continue;
-            const QString rest = line.mid(kPrefix.size());
-            m_reports.append({rest.section(QLatin1Char(' '), 0, 0), Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8())});
-        }
-    }
-
-    QProcess m_process;
-    QByteArray m_buffer;
-    QByteArray m_log;
-    QList<QPair<QString, QVariant>> m_reports;
-};
 
 QString writeRecording()
 {
@@ -223,7 +132,7 @@ protected:
         ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
         ASSERT_TRUE(connectSocket()) << server.log().toStdString();
         ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"))) << peer.log().toStdString();
-        ASSERT_EQ(peer.ask(QStringLiteral("connect"), QStringLiteral("connected"), 15000).size(), 0) << peer.log().toStdString();
+        ASSERT_TRUE(peer.ask(QStringLiteral("connect"), QStringLiteral("connected"), 15000)) << peer.log().toStdString();
     }
     void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
 
@@ -240,7 +149,7 @@ protected:
     }
 
     DevServer server;
-    Peer peer;
+    PeerProcess peer{QStringLiteral("EndToEndPeer.DISABLED_Serve")};
 };
 
 }  // namespace
@@ -248,13 +157,10 @@ protected:
 // The peer's side; runs only inside the process that EndToEnd starts.
 TEST(EndToEndPeer, DISABLED_Serve)
 {
-    const QString mobile = qEnvironmentVariable(kPeerVariable);
-    if (mobile.isEmpty())
+    if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the end-to-end tests only";
-    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
-    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_E2E_SOCKET"));
-    Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_E2E_VERSION"));
-    ASSERT_TRUE(signIn(mobile));
+    PeerSide::applyServer();
+    ASSERT_TRUE(signIn(PeerSide::mobile()));
     QObject owner;
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [](const Notification& n) {
@@ -266,32 +172,11 @@ TEST(EndToEndPeer, DISABLED_Serve)
             (void)TOMessageListModel::initWithNewMessage(message);
         else if (!stored.isEmpty())
             TOMessageListModel::upDataSessionListWithMessage(*stored.first());
-        report(QStringLiteral("acquired"), message);
+        PeerSide::report(QStringLiteral("acquired"), message);
     });
-    center.addObserver(&owner, QStringLiteral("MessageReCall"), [](const Notification& n) { report(QStringLiteral("recall"), n.object); });
-    center.addObserver(&owner, QStringLiteral("MessageRead"), [](const Notification& n) { report(QStringLiteral("read"), n.object); });
-
-    bool quit = false;
-    QByteArray pending;
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
-        char chunk[4096];
-        const auto n = ::read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            quit = true;
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(chunk, int(n));
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
-            runPeerCommand(line, quit);
-        }
-    });
-    report(QStringLiteral("ready"));
-    waitUntil([&] { return quit; }, 300000);
+    center.addObserver(&owner, QStringLiteral("MessageReCall"), [](const Notification& n) { PeerSide::report(QStringLiteral("recall"), n.object.toMap()); });
+    center.addObserver(&owner, QStringLiteral("MessageRead"), [](const Notification& n) { PeerSide::report(QStringLiteral("read"), n.object.toMap()); });
+    PeerSide::serve(runPeerCommand, 300000);
     TOSocketManager::sharedInstance().disconnect();
 }
 
@@ -327,7 +212,7 @@ TEST_F(EndToEnd, EveryKindReachesTheFriendWithReceiptRecallAndOfflineDelivery)
     for (const Case& c : cases) {
         auto message = send(engine, c.type, c.content, sent.isEmpty() ? nullptr : sent.last());
         SCOPED_TRACE(message->messageType.toStdString());
-        const QVariantMap acquired = peer.waitFor(QStringLiteral("acquired"), 15000, message->msgId).toMap();
+        const QVariantMap acquired = peer.waitFor(QStringLiteral("acquired"), 15000, message->msgId);
         ASSERT_FALSE(acquired.isEmpty()) << peer.log().toStdString();
         const QVariantMap stored = peer.ask(QStringLiteral("get ") + message->msgId, QStringLiteral("message"));
         EXPECT_EQ(stored.value(QStringLiteral("content")).toString(), message->content);
@@ -364,7 +249,7 @@ TEST_F(EndToEnd, EveryKindReachesTheFriendWithReceiptRecallAndOfflineDelivery)
     (void)engine.creatMessageMdodelWithmessageType(
         32, TOChatMessageManager::convertToJsonData(QVariantMap{{QStringLiteral("id"), sent.first()->msgId}, {QStringLiteral("name"), QStringLiteral("陈安娜")}}),
         sent.last(), {});
-    const QVariantMap recall = peer.waitFor(QStringLiteral("recall"), 10000).toMap();
+    const QVariantMap recall = peer.waitFor(QStringLiteral("recall"), 10000);
     ASSERT_FALSE(recall.isEmpty());
     EXPECT_EQ(Values::fromJson(recall.value(QStringLiteral("content")).toString().toUtf8()).toMap().value(QStringLiteral("id")).toString(),
               sent.first()->msgId);
@@ -373,9 +258,9 @@ TEST_F(EndToEnd, EveryKindReachesTheFriendWithReceiptRecallAndOfflineDelivery)
     EXPECT_TRUE(peer.ask(QStringLiteral("disconnect"), QStringLiteral("disconnected")).isEmpty());
     auto away = send(engine, 2, QStringLiteral("你在吗？"), sent.last());
     testsupport::pump(300);
-    EXPECT_FALSE(peer.waitFor(QStringLiteral("acquired"), 300, away->msgId).isValid());
+    EXPECT_FALSE(peer.waitFor(QStringLiteral("acquired"), 300, away->msgId));
     peer.ask(QStringLiteral("connect"), QStringLiteral("connected"), 15000);
-    EXPECT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, away->msgId).isValid());
+    EXPECT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, away->msgId));
     EXPECT_EQ(peer.ask(QStringLiteral("get ") + away->msgId, QStringLiteral("message")).value(QStringLiteral("content")).toString(),
               QStringLiteral("你在吗？"));
 }
@@ -390,7 +275,7 @@ TEST_F(EndToEnd, GroupMessagesReachAMemberOnlineAndAfterReconnecting)
     auto voice = send(engine, 16, recording, card);
     for (const auto& m : {text, card, voice}) {
         SCOPED_TRACE(m->messageType.toStdString());
-        ASSERT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, m->msgId).isValid()) << peer.log().toStdString();
+        ASSERT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, m->msgId)) << peer.log().toStdString();
         const QVariantMap stored = peer.ask(QStringLiteral("get ") + m->msgId, QStringLiteral("message"));
         EXPECT_EQ(stored.value(QStringLiteral("sessionId")).toString(), QStringLiteral("20000020001"));
         EXPECT_EQ(stored.value(QStringLiteral("fromType")).toString(), QStringLiteral("2"));
@@ -403,10 +288,10 @@ TEST_F(EndToEnd, GroupMessagesReachAMemberOnlineAndAfterReconnecting)
     (void)engine.creatMessageMdodelWithmessageType(
         32, TOChatMessageManager::convertToJsonData(QVariantMap{{QStringLiteral("id"), card->msgId}, {QStringLiteral("name"), QStringLiteral("陈安娜")}}),
         voice, {});
-    ASSERT_TRUE(peer.waitFor(QStringLiteral("recall"), 10000).isValid());
+    ASSERT_TRUE(peer.waitFor(QStringLiteral("recall"), 10000));
 
     peer.ask(QStringLiteral("disconnect"), QStringLiteral("disconnected"));
     auto away = send(engine, 2, QStringLiteral("明早七点集合"), voice);
     peer.ask(QStringLiteral("connect"), QStringLiteral("connected"), 15000);
-    EXPECT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, away->msgId).isValid());
+    EXPECT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, away->msgId));
 }

@@ -2,6 +2,7 @@
 // place and sends it; a second run of this binary (driven over its standard input and output)
 // is B, who receives it, stores it and opens it.
 #include "DevServer.h"
+#include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -24,23 +25,14 @@
 #include "platform/ui/text/Label.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
-#include <QSocketNotifier>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <unistd.h>
-
 using namespace testsupport;
 
 namespace {
-
-constexpr char kPlacesPeerVariable[] = "TAVRENDO_PLACES_PEER";
-const QString kPlacesPrefix = QStringLiteral("PLACES ");
 
 bool placesSignIn(const QString& mobile)
 {
@@ -60,20 +52,12 @@ bool placesConnect()
     return waitUntil([&] { return socket.isConnect(); }, 10000);
 }
 
-void placesReport(const QString& kind, const QVariantMap& value = {})
-{
-    const QByteArray line = (kPlacesPrefix + kind + QLatin1Char(' ')).toUtf8() + Values::toJson(value);
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // B opens a stored location message as the chat screen does and taps "导航".
 void placesViewStored(const QString& msgId, QList<QUrl>& opened)
 {
     const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
     if (rows.isEmpty()) {
-        placesReport(QStringLiteral("viewed"));
+        PeerSide::report(QStringLiteral("viewed"));
         return;
     }
     auto* root = new ViewController;
@@ -92,7 +76,7 @@ void placesViewStored(const QString& msgId, QList<QUrl>& opened)
     tap(findByName(QStringLiteral("navigateButton")));
     waitUntil([&] { return !opened.isEmpty(); }, 10000);
     const MapCoordinate pin = viewer->annotation() ? viewer->annotation()->coordinate : MapCoordinate{};
-    placesReport(QStringLiteral("viewed"),
+    PeerSide::report(QStringLiteral("viewed"),
                  {{QStringLiteral("type"), rows.first()->messageType},
                   {QStringLiteral("pinLat"), LocationContent::number(pin.latitude)},
                   {QStringLiteral("pinLut"), LocationContent::number(pin.longitude)},
@@ -101,85 +85,14 @@ void placesViewStored(const QString& msgId, QList<QUrl>& opened)
                   {QStringLiteral("url"), opened.isEmpty() ? QString() : opened.first().toString()}});
 }
 
-class PlacesPeer final {
-public:
-    bool start(const DevServer& server, const QString& mobile)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPlacesPeerVariable), mobile);
-        env.insert(QStringLiteral("TAVRENDO_PLACES_API"), server.baseUrl());
-        env.insert(QStringLiteral("TAVRENDO_PLACES_SOCKET"), QString::number(server.socketPort()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
-                         [this] { m_log += m_process.readAllStandardError(); });
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=LocationMessagePeer.DISABLED_Serve"),
-                         QStringLiteral("--gtest_also_run_disabled_tests")});
-        return m_process.waitForStarted(10000) && waitFor(QStringLiteral("ready"), 30000).has_value();
-    }
-    ~PlacesPeer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-        }
-    }
-    std::optional<QVariantMap> ask(const QString& command, const QString& kind, int timeoutMs = 15000)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return waitFor(kind, timeoutMs);
-    }
-    std::optional<QVariantMap> waitFor(const QString& kind, int timeoutMs, const QString& msgId = {})
-    {
-        std::optional<QVariantMap> found;
-        waitUntil([&] {
-            for (int i = 0; i < m_reports.size(); ++i) {
-                if (m_reports[i].first == kind
-                    && (msgId.isEmpty() || m_reports[i].second.value(QStringLiteral("msgId")).toString() == msgId)) {
-                    found = m_reports.takeAt(i).second;
-                    return true;
-                }
-            }
-            return false;
-        }, timeoutMs);
-        return found;
-    }
-    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
-
-private:
-    void read()
-    {
-        m_buffer += m_process.readAllStandardOutput();
-        int end;
-        while ((end = m_buffer.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(m_buffer.left(end));
-            m_buffer.remove(0, end + 1);
-            if (line.startsWith(kPlacesPrefix)) {
-                const QString rest = line.mid(kPlacesPrefix.size());
-                m_reports.append({rest.section(QLatin1Char(' '), 0, 0),
-                                  Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8()).toMap()});
-            }
-        }
-    }
-    QProcess m_process;
-    QByteArray m_buffer;
-    QByteArray m_log;
-    QList<QPair<QString, QVariantMap>> m_reports;
-};
-
 }  // namespace
 
 // B's side; runs only inside the process that the end-to-end test starts.
 TEST(LocationMessagePeer, DISABLED_Serve)
 {
-    const QString mobile = qEnvironmentVariable(kPlacesPeerVariable);
-    if (mobile.isEmpty())
+    if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the location message test only";
-    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_PLACES_API"));
-    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_PLACES_SOCKET"));
+    PeerSide::applyServer();
     // B stands somewhere else than A, with the permission given.
     LocationManager::setSimulatedPosition(31.2000, 121.4400);
     LocationManager().requestWhenInUseAuthorization();
@@ -188,37 +101,17 @@ TEST(LocationMessagePeer, DISABLED_Serve)
         opened.append(url);
         return true;
     });
-    ASSERT_TRUE(placesSignIn(mobile));
+    ASSERT_TRUE(placesSignIn(PeerSide::mobile()));
     ASSERT_TRUE(placesConnect());
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                                                     [](const Notification& n) {
-                                                        placesReport(QStringLiteral("acquired"), n.object.toMap());
+                                                        PeerSide::report(QStringLiteral("acquired"), n.object.toMap());
                                                     });
-    bool quit = false;
-    QByteArray pending;
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
-        char chunk[1024];
-        const auto n = ::read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            quit = true;
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(chunk, int(n));
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
-            if (line.startsWith(QLatin1String("view ")))
-                placesViewStored(line.mid(5), opened);
-            else if (line == QLatin1String("quit"))
-                quit = true;
-        }
-    });
-    placesReport(QStringLiteral("ready"));
-    waitUntil([&] { return quit; }, 300000);
+    PeerSide::serve([&](const QString& command, const QString& argument) {
+        if (command == QLatin1String("view"))
+            placesViewStored(argument, opened);
+    }, 300000);
     TOSocketManager::sharedInstance().disconnect();
 }
 
@@ -227,7 +120,7 @@ TEST(LocationMessage, PickedSentReceivedAndOpenedWithARouteFromTheReceiver)
     DevServer server;
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
     server.applyToConfig();
-    PlacesPeer peer;
+    PeerProcess peer(QStringLiteral("LocationMessagePeer.DISABLED_Serve"));
     ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"))) << peer.log().toStdString();
     ASSERT_TRUE(placesSignIn(QStringLiteral("13800000001")));
     ASSERT_TRUE(placesConnect()) << server.log().toStdString();
@@ -286,14 +179,14 @@ TEST(LocationMessage, PickedSentReceivedAndOpenedWithARouteFromTheReceiver)
 
     // B has it stored and opens it: the pin on the place, the name in the panel, the route from B.
     ASSERT_TRUE(peer.waitFor(QStringLiteral("acquired"), 15000, sent->msgId)) << peer.log().toStdString();
-    const std::optional<QVariantMap> viewed = peer.ask(QStringLiteral("view ") + sent->msgId, QStringLiteral("viewed"), 20000);
+    const PeerReport viewed = peer.ask(QStringLiteral("view ") + sent->msgId, QStringLiteral("viewed"), 20000);
     ASSERT_TRUE(viewed) << peer.log().toStdString();
-    EXPECT_EQ(viewed->value(QStringLiteral("type")).toString(), QStringLiteral("29"));
-    EXPECT_EQ(viewed->value(QStringLiteral("pinLat")).toString(), LocationContent::number(chosen.pt.latitude));
-    EXPECT_EQ(viewed->value(QStringLiteral("pinLut")).toString(), LocationContent::number(chosen.pt.longitude));
-    EXPECT_EQ(viewed->value(QStringLiteral("title")).toString(), chosen.address);
-    EXPECT_EQ(viewed->value(QStringLiteral("panel")).toString(), chosen.address);
-    const QUrl link(viewed->value(QStringLiteral("url")).toString());
+    EXPECT_EQ(viewed.value(QStringLiteral("type")).toString(), QStringLiteral("29"));
+    EXPECT_EQ(viewed.value(QStringLiteral("pinLat")).toString(), LocationContent::number(chosen.pt.latitude));
+    EXPECT_EQ(viewed.value(QStringLiteral("pinLut")).toString(), LocationContent::number(chosen.pt.longitude));
+    EXPECT_EQ(viewed.value(QStringLiteral("title")).toString(), chosen.address);
+    EXPECT_EQ(viewed.value(QStringLiteral("panel")).toString(), chosen.address);
+    const QUrl link(viewed.value(QStringLiteral("url")).toString());
     EXPECT_EQ(link.path(), QStringLiteral("/maps/navi"));
     EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded), QStringLiteral("31.2,121.44"));
     EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("dest"), QUrl::FullyDecoded),
