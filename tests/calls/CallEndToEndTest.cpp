@@ -362,9 +362,8 @@ TEST_F(CallEndToEnd, LateInvitationAnnouncedByPushRingsAfterTheQuery)
     expectMediaBothWays(false);
 }
 
-// Does not pass yet: with this side answering relay-only, no media arrives within 20 s (a
-// relay-only offerer connects; see bench and the platform's own relay run). Left for a fix.
-TEST_F(CallEndToEnd, DISABLED_RelayOnlyCallGoesThroughTurn)
+// Run after other calls in this process, so that a relay of an earlier test is not reused.
+TEST_F(CallEndToEnd, RelayOnlyCallGoesThroughTurn)
 {
     if (!coturn.port() || turnPort == 9)
         GTEST_SKIP() << "coturn is not installed";
