@@ -174,6 +174,9 @@ void BRVideoChatViewController::loadView()
         b->setVisible(false);
     timeLabel->setVisible(false);
     ConnectionStateLabel->setVisible(false);
+    // The video areas show once a stream is there.
+    UserVideoBackView->setVisible(false);
+    MeVideoBackView->setVisible(false);
     layoutButtons();
     setView(root);
 }
