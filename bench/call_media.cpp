@@ -20,8 +20,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -151,8 +153,12 @@ void CallLoad(benchmark::State& state)
             return;
         }
         testsupport::pump(2000);
+        // The measured minute runs a plain event loop, as the app does (the harness's pump
+        // polls every millisecond, which is not the client's cost).
         const double cpuStart = cpuSeconds();
-        testsupport::pump(seconds * 1000);
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
         const double cpu = cpuSeconds() - cpuStart;
         g_results.cpuPercent = 100.0 * cpu / seconds;
         g_results.rssAddedMb = rssMb() - rssBefore;

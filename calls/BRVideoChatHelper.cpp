@@ -193,8 +193,9 @@ void BRVideoChatHelper::createPeerConnection()
 {
     if (!m_factory)
         m_factory = std::make_unique<RTCPeerConnectionFactory>();
-    if (m_ICEServers.isEmpty())
-        m_ICEServers = ICEServers();
+    // Read from the settings for each connection: a list kept from the first call would point
+    // every later call at a relay whose address, port or user has changed since.
+    m_ICEServers = ICEServers();
     closePeerConnection();
     m_peerConnection.reset(m_factory->peerConnectionWithICEServers(m_ICEServers, peerConnectionConstraints(), this));
     if (!m_peerConnection)

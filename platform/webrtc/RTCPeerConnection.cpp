@@ -331,11 +331,13 @@ GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int 
                                      "opusenc bitrate=32000 ! rtpopuspay pt=%1 ! capsfilter caps=\"")
                       + kAudioCaps + QStringLiteral("\"");
     } else {
+        // One encoder thread: libvpx's threaded real-time VP8 encoder spins while its threads
+        // wait on each other, several times the CPU of one thread at this size.
         description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true "
                                      "caps=video/x-raw,format=BGRx,width=640,height=480,framerate=15/1,pixel-aspect-ratio=1/1 ! "
                                      "queue max-size-buffers=2 leaky=downstream ! videoconvert ! video/x-raw,format=I420 ! "
                                      "vp8enc deadline=1 cpu-used=8 target-bitrate=500000 keyframe-max-dist=30 end-usage=cbr "
-                                     "threads=2 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
+                                     "threads=1 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
                       + kVideoCaps + QStringLiteral("\"");
     }
     description = description.arg(pt);

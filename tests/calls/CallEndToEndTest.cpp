@@ -8,6 +8,7 @@
 #include "UiDriver.h"
 
 #include "calls/BRMediaNotification.h"
+#include "calls/BRVideoChatViewController.h"
 #include "calls/BRVideoTalkManager.h"
 #include "calls/BRRingCallManager.h"
 #include "net/TOSocketManager.h"
@@ -15,10 +16,14 @@
 #include "platform/foundation/Values.h"
 #include "platform/sdk/UserNotificationCenter.h"
 #include "platform/sdk/VoIPPushRegistry.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/webrtc/RTCEAGLVideoView.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -362,9 +367,8 @@ TEST_F(CallEndToEnd, LateInvitationAnnouncedByPushRingsAfterTheQuery)
     expectMediaBothWays(false);
 }
 
-// Does not pass yet: with this side answering relay-only, no media arrives within 20 s (a
-// relay-only offerer connects; see bench and the platform's own relay run). Left for a fix.
-TEST_F(CallEndToEnd, DISABLED_RelayOnlyCallGoesThroughTurn)
+// Run after other calls in this process, so that a relay of an earlier test is not reused.
+TEST_F(CallEndToEnd, RelayOnlyCallGoesThroughTurn)
 {
     if (!coturn.port() || turnPort == 9)
         GTEST_SKIP() << "coturn is not installed";
@@ -398,4 +402,31 @@ TEST_F(CallEndToEnd, RelayOnlyWithWrongTurnPasswordTakesTheFailedPath)
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000));
     ASSERT_TRUE(callharness::tapConnect());
     ASSERT_TRUE(waitUntil([&] { return testsupport::findByText(QStringLiteral("连接失败...")) != nullptr; }, 15000));
+}
+
+// The call screen on this side calls the peer's call window: both pictures and both tones flow.
+TEST_F(CallEndToEnd, CallScreenCallsAPeerWindow)
+{
+    auto* root = new ViewController;
+    testsupport::showInWindow(root);
+    QPointer<BRVideoChatViewController> screen = BRVideoChatViewController::initWithToUser(kFriend, 0, 0);
+    root->presentViewController(screen, false);
+    ASSERT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("ringing")).toBool(); }))
+        << Values::toJson(peer.state()).toStdString() << peer.log().toStdString();
+    ASSERT_TRUE(peer.ask(QStringLiteral("accept")).toMap().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(waitUntil([&] { return screen && screen->isAnswer(); }, 10000));
+    expectMediaBothWays(true);
+    ASSERT_TRUE(waitUntil([&] { return screen->remoteVideoView() && screen->remoteVideoView()->framesRendered() > 2; }, 10000));
+    EXPECT_TRUE(screen->localVideoView() && screen->localVideoView()->framesRendered() > 0);
+    EXPECT_FALSE(screen->bgView->isVisible());
+    testsupport::pump(1200);
+    testsupport::screenshot(QStringLiteral("calls_screen_e2e_video"));
+
+    testsupport::tap(screen->Disconnect);
+    EXPECT_TRUE(waitUntil([&] { return !screen || screen->isClosed(); }, 3000));
+    EXPECT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("window")).toString().isEmpty(); }));
+    EXPECT_TRUE(callharness::callState().value(QStringLiteral("busy")).toString().isEmpty());
+    EXPECT_TRUE(waitUntil([&] {
+        return callharness::records(kFriend) == QStringList{QStringLiteral("44 1 own"), QStringLiteral("45 1 peer")};
+    }, 5000)) << callharness::records(kFriend).join(QLatin1Char(',')).toStdString();
 }
