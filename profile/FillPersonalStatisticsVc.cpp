@@ -91,6 +91,8 @@ void FillPersonalStatisticsVc::creatUI()
     m_headerImageBtn->setObjectName(QStringLiteral("fillAvatar"));
     const QRectF avatar((width - 90) / 2, 30, 90, 90);
     Geometry::setFrame(m_headerImageBtn, avatar);
+    m_headerImageBtn->setCornerRadius(45);
+    m_headerImageBtn->setClipsToBounds(true);
     const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
     m_headerImageBtn->setImage(placeholder);
     const QUrl head(TOAccountModel::myself().headUrl);

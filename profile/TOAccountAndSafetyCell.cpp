@@ -21,7 +21,7 @@ TOAccountAndSafetyCell::TOAccountAndSafetyCell(QWidget* parent)
     m_protectLabel->setObjectName(QStringLiteral("safetyProtect"));
     m_protectLabel->setFont(Fonts::systemFont(14));
     m_protectLabel->setTextColor(QColor::fromRgbF(0, 0, 0, 0.6));
-    m_protectLabel->setTextAlignment(TextAlignment::Right);
+    m_protectLabel->setTextAlignment(TextAlignment::Left);
     m_arrowImageView = new ImageView(Images::named(QStringLiteral("right_arrow")), contentView());
     m_arrowImageView->setContentMode(ContentMode::ScaleAspectFit);
 }

@@ -101,6 +101,8 @@ void IFlyRecognizerView::showState(const QString& title, const QString& detail, 
     m_done->setVisible(listening);
     m_cancel->setVisible(!failed);
     m_close->setVisible(failed);
+    // Alone while the speech is recognised, beside "说完了" while listening.
+    Geometry::setFrame(m_cancel, QRectF(0, kHeight - 47, listening ? kWidth / 2 : kWidth, 47));
     if (!listening)
         Geometry::setFrame(m_volumeBar, QRectF(0, 0, 0, 6));
 }
@@ -157,6 +159,8 @@ void IFlyRecognizerView::onCompleted(const IFlySpeechError& error)
         m_delegate->onCompleted(error);
     if (error.errorCode == 0) {
         // The text stays a moment, then the dialog goes.
+        showState(QStringLiteral("识别完成"), m_heard, false, false);
+        m_cancel->hide();
         QPointer<IFlyRecognizerView> self(this);
         QTimer::singleShot(800, this, [self] {
             if (self)
