@@ -30,12 +30,7 @@ void TOAccountAndSafetyCell::setDataDict(const QVariantMap& dataDict)
 {
     m_dataDict = dataDict;
     m_nameLabel->setText(Values::string(dataDict.value(QStringLiteral("title"))));
-    // Integer value of the text: leading digits, else 0.
-    const QString tag = Values::string(dataDict.value(QStringLiteral("tag"))).trimmed();
-    qsizetype end = (tag.startsWith(QLatin1Char('-')) || tag.startsWith(QLatin1Char('+'))) ? 1 : 0;
-    while (end < tag.size() && tag.at(end).isDigit() && end < 10)
-        ++end;
-    Geometry::setTag(this, tag.left(end).toInt());
+    Geometry::setTag(this, int(Values::integer(dataDict.value(QStringLiteral("tag")))));
 }
 
 void TOAccountAndSafetyCell::setSelected(bool, bool) {}

@@ -11,10 +11,13 @@
 #include "login/ChooseCountryView.h"
 #include "login/RCUnderlineTextField.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
+#include "profile/BRSwitchSetTableViewCell.h"
 #include "profile/FillPersonalStatisticsVc.h"
 #include "profile/TOAccountAndSafetyCell.h"
 #include "profile/TOFirstMyInfoCell.h"
+#include "profile/TOMyCell.h"
 #include "profile/TOMyInfoViewController.h"
+#include "profile/TOSecondMyCell.h"
 #include "profile/TOThirdMyInfoCell.h"
 #include "profile/ToPersonnalInfoNumCell.h"
 #include "profile/ToPersonnalInfoVc.h"
@@ -361,6 +364,23 @@ TEST(ProfileRowCells, UnusedRowsShowTheirRecordsAndHandBackEdits)
     number.textF()->deleteBackward();
     number.textF()->deleteBackward();
     EXPECT_EQ(reported, QStringList({"1", "18", "1"}));
+
+    // The Me tab's and the settings list's rows no screen uses.
+    TOMyCell my(TableViewCellStyle::Default, QStringLiteral("my"));
+    my.setDataDict({{"imageName", "right_arrow"}, {"title", "钱包"}, {"tag", " 7x"}});
+    EXPECT_EQ(my.textLabel()->text(), QStringLiteral("钱包"));
+    EXPECT_EQ(Geometry::tag(&my), 7);
+    EXPECT_FALSE(my.imageView()->image().isNull());
+    EXPECT_EQ(my.accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
+    EXPECT_EQ(my.selectionStyle(), TableViewCellSelectionStyle::None);
+    EXPECT_NEAR(TOMyCell::titlePointSize(), 667 / 2208.0 * 60, 1e-9);
+    TOSecondMyCell second;
+    second.setDataDict({{"icon", "my_qr_small"}, {"name", "二维码"}});
+    EXPECT_EQ(second.nameLabel()->text(), QStringLiteral("二维码"));
+    EXPECT_FALSE(second.iconImageView()->image().isNull());
+    EXPECT_EQ(second.dataDict().value("name").toString(), QStringLiteral("二维码"));
+    BRSwitchSetTableViewCell plain;
+    EXPECT_EQ(plain.reuseIdentifier(), QStringLiteral("BRSwitchSetTableViewCell"));
 }
 
 TEST(ProfileRowCells, UnusedRowsInATable)
@@ -369,8 +389,12 @@ TEST(ProfileRowCells, UnusedRowsInATable)
     UserDefaults::standard().setString(QStringLiteral("en"), QStringLiteral("appLanguage"));
     auto* holder = new BaseViewController;
     testsupport::showInWindow(holder);
+    auto* my = new TOMyCell;
+    my->setDataDict({{"imageName", "my_qr_small"}, {"title", "My wallet"}, {"tag", "2"}});
+    auto* second = new TOSecondMyCell;
+    second->setDataDict({{"icon", "my_qr_small"}, {"name", "My album"}});
     const QList<TableViewCell*> rows = {new TOFirstMyInfoCell, new TOThirdMyInfoCell, new TOAccountAndSafetyCell,
-                                        new ToPersonnalInfoNumCell};
+                                        new ToPersonnalInfoNumCell, my, second};
     static_cast<TOAccountAndSafetyCell*>(rows[2])->setDataDict({{"title", "Login password"}, {"tag", "1"}});
     static_cast<TOAccountAndSafetyCell*>(rows[2])->protectLabel()->setText(QStringLiteral("Protected"));
     static_cast<ToPersonnalInfoNumCell*>(rows[3])->textF()->setText(QStringLiteral("13800138000"));
