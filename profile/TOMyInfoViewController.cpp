@@ -4,6 +4,8 @@
 #include "app/StringExtension.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
+#include "profile/ProfileAvatarSource.h"
+#include "profile/TOFirstMyInfoCell.h"
 #include "profile/TOMyManager.h"
 #include "profile/TONameViewController.h"
 #include "profile/TOSafeCenterCell.h"
@@ -99,17 +101,8 @@ double TOMyInfoViewController::tableViewHeightForHeaderInSection(TableView*, int
 TableViewCell* TOMyInfoViewController::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     if (indexPath.section == 0 && indexPath.row == 0) {
-        auto* cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("firstMyInfoCell"));
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-        Geometry::setBackgroundColor(cell, Qt::white);
-        cell->textLabel()->setText(myInfoText("头像"));
-        auto* avatar = new ImageView(cell->contentView());
-        avatar->setObjectName(QStringLiteral("myInfoAvatar"));
-        avatar->setContentMode(ContentMode::ScaleAspectFill);
-        avatar->setCornerRadius(32.5);
-        avatar->setClipsToBounds(true);
-        avatar->setBorder(0.5, QColor::fromRgbF(0, 0, 0, 0.2));
-        Geometry::setFrame(avatar, QRectF(375 - 95, 11, 65, 65));
+        auto* cell = new TOFirstMyInfoCell;
+        ImageView* avatar = cell->iconImageView();
         if (!iconImage.isNull())
             avatar->setImage(iconImage);
         else
@@ -208,24 +201,13 @@ void TOMyInfoViewController::chooseSource(int index)
     const auto source = index == 0 ? ImagePickerController::SourceType::Camera
                                    : ImagePickerController::SourceType::PhotoLibrary;
     QPointer<TOMyInfoViewController> self(this);
-    if (!ImagePickerController::isSourceTypeAvailable(source)) {
-        Dispatch::asyncMain([self] {
-            if (!self)
-                return;
-            auto* alert = new AlertController(myInfoText("温馨提示"), myInfoText("相机不可用"), AlertController::Style::Alert);
-            alert->addAction(myInfoText("确定"), AlertAction::Style::Default);
-            self->presentViewController(alert, true);
-        });
-        return;
-    }
-    auto* picker = new ImagePickerController(source);
-    picker->setPickerDelegate(this);
-    m_picker = picker;
-    Dispatch::asyncMain([self, picker] {
-        if (self)
-            self->presentViewController(picker, true);
-        else
-            picker->deleteLater();
+    ProfileAvatarSource::choose(this, index, [self, source] {
+        if (!self)
+            return;
+        auto* picker = new ImagePickerController(source);
+        picker->setPickerDelegate(self);
+        self->m_picker = picker;
+        self->presentViewController(picker, true);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "profile/ToPersonnalInfoVc.h"
 
+#include "profile/ProfileAvatarSource.h"
+
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
@@ -415,28 +417,18 @@ void ToPersonnalInfoVc::getIconBtnClick()
 
 void ToPersonnalInfoVc::chooseSource(int index)
 {
-    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
-                                   : ImagePickerController::SourceType::PhotoLibrary;
     if (index != 0 && index != 1)
         return;
-    if (!ImagePickerController::isSourceTypeAvailable(source)) {
-        // Shown once the sheet has gone.
-        QPointer<ToPersonnalInfoVc> self(this);
-        Dispatch::asyncMain([self] {
-            if (self)
-                self->showAlert(infoText("温馨提示"), infoText("相机不可用"));
-        });
-        return;
-    }
-    auto* picker = new ImagePickerController(source);
-    picker->setPickerDelegate(this);
-    m_picker = picker;
+    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
+                                   : ImagePickerController::SourceType::PhotoLibrary;
     QPointer<ToPersonnalInfoVc> self(this);
-    Dispatch::asyncMain([self, picker] {
-        if (self)
-            self->presentViewController(picker, true);
-        else
-            picker->deleteLater();
+    ProfileAvatarSource::choose(this, index, [self, source] {
+        if (!self)
+            return;
+        auto* picker = new ImagePickerController(source);
+        picker->setPickerDelegate(self);
+        self->m_picker = picker;
+        self->presentViewController(picker, true);
     });
 }
 

@@ -155,6 +155,8 @@ void TKIFlyVoiceRecognizer::recognizeWithLanguage(const QString& languageCode, c
                              QStringLiteral("language"));
     recognizer->setParameter(QStringLiteral("iat.pcm"), QStringLiteral("asr_audio_path"));
     recognizer->setParameter(QStringLiteral("-1"), QStringLiteral("audio_source"));
+    // The recogniser is shared: another user may have asked for plain results.
+    recognizer->setParameter(QStringLiteral("json"), QStringLiteral("result_type"));
     recognizer->setParameter(QString::number(audio.sampleRate), QStringLiteral("sample_rate"));
     recognizer->startListening();
     recognizer->writeAudio(audio.samples);

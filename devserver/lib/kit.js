@@ -9,6 +9,8 @@
 //   POST /api_com/web/index.php?c=Api&a=image   OCR proxy (form field "text": strict JSON request)
 //   POST /speech/iat?appid=&language=&sample_rate=   speech recognition of raw 16-bit samples (body);
 //                                          the text in result pieces {"ws": [{"cw": [{"w"}]}]}
+//   POST /speech/tts?appid=&engine_type=&voice_name=   cloud synthesis of the UTF-8 text (body): a WAV,
+//                                          or {code, desc} as JSON when refused
 // and their controls under /_control/kit/: "ocr" arms the text pieces of the next OCR replies,
 // "speech" arms the next recognised text, "fail" makes the next request of one path fail,
 // "requests" lists what was asked, "reset".
@@ -29,7 +31,13 @@ const TOKEN_PATH = '/tkk/index.php';
 const SIGN_PATH = '/sign/translateString';
 const OCR_PATH = '/api_com/web/index.php';
 const IAT_PATH = '/speech/iat';
-const PATHS = [TRANSLATE_PATH, PAGE_PATH, TTS_PATH, TOKEN_PATH, SIGN_PATH, OCR_PATH, IAT_PATH];
+const SYNTH_PATH = '/speech/tts';
+const PATHS = [TRANSLATE_PATH, PAGE_PATH, TTS_PATH, TOKEN_PATH, SIGN_PATH, OCR_PATH, IAT_PATH, SYNTH_PATH];
+// Cloud voices of the synthesis stand-in; the spoken length grows with the text, within bounds.
+const SYNTH_VOICES = new Set(['xiaoyan', 'xiaoyu', 'xiaofeng', 'catherine', 'henry', 'vixy']);
+const MAX_SYNTH_BYTES = 8192;
+const SYNTH_MS_PER_CHAR = 120;
+const SYNTH_MAX_MS = 10000;
 const DEV_SPEECH_APP_ID = '5a1b2c3d';
 const MAX_AUDIO_BYTES = 4 * 1024 * 1024;
 const DEFAULT_SPEECH = { zh_cn: '今天下午三点开会', en_us: 'see you at three' };
@@ -171,6 +179,19 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
     return { status: 200, body: { code: 0, pieces: speechPieces(spoken) } };
   }
 
+  // Checks the cloud synthesiser's request; {status, body} with a WAV or a JSON refusal.
+  function synthesise(url, bytes) {
+    const q = url.searchParams;
+    const refuse = (code, desc) => ({ status: 200, json: { code, desc } });
+    if (q.get('appid') !== speechAppId) return refuse(10407, 'invalid appid');
+    if (q.get('engine_type') !== 'cloud') return refuse(10107, 'invalid engine_type');
+    if (!SYNTH_VOICES.has(q.get('voice_name'))) return refuse(10107, 'invalid voice_name');
+    const spoken = bytes.toString('utf8');
+    if (!spoken.trim() || !Buffer.from(spoken, 'utf8').equals(bytes)) return refuse(10109, 'text empty or not UTF-8');
+    const ms = Math.min(SYNTH_MAX_MS, Math.max(200, Array.from(spoken).length * SYNTH_MS_PER_CHAR));
+    return { status: 200, audio: wav(ms, 16000) };
+  }
+
   function remember(entry) {
     state.requests.push(entry);
     if (state.requests.length > MAX_REQUESTS_KEPT) state.requests.shift();
@@ -247,6 +268,21 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
         head: samples.subarray(0, 4).toString('hex'), code: body.code });
       log?.(`POST ${path} -> ${body.code}`);
       return sendJson(res, status, body);
+    }
+    if (path === SYNTH_PATH) {
+      if (req.method !== 'POST') return sendJson(res, 405, { error: 'POST only' });
+      let bytes;
+      try {
+        bytes = await readRaw(req, MAX_SYNTH_BYTES);
+      } catch (err) {
+        return sendJson(res, 413, { code: 10109, desc: 'text too long' });
+      }
+      const reply = synthesise(url, bytes);
+      remember({ path, appid: url.searchParams.get('appid'), engineType: url.searchParams.get('engine_type'),
+        voiceName: url.searchParams.get('voice_name'), text: bytes.toString('utf8'), code: reply.json?.code ?? 0 });
+      log?.(`POST ${path} -> ${reply.json?.code ?? 0}`);
+      if (reply.json) return sendJson(res, reply.status, reply.json);
+      return sendBytes(res, reply.status, reply.audio, 'audio/wav');
     }
     const { fields } = await parseRequest(req, url);
     if (path === TRANSLATE_PATH) {

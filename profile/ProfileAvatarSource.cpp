@@ -1,0 +1,85 @@
+#include "profile/ProfileAvatarSource.h"
+
+#include "app/AppLocalizedString.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/media/CapturePermission.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/overlays/AlertController.h"
+
+#include <QPointer>
+
+namespace ProfileAvatarSource {
+
+bool isCameraRefused()
+{
+    const auto asked = CapturePermission::videoAuthorizationStatus();
+    const auto device = VideoCaptureDevice::authorizationStatus();
+    return asked == CapturePermission::Status::Denied || asked == CapturePermission::Status::Restricted
+           || device == VideoCaptureDevice::AuthorizationStatus::Denied
+           || device == VideoCaptureDevice::AuthorizationStatus::Restricted;
+}
+
+bool isAlbumRefused()
+{
+    const auto status = PhotoLibrary::authorizationStatus();
+    return status == PhotoLibrary::AuthorizationStatus::Denied || status == PhotoLibrary::AuthorizationStatus::Restricted;
+}
+
+void choose(ViewController* screen, int index, std::function<void()> present)
+{
+    if (!screen || (index != 0 && index != 1))
+        return;
+    const bool camera = index == 0;
+    const auto source = camera ? ImagePickerController::SourceType::Camera : ImagePickerController::SourceType::PhotoLibrary;
+    const bool available = ImagePickerController::isSourceTypeAvailable(source);
+    const bool refused = camera ? isCameraRefused() : isAlbumRefused();
+    QPointer<ViewController> self(screen);
+    // The camera's absence is told before its permission; the album's after.
+    const bool stop = !available && (camera || !refused);
+    Dispatch::asyncMain([self, available, refused, camera, stop, present = std::move(present)] {
+        if (!self)
+            return;
+        if (stop || (!refused && !available)) {
+            auto* none = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")),
+                                             AppLocalizedString(QStringLiteral("相机不可用")));
+            none->setObjectName(QStringLiteral("avatarSourceMissing"));
+            none->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default);
+            self->presentViewController(none, true);
+            return;
+        }
+        if (!refused) {
+            present();
+            return;
+        }
+        auto* ask = new AlertController(QStringLiteral("提示"), camera ? QStringLiteral("是否打开相机权限")
+                                                                      : QStringLiteral("是否打开相册权限"));
+        ask->setObjectName(QStringLiteral("avatarPermissionPrompt"));
+        // The picker follows the answer, once the prompt has gone; a missing album still stops.
+        auto next = [self, available, present](bool openSettings) {
+            if (openSettings)
+                (void)CapturePermission::openSettings();
+            Dispatch::asyncMain([self, available, present] {
+                if (!self)
+                    return;
+                if (available) {
+                    present();
+                    return;
+                }
+                auto* none = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")),
+                                                 AppLocalizedString(QStringLiteral("相机不可用")));
+                none->setObjectName(QStringLiteral("avatarSourceMissing"));
+                none->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default);
+                self->presentViewController(none, true);
+            });
+        };
+        ask->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel, [next](AlertAction&) { next(false); });
+        ask->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [next](AlertAction&) { next(true); });
+        self->presentViewController(ask, true);
+    });
+}
+
+}  // namespace ProfileAvatarSource

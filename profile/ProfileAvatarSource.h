@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+class ViewController;
+
+// The checks on the avatar road of the profile screens, before a picker is shown: index 0 is
+// the camera, 1 the photo album. A missing source shows "温馨提示" / "相机不可用" / "确定"
+// (localised) and nothing follows. A refused or restricted permission shows "提示" with
+// "是否打开相机权限" or "是否打开相册权限" and "取消" / "确定" ("确定" opens the app's page of
+// the system settings); the picker still follows, once the prompt is answered. Otherwise
+// present runs on the main queue, after the current event (the source sheet has gone).
+namespace ProfileAvatarSource {
+
+[[nodiscard]] bool isCameraRefused();
+[[nodiscard]] bool isAlbumRefused();
+void choose(ViewController* screen, int index, std::function<void()> present);
+
+}  // namespace ProfileAvatarSource
