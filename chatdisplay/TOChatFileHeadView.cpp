@@ -4,6 +4,8 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Fonts.h"
 
+#include <QPainter>
+
 TOChatFileHeadView* TOChatFileHeadView::headViewWithTableView(TableView* tableView)
 {
     const QString identifier = QStringLiteral("chatFileHeadView");
@@ -21,7 +23,6 @@ TOChatFileHeadView::TOChatFileHeadView(const QString& reuseIdentifier, QWidget* 
 
 void TOChatFileHeadView::createSubViewsOnSelf()
 {
-    Geometry::setBackgroundColor(contentView(), QColor(235, 235, 235));
     m_timeLabel = new Label(QStringLiteral("2016年3月"), contentView());
     m_timeLabel->setObjectName(QStringLiteral("chatFileHeadTime"));
     m_timeLabel->setTextColor(Qt::black);
@@ -40,4 +41,11 @@ void TOChatFileHeadView::layoutSubviews()
     TableViewHeaderFooterView::layoutSubviews();
     const QRectF bounds = Geometry::frame(this);
     Geometry::setFrame(m_timeLabel, QRectF(10, 0, bounds.width() - 10, bounds.height()));
+}
+
+void TOChatFileHeadView::paintEvent(QPaintEvent*)
+{
+    // The heading is always grey, also where the table draws it over other rows.
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(235, 235, 235));
 }

@@ -21,6 +21,9 @@ public:
     void setChatFileGroup(const TOChatFileGroupModel& group);
     void layoutSubviews() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void createSubViewsOnSelf();
 

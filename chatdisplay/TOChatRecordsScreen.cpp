@@ -23,7 +23,10 @@ const QColor kRecordsGrey(235, 235, 235);
 const QColor kRecordsSearchBackground(247, 247, 247);
 }  // namespace
 
-TOChatRecordsScreen::TOChatRecordsScreen(QObject* parent) : ViewController(parent) {}
+TOChatRecordsScreen::TOChatRecordsScreen(QObject* parent) : ViewController(parent)
+{
+    setEdgesForExtendedLayout(EdgeNone);
+}
 
 TOChatRecordsScreen::~TOChatRecordsScreen() = default;
 
@@ -119,7 +122,7 @@ void TOChatRecordsScreen::scrollToBottomWithAnimated(bool animated)
         return;
     if (m_messagesArray.isEmpty())
         return;
-    m_tableView->scrollToRowAtIndexPath(IndexPath(int(m_messagesArray.size()) - 1, 0), TableViewScrollPosition::Bottom,
+    m_tableView->scrollToRowAtIndexPath(IndexPath::forRow(int(m_messagesArray.size()) - 1, 0), TableViewScrollPosition::Bottom,
                                         animated);
 }
 
@@ -128,7 +131,7 @@ void TOChatRecordsScreen::scrollToRow(int row)
     if (!m_tableView || row < 0 || row >= m_messagesArray.size())
         return;
     m_lastSearchedRow = row;
-    m_tableView->scrollToRowAtIndexPath(IndexPath(row, 0), TableViewScrollPosition::Bottom, true);
+    m_tableView->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Bottom, true);
 }
 
 void TOChatRecordsScreen::searcheTextFieldDidSearch(const QString& text)
