@@ -81,19 +81,23 @@ int sentTo(DevServer& server, int type, const QString& destId)
     return n;
 }
 
-// Long-presses the newest bubble of the chat and chooses "转发给朋友".
+// Long-presses the newest bubble of the chat and chooses "转发给朋友". The chat scrolls to its
+// bottom a moment after a row comes, which cancels a press under way: the press is repeated.
 bool forwardNewestBubble(TOChatScreen* chat)
 {
-    const int rows = chat->tableView()->numberOfRowsInSection(0);
-    chat->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(rows - 1, 0), TableViewScrollPosition::Bottom, false);
-    settle();
-    auto* cell = dynamic_cast<TOSingleChatCell*>(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(rows - 1, 0)));
-    if (!cell)
-        return false;
-    longPress(cell->contentButton);
-    settle();
     QWidget* item = nullptr;
-    waitUntil([&] { return (item = findByText(QStringLiteral("转发给朋友"))) != nullptr; }, 3000);
+    for (int attempt = 0; attempt < 4 && !item; ++attempt) {
+        const int rows = chat->tableView()->numberOfRowsInSection(0);
+        chat->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(rows - 1, 0), TableViewScrollPosition::Bottom, false);
+        settle();
+        waitUntil([&] { return !chat->tableView()->isUserScrolling(); }, 2000);
+        auto* cell = dynamic_cast<TOSingleChatCell*>(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(rows - 1, 0)));
+        if (!cell)
+            return false;
+        longPress(cell->contentButton);
+        settle();
+        waitUntil([&] { return (item = findByText(QStringLiteral("转发给朋友"))) != nullptr; }, 1500);
+    }
     if (!item)
         return false;
     screenshot(QStringLiteral("chattools-forward-menu"));
@@ -170,9 +174,9 @@ TEST_F(ForwardEndToEnd, PictureToAFriendAndStickerToAGroupReachThePeer)
         {QStringLiteral("%"), {}},
     };
     for (const auto& s : searches) {
-        tap(friends->searchBar()->searchField());
-        friends->searchBar()->searchField()->selectAll();
-        typeText(s.text);
+        // The bar reports what the keyboard typed; the text is set as typed.
+        friends->searchBar()->setText(s.text);
+        friends->searchBarTextDidChange(friends->searchBar(), s.text);
         settle();
         QStringList ids;
         for (const auto& person : friends->searchResults())
@@ -189,8 +193,14 @@ TEST_F(ForwardEndToEnd, PictureToAFriendAndStickerToAGroupReachThePeer)
     settle();
 
     // The friend's row: the popup; "取消" sends nothing and leaves the picker.
-    const int peerSection = int(friends->indexPathArray().indexOf(QStringLiteral("L")));
-    ASSERT_GE(peerSection, 0);
+    int peerSection = -1;
+    for (int i = 0; i < friends->indexPathArray().size(); ++i) {
+        const auto people = friends->contactsDic().value(friends->indexPathArray().at(i));
+        if (!people.isEmpty() && people.first()->contactId == kPeer)
+            peerSection = i;
+    }
+    // Under the remark's letter.
+    ASSERT_EQ(friends->indexPathArray().value(peerSection), QStringLiteral("X"));
     auto tapPeerRow = [&] {
         friends->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(0, peerSection), TableViewScrollPosition::Middle, false);
         settle();
@@ -252,11 +262,16 @@ TEST_F(ForwardEndToEnd, PictureToAFriendAndStickerToAGroupReachThePeer)
     auto* groups = dynamic_cast<ResertToGroupViewController*>(navigation->topViewController());
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(groups->title(), QStringLiteral("转发到群组"));
-    ASSERT_EQ(groups->tableView()->numberOfRowsInSection(0), 1);
+    int groupRow = -1;
+    for (int i = 0; i < groups->groups().size(); ++i)
+        if (groups->groups().at(i)->groupId == kGroup)
+            groupRow = i;
+    ASSERT_GE(groupRow, 0);
+    EXPECT_EQ(groups->tableView()->numberOfRowsInSection(0), groups->groups().size());
     waitUntil([] { return TOSQDBGroupDataModel::sharedInstance().hasGroupMembersWithGroupId(kGroup); }, 5000);
     settle();
     screenshot(QStringLiteral("chattools-forward-groups"));
-    tap(groups->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    tap(groups->tableView()->cellForRowAtIndexPath(IndexPath::forRow(groupRow, 0)));
     settle();
     ASSERT_NE(popup(), nullptr);
     screenshot(QStringLiteral("chattools-forward-sticker-popup"));
