@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowBalanceNotEnoughView.h"
+#include "chatdisplay/TOSingleChatRecordsViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/TOCreatGroupViewController.h"
 #include "groups/TOGroupTableViewCell.h"
@@ -138,8 +139,15 @@ void TOChatDetailInfoViewController::tableViewDidSelectRowAtIndexPath(TableView*
     table->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section != 2)
         return;
-    if (indexPath.row == 0)
-        return;  // The records screen comes with the chat records.
+    if (indexPath.row == 0) {
+        auto* records = new TOSingleChatRecordsViewController;
+        records->setDestId(m_destId);
+        if (navigationController())
+            navigationController()->pushViewController(records, true);
+        else
+            delete records;
+        return;
+    }
     auto* panel = new TOShowBalanceNotEnoughView;
     panel->setTitleText(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(QStringLiteral("确定清空所有聊天记录？")),
                         AppLocalizedString(QStringLiteral("取消")), AppLocalizedString(QStringLiteral("确定")));

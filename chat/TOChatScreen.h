@@ -89,6 +89,14 @@ public:
     std::shared_ptr<TOMessageModel> creatMessageFrameModel(const QVariant& content, qint64 message, qint64 messageType);
     void sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
 
+    // A message that another engine of this conversation sends (a forward): its row replaces
+    // the row of the same msgId, else it is appended; the table reloads.
+    void showForwardedMessage(const std::shared_ptr<TOMessageModel>& message);
+    // The bubble menu's forward: a picture or sticker goes to the friend picker with what
+    // the bubble shows; a placeholder or a sticker that never arrived is not forwarded.
+    void revertTofriendWithContentBtnMessage(TOMessageContentButton* contentButton,
+                                             const std::shared_ptr<TOMessageModel>& message) override;
+
     // The bubble's resend mark.
     void singleChatCellDidClickResend(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
 

@@ -6,6 +6,9 @@
 #include "app/JSON.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
+#include "chatdisplay/ForwardSending.h"
+#include "chatdisplay/RevertEmojiToFriendViewController.h"
+#include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
@@ -46,6 +49,45 @@ QVariantMap bubbleMapAt(const QVariantMap& map, const char* key)
 }
 
 }  // namespace
+
+void TOChatScreen::showForwardedMessage(const std::shared_ptr<TOMessageModel>& message)
+{
+    if (!message)
+        return;
+    auto frame = std::make_shared<TOMessageFrameModel>();
+    frame->setIsShowName(rowShowsName());
+    frame->setMessage(message);
+    bool replaced = false;
+    for (auto& row : m_messagesArray) {
+        if (row->message() && row->message()->msgId == message->msgId) {
+            row = frame;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        m_messagesArray.append(frame);
+    reloadDataAndTableViewScrollPositionBottom();
+}
+
+void TOChatScreen::revertTofriendWithContentBtnMessage(TOMessageContentButton* contentButton,
+                                                       const std::shared_ptr<TOMessageModel>& message)
+{
+    if (!message || !contentButton)
+        return;
+    const ForwardSending::Shown shown = ForwardSending::shownContent(contentButton, *message);
+    if (shown.image.isNull())
+        return;
+    auto* picker = new RevertEmojiToFriendViewController;
+    picker->setRevertImage(shown.image);
+    picker->setMessage(message);
+    picker->setContentButton(contentButton);
+    picker->setEmoji(shown.sticker);
+    if (navigationController())
+        navigationController()->pushViewController(picker, true);
+    else
+        delete picker;
+}
 
 void TOChatScreen::singleChatCellDidTapIconImageViewWithUserId(TOSingleChatCell*, qint64 userId)
 {

@@ -1,41 +1,24 @@
 #include "chatdisplay/TOGroupChatRecordsViewController.h"
 
-#include "app/AppLocalizedString.h"
-#include "messaging/TOMessageModel.h"
-#include "platform/ui/lists/TableViewCell.h"
-#include "platform/ui/text/Label.h"
-#include "storage/TOSQDBMessageDataModel.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/lists/TableView.h"
 
-TOGroupChatRecordsViewController::TOGroupChatRecordsViewController(QObject* parent) : BaseTableViewController(parent) {}
+TOGroupChatRecordsViewController::TOGroupChatRecordsViewController(QObject* parent) : TOChatRecordsScreen(parent) {}
 
-void TOGroupChatRecordsViewController::viewDidLoad()
+void TOGroupChatRecordsViewController::viewWillAppear(bool animated)
 {
-    BaseTableViewController::viewDidLoad();
-    setTitle(AppLocalizedString(QStringLiteral("聊天记录")));
-    tableView()->setObjectName(QStringLiteral("groupChatRecords"));
-    m_messages = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("200000") +
-                                                                                       QString::number(m_destId));
-    tableView()->reloadData();
+    TOChatRecordsScreen::viewWillAppear(animated);
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(false, true);
 }
 
-int TOGroupChatRecordsViewController::numberOfSectionsInTableView(TableView*)
+void TOGroupChatRecordsViewController::singleChatCellDidTapIconImageViewWithUserId(TOSingleChatCell*, qint64 userId)
 {
-    return 1;
+    pushPersonPage(userId, false);
 }
 
-int TOGroupChatRecordsViewController::tableViewNumberOfRowsInSection(TableView*, int)
+void TOGroupChatRecordsViewController::didClickOnTranslatesingleChatCell(TOSingleChatCell*)
 {
-    return int(m_messages.size());
-}
-
-TableViewCell* TOGroupChatRecordsViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
-                                                                               const IndexPath& indexPath)
-{
-    auto* cell = tableView->dequeueReusableCell(QStringLiteral("record"));
-    if (!cell)
-        cell = new TableViewCell(TableViewCellStyle::Subtitle, QStringLiteral("record"));
-    const auto message = m_messages.value(indexPath.row);
-    cell->textLabel()->setText(message ? message->content : QString());
-    cell->detailTextLabel()->setText(message ? message->fromId : QString());
-    return cell;
+    if (tableView())
+        tableView()->reloadData();
 }

@@ -1,31 +1,19 @@
 #pragma once
 
-#include "app/BaseTableViewController.h"
+#include "chatdisplay/TOChatRecordsScreen.h"
 
-#include <QList>
-
-#include <memory>
-
-class TOMessageModel;
-
-// A group's stored messages, titled "聊天记录": the group chat's record search. destId is the
-// group id; the list is read when the screen loads.
-class TOGroupChatRecordsViewController : public BaseTableViewController {
+// The stored history of a group conversation, opened from the group page. Any avatar,
+// one's own too, opens that person's page; the navigation bar shows before each appearance.
+class TOGroupChatRecordsViewController final : public TOChatRecordsScreen {
     Q_OBJECT
 public:
     explicit TOGroupChatRecordsViewController(QObject* parent = nullptr);
 
-    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void singleChatCellDidTapIconImageViewWithUserId(TOSingleChatCell* cell, qint64 userId) override;
+    // A translation shown or hidden in a bubble: the row takes its new height.
+    void didClickOnTranslatesingleChatCell(TOSingleChatCell* cell) override;
 
-    [[nodiscard]] qint64 destId() const { return m_destId; }
-    void setDestId(qint64 id) { m_destId = id; }
-    [[nodiscard]] const QList<std::shared_ptr<TOMessageModel>>& messages() const { return m_messages; }
-
-    int numberOfSectionsInTableView(TableView* tableView) override;
-    int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
-    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-
-private:
-    qint64 m_destId = 0;
-    QList<std::shared_ptr<TOMessageModel>> m_messages;
+protected:
+    [[nodiscard]] QString conversationPrefix() const override { return QStringLiteral("200000"); }
 };

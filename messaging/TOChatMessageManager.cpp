@@ -171,6 +171,11 @@ std::shared_ptr<TOChatMessageManager> TOChatMessageManager::initWithConversation
     return std::make_shared<TOChatMessageManager>(conversationKey, fromType);
 }
 
+QString TOChatMessageManager::ownNameInGroup(const QString& groupId)
+{
+    return groupSenderName(groupId);
+}
+
 std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmessageType(
     qint64 messageType, const QVariant& content, const std::shared_ptr<TOMessageModel>& previousMessage,
     UpdateSendStatus updateSendStatus)

@@ -53,6 +53,9 @@ public:
     // Documents/Audio (created when missing), no separator at its end.
     [[nodiscard]] static QString getCacheDirectory();
     [[nodiscard]] static QString generateGUID();
+    // The user's own name in a group, as the group sends carry it: his group nickname from
+    // "groupsInfo", else his account name.
+    [[nodiscard]] static QString ownNameInGroup(const QString& groupId);
 
     [[nodiscard]] qint64 seconds() const { return m_seconds; }
     void setSeconds(qint64 seconds) { m_seconds = seconds; }

@@ -1,0 +1,397 @@
+// The read-only chat tools without a server: the record screens and their stepping search,
+// the member grid, favourites, chat files and the record-search shell.
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
+#include "app/RCDNavigationViewController.h"
+#include "chat/TOChatDetailInfoViewController.h"
+#include "chatdisplay/TOChatFileCell.h"
+#include "chatdisplay/TOChatFileHeadView.h"
+#include "chatdisplay/TOChatFileViewController.h"
+#include "chatdisplay/TOCollectModel.h"
+#include "chatdisplay/TOCollectViewController.h"
+#include "chatdisplay/TOGroupChatRecordsViewController.h"
+#include "chatdisplay/TOMessageFrameModel.h"
+#include "chatdisplay/TONoReadMessageController.h"
+#include "chatdisplay/TOSearchMessageRecordViewController.h"
+#include "chatdisplay/TOSingleChatRecordsViewController.h"
+#include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
+#include "groups/TOGroupAllInfoModel.h"
+#include "messaging/TOMessageModel.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/TextField.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kToolsMe = QStringLiteral("100");
+const QString kToolsPeer = QStringLiteral("200");
+const QString kToolsGroup = QStringLiteral("300");
+constexpr qint64 kToolsT0 = 1700000000000;
+
+class ChatTools : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().setObject(
+            QVariantMap{{QStringLiteral("id"), kToolsMe}, {QStringLiteral("name"), QStringLiteral("Me")}},
+            QStringLiteral("userInfo"));
+        AppDelegate::installIntegrations();
+        TOContactsModel peer;
+        peer.contactId = kToolsPeer;
+        peer.nickName = QStringLiteral("李博文");
+        peer.isBlack = QStringLiteral("0");
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
+        root = new ViewController;
+        navigation = new RCDNavigationViewController(root);
+        showInWindow(navigation);
+        settle();
+    }
+
+    // Stores a text message; from is kToolsMe or another member.
+    static void store(const QString& msgId, const QString& from, qint64 sendTime, const QString& content, bool group)
+    {
+        const QString to = group ? kToolsGroup : (from == kToolsMe ? kToolsPeer : kToolsMe);
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(
+            {{QStringLiteral("msgId"), msgId},
+             {QStringLiteral("fromId"), from},
+             {QStringLiteral("destId"), to},
+             {QStringLiteral("fromType"), group ? QStringLiteral("2") : QStringLiteral("1")},
+             {QStringLiteral("messageType"), QStringLiteral("2")},
+             {QStringLiteral("content"), content},
+             {QStringLiteral("sendTime"), QString::number(sendTime)},
+             {QStringLiteral("status"), QStringLiteral("1")},
+             {QStringLiteral("version"), QStringLiteral("-1")},
+             {QStringLiteral("sendStatus"), 1}});
+    }
+
+    // Six messages: "apple" in rows 1, 3 and 4, "pear" in rows 2 and 5.
+    static void storeConversation(bool group)
+    {
+        const QStringList texts{QStringLiteral("早上好"), QStringLiteral("an apple a day"), QStringLiteral("pear"),
+                                QStringLiteral("apple pie"), QStringLiteral("green apple"), QStringLiteral("pear again")};
+        // Gaps: 30000 hides the second time label, 30001 shows the third.
+        const qint64 offsets[] = {0, 30000, 60001, 600000, 900000, 1200000};
+        for (int i = 0; i < texts.size(); ++i)
+            store(QStringLiteral("%1%2").arg(group ? QStringLiteral("G") : QStringLiteral("R")).arg(i), i % 2 ? kToolsPeer : kToolsMe, kToolsT0 + offsets[i], texts.at(i), group);
+    }
+
+    template <class Screen>
+    Screen* openRecords()
+    {
+        auto* screen = new Screen;
+        screen->setDestId((std::is_same_v<Screen, TOGroupChatRecordsViewController> ? kToolsGroup : kToolsPeer).toLongLong());
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+
+    ViewController* root = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+};
+
+// Types into the search field and presses the keyboard's search key.
+void searchFor(TOChatRecordsScreen* screen, const QString& text)
+{
+    tap(screen->searchField());
+    screen->searchField()->setText(text);
+    pressReturn();
+    settle();
+}
+
+template <class Screen>
+void checkSteppingSearch(ChatTools& suite, Screen* screen, const QString& shotPrefix)
+{
+    (void)suite;
+    ASSERT_EQ(screen->messagesArray().size(), 6);
+    // Oldest first, the first time always shown, 30000 ms hides and 30001 ms shows.
+    EXPECT_TRUE(screen->messagesArray().first()->message()->msgId.endsWith(QLatin1Char('0')));
+    EXPECT_FALSE(screen->messagesArray().at(0)->message()->hideTime);
+    EXPECT_TRUE(screen->messagesArray().at(1)->message()->hideTime);
+    EXPECT_FALSE(screen->messagesArray().at(2)->message()->hideTime);
+
+    const struct {
+        QString text;
+        int row;
+    } steps[] = {
+        {QStringLiteral("apple"), 4}, {QStringLiteral("apple"), 3}, {QStringLiteral("apple"), 1},
+        {QStringLiteral("apple"), 4}, {QStringLiteral("pear"), 5},  {QStringLiteral("pear"), 2},
+        {QStringLiteral("apple"), 4},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        searchFor(screen, step.text);
+        EXPECT_EQ(screen->lastSearchedRow(), step.row) << "step " << n << " " << step.text.toStdString();
+        EXPECT_FALSE(screen->searchField()->isFirstResponder());
+        ++n;
+    }
+    screenshot(shotPrefix + QStringLiteral("-found"));
+    // Nothing is found for an empty text or a text in no message, and nothing scrolls.
+    for (const QString& text : {QString(), QStringLiteral("banana"), QStringLiteral("Apple")}) {
+        searchFor(screen, text);
+        EXPECT_TRUE(screen->searchArray().isEmpty()) << text.toStdString();
+        EXPECT_EQ(screen->lastSearchedRow(), 4);
+    }
+}
+
+TEST_F(ChatTools, OneToOneRecordsStepThroughHitsNewestFirst)
+{
+    storeConversation(false);
+    auto* screen = openRecords<TOSingleChatRecordsViewController>();
+    EXPECT_EQ(screen->title(), AppLocalizedString(QStringLiteral("聊天记录")));
+    EXPECT_EQ(screen->defaultSearchText(), QStringLiteral(""));
+    screenshot(QStringLiteral("chattools-records-single"));
+    checkSteppingSearch(*this, screen, QStringLiteral("chattools-records-single"));
+}
+
+TEST_F(ChatTools, GroupRecordsStepThroughHitsAndShowNoNames)
+{
+    storeConversation(true);
+    auto* screen = openRecords<TOGroupChatRecordsViewController>();
+    EXPECT_TRUE(screen->defaultSearchText().isNull());
+    for (const auto& row : screen->messagesArray())
+        EXPECT_FALSE(row->isShowName());
+    screenshot(QStringLiteral("chattools-records-group"));
+    checkSteppingSearch(*this, screen, QStringLiteral("chattools-records-group"));
+}
+
+TEST_F(ChatTools, EmptyConversationShowsNothingAndFindsNothing)
+{
+    auto* single = openRecords<TOSingleChatRecordsViewController>();
+    EXPECT_EQ(single->tableView()->numberOfRowsInSection(0), 0);
+    for (const QString& text : {QString(), QStringLiteral("x"), QStringLiteral("x")}) {
+        searchFor(single, text);
+        EXPECT_TRUE(single->searchArray().isEmpty());
+        EXPECT_EQ(single->lastSearchedRow(), -1);
+    }
+    screenshot(QStringLiteral("chattools-records-empty"));
+}
+
+// Taps the avatar of the row's bubble.
+void tapAvatarOfRow(TOChatRecordsScreen* screen, int row)
+{
+    screen->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Bottom, false);
+    settle();
+    auto* cell = dynamic_cast<TOSingleChatCell*>(screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    ASSERT_NE(cell, nullptr);
+    tap(cell->iconImageView);
+    settle();
+}
+
+TEST_F(ChatTools, AvatarTapsOpenPersonPagesAsEachScreenSays)
+{
+    storeConversation(false);
+    storeConversation(true);
+    const struct {
+        bool group;
+        int row;  // even rows are the user's own
+        bool opens;
+    } cases[] = {{false, 0, false}, {false, 1, true}, {true, 0, true}, {true, 1, true}};
+    for (const auto& c : cases) {
+        TOChatRecordsScreen* screen = c.group ? static_cast<TOChatRecordsScreen*>(openRecords<TOGroupChatRecordsViewController>())
+                                              : openRecords<TOSingleChatRecordsViewController>();
+        tapAvatarOfRow(screen, c.row);
+        auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+        EXPECT_EQ(page != nullptr, c.opens) << "group " << c.group << " row " << c.row;
+        navigation->popToRootViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ChatTools, ChatSettingsRowOpensTheOneToOneRecords)
+{
+    storeConversation(false);
+    auto* settings = new TOChatDetailInfoViewController;
+    settings->setDestId(kToolsPeer.toLongLong());
+    navigation->pushViewController(settings, false);
+    settle();
+    QWidget* row = findByText(AppLocalizedString(QStringLiteral("查找聊天记录")));
+    ASSERT_NE(row, nullptr);
+    tap(row);
+    settle();
+    auto* records = dynamic_cast<TOSingleChatRecordsViewController*>(navigation->topViewController());
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->destId(), kToolsPeer.toLongLong());
+    EXPECT_EQ(records->messagesArray().size(), 6);
+}
+
+std::shared_ptr<TOGroupAllInfoModel> member(int i)
+{
+    auto m = std::make_shared<TOGroupAllInfoModel>();
+    m->user_id = 10000 + i;
+    m->groupId = 300;
+    m->name = QStringLiteral("成员%1").arg(i);
+    // Only web addresses are loaded; the rest keep the placeholder.
+    m->head_img = i % 2 ? QStringLiteral("file:///etc/passwd") : QString();
+    return m;
+}
+
+TEST_F(ChatTools, MemberGridRowsPanelAndTaps)
+{
+    const struct {
+        int members;
+        QRectF panel;
+        QString caption;
+    } cases[] = {
+        {6, QRectF(0, 0, 375, 121), QStringLiteral("(6人)")},
+        {7, QRectF(0, 0, 375, 202), QStringLiteral("(7人)")},
+        {0, QRectF(0, 64, 375, 210), QStringLiteral("(0人)")},
+    };
+    for (const auto& c : cases) {
+        TONoReadMessageController::Members members;
+        for (int i = 0; i < c.members; ++i)
+            members.append(member(i));
+        auto* grid = new TONoReadMessageController;
+        grid->setString(AppLocalizedString(QStringLiteral("群成员")));
+        grid->setGroupInfoArray(members);
+        navigation->pushViewController(grid, false);
+        settle();
+        EXPECT_EQ(grid->title(), QStringLiteral("群成员"));
+        EXPECT_EQ(Geometry::frame(grid->mainView()), c.panel) << c.members;
+        EXPECT_TRUE(grid->lable()->text().endsWith(c.caption));
+        screenshot(QStringLiteral("chattools-member-grid-%1").arg(c.members));
+        if (c.members == 7) {
+            // The seventh tile starts a second row 81 points lower.
+            EXPECT_EQ(Geometry::frame(grid->nameView()).y(), 121);
+            EXPECT_EQ(Geometry::frame(grid->nameView()).x(), Geometry::frame(findByName(QStringLiteral("memberTile_0"))).x());
+            tap(findByName(QStringLiteral("memberTile_6")));
+            settle();
+            auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->userId(), 10006);
+        }
+        navigation->popToRootViewController(false);
+        settle();
+    }
+
+    auto* other = new TONoReadMessageController;
+    other->setString(QStringLiteral("未读"));
+    other->setGroupInfoArray({member(0)});
+    navigation->pushViewController(other, false);
+    settle();
+    EXPECT_EQ(other->title(), QStringLiteral("未接收人列表"));
+    EXPECT_EQ(other->mainView(), nullptr);
+    screenshot(QStringLiteral("chattools-member-grid-not-received"));
+}
+
+TEST_F(ChatTools, FavouritesRowsByCategoryAndDeleteRemovesTheItem)
+{
+    auto* favourites = new TOCollectViewController;
+    navigation->pushViewController(favourites, false);
+    settle();
+    EXPECT_EQ(favourites->title(), AppLocalizedString(QStringLiteral("收藏")));
+    EXPECT_EQ(favourites->tableView()->numberOfRowsInSection(0), 0);
+    screenshot(QStringLiteral("chattools-favourites-empty"));
+
+    const TOCollectModel fromRecord = TOCollectModel::fromDictionary(
+        {{QStringLiteral("id"), 77}, {QStringLiteral("category"), QStringLiteral("1")}, {QStringLiteral("collectId"), QStringLiteral("x")}});
+    EXPECT_EQ(fromRecord.collectId, QStringLiteral("77"));
+
+    const struct {
+        QString category;
+        double height;
+        QString summary;
+    } cases[] = {
+        {QStringLiteral("1"), 76, QStringLiteral("明天九点在东门集合，记得带水")},
+        {QStringLiteral("2"), 160, QStringLiteral("file:///etc/passwd")},
+        {QStringLiteral("4"), 120, QStringLiteral("行程安排.pdf\n1.2M")},
+        {QString(), 76, QStringLiteral("没有分类的条目")},
+    };
+    QList<TOCollectModel> items;
+    for (const auto& c : cases) {
+        TOCollectModel item = TOCollectModel::fromDictionary({{QStringLiteral("category"), c.category},
+                                                              {QStringLiteral("from_name"), QStringLiteral("李博文")},
+                                                              {QStringLiteral("favorite_time"), QString::number(kToolsT0)},
+                                                              {QStringLiteral("favorite_sumary"), c.summary}});
+        items.append(item);
+    }
+    favourites->setDataSourceArray(items);
+    settle();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(favourites->tableViewHeightForRowAtIndexPath(favourites->tableView(), IndexPath::forRow(i, 0)), cases[i].height);
+    EXPECT_NE(findByText(QStringLiteral("行程安排.pdf")), nullptr);
+    screenshot(QStringLiteral("chattools-favourites-rows"));
+
+    EXPECT_EQ(favourites->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(favourites->tableView(), IndexPath::forRow(0, 0)),
+              AppLocalizedString(QStringLiteral("删除")));
+    favourites->tableViewCommitEditingStyle(favourites->tableView(), TableViewCellEditingStyle::Delete, IndexPath::forRow(0, 0));
+    settle();
+    ASSERT_EQ(favourites->dataSourceArray().size(), 3);
+    EXPECT_EQ(favourites->dataSourceArray().first().category, QStringLiteral("2"));
+    EXPECT_EQ(favourites->tableView()->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(ChatTools, ChatFilesEmptyWithoutSourceAndSectionedWithOne)
+{
+    auto* files = new TOChatFileViewController;
+    navigation->pushViewController(files, false);
+    settle();
+    EXPECT_EQ(files->title(), AppLocalizedString(QStringLiteral("聊天文件")));
+    EXPECT_EQ(files->tableView()->numberOfSections(), 0);
+    screenshot(QStringLiteral("chattools-chat-files-empty"));
+
+    // A header shown before it has its section reads the default month.
+    TOChatFileHeadView lone;
+    EXPECT_EQ(lone.timeLabel()->text(), QStringLiteral("2016年3月"));
+
+    QList<TOChatFileGroupModel> sections;
+    for (int s = 0; s < 3; ++s) {
+        TOChatFileGroupModel group;
+        group.timeStr = QStringLiteral("2016年2月");
+        for (int r = 0; r < (s == 2 ? 0 : 3); ++r)
+            group.chatFileArray.append({QStringLiteral("girl"), QStringLiteral("没拿伞看看.jpg"), QStringLiteral("2015-12-02"),
+                                        QStringLiteral("1.2M")});
+        sections.append(group);
+    }
+    sections[1].chatFileArray[2].iconStr = QStringLiteral("no-such-picture");
+    files->setDataSourceArray(sections);
+    settle();
+    EXPECT_EQ(files->tableView()->numberOfSections(), 3);
+    EXPECT_EQ(files->tableView()->numberOfRowsInSection(2), 0);
+    EXPECT_EQ(files->tableViewHeightForHeaderInSection(files->tableView(), 2), 32);
+    EXPECT_EQ(findAllByText(QStringLiteral("2016年2月")).size(), 3);
+    auto* first = dynamic_cast<TOChatFileCell*>(files->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->iconImageView()->image().isNull());
+    EXPECT_EQ(first->sizeLabel()->text(), QStringLiteral("1.2M"));
+    files->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(2, 1), TableViewScrollPosition::Bottom, false);
+    settle();
+    auto* unnamed = dynamic_cast<TOChatFileCell*>(files->tableView()->cellForRowAtIndexPath(IndexPath::forRow(2, 1)));
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_TRUE(unnamed->iconImageView()->image().isNull());
+    screenshot(QStringLiteral("chattools-chat-files-rows"));
+}
+
+TEST_F(ChatTools, RecordSearchShellSearchesNothingWithAWhiteBar)
+{
+    auto* shell = new TOSearchMessageRecordViewController;
+    navigation->pushViewController(shell, false);
+    settle();
+    SearchBar* bar = shell->searchContactsView()->searchBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(isShown(bar));
+    EXPECT_EQ(bar->tintColor(), QColor(Qt::white));
+    const int rows = shell->tableView()->numberOfRowsInSection(0);
+    tap(bar->searchField());
+    typeText(QStringLiteral("hello"));
+    settle();
+    EXPECT_EQ(bar->text(), QStringLiteral("hello"));
+    EXPECT_EQ(shell->tableView()->numberOfRowsInSection(0), rows);
+    screenshot(QStringLiteral("chattools-record-search-shell"));
+    EXPECT_TRUE(bar->isFirstResponder());
+    shell->scrollViewDidScroll(shell->tableView());
+    EXPECT_FALSE(bar->isFirstResponder());
+}
+
+}  // namespace
