@@ -293,9 +293,11 @@ void TOChatScreen::singleChatCellDidClickResend(TOSingleChatCell*, const std::sh
         if (frame->message() == message)
             frame->setMessage(message);
     reloadDataAndTableViewScrollPositionBottom();
-    // Short videos are sent again by the video road, which needs the local file.
-    if (message->messageType == QLatin1String("30"))
+    // Short videos are uploaded again by the video road from their local file.
+    if (message->messageType == QLatin1String("30")) {
+        resendVideo(message);
         return;
+    }
     QPointer<TOChatScreen> self(this);
     m_chatMessageManager->reSendMessage(message, [self](const std::shared_ptr<TOMessageModel>& m) {
         if (!m)
@@ -501,38 +503,61 @@ void TOChatScreen::scrollViewWillBeginDragging(ScrollView*)
 
 void TOChatScreen::chatToolViewDidSelectItem(int index)
 {
-    const bool group = destType() == QLatin1String("2");
+    const bool group = isGroupScreen();
     if (index == 0) {
         openCamera();
+    } else if (index == 1) {
+        checkImagePickerViewWith(1);
     } else if (index == 2) {
         QPointer<TOChatScreen> self(this);
         TOChatToolManager::choosePositionWithController(this, true, [self](const QString& json, const QImage&) {
             if (self && !json.isEmpty())
                 (void)self->creatMessageFrameModel(json, 0, 29);
         });
+    } else if (index == burnToolIndex()) {
+        checkImagePickerViewWith(index);
+    } else if ((group && index == 4) || (!group && index == 3)) {
+        checkImagePickerVideo();
     } else if (!group && (index == 5 || index == 6)) {
         startCall(index == 5 ? 1 : 0);
+    } else if ((group && index == 5) || (!group && index == 7)) {
+        sendRedPacketFromTool();
     }
-    // Pictures, burn-after-reading pictures, short videos and red packets go their own roads.
+}
+
+void TOChatScreen::sendRedPacketFromTool()
+{
+    QPointer<TOChatScreen> self(this);
+    auto completed = [self](const QString& content) {
+        if (!self || content.isEmpty())
+            return;
+        self->addMessageWithRedPacket(content, 0);
+        self->reloadDataAndTableViewScrollPositionBottom();
+    };
+    const QString id = QString::number(m_destId);
+    if (isGroupScreen())
+        TOChatToolManager::sendGroupRedPacketWithController(this, m_uBi, m_tongBi, id, completed);
+    else
+        TOChatToolManager::sendSingleRedPacketWithController(this, m_uBi, m_tongBi, id, completed);
 }
 
 void TOChatScreen::openCamera()
 {
+    // The camera picker opens whatever the permission; a refused one is asked about on top.
+    if (CapturePermission::isCameraAvailable())
+        openCameraPicker();
     const auto status = CapturePermission::videoAuthorizationStatus();
     if (status == CapturePermission::Status::Restricted || status == CapturePermission::Status::Denied) {
         auto* ask = new AlertController(QStringLiteral("提示"), QStringLiteral("是否打开相机权限"));
         ask->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
         ask->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) { (void)CapturePermission::openSettings(); });
-        presentViewController(ask, true);
+        presentOverScreen(ask);
     }
     if (CapturePermission::isCameraAvailable())
-        return;  // The camera picker comes with the picture road.
+        return;
     auto* none = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(QStringLiteral("相机不可用")));
     none->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default);
-    if (presentedViewController())
-        presentedViewController()->presentViewController(none, true);
-    else
-        presentViewController(none, true);
+    presentOverScreen(none);
 }
 
 void TOChatScreen::startCall(qint64 chatType)

@@ -12,7 +12,9 @@
 
 #include <QList>
 #include <QPointer>
+#include <QImage>
 #include <QRectF>
+#include <QUrl>
 #include <QString>
 #include <QVariantMap>
 
@@ -26,6 +28,7 @@ class TOMessageListModel;
 class TOMessageModel;
 class TOSingleChatCell;
 class ZLPhotoPickerBrowserPhoto;
+#include "media/TOImagePickerViewController.h"
 
 // What the one-to-one and the group chat screens share: the message table, the input bar
 // and its panels placed against the keyboard, scrolling, the road of a message through the
@@ -179,6 +182,33 @@ public:
     void openCamera();
     // A call to the peer (chat type 1 voice, 0 video); on mobile data the user confirms first.
     void startCall(qint64 chatType);
+    // The red-packet item: the single or group red-packet screen with the balances.
+    void sendRedPacketFromTool();
+
+    // Pictures and videos. The camera picker: a taken picture goes out as type 3.
+    void openCameraPicker();
+    // The album picker: pictures go out as type 3, or 46 for the burn-after-reading index.
+    void checkImagePickerViewWith(int toolIndex);
+    void checkImagePickerView(int toolIndex) { checkImagePickerViewWith(toolIndex); }
+    [[nodiscard]] int burnToolIndex() const { return isGroupScreen() ? 3 : 4; }
+    // The video recorder; a recording becomes a type-30 message uploaded by the screen.
+    void checkImagePickerVideo();
+    // Builds the short-video message of a recorded file and starts its uploads.
+    std::shared_ptr<TOMessageModel> sendRecordedVideo(const QUrl& url);
+    // {"duration": the length in milliseconds, cut to whole seconds; 0 when unreadable}.
+    [[nodiscard]] static QVariantMap getVideoInfoWithSourcePath(const QUrl& url);
+    [[nodiscard]] static QImage getThumbnailImage(const QUrl& url);
+    // Compact JSON: no blanks or line breaks outside the values, values unchanged.
+    [[nodiscard]] static QString convertToJsonData(const QVariantMap& dic);
+    // Whether a file URL names an existing file inside the app's home.
+    [[nodiscard]] static bool isOwnVideoFile(const QUrl& url);
+    void uploadPhoto(const QImage& thumbnail, const QUrl& videoUrl, const std::shared_ptr<TOMessageModel>& message);
+    void uploadVideo(const QUrl& videoUrl, const QString& photoUrl, const std::shared_ptr<TOMessageModel>& message);
+    void videoUploadFailed(const std::shared_ptr<TOMessageModel>& message, bool thumbnailStep);
+    [[nodiscard]] TOImagePickerViewController* picker() const { return m_picker; }
+    // The player for a short video, the viewer for a place.
+    void singleChatCellDidClickOnVideo(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
+    void singleChatCellDidClickOnPosition(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
 
     // Table.
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
@@ -216,6 +246,15 @@ protected:
     static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous);
     void writeSessionRow();
     void customBackButton();
+    // Presents over the screen, or over what it already presents.
+    void presentOverScreen(ViewController* controller);
+    void presentVideoPicker(TOImagePickerViewController* picker);
+    void resendVideo(const std::shared_ptr<TOMessageModel>& message);
+    // The upload chain outlives the screen: it stores and sends without it.
+    static void uploadVideoWith(QPointer<TOChatScreen> self, std::shared_ptr<TOChatMessageManager> engine, bool group,
+                                const QUrl& videoUrl, const QString& photoUrl, const std::shared_ptr<TOMessageModel>& message);
+    static void finishFailedVideo(QPointer<TOChatScreen> self, bool group, const std::shared_ptr<TOMessageModel>& message,
+                                  bool thumbnailStep);
 
     qint64 m_fromType = 1;
     qint64 m_destId = 0;
@@ -254,4 +293,6 @@ protected:
     QString m_sendPacketType;
     QString m_getMoneyNum;
     QPointer<TOShowRedPacketView> m_showRedPacketView;
+    QList<QImage> m_dataSource;
+    QPointer<TOImagePickerViewController> m_picker;
 };

@@ -4,6 +4,9 @@
 #include "messaging/TOChatMessageManager.h"
 #include "net/TOBusinessManager.h"
 #include "places/GaoDeNewLocationViewController.h"
+#include "redpackets/TONewTransferViewController.h"
+#include "redpackets/TOSendGroupRedPacketViewController.h"
+#include "redpackets/TOSendSingleRedPacketViewController.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 
@@ -56,4 +59,53 @@ void TOChatToolManager::sendNameCardWithController(ViewController* controller,
             completed(card);
     });
     navigation->pushViewController(picker, true);
+}
+
+void TOChatToolManager::sendSingleRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
+                                                          const QString& preaId, std::function<void(const QString&)> completed)
+{
+    NavigationController* navigation = controller ? controller->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto* screen = new TOSendSingleRedPacketViewController;
+    screen->setPreaToId(preaId);
+    screen->setUBi(uBi);
+    screen->setTongBi(tongBi);
+    screen->returnRedPacket([completed = std::move(completed)](const QString& content) {
+        if (completed)
+            completed(content);
+    });
+    navigation->pushViewController(screen, true);
+}
+
+void TOChatToolManager::sendGroupRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
+                                                         const QString& preaId, std::function<void(const QString&)> completed)
+{
+    NavigationController* navigation = controller ? controller->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto* screen = new TOSendGroupRedPacketViewController;
+    screen->setPreaToId(preaId);
+    screen->setUBi(uBi);
+    screen->setTongBi(tongBi);
+    screen->returnRedPacket([completed = std::move(completed)](const QString& content) {
+        if (completed)
+            completed(content);
+    });
+    navigation->pushViewController(screen, true);
+}
+
+void TOChatToolManager::transferWithController(ViewController* controller, const QString& preaId,
+                                               std::function<void(const QString&)> completed)
+{
+    NavigationController* navigation = controller ? controller->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto* screen = new TONewTransferViewController;
+    screen->setPreaToId(preaId);
+    screen->returnTransferModel([completed = std::move(completed)](const QString& content) {
+        if (completed)
+            completed(content);
+    });
+    navigation->pushViewController(screen, true);
 }

@@ -22,5 +22,14 @@ public:
     static void uploadSnapshot(const QString& json, const QImage& snapshot, const PositionCompleted& completed);
     // Opens the friend picker in name-card mode on the screen's navigation controller; the
     // picked friend's JSON text goes on to completed (once, when a friend is picked).
+    // Push the single (friend id) or group (group id) red-packet screen with the balances;
+    // completed gets the content text its sending hands back.
+    static void sendSingleRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
+                                                  const QString& preaId, std::function<void(const QString&)> completed);
+    static void sendGroupRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
+                                                 const QString& preaId, std::function<void(const QString&)> completed);
+    // Pushes the transfer screen; completed gets the transfer content text.
+    static void transferWithController(ViewController* controller, const QString& preaId,
+                                       std::function<void(const QString&)> completed);
     static void sendNameCardWithController(ViewController* controller, std::function<void(const QString& card)> completed);
 };

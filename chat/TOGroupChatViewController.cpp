@@ -19,8 +19,6 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/gestures/LongPressGesture.h"
-#include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -31,6 +29,7 @@
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 TOGroupChatViewController::TOGroupChatViewController(QObject* parent) : TOChatScreen(parent)
 {
@@ -46,6 +45,15 @@ void TOGroupChatViewController::setGroupName(const QString& name)
 {
     m_groupName = name;
     setTitle(name);
+}
+
+void TOGroupChatViewController::setGroupInfo(const TOGroupInfoModel& info)
+{
+    m_groupInfo = info;
+    m_groupName = info.groupName;
+    setTitle(info.groupName);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    m_destId = digits.match(info.groupId).hasMatch() ? info.groupId.toLongLong() : 0;
 }
 
 void TOGroupChatViewController::viewDidLoad()

@@ -10,6 +10,7 @@
 
 class TOContactsModel;
 class TOGroupModel;
+#include "groups/TOGroupInfoModel.h"
 
 // The chat of a group: titled with the group's name and member count, keeping the group's
 // member table filled (from the server when it is empty), showing sender names as the
@@ -28,6 +29,10 @@ public:
     void setGroupName(const QString& name);
     [[nodiscard]] std::shared_ptr<TOGroupModel> groupModel() const { return m_groupModel; }
     void setGroupModel(const std::shared_ptr<TOGroupModel>& group) { m_groupModel = group; }
+    [[nodiscard]] const TOGroupInfoModel& groupInfo() const { return m_groupInfo; }
+    // Another opener's group record: the title becomes its name and destId its id (digits
+    // only; any other id leaves destId 0, which names no group).
+    void setGroupInfo(const TOGroupInfoModel& info);
     [[nodiscard]] bool isDelGroup() const { return m_isDelGroup; }
 
     void createSubViews() override;
@@ -74,6 +79,7 @@ private:
 
     QString m_groupName;
     std::shared_ptr<TOGroupModel> m_groupModel;
+    TOGroupInfoModel m_groupInfo;
     bool m_isDelGroup = false;
     bool m_isSendATType = false;
     qint64 m_mark = 0;

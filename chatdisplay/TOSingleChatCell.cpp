@@ -255,6 +255,10 @@ void TOSingleChatCell::cell_init()
     };
     voiceTranslationButtonView = circle(&voiceTransButton, "play");
     textTranslationButtonView = circle(&textTransButton, "switch");
+    voiceTransButton->setObjectName(QStringLiteral("voiceTransButton"));
+    textTransButton->setObjectName(QStringLiteral("textTransButton"));
+    voiceTransButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { voiceTranslationButtonClick(); }, this);
+    textTransButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { textTranslationButtonClick(); }, this);
 
     translateButton = new Button(ButtonType::Custom, content);
     translateButton->titleLabel()->setFont(Fonts::systemFont(12));

@@ -12,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ActivityIndicator;
@@ -21,6 +22,7 @@ class Label;
 class TOMessageContentButton;
 class TOMessageFrameModel;
 class TOMessageModel;
+class TKTranslationModel;
 class TOSingleChatCell;
 class LongPressGesture;
 class GestureRecognizer;
@@ -127,6 +129,11 @@ public:
 
     // Translation: shows or hides a text's translation, fetching one when there is none.
     void pressTranslateButton();
+    // A received voice turned into text and translated into the app language: spoken aloud
+    // (refused for voices over 60 s and AMR voices), or shown in the popup. Each use marks
+    // the voice played; recognition or translation that fails ends silently.
+    void voiceTranslationButtonClick();
+    void textTranslationButtonClick();
     // The translation service's code for a device language: the longest key of the
     // "countryLanguage" table that starts it, else "en".
     [[nodiscard]] static QString translationTargetFor(const QString& deviceLanguage);
@@ -163,6 +170,11 @@ private:
     void showMenuWithTitles(const QStringList& titles);
     [[nodiscard]] std::shared_ptr<TOMessageModel> currentMessage() const;
     [[nodiscard]] bool isOwn() const;
+    // The voice counts as played: dot hidden, the screen told, the store written.
+    void markVoiceUsed(const std::shared_ptr<TOMessageModel>& message);
+    // Recognises the voice, translates it and hands the result on (main thread).
+    void recognizeAndTranslate(const std::shared_ptr<TOMessageModel>& message,
+                               std::function<void(const TKTranslationModel&, const QString& appCode)> done);
 
     void cell_init();
     void drawMessage();

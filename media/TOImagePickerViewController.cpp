@@ -1,6 +1,7 @@
 #include "media/TOImagePickerViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "media/TOCameraCaptureViewController.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/MovieExportSession.h"
@@ -31,6 +32,43 @@ TOImagePickerViewController::TOImagePickerViewController(SourceType sourceType, 
     : ImagePickerController(sourceType, parent)
 {
     setPickerDelegate(this);
+    if (sourceType != SourceType::Camera)
+        return;
+    // The camera takes the place of the library grid.
+    auto* page = new TOCameraCaptureViewController;
+    m_cameraPage = page;
+    page->setOutputPath(QDir(exportFolder()).filePath(QStringLiteral("capture-")
+                                                      + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mov")));
+    page->setMaximumDuration(m_videoMaximumDuration);
+    QPointer<TOImagePickerViewController> self(this);
+    page->setPhotoTaken([self](const QImage& picture) {
+        if (self)
+            self->imagePickerDidFinishPickingImage(self, picture);
+    });
+    page->setMovieRecorded([self](const QUrl& movie) {
+        if (self)
+            self->imagePickerControllerDidFinishPickingMediaWithInfo({{kMediaType, kTypeMovie}, {kMediaURL, movie}});
+    });
+    page->setCancelled([self] {
+        if (self)
+            self->cancel();
+    });
+    setNavigationBarHidden(true, false);
+    setViewControllers({page}, false);
+}
+
+void TOImagePickerViewController::setMediaTypes(const QStringList& types)
+{
+    m_mediaTypes = types;
+    if (m_cameraPage)
+        m_cameraPage->setMovieMode(types.contains(kTypeMovie) && !types.contains(kTypeImage));
+}
+
+void TOImagePickerViewController::setVideoMaximumDuration(double seconds)
+{
+    m_videoMaximumDuration = seconds;
+    if (m_cameraPage)
+        m_cameraPage->setMaximumDuration(seconds);
 }
 
 QString TOImagePickerViewController::exportFolder()

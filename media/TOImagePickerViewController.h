@@ -10,6 +10,7 @@
 #include <functional>
 
 class MovieExportSession;
+#include "media/TOCameraCaptureViewController.h"
 
 // The app's camera and photo picker: hands a picked photo (upright, edited when editing is
 // on), or a movie exported to its own MPEG-4 file in tmp, to its owner's blocks; it never
@@ -36,6 +37,17 @@ public:
     void tOImagePickerCheckSupportVideoBlock(CheckBlock block) { m_checkBlock = std::move(block); }
     [[nodiscard]] QImage image() const { return m_image; }
 
+    // What the camera takes: kTypeImage (pictures, the default) or kTypeMovie (movies).
+    void setMediaTypes(const QStringList& types);
+    [[nodiscard]] QStringList mediaTypes() const { return m_mediaTypes; }
+    // 0 high, 1 medium, 2 low; recordings keep the camera's own quality.
+    void setVideoQuality(int quality) { m_videoQuality = quality; }
+    [[nodiscard]] int videoQuality() const { return m_videoQuality; }
+    void setVideoMaximumDuration(double seconds);
+    [[nodiscard]] double videoMaximumDuration() const { return m_videoMaximumDuration; }
+    // The camera page (camera source only).
+    [[nodiscard]] TOCameraCaptureViewController* cameraPage() const { return m_cameraPage; }
+
     // Answers through the check block whether the camera can record video.
     void checkSupportVideo();
     // Exports the movie to a new MPEG-4 file and answers through the video block (0 on failure).
@@ -55,4 +67,8 @@ private:
     VideoBlock m_videoBlock;
     CheckBlock m_checkBlock;
     QImage m_image;
+    QStringList m_mediaTypes{kTypeImage};
+    int m_videoQuality = 0;
+    double m_videoMaximumDuration = 600;
+    QPointer<TOCameraCaptureViewController> m_cameraPage;
 };
