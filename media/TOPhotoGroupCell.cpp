@@ -1,5 +1,7 @@
 #include "media/TOPhotoGroupCell.h"
 
+#include "app/AppLocalizedString.h"
+
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
@@ -18,6 +20,9 @@ QString TOPhotoGroupCell::displayName(const PhotoAlbum& album)
 {
     if (album.type() == PhotoAlbum::kTypeSavedPhotos)
         return QStringLiteral("相机胶卷");
+    // An album named after a maker's sharing feature reads neutrally.
+    if (album.name() == QLatin1String("My Photo Stream"))
+        return AppLocalizedString(QStringLiteral("同步的照片"));
     return album.name();
 }
 

@@ -126,7 +126,8 @@ void TOPhotoGroupViewController::openAlbumAtRow(int row)
     const PhotoAlbum album = m_photoArray.at(row);
     auto* grid = new TOPhotoListViewController;
     grid->setAssetsGroup(album);
-    grid->setTitle(album.type() == PhotoAlbum::kTypeSavedPhotos ? AppLocalizedString(QStringLiteral("相机胶卷")) : album.name());
+    grid->setTitle(album.type() == PhotoAlbum::kTypeSavedPhotos ? AppLocalizedString(QStringLiteral("相机胶卷"))
+                                                                 : TOPhotoGroupCell::displayName(album));
     grid->setSelectPhotoBlock(m_selectPhotoBlock);
     grid->setMaxSelectCount(m_maxSelectCount);
     // One grid above the list: an earlier one goes.

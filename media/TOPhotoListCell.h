@@ -38,7 +38,11 @@ public:
     void layoutSubviews() override;
 
 private:
+    void showThumbnail(const QImage& thumbnail);
+    void fitThumbnail();
     QPointer<ImageView> m_imageView;
+    QImage m_thumbnail;
+    QSize m_fittedSize;
     QPointer<Button> m_checkButton;
     TOPhotoListCellDelegate* m_delegate = nullptr;
     PhotoAsset m_asset;

@@ -16,7 +16,10 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -379,11 +382,15 @@ QString PhotoAlbum::name() const
 QList<PhotoAsset> PhotoAlbum::assets() const
 {
     QList<PhotoAsset> result;
-    QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() < b.lastModified();
-    });
-    for (const QFileInfo& info : files) {
+    const QFileInfoList listed = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
+    // Each file's time is read once (a time per comparison makes big albums slow to list).
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(size_t(listed.size()));
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        order.emplace_back(listed.at(i).lastModified().toMSecsSinceEpoch(), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : order) {
+        const QFileInfo& info = listed.at(entry.second);
         if (info.isSymLink())
             continue;
         const QString path = info.absoluteFilePath();

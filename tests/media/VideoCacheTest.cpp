@@ -1,0 +1,131 @@
+// The video download cache against the devserver: each download lands in its own type's folder
+// under a name of our own; the latest one can be cancelled (nothing lands) and started again.
+#include "DevServer.h"
+#include "TestSupport.h"
+
+#include "media/TOVideoNSURLCache.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class VideoCache : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        server.applyToConfig();
+        NotificationCenter::defaultCenter().addObserver(
+            &listener, QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"),
+            [this](const Notification& n) { announced << n.object.toString(); });
+    }
+    void TearDown() override { NotificationCenter::defaultCenter().removeObserver(&listener); }
+
+    // Answers GETs of /videos/<name> with body, late by delayMs.
+    QString serve(const QString& name, const QByteArray& body, int delayMs = 0, int count = 1)
+    {
+        server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                       {{"path", "/videos/" + name}, {"count", count}, {"status", 200}, {"body", QString::fromLatin1(body)},
+                        {"contentType", "video/mp4"}, {"delayMs", delayMs}});
+        return server.baseUrl() + QStringLiteral("/tvdMobile/videos/") + name;
+    }
+
+    static QStringList filesIn(int type)
+    {
+        return QDir(TOVideoNSURLCache::folderForType(type)).entryList(QDir::Files);
+    }
+
+    DevServer server;
+    QStringList announced;
+    QObject listener;
+};
+
+TEST_F(VideoCache, FoldersAreMadeOnEveryCall)
+{
+    TOVideoNSURLCache::sharedInstance();
+    const QString chat = Sandbox::documentsPath() + QStringLiteral("/ChatVideo");
+    const QString moments = Sandbox::documentsPath() + QStringLiteral("/FriendsCircleVideo");
+    EXPECT_TRUE(QFileInfo(chat).isDir());
+    EXPECT_TRUE(QFileInfo(moments).isDir());
+    QDir(moments).removeRecursively();
+    TOVideoNSURLCache::sharedInstance();
+    EXPECT_TRUE(QFileInfo(moments).isDir());
+    EXPECT_EQ(TOVideoNSURLCache::folderForType(7), moments);
+}
+
+TEST_F(VideoCache, DownloadsInFlightTogetherEachLandInTheirOwnFolder)
+{
+    TOVideoNSURLCache& cache = TOVideoNSURLCache::sharedInstance();
+    // The chat video answers after the moments one has started.
+    cache.download(serve(QStringLiteral("chat.mp4"), "CHAT", 300), 0);
+    cache.download(serve(QStringLiteral("feed.mov"), "FEED"), 1);
+    EXPECT_EQ(cache.videoType(), 1);
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 2; }));
+    ASSERT_EQ(filesIn(0).size(), 1);
+    ASSERT_EQ(filesIn(1).size(), 1);
+    EXPECT_TRUE(filesIn(1).first().endsWith(QStringLiteral(".mov")));
+    QFile chat(QDir(TOVideoNSURLCache::folderForType(0)).filePath(filesIn(0).first()));
+    ASSERT_TRUE(chat.open(QIODevice::ReadOnly));
+    EXPECT_EQ(chat.readAll(), QByteArray("CHAT"));
+    for (const QString& path : announced)
+        EXPECT_TRUE(path.startsWith(Sandbox::documentsPath())) << path.toStdString();
+}
+
+TEST_F(VideoCache, OnlyWebAddressesAreFetched)
+{
+    TOVideoNSURLCache& cache = TOVideoNSURLCache::sharedInstance();
+    const QStringList refused{QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/a.mp4"),
+                              QStringLiteral("../../Documents/db.sqlite"), QString()};
+    for (const QString& address : refused)
+        cache.download(address, 0);
+    pump(300);
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_TRUE(filesIn(0).isEmpty());
+}
+
+TEST_F(VideoCache, CancelledLatestLeavesNothingAndStartsAgain)
+{
+    TOVideoNSURLCache& cache = TOVideoNSURLCache::sharedInstance();
+    const QString address = serve(QStringLiteral("slow.mp4"), "SLOWBYTES", 1500, 2);
+    cache.download(address, 0);
+    ASSERT_NE(cache.downloadTask(), nullptr);
+    cache.cancleDownLoad();
+    EXPECT_EQ(cache.downloadTask(), nullptr);
+    EXPECT_TRUE(cache.resumeData().isEmpty());  // nothing had arrived
+    pump(300);
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_TRUE(filesIn(0).isEmpty());
+    EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty());
+
+    cache.startDownLoad();
+    ASSERT_NE(cache.downloadTask(), nullptr);
+    cache.startDownLoad();  // already running: no second request
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 1; }, 8000));
+    EXPECT_EQ(filesIn(0).size(), 1);
+    EXPECT_EQ(cache.downloadTask(), nullptr);
+    // A finished download is not started again.
+    cache.startDownLoad();
+    EXPECT_EQ(cache.downloadTask(), nullptr);
+}
+
+TEST_F(VideoCache, AFailedDownloadLeavesNoFileAndPostsNothing)
+{
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{"path", "/videos/gone.mp4"}, {"count", 1}, {"status", 404}, {"body", "no"}});
+    TOVideoNSURLCache::sharedInstance().download(server.baseUrl() + QStringLiteral("/tvdMobile/videos/gone.mp4"), 0);
+    ASSERT_TRUE(waitUntil([] { return TOVideoNSURLCache::sharedInstance().downloadTask() == nullptr; }));
+    pump(100);
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_TRUE(filesIn(0).isEmpty());
+}
+
+}  // namespace
