@@ -1,0 +1,43 @@
+#include "media/SGImagePickerController.h"
+
+#include "media/SGAssetsGroupController.h"
+#include "platform/ui/controllers/NavigationBar.h"
+
+SGImagePickerController::SGImagePickerController(QObject* parent)
+    : NavigationController(nullptr, parent)
+{
+    setTitle(QStringLiteral("多选相册"));
+    pushViewController(assetsGroupVC(), false);
+    // Its own bar only: other screens' bars keep their look.
+    navigationBar()->setBarTintColor(QColor(38, 38, 38));
+    navigationBar()->setTintColor(Qt::white);
+}
+
+SGImagePickerController::SGImagePickerController(ViewController*, QObject* parent)
+    : SGImagePickerController(parent)
+{
+}
+
+SGAssetsGroupController* SGImagePickerController::assetsGroupVC()
+{
+    if (!m_assetsGroupVC) {
+        m_assetsGroupVC = new SGAssetsGroupController;
+        if (m_maxCount > 0)
+            m_assetsGroupVC->setMaxCount(m_maxCount);
+    }
+    return m_assetsGroupVC;
+}
+
+void SGImagePickerController::setMaxCount(qint64 count)
+{
+    m_maxCount = count;
+    if (count > 0)
+        assetsGroupVC()->setMaxCount(count);
+}
+
+void SGImagePickerController::dismiss()
+{
+    // Presented: close the stack; never presented (embedded by a caller): nothing to close.
+    if (presentingViewController())
+        dismissViewController(true);
+}

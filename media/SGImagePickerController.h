@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ui/controllers/NavigationController.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <limits>
+
+class SGAssetsGroupController;
+
+// A multi-photo picker to present modally: an album list, a four-column grid per album with
+// a selection limit, and a full-screen browser. "完成" in a grid hands the chosen photos, in
+// album order, to the two blocks and closes the picker:
+// - didFinishSelectThumbnails at once, with their thumbnails (an empty list when nothing is
+//   chosen);
+// - didFinishSelectImages once, after every chosen photo has been decoded (off the main
+//   thread, upright, full resolution), with those that could be read; never when nothing is
+//   chosen. It may run after the picker has closed.
+// The picker tints only its own navigation bar. Main thread.
+class SGImagePickerController final : public NavigationController {
+    Q_OBJECT
+public:
+    using ImagesBlock = std::function<void(const QList<QImage>& images)>;
+
+    static constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
+
+    explicit SGImagePickerController(QObject* parent = nullptr);
+    // The root is always the album list; the argument is ignored.
+    explicit SGImagePickerController(ViewController* rootViewController, QObject* parent = nullptr);
+
+    // A positive limit also goes to the album list; zero or less leaves the list's as it was.
+    void setMaxCount(qint64 count);
+    [[nodiscard]] qint64 maxCount() const { return m_maxCount; }
+    void setDidFinishSelectImages(ImagesBlock block) { m_didFinishSelectImages = std::move(block); }
+    [[nodiscard]] const ImagesBlock& didFinishSelectImages() const { return m_didFinishSelectImages; }
+    void setDidFinishSelectThumbnails(ImagesBlock block) { m_didFinishSelectThumbnails = std::move(block); }
+    [[nodiscard]] const ImagesBlock& didFinishSelectThumbnails() const { return m_didFinishSelectThumbnails; }
+    [[nodiscard]] SGAssetsGroupController* assetsGroupVC();
+
+    // Closes the picker (animated).
+    void dismiss();
+
+private:
+    qint64 m_maxCount = kNoLimit;
+    ImagesBlock m_didFinishSelectImages;
+    ImagesBlock m_didFinishSelectThumbnails;
+    QPointer<SGAssetsGroupController> m_assetsGroupVC;
+};
