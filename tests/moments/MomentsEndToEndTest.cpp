@@ -15,7 +15,11 @@
 #include "media/SGCollectionController.h"
 #include "media/SGImagePickerController.h"
 #include "media/SGShowCell.h"
+#include "contacts/TODetailViewController.h"
 #include "moments/BRFieldCell.h"
+#include "moments/BRFieldCommentCell.h"
+#include "moments/BRFieldManager.h"
+#include "moments/BRPopupView.h"
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFriendFieldViewController.h"
 #include "moments/BRMessageButton.h"
@@ -28,7 +32,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/RichLabel.h"
+#include "net/TOAboutLoginManager.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
@@ -123,6 +131,11 @@ TEST(MomentsPeer, DISABLED_Serve)
     ASSERT_TRUE(waitUntil([&] { return signedIn.has_value(); }, 15000));
     ASSERT_EQ(signedIn.value_or(0), 1);
     TOSocketManager::sharedInstance().connect();
+    // A picture in B's library for the background.
+    QDir().mkpath(ImagePickerController::libraryFolder());
+    QImage beach(600, 400, QImage::Format_RGB32);
+    beach.fill(QColor(255, 170, 0));
+    ASSERT_TRUE(beach.save(ImagePickerController::libraryFolder() + QStringLiteral("/beach.png")));
     BRFriendFieldViewController* feed = nullptr;
 
     PeerSide::serve([&](const QString& command, const QString& argument) {
@@ -159,6 +172,51 @@ TEST(MomentsPeer, DISABLED_Serve)
             waitUntil([&] { return postState(feed, feedId).value(QStringLiteral("comments")).toInt() == before + 1; }, 10000);
             waitUntil([] { return TOShowLoding::hudViews().isEmpty(); }, 4000);
             PeerSide::report(QStringLiteral("commented"), postState(feed, feedId));
+        } else if (command == QLatin1String("reply") && feed) {
+            // A tap on the post's first comment answers its writer through the box.
+            const int section = sectionOfPost(feed, feedId);
+            const int before = postState(feed, feedId).value(QStringLiteral("comments")).toInt();
+            feed->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(2, section), TableViewScrollPosition::Middle, false);
+            feed->tableView()->layoutIfNeeded();
+            settle();
+            QString placeholder;
+            if (auto* line = dynamic_cast<BRFieldCommentCell*>(feed->tableView()->cellForRowAtIndexPath(IndexPath::forRow(2, section)))) {
+                tap(line->backView(), QPointF(Geometry::bounds(line->backView()).width() - 20, 8));
+                settle();
+            }
+            if (auto* box = findByType<XHInputView>()) {
+                placeholder = box->placeholderLab()->text();
+                box->textView()->insertText(argument.section(QLatin1Char(' '), 1));
+                settle();
+                PeerSide::report(QStringLiteral("replybox"), {{QStringLiteral("path"), screenshot(QStringLiteral("moments_e2e_b_reply_box"))}});
+                tap(box->sendButton());
+            }
+            waitUntil([&] { return postState(feed, feedId).value(QStringLiteral("comments")).toInt() == before + 1; }, 10000);
+            waitUntil([] { return TOShowLoding::hudViews().isEmpty(); }, 4000);
+            QVariantMap state = postState(feed, feedId);
+            state.insert(QStringLiteral("placeholder"), placeholder);
+            PeerSide::report(QStringLiteral("replied"), state);
+        } else if (command == QLatin1String("background") && feed) {
+            // The header picture through the sheet, the library picker and the square cropper.
+            feed->tableView()->setContentOffset(QPointF(0, 0), false);
+            settle();
+            tap(feed->imageView());
+            settle();
+            if (QWidget* library = findByText(QStringLiteral("从相册选择")))
+                tap(library);
+            waitUntil([] { return findByName(QStringLiteral("pickerPhoto")) != nullptr; }, 5000);
+            settle();
+            tap(findByName(QStringLiteral("pickerPhoto")));
+            waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000);
+            settle();
+            screenshot(QStringLiteral("moments_e2e_b_cropper"));
+            tap(findByName(QStringLiteral("cropConfirm")));
+            waitUntil([&] { return !feed->headImageUrlString().isEmpty() && !feed->imageView()->image().isNull(); }, 10000);
+            settle();
+            screenshot(QStringLiteral("moments_e2e_b_background"));
+            const QImage shown = feed->imageView()->image();
+            PeerSide::report(QStringLiteral("background"), {{QStringLiteral("url"), feed->headImageUrlString()},
+                                                            {QStringLiteral("square"), !shown.isNull() && shown.width() == shown.height()}});
         } else if (command == QLatin1String("notices")) {
             QStringList replies;
             for (const QVariant& notice : UserDefaults::standard().arrayForKey(QStringLiteral("about_me_messages")))
@@ -190,6 +248,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(resetServer());
         AppDelegate::installIntegrations();
+        resetScreen();
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
         TOSocketManager::sharedInstance().connect();
@@ -409,5 +468,110 @@ TEST_F(MomentsEndToEnd, PublishPraiseCommentNoticesReplyDeletionAndSignOut)
     EXPECT_TRUE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
     for (const char* key : {"about_me_messages", "history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
         EXPECT_FALSE(UserDefaults::standard().objectForKey(QLatin1String(key)).isValid()) << key;
+    peer.stop();
+    // The sign-out's screens go with this test.
+    resetScreen();
+}
+
+// A's post made through the client with three uploaded photos and her own comment; B praises it
+// with one tap and answers her comment; A's feed shows the notices with B's avatar and the badge,
+// the names in the comment lines open the person page, and A deletes her own comment from the
+// popover; B changes the header picture through the picker and the cropper.
+TEST_F(MomentsEndToEnd, FeedPraiseAnswerNoticesPopoverAndBackground)
+{
+    std::optional<QVariantList> urls;
+    QList<QImage> photos;
+    for (const QColor& color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(color);
+        photos << image;
+    }
+    TOBusinessManager::upLoadImageWithArray(photos, [&](int result, const QVariant& data) {
+        urls = result == 1 ? data.toList() : QVariantList();
+    });
+    ASSERT_TRUE(waitUntil([&] { return urls.has_value(); }, 10000));
+    ASSERT_EQ(urls->size(), 3);
+    QStringList images;
+    for (const QVariant& url : *urls)
+        images << url.toString();
+    std::optional<QString> feedId;
+    BRFieldManager::sharedManager().publishWithContent(QStringLiteral("春天来了，去公园拍了几张照片"), images,
+                                                       [&](int result, const QVariant& data) {
+                                                           feedId = result == 1 ? data.toMap().value("feedId").toString() : QString();
+                                                       });
+    ASSERT_TRUE(waitUntil([&] { return feedId.has_value(); }, 10000));
+    ASSERT_FALSE(feedId->isEmpty());
+    std::optional<int> commented;
+    BRFieldManager::sharedManager().takeCommentWithFeedId(*feedId, QString(), QStringLiteral("好看吧"),
+                                                          [&](int result, const QVariant&) { commented = result; });
+    ASSERT_TRUE(waitUntil([&] { return commented.has_value(); }, 10000));
+    ASSERT_EQ(*commented, 1);
+
+    PeerProcess peer(QStringLiteral("MomentsPeer.DISABLED_Serve"));
+    ASSERT_TRUE(peer.start(*s_server, QStringLiteral("13800000002"))) << peer.log().toStdString();
+
+    // B: the post with its grid; one tap praises; a tap on A's comment answers her.
+    const PeerReport seen = peer.ask(QStringLiteral("feed ") + *feedId, QStringLiteral("feed"));
+    ASSERT_TRUE(seen.value("found").toBool()) << peer.log().toStdString();
+    EXPECT_EQ(seen.value("photos").toInt(), 3);
+    EXPECT_EQ(seen.value("comments").toInt(), 1);
+    EXPECT_EQ(peer.ask(QStringLiteral("praise ") + *feedId, QStringLiteral("praised")).value("praises").toInt(), 1);
+    const PeerReport replied = peer.ask(QStringLiteral("reply ") + *feedId + QStringLiteral(" 周末一起去"), QStringLiteral("replied"));
+    EXPECT_EQ(replied.value("placeholder").toString(), QStringLiteral("回复陈安娜"));
+    EXPECT_EQ(replied.value("comments").toInt(), 2);
+
+    // A: "2 条新消息" with B's avatar and the badge.
+    ASSERT_TRUE(waitUntil([] { return UserDefaults::standard().arrayForKey("about_me_messages").size() == 2; }, 15000));
+    BRFriendFieldViewController* feed = openMomentsFeed();
+    EXPECT_TRUE(isShown(feed->messageButton()));
+    EXPECT_EQ(feed->messageButton()->textLabel()->text(), QStringLiteral("2 条新消息"));
+    EXPECT_EQ(feed->noticeL()->text(), "2");
+    EXPECT_TRUE(waitUntil([&] { return !feed->messageButton()->imageView()->image().isNull(); }, 5000));
+    settle();
+    screenshot(QStringLiteral("moments_e2e_a_feed_notices"));
+
+    // B's name in the answer opens B's person page.
+    const int section = sectionOfPost(feed, *feedId);
+    ASSERT_GE(section, 0);
+    feed->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(3, section), TableViewScrollPosition::Middle, false);
+    feed->tableView()->layoutIfNeeded();
+    settle();
+    auto* answer = dynamic_cast<BRFieldCommentCell*>(feed->tableView()->cellForRowAtIndexPath(IndexPath::forRow(3, section)));
+    ASSERT_NE(answer, nullptr);
+    RichLabel* line = answer->contentLabel();
+    EXPECT_EQ(line->text(), QStringLiteral("李博文 回复 陈安娜: 周末一起去"));
+    ASSERT_EQ(line->links().size(), 2);
+    screenshot(QStringLiteral("moments_e2e_a_comment_lines"));
+    tap(line, line->rectsForLink(line->links().at(0)).first().center());
+    settle();
+    auto* person = dynamic_cast<TODetailViewController*>(feed->navigationController()->topViewController());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->userId(), 10002);
+    feed->navigationController()->popViewController(false);
+    settle();
+
+    // A deletes her own comment from the long-press popover.
+    feed->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(2, section), TableViewScrollPosition::Middle, false);
+    feed->tableView()->layoutIfNeeded();
+    settle();
+    auto* own = dynamic_cast<BRFieldCommentCell*>(feed->tableView()->cellForRowAtIndexPath(IndexPath::forRow(2, section)));
+    ASSERT_NE(own, nullptr);
+    longPress(own->backView());
+    settle();
+    ASSERT_NE(feed->popupView(), nullptr);
+    const QList<Control*> items = feed->popupView()->itemButtons();
+    ASSERT_EQ(items.size(), 2);
+    screenshot(QStringLiteral("moments_e2e_a_comment_popover"));
+    tap(items.at(1));
+    ASSERT_TRUE(waitUntil([&] { return postState(feed, *feedId).value("comments").toInt() == 1; }, 10000));
+
+    // B changes the header picture; the server keeps the square crop's address.
+    const PeerReport background = peer.ask(QStringLiteral("background"), QStringLiteral("background"), 30000);
+    EXPECT_TRUE(background.value("url").toString().startsWith(s_server->baseUrl() + "/tvdMobile/files/"));
+    EXPECT_TRUE(background.value("square").toBool());
+    std::optional<QString> stored;
+    BRFieldManager::sharedManager().getFieldBackgroundWithId(QStringLiteral("10002"), [&](int, const QVariant& data) { stored = data.toString(); });
+    ASSERT_TRUE(waitUntil([&] { return stored.has_value(); }, 10000));
+    EXPECT_EQ(*stored, background.value("url").toString());
     peer.stop();
 }
