@@ -35,6 +35,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <time.h>
+
 using testsupport::DevServer;
 using testsupport::waitUntil;
 
@@ -93,6 +95,13 @@ struct FeedScene {
     void draw() { window->render(&frame); }
 };
 
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 QList<std::shared_ptr<BRFieldMessageModel>> allPosts()
 {
     QList<std::shared_ptr<BRFieldMessageModel>> posts;
@@ -137,7 +146,7 @@ void BM_Feed_ScrollOneScreen(benchmark::State& state)
     for (int page = 0; page < g_fixture->pages.size(); ++page)
         scene.feed->handlePage(page + 1, g_fixture->pages.at(page), {});
     TableView* table = scene.feed->tableView();
-    // One pass to bring the pictures into the cache.
+    // One pass, drawn, to bring the pictures (and the drawing's glyphs) into the caches.
     const double screen = table->height();
     auto scrollTo = [&](double y) {
         table->setContentOffset(QPointF(0, y), false);
@@ -148,22 +157,41 @@ void BM_Feed_ScrollOneScreen(benchmark::State& state)
         testsupport::pump(5);
     }
     waitUntil([] { return ImageCache::sharedInstance().activeDownloads() == 0; }, 15000);
+    for (double y = 0; y <= 40 * screen; y += screen) {
+        scrollTo(y);
+        scene.draw();
+    }
     std::vector<double> times;
+    std::vector<double> cpuTimes;  // the thread's own time: what the machine's other work does not add
+    std::vector<double> layoutTimes;
+    std::vector<double> drawTimes;
     std::vector<std::pair<double, double>> slowest;  // (ms, offset)
     int maxCells = 0;
     double y = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpuStart = threadCpuMs();
         y += screen;
         if (y > 40 * screen)
             y = 0;
         scrollTo(y);
+        const qint64 laidOut = t.nsecsElapsed();
         scene.draw();
         times.push_back(t.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(threadCpuMs() - cpuStart);
+        layoutTimes.push_back(laidOut / 1e6);
+        drawTimes.push_back(times.back() - layoutTimes.back());
         slowest.emplace_back(times.back(), y);
         maxCells = std::max(maxCells, int(table->visibleCells().size()));
     }
+    auto p99 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[size_t(double(v.size()) * 0.99)];
+    };
+    std::printf("scroll: cells and layout p99 %.1f ms, drawing p99 %.1f ms, thread CPU time p99 %.1f ms\n",
+                p99(layoutTimes), p99(drawTimes), p99(cpuTimes));
+    state.counters["p99_cpu_ms"] = p99(cpuTimes);
     std::sort(times.begin(), times.end());
     std::sort(slowest.begin(), slowest.end(), std::greater<>());
     for (size_t i = 0; i < std::min<size_t>(3, slowest.size()); ++i)

@@ -131,21 +131,28 @@ void BRFieldCell::setFieldFrame(const std::shared_ptr<BRFieldFrameModal>& fieldF
     Geometry::setFrame(m_headImageView, f.headImageViewF);
     m_headImageView->setCornerRadius(22);
     m_headImageView->setClipsToBounds(true);
-    m_headImageView->setImage(QImage());
     m_headImageView->imageView()->setContentMode(ContentMode::ScaleAspectFill);
-    BRFieldImages::fetch(field.userHeadUrl, m_headImageView, [avatar = QPointer<Button>(m_headImageView),
-                                                              url = field.userHeadUrl, frame = m_fieldFrame](const QImage& image) {
-        if (avatar && frame && frame->field() && frame->field()->userHeadUrl == url)
-            avatar->setImage(Images::scaled(image, QSizeF(44, 44)));
-    });
+    // The avatar made once at its size; a late answer for an earlier post is dropped.
+    m_headImageView->setProperty("brAvatarUrl", field.userHeadUrl);
+    m_headImageView->setImage(QImage());
+    BRFieldImages::fetchFilled(field.userHeadUrl, QSizeF(44, 44), m_headImageView,
+                               [avatar = QPointer<Button>(m_headImageView), url = field.userHeadUrl](const QImage& image) {
+                                   if (avatar && avatar->property("brAvatarUrl").toString() == url)
+                                       avatar->setImage(image);
+                               });
 
-    QString name = field.userName;
-    if (!mine && !field.userId.isEmpty()) {
-        const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithFriendContactId(field.userId);
-        if (!rows.isEmpty() && rows.last() && !rows.last()->markName.isEmpty())
-            name = rows.last()->markName;
+    // The friend's remark, looked up once a record (the feed forgets it when friends change).
+    if (!f.displayNameResolved) {
+        QString name = field.userName;
+        if (!mine && !field.userId.isEmpty()) {
+            const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithFriendContactId(field.userId);
+            if (!rows.isEmpty() && rows.last() && !rows.last()->markName.isEmpty())
+                name = rows.last()->markName;
+        }
+        f.displayName = name;
+        f.displayNameResolved = true;
     }
-    m_nameLabel->setTitle(name);
+    m_nameLabel->setTitle(f.displayName);
 
     QRectF textFrame = f.contentLabelF;
     textFrame.setWidth(std::max(textFrame.width(), f.backViewF.width() - 20));

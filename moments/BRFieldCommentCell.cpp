@@ -122,7 +122,10 @@ void BRFieldCommentCell::setCommentFrame(const std::shared_ptr<BRFieldCommentFra
     }
     Geometry::setFrame(m_commentL, f.commentLF);
     Geometry::setFrame(m_iconView, f.iconViewF);
-    Geometry::setFrame(m_titleL, f.titleLF);
+    // As the line above: widened to the room it has, so that rounding never cuts the last name.
+    QRectF title = f.titleLF;
+    title.setWidth(std::max(title.width(), f.backViewF.width() - title.x() - 10));
+    Geometry::setFrame(m_titleL, title);
     Geometry::setFrame(m_contentLabel, f.contentLF);
     m_commentL->setText(QStringLiteral("评论 (%1)").arg(m_commentAmount));
     BRFieldImages::load(m_iconView, c.userHeadUrl.isNull() ? c.replyUserHeadUrl : c.userHeadUrl);

@@ -3,6 +3,42 @@
 #include "platform/ui/images/ImageCache.h"
 #include "platform/ui/images/ImageView.h"
 
+#include <QCache>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kFilledScale = 2.0;
+const char kFilledKeyProperty[] = "brFilledKey";
+
+QCache<QString, QImage>& filledCache()
+{
+    // About 24 MB of pictures: a few screens of avatars and photo grids.
+    static QCache<QString, QImage> cache(24 * 1024 * 1024);
+    return cache;
+}
+
+QString filledKey(const QUrl& url, const QSizeF& size)
+{
+    return QStringLiteral("%1|%2x%3").arg(url.toString()).arg(size.width()).arg(size.height());
+}
+
+// The picture scaled to cover the size and cut to it around its centre.
+QImage filledPicture(const QImage& image, const QSizeF& size)
+{
+    const QSize pixels(std::max(1, int(std::lround(size.width() * kFilledScale))),
+                       std::max(1, int(std::lround(size.height() * kFilledScale))));
+    QImage scaled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage out = scaled.copy((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2,
+                             pixels.width(), pixels.height());
+    out.setDevicePixelRatio(kFilledScale);
+    return out;
+}
+
+}  // namespace
+
 namespace BRFieldImages {
 
 QUrl remoteUrl(const QString& address)
@@ -39,6 +75,54 @@ void fetch(const QString& address, QObject* context, std::function<void(const QI
                 done(image);
         },
         context);
+}
+
+}  // namespace BRFieldImages
+
+namespace BRFieldImages {
+
+void fetchFilled(const QString& address, const QSizeF& size, QObject* context, std::function<void(const QImage&)> done)
+{
+    const QUrl url = remoteUrl(address);
+    if (url.isEmpty() || !done || size.isEmpty())
+        return;
+    const QString key = filledKey(url, size);
+    if (const QImage* hit = filledCache().object(key)) {
+        done(*hit);
+        return;
+    }
+    ImageCache::sharedInstance().loadImage(
+        url,
+        [done, key, size](const QImage& image, const QString&) {
+            if (image.isNull())
+                return;
+            const QImage* hit = filledCache().object(key);
+            const QImage filled = hit ? *hit : filledPicture(image, size);
+            if (!hit)
+                filledCache().insert(key, new QImage(filled), int(std::max<qsizetype>(1, filled.sizeInBytes())));
+            done(filled);
+        },
+        context);
+}
+
+void loadFilled(ImageView* imageView, const QString& address, const QSizeF& size)
+{
+    if (!imageView)
+        return;
+    imageView->cancelImageLoad();
+    const QUrl url = remoteUrl(address);
+    const QString key = url.isEmpty() || size.isEmpty() ? QString() : filledKey(url, size);
+    if (imageView->property(kFilledKeyProperty).toString() == key && !key.isEmpty() && !imageView->image().isNull())
+        return;
+    imageView->setProperty(kFilledKeyProperty, key);
+    imageView->setImage(QImage());
+    if (key.isEmpty())
+        return;
+    QPointer<ImageView> view(imageView);
+    fetchFilled(address, size, imageView, [view, key](const QImage& image) {
+        if (view && view->property(kFilledKeyProperty).toString() == key)
+            view->setImage(image);
+    });
 }
 
 }  // namespace BRFieldImages

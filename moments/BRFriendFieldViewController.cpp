@@ -35,6 +35,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableViewHeaderFooterView.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -131,6 +132,11 @@ void BRFriendFieldViewController::buildTable()
     m_tableView->setObjectName(QStringLiteral("feedTable"));
     Geometry::setBackgroundColor(m_tableView, Qt::white);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->registerHeaderFooterFactory(QStringLiteral("BRFieldFooter"), [] {
+        auto* footer = new TableViewHeaderFooterView(QStringLiteral("BRFieldFooter"));
+        Geometry::setBackgroundColor(footer, Qt::white);
+        return footer;
+    });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->setRefreshHeader(RefreshHeader::headerWithRefreshingBlock([this] { loadNewData(); }));
@@ -352,6 +358,9 @@ void BRFriendFieldViewController::didRemoveFeed()
 
 void BRFriendFieldViewController::reloadTableView()
 {
+    // Remarks may have changed.
+    for (const auto& frame : std::as_const(m_datas))
+        frame->forgetDisplayName();
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -465,15 +474,14 @@ double BRFriendFieldViewController::tableViewHeightForFooterInSection(TableView*
 
 QWidget* BRFriendFieldViewController::tableViewViewForHeaderInSection(TableView*, int)
 {
-    return new QWidget;
+    // The gap above a post stays empty (the table's white shows through).
+    return nullptr;
 }
 
-QWidget* BRFriendFieldViewController::tableViewViewForFooterInSection(TableView*, int)
+QWidget* BRFriendFieldViewController::tableViewViewForFooterInSection(TableView* tableView, int)
 {
-    auto* footer = new View;
-    footer->setBackgroundColor(Qt::white);
-    footer->setFrame(QRectF(0, 0, Screen::bounds().width(), 10));
-    return footer;
+    // One white strip a visible post, taken back from the table's pool when it scrolls away.
+    return tableView->dequeueReusableHeaderFooterView(QStringLiteral("BRFieldFooter"));
 }
 
 // --- actions -------------------------------------------------------------------------------

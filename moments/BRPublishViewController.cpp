@@ -150,6 +150,8 @@ void BRPublishViewController::collectionViewDidSelectItemAtIndexPath(CollectionV
     browser->setPhotos(photes());
     browser->setCurrentIndex(i);
     browser->setHideOCRButton(true);
+    browser->setEditing(true);
+    browser->setDelegate(this);
     browser->showPickerVc(this);
 }
 
@@ -174,6 +176,11 @@ void BRPublishViewController::photoBrowserRemovePhotoAtIndex(int index)
     reloadGrid();
 }
 
+void BRPublishViewController::photoBrowserRemovePhotoAtIndex(ZLPhotoPickerBrowserViewController*, int index)
+{
+    photoBrowserRemovePhotoAtIndex(index);
+}
+
 QList<ZLPhotoPickerBrowserPhoto> BRPublishViewController::photes() const
 {
     QList<ZLPhotoPickerBrowserPhoto> list;
@@ -186,9 +193,14 @@ QList<ZLPhotoPickerBrowserPhoto> BRPublishViewController::photes() const
 
 void BRPublishViewController::addPhotos()
 {
-    auto* picker = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary);
-    picker->setPickerDelegate(this);
-    m_picker = picker;
+    auto* picker = new SGImagePickerController;
+    picker->setMaxCount(kMaxPhotos);
+    QPointer<BRPublishViewController> self(this);
+    picker->setDidFinishSelectImages([self](const QList<QImage>& images) {
+        if (self)
+            self->pickerDidSelectPhotos(images);
+    });
+    m_multiPicker = picker;
     presentViewController(picker, true);
 }
 

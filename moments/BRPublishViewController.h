@@ -5,10 +5,12 @@
 #include "app/XDTextView.h"
 
 #include "app/BaseViewController.h"
+#include "media/SGImagePickerController.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/lists/CollectionViewDataSource.h"
 #include "platform/ui/lists/CollectionViewDelegate.h"
 #include "translation/ZLPhotoPickerBrowserPhoto.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
 
 #include <QImage>
 #include <QList>
@@ -21,7 +23,8 @@
 class BRPublishViewController : public BaseViewController,
                                 public CollectionViewDataSource,
                                 public CollectionViewDelegate,
-                                public ImagePickerControllerDelegate {
+                                public ImagePickerControllerDelegate,
+                                public ZLPhotoPickerBrowserViewControllerDelegate {
     Q_OBJECT
 public:
     static constexpr int kMaxPhotos = 9;
@@ -45,10 +48,12 @@ public:
     void pickerCollectionViewSelectCamera(const QImage& image);
     // The browser's deletion of photo index (ignored when out of range).
     void photoBrowserRemovePhotoAtIndex(int index);
+    void photoBrowserRemovePhotoAtIndex(ZLPhotoPickerBrowserViewController* browser, int index) override;
     // A long press on item index: removes that photo (the add cell only reloads).
     void onClick(int index);
-    // Opens the picker (the add cell's tap).
+    // Opens the multi-photo picker (the add cell's tap): at most nine a pick.
     void addPhotos();
+    [[nodiscard]] SGImagePickerController* picker() const { return m_multiPicker; }
 
     void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
     void imagePickerDidCancel(ImagePickerController* picker) override;
@@ -68,5 +73,6 @@ private:
     QPointer<CollectionView> m_collectionView;
     QPointer<Button> m_publishButton;
     QPointer<ImagePickerController> m_picker;
+    QPointer<SGImagePickerController> m_multiPicker;
     QList<QImage> m_dataSource;
 };

@@ -87,8 +87,10 @@ void CirclePhotoView::setImages(const QStringList& images)
             continue;
         if (i < images.size()) {
             imageView->show();
-            BRFieldImages::load(imageView, images.at(i));
+            // A square of the grid's side, made once a picture: no scaling while drawing.
+            BRFieldImages::loadFilled(imageView, images.at(i), QSizeF(circlePhotoSide(), circlePhotoSide()));
         } else {
+            BRFieldImages::loadFilled(imageView, QString(), QSizeF());
             imageView->hide();
         }
     }

@@ -27,8 +27,8 @@ FriendFieldDetailPraiseIconCell::FriendFieldDetailPraiseIconCell(const QString& 
     Geometry::setFrame(m_praiseL, QRectF(10, 10, 120, 20));
     m_scrollView = new ScrollView(panel);
     m_scrollView->setObjectName(QStringLiteral("detailPraiseStrip"));
-    Geometry::setBackgroundColor(m_scrollView, Qt::white);
-    Geometry::setBackgroundColor(m_scrollView->contentView(), Qt::white);
+    // The white panel shows through: a scroll view paints no background of its own, and one
+    // set on it would only mark it opaque (drawn black where nothing covers it).
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     Geometry::setFrame(m_scrollView, QRectF(10, 30, w - 10, 69 - 10 - 30));
 }

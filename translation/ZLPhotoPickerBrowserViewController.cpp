@@ -7,8 +7,13 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
+
+#include <QPointer>
+
+#include <algorithm>
 
 ZLPhotoPickerBrowserViewController::ZLPhotoPickerBrowserViewController(QObject* parent)
     : ViewController(parent)
@@ -41,6 +46,15 @@ void ZLPhotoPickerBrowserViewController::viewDidLoad()
     Geometry::setFrame(m_ocrButton, QRectF(bounds.width() - 110, bounds.height() - 50, 100, 36));
     m_ocrButton->setVisible(!m_hideOCRButton);
 
+    m_deleteButton = new Button(ButtonType::Custom, root);
+    m_deleteButton->setObjectName(QStringLiteral("photoBrowserDelete"));
+    m_deleteButton->setTitle(AppLocalizedString(QStringLiteral("删除")));
+    m_deleteButton->setTitleColor(Qt::white);
+    m_deleteButton->titleLabel()->setFont(Fonts::systemFont(16));
+    Geometry::setFrame(m_deleteButton, QRectF(bounds.width() - 70, 24, 60, 36));
+    m_deleteButton->setVisible(m_editing);
+    m_deleteButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { confirmDeletion(); }, this);
+
     new TapGesture(root, [this](GestureRecognizer&) { dismissViewController(true); });
     auto* left = new SwipeGesture(root, [this](GestureRecognizer&) { showPhotoAtIndex(m_currentIndex + 1); });
     left->setDirection(SwipeGesture::Left);
@@ -64,6 +78,40 @@ void ZLPhotoPickerBrowserViewController::showPhotoAtIndex(int index)
     else
         m_imageView->setImage(QImage());
     m_indexLabel->setText(QStringLiteral("%1/%2").arg(index + 1).arg(m_photos.size()));
+}
+
+void ZLPhotoPickerBrowserViewController::confirmDeletion()
+{
+    if (!m_editing || m_photos.isEmpty())
+        return;
+    auto* sheet = new ActionSheet(AppLocalizedString(QStringLiteral("要删除这张照片吗？")), nullptr,
+                                  AppLocalizedString(QStringLiteral("取消")), AppLocalizedString(QStringLiteral("删除")), {},
+                                  this);
+    QPointer<ZLPhotoPickerBrowserViewController> self(this);
+    sheet->setClickHandler([self, sheet](int index) {
+        if (self && index == sheet->destructiveButtonIndex())
+            self->deleteCurrentPhoto();
+        sheet->deleteLater();
+    });
+    sheet->showInView(view());
+}
+
+void ZLPhotoPickerBrowserViewController::deleteCurrentPhoto()
+{
+    if (m_photos.isEmpty() || m_currentIndex < 0 || m_currentIndex >= m_photos.size())
+        return;
+    const int removed = m_currentIndex;
+    m_photos.removeAt(removed);
+    QPointer<ZLPhotoPickerBrowserViewController> self(this);
+    if (m_delegate)
+        m_delegate->photoBrowserRemovePhotoAtIndex(this, removed);
+    if (!self)
+        return;
+    if (m_photos.isEmpty()) {
+        dismissViewController(true);
+        return;
+    }
+    showPhotoAtIndex(std::min(removed, int(m_photos.size()) - 1));
 }
 
 void ZLPhotoPickerBrowserViewController::showPickerVc(ViewController* presenter)
