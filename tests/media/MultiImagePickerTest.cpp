@@ -311,3 +311,56 @@ TEST(MultiImagePickerTest, BrowserFollowsTheScrollAndUndoesZoom)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road by touch: an album row, the browser swiped and tapped away, two checks and "完成".
+TEST(MultiImagePickerFlow, ByTouchFromAlbumToDelivery)
+{
+    fillSGLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Delivered delivered;
+    SGImagePickerController* picker = presentPicker(root, &delivered, 5);
+    ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("相机 (5)")) != nullptr; }));
+    tap(findByText(QStringLiteral("相机 (5)")));
+    settle();
+    auto* grid = qobject_cast<SGCollectionController*>(picker->topViewController());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return findAllByType<SGShowCell>().size() == 5; }));
+
+    // A photo opens the browser at it; a swipe to the left shows the next one.
+    auto* second = grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(1, 0));
+    ASSERT_NE(second, nullptr);
+    tap(second, QPointF(20, 50));
+    settle();
+    auto* browser = findByType<SGPhotoBrowser>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->indexLabel()->text(), QStringLiteral("2/5"));
+    const double w = Screen::bounds().width();
+    swipe(QPointF(w - 40, 300), QPointF(40, 300), 150, 10);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return browser->indexLabel()->text() == QStringLiteral("3/5"); }));
+    screenshot(QStringLiteral("media_sg_browser_swiped"));
+    tap(browser);
+    settle();
+    ASSERT_TRUE(waitUntil([] { return findByType<SGPhotoBrowser>() == nullptr; }));
+
+    // Checked 5 then 3; delivered in album order.
+    for (int item : {4, 2}) {
+        auto* cell = static_cast<SGShowCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+        ASSERT_NE(cell, nullptr);
+        tap(cell->selectedButton());
+    }
+    settle();
+    screenshot(QStringLiteral("media_sg_grid_two_checked"));
+    tap(findByText(QStringLiteral("完成")));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return delivered.images.size() == 1; }));
+    EXPECT_EQ(widths(delivered.images.first()), (QList<int>{303, 305}));
+    ASSERT_EQ(delivered.thumbnails.size(), 1);
+    EXPECT_EQ(delivered.thumbnails.first().size(), 2);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+}  // namespace
