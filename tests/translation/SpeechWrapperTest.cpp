@@ -353,3 +353,28 @@ TEST_F(SpeechWrapper, DialogShowsAFailureUntilClosedAndItsCancelAnswers)
     EXPECT_TRUE(lastRequest("/speech/iat").isEmpty());
     EXPECT_EQ(findByName("speechDialog"), nullptr);
 }
+
+TEST_F(SpeechWrapper, NeitherTheAppIdNorTheWordsReachTheLog)
+{
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        lines << m;
+    });
+    Config::setOverride("microphone/source", writeSpokenWav(300));
+    s_server->control("POST", "kit/speech", QJsonObject{{"text", "private words 4711"}});
+    ZCiFLYTEK wrapper;
+    QList<QString> answers;
+    wrapper.discernShowView(nullptr, [&](const QString& text) { answers << text; });
+    SynthRecorder seen;
+    IFlySpeechSynthesizer::sharedInstance()->setDelegate(&seen);
+    IFlySpeechSynthesizer::sharedInstance()->setParameter("cloud", "engine_type");
+    IFlySpeechSynthesizer::sharedInstance()->startSpeaking("spoken secret 4712");
+    EXPECT_TRUE(waitUntil([&] { return !answers.isEmpty() && seen.events.contains("completed"); }, 15000));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(answers.value(0).contains("4711"));
+    const QString all = lines.join("\n");
+    EXPECT_FALSE(all.contains("4711"));
+    EXPECT_FALSE(all.contains("4712"));
+    EXPECT_FALSE(all.contains(Config::string("translationKit/speechAppId")));
+}
