@@ -84,7 +84,7 @@ void ZLPhotoPickerBrowserViewController::confirmDeletion()
 {
     if (!m_editing || m_photos.isEmpty())
         return;
-    auto* sheet = new ActionSheet(AppLocalizedString(QStringLiteral("要删除这张照片吗？")), nullptr,
+    auto* sheet = new ActionSheet(AppLocalizedString(QStringLiteral("您确定要删除这张照片吗？")), nullptr,
                                   AppLocalizedString(QStringLiteral("取消")), AppLocalizedString(QStringLiteral("删除")), {},
                                   this);
     QPointer<ZLPhotoPickerBrowserViewController> self(this);
