@@ -234,8 +234,14 @@ void BRVideoChatViewController::setproximity()
 
 void BRVideoChatViewController::permissionAlert(const QString& message)
 {
-    auto* alert = new AlertView(QStringLiteral("提示"), message, this, QStringLiteral("取消"), {QStringLiteral("确定")});
-    alert->show();
+    // Shown once the screen is up, so that the alert lies above it.
+    QPointer<BRVideoChatViewController> self(this);
+    Dispatch::asyncMain([self, message] {
+        if (!self || self->m_closed)
+            return;
+        auto* alert = new AlertView(QStringLiteral("提示"), message, self, QStringLiteral("取消"), {QStringLiteral("确定")});
+        alert->show();
+    });
 }
 
 void BRVideoChatViewController::alertViewClickedButtonAtIndex(AlertView&, int buttonIndex)
@@ -588,8 +594,12 @@ void BRVideoChatViewController::agreeUpdateUI()
     MeVideoBackView->setVisible(true);
     MeVideoBackView->raise();
     switch_Camera->setVisible(true);
-    for (QWidget* w : {static_cast<QWidget*>(timeLabel), static_cast<QWidget*>(netStateLabel), static_cast<QWidget*>(ConnectionStateLabel)})
-        static_cast<Label*>(w)->setTextColor(Qt::white);
+    // Over the pictures the labels are white, the duration at the top.
+    for (Label* label : {timeLabel, netStateLabel, ConnectionStateLabel})
+        label->setTextColor(Qt::white);
+    const double width = Screen::bounds().width();
+    Geometry::setFrame(timeLabel, QRectF(20, 36, width - 40, 22));
+    Geometry::setFrame(netStateLabel, QRectF(20, 60, width - 40, 20));
     Dispatch::asyncMain([] { AudioSession::sharedInstance().overrideOutputAudioPort(AudioSession::PortOverride::Speaker); });
 }
 
