@@ -11,7 +11,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QTcpSocket>
 #include <QVarLengthArray>
 #include <QWebSocket>
 
@@ -355,12 +354,6 @@ void SocketIOClient::openAttempt()
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this] {
         SignalScope scope(m_dispatchDepth, this);
         onBinaryMessage();
-    });
-    connect(socket, &QWebSocket::connected, this, [socket] {
-        // Small frames (acknowledgements, chat messages) go out at once instead of waiting for
-        // the peer's delayed TCP acknowledgement.
-        for (QAbstractSocket* transport : socket->findChildren<QAbstractSocket*>())
-            transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     });
     connect(socket, &QWebSocket::disconnected, this, [this] {
         SignalScope scope(m_dispatchDepth, this);
