@@ -30,6 +30,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -156,6 +157,161 @@ bool isOn(const QString& flag)
 {
     const QString f = flag.trimmed().toLower();
     return f == QLatin1String("yes") || f == QLatin1String("true") || Values::integerValue(f) != 0;
+}
+
+
+// What the receive side read during an incoming slice. Each part is valid while the file it
+// was read from has not been written through this thread's connection since.
+struct IncomingPeer {
+    bool stored = false;
+    bool hasModel = false;
+    qint64 isBlack = 0;
+    qint64 receiveTip = 0;
+    QString createrId;
+};
+
+struct IncomingMemo {
+    int depth = 0;
+    QString contactsPath;
+    quint64 contactsWrites = 0;
+    QHash<QString, IncomingPeer> contacts;
+    QString groupsPath;
+    quint64 groupsWrites = 0;
+    QHash<QString, IncomingPeer> groups;
+    QString messagesPath;
+    quint64 messagesWrites = 0;
+    QHash<QString, QString> newest;  // conversation -> greatest stored "sendTime" text
+    quint64 failures = 0;            // messages that could not be stored, ever
+
+    void clear()
+    {
+        contacts.clear();
+        groups.clear();
+        newest.clear();
+        contactsPath.clear();
+        groupsPath.clear();
+        messagesPath.clear();
+    }
+};
+
+IncomingMemo& incomingMemo()
+{
+    static IncomingMemo memo;
+    return memo;
+}
+
+// Empties a part of the memo when its file changed (or is another file) since it was filled.
+template <typename Part>
+void revalidate(QString& path, quint64& writes, Part& part, const SQLiteStore& store)
+{
+    const quint64 now = store.writeCount();
+    if (path != store.databasePath() || writes != now) {
+        part.clear();
+        path = store.databasePath();
+        writes = now;
+    }
+}
+
+IncomingPeer readContact(const QString& id)
+{
+    IncomingPeer peer;
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id);
+    if (!rows.isEmpty() && rows.first()) {
+        peer.stored = true;
+        peer.isBlack = Values::integerValue(rows.first()->isBlack);
+        peer.receiveTip = Values::integerValue(rows.first()->receiveTip);
+    }
+    return peer;
+}
+
+IncomingPeer readGroup(const QString& id)
+{
+    IncomingPeer peer;
+    const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(id);
+    if (!groups.isEmpty()) {
+        peer.stored = true;
+        if (groups.first()) {
+            peer.hasModel = true;
+            peer.receiveTip = Values::integerValue(groups.first()->receiveTip);
+            peer.createrId = groups.first()->createrId;
+        } else {
+            peer.receiveTip = -1;
+        }
+    }
+    return peer;
+}
+
+// A friend's row as the receive side needs it: read once a slice.
+IncomingPeer incomingContact(const QString& id)
+{
+    IncomingMemo& memo = incomingMemo();
+    if (memo.depth == 0)
+        return readContact(id);
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    revalidate(memo.contactsPath, memo.contactsWrites, memo.contacts, store);
+    const auto it = memo.contacts.constFind(id);
+    if (it != memo.contacts.constEnd())
+        return it.value();
+    const IncomingPeer peer = readContact(id);
+    memo.contactsWrites = store.writeCount();
+    memo.contacts.insert(id, peer);
+    return peer;
+}
+
+IncomingPeer incomingGroup(const QString& id)
+{
+    IncomingMemo& memo = incomingMemo();
+    if (memo.depth == 0)
+        return readGroup(id);
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+    revalidate(memo.groupsPath, memo.groupsWrites, memo.groups, store);
+    const auto it = memo.groups.constFind(id);
+    if (it != memo.groups.constEnd())
+        return it.value();
+    const IncomingPeer peer = readGroup(id);
+    memo.groupsWrites = store.writeCount();
+    memo.groups.insert(id, peer);
+    return peer;
+}
+
+// The conversation's newest stored "sendTime" as text (a null text when it has none).
+QString incomingNewestSendTime(TOSQDBMessageDataModel& store, const QString& sessionId)
+{
+    IncomingMemo& memo = incomingMemo();
+    if (memo.depth == 0)
+        return store.newestSendTimeTextWithSessionId(sessionId);
+    revalidate(memo.messagesPath, memo.messagesWrites, memo.newest, store);
+    const auto it = memo.newest.constFind(sessionId);
+    if (it != memo.newest.constEnd())
+        return it.value();
+    const QString newest = store.newestSendTimeTextWithSessionId(sessionId);
+    memo.messagesWrites = store.writeCount();
+    memo.newest.insert(sessionId, newest);
+    return newest;
+}
+
+// After this thread added one message row and nothing else: the conversation's newest time is
+// known without reading it again (text order, as the store sorts).
+void incomingStored(TOSQDBMessageDataModel& store, const QString& sessionId, const QString& before,
+                    quint64 writesBefore, const QVariant& sendTime)
+{
+    IncomingMemo& memo = incomingMemo();
+    if (memo.depth == 0 || memo.messagesPath != store.databasePath())
+        return;
+    const quint64 now = store.writeCount();
+    if (writesBefore != memo.messagesWrites || now != writesBefore + 1) {
+        memo.newest.clear();
+        memo.messagesWrites = now;
+        return;
+    }
+    QString newest = before;
+    if (!Values::isMissing(sendTime)) {
+        const QString added = Values::string(sendTime);
+        if (newest.isNull() || added.toUtf8() > newest.toUtf8())
+            newest = added;
+    }
+    memo.newest.insert(sessionId, newest);
+    memo.messagesWrites = now;
 }
 
 }  // namespace
@@ -601,9 +757,8 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         message.insert(QStringLiteral("fromType"), QStringLiteral("2"));
         if (type == 9) {
             // Only the group's creator sees that a member left.
-            const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(
-                text(message, QStringLiteral("destId")));
-            if (groups.isEmpty() || !groups.first() || groups.first()->createrId != StringExtension::acquireUserId())
+            const IncomingPeer group = incomingGroup(text(message, QStringLiteral("destId")));
+            if (!group.hasModel || group.createrId != StringExtension::acquireUserId())
                 return;
         }
     }
@@ -626,26 +781,53 @@ bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& ale
         return false;
     // The newest stored message of the conversation, before this one is stored.
     auto store = TOSQDBMessageDataModel::sharedInstance();
-    const qint64 newestTime = store->newestSendTimeWithSessionId(kind + QStringLiteral("00000") + peer);
-    const qint64 gap = Values::integerValue(text(message, QStringLiteral("sendTime"))) - newestTime;
+    const QString sessionId = kind + QStringLiteral("00000") + peer;
+    const QString newestText = incomingNewestSendTime(*store, sessionId);
+    const qint64 gap = Values::integerValue(text(message, QStringLiteral("sendTime"))) - Values::integerValue(newestText);
     if (kind == QLatin1String("1")) {
-        auto& contacts = TOSQDBContactsDataModel::sharedInstance();
-        const auto rows = contacts.queryDataFromDataBaseWithContactId(peer);
-        if (rows.isEmpty() || !rows.first() || Values::integerValue(rows.first()->isBlack) != 0)
+        const IncomingPeer contact = incomingContact(peer);
+        if (!contact.stored || contact.isBlack != 0)
             return false;
-        alert = gap > 5000 && Values::integerValue(rows.first()->receiveTip) == 1;
+        alert = gap > 5000 && contact.receiveTip == 1;
     } else {
-        const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(peer);
-        if (groups.isEmpty())
+        const IncomingPeer group = incomingGroup(peer);
+        if (!group.stored)
             return false;
-        alert = groups.first() && Values::integerValue(groups.first()->receiveTip) == 1 && gap > 5000;
+        alert = group.receiveTip == 1 && gap > 5000;
     }
     // One row and one announcement a message, however often it is delivered.
     const QString msgId = Values::string(message.value(QStringLiteral("msgId")));
     if (!msgId.isEmpty() && store->isExistWithMsgId(msgId))
         return false;
-    store->upDataToDataBaseWithDic(message);
+    const quint64 writesBefore = store->writeCount();
+    if (msgId.isEmpty()) {
+        store->upDataToDataBaseWithDic(message);
+        return true;
+    }
+    if (!store->insertNewMessageWithDic(message)) {
+        // Not stored: neither announced nor acknowledged; the server delivers it again.
+        ++incomingMemo().failures;
+        return false;
+    }
+    incomingStored(*store, sessionId, newestText, writesBefore, message.value(QStringLiteral("sendTime")));
     return true;
+}
+
+quint64 TOChatMessageManager::storeFailures()
+{
+    return incomingMemo().failures;
+}
+
+TOChatMessageManager::IncomingSlice::IncomingSlice()
+{
+    if (incomingMemo().depth++ == 0)
+        incomingMemo().clear();
+}
+
+TOChatMessageManager::IncomingSlice::~IncomingSlice()
+{
+    if (--incomingMemo().depth == 0)
+        incomingMemo().clear();
 }
 
 void TOChatMessageManager::announce(const QVariantMap& message, bool alert)

@@ -86,6 +86,22 @@ public:
     // A friend request or group notice (types 11 and 13): notice row and recorded request.
     static void receiveAddFriendApplyWith(const QVariantMap& message);
 
+    // While one lives (the socket manager keeps one around each slice of incoming events),
+    // the receive side remembers what it read of friends, groups and each conversation's newest
+    // message instead of reading it for every message; whatever writes to those files meanwhile
+    // makes it read them again. Main thread; may nest.
+    class IncomingSlice final {
+    public:
+        IncomingSlice();
+        ~IncomingSlice();
+        IncomingSlice(const IncomingSlice&) = delete;
+        IncomingSlice& operator=(const IncomingSlice&) = delete;
+    };
+
+    // How many received messages could not be stored (SQLite refused the row) since start: a
+    // message whose handling raised it must not be acknowledged.
+    [[nodiscard]] static quint64 storeFailures();
+
     // Largest received voice file accepted.
     static constexpr qint64 kMaxVoiceBytes = 10 * 1024 * 1024;
     // Where a received voice file is saved: the cache directory, a GUID and ".wav" or ".amr".

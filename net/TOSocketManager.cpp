@@ -178,14 +178,19 @@ void TOSocketManager::drainIncoming()
         // A slice is stored in one transaction a file and announced once it is committed.
         NotificationCenter::Hold announcements;
         StoreBatch batch;
+        // Friends, groups and conversations are read once a slice, not once a message.
+        TOChatMessageManager::IncomingSlice slice;
         while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
             Incoming next = std::move(m_incoming.front());
             m_incoming.pop_front();
             // Events of a connection that was closed meanwhile are left to the server to deliver again.
             if (!next.client || next.client != m_socket)
                 continue;
+            const quint64 failuresBefore = TOChatMessageManager::storeFailures();
             receiveSocketMessageWith(next.items);
-            handled.push_back(std::move(next));
+            // A message the store refused is left to the server to deliver again.
+            if (TOChatMessageManager::storeFailures() == failuresBefore)
+                handled.push_back(std::move(next));
         }
         // Stored and committed, or dropped for good: acknowledged. A refused commit leaves the
         // slice to the server to deliver again.

@@ -241,6 +241,7 @@ void SQLiteConnection::close()
     // What the batch wrote here is kept: closing never drops a write that already returned.
     if (m_inBatch)
         finishBatch(true);
+    ++m_writes;
     qDeleteAll(m_cache);
     m_cache.clear();
     m_ownTransaction = false;
@@ -286,6 +287,7 @@ bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& val
         return false;
     if (t_batch.depth > 0 && !m_inBatch && !joinBatch())
         return false;
+    ++m_writes;
     QSqlQuery scratch(m_db);
     QSqlQuery* query = prepared(sql, scratch);
     if (!query)
@@ -424,6 +426,7 @@ bool SQLiteConnection::finishBatch(bool keep)
         return true;
     m_inBatch = false;
     m_savepoints = 0;
+    ++m_writes;
     t_batch.joined.erase(std::remove(t_batch.joined.begin(), t_batch.joined.end(), this), t_batch.joined.end());
     for (QSqlQuery* cached : std::as_const(m_cache))
         cached->finish();

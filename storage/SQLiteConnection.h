@@ -72,6 +72,10 @@ public:
     bool commit();
     bool rollback();
 
+    // Grows with every statement run through executeUpdate, every transaction ended and every
+    // close: a reader that remembers what it read sees by it whether the file may have changed.
+    [[nodiscard]] quint64 writeCount() const { return m_writes; }
+
     [[nodiscard]] QString lastError() const { return m_lastError; }
     void clearLastError() { m_lastError.clear(); }
 
@@ -94,6 +98,7 @@ private:
     bool m_inBatch = false;   // holds this thread's batch transaction
     int m_savepoints = 0;     // open savepoints inside it
     bool m_ownTransaction = false;  // a beginTransaction() outside any batch is open
+    quint64 m_writes = 0;
 
     bool joinBatch();
     bool finishBatch(bool keep);

@@ -24,6 +24,11 @@ QString SQLiteStore::lastError() const
     return SQLiteConnection::shared(m_path).lastError();
 }
 
+quint64 SQLiteStore::writeCount() const
+{
+    return SQLiteConnection::shared(m_path).writeCount();
+}
+
 void SQLiteStore::closeAllConnections()
 {
     SQLiteConnection::closeAll();

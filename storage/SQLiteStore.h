@@ -37,6 +37,9 @@ public:
     [[nodiscard]] QString databasePath() const { return m_path; }
     // The last SQLite error of this store's connection (also written to the diagnostic log).
     [[nodiscard]] QString lastError() const;
+    // Grows whenever this thread's connection to the file writes, ends a transaction or closes:
+    // what a reader remembered from the file is still true while it has not grown.
+    [[nodiscard]] quint64 writeCount() const;
 
 protected:
     explicit SQLiteStore(const QString& path);

@@ -175,8 +175,18 @@ void TOSQDBMessageDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
         updataStatusToDataBase(dic);
         return;
     }
+    (void)insertNewMessageWithDic(dic);
+}
+
+bool TOSQDBMessageDataModel::insertNewMessageWithDic(const QVariantMap& dic)
+{
+    const QString msgId = describe(dic.value(QStringLiteral("msgId")));
+    if (Values::isMissing(dic.value(QStringLiteral("msgId"))) || msgId.isEmpty()) {
+        qWarning() << "storage: message without msgId not stored";
+        return false;
+    }
     const QVariant language = dic.value(QStringLiteral("language_type"));
-    update(QStringLiteral("INSERT INTO MessageData (fromType,destId,fromId,version,msgId,messageType,content,"
+    return update(QStringLiteral("INSERT INTO MessageData (fromType,destId,fromId,version,msgId,messageType,content,"
                           "durantion,status,sendTime,devType,translateContent,audioLocationPath,isRead,sessionId,"
                           "fromName,imageIconUrl,language_type,sendStatus) "
                           "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -353,11 +363,16 @@ QList<std::shared_ptr<TOMessageModel>> TOSQDBMessageDataModel::queryDataFromeDat
 
 qint64 TOSQDBMessageDataModel::newestSendTimeWithSessionId(const QString& sessionId)
 {
+    return Values::integerValue(newestSendTimeTextWithSessionId(sessionId));
+}
+
+QString TOSQDBMessageDataModel::newestSendTimeTextWithSessionId(const QString& sessionId)
+{
     if (sessionId.isNull())
-        return 0;
+        return {};
     const QList<QVariantMap> rows = query(
         QStringLiteral("select sendTime from MessageData where sessionId = ? ORDER BY sendTime DESC limit 1"), {sessionId});
-    return rows.isEmpty() ? 0 : Values::integerValue(Values::string(rows.first().value(QStringLiteral("sendTime"))));
+    return rows.isEmpty() ? QString() : Values::string(rows.first().value(QStringLiteral("sendTime")));
 }
 
 bool TOSQDBMessageDataModel::isExistWithMsgId(const QString& msgId)

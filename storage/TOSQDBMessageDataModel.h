@@ -27,6 +27,8 @@ public:
 
     // Messages.
     void upDataToDataBaseWithDic(const QVariantMap& dic);
+    // Adds the row of a message whose msgId the caller found not stored; true when it was added.
+    bool insertNewMessageWithDic(const QVariantMap& dic);
     void updataStatusToDataBase(const QVariantMap& dic);
     void upDataToDataBaseWithmessageModel(const TOMessageModel& message);
     void updataStatusToDataBaseWithModel(const TOMessageModel& message);
@@ -50,6 +52,8 @@ public:
     // The "sendTime" of the conversation's newest message as an integer, 0 when it has none;
     // reads that one value only, however large the conversation or its messages.
     [[nodiscard]] qint64 newestSendTimeWithSessionId(const QString& sessionId);
+    // The same message's "sendTime" as stored (the greatest text); a null text when it has none.
+    [[nodiscard]] QString newestSendTimeTextWithSessionId(const QString& sessionId);
 
     // Conversation rows.
     void upDataToSessionListWithSessionModel(const TOMessageListModel& row);

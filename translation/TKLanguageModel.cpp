@@ -3,7 +3,9 @@
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Values.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,7 +33,8 @@ QString* field(TKLanguageModel& model, int index)
 TKLanguageModel lastMatch(const std::function<bool(const TKLanguageModel&)>& matches)
 {
     TKLanguageModel answer;
-    for (const TKLanguageModel& row : TKLanguageModel::languages()) {
+    const QList<TKLanguageModel> rows = TKLanguageModel::languages();
+    for (const TKLanguageModel& row : std::as_const(rows)) {
         if (matches(row))
             answer = row;
     }
@@ -93,11 +96,27 @@ void TKLanguageModel::setTablePath(const QString& path)
     tablePathOverride = path;
 }
 
-QVariantList TKLanguageModel::languageDictionaries()
+namespace {
+
+// The parsed table, kept until the file (its path, size or time) changes: the incoming path
+// looks languages up for every text message.
+struct LanguageTableCache {
+    QMutex mutex;
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QVariantList dictionaries;
+    QList<TKLanguageModel> rows;
+};
+
+LanguageTableCache& languageTableCache()
 {
-    const QString path = tablePath();
-    if (path.isEmpty())
-        return {};
+    static auto* cache = new LanguageTableCache;
+    return *cache;
+}
+
+QVariantList parseLanguageTable(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -113,12 +132,40 @@ QVariantList TKLanguageModel::languageDictionaries()
     return objects;
 }
 
+// The table as it is on disk now, parsed once per version of the file.
+template <typename Read>
+auto withLanguageTable(Read read)
+{
+    const QString path = TKLanguageModel::tablePath();
+    LanguageTableCache& cache = languageTableCache();
+    const QFileInfo info(path);
+    const bool exists = !path.isEmpty() && info.exists();
+    const qint64 size = exists ? info.size() : -1;
+    const QDateTime modified = exists ? info.lastModified() : QDateTime();
+    QMutexLocker lock(&cache.mutex);
+    if (cache.path != path || cache.size != size || cache.modified != modified) {
+        cache.path = path;
+        cache.size = size;
+        cache.modified = modified;
+        cache.dictionaries = exists ? parseLanguageTable(path) : QVariantList();
+        cache.rows.clear();
+        cache.rows.reserve(cache.dictionaries.size());
+        for (const QVariant& object : std::as_const(cache.dictionaries))
+            cache.rows.append(TKLanguageModel(object.toMap()));
+    }
+    return read(cache);
+}
+
+}  // namespace
+
+QVariantList TKLanguageModel::languageDictionaries()
+{
+    return withLanguageTable([](const LanguageTableCache& cache) { return cache.dictionaries; });
+}
+
 QList<TKLanguageModel> TKLanguageModel::languages()
 {
-    QList<TKLanguageModel> rows;
-    for (const QVariant& object : languageDictionaries())
-        rows.append(TKLanguageModel(object.toMap()));
-    return rows;
+    return withLanguageTable([](const LanguageTableCache& cache) { return cache.rows; });
 }
 
 TKLanguageModel TKLanguageModel::languageWithDictionary(const QVariantMap& dictionary)
@@ -155,7 +202,8 @@ bool TKLanguageModel::belongsToLanguages(const QString& code)
 {
     if (code.isNull())
         return false;
-    for (const TKLanguageModel& row : languages()) {
+    const QList<TKLanguageModel> rows = TKLanguageModel::languages();
+    for (const TKLanguageModel& row : std::as_const(rows)) {
         if (row.language_code == code)
             return true;
     }
@@ -171,12 +219,13 @@ TKLanguageModel TKLanguageModel::queryLanguagesWithVoiceFlag(const QString& voic
 
 QList<TKLanguageModel> TKLanguageModel::hasMicroLanguages()
 {
-    QList<TKLanguageModel> rows;
-    for (const TKLanguageModel& row : languages()) {
+    QList<TKLanguageModel> found;
+    const QList<TKLanguageModel> rows = TKLanguageModel::languages();
+    for (const TKLanguageModel& row : std::as_const(rows)) {
         if (!row.nuance_asr_flag.isEmpty() || !row.apple_flag.isEmpty())
-            rows.append(row);
+            found.append(row);
     }
-    return rows;
+    return found;
 }
 
 QStringList TKLanguageModel::fieldNames() const

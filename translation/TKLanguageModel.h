@@ -34,7 +34,7 @@ public:
     [[nodiscard]] bool isEmpty() const;
     [[nodiscard]] QVariantMap dictionary() const;
 
-    // Each call reads and parses the table file anew.
+    // The table file is parsed again only when it changed (path, size or modification time).
     [[nodiscard]] static QList<TKLanguageModel> languages();
     // The raw objects of the table file, in file order (non-objects skipped).
     [[nodiscard]] static QVariantList languageDictionaries();

@@ -184,6 +184,45 @@ TEST(MessageEngineReceive, VoiceThatCannotBeFetchedIsKeptWithoutALocalFile)
     EXPECT_EQ(announced.objects.size(), 4);
 }
 
+// Within one slice of incoming events friends, groups and the newest message of a conversation
+// are read once; a change written meanwhile (blacklisting, a group left, another message) counts
+// at once, and the alert gap is measured from the message stored just before.
+TEST(MessageEngineIncomingSlice, RemembersReadsYetSeesChangesMadeDuringTheSlice)
+{
+    signIn();
+    addFriend(QStringLiteral("10402"));
+    addGroup(QStringLiteral("20401"), QStringLiteral("1"));
+    Announced announced;
+    Sounds sounds;
+    {
+        TOChatMessageManager::IncomingSlice slice;
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-1"), 1700000000000, QStringLiteral("10402")));
+        // 3 s after the message stored just before: no second alert.
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-2"), 1700000003000, QStringLiteral("10402")));
+        // 6 s after SL-2: an alert again.
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-3"), 1700000009000, QStringLiteral("10402")));
+        EXPECT_EQ(sounds.played.size(), 4);
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-G1"), 1700000000000, QStringLiteral("10003"),
+                                                      QStringLiteral("2"), QStringLiteral("20401")));
+        // Blacklisted and group deleted during the slice: the next messages are dropped.
+        TOSQDBContactsDataModel::sharedInstance().AddBlockListWithUid(QStringLiteral("10402"));
+        TOSQDBGroupDataModel::sharedInstance().deleteDataFromDataBaseWithGroupId(QStringLiteral("20401"));
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-4"), 1700000020000, QStringLiteral("10402")));
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-G2"), 1700000020000, QStringLiteral("10003"),
+                                                      QStringLiteral("2"), QStringLiteral("20401")));
+        // A second delivery inside the slice is still stored once.
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-1"), 1700000000000, QStringLiteral("10402")));
+    }
+    QStringList ids;
+    for (const QVariantMap& m : std::as_const(announced.objects))
+        ids << Values::string(m.value(QStringLiteral("msgId")));
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("SL-1"), QStringLiteral("SL-2"), QStringLiteral("SL-3"), QStringLiteral("SL-G1")}));
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    EXPECT_EQ(store->queryDataFromDataBaseWithUid(QStringLiteral("10000010402")).size(), 3);
+    EXPECT_EQ(store->newestSendTimeWithSessionId(QStringLiteral("10000010402")), 1700000009000);
+    EXPECT_TRUE(store->queryDataFromDataBaseWithmsgId(QStringLiteral("SL-4")).isEmpty());
+}
+
 TEST(StickerContent, NamesTheStickerByCodeWithoutSpacesOrLineBreaks)
 {
     struct Case {

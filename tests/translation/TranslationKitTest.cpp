@@ -140,6 +140,23 @@ TEST(KitRecords, VoiceLookupsAndMicrophoneLanguages)
     EXPECT_EQ(codes, QStringList({"AAA", "BBB", "DDD"}));
 }
 
+// The table is parsed once and kept; a file written anew (same path) is read again.
+TEST(KitRecords, TableIsReadAgainWhenItsFileChanges)
+{
+    const KitTable table({{"AAA", "a", "", "1"}});
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithLanguageType("1").language_code, "AAA");
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithLanguageType("1").language_code, "AAA");
+    QJsonArray rows{QJsonObject{{"language_code", "BBBB"}, {"language_id", "1"}},
+                    QJsonObject{{"language_code", "CCCC"}, {"language_id", "2"}}};
+    QFile file(TKLanguageModel::tablePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(rows).toJson());
+    file.close();
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithLanguageType("1").language_code, "BBBB");
+    EXPECT_EQ(TKLanguageModel::languages().size(), 2);
+    EXPECT_EQ(TKLanguageModel::languageDictionaries().size(), 2);
+}
+
 class TranslationRouting : public ServerSuite {
 protected:
     void SetUp() override
