@@ -7,6 +7,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "chat/TOChatDetailInfoViewController.h"
+#include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOChatFileCell.h"
 #include "chatdisplay/TOChatFileHeadView.h"
 #include "chatdisplay/TOChatFileViewController.h"
@@ -224,6 +225,33 @@ TEST_F(ChatTools, ChatSettingsRowOpensTheOneToOneRecords)
     ASSERT_NE(records, nullptr);
     EXPECT_EQ(records->destId(), kToolsPeer.toLongLong());
     EXPECT_EQ(records->messagesArray().size(), 6);
+}
+
+TEST_F(ChatTools, EndOfAForwardReplacesItsOwnRowNotTheLast)
+{
+    auto* chat = new TOSingleChatViewController;
+    chat->setFromType(1);
+    chat->setDestId(kToolsPeer.toLongLong());
+    navigation->pushViewController(chat, false);
+    settle();
+    auto make = [](const QString& msgId, const QString& content) {
+        auto m = std::make_shared<TOMessageModel>();
+        m->msgId = msgId;
+        m->messageType = QStringLiteral("2");
+        m->content = content;
+        m->fromId = kToolsMe;
+        m->sendTime = QString::number(kToolsT0);
+        return m;
+    };
+    chat->showForwardedMessage(make(QStringLiteral("F1"), QStringLiteral("forwarded")));
+    chat->showForwardedMessage(make(QStringLiteral("F2"), QStringLiteral("typed after it")));
+    // The forward's send ends after another message came.
+    auto ended = make(QStringLiteral("F1"), QStringLiteral("forwarded"));
+    ended->sendStatus = 1;
+    chat->showForwardedMessage(ended);
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    EXPECT_EQ(chat->messagesArray().at(0)->message(), ended);
+    EXPECT_EQ(chat->messagesArray().at(1)->message()->msgId, QStringLiteral("F2"));
 }
 
 std::shared_ptr<TOGroupAllInfoModel> member(int i)
