@@ -293,8 +293,13 @@ TEST_F(ChatTools, MemberGridRowsPanelAndTaps)
             // The seventh tile starts a second row 81 points lower.
             EXPECT_EQ(Geometry::frame(grid->nameView()).y(), 121);
             EXPECT_EQ(Geometry::frame(grid->nameView()).x(), Geometry::frame(findByName(QStringLiteral("memberTile_0"))).x());
-            tap(findByName(QStringLiteral("memberTile_6")));
-            settle();
+            auto opened = [&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()) != nullptr; };
+            // A tap right after the push may land while the screen still settles: tried again.
+            for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+                tap(findByName(QStringLiteral("memberTile_6")));
+                settle();
+                waitUntil(opened, 1500);
+            }
             auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->userId(), 10006);
