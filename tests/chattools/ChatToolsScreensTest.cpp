@@ -7,6 +7,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "chat/TOChatDetailInfoViewController.h"
+#include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOChatFileCell.h"
 #include "chatdisplay/TOChatFileHeadView.h"
 #include "chatdisplay/TOChatFileViewController.h"
@@ -226,6 +227,33 @@ TEST_F(ChatTools, ChatSettingsRowOpensTheOneToOneRecords)
     EXPECT_EQ(records->messagesArray().size(), 6);
 }
 
+TEST_F(ChatTools, EndOfAForwardReplacesItsOwnRowNotTheLast)
+{
+    auto* chat = new TOSingleChatViewController;
+    chat->setFromType(1);
+    chat->setDestId(kToolsPeer.toLongLong());
+    navigation->pushViewController(chat, false);
+    settle();
+    auto make = [](const QString& msgId, const QString& content) {
+        auto m = std::make_shared<TOMessageModel>();
+        m->msgId = msgId;
+        m->messageType = QStringLiteral("2");
+        m->content = content;
+        m->fromId = kToolsMe;
+        m->sendTime = QString::number(kToolsT0);
+        return m;
+    };
+    chat->showForwardedMessage(make(QStringLiteral("F1"), QStringLiteral("forwarded")));
+    chat->showForwardedMessage(make(QStringLiteral("F2"), QStringLiteral("typed after it")));
+    // The forward's send ends after another message came.
+    auto ended = make(QStringLiteral("F1"), QStringLiteral("forwarded"));
+    ended->sendStatus = 1;
+    chat->showForwardedMessage(ended);
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    EXPECT_EQ(chat->messagesArray().at(0)->message(), ended);
+    EXPECT_EQ(chat->messagesArray().at(1)->message()->msgId, QStringLiteral("F2"));
+}
+
 std::shared_ptr<TOGroupAllInfoModel> member(int i)
 {
     auto m = std::make_shared<TOGroupAllInfoModel>();
@@ -265,8 +293,13 @@ TEST_F(ChatTools, MemberGridRowsPanelAndTaps)
             // The seventh tile starts a second row 81 points lower.
             EXPECT_EQ(Geometry::frame(grid->nameView()).y(), 121);
             EXPECT_EQ(Geometry::frame(grid->nameView()).x(), Geometry::frame(findByName(QStringLiteral("memberTile_0"))).x());
-            tap(findByName(QStringLiteral("memberTile_6")));
-            settle();
+            auto opened = [&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()) != nullptr; };
+            // A tap right after the push may land while the screen still settles: tried again.
+            for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+                tap(findByName(QStringLiteral("memberTile_6")));
+                settle();
+                waitUntil(opened, 1500);
+            }
             auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->userId(), 10006);

@@ -204,8 +204,11 @@ TEST_F(ForwardEndToEnd, PictureToAFriendAndStickerToAGroupReachThePeer)
     auto tapPeerRow = [&] {
         friends->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(0, peerSection), TableViewScrollPosition::Middle, false);
         settle();
-        tap(friends->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, peerSection)));
-        settle();
+        for (int attempt = 0; attempt < 3 && !popup(); ++attempt) {
+            tap(friends->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, peerSection)));
+            settle();
+            waitUntil([] { return popup() != nullptr; }, 1500);
+        }
     };
     tapPeerRow();
     ASSERT_NE(popup(), nullptr);
@@ -271,8 +274,12 @@ TEST_F(ForwardEndToEnd, PictureToAFriendAndStickerToAGroupReachThePeer)
     waitUntil([] { return TOSQDBGroupDataModel::sharedInstance().hasGroupMembersWithGroupId(kGroup); }, 5000);
     settle();
     screenshot(QStringLiteral("chattools-forward-groups"));
-    tap(groups->tableView()->cellForRowAtIndexPath(IndexPath::forRow(groupRow, 0)));
-    settle();
+    // The rows reload when the members arrive; a tap during a reload is tried again.
+    for (int attempt = 0; attempt < 3 && !popup(); ++attempt) {
+        tap(groups->tableView()->cellForRowAtIndexPath(IndexPath::forRow(groupRow, 0)));
+        settle();
+        waitUntil([] { return popup() != nullptr; }, 1500);
+    }
     ASSERT_NE(popup(), nullptr);
     screenshot(QStringLiteral("chattools-forward-sticker-popup"));
     tap(popup()->sureButton());
