@@ -191,7 +191,7 @@ void TOChatScreen::scrollToBottomWithAnimated(bool animated)
     const int rows = m_tableView->numberOfRowsInSection(0);
     if (rows <= 0 || m_messagesArray.isEmpty())
         return;
-    m_tableView->scrollToRowAtIndexPath(IndexPath(std::min<int>(rows, int(m_messagesArray.size())) - 1, 0),
+    m_tableView->scrollToRowAtIndexPath(IndexPath::forRow(std::min<int>(rows, int(m_messagesArray.size())) - 1, 0),
                                         TableViewScrollPosition::Bottom, animated);
 }
 

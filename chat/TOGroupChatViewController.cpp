@@ -139,7 +139,7 @@ void TOGroupChatViewController::reloadDataAndTableViewScrollPositionBottom()
     m_tableView->reloadData();
     const int rows = m_tableView->numberOfRowsInSection(0);
     if (rows > 0)
-        m_tableView->scrollToRowAtIndexPath(IndexPath(rows - 1, 0), TableViewScrollPosition::Bottom, true);
+        m_tableView->scrollToRowAtIndexPath(IndexPath::forRow(rows - 1, 0), TableViewScrollPosition::Bottom, true);
 }
 
 void TOGroupChatViewController::didSendMesage(const QString& text)

@@ -148,7 +148,7 @@ void TOSingleChatViewController::reloadDataAndTableViewScrollPositionBottom()
             return;
         const int rows = self->m_tableView->numberOfRowsInSection(0);
         if (rows > 0)
-            self->m_tableView->scrollToRowAtIndexPath(IndexPath(rows - 1, 0), TableViewScrollPosition::Bottom, true);
+            self->m_tableView->scrollToRowAtIndexPath(IndexPath::forRow(rows - 1, 0), TableViewScrollPosition::Bottom, true);
     }, this);
 }
 

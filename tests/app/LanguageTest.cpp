@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringEncoder>
 
 #include "QtPrinters.h"
@@ -132,8 +133,18 @@ TEST(LocalizedTextTest, EveryTableParsesAndHasEveryKey)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString error;
-        tables.insert(lang, StringsFile::parse(file.readAll(), &error));
+        const QByteArray bytes = file.readAll();
+        tables.insert(lang, StringsFile::parse(bytes, &error));
         EXPECT_TRUE(error.isEmpty()) << lang.toStdString() << ": " << error.toStdString();
+        // One definition per key: a later copy would silently replace the first.
+        QSet<QString> seen;
+        const QRegularExpression entry(QStringLiteral("^\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*="),
+                                       QRegularExpression::MultilineOption);
+        for (const auto& match : entry.globalMatch(QString::fromUtf8(bytes))) {
+            EXPECT_FALSE(seen.contains(match.captured(1))) << lang.toStdString() << " defines twice: "
+                                                           << match.captured(1).toStdString();
+            seen.insert(match.captured(1));
+        }
     }
     const StringsFile::Table& source = tables.value("zh-Hans");
     ASSERT_FALSE(source.isEmpty());

@@ -99,7 +99,7 @@ void servePeerCommand(MediaClient& client, const QString& command, const QString
         if (chat) {
             for (int i = 0; i < chat->messagesArray().size(); ++i)
                 if (chat->messagesArray().at(i)->message()->msgId == argument)
-                    chat->tableView()->scrollToRowAtIndexPath(IndexPath(i, 0), TableViewScrollPosition::Middle, false);
+                    chat->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(i, 0), TableViewScrollPosition::Middle, false);
             settle();
             waitUntil([&] { return client.cellOf(argument) != nullptr; }, 3000);
             if (TOSingleChatCell* cell = client.cellOf(argument)) {
