@@ -1,6 +1,7 @@
 // The friend picker over 5 000 stored friends (Chinese, Latin, digit and emoji names, every
 // tenth blacklisted): opening it (store read, letter sections, sort) to the first drawn frame.
 // Target: under 100 ms (median).
+#include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOChooseFriendsViewController.h"
@@ -87,16 +88,7 @@ BENCHMARK(BM_ChooseFriends_StoreRead)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Animation::setEnabled(false);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    AppDelegate::installIntegrations();
+    ScreenBench bench(argc, argv);
     seedPickerFriends();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ScreenBench::run(argc, argv);
 }

@@ -3,6 +3,7 @@
 // "NOTIFICATION_REFRESH_FRIENDS", a tap on "Z" in the index bar to the drawn section, and
 // one keystroke of the local friend search (store query and redraw).
 // Targets: load and refresh under 100 ms, index tap and keystroke under 16 ms (median).
+#include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
@@ -190,16 +191,7 @@ BENCHMARK(BM_ContactsSearch_QueryAllMatch)->Unit(benchmark::kMillisecond)->MinTi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Animation::setEnabled(false);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    AppDelegate::installIntegrations();
+    ScreenBench bench(argc, argv);
     seed();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ScreenBench::run(argc, argv);
 }

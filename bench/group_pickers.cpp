@@ -1,6 +1,7 @@
 // The group member picker over 5 000 stored friends (Chinese, Latin, digit and emoji names) and
 // the group picker over 500 stored groups with four stored members each: creation to the first
 // drawn frame (store reads, sections, rows and composite avatars). Targets: under 100 ms each.
+#include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
@@ -123,16 +124,7 @@ BENCHMARK(BM_GroupPicker_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Animation::setEnabled(false);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    AppDelegate::installIntegrations();
+    ScreenBench bench(argc, argv);
     seed();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ScreenBench::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The group manager picker over a 2 000-member group (Chinese, Latin, digit and emoji names, first
 // letters through ICU transliteration): from the member records to the first drawn frame (sections,
 // rows and role labels). Target: under 100 ms.
+#include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
@@ -79,15 +80,6 @@ BENCHMARK(BM_ManagerPicker_DataToFirstFrame)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Animation::setEnabled(false);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    AppDelegate::installIntegrations();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    ScreenBench bench(argc, argv);
+    return ScreenBench::run(argc, argv);
 }

@@ -5,6 +5,7 @@
 // page, first and last ten, with the cache write per page beside it).
 // Targets: layout under 200 ms; first screen under 50 ms; scroll p99 under 16 ms a frame;
 // load-more under 30 ms a page and flat.
+#include "ScreenBench.h"
 #include "DevServer.h"
 #include "TestSupport.h"
 
@@ -245,21 +246,12 @@ BENCHMARK(BM_Feed_LoadMoreHundredPages)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Animation::setEnabled(false);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    AppDelegate::installIntegrations();
+    ScreenBench bench(argc, argv);
     Fixture fixture;
     if (!fixture.start()) {
         std::fprintf(stderr, "the moments fixture did not start: %s\n", qPrintable(fixture.server.errorString()));
         return 1;
     }
     g_fixture = &fixture;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ScreenBench::run(argc, argv);
 }

@@ -4,6 +4,7 @@
 // time per frame (scroll, layout, thumbnails handed in, drawing), p99 printed, and the
 // pictures decoded on the main thread meanwhile (must stay 0).
 // Targets: first screen ≤ 150 ms; thumbnails ≤ 500 ms cold, ≤ 100 ms cached; fling p99 ≤ 8 ms.
+#include "ScreenBench.h"
 #include "TestSupport.h"
 
 #include "app/AppDelegate.h"
@@ -212,13 +213,7 @@ BENCHMARK(BM_Grid_FlingThroughTheAlbum)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Animation::setEnabled(false);
-    QTemporaryDir home;
-    Sandbox::setHome(home.path());
-    AppDelegate::installIntegrations();
+    ScreenBench bench(argc, argv);
     QElapsedTimer made;
     made.start();
     if (!makeAlbum() || !benchAlbum().isValid()) {
@@ -226,8 +221,5 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("album of %d pictures written in %.1f s\n", kPhotos, made.elapsed() / 1000.0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ScreenBench::run(argc, argv);
 }

@@ -170,27 +170,12 @@ void FillPersonalStatisticsVc::getIconBtnClick()
 
 void FillPersonalStatisticsVc::chooseSource(int index)
 {
-    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
-                                   : ImagePickerController::SourceType::PhotoLibrary;
-    QPointer<FillPersonalStatisticsVc> self(this);
-    ProfileAvatarSource::choose(this, index, [self, source] {
-        if (!self)
-            return;
-        auto* picker = new ImagePickerController(source);
-        picker->setPickerDelegate(self);
-        self->m_picker = picker;
-        self->presentViewController(picker, true);
-    });
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
 }
 
 void FillPersonalStatisticsVc::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
 {
-    if (!picker)
-        return;
-    const double width = Geometry::bounds(view()).width();
-    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, width, width), 3);
-    cropper->setCropDelegate(this);
-    picker->pushViewController(cropper, true);
+    ProfileAvatarSource::pushCropper(this, picker, original, this, true);
 }
 
 void FillPersonalStatisticsVc::imagePickerDidCancel(ImagePickerController* picker)

@@ -6,8 +6,10 @@
 #include "platform/media/CapturePermission.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/controllers/ImageCropViewController.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/overlays/AlertController.h"
 
 #include <QPointer>
@@ -80,6 +82,33 @@ void choose(ViewController* screen, int index, std::function<void()> present)
         ask->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [next](AlertAction&) { next(true); });
         self->presentViewController(ask, true);
     });
+}
+
+void presentPicker(ViewController* screen, int index, ImagePickerControllerDelegate* delegate,
+                   QPointer<ImagePickerController>* picker)
+{
+    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
+                                   : ImagePickerController::SourceType::PhotoLibrary;
+    QPointer<ViewController> self(screen);
+    choose(screen, index, [self, source, delegate, picker] {
+        if (!self)
+            return;
+        auto* shown = new ImagePickerController(source);
+        shown->setPickerDelegate(delegate);
+        *picker = shown;
+        self->presentViewController(shown, true);
+    });
+}
+
+void pushCropper(ViewController* screen, ImagePickerController* picker, const QImage& original,
+                 ImageCropViewControllerDelegate* delegate, bool animated)
+{
+    if (!picker)
+        return;
+    const double width = Geometry::bounds(screen->view()).width();
+    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, width, width), 3);
+    cropper->setCropDelegate(delegate);
+    picker->pushViewController(cropper, animated);
 }
 
 }  // namespace ProfileAvatarSource

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
+
+class ImageCropViewControllerDelegate;
+class ImagePickerController;
+class ImagePickerControllerDelegate;
+class QImage;
 
 class ViewController;
 
@@ -15,5 +22,11 @@ namespace ProfileAvatarSource {
 [[nodiscard]] bool isCameraRefused();
 [[nodiscard]] bool isAlbumRefused();
 void choose(ViewController* screen, int index, std::function<void()> present);
+// choose(), then a picker of that source presented over screen with delegate; picker is set to it.
+void presentPicker(ViewController* screen, int index, ImagePickerControllerDelegate* delegate,
+                   QPointer<ImagePickerController>* picker);
+// The square crop screen over the picked image, pushed on the picker.
+void pushCropper(ViewController* screen, ImagePickerController* picker, const QImage& original,
+                 ImageCropViewControllerDelegate* delegate, bool animated);
 
 }  // namespace ProfileAvatarSource

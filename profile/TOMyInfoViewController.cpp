@@ -198,27 +198,12 @@ void TOMyInfoViewController::addressPickerShowInView()
 
 void TOMyInfoViewController::chooseSource(int index)
 {
-    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
-                                   : ImagePickerController::SourceType::PhotoLibrary;
-    QPointer<TOMyInfoViewController> self(this);
-    ProfileAvatarSource::choose(this, index, [self, source] {
-        if (!self)
-            return;
-        auto* picker = new ImagePickerController(source);
-        picker->setPickerDelegate(self);
-        self->m_picker = picker;
-        self->presentViewController(picker, true);
-    });
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
 }
 
 void TOMyInfoViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
 {
-    if (!picker)
-        return;
-    const double width = Geometry::bounds(view()).width();
-    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, width, width), 3);
-    cropper->setCropDelegate(this);
-    picker->pushViewController(cropper, false);
+    ProfileAvatarSource::pushCropper(this, picker, original, this, false);
 }
 
 void TOMyInfoViewController::imagePickerDidCancel(ImagePickerController* picker)

@@ -419,27 +419,12 @@ void ToPersonnalInfoVc::chooseSource(int index)
 {
     if (index != 0 && index != 1)
         return;
-    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
-                                   : ImagePickerController::SourceType::PhotoLibrary;
-    QPointer<ToPersonnalInfoVc> self(this);
-    ProfileAvatarSource::choose(this, index, [self, source] {
-        if (!self)
-            return;
-        auto* picker = new ImagePickerController(source);
-        picker->setPickerDelegate(self);
-        self->m_picker = picker;
-        self->presentViewController(picker, true);
-    });
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
 }
 
 void ToPersonnalInfoVc::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
 {
-    if (!picker)
-        return;
-    const double width = Geometry::bounds(view()).width();
-    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, width, width), 3);
-    cropper->setCropDelegate(this);
-    picker->pushViewController(cropper, false);
+    ProfileAvatarSource::pushCropper(this, picker, original, this, false);
 }
 
 void ToPersonnalInfoVc::imagePickerDidCancel(ImagePickerController* picker)
