@@ -180,22 +180,26 @@ void BRChatManager::play(const QString& name, int loops)
         m_player->stop();
         m_player->deleteLater();
     }
-    m_player = nullptr;
+    m_player = startTone(name, loops, this);
+}
+
+AudioPlayer* BRChatManager::startTone(const QString& name, int loops, QObject* parent)
+{
     const QString path = tonePath(name);
     if (path.isEmpty()) {
         qWarning("calls: tone %s is missing", qPrintable(name));
-        return;
+        return nullptr;
     }
     QString error;
-    auto* player = new AudioPlayer(QUrl::fromLocalFile(path), &error, this);
+    auto* player = new AudioPlayer(QUrl::fromLocalFile(path), &error, parent);
     if (!player->isValid()) {
         qWarning("calls: tone %s: %s", qPrintable(name), qPrintable(error));
         delete player;
-        return;
+        return nullptr;
     }
-    m_player = player;
-    m_player->setNumberOfLoops(loops);
-    m_player->play();
+    player->setNumberOfLoops(loops);
+    player->play();
+    return player;
 }
 
 void BRChatManager::playSenderRing() { play(QStringLiteral("video_chat_tip_sender"), 20); }

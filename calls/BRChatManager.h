@@ -74,6 +74,8 @@ public:
     [[nodiscard]] TOChatMessageManager& chatMessageManager() { return *m_chatMessageManager; }
     // The resource file of a tone, empty when it is missing.
     [[nodiscard]] static QString tonePath(const QString& name);
+    // A player of the named tone, playing loops more times, owned by parent; nullptr (logged) when it can't play.
+    static AudioPlayer* startTone(const QString& name, int loops, QObject* parent);
 
 private:
     BRChatManager();

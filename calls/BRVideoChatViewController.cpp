@@ -698,21 +698,7 @@ void BRVideoChatViewController::voiceSwitchClick(Button* sender)
 void BRVideoChatViewController::play(const QString& name, int loops)
 {
     stopTone();
-    const QString path = BRChatManager::tonePath(name);
-    if (path.isEmpty()) {
-        qWarning("calls: tone %s is missing", qPrintable(name));
-        return;
-    }
-    QString error;
-    auto* player = new AudioPlayer(QUrl::fromLocalFile(path), &error, this);
-    if (!player->isValid()) {
-        qWarning("calls: tone %s: %s", qPrintable(name), qPrintable(error));
-        delete player;
-        return;
-    }
-    m_player = player;
-    m_player->setNumberOfLoops(loops);
-    m_player->play();
+    m_player = BRChatManager::startTone(name, loops, this);
 }
 
 void BRVideoChatViewController::stopTone()

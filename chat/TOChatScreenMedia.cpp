@@ -29,19 +29,6 @@
 
 namespace {
 
-// The first address of an upload reply (a list, or a dictionary holding it as "data").
-QString chatMediaFirstAddress(const QVariant& data)
-{
-    QVariant list = data;
-    if (Values::isMap(list))
-        list = list.toMap().value(QStringLiteral("data"));
-    if (Values::isList(list) && !list.toList().isEmpty())
-        return Values::describe(list.toList().first());
-    if (list.typeId() == QMetaType::QString)
-        return list.toString();
-    return {};
-}
-
 QVariantMap chatMediaJsonMap(const QString& text)
 {
     const QVariant parsed = Values::fromJson(text.toUtf8());
@@ -220,7 +207,7 @@ void TOChatScreen::uploadPhoto(const QImage& thumbnail, const QUrl& videoUrl, co
     auto engine = m_chatMessageManager;
     const bool group = isGroupScreen();
     TOBusinessManager::upLoadImageWithImage(thumbnail, [self, engine, group, videoUrl, message](int result, const QVariant& data) {
-        const QString address = chatMediaFirstAddress(data);
+        const QString address = TOChatMessageManager::uploadedAddress(data);
         if (result != 1 || address.isEmpty()) {
             finishFailedVideo(self, group, message, true);
             return;
@@ -242,7 +229,7 @@ void TOChatScreen::uploadVideoWith(QPointer<TOChatScreen> self, std::shared_ptr<
     TOShowLoding::sharedInstance().showText(QStringLiteral("视频上传中,请稍后..."));
     TOBusinessManager::upLoadProfile(videoUrl, QStringLiteral("mp4"), [self, engine, group, videoUrl, photoUrl, message](int result,
                                                                                                                    const QVariant& data) {
-        const QString address = chatMediaFirstAddress(data);
+        const QString address = TOChatMessageManager::uploadedAddress(data);
         if (result != 1 || address.isEmpty() || !engine) {
             finishFailedVideo(self, group, message, false);
             return;

@@ -51,19 +51,6 @@ QString jsonText(const QVariantMap& map)
     return QString::fromUtf8(Values::toJson(map, true));
 }
 
-// The remote address in an upload reply: the first element of its list.
-QString firstAddress(const QVariant& data)
-{
-    QVariant list = data;
-    if (Values::isMap(list))
-        list = list.toMap().value(QStringLiteral("data"));
-    if (Values::isList(list) && !list.toList().isEmpty())
-        return Values::describe(list.toList().first());
-    if (list.typeId() == QMetaType::QString)
-        return list.toString();
-    return {};
-}
-
 bool isImage(const QVariant& content)
 {
     return content.typeId() == QMetaType::QImage;
@@ -401,7 +388,7 @@ void TOChatMessageManager::uploadImage(const std::shared_ptr<TOMessageModel>& me
     const QString key = m_conversationKey;
     const QString kind = m_fromType;
     TOBusinessManager::upLoadImageWithImage(message->image, [message, block, key, kind](int result, const QVariant& data) {
-        const QString address = firstAddress(data);
+        const QString address = uploadedAddress(data);
         if (result != 1 || address.isEmpty()) {
             uploadFailed(message, block);
             return;
@@ -419,7 +406,7 @@ void TOChatMessageManager::uploadVoice(const std::shared_ptr<TOMessageModel>& me
     const QString kind = m_fromType;
     TOBusinessManager::upLoadProfile(QUrl::fromLocalFile(message->audioLocationPath), extension,
                                      [message, block, key, kind](int result, const QVariant& data) {
-        const QString address = firstAddress(data);
+        const QString address = uploadedAddress(data);
         if (result != 1 || address.isEmpty()) {
             uploadFailed(message, block);
             return;
@@ -592,6 +579,18 @@ void TOChatMessageManager::addVideoRequstMessageWithMessage(const std::shared_pt
     if (!message)
         return;
     emitCallMessage(message, StringExtension::createUUID());
+}
+
+QString TOChatMessageManager::uploadedAddress(const QVariant& data)
+{
+    QVariant list = data;
+    if (Values::isMap(list))
+        list = list.toMap().value(QStringLiteral("data"));
+    if (Values::isList(list) && !list.toList().isEmpty())
+        return Values::describe(list.toList().first());
+    if (list.typeId() == QMetaType::QString)
+        return list.toString();
+    return {};
 }
 
 QString TOChatMessageManager::convertToJsonData(const QVariant& value)

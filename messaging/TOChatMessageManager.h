@@ -50,6 +50,8 @@ public:
     void addVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
     // JSON text with every space and line break removed.
     [[nodiscard]] static QString convertToJsonData(const QVariant& value);
+    // The remote address in an upload reply: the first element of its list (or of its "data").
+    [[nodiscard]] static QString uploadedAddress(const QVariant& data);
     // Documents/Audio (created when missing), no separator at its end.
     [[nodiscard]] static QString getCacheDirectory();
     [[nodiscard]] static QString generateGUID();
