@@ -227,6 +227,8 @@ void MoviePlayerViewController::viewDidLoad()
                 bar->setProgress(m_progressValue);
         }
     });
+    // The total shows as soon as the media reports it, not at the next refresh tick.
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this] { showPlayedTime(); });
     connect(m_player, &QMediaPlayer::bufferProgressChanged, this, [this](float progress) {
         if (!m_player->source().isLocalFile())
             m_progressValue = progress;
@@ -332,19 +334,24 @@ double MoviePlayerViewController::overlayAlpha() const
     return m_backView ? Geometry::alpha(m_backView) : 0;
 }
 
+void MoviePlayerViewController::showPlayedTime()
+{
+    const qint64 durationMs = m_player ? m_player->duration() : 0;
+    if (durationMs <= 0 || !m_slider || !m_currentTimeLabel)
+        return;
+    const qint64 D = durationMs / 1000;
+    const qint64 positionMs = m_player->position();
+    // A video under one second moves the slider by its milliseconds.
+    const double value = D > 0 ? (positionMs / 1000.0) / double(D) : double(positionMs) / double(durationMs);
+    static_cast<MovieSlider*>(m_slider.data())->setValue(value);
+    m_currentTimeLabel->setText(timeText(positionMs / 1000, D));
+}
+
 void MoviePlayerViewController::Stack()
 {
     if (!m_player)
         return;
-    const qint64 durationMs = m_player->duration();
-    if (durationMs > 0) {
-        const qint64 D = durationMs / 1000;
-        const qint64 positionMs = m_player->position();
-        // A video under one second moves the slider by its milliseconds.
-        const double value = D > 0 ? (positionMs / 1000.0) / double(D) : double(positionMs) / double(durationMs);
-        static_cast<MovieSlider*>(m_slider.data())->setValue(value);
-        m_currentTimeLabel->setText(timeText(positionMs / 1000, D));
-    }
+    showPlayedTime();
     if (isReadyToPlay())
         m_activity->stopAnimating();
     else

@@ -72,6 +72,8 @@ protected:
 
 private:
     void buildControls();
+    // Slider and time text from the player's position and duration; nothing while the duration is unknown.
+    void showPlayedTime();
     void scheduleFadeOut();
     void fadeOverlay(bool in);
     void close();

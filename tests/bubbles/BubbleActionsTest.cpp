@@ -142,6 +142,44 @@ public:
     QStringList calls;
 };
 
+// A table of red-packet bubbles drawn by reused chat cells, as the chat screens draw them.
+class PacketRows final : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit PacketRows(CellCalls& calls) : m_calls(calls)
+    {
+        const qint64 t = QDateTime::currentMSecsSinceEpoch() - 5000;
+        for (int i = 0; i < 3; ++i) {
+            auto message = std::make_shared<TOMessageModel>();
+            message->msgId = QStringLiteral("R%1").arg(i);
+            message->fromId = kPeer;
+            message->destId = kMe;
+            message->fromType = QStringLiteral("1");
+            message->messageType = QStringLiteral("17");
+            message->content = QStringLiteral("{\"msg\":\"r%1\",\"lypacketId\":\"%1\",\"sendPacketType\":1}").arg(i);
+            message->sendTime = QString::number(t + i);
+            auto frame = std::make_shared<TOMessageFrameModel>();
+            frame->setMessage(message);
+            frames.append(frame);
+        }
+    }
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return int(frames.size()); }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& path) override
+    {
+        auto* cell = dynamic_cast<TOSingleChatCell*>(table->dequeueReusableCell(QString::fromLatin1(TOSingleChatCell::kReuseIdentifier)));
+        if (!cell)
+            cell = new TOSingleChatCell;
+        cell->indexrow = path.row;
+        cell->setMessageFrame(frames.at(path.row));
+        cell->setDelegate(&m_calls);
+        return cell;
+    }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& path) override { return frames.at(path.row)->cellHeight(); }
+    QList<std::shared_ptr<TOMessageFrameModel>> frames;
+
+private:
+    CellCalls& m_calls;
+};
+
 }  // namespace
 
 TEST(BubbleMenus, ItemsFollowTheKindAndTheSender)
@@ -260,6 +298,45 @@ TEST_F(BubbleActions, TapsReachTheRightAnswerAndASecondTapWaitsOneSecond)
         EXPECT_FALSE(EditMenu::shared().isMenuVisible()) << c.type;
         delete placed;
     }
+}
+
+TEST_F(BubbleActions, AReusedCellTakesItsFirstTapAtOnce)
+{
+    CellCalls calls;
+    PacketRows rows(calls);
+    auto* table = new TableView(QRectF(0, 64, 375, 560), TableViewStyle::Plain, root->view());
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->show();
+    table->reloadData();
+    settle();
+    const auto target = [&](int row) {
+        auto* cell = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        return cell ? cell->bubbleTapTarget() : nullptr;
+    };
+    ASSERT_NE(target(0), nullptr);
+    tap(target(0));
+    ASSERT_EQ(calls.calls.size(), 1);
+
+    // Within the guard's second every row is drawn again by the pooled cells (one of them the
+    // tapped one): each takes a tap at once.
+    for (int round = 0; round < 2; ++round) {
+        table->reloadData();
+        settle();
+        for (int row = 0; row < int(rows.frames.size()); ++row) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", row " << row);
+            QWidget* bubble = target(row);
+            ASSERT_NE(bubble, nullptr);
+            EXPECT_TRUE(bubble->isEnabled());
+            const qsizetype before = calls.calls.size();
+            tap(bubble);
+            EXPECT_EQ(calls.calls.size(), before + 1);
+        }
+    }
+    screenshot(QStringLiteral("bubbles_reused_cells_tapped"));
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+    delete table;
 }
 
 TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)

@@ -24,6 +24,7 @@
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/SearchDisplayController.h"
 #include "platform/ui/lists/TableView.h"
@@ -417,8 +418,10 @@ TEST(DepartmentHeader, ShownAsSectionHeaders)
     QWidget* area = screen->view();
     const QList<QString> departmentNames = {QStringLiteral("技术部"), QStringLiteral("市场部")};
     int y = 0;
+    QList<TODepartmentHeadView*> heads;
     for (int i = 0; i < departmentNames.size(); ++i) {
         auto* head = new TODepartmentHeadView(QStringLiteral("departmentHeadView"), area);
+        heads.append(head);
         auto department = std::make_shared<TODepartmentGroupModel>();
         department->nameStr = departmentNames.at(i);
         department->open = i == 0;
@@ -430,4 +433,11 @@ TEST(DepartmentHeader, ShownAsSectionHeaders)
     settle();
     screenshot(QStringLiteral("groups_department_headers"));
     EXPECT_NE(findByText(QStringLiteral("市场部")), nullptr);
+    // The content view is white: the band between the name and the arrow shows it.
+    const QImage shot = Screen::main().screenshot();
+    for (TODepartmentHeadView* head : heads) {
+        const QPoint at = head->contentView()->mapTo(&Screen::main(), QPoint(300, 10));
+        EXPECT_EQ(QColor(shot.pixel(int(at.x() * Screen::kScale), int(at.y() * Screen::kScale))), QColor(Qt::white))
+            << head->titleLabel()->text().toStdString();
+    }
 }

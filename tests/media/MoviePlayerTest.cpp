@@ -91,6 +91,43 @@ TEST(MoviePlayerTest, PlaysSeeksAndClosesAtTheEnd)
     ASSERT_TRUE(waitUntil([&] { return root->presentedViewController() == nullptr; }, 15000));
 }
 
+TEST(MoviePlayerTest, TheLengthShowsWhenTheMediaReportsIt)
+{
+    const QString movie = mediatest::makeMovie(Sandbox::tmpPath() + QStringLiteral("/length.mov"), 75);
+    ASSERT_FALSE(movie.isEmpty());
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* player = new MoviePlayerViewController;
+    player->setUrl(movie);
+    player->setIsLocationVideo(true);
+    root->presentViewController(player, false);
+    (void)player->view();
+    ASSERT_NE(player->player(), nullptr);
+    if (player->player()->duration() <= 0) {
+        EXPECT_EQ(player->currentTimeText(), QStringLiteral("00:00/00:00")) << "nothing is known yet";
+    }
+
+    // Read the text in the same turn of the event loop as the report, before any refresh tick.
+    QList<std::pair<qint64, QString>> seen;
+    QObject::connect(player->player(), &QMediaPlayer::durationChanged, player, [&](qint64 ms) {
+        if (ms > 0)
+            seen.append({ms, player->currentTimeText()});
+    });
+    if (const qint64 known = player->player()->duration(); known > 0)
+        seen.append({known, player->currentTimeText()});
+    ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }, 15000));
+    for (const auto& [ms, text] : seen) {
+        EXPECT_GE(ms, 4500);
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" / ") + MoviePlayerViewController::timeText(0, ms / 1000).mid(8)))
+            << ms << " ms: " << text.toStdString();
+    }
+    settle();
+    screenshot(QStringLiteral("media_player_length_known"));
+    player->backButtonAction();
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
 TEST(MoviePlayerTest, VolumeStepsOnMultiplesOfFive)
 {
     auto* root = new ViewController;

@@ -6,7 +6,13 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/lists/CollectionViewCell.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/lists/TableViewHeaderFooterView.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 
@@ -128,6 +134,127 @@ TEST(RoundedBackgrounds, LabelsAndImageViewsLeaveTheCornersToTheViewBehind)
         // Inside the shape, away from any text: the view's own background.
         const QRgb inside = px(30, 6);
         EXPECT_TRUE(near(inside, kFill)) << c.name << ": inside " << describe(inside);
+    }
+    resetScreen();
+}
+
+TEST(RoundedBackgrounds, TextInputsLeaveTheCornersToTheViewBehind)
+{
+    auto* controller = new ViewController;
+    QWidget* root = controller->view();
+    Geometry::setBackgroundColor(root, kBehind);
+
+    const struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        bool rounded = true;
+    } cases[] = {
+        {"text view with a radius and a border, as the chat input",
+         [](QWidget* parent) {
+             auto* v = new TextView(parent);
+             Geometry::setCornerRadius(v, 5);
+             Geometry::setBorder(v, 0.5, QColor(200, 200, 205));
+             return v;
+         }},
+        {"text view with a large radius and text",
+         [](QWidget* parent) {
+             auto* v = new TextView(parent);
+             v->setText(QStringLiteral("你好"));
+             Geometry::setCornerRadius(v, 12);
+             return v;
+         }},
+        {"rounded-rect text field",
+         [](QWidget* parent) {
+             auto* f = new TextField(parent);
+             f->setBorderStyle(TextField::BorderStyle::RoundedRect);
+             return f;
+         }},
+        {"white square text field",
+         [](QWidget* parent) {
+             auto* f = new TextField(parent);
+             Geometry::setBackgroundColor(f, Qt::white);
+             return f;
+         },
+         false},
+        {"white text field with a radius",
+         [](QWidget* parent) {
+             auto* f = new TextField(parent);
+             Geometry::setBackgroundColor(f, Qt::white);
+             Geometry::setCornerRadius(f, 12);
+             return f;
+         }},
+    };
+    QList<QWidget*> views;
+    double y = 80;
+    for (const Case& c : cases) {
+        QWidget* v = c.make(root);
+        Geometry::setFrame(v, QRectF(40, y, 140, 44));
+        views.append(v);
+        y += 64;
+    }
+    showInWindow(controller);
+    screenshot(QStringLiteral("controls_rounded_text_inputs"));
+    const QImage shot = Screen::main().screenshot();
+
+    for (int i = 0; i < views.size(); ++i) {
+        const QPoint origin = views[i]->mapTo(&Screen::main(), QPoint(0, 0));
+        const auto px = [&](double x, double y) {
+            return shot.pixel(int((origin.x() + x) * Screen::kScale), int((origin.y() + y) * Screen::kScale));
+        };
+        for (QRgb corner : {px(0.5, 0.5), px(139.5, 0.5), px(0.5, 43.5), px(139.5, 43.5)})
+            EXPECT_TRUE(near(corner, cases[i].rounded ? kBehind : QColor(Qt::white))) << cases[i].name << ": corner " << describe(corner);
+        const QRgb inside = px(100, 30);
+        EXPECT_TRUE(near(inside, Qt::white)) << cases[i].name << ": inside " << describe(inside);
+    }
+    resetScreen();
+}
+
+TEST(RoundedBackgrounds, ContentViewsPaintTheColourGivenThem)
+{
+    auto* controller = new ViewController;
+    QWidget* root = controller->view();
+    Geometry::setBackgroundColor(root, kBehind);
+
+    const struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;  // returns the outer view; its content view gets kFill
+    } cases[] = {
+        {"header view", [](QWidget* parent) { return new TableViewHeaderFooterView(QStringLiteral("h"), parent); }},
+        {"table cell", [](QWidget* parent) { auto* c = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("c")); c->setParent(parent); return c; }},
+        {"collection cell", [](QWidget* parent) { return new CollectionViewCell(parent); }},
+        {"scroll view", [](QWidget* parent) { return new ScrollView(parent); }},
+    };
+    const auto contentOf = [](QWidget* v) -> QWidget* {
+        if (auto* h = dynamic_cast<TableViewHeaderFooterView*>(v))
+            return h->contentView();
+        if (auto* c = dynamic_cast<TableViewCell*>(v))
+            return c->contentView();
+        if (auto* c = dynamic_cast<CollectionViewCell*>(v))
+            return c->contentView();
+        return static_cast<ScrollView*>(v)->contentView();
+    };
+    QList<QWidget*> views;
+    double y = 80;
+    for (const Case& c : cases) {
+        QWidget* v = c.make(root);
+        Geometry::setFrame(v, QRectF(40, y, 200, 44));
+        QWidget* content = contentOf(v);
+        if (auto* scroll = dynamic_cast<ScrollView*>(v))
+            scroll->setContentSize(QSizeF(200, 44));
+        else
+            Geometry::setFrame(content, QRectF(0, 0, 200, 44));
+        Geometry::setBackgroundColor(content, kFill);
+        v->show();
+        views.append(v);
+        y += 64;
+    }
+    showInWindow(controller);
+    screenshot(QStringLiteral("controls_content_view_colours"));
+    const QImage shot = Screen::main().screenshot();
+    for (int i = 0; i < views.size(); ++i) {
+        const QPoint origin = contentOf(views[i])->mapTo(&Screen::main(), QPoint(0, 0));
+        const QRgb inside = shot.pixel(int((origin.x() + 100) * Screen::kScale), int((origin.y() + 22) * Screen::kScale));
+        EXPECT_TRUE(near(inside, kFill)) << cases[i].name << ": " << describe(inside);
     }
     resetScreen();
 }

@@ -364,6 +364,10 @@ void setBackgroundColor(QWidget* view, const QColor& color)
         palette.setColor(QPalette::Window, c);
         w->setPalette(palette);
         w->setAutoFillBackground(true);
+        // A plain container (a cell's or header's content view) draws nothing itself: Qt must
+        // fill it, or it counts as opaque yet stays unpainted (black).
+        if (w->metaObject() == &QWidget::staticMetaObject)
+            w->setAttribute(Qt::WA_NoSystemBackground, false);
     };
     if (!Animation::isCollecting() || !color.isValid()) {
         Animation::removeAnimation(view, "backgroundColor");

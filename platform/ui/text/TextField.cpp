@@ -67,6 +67,8 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent)
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::PlaceholderText, m_placeholderColor);
     setPalette(palette);
+    // A colour given with Geometry::setBackgroundColor (the Window role) fills the field.
+    setBackgroundRole(QPalette::Window);
     m_clearButton = new ClearButton(this);
     m_clearButton->hide();
     connect(static_cast<QAbstractButton*>(m_clearButton), &QAbstractButton::clicked, this, &TextField::clearTapped);

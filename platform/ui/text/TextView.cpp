@@ -37,6 +37,9 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, m_textColor);
     setPalette(p);
+    // The viewport paints its own fill: an auto-filled viewport counts as opaque to Qt, which then
+    // leaves the area under it unpainted, so a rounded text view would show black corners.
+    viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
     applyInsets();
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
@@ -452,6 +455,10 @@ void TextView::resizeEvent(QResizeEvent* event)
 
 void TextView::paintEvent(QPaintEvent* event)
 {
+    {
+        QPainter background(viewport());
+        background.fillRect(event->rect(), palette().color(QPalette::Base));
+    }
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     drawOverlay(painter);
