@@ -94,17 +94,18 @@ void TOGroupMemberCollectionViewCell::cellCreatWithModel(const std::shared_ptr<T
     m_nameLabel->show();
 }
 
+// The grid's own round add and remove pictures (the chat panel's "add" picture is square).
 void TOGroupMemberCollectionViewCell::addImg()
 {
     m_headImgView->cancelImageLoad();
-    m_headImgView->setImage(Images::named(QStringLiteral("add")));
+    m_headImgView->setImage(Images::named(QStringLiteral("images/groups/add")));
     m_nameLabel->hide();
 }
 
 void TOGroupMemberCollectionViewCell::deleImage()
 {
     m_headImgView->cancelImageLoad();
-    m_headImgView->setImage(Images::named(QStringLiteral("reduce")));
+    m_headImgView->setImage(Images::named(QStringLiteral("images/groups/reduce")));
     m_nameLabel->hide();
 }
 

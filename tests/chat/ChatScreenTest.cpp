@@ -18,6 +18,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 
@@ -303,6 +304,21 @@ TEST_F(ChatScreens, InputBarGrowsToFiveLinesAndShrinksWithTheTable)
     const double barHeight = bar->frame().height();
     EXPECT_DOUBLE_EQ(tableHeight, bar->frame().top());
     screenshot(QStringLiteral("chat-input-keyboard"));
+    {
+        // The field's rounded corners show the bar behind them.
+        const QImage shot = Screen::main().screenshot();
+        const auto at = [&](QWidget* w, double x, double y) {
+            const QPoint p = w->mapTo(&Screen::main(), QPoint(0, 0));
+            return QColor(shot.pixel(int((p.x() + x) * Screen::kScale), int((p.y() + y) * Screen::kScale)));
+        };
+        const QColor behind = at(bar, 2, 2);
+        const double w = text->width();
+        const double h = text->height();
+        for (const QPointF& corner : {QPointF(0.5, 0.5), QPointF(w - 0.5, 0.5), QPointF(0.5, h - 0.5), QPointF(w - 0.5, h - 0.5)}) {
+            const QColor seen = at(text, corner.x(), corner.y());
+            EXPECT_LE(std::abs(seen.lightness() - behind.lightness()), 12) << seen.name().toStdString() << " vs " << behind.name().toStdString();
+        }
+    }
 
     QString typed = QStringLiteral("1");
     double previous = bar->frame().height();

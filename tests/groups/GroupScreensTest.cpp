@@ -17,6 +17,8 @@
 #include "groups/TOChooseGroupsViewController.h"
 #include "groups/TOCreatGroupViewController.h"
 #include "groups/TOGroupMemberCell.h"
+#include "groups/TOGroupMemberCollectionViewCell.h"
+#include "groups/TOGroupMemberView.h"
 #include "groups/TOGroupModel.h"
 #include "groups/TOGroupNameViewController.h"
 #include "groups/TOGroupSituationViewController.h"
@@ -29,6 +31,9 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
@@ -249,6 +254,27 @@ TEST_F(GroupScreens, DetailPageShowsTheGroupAndTheOwnerRenamesIt)
     EXPECT_NE(findByText(QStringLiteral("周末爬山群")), nullptr);
     EXPECT_NE(findByText(QStringLiteral("小李")), nullptr) << "a friend shows by his remark";
     screenshot(QStringLiteral("groups_detail"));
+
+    // The first line holds four members and the round add entry inside the grid's width; the remove
+    // entry starts the second line, reached by scrolling the grid.
+    CollectionView* grid = page->groupMemberView()->groupMemberCollectionView();
+    for (int item = 0; item < 5; ++item)
+        EXPECT_LE(grid->frameForItemAtIndexPath(IndexPath::forItem(item, 0)).right(), Geometry::bounds(grid).width()) << item;
+    const auto entry = [&](int item) {
+        return dynamic_cast<TOGroupMemberCollectionViewCell*>(grid->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+    };
+    ASSERT_NE(entry(4), nullptr);
+    EXPECT_EQ(entry(4)->headImgView()->image(), Images::named(QStringLiteral("images/groups/add")));
+    grid->scrollToItemAtIndexPath(IndexPath::forItem(5, 0), CollectionViewScrollPosition::Top, false);
+    settle();
+    ASSERT_NE(entry(5), nullptr);
+    EXPECT_EQ(entry(5)->headImgView()->image(), Images::named(QStringLiteral("images/groups/reduce")));
+    const double removeTop = grid->frameForItemAtIndexPath(IndexPath::forItem(5, 0)).top() - grid->contentOffset().y();
+    EXPECT_GE(removeTop, -0.5);
+    EXPECT_LT(removeTop, 10);
+    screenshot(QStringLiteral("groups_detail_grid_second_line"));
+    grid->setContentOffset(QPointF(0, 0));
+    settle();
 
     // QR card: the payload reads back from the screen.
     tapRow(page->tableView(), 0, 1);
