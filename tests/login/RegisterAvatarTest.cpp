@@ -154,4 +154,24 @@ TEST_F(RegisterAvatar, NoCameraIsToldAndCancelKeepsThePlaceholder)
     EXPECT_TRUE(screen->headImgUpLoadUrl().isEmpty());
 }
 
+TEST_F(RegisterAvatar, AFailedUploadSaysSoAndKeepsThePlaceholder)
+{
+    writeAvatarPicture(QDir(PhotoLibrary::folder()).filePath(QStringLiteral("me.png")), Qt::darkYellow);
+    const QImage placeholder = screen->headImgView()->image();
+    s_server->control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                      {{QStringLiteral("path"), QStringLiteral("/chat/uploadImage")}, {QStringLiteral("status"), 500}});
+    testsupport::tap(screen->headImgView());
+    testsupport::settle();
+    testsupport::tap(testsupport::findByText(QStringLiteral("从相册中选择")));
+    testsupport::settle();
+    testsupport::tap(testsupport::findByName(QStringLiteral("pickerPhoto")));
+    testsupport::settle();
+    testsupport::tap(testsupport::findByText(QStringLiteral("选取")));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("上传头像失败")));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(screen->headImgView()->image(), placeholder);
+    EXPECT_TRUE(screen->headImgUpLoadUrl().isEmpty());
+    testsupport::screenshot(QStringLiteral("login_register_avatar_upload_failed"));
+}
+
 }  // namespace
