@@ -10,6 +10,7 @@
 #include "login/TOCountryGroupModel.h"
 #include "login/TOCountryViewController.h"
 #include "login/TOGetCodeButton.h"
+#include "media/TOImagePickerViewController.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
@@ -290,11 +291,45 @@ void TORegisterViewController::actionSheetClickedButtonAtIndex(ActionSheet& shee
 {
     if (buttonIndex == sheet.cancelButtonIndex() || buttonIndex < 0)
         return;
-    // Neither a camera nor a photo library is available to the app on this device.
-    auto* alert = new AlertView(AppLocalizedString(QStringLiteral("温馨提示")),
-                                AppLocalizedString(QStringLiteral("相机不可用")), nullptr,
-                                AppLocalizedString(QStringLiteral("确定")), {});
-    alert->show();
+    const int choice = buttonIndex - sheet.firstOtherButtonIndex();
+    if (choice != 0 && choice != 1)
+        return;
+    const auto source = choice == 0 ? ImagePickerController::SourceType::Camera : ImagePickerController::SourceType::PhotoLibrary;
+    if (!ImagePickerController::isSourceTypeAvailable(source)) {
+        auto* alert = new AlertView(AppLocalizedString(QStringLiteral("温馨提示")),
+                                    AppLocalizedString(QStringLiteral("相机不可用")), nullptr,
+                                    AppLocalizedString(QStringLiteral("确定")), {});
+        alert->show();
+        return;
+    }
+    auto* picker = new TOImagePickerViewController(source);
+    picker->setAllowsEditing(true);
+    QPointer<TORegisterViewController> self(this);
+    QPointer<TOImagePickerViewController> shown(picker);
+    picker->tOImagePickerBlock([self, shown](int flag, const QImage& image) {
+        if (shown)
+            shown->dismissViewController(true);
+        if (self && flag == 1 && !image.isNull())
+            self->upLoadHeadImage(image);
+    });
+    presentViewController(picker, true);
+}
+
+void TORegisterViewController::upLoadHeadImage(const QImage& image)
+{
+    QPointer<TORegisterViewController> self(this);
+    TOBusinessManager::upLoadImageWithImage(image, [self, image](int result, const QVariant& info) {
+        if (!self)
+            return;
+        const QString url = Values::string(info.toList().value(0));
+        if (result != 1 || url.isEmpty()) {
+            self->showText(QStringLiteral("上传头像失败"));
+            return;
+        }
+        if (self->m_headImgView)
+            self->m_headImgView->setImage(image);
+        self->m_headImgUpLoadUrl = url;
+    });
 }
 
 void TORegisterViewController::tapRegisterBtn()

@@ -55,6 +55,8 @@ public:
     void imageTouchViewDidSelected(ImageTouchView* view) override;
     void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) override;
     void tapRegisterBtn();
+    // Uploads the picked avatar; it is shown and its address kept once the server took it.
+    void upLoadHeadImage(const QImage& image);
     void sureReferralInfoBtn() override;
     void saveUserDefault();
 

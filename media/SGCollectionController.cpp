@@ -1,5 +1,7 @@
 #include "media/SGCollectionController.h"
 
+#include "app/AppLocalizedString.h"
+#include "media/SGCameraCell.h"
 #include "media/SGImagePickerController.h"
 #include "media/SGPhotoBrowser.h"
 #include "media/SGShowCell.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/CollectionViewFlowLayout.h"
+#include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/text/Label.h"
 
 #include <memory>
@@ -62,21 +65,32 @@ void SGCollectionController::viewDidLoad()
     m_collectionView->setObjectName(QStringLiteral("sgGrid"));
     Geometry::setBackgroundColor(m_collectionView, Qt::white);
     m_collectionView->registerClass<SGShowCell>(QStringLiteral("Cell"));
+    m_collectionView->registerClass<SGCameraCell>(QStringLiteral("CameraCell"));
     m_collectionView->setDataSource(this);
     m_collectionView->setDelegate(this);
 }
 
+bool SGCollectionController::showsCameraCell() const
+{
+    auto* picker = qobject_cast<SGImagePickerController*>(navigationController());
+    return picker && picker->showsCamera() && m_group.type() == PhotoAlbum::kTypeSavedPhotos;
+}
+
 int SGCollectionController::collectionViewNumberOfItemsInSection(CollectionView*, int)
 {
-    return int(m_assetModels.size());
+    return int(m_assetModels.size()) + (showsCameraCell() ? 1 : 0);
 }
 
 CollectionViewCell* SGCollectionController::collectionViewCellForItemAtIndexPath(CollectionView* collectionView,
                                                                                  const IndexPath& indexPath)
 {
+    const bool camera = showsCameraCell();
+    if (camera && indexPath.item() == 0)
+        return collectionView->dequeueReusableCell(QStringLiteral("CameraCell"), indexPath);
+    const int index = indexPath.item() - (camera ? 1 : 0);
     auto* cell = static_cast<SGShowCell*>(collectionView->dequeueReusableCell(QStringLiteral("Cell"), indexPath));
-    if (indexPath.item() >= 0 && indexPath.item() < m_assetModels.size())
-        cell->setModel(m_assetModels.at(indexPath.item()), indexPath.item());
+    if (index >= 0 && index < m_assetModels.size())
+        cell->setModel(m_assetModels.at(index), index);
     QPointer<SGCollectionController> self(this);
     cell->setButtonClicked([self](Button* button) {
         if (self)
@@ -88,7 +102,78 @@ CollectionViewCell* SGCollectionController::collectionViewCellForItemAtIndexPath
 void SGCollectionController::collectionViewDidSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath)
 {
     collectionView->deselectItemAtIndexPath(indexPath, false);
-    openBrowserAtIndex(indexPath.item());
+    const bool camera = showsCameraCell();
+    if (camera && indexPath.item() == 0) {
+        openCamera();
+        return;
+    }
+    openBrowserAtIndex(indexPath.item() - (camera ? 1 : 0));
+}
+
+void SGCollectionController::openCamera()
+{
+    ViewController* host = navigationController() ? static_cast<ViewController*>(navigationController()) : this;
+    if (m_cameraPicker || host->presentedViewController())
+        return;
+    if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera)) {
+        auto* none = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(QStringLiteral("相机不可用")));
+        none->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Cancel);
+        host->presentViewController(none, true);
+        return;
+    }
+    auto* camera = new ImagePickerController(ImagePickerController::SourceType::Camera);
+    camera->setPickerDelegate(this);
+    m_cameraPicker = camera;
+    host->presentViewController(camera, true);
+}
+
+void SGCollectionController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
+{
+    if (picker)
+        picker->dismissViewController(true);
+    m_cameraPicker = nullptr;
+    if (original.isNull())
+        return;
+    QPointer<SGCollectionController> self(this);
+    PhotoLibrary::saveImageToCameraRoll(original, [self, original](const QString& error, const QString& path) {
+        if (!self)
+            return;
+        if (!error.isEmpty()) {
+            SGTip::loadTipWithContent(error, self->view());
+            return;
+        }
+        self->addTakenPhoto(path, original);
+    });
+}
+
+void SGCollectionController::imagePickerDidCancel(ImagePickerController* picker)
+{
+    if (picker)
+        picker->dismissViewController(true);
+    m_cameraPicker = nullptr;
+}
+
+void SGCollectionController::addTakenPhoto(const QString& path, const QImage& image)
+{
+    const PhotoAsset asset(path);
+    auto model = std::make_shared<SGAssetModel>();
+    model->imageURL = asset.url();
+    if (m_group.type() == PhotoAlbum::kTypeSavedPhotos)
+        m_assetModels.append(model);
+    const int index = int(m_assetModels.indexOf(model));
+    if (index >= 0) {
+        if (m_collectionView) {
+            m_collectionView->reloadData();
+            m_collectionView->layoutIfNeeded();
+            m_collectionView->scrollToItemAtIndexPath(IndexPath::forItem(itemForPhotoAtIndex(index), 0),
+                                                      CollectionViewScrollPosition::Bottom, false);
+        }
+        // Checked like a tap on its button: the limit may refuse it (the tip says so).
+        toggleSelectionAtIndex(index);
+    }
+    auto* picker = qobject_cast<SGImagePickerController*>(navigationController());
+    if (picker && picker->didTakePhoto())
+        picker->didTakePhoto()(image);
 }
 
 void SGCollectionController::buttonClicked(Button* button)
@@ -122,7 +207,7 @@ bool SGCollectionController::toggleSelectionAtIndex(int index)
         ++m_maxCount;
     }
     if (m_collectionView)
-        if (auto* cell = static_cast<SGShowCell*>(m_collectionView->cellForItemAtIndexPath(IndexPath::forItem(index, 0))))
+        if (auto* cell = dynamic_cast<SGShowCell*>(m_collectionView->cellForItemAtIndexPath(IndexPath::forItem(itemForPhotoAtIndex(index), 0))))
             cell->selectedButton()->setSelected(model->isSelected);
     return true;
 }

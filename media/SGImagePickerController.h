@@ -19,11 +19,14 @@ class SGAssetsGroupController;
 // - didFinishSelectImages once, after every chosen photo has been decoded (off the main
 //   thread, upright, full resolution), with those that could be read; never when nothing is
 //   chosen. It may run after the picker has closed.
-// The picker tints only its own navigation bar. Main thread.
+// With showsCamera, the camera roll's grid starts with a camera cell: a photo taken there is
+// saved into the camera roll, appears at the grid's end checked (when the limit allows) and
+// goes to didTakePhoto. The picker tints only its own navigation bar. Main thread.
 class SGImagePickerController final : public NavigationController {
     Q_OBJECT
 public:
     using ImagesBlock = std::function<void(const QList<QImage>& images)>;
+    using PhotoBlock = std::function<void(const QImage& image)>;
 
     static constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
 
@@ -39,6 +42,12 @@ public:
     void setDidFinishSelectThumbnails(ImagesBlock block) { m_didFinishSelectThumbnails = std::move(block); }
     [[nodiscard]] const ImagesBlock& didFinishSelectThumbnails() const { return m_didFinishSelectThumbnails; }
     [[nodiscard]] SGAssetsGroupController* assetsGroupVC();
+    // The camera cell of the camera roll's grid; off by default.
+    void setShowsCamera(bool shows) { m_showsCamera = shows; }
+    [[nodiscard]] bool showsCamera() const { return m_showsCamera; }
+    // Called with a photo taken with the picker's camera, once it is in the camera roll.
+    void setDidTakePhoto(PhotoBlock block) { m_didTakePhoto = std::move(block); }
+    [[nodiscard]] const PhotoBlock& didTakePhoto() const { return m_didTakePhoto; }
 
     // Closes the picker (animated).
     void dismiss();
@@ -47,5 +56,7 @@ private:
     qint64 m_maxCount = kNoLimit;
     ImagesBlock m_didFinishSelectImages;
     ImagesBlock m_didFinishSelectThumbnails;
+    PhotoBlock m_didTakePhoto;
+    bool m_showsCamera = false;
     QPointer<SGAssetsGroupController> m_assetsGroupVC;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Label.h"
 
 #include <QImage>
 #include <QPointer>
@@ -8,10 +10,8 @@
 
 #include <functional>
 
-class Button;
 class CameraRecorder;
 class ImageView;
-class Label;
 class QTimer;
 
 // The camera page of the camera picker: the live picture, "取消" and the shutter. In photo

@@ -5,12 +5,15 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/MovieExportSession.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/AlertController.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
@@ -78,10 +81,32 @@ QString TOImagePickerViewController::exportFolder()
 
 void TOImagePickerViewController::imagePickerDidFinishPickingImage(ImagePickerController*, const QImage& original)
 {
-    QVariantMap info{{kMediaType, kTypeImage}, {kOriginalImage, original}};
-    if (allowsEditing())
-        info.insert(kEditedImage, original);
-    imagePickerControllerDidFinishPickingMediaWithInfo(info);
+    if (!allowsEditing() || original.isNull()) {
+        imagePickerControllerDidFinishPickingMediaWithInfo({{kMediaType, kTypeImage}, {kOriginalImage, original}});
+        return;
+    }
+    // Editing: a square the width of the screen, on the crop screen; "取消" there goes back.
+    const QRectF screen = Screen::bounds();
+    auto* cropper = new ImageCropViewController(original, QRectF(0, (screen.height() - screen.width()) / 2, screen.width(), screen.width()), 3);
+    cropper->setCropDelegate(this);
+    m_original = original;
+    setNavigationBarHidden(true, false);
+    pushViewController(cropper, true);
+}
+
+void TOImagePickerViewController::imageCropperDidFinished(ImageCropViewController*, const QImage& edited)
+{
+    const QImage original = std::exchange(m_original, QImage());
+    imagePickerControllerDidFinishPickingMediaWithInfo({{kMediaType, kTypeImage}, {kOriginalImage, original},
+                                                        {kEditedImage, edited.isNull() ? original : edited}});
+}
+
+void TOImagePickerViewController::imageCropperDidCancel(ImageCropViewController*)
+{
+    m_original = QImage();
+    popViewController(true);
+    // The library grid has its bar; the camera page has none.
+    setNavigationBarHidden(sourceType() == SourceType::Camera, false);
 }
 
 void TOImagePickerViewController::imagePickerDidCancel(ImagePickerController*)

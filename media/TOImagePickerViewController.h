@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controllers/ImageCropViewController.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 
 #include <QImage>
@@ -12,10 +13,12 @@
 class MovieExportSession;
 #include "media/TOCameraCaptureViewController.h"
 
-// The app's camera and photo picker: hands a picked photo (upright, edited when editing is
-// on), or a movie exported to its own MPEG-4 file in tmp, to its owner's blocks; it never
+// The app's camera and photo picker: hands a picked photo (upright; with editing on, the square
+// the user chose on the crop screen that follows the pick or the shot), or a movie exported to its own MPEG-4 file in tmp, to its owner's blocks; it never
 // closes itself. Blocks run on the main thread.
-class TOImagePickerViewController final : public ImagePickerController, public ImagePickerControllerDelegate {
+class TOImagePickerViewController final : public ImagePickerController,
+                                          public ImagePickerControllerDelegate,
+                                          public ImageCropViewControllerDelegate {
     Q_OBJECT
 public:
     using PhotoBlock = std::function<void(int flag, const QImage& image)>;
@@ -61,12 +64,16 @@ public:
     // ImagePickerControllerDelegate
     void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
     void imagePickerDidCancel(ImagePickerController* picker) override;
+    // ImageCropViewControllerDelegate
+    void imageCropperDidFinished(ImageCropViewController* cropper, const QImage& edited) override;
+    void imageCropperDidCancel(ImageCropViewController* cropper) override;
 
 private:
     PhotoBlock m_photoBlock;
     VideoBlock m_videoBlock;
     CheckBlock m_checkBlock;
     QImage m_image;
+    QImage m_original;  // the picture on the crop screen
     QStringList m_mediaTypes{kTypeImage};
     int m_videoQuality = 0;
     double m_videoMaximumDuration = 600;

@@ -1,7 +1,7 @@
 #include "media/TOPhotoPreviewPager.h"
 
 #include "app/AppLocalizedString.h"
-#include "media/RYAddPhotoCell.h"
+#include "media/PhotoPager.h"
 #include "media/TOPhotoListViewController.h"
 #include "media/TOSendButton.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -11,8 +11,6 @@
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
-
-#include <cmath>
 
 TOPhotoPreviewPager::TOPhotoPreviewPager(QObject* parent)
     : ViewController(parent)
@@ -31,22 +29,7 @@ void TOPhotoPreviewPager::viewDidLoad()
     navigationItem()->setRightBarButtonItem(m_checkItem);
 
     const QRectF screen = Screen::bounds();
-    auto* layout = new CollectionViewFlowLayout;
-    layout->setScrollDirection(CollectionViewFlowLayout::ScrollDirection::Horizontal);
-    layout->setItemSize(screen.size());
-    layout->setMinimumLineSpacing(0);
-    layout->setMinimumInteritemSpacing(0);
-    m_collectionView = new CollectionView(layout, view());
-    m_collectionView->setObjectName(QStringLiteral("previewPager"));
-    Geometry::setFrame(m_collectionView, screen);
-    m_collectionView->setPagingEnabled(true);
-    Geometry::setBackgroundColor(m_collectionView, Qt::white);
-    m_collectionView->setShowsHorizontalScrollIndicator(false);
-    m_collectionView->setShowsVerticalScrollIndicator(false);
-    m_collectionView->registerClass<RYAddPhotoCell>(QStringLiteral("addPhotoCell"));
-    m_collectionView->setDataSource(this);
-    m_collectionView->setDelegate(this);
-    m_collectionView->setScrollDelegate(this);
+    m_collectionView = PhotoPager::make(view(), QStringLiteral("previewPager"), this, this);
 
     const double bar = TOSendButton::barHeight();
     m_bottomButtonView = new QWidget(view());
@@ -84,15 +67,12 @@ void TOPhotoPreviewPager::viewWillDisappear(bool animated)
 
 int TOPhotoPreviewPager::currentIndex() const
 {
-    if (!m_collectionView)
-        return 0;
-    return int(std::trunc(m_collectionView->contentOffset().x() / Screen::bounds().width()));
+    return PhotoPager::currentIndex(m_collectionView);
 }
 
 void TOPhotoPreviewPager::scrollToPage(int index)
 {
-    if (m_collectionView)
-        m_collectionView->setContentOffset(QPointF(index * Screen::bounds().width(), 0), false);
+    PhotoPager::scrollToPage(m_collectionView, index);
 }
 
 void TOPhotoPreviewPager::showFlag(int index)
@@ -166,11 +146,7 @@ int TOPhotoPreviewPager::collectionViewNumberOfItemsInSection(CollectionView*, i
 CollectionViewCell* TOPhotoPreviewPager::collectionViewCellForItemAtIndexPath(CollectionView* collectionView,
                                                                                const IndexPath& indexPath)
 {
-    auto* cell = static_cast<RYAddPhotoCell*>(collectionView->dequeueReusableCell(QStringLiteral("addPhotoCell"), indexPath));
-    const QList<PhotoAsset> all = pages();
-    if (indexPath.item() >= 0 && indexPath.item() < all.size())
-        cell->setAsset(all.at(indexPath.item()));
-    return cell;
+    return PhotoPager::pageCell(collectionView, indexPath, pages());
 }
 
 void TOPhotoPreviewPager::collectionViewDidSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath)

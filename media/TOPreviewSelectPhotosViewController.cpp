@@ -1,17 +1,14 @@
 #include "media/TOPreviewSelectPhotosViewController.h"
 
 #include "app/AppLocalizedString.h"
-#include "media/RYAddPhotoCell.h"
+#include "media/PhotoPager.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
-#include "platform/ui/lists/CollectionViewFlowLayout.h"
 #include "platform/ui/text/Fonts.h"
-
-#include <cmath>
 
 TOPreviewSelectPhotosViewController::TOPreviewSelectPhotosViewController(QObject* parent)
     : ViewController(parent)
@@ -31,23 +28,7 @@ void TOPreviewSelectPhotosViewController::viewDidLoad()
     m_deleteItem->setFont(Fonts::systemFont(18));
     navigationItem()->setRightBarButtonItem(m_deleteItem);
 
-    const QRectF screen = Screen::bounds();
-    auto* layout = new CollectionViewFlowLayout;
-    layout->setScrollDirection(CollectionViewFlowLayout::ScrollDirection::Horizontal);
-    layout->setItemSize(screen.size());
-    layout->setMinimumLineSpacing(0);
-    layout->setMinimumInteritemSpacing(0);
-    m_collectionView = new CollectionView(layout, view());
-    m_collectionView->setObjectName(QStringLiteral("previewSelectPager"));
-    Geometry::setFrame(m_collectionView, screen);
-    m_collectionView->setPagingEnabled(true);
-    Geometry::setBackgroundColor(m_collectionView, Qt::white);
-    m_collectionView->setShowsHorizontalScrollIndicator(false);
-    m_collectionView->setShowsVerticalScrollIndicator(false);
-    m_collectionView->registerClass<RYAddPhotoCell>(QStringLiteral("addPhotoCell"));
-    m_collectionView->setDataSource(this);
-    m_collectionView->setDelegate(this);
-    m_collectionView->setScrollDelegate(this);
+    m_collectionView = PhotoPager::make(view(), QStringLiteral("previewSelectPager"), this, this);
     m_collectionView->reloadData();
     m_collectionView->layoutIfNeeded();
     scrollToPage(qBound(0, m_photoIndex, qMax(0, int(m_imagesArray.size()) - 1)));
@@ -67,15 +48,12 @@ void TOPreviewSelectPhotosViewController::viewWillDisappear(bool animated)
 
 int TOPreviewSelectPhotosViewController::currentIndex() const
 {
-    if (!m_collectionView)
-        return 0;
-    return int(std::trunc(m_collectionView->contentOffset().x() / Screen::bounds().width()));
+    return PhotoPager::currentIndex(m_collectionView);
 }
 
 void TOPreviewSelectPhotosViewController::scrollToPage(int index)
 {
-    if (m_collectionView)
-        m_collectionView->setContentOffset(QPointF(index * Screen::bounds().width(), 0), false);
+    PhotoPager::scrollToPage(m_collectionView, index);
 }
 
 void TOPreviewSelectPhotosViewController::updateTitle()
@@ -146,10 +124,7 @@ int TOPreviewSelectPhotosViewController::collectionViewNumberOfItemsInSection(Co
 CollectionViewCell* TOPreviewSelectPhotosViewController::collectionViewCellForItemAtIndexPath(CollectionView* collectionView,
                                                                                                const IndexPath& indexPath)
 {
-    auto* cell = static_cast<RYAddPhotoCell*>(collectionView->dequeueReusableCell(QStringLiteral("addPhotoCell"), indexPath));
-    if (indexPath.item() >= 0 && indexPath.item() < m_imagesArray.size())
-        cell->setAsset(m_imagesArray.at(indexPath.item()));
-    return cell;
+    return PhotoPager::pageCell(collectionView, indexPath, m_imagesArray);
 }
 
 void TOPreviewSelectPhotosViewController::collectionViewDidSelectItemAtIndexPath(CollectionView* collectionView,

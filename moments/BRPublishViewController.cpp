@@ -19,8 +19,6 @@
 #include "platform/ui/text/Fonts.h"
 #include "translation/ZLPhotoPickerBrowserViewController.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QPainter>
 
 namespace {
@@ -195,6 +193,9 @@ void BRPublishViewController::addPhotos()
 {
     auto* picker = new SGImagePickerController;
     picker->setMaxCount(kMaxPhotos);
+    // The camera cell: a photo taken is saved into the camera roll by the picker and comes
+    // back checked, with the other chosen photos.
+    picker->setShowsCamera(true);
     QPointer<BRPublishViewController> self(this);
     picker->setDidFinishSelectImages([self](const QList<QImage>& images) {
         if (self)
@@ -226,16 +227,6 @@ void BRPublishViewController::pickerDidSelectPhotos(const QList<QImage>& photos)
         m_dataSource.resize(before);
     }
     reloadGrid();
-}
-
-void BRPublishViewController::pickerCollectionViewSelectCamera(const QImage& image)
-{
-    const QString folder = ImagePickerController::libraryFolder();
-    if (folder.isEmpty() || image.isNull())
-        return;
-    QDir().mkpath(folder);
-    const QString name = QStringLiteral("IMG_%1.jpg").arg(QDateTime::currentMSecsSinceEpoch());
-    (void)image.save(QDir(folder).filePath(name), "JPG");
 }
 
 // --- publishing --------------------------------------------------------------------------------

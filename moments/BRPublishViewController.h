@@ -44,8 +44,6 @@ public:
     // The picker's answer: the chosen photos in the picker's order; a pick that would make
     // more than nine is refused whole.
     void pickerDidSelectPhotos(const QList<QImage>& photos);
-    // A photo taken with the picker's camera: also kept in the phone's pictures.
-    void pickerCollectionViewSelectCamera(const QImage& image);
     // The browser's deletion of photo index (ignored when out of range).
     void photoBrowserRemovePhotoAtIndex(int index);
     void photoBrowserRemovePhotoAtIndex(ZLPhotoPickerBrowserViewController* browser, int index) override;

@@ -137,7 +137,16 @@ QString folder()
 
 void saveImage(const QImage& image, std::function<void(const QString& error)> completion)
 {
+    saveImageToCameraRoll(image, [completion = std::move(completion)](const QString& error, const QString&) {
+        if (completion)
+            completion(error);
+    });
+}
+
+void saveImageToCameraRoll(const QImage& image, std::function<void(const QString& error, const QString& path)> completion)
+{
     QString error;
+    QString path;
     if (authorizationStatus() != AuthorizationStatus::Authorized) {
         error = QStringLiteral("Access to the photo library is refused.");
     } else if (image.isNull()) {
@@ -146,13 +155,15 @@ void saveImage(const QImage& image, std::function<void(const QString& error)> co
         const QString name = QStringLiteral("IMG_%1_%2.png")
                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")),
                                       QUuid::createUuid().toString(QUuid::Id128).left(8));
-        const QString path = QDir(folder()).filePath(name);
-        if (!image.save(path, "PNG"))
+        path = QDir(folder()).filePath(name);
+        if (!image.save(path, "PNG")) {
             error = QStringLiteral("The image could not be written to %1.").arg(QFileInfo(path).absolutePath());
+            path.clear();
+        }
     }
-    Dispatch::asyncMain([completion = std::move(completion), error] {
+    Dispatch::asyncMain([completion = std::move(completion), error, path] {
         if (completion)
-            completion(error);
+            completion(error, path);
     });
 }
 

@@ -20,6 +20,8 @@ namespace PhotoLibrary {
 // after the current event, with the empty text on success or the error's description. A null
 // image is an error. Returns at once.
 void saveImage(const QImage& image, std::function<void(const QString& error)> completion);
+// As saveImage; completion also gets the new file's path (empty on an error).
+void saveImageToCameraRoll(const QImage& image, std::function<void(const QString& error, const QString& path)> completion);
 // Copies the video file into the camera roll under a new name (its own extension when it is a
 // video one); completion as for saveImage.
 void saveVideo(const QString& path, std::function<void(const QString& error)> completion);

@@ -16,6 +16,14 @@
 #include "moments/BRPhotoListViewController.h"
 #include "moments/BRPhotoViewController.h"
 #include "moments/BRPublishViewController.h"
+#include "media/SGAssetsGroupController.h"
+#include "media/SGCameraCell.h"
+#include "media/SGCollectionController.h"
+#include "media/SGImagePickerController.h"
+#include "media/SGShowCell.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/PhotoLibrary.h"
 #include "moments/FriendFieldDetailPraiseIconCell.h"
 #include "moments/XHInputView.h"
 #include "net/TOBusinessManager.h"
@@ -33,6 +41,7 @@
 #include "platform/ui/text/TextView.h"
 #include "storage/FriendFieldData.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -438,6 +447,70 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndOffersNoBackgroundChange)
     settle();
     EXPECT_EQ(findByText(QStringLiteral("请选择图片来源")), nullptr);
     screenshot(QStringLiteral("moments_album_of_friend"));
+}
+
+// The publishing picker's camera cell: the photo taken is saved in the camera roll and joins
+// the post checked, with a library photo of the same pick; nine photos then close the grid.
+TEST_F(AlbumScreens, PublishingPickerTakesAPhotoWithItsCameraCell)
+{
+    const QString roll = PhotoLibrary::folder();
+    ASSERT_TRUE(picture(Qt::darkCyan).save(QDir(roll).filePath(QStringLiteral("library.jpg"))));
+    const QString view = QDir(Sandbox::home()).filePath(QStringLiteral("camera-view.png"));
+    ASSERT_TRUE(picture(QColor(230, 120, 20)).scaled(360, 240).save(view));
+    Config::setOverride(QStringLiteral("camera/source"), view);
+
+    auto* root = open(new ViewController);
+    auto* publish = new BRPublishViewController;
+    push(root, publish);
+    QList<QImage> seven;
+    for (int i = 0; i < 7; ++i)
+        seven << picture(QColor::fromHsv(i * 45, 200, 220));
+    publish->pickerDidSelectPhotos(seven);
+    settle();
+    QWidget* add = nullptr;
+    for (QWidget* cell : publish->collectionView()->findChildren<QWidget*>())
+        if (cell->property("br_item").isValid() && cell->property("br_item").toInt() == 7 && cell->isVisible())
+            add = cell;
+    ASSERT_NE(add, nullptr);
+    tap(add);
+    settle();
+    SGImagePickerController* picker = publish->picker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !picker->assetsGroupVC()->groups().isEmpty(); }));
+    tap(findByText(QStringLiteral("相机 (1)")));
+    settle();
+    auto* grid = qobject_cast<SGCollectionController*>(picker->topViewController());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->showsCameraCell());
+    ASSERT_TRUE(waitUntil([] { return findByType<SGCameraCell>() != nullptr; }));
+    tap(findByType<SGCameraCell>());
+    settle();
+    auto* shutter = qobject_cast<Button*>(findByName(QStringLiteral("pickerShutter")));
+    ASSERT_NE(shutter, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shutter->isEnabled(); }));
+    tap(shutter);
+    ASSERT_TRUE(waitUntil([&] { return grid->assetModels().size() == 2; }));
+    settle();
+    EXPECT_TRUE(grid->assetModels().last()->isSelected);
+    EXPECT_EQ(QDir(roll).entryList({QStringLiteral("IMG_*.png")}, QDir::Files).size(), 1);
+    auto* library = dynamic_cast<SGShowCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(grid->itemForPhotoAtIndex(0), 0)));
+    ASSERT_NE(library, nullptr);
+    tap(library->selectedButton());
+    settle();
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto* cell : findAllByType<SGShowCell>())
+            if (cell->thumbnailView()->image().isNull())
+                return false;
+        return true;
+    }));
+    screenshot(QStringLiteral("moments_publish_picker_camera_taken"));
+    tap(findByText(QStringLiteral("完成")));
+    ASSERT_TRUE(waitUntil([&] { return publish->dataSource().size() == 9; }, 10000));
+    settle();
+    EXPECT_EQ(publish->dataSource().at(7).size(), QSize(300, 200));
+    EXPECT_EQ(publish->dataSource().at(8).size(), QSize(360, 240));
+    EXPECT_EQ(publish->collectionView()->numberOfItemsInSection(0), 9);  // no add cell any more
+    screenshot(QStringLiteral("moments_publish_with_camera_photo"));
 }
 
 }  // namespace

@@ -273,10 +273,13 @@ protected:
         auto* grid = qobject_cast<SGCollectionController*>(picker->topViewController());
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(waitUntil([&] { return grid->assetModels().size() >= count; }, 10000));
+        // The camera cell comes first.
+        EXPECT_TRUE(grid->showsCameraCell());
         for (int i = 0; i < count; ++i) {
-            grid->collectionView()->scrollToItemAtIndexPath(IndexPath::forItem(i, 0), CollectionViewScrollPosition::CenteredVertically, false);
+            const int item = grid->itemForPhotoAtIndex(i);
+            grid->collectionView()->scrollToItemAtIndexPath(IndexPath::forItem(item, 0), CollectionViewScrollPosition::CenteredVertically, false);
             settle();
-            auto* cell = dynamic_cast<SGShowCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(i, 0)));
+            auto* cell = dynamic_cast<SGShowCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
             ASSERT_NE(cell, nullptr);
             tap(cell->selectedButton());
         }

@@ -2,7 +2,10 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/CameraRecorder.h"
+#include "platform/media/CaptureSession.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/TapGesture.h"
@@ -11,11 +14,13 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 
 namespace {
 
@@ -84,12 +89,151 @@ private:
     QPointer<ImagePickerController> m_picker;
 };
 
+constexpr double kPickerCameraBar = 110;
+constexpr double kPickerShutterSide = 70;
+
+// The white round shutter.
+QImage pickerShutterImage()
+{
+    QImage image(int(kPickerShutterSide * 2), int(kPickerShutterSide * 2), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(2);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 5));
+    p.drawEllipse(QRectF(3, 3, kPickerShutterSide - 6, kPickerShutterSide - 6));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(10, 10, kPickerShutterSide - 20, kPickerShutterSide - 20));
+    return image;
+}
+
+// The camera source: the camera's picture over a dark bar with "取消" and the shutter. The
+// camera runs while the page is shown.
+class PickerCameraPage final : public ViewController {
+public:
+    explicit PickerCameraPage(ImagePickerController* picker)
+        : m_picker(picker)
+    {
+    }
+
+    void viewDidLoad() override
+    {
+        ViewController::viewDidLoad();
+        QWidget* root = view();
+        root->setObjectName(QStringLiteral("pickerCamera"));
+        Geometry::setBackgroundColor(root, Qt::black);
+        const QRectF screen = Screen::bounds();
+        m_preview = new ImageView(root);
+        m_preview->setObjectName(QStringLiteral("pickerCameraPreview"));
+        m_preview->setContentMode(ContentMode::ScaleAspectFit);
+        Geometry::setFrame(m_preview, QRectF(0, 0, screen.width(), screen.height() - kPickerCameraBar));
+        m_notice = new Label(root);
+        m_notice->setObjectName(QStringLiteral("pickerCameraNotice"));
+        m_notice->setTextColor(Qt::white);
+        m_notice->setFont(Fonts::systemFont(15));
+        m_notice->setTextAlignment(TextAlignment::Center);
+        m_notice->setNumberOfLines(0);
+        Geometry::setFrame(m_notice, QRectF(20, screen.height() / 2 - 60, screen.width() - 40, 60));
+        m_notice->hide();
+        auto* bar = new QWidget(root);
+        Geometry::setBackgroundColor(bar, QColor(0, 0, 0, 200));
+        Geometry::setFrame(bar, QRectF(0, screen.height() - kPickerCameraBar, screen.width(), kPickerCameraBar));
+        m_shutter = new Button(ButtonType::Custom, bar);
+        m_shutter->setObjectName(QStringLiteral("pickerShutter"));
+        m_shutter->setImage(pickerShutterImage(), ControlStateFlag::Normal);
+        Geometry::setFrame(m_shutter, QRectF((screen.width() - kPickerShutterSide) / 2, (kPickerCameraBar - kPickerShutterSide) / 2,
+                                             kPickerShutterSide, kPickerShutterSide));
+        m_shutter->setEnabled(false);
+        m_shutter->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
+            if (m_picker)
+                m_picker->takePicture();
+        }, this);
+        auto* cancel = new Button(ButtonType::Custom, bar);
+        cancel->setObjectName(QStringLiteral("pickerCameraCancel"));
+        cancel->setTitle(QStringLiteral("取消"), ControlStateFlag::Normal);
+        cancel->setTitleColor(Qt::white);
+        cancel->titleLabel()->setFont(Fonts::systemFont(17));
+        Geometry::setFrame(cancel, QRectF(15, (kPickerCameraBar - 44) / 2, 70, 44));
+        cancel->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
+            if (m_picker)
+                m_picker->cancel();
+        }, this);
+    }
+
+    void viewWillAppear(bool animated) override
+    {
+        ViewController::viewWillAppear(animated);
+        if (!m_picker)
+            return;
+        m_picker->setCameraError(QString());
+        if (const auto& source = pickerCameraSource()) {
+            showPicture(source());
+            if (m_picker->cameraPicture().isNull())
+                sayNoCamera(QStringLiteral("The camera took no picture."));
+            return;
+        }
+        if (!m_recorder) {
+            m_recorder = new CameraRecorder(this);
+            QObject::connect(m_recorder, &CameraRecorder::frameChanged, this, [this] { showPicture(m_recorder->lastFrame()); });
+        }
+        QString reason;
+        if (!m_recorder->start(&reason))
+            sayNoCamera(reason);
+        else
+            showPicture(m_recorder->lastFrame());
+    }
+
+    void viewWillDisappear(bool animated) override
+    {
+        ViewController::viewWillDisappear(animated);
+        if (m_recorder)
+            m_recorder->stop();
+    }
+
+private:
+    void showPicture(const QImage& picture)
+    {
+        if (picture.isNull() || !m_picker)
+            return;
+        m_picker->setCameraPicture(picture);
+        if (m_preview)
+            m_preview->setImage(picture);
+        if (m_shutter)
+            m_shutter->setEnabled(true);
+    }
+
+    void sayNoCamera(const QString& reason)
+    {
+        if (m_picker)
+            m_picker->setCameraError(reason);
+        if (m_shutter)
+            m_shutter->setEnabled(false);
+        if (m_notice) {
+            m_notice->setText(reason);
+            m_notice->show();
+            m_notice->raise();
+        }
+    }
+
+    QPointer<ImagePickerController> m_picker;
+    CameraRecorder* m_recorder = nullptr;
+    QPointer<ImageView> m_preview;
+    QPointer<Label> m_notice;
+    QPointer<Button> m_shutter;
+};
+
 }  // namespace
 
 ImagePickerController::ImagePickerController(SourceType sourceType, QObject* parent)
     : NavigationController(nullptr, parent)
     , m_sourceType(sourceType)
 {
+    if (sourceType == SourceType::Camera) {
+        setNavigationBarHidden(true, false);
+        pushViewController(new PickerCameraPage(this), false);
+        return;
+    }
     pushViewController(new PickerGridController(this), false);
 }
 
@@ -97,7 +241,27 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType sourceType)
 {
     if (sourceType == SourceType::PhotoLibrary)
         return true;
-    return bool(pickerCameraSource());
+    return bool(pickerCameraSource()) || VideoCaptureDevice::defaultDevice() != nullptr;
+}
+
+QImage ImagePickerController::cameraPicture() const
+{
+    return m_cameraPicture;
+}
+
+bool ImagePickerController::takePicture()
+{
+    if (m_sourceType != SourceType::Camera)
+        return false;
+    const QImage picture = pickerCameraSource() ? pickerCameraSource()() : m_cameraPicture;
+    if (picture.isNull()) {
+        if (m_cameraError.isEmpty())
+            m_cameraError = QStringLiteral("The camera has no picture yet.");
+        return false;
+    }
+    if (m_pickerDelegate)
+        m_pickerDelegate->imagePickerDidFinishPickingImage(this, picture);
+    return true;
 }
 
 void ImagePickerController::setCameraSource(CameraSource source)

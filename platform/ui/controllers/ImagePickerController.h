@@ -20,8 +20,10 @@ public:
 
 // The phone's image picker. The photo library is the sandbox's "Pictures" folder (or the folder
 // named by the setting "photos/folder"): a grid of its pictures, newest first; a tap picks one.
-// The camera is available only when a camera source has been installed (see setCameraSource);
-// a desktop without one takes the platform's "no camera" path.
+// The camera source shows the camera's picture with a shutter and "取消"; the camera is the
+// device's camera stand-in (the machine's camera, or the picture or video file named by
+// "[camera] source"), or a source a test installed with setCameraSource. With neither the
+// camera source is unavailable, and a camera page opened anyway says so and takes nothing.
 class ImagePickerController : public NavigationController {
     Q_OBJECT
 public:
@@ -30,7 +32,8 @@ public:
     explicit ImagePickerController(SourceType sourceType = SourceType::PhotoLibrary, QObject* parent = nullptr);
 
     [[nodiscard]] static bool isSourceTypeAvailable(SourceType sourceType);
-    // A camera that takes one picture (null image: nothing taken); none by default.
+    // A camera that takes one picture (null image: nothing taken), used instead of the camera
+    // stand-in; none by default.
     using CameraSource = std::function<QImage()>;
     static void setCameraSource(CameraSource source);
 
@@ -45,10 +48,22 @@ public:
 
     // What a tap on a picture of the grid does (tests call it too).
     void pickImageAtPath(const QString& path);
+    // What the camera page's shutter does: hands the picture shown to the delegate; false (and
+    // nothing handed over) when the camera has no picture.
+    bool takePicture();
+    // Why the camera source cannot take pictures (empty when it can, or before it is shown).
+    [[nodiscard]] QString cameraError() const { return m_cameraError; }
     void cancel();
+
+    // Used by the camera page.
+    void setCameraError(const QString& error) { m_cameraError = error; }
+    [[nodiscard]] QImage cameraPicture() const;
+    void setCameraPicture(const QImage& picture) { m_cameraPicture = picture; }
 
 private:
     SourceType m_sourceType;
     bool m_allowsEditing = false;
     ImagePickerControllerDelegate* m_pickerDelegate = nullptr;
+    QString m_cameraError;
+    QImage m_cameraPicture;
 };
