@@ -1,7 +1,7 @@
 // The contacts tab with 5 000 stored friends (Chinese, Latin, digit and emoji names): the
 // load (store read, sections, index) to the first drawn frame, a refresh on
 // "NOTIFICATION_REFRESH_FRIENDS", a tap on "Z" in the index bar to the drawn section, and
-// one keystroke of the local friend search (store query and redraw).
+// one keystroke of the local friend search (query and redraw).
 // Targets: load and refresh under 100 ms, index tap and keystroke under 16 ms (median).
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
@@ -94,6 +94,7 @@ void BM_ContactsTab_LoadToFirstFrame(benchmark::State& state)
         benchmark::DoNotOptimize(scene.frame.constBits());
         state.PauseTiming();
         state.counters["sections"] = tab->tableView()->numberOfSections();
+        state.counters["cells"] = tab->tableView()->liveCellCount();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -179,7 +180,31 @@ void BM_ContactsSearch_Keystroke(benchmark::State& state)
 }
 BENCHMARK(BM_ContactsSearch_Keystroke)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The store query alone for the worst keystroke, a lone digit that every id holds.
+// The worst keystroke alone: a lone "1", which every id holds (5 000 rows found). Only the
+// rows on screen get cells ("cells" counts those alive, shown and pooled).
+void BM_ContactsSearch_KeystrokeAllMatch(benchmark::State& state)
+{
+    auto* search = new TOContactsSearchContactViewController;
+    auto window = std::make_unique<Window>();
+    window->setRootViewController(new RCDNavigationViewController(search));
+    window->makeKeyAndVisible();
+    Scene scene;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        search->searchBarTextDidChange(search->searchBar(), QStringLiteral("1"));
+        search->tableView()->layoutIfNeeded();
+        scene.draw(search->view());
+        samples.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    state.counters["found"] = double(search->results().size());
+    state.counters["cells"] = search->tableView()->liveCellCount();
+    reportMedian(state, std::move(samples));
+}
+BENCHMARK(BM_ContactsSearch_KeystrokeAllMatch)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+// The store's SQL search alone (other screens search with it) for a lone digit that every id holds.
 void BM_ContactsSearch_QueryAllMatch(benchmark::State& state)
 {
     for (auto _ : state)

@@ -4,6 +4,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/Images.h"
@@ -18,6 +19,13 @@ const QString kCellIdentifier = QStringLiteral("groupMembersTableViewCell");
 TOContactsSearchContactViewController::TOContactsSearchContactViewController(QObject* parent)
     : BaseTableViewController(parent)
 {
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"),
+                                                    [this](const Notification&) { m_friendsRead = false; });
+}
+
+TOContactsSearchContactViewController::~TOContactsSearchContactViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void TOContactsSearchContactViewController::viewDidLoad()
@@ -59,11 +67,25 @@ void TOContactsSearchContactViewController::searchBarTextDidChange(SearchBar*, c
 {
     if (!searchText.isEmpty()) {
         isSearch = true;
-        m_searchResults = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithKey(searchText);
+        // The store's own search (queryDataFromDataBaseWithKey) on friends read once: a
+        // keystroke reads no rows.
+        m_searchResults = TOSQDBContactsDataModel::contactsWithKey(searchedFriends(), searchText);
     } else {
         isSearch = false;
     }
     tableView()->reloadData();
+}
+
+const TOSQDBContactsDataModel::Contacts& TOContactsSearchContactViewController::searchedFriends()
+{
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    if (!m_friendsRead || store.writeCount() != m_friendsWriteCount || store.databasePath() != m_friendsPath) {
+        m_friends = store.queryAllDataFromDataBase();
+        m_friendsWriteCount = store.writeCount();
+        m_friendsPath = store.databasePath();
+        m_friendsRead = true;
+    }
+    return m_friends;
 }
 
 std::shared_ptr<TOContactsModel> TOContactsSearchContactViewController::personAt(const IndexPath& indexPath) const

@@ -15,6 +15,7 @@ class TOContactsSearchContactViewController : public BaseTableViewController {
     Q_OBJECT
 public:
     explicit TOContactsSearchContactViewController(QObject* parent = nullptr);
+    ~TOContactsSearchContactViewController() override;
 
     void viewDidLoad() override;
 
@@ -46,9 +47,17 @@ public:
 
 private:
     [[nodiscard]] std::shared_ptr<TOContactsModel> personAt(const IndexPath& indexPath) const;
+    // The stored friends the keystrokes search: read once, and again after the store
+    // changed (a write seen by its write count, another account's file, or
+    // "NOTIFICATION_REFRESH_FRIENDS").
+    [[nodiscard]] const TOSQDBContactsDataModel::Contacts& searchedFriends();
 
     QStringList m_indexPathArray;
     TOSQDBContactsDataModel::SectionDictionary m_contactsDic;
     QPointer<SearchBar> m_searchBar;
     TOSQDBContactsDataModel::Contacts m_searchResults;
+    TOSQDBContactsDataModel::Contacts m_friends;
+    bool m_friendsRead = false;
+    quint64 m_friendsWriteCount = 0;
+    QString m_friendsPath;
 };

@@ -304,6 +304,12 @@ bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& val
 bool SQLiteConnection::executeQuery(const QString& sql, const QVariantList& values,
                                     const std::function<bool(const QSqlRecord&)>& onRow)
 {
+    return executeQueryRows(sql, values, [&onRow](const QSqlQuery& query) { return onRow(query.record()); });
+}
+
+bool SQLiteConnection::executeQueryRows(const QString& sql, const QVariantList& values,
+                                        const std::function<bool(const QSqlQuery&)>& onRow)
+{
     if (!open())
         return false;
     QSqlQuery scratch(m_db);
@@ -318,7 +324,7 @@ bool SQLiteConnection::executeQuery(const QString& sql, const QVariantList& valu
         return false;
     }
     while (query->next()) {
-        if (!onRow(query->record()))
+        if (!onRow(*query))
             break;
     }
     // A step that fails half-way (a damaged page) ends the loop; report it.

@@ -62,6 +62,10 @@ public:
     // Runs a query and hands each row to onRow, which returns false to stop; false on failure.
     bool executeQuery(const QString& sql, const QVariantList& values,
                       const std::function<bool(const QSqlRecord&)>& onRow);
+    // As above, but hands the query itself, standing on the row: columns are read by
+    // position (value(i), isNull(i)), without a record or map made per row.
+    bool executeQueryRows(const QString& sql, const QVariantList& values,
+                          const std::function<bool(const QSqlQuery&)>& onRow);
 
     [[nodiscard]] bool tableExists(const QString& table);
     // Column names of a table in declaration order; empty when the table is missing.

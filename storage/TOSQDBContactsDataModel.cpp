@@ -10,6 +10,10 @@
 #include "storage/SQLiteConnection.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QSqlQuery>
+
+#include <array>
+
 using namespace StoreSupport;
 
 namespace {
@@ -47,15 +51,53 @@ QVariantList modelValues(const TOContactsModel& c)
             c.province, c.district, c.detail, c.mail, c.receiveTip, c.isOnline, c.isBlack, c.hifiVoice};
 }
 
-TOSQDBContactsDataModel::Contacts contacts(const QList<QVariantMap>& rows, bool friendsReader = false)
+// The model field each column of kColumns is read into, in that order.
+using ContactField = QString TOContactsModel::*;
+const std::array<ContactField, 18> kColumnFields{
+    &TOContactsModel::contactId, &TOContactsModel::headUrl,  &TOContactsModel::markName,
+    &TOContactsModel::mobile,    &TOContactsModel::sex,      &TOContactsModel::sign,
+    &TOContactsModel::nickName,  &TOContactsModel::status,   &TOContactsModel::birthday,
+    &TOContactsModel::city,      &TOContactsModel::province, &TOContactsModel::district,
+    &TOContactsModel::detail,    &TOContactsModel::mail,     &TOContactsModel::receiveTip,
+    &TOContactsModel::isOnline,  &TOContactsModel::isBlack,  &TOContactsModel::hifiVoice};
+
+// One friend row, its columns selected in kColumns order, read the way
+// TOContactsModel::initWithSQResultSet reads the row's map (a NULL column is a null text).
+std::shared_ptr<TOContactsModel> friendFromRow(const QSqlQuery& row)
 {
-    TOSQDBContactsDataModel::Contacts list;
-    list.reserve(rows.size());
-    for (const QVariantMap& row : rows) {
-        list.append(friendsReader ? TOContactsModel::initWithFriendsSQResultSet(row)
-                                  : TOContactsModel::initWithSQResultSet(row));
+    auto m = std::make_shared<TOContactsModel>();
+    for (int i = 0; i < int(kColumnFields.size()); ++i) {
+        if (!row.isNull(i))
+            (*m).*kColumnFields[size_t(i)] = Values::string(row.value(i));
     }
-    return list;
+    if (m->district == QLatin1String("(null)"))
+        m->district = QStringLiteral("");
+    return m;
+}
+
+// Whether text holds key the way SQLite's instr() finds it in the stored UTF-8: a field
+// without value holds nothing, the empty key is in every other, and a match never cuts a
+// character written as a surrogate pair.
+bool holdsLiteral(const QString& text, const QString& key)
+{
+    if (text.isNull())
+        return false;
+    if (key.isEmpty())
+        return true;
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + 1)) {
+        const qsizetype end = at + key.size();
+        const bool cutsStart = at > 0 && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate();
+        const bool cutsEnd = end < text.size() && text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate();
+        if (!cutsStart && !cutsEnd)
+            return true;
+    }
+    return false;
+}
+
+const QString& selectFriends()
+{
+    static const QString sql = QStringLiteral("select %1 from ContactData where ").arg(kColumns.join(QLatin1Char(',')));
+    return sql;
 }
 
 void post(const char* name, const QVariant& object = {})
@@ -201,18 +243,31 @@ void TOSQDBContactsDataModel::deleteFriendWithUid(const QString& uid)
 
 // ---- Reads ----
 
+TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::friendsWhere(const QString& condition,
+                                                                     const QVariantList& values)
+{
+    Contacts list;
+    withConnection([&](SQLiteConnection& db) {
+        db.executeQueryRows(selectFriends() + condition, values, [&list](const QSqlQuery& row) {
+            list.append(friendFromRow(row));
+            return true;
+        });
+    });
+    return list;
+}
+
 TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryDataFromDataBaseWithContactId(const QString& uid)
 {
     if (uid.isNull())
         return {};
-    return contacts(query(QStringLiteral("select * from ContactData where id = ?"), {uid}));
+    return friendsWhere(QStringLiteral("id = ?"), {uid});
 }
 
 TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryDataFromDataBaseWithFriendContactId(const QString& uid)
 {
     if (uid.isNull())
         return {};
-    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 0 and id = ?"), {uid}));
+    return friendsWhere(QStringLiteral("isBlack = 0 and id = ?"), {uid});
 }
 
 bool TOSQDBContactsDataModel::isFriendWithContactId(const QString& uid)
@@ -224,7 +279,7 @@ bool TOSQDBContactsDataModel::isFriendWithContactId(const QString& uid)
 
 TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryAllDataFromDataBase()
 {
-    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 0")), true);
+    return friendsWhere(QStringLiteral("isBlack = 0"));
 }
 
 TOSQDBContactsDataModel::SectionDictionary TOSQDBContactsDataModel::queryDataFromDataBase()
@@ -240,7 +295,7 @@ TOSQDBContactsDataModel::SectionDictionary TOSQDBContactsDataModel::queryDataFro
         if (member && !member->contactId.isNull())
             memberIds.insert(member->contactId);
     }
-    Contacts friends = contacts(query(QStringLiteral("select * from ContactData where isBlack = 0")));
+    Contacts friends = friendsWhere(QStringLiteral("isBlack = 0"));
     friends.removeIf([&memberIds](const std::shared_ptr<TOContactsModel>& c) {
         return !c->contactId.isNull() && memberIds.contains(c->contactId);
     });
@@ -250,14 +305,26 @@ TOSQDBContactsDataModel::SectionDictionary TOSQDBContactsDataModel::queryDataFro
 TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryDataFromDataBaseWithKey(const QString& key)
 {
     // instr() takes the search text as a literal: no pattern characters, case-sensitive.
-    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 0 and (instr(id, ?) > 0 or "
-                                         "instr(name, ?) > 0 or instr(markName, ?) > 0)"),
-                          {key, key, key}));
+    return friendsWhere(QStringLiteral("isBlack = 0 and (instr(id, ?) > 0 or instr(name, ?) > 0 or "
+                                       "instr(markName, ?) > 0)"),
+                        {key, key, key});
+}
+
+TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::contactsWithKey(const Contacts& friends, const QString& key)
+{
+    Contacts found;
+    for (const auto& person : friends) {
+        if (person && person->isBlack == QLatin1String("0") &&
+            (holdsLiteral(person->contactId, key) || holdsLiteral(person->nickName, key) ||
+             holdsLiteral(person->markName, key)))
+            found.append(person);
+    }
+    return found;
 }
 
 TOSQDBContactsDataModel::Contacts TOSQDBContactsDataModel::queryBlockListDataFromDataBase()
 {
-    return contacts(query(QStringLiteral("select * from ContactData where isBlack = 1")));
+    return friendsWhere(QStringLiteral("isBlack = 1"));
 }
 
 bool TOSQDBContactsDataModel::queryContactReceiveTipWithUid(const QString& uid)

@@ -48,6 +48,10 @@ public:
     [[nodiscard]] SectionDictionary queryDataFromDataBaseDelGroupMember(const Contacts& members);
     // Friends whose id, nickname or remark contains the text (case-sensitive).
     [[nodiscard]] Contacts queryDataFromDataBaseWithKey(const QString& key);
+    // The same match made on friends already read (queryAllDataFromDataBase()): those of
+    // the list, not blacklisted, whose id, nickname or remark holds the text as a literal,
+    // case-sensitive substring (a field without value holds nothing), in list order.
+    [[nodiscard]] static Contacts contactsWithKey(const Contacts& friends, const QString& key);
     [[nodiscard]] Contacts queryBlockListDataFromDataBase();
     [[nodiscard]] bool queryContactReceiveTipWithUid(const QString& uid);
     [[nodiscard]] static SectionDictionary sortingWithArray(const Contacts& contacts);
@@ -59,5 +63,9 @@ public:
     TOSQDBContactsDataModel();
 
 private:
+    // The friends of the rows meeting the condition (SQL after "where", values bound), in
+    // table order.
+    [[nodiscard]] Contacts friendsWhere(const QString& condition, const QVariantList& values = {});
+
     QString m_contactDatadbPath;
 };

@@ -35,6 +35,8 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -205,6 +207,41 @@ TEST_F(ContactsScreens, LocalSearchMatchesIdNickAndRemarkCaseSensitively)
     screenshot(QStringLiteral("contacts_search"));
     search->searchBarTextDidChange(search->searchBar(), QString());
     EXPECT_EQ(search->tableView()->numberOfSections(), 0);
+}
+
+// Keystrokes search the friends read once, yet a store change between two keystrokes (a
+// friend added, blacklisted, renamed, deleted) shows in the next results.
+TEST_F(ContactsScreens, LocalSearchFollowsStoreChangesBetweenKeystrokes)
+{
+    auto* search = new TOContactsSearchContactViewController;
+    show(search);
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    const auto found = [search](const QString& text) {
+        search->searchBarTextDidChange(search->searchBar(), text);
+        QStringList ids;
+        for (const auto& p : search->results())
+            ids.append(p->contactId);
+        ids.sort();
+        return ids;
+    };
+    const struct {
+        std::function<void()> change;
+        const char* text;
+        QStringList ids;
+    } steps[] = {
+        {[] {}, "1000", {"10002", "10003", "10006"}},
+        {[&store] { store.upDataToDataBaseWithContactsModel(*person("10009", "Nina")); }, "1000",
+         {"10002", "10003", "10006", "10009"}},
+        {[&store] { store.AddBlockListWithUid("10003"); }, "1000", {"10002", "10006", "10009"}},
+        {[&store] { store.updateRemarkWithUid("10009", "老同学"); }, "同学", {"10009"}},
+        {[] { TOSQDBContactsDataModel::deleteFriendWithUid("10009"); }, "同学", {}},
+        {[&store] { store.RemoveBlockListWithUid("10003"); }, "10003", {"10003"}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(found(QString::fromUtf8(step.text)), step.ids) << step.text;
+    }
+    EXPECT_EQ(search->tableView()->numberOfRowsInSection(0), 1);
 }
 
 TEST_F(ContactsScreens, NewFriendsListsRequestsAndAgrees)

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 using namespace storagetest;
 
 namespace {
@@ -53,6 +58,37 @@ TEST(HanziInitial, TellingEntriesAndChosenReadings)
         const char16_t l = hanziInitialLetter(c);
         EXPECT_TRUE(l != u'i' && l != u'u' && l != u'v') << std::hex << int(c);
     }
+}
+
+// The built-in table gives, for every ideograph, the initial ICU's transliteration gives
+// (the characters with a chosen reading aside).
+TEST(HanziInitial, TableAgreesWithIcuForEveryIdeograph)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> icuReading(icu::Transliterator::createInstance(
+        icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+    ASSERT_FALSE(U_FAILURE(status));
+    const QList<char16_t> chosen{0x91CD, 0x957F, 0x5355, 0x66FE, 0x4E50, 0x884C};
+    int mismatches = 0;
+    for (char16_t c = 0x4E00; c <= 0x9FA5; ++c) {
+        if (chosen.contains(c))
+            continue;
+        icu::UnicodeString text(static_cast<UChar>(c));
+        icuReading->transliterate(text);
+        char16_t expected = c;
+        for (int i = 0; i < text.length(); ++i) {
+            const char16_t u = text.charAt(i);
+            if (u >= u'A' && u <= u'Z')
+                expected = char16_t(u - u'A' + u'a');
+            else if (u >= u'a' && u <= u'z')
+                expected = u;
+            if (u != u' ')
+                break;
+        }
+        if (hanziInitialLetter(c) != expected && ++mismatches <= 10)
+            ADD_FAILURE() << std::hex << int(c) << " table " << int(hanziInitialLetter(c)) << " icu " << int(expected);
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ContactsStore, SectionsByRemarkThenNickname)
@@ -123,6 +159,87 @@ TEST(ContactsStore, SearchIsALiteralCaseSensitiveSubstring)
     for (const Case& c : cases)
         EXPECT_EQ(ids(friends().queryDataFromDataBaseWithKey(c.key)), c.expected) << qPrintable(c.key);
     EXPECT_EQ(friends().queryAllDataFromDataBase().size(), 3);
+}
+
+// The search made on friends already read finds what the store's query finds, in the
+// same order, for every kind of text.
+TEST(ContactsStore, SearchOnReadFriendsMatchesTheStoreQuery)
+{
+    const std::shared_ptr<TOContactsModel> rows[] = {
+        person(QStringLiteral("10002"), QStringLiteral("Li Bowen"), QStringLiteral("小李")),
+        person(QStringLiteral("20003"), QStringLiteral("100%_done")),
+        person(QStringLiteral("30004"), QStringLiteral("O'Brien")),
+        person(QStringLiteral("40005"), QStringLiteral("😀 smile"), QStringLiteral("笑脸")),
+        person(QStringLiteral("50006"), QStringLiteral("张伟"), QString()),  // no remark
+        person(QStringLiteral("60007"), QStringLiteral("Zed"), QStringLiteral("li")),
+        person(QStringLiteral("70008"), QStringLiteral("Blocked Li"), QStringLiteral("😀"), QStringLiteral("1")),
+        person(QStringLiteral("80009"), QString(), QStringLiteral("")),  // no nickname, empty remark
+    };
+    for (const auto& p : rows)
+        friends().upDataToDataBaseWithContactsModel(*p);
+
+    struct Case {
+        QString key;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("0"), {"10002", "20003", "30004", "40005", "50006", "60007", "80009"}},
+        {QStringLiteral("0005"), {"40005"}},
+        {QStringLiteral("Li"), {"10002"}},  // case-sensitive; a blacklisted friend is never found
+        {QStringLiteral("li"), {"60007"}},
+        {QStringLiteral("LI"), {}},
+        {QStringLiteral("张"), {"50006"}},
+        {QStringLiteral("张伟"), {"50006"}},
+        {QStringLiteral("小李"), {"10002"}},
+        {QStringLiteral("😀"), {"40005"}},
+        {QStringLiteral("😀 s"), {"40005"}},
+        {QString(QChar(0xD83D)), {}},  // half of the emoji cuts a character
+        {QString(QChar(0xDE00)), {}},
+        {QStringLiteral("%"), {"20003"}},
+        {QStringLiteral("_"), {"20003"}},
+        {QStringLiteral("'"), {"30004"}},
+        {QStringLiteral("' OR '1'='1"), {}},
+        {QStringLiteral(""), {"10002", "20003", "30004", "40005", "50006", "60007", "80009"}},
+        {QStringLiteral(" "), {"10002", "40005"}},
+    };
+    const auto all = friends().queryAllDataFromDataBase();
+    for (const Case& c : cases) {
+        const QStringList inMemory = ids(TOSQDBContactsDataModel::contactsWithKey(all, c.key));
+        EXPECT_EQ(inMemory, c.expected) << qPrintable(c.key);
+        EXPECT_EQ(inMemory, ids(friends().queryDataFromDataBaseWithKey(c.key))) << qPrintable(c.key);
+    }
+    // Blacklisted friends in the list handed over are left out as well.
+    EXPECT_EQ(ids(TOSQDBContactsDataModel::contactsWithKey({rows[6], rows[0]}, QStringLiteral("Li"))),
+              QStringList{"10002"});
+}
+
+// Rows read back column by column hold what was written, NULL columns as null texts.
+TEST(ContactsStore, FriendRowsReadBackEveryColumn)
+{
+    friends().upDataToDataBaseWithDic({{"id", "10020"}, {"headUrl", "http://127.0.0.1/a.png"}, {"remark", "备注"},
+                                       {"mobile", "13800000020"}, {"sex", "1"}, {"sign", "hi"}, {"name", "Ann"},
+                                       {"status", "2"}, {"birthday", "2000-01-01"}, {"city", "c"}, {"province", "p"},
+                                       {"district", "(null)"}, {"detail", "d"}, {"mail", "a@b.c"}, {"receiveTip", "1"},
+                                       {"isOnline", "0"}, {"isBlack", "0"}, {"hifiVoice", "1"}});
+    friends().upDataToDataBaseWithDic({{"id", "10021"}, {"name", "Bo"}, {"isBlack", "0"}});
+    const auto all = friends().queryAllDataFromDataBase();
+    ASSERT_EQ(all.size(), 2);
+    const TOContactsModel& a = *all.at(0);
+    const QStringList got{a.contactId, a.headUrl, a.markName, a.mobile, a.sex, a.sign, a.nickName, a.status,
+                          a.birthday, a.city, a.province, a.district, a.detail, a.mail, a.receiveTip, a.isOnline,
+                          a.isBlack, a.hifiVoice};
+    EXPECT_EQ(got, (QStringList{"10020", "http://127.0.0.1/a.png", "备注", "13800000020", "1", "hi", "Ann", "2",
+                                "2000-01-01", "c", "p", "", "d", "a@b.c", "1", "0", "0", "1"}));
+    EXPECT_FALSE(a.district.isNull());
+    const TOContactsModel& b = *all.at(1);
+    EXPECT_EQ(b.nickName, QStringLiteral("Bo"));
+    EXPECT_TRUE(b.markName.isNull());
+    EXPECT_TRUE(b.headUrl.isNull());
+    EXPECT_TRUE(b.hifiVoice.isNull());
+    EXPECT_EQ(ids(friends().queryDataFromDataBaseWithContactId(QStringLiteral("10021"))), QStringList{"10021"});
+    friends().AddBlockListWithUid(QStringLiteral("10021"));
+    EXPECT_EQ(ids(friends().queryBlockListDataFromDataBase()), QStringList{"10021"});
+    EXPECT_TRUE(friends().queryDataFromDataBaseWithFriendContactId(QStringLiteral("10021")).isEmpty());
 }
 
 TEST(ContactsStore, ReceiveTipAndMuteMirroredIntoTheConversationRow)
