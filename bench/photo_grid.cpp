@@ -196,6 +196,9 @@ void BM_Grid_FlingThroughTheAlbum(benchmark::State& state)
             layouts.push_back((b - a) / 1e6);
         }
     }
+    // The last screen's thumbnails arrive before the album goes (outside the measure).
+    while (!allThumbnailsShown(grid))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     std::sort(frames.begin(), frames.end());
     std::sort(events.begin(), events.end());
     std::sort(layouts.begin(), layouts.end());
