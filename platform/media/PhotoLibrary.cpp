@@ -18,7 +18,6 @@
 #include <QUuid>
 
 #include <dirent.h>
-#include <sched.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -94,14 +93,7 @@ QThreadPool& thumbnailPool()
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         // One processor (of those this process may use) stays the main thread's.
-        int processors = QThread::idealThreadCount();
-#ifdef Q_OS_LINUX
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (::sched_getaffinity(0, sizeof(set), &set) == 0)
-            processors = CPU_COUNT(&set);
-#endif
-        p->setMaxThreadCount(qBound(1, processors - 1, 4));
+        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
         p->setExpiryTimeout(5000);
         return p;
     }();
