@@ -175,6 +175,7 @@ void BM_Grid_FlingThroughTheAlbum(benchmark::State& state)
     std::vector<double> frames;
     std::vector<double> events;
     std::vector<double> layouts;
+    std::vector<double> draws;
     for (auto _ : state) {
         // From the newest photos at the bottom up to the top, 60 points a frame (3 600 points a second).
         double y = view->maximumContentOffset().y();
@@ -188,17 +189,24 @@ void BM_Grid_FlingThroughTheAlbum(benchmark::State& state)
             view->layoutIfNeeded();
             const qint64 b = t.nsecsElapsed();
             scene.draw();
-            frames.push_back(t.nsecsElapsed() / 1e6);
+            const qint64 c = t.nsecsElapsed();
+            frames.push_back(c / 1e6);
+            draws.push_back((c - b) / 1e6);
             events.push_back(a / 1e6);
             layouts.push_back((b - a) / 1e6);
         }
     }
+    // The last screen's thumbnails arrive before the album goes (outside the measure).
+    while (!allThumbnailsShown(grid))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     std::sort(frames.begin(), frames.end());
     std::sort(events.begin(), events.end());
     std::sort(layouts.begin(), layouts.end());
+    std::sort(draws.begin(), draws.end());
     if (!frames.empty())
-        std::printf("fling parts: events median %.2f p99 %.2f; scroll+layout median %.2f p99 %.2f\n", events[events.size() / 2],
-                    events[size_t(events.size() * 0.99)], layouts[layouts.size() / 2], layouts[size_t(layouts.size() * 0.99)]);
+        std::printf("fling parts: events median %.2f p99 %.2f; scroll+layout median %.2f p99 %.2f; drawing median %.2f p99 %.2f\n",
+                    events[events.size() / 2], events[size_t(events.size() * 0.99)], layouts[layouts.size() / 2],
+                    layouts[size_t(layouts.size() * 0.99)], draws[draws.size() / 2], draws[size_t(draws.size() * 0.99)]);
     const double p99 = frames.empty() ? 0 : frames[size_t(frames.size() * 0.99)];
     const int decodes = PhotoLibrary::mainThreadDecodes() - decodesBefore;
     std::printf("fling: %zu frames, median %.2f ms, p99 %.2f ms, max %.2f ms, main-thread decodes %d\n", frames.size(),

@@ -21,59 +21,77 @@ TOPhotoListCell::TOPhotoListCell(QWidget* parent)
     m_checkButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { checkButtonOnClick(m_checkButton); }, this);
 }
 
+TOPhotoListCell::~TOPhotoListCell()
+{
+    cancelThumbnail();
+}
+
+namespace {
+const QColor& photoListPlaceholderColor()
+{
+    static const QColor color = Color::rgb(230, 230, 230);
+    return color;
+}
+}  // namespace
+
 void TOPhotoListCell::layoutSubviews()
 {
     CollectionViewCell::layoutSubviews();
     const QRectF bounds = Geometry::bounds(this);
     Geometry::setFrame(m_imageView, bounds);
-    fitThumbnail();
     Geometry::setFrame(m_checkButton, QRectF(bounds.width() - 40, 0, 40, 40));
     m_checkButton->raise();
+    loadThumbnail();
 }
 
 void TOPhotoListCell::prepareForReuse()
 {
     CollectionViewCell::prepareForReuse();
+    cancelThumbnail();
     m_asset = PhotoAsset();
-    m_thumbnail = QImage();
-    m_fittedSize = QSize();
-    m_imageView->setImage(QImage());
+    m_thumbnailPixels = QSize();
+    showThumbnail(QImage());
+}
+
+void TOPhotoListCell::cancelThumbnail()
+{
+    PhotoLibrary::cancelThumbnailRequest(m_request);
+    m_request = 0;
 }
 
 void TOPhotoListCell::showThumbnail(const QImage& thumbnail)
 {
-    m_thumbnail = thumbnail;
-    m_fittedSize = QSize();
-    fitThumbnail();
-}
-
-void TOPhotoListCell::fitThumbnail()
-{
-    // Scaled once to the cell's pixels (when the cell has its size), so that each frame of a
-    // scroll draws it unscaled.
-    const QSize pixels = (Geometry::bounds(this).size() * Screen::kScale).toSize();
-    if (m_thumbnail.isNull() || pixels.isEmpty() || pixels.width() > 4 * m_thumbnail.width()) {
-        m_imageView->setImage(m_thumbnail);
-        return;
-    }
-    if (pixels == m_fittedSize)
-        return;
-    m_fittedSize = pixels;
-    QImage fitted = m_thumbnail.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    fitted = fitted.copy(QRect(QPoint((fitted.width() - pixels.width()) / 2, (fitted.height() - pixels.height()) / 2), pixels));
-    fitted.setDevicePixelRatio(Screen::kScale);
-    m_imageView->setImage(fitted);
+    // The placeholder grey only shows while there is no picture over it.
+    Geometry::setBackgroundColor(m_imageView, thumbnail.isNull() ? photoListPlaceholderColor() : QColor());
+    m_imageView->setImage(thumbnail);
 }
 
 void TOPhotoListCell::setAsset(const PhotoAsset& asset)
 {
-    m_asset = asset;
-    const QImage cached = asset.cachedThumbnail();
-    showThumbnail(cached);
-    if (!cached.isNull())
+    if (asset == m_asset && (m_request != 0 || !m_imageView->image().isNull()))
         return;
-    const QString path = asset.path();
-    PhotoLibrary::requestThumbnail(asset, this, [this, path](const QImage& image) {
+    cancelThumbnail();
+    m_asset = asset;
+    m_thumbnailPixels = QSize();
+    showThumbnail(QImage());
+    loadThumbnail();
+}
+
+void TOPhotoListCell::loadThumbnail()
+{
+    const QSize pixels = m_imageView->size() * Screen::kScale;
+    if (!m_asset.isValid() || pixels.isEmpty() || pixels == m_thumbnailPixels)
+        return;
+    cancelThumbnail();
+    m_thumbnailPixels = pixels;
+    const QImage cached = m_asset.cachedThumbnail(pixels, Screen::kScale);
+    if (!cached.isNull()) {
+        showThumbnail(cached);
+        return;
+    }
+    const QString path = m_asset.path();
+    m_request = PhotoLibrary::requestThumbnail(m_asset, pixels, Screen::kScale, this, [this, path](const QImage& image) {
+        m_request = 0;
         if (m_asset.path() == path)
             showThumbnail(image);
     });

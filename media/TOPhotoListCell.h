@@ -18,12 +18,13 @@ public:
     virtual void photoListCellDidClickOnCheckButton(TOPhotoListCell* cell, Button* checkButton) {}
 };
 
-// A square of the photo grid: the thumbnail (made off the main thread) and a check button at
-// the top-right corner.
+// A square of the photo grid: the thumbnail (made off the main thread at the cell's pixels,
+// so a scroll draws it unscaled) and a check button at the top-right corner.
 class TOPhotoListCell final : public CollectionViewCell {
     Q_OBJECT
 public:
     explicit TOPhotoListCell(QWidget* parent = nullptr);
+    ~TOPhotoListCell() override;
 
     [[nodiscard]] ImageView* imageView() const { return m_imageView; }
     [[nodiscard]] Button* checkButton() const { return m_checkButton; }
@@ -38,11 +39,13 @@ public:
     void layoutSubviews() override;
 
 private:
+    // Asks for the asset's thumbnail at the image view's pixels once the cell has its size.
+    void loadThumbnail();
     void showThumbnail(const QImage& thumbnail);
-    void fitThumbnail();
+    void cancelThumbnail();
     QPointer<ImageView> m_imageView;
-    QImage m_thumbnail;
-    QSize m_fittedSize;
+    QSize m_thumbnailPixels;  // of the thumbnail shown or asked for
+    PhotoLibrary::ThumbnailRequest m_request = 0;
     QPointer<Button> m_checkButton;
     TOPhotoListCellDelegate* m_delegate = nullptr;
     PhotoAsset m_asset;

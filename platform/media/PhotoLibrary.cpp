@@ -13,11 +13,19 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 #include <QUuid>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -37,11 +45,33 @@ const QStringList& videoSuffixes()
     return suffixes;
 }
 
+// In-memory thumbnails, bounded by bytes (cost in KiB), least recently used going first.
+constexpr qint64 kMemoryThumbnailBytes = 48LL * 1024 * 1024;
 QMutex g_thumbMutex;
 QCache<QString, QImage>& memoryThumbnails()
 {
-    static QCache<QString, QImage> cache(4000);
+    static QCache<QString, QImage> cache(qsizetype(kMemoryThumbnailBytes / 1024));
     return cache;
+}
+
+QImage memoryThumbnail(const QString& key)
+{
+    QMutexLocker lock(&g_thumbMutex);
+    if (QImage* hit = memoryThumbnails().object(key))
+        return *hit;
+    return {};
+}
+
+void keepThumbnail(const QString& key, const QImage& image)
+{
+    QMutexLocker lock(&g_thumbMutex);
+    memoryThumbnails().insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+}
+
+QString fittedKey(const QString& stamp, const QSize& pixels, qreal scale)
+{
+    return stamp + QLatin1Char('@') + QString::number(pixels.width()) + QLatin1Char('x') + QString::number(pixels.height())
+        + QLatin1Char('@') + QString::number(scale);
 }
 
 std::atomic<int> g_mainDecodes{0};
@@ -56,19 +86,51 @@ QThreadPool& decodePool()
     return *pool;
 }
 
+// Thumbnail workers: threads of their own at a lower priority than the main thread, so that
+// making thumbnails never takes the processor from a scroll.
+QThreadPool& thumbnailPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        // One processor (of those this process may use) stays the main thread's.
+        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
+        p->setExpiryTimeout(5000);
+        return p;
+    }();
+    return *pool;
+}
+
+void lowerThisThreadsPriority()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+#ifdef Q_OS_LINUX
+    // Linux schedules threads one by one: the nice value of this thread alone.
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
+#else
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
+}
+
 void countDecode()
 {
     if (Dispatch::isMainThread())
         ++g_mainDecodes;
 }
 
-// The key of a file's thumbnail: its path, size and modification time.
-QString thumbnailKey(const QString& path)
+// A file's stamp: its path, size and modification time.
+QString stampOf(const QString& path, qint64 byteSize, qint64 modifiedMs)
 {
-    const QFileInfo info(path);
-    const QByteArray seed = path.toUtf8() + '|' + QByteArray::number(info.size()) + '|'
-        + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
-    return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex());
+    return path + QLatin1Char('|') + QString::number(byteSize) + QLatin1Char('|') + QString::number(modifiedMs);
+}
+
+// The name of a stamp's thumbnail file under Caches.
+QString thumbnailFileName(const QString& stamp)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(stamp.toUtf8(), QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".jpg");
 }
 
 QImage decodeFitting(const QString& path, int maxSide, bool squareFill)
@@ -94,15 +156,13 @@ QImage decodeFitting(const QString& path, int maxSide, bool squareFill)
     return image;
 }
 
-QImage makeThumbnail(const QString& path)
+// The square thumbnail of a stamp's file: from memory, the file under Caches, or decoded (and
+// written under Caches). Kept in memory when remember is set.
+QImage makeThumbnail(const QString& path, const QString& stamp, bool remember)
 {
-    const QString key = thumbnailKey(path);
-    {
-        QMutexLocker lock(&g_thumbMutex);
-        if (QImage* hit = memoryThumbnails().object(key))
-            return *hit;
-    }
-    const QString file = QDir(PhotoLibrary::thumbnailCacheFolder()).filePath(key + QStringLiteral(".jpg"));
+    if (QImage hit = memoryThumbnail(stamp); !hit.isNull())
+        return hit;
+    const QString file = QDir(PhotoLibrary::thumbnailCacheFolder()).filePath(thumbnailFileName(stamp));
     QImage image;
     if (QFileInfo::exists(file)) {
         countDecode();
@@ -117,10 +177,138 @@ QImage makeThumbnail(const QString& path)
             QFile::rename(part, file);
         QFile::remove(part);
     }
-    QMutexLocker lock(&g_thumbMutex);
-    memoryThumbnails().insert(key, new QImage(image));
+    if (remember)
+        keepThumbnail(stamp, image);
     return image;
 }
+
+// The thumbnail cropped to fill pixels, premultiplied for drawing, at scale.
+QImage fitThumbnail(const QImage& thumbnail, const QSize& pixels, qreal scale)
+{
+    if (thumbnail.isNull() || pixels.isEmpty())
+        return thumbnail;
+    QImage fitted = thumbnail.size() == pixels
+        ? thumbnail
+        : thumbnail.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    if (fitted.size() != pixels)
+        fitted = fitted.copy(QRect(QPoint((fitted.width() - pixels.width()) / 2, (fitted.height() - pixels.height()) / 2), pixels));
+    fitted = fitted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    fitted.setDevicePixelRatio(scale);
+    return fitted;
+}
+
+// Thumbnail requests wait here and are served newest first by at most a pool's worth of
+// workers; made thumbnails go back to the main queue in batches.
+class ThumbnailQueue {
+public:
+    struct Job {
+        PhotoLibrary::ThumbnailRequest id = 0;
+        QString path;
+        QString stamp;
+        QSize pixels;  // empty: the plain square thumbnail
+        qreal scale = 1;
+        QPointer<const QObject> guard;
+        bool hasContext = false;
+        std::function<void(const QImage&)> done;
+        QImage image;
+    };
+
+    static ThumbnailQueue& shared()
+    {
+        static auto* queue = new ThumbnailQueue;
+        return *queue;
+    }
+
+    PhotoLibrary::ThumbnailRequest add(Job job)
+    {
+        QMutexLocker lock(&m_mutex);
+        job.id = ++m_lastId;
+        const PhotoLibrary::ThumbnailRequest id = job.id;
+        m_live.insert(id);
+        m_pending.push_back(std::move(job));
+        if (m_workers < thumbnailPool().maxThreadCount()) {
+            ++m_workers;
+            thumbnailPool().start([this] { work(); });
+        }
+        return id;
+    }
+
+    void cancel(PhotoLibrary::ThumbnailRequest id)
+    {
+        if (id == 0)
+            return;
+        QMutexLocker lock(&m_mutex);
+        if (!m_live.remove(id))
+            return;
+        for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+            if (it->id == id) {
+                m_pending.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
+
+private:
+    void work()
+    {
+        lowerThisThreadsPriority();
+        for (;;) {
+            Job job;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_pending.empty()) {
+                    --m_workers;
+                    return;
+                }
+                job = std::move(m_pending.back());
+                m_pending.pop_back();
+            }
+            if (job.pixels.isEmpty()) {
+                job.image = makeThumbnail(job.path, job.stamp, true);
+            } else {
+                const QString key = fittedKey(job.stamp, job.pixels, job.scale);
+                job.image = memoryThumbnail(key);
+                if (job.image.isNull()) {
+                    job.image = fitThumbnail(makeThumbnail(job.path, job.stamp, false), job.pixels, job.scale);
+                    if (!job.image.isNull())
+                        keepThumbnail(key, job.image);
+                }
+            }
+            QMutexLocker lock(&m_mutex);
+            m_made.push_back(std::move(job));
+            if (m_made.size() == 1)
+                Dispatch::asyncMain([this] { deliver(); });
+        }
+    }
+
+    // On the main queue: hands over every thumbnail made since the last delivery.
+    void deliver()
+    {
+        std::vector<Job> made;
+        {
+            QMutexLocker lock(&m_mutex);
+            made.swap(m_made);
+            for (auto it = made.begin(); it != made.end();) {
+                if (m_live.remove(it->id))
+                    ++it;
+                else
+                    it = made.erase(it);  // cancelled while it was made
+            }
+        }
+        for (Job& job : made) {
+            if (job.hasContext && !job.guard)
+                continue;
+            job.done(job.image);
+        }
+    }
+
+    QMutex m_mutex;
+    std::deque<Job> m_pending;
+    std::vector<Job> m_made;
+    QSet<PhotoLibrary::ThumbnailRequest> m_live;
+    PhotoLibrary::ThumbnailRequest m_lastId = 0;
+    int m_workers = 0;
+};
 
 }  // namespace
 
@@ -268,29 +456,53 @@ int mainThreadDecodes()
     return g_mainDecodes.load();
 }
 
-void requestThumbnail(const PhotoAsset& asset, const QObject* context, std::function<void(const QImage&)> done)
+ThumbnailRequest requestThumbnail(const PhotoAsset& asset, const QObject* context, std::function<void(const QImage&)> done)
+{
+    return requestThumbnail(asset, QSize(), 1, context, std::move(done));
+}
+
+ThumbnailRequest requestThumbnail(const PhotoAsset& asset, const QSize& pixels, qreal scale, const QObject* context,
+                                  std::function<void(const QImage&)> done)
 {
     if (!done)
-        return;
+        return 0;
     if (!asset.isValid() || !asset.isPhoto()) {
         done(QImage());
-        return;
+        return 0;
     }
-    const QImage cached = asset.cachedThumbnail();
+    const bool fitted = !pixels.isEmpty() && scale > 0;
+    const QImage cached = fitted ? asset.cachedThumbnail(pixels, scale) : asset.cachedThumbnail();
     if (!cached.isNull()) {
         done(cached);
-        return;
+        return 0;
     }
-    QPointer<const QObject> guard(context);
-    const QString path = asset.path();
-    decodePool().start([path, guard, done = std::move(done), hasContext = context != nullptr]() mutable {
-        const QImage image = makeThumbnail(path);
-        Dispatch::asyncMain([image, guard, done = std::move(done), hasContext] {
-            if (hasContext && !guard)
-                return;
-            done(image);
-        });
-    });
+    ThumbnailQueue::Job job;
+    job.path = asset.path();
+    job.stamp = asset.thumbnailStamp();
+    if (fitted) {
+        job.pixels = pixels;
+        job.scale = scale;
+    }
+    job.guard = context;
+    job.hasContext = context != nullptr;
+    job.done = std::move(done);
+    return ThumbnailQueue::shared().add(std::move(job));
+}
+
+void cancelThumbnailRequest(ThumbnailRequest request)
+{
+    ThumbnailQueue::shared().cancel(request);
+}
+
+qint64 memoryCacheLimit()
+{
+    return kMemoryThumbnailBytes;
+}
+
+qint64 memoryCacheBytes()
+{
+    QMutexLocker lock(&g_thumbMutex);
+    return qint64(memoryThumbnails().totalCost()) * 1024;
 }
 
 void requestImage(const PhotoAsset& asset, int maxSide, const QObject* context, std::function<void(const QImage&)> done)
@@ -319,6 +531,22 @@ PhotoAsset::PhotoAsset(const QString& path)
     : m_path(path)
     , m_type(isVideoPath(path) ? Type::Video : Type::Photo)
 {
+}
+
+PhotoAsset::PhotoAsset(const QString& path, qint64 byteSize, qint64 modifiedMs)
+    : m_path(path)
+    , m_type(isVideoPath(path) ? Type::Video : Type::Photo)
+    , m_byteSize(byteSize)
+    , m_modifiedMs(modifiedMs)
+{
+}
+
+QString PhotoAsset::thumbnailStamp() const
+{
+    if (m_modifiedMs >= 0)
+        return stampOf(m_path, m_byteSize, m_modifiedMs);
+    const QFileInfo info(m_path);
+    return stampOf(m_path, info.size(), info.lastModified().toMSecsSinceEpoch());
 }
 
 bool PhotoAsset::isPicturePath(const QString& path)
@@ -366,17 +594,21 @@ QImage PhotoAsset::cachedThumbnail() const
 {
     if (m_type != Type::Photo)
         return {};
-    QMutexLocker lock(&g_thumbMutex);
-    if (QImage* hit = memoryThumbnails().object(thumbnailKey(m_path)))
-        return *hit;
-    return {};
+    return memoryThumbnail(thumbnailStamp());
+}
+
+QImage PhotoAsset::cachedThumbnail(const QSize& pixels, qreal scale) const
+{
+    if (m_type != Type::Photo || pixels.isEmpty())
+        return {};
+    return memoryThumbnail(fittedKey(thumbnailStamp(), pixels, scale));
 }
 
 QImage PhotoAsset::thumbnail() const
 {
     if (m_type != Type::Photo)
         return {};
-    return makeThumbnail(m_path);
+    return makeThumbnail(m_path, thumbnailStamp(), true);
 }
 
 PhotoAlbum::PhotoAlbum(const QString& folder, bool cameraRoll)
@@ -392,22 +624,43 @@ QString PhotoAlbum::name() const
 
 QList<PhotoAsset> PhotoAlbum::assets() const
 {
-    QList<PhotoAsset> result;
-    const QFileInfoList listed = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
-    // Each file's time is read once (a time per comparison makes big albums slow to list).
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(size_t(listed.size()));
-    for (qsizetype i = 0; i < listed.size(); ++i)
-        order.emplace_back(listed.at(i).lastModified().toMSecsSinceEpoch(), i);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : order) {
-        const QFileInfo& info = listed.at(entry.second);
-        if (info.isSymLink())
+    // One pass over the folder: each regular, visible file's name, size and time (read once,
+    // as seconds and nanoseconds: a local-time conversion per file makes big albums slow).
+    struct Entry {
+        qint64 modifiedMs;
+        QString name;
+        qint64 size;
+    };
+    std::vector<Entry> entries;
+    const QByteArray encoded = QFile::encodeName(m_folder);
+    DIR* dir = ::opendir(encoded.constData());
+    if (!dir)
+        return {};
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;  // hidden files, "." and ".."
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;  // folders, links and the like
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        const QString path = info.absoluteFilePath();
-        if (PhotoAsset::isPicturePath(path) || (m_filter == Filter::AllAssets && PhotoAsset::isVideoPath(path)))
-            result.append(PhotoAsset(path));
+        const QString name = QFile::decodeName(entry->d_name);
+        const bool wanted = PhotoAsset::isPicturePath(name) || (m_filter == Filter::AllAssets && PhotoAsset::isVideoPath(name));
+        if (!wanted)
+            continue;
+        const qint64 ms = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+        entries.push_back({ms, name, qint64(info.st_size)});
     }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.modifiedMs != b.modifiedMs ? a.modifiedMs < b.modifiedMs : a.name < b.name;
+    });
+    const QString prefix = QDir(m_folder).absolutePath() + QLatin1Char('/');
+    QList<PhotoAsset> result;
+    result.reserve(qsizetype(entries.size()));
+    for (const Entry& entry : entries)
+        result.append(PhotoAsset(prefix + entry.name, entry.size, entry.modifiedMs));
     return result;
 }
 

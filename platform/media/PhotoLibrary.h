@@ -58,8 +58,15 @@ public:
     [[nodiscard]] QImage imageFittingSide(int maxSide) const;
     // The square thumbnail from the thumbnail cache, or null while it is not made yet.
     [[nodiscard]] QImage cachedThumbnail() const;
+    // The thumbnail made ready to draw at pixels (cropped to fill, devicePixelRatio scale) from
+    // the in-memory cache, or null while it is not made yet.
+    [[nodiscard]] QImage cachedThumbnail(const QSize& pixels, qreal scale) const;
     // The square thumbnail (made now, and cached, when missing).
     [[nodiscard]] QImage thumbnail() const;
+
+    // What names the file's thumbnail: path, size and modification time (read from the file
+    // when the asset was not made by an album listing).
+    [[nodiscard]] QString thumbnailStamp() const;
 
     friend bool operator==(const PhotoAsset& a, const PhotoAsset& b) { return a.m_path == b.m_path; }
 
@@ -69,8 +76,12 @@ public:
     static constexpr int kThumbnailSide = 158;
 
 private:
+    friend class PhotoAlbum;
+    PhotoAsset(const QString& path, qint64 byteSize, qint64 modifiedMs);
     QString m_path;
     Type m_type = Type::Photo;
+    qint64 m_byteSize = -1;
+    qint64 m_modifiedMs = -1;
 };
 
 // One album: the camera roll (the library's folder itself) or a sub-folder.
@@ -117,17 +128,28 @@ void enumerateGroups(std::function<void(const PhotoAlbum& album)> block, std::fu
 // The asset of a URL (a file of the library), or an invalid asset.
 [[nodiscard]] PhotoAsset assetForURL(const QUrl& url);
 
+// Names a thumbnail request (0: none, or answered at once).
+using ThumbnailRequest = quint64;
 // Makes the asset's square thumbnail off the main thread (reading the thumbnail cache under
 // Caches first) and hands it to done on the main queue, unless context has gone. A cached
-// thumbnail is handed over at once.
-void requestThumbnail(const PhotoAsset& asset, const QObject* context, std::function<void(const QImage&)> done);
+// thumbnail is handed over at once. The newest requests are served first.
+ThumbnailRequest requestThumbnail(const PhotoAsset& asset, const QObject* context, std::function<void(const QImage&)> done);
+// As above, the thumbnail made ready to draw off the main thread: cropped to fill pixels, in
+// the display's format, with devicePixelRatio scale (kept in memory at that size).
+ThumbnailRequest requestThumbnail(const PhotoAsset& asset, const QSize& pixels, qreal scale, const QObject* context,
+                                  std::function<void(const QImage&)> done);
+// Drops a request: it is not made when it has not started, and done is not called.
+void cancelThumbnailRequest(ThumbnailRequest request);
 // Decodes the picture off the main thread, upright and scaled to fit maxSide × maxSide pixels
 // (0: full resolution), and hands it to done on the main queue unless context has gone.
 void requestImage(const PhotoAsset& asset, int maxSide, const QObject* context, std::function<void(const QImage&)> done);
 // The thumbnail cache folder under Caches.
 [[nodiscard]] QString thumbnailCacheFolder();
-// Forgets the in-memory thumbnails (the files under Caches stay).
+// Forgets the in-memory thumbnails (the files under Caches stay). The memory holds at most
+// memoryCacheLimit() bytes of thumbnails, the least recently used going first.
 void clearMemoryCache();
+[[nodiscard]] qint64 memoryCacheLimit();
+[[nodiscard]] qint64 memoryCacheBytes();
 // How many pictures were decoded on the main thread since the start (for checks that none is).
 [[nodiscard]] int mainThreadDecodes();
 

@@ -17,6 +17,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/text/Label.h"
 
@@ -206,6 +207,122 @@ TEST(PhotoLibraryTest, ThumbnailsAreMadeOffTheMainThreadAndCachedUnderCaches)
     }
     pump(300);
     EXPECT_FALSE(called);
+}
+
+TEST(PhotoLibraryTest, ListingSkipsHiddenFilesFoldersAndLinksAndOrdersByTimeThenName)
+{
+    const QString folder = PhotoLibrary::folder() + QStringLiteral("/Listing");
+    const QDateTime when = QDateTime::currentDateTime().addSecs(-500);
+    // Name, seconds after `when`; files at one time are ordered by name.
+    struct File {
+        QString name;
+        int at;
+    };
+    const QList<File> files{{"b.jpg", 5}, {"a.PNG", 5}, {"c.jpg", 1}, {".hidden.jpg", 0}, {"notes.txt", 0}, {"d.mov", 3}};
+    for (const File& f : files) {
+        writeFile(QDir(folder).filePath(f.name));
+        QFile file(QDir(folder).filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(when.addSecs(f.at), QFileDevice::FileModificationTime);
+    }
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("inner.jpg")));
+    QFile::link(QDir(folder).filePath(QStringLiteral("c.jpg")), QDir(folder).filePath(QStringLiteral("link.jpg")));
+
+    PhotoAlbum album(folder, false);
+    EXPECT_EQ(names(album.assets()), (QStringList{"c.jpg", "d.mov", "a.PNG", "b.jpg"}));
+    album.setAssetsFilter(PhotoAlbum::Filter::AllPhotos);
+    const QList<PhotoAsset> photos = album.assets();
+    EXPECT_EQ(names(photos), (QStringList{"c.jpg", "a.PNG", "b.jpg"}));
+    for (const PhotoAsset& asset : photos) {
+        // A listed asset names its thumbnail as one made from its path alone does.
+        EXPECT_EQ(asset.thumbnailStamp(), PhotoAsset(asset.path()).thumbnailStamp());
+        EXPECT_EQ(asset.path(), QFileInfo(asset.path()).absoluteFilePath());
+    }
+    EXPECT_TRUE(PhotoAlbum(folder + QStringLiteral("/missing"), false).assets().isEmpty());
+}
+
+TEST(PhotoLibraryTest, ThumbnailsReadyToDrawAreMadeAtTheAskedPixels)
+{
+    fillLibrary();
+    PhotoAlbum roll = PhotoLibrary::albums().first();
+    roll.setAssetsFilter(PhotoAlbum::Filter::AllPhotos);
+    const QList<PhotoAsset> photos = roll.assets();
+    ASSERT_GE(photos.size(), 3);
+    const int before = PhotoLibrary::mainThreadDecodes();
+    struct Case {
+        QSize pixels;
+        qreal scale;
+    };
+    const QList<Case> cases{{{182, 182}, 2}, {{100, 60}, 1}, {{158, 158}, 2}, {{300, 300}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels.width());
+        QImage made;
+        PhotoLibrary::requestThumbnail(photos.first(), c.pixels, c.scale, nullptr, [&made](const QImage& image) { made = image; });
+        ASSERT_TRUE(waitUntil([&] { return !made.isNull(); }));
+        EXPECT_EQ(made.size(), c.pixels);
+        EXPECT_EQ(made.devicePixelRatio(), c.scale);
+        EXPECT_EQ(made.format(), QImage::Format_ARGB32_Premultiplied);
+        // Then from memory, at once.
+        EXPECT_EQ(photos.first().cachedThumbnail(c.pixels, c.scale), made);
+        QImage again;
+        PhotoLibrary::requestThumbnail(photos.first(), c.pixels, c.scale, nullptr, [&again](const QImage& image) { again = image; });
+        EXPECT_EQ(again, made);
+    }
+    EXPECT_EQ(PhotoLibrary::mainThreadDecodes(), before);
+    // Only the square thumbnails are written under Caches, one a picture.
+    EXPECT_EQ(QDir(PhotoLibrary::thumbnailCacheFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_GT(PhotoLibrary::memoryCacheBytes(), 0);
+    EXPECT_LE(PhotoLibrary::memoryCacheBytes(), PhotoLibrary::memoryCacheLimit());
+
+    // A cancelled request calls nothing; the others still arrive.
+    PhotoLibrary::clearMemoryCache();
+    EXPECT_EQ(PhotoLibrary::memoryCacheBytes(), 0);
+    bool cancelledCalled = false;
+    QImage kept;
+    const PhotoLibrary::ThumbnailRequest dropped = PhotoLibrary::requestThumbnail(
+        photos.at(1), QSize(90, 90), 1, nullptr, [&cancelledCalled](const QImage&) { cancelledCalled = true; });
+    EXPECT_NE(dropped, 0u);
+    PhotoLibrary::cancelThumbnailRequest(dropped);
+    PhotoLibrary::requestThumbnail(photos.at(2), QSize(90, 90), 1, nullptr, [&kept](const QImage& image) { kept = image; });
+    ASSERT_TRUE(waitUntil([&] { return !kept.isNull(); }));
+    pump(100);
+    EXPECT_FALSE(cancelledCalled);
+    PhotoLibrary::cancelThumbnailRequest(0);  // nothing to drop
+}
+
+TEST(PhotoPickerTest, GridCellsShowThumbnailsAtTheirOwnPixels)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Picked picked;
+    TOPhotoListViewController* grid = presentGrid(root, picked);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<TOPhotoListCell*> cells = findAllByType<TOPhotoListCell>();
+        for (auto* cell : cells)
+            if (cell->isVisible() && cell->imageView()->image().isNull())
+                return false;
+        return !cells.isEmpty();
+    }));
+    for (CollectionViewCell* item : grid->collectionView()->visibleCells()) {
+        auto* cell = static_cast<TOPhotoListCell*>(item);
+        const QImage shown = cell->imageView()->image();
+        EXPECT_EQ(shown.size(), cell->imageView()->size() * 2);
+        EXPECT_EQ(shown.devicePixelRatio(), 2);
+        // The placeholder grey is gone under a picture.
+        EXPECT_FALSE(Geometry::backgroundColor(cell->imageView()).isValid());
+    }
+    // A reused cell drops its old picture and gets the new asset's.
+    auto* cell = static_cast<TOPhotoListCell*>(grid->collectionView()->visibleCells().first());
+    const PhotoAsset other = grid->assetsGroupPhotosArray().last();
+    cell->prepareForReuse();
+    EXPECT_TRUE(cell->imageView()->image().isNull());
+    EXPECT_TRUE(Geometry::backgroundColor(cell->imageView()).isValid());
+    cell->setAsset(other);
+    ASSERT_TRUE(waitUntil([&] { return !cell->imageView()->image().isNull(); }));
+    EXPECT_EQ(cell->imageView()->image(), other.cachedThumbnail(cell->imageView()->size() * 2, 2));
+    screenshot(QStringLiteral("media_grid_thumbnails_at_cell_pixels"));
+    root->dismissViewController(false);
 }
 
 TEST(PhotoLibraryTest, SavingNeedsAccess)

@@ -133,6 +133,51 @@ TEST(ControlsImages, StretchableImagesKeepTheirCaps)
     EXPECT_TRUE(Images::isResizable(Images::tinted(stretchable, Qt::green)));
 }
 
+TEST(ControlsImages, DrawingCopiesPixelsLandingOneToOneAndFiltersTheRest)
+{
+    // Stripes one pixel wide: a copy keeps them sharp; a resampled draw blends them.
+    QImage stripes(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            stripes.setPixelColor(x, y, x % 2 ? Qt::white : Qt::black);
+    struct Case {
+        qreal imageScale;
+        qreal canvasScale;
+        QSizeF target;  // points
+        bool copied;
+    };
+    const QList<Case> cases{
+        {2, 2, {4, 4}, true},
+        {1, 1, {8, 8}, true},
+        {3, 3, {8.0 / 3, 8.0 / 3}, true},
+        {2, 2, {6, 6}, false},
+        {1, 2, {8, 8}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.width());
+        QImage image = stripes;
+        image.setDevicePixelRatio(c.imageScale);
+        const QSize canvasPixels = (c.target * c.canvasScale).toSize() + QSize(2, 2);
+        QImage canvas(canvasPixels, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(c.canvasScale);
+        canvas.fill(Qt::red);
+        {
+            QPainter p(&canvas);
+            Images::draw(p, QRectF(QPointF(1 / c.canvasScale, 1 / c.canvasScale), c.target), image);
+        }
+        bool sharp = true;
+        for (int x = 1; x < canvasPixels.width() - 1; ++x) {
+            const QColor colour = canvas.pixelColor(x, canvasPixels.height() / 2);
+            sharp = sharp && (colour == QColor(Qt::white) || colour == QColor(Qt::black));
+        }
+        EXPECT_EQ(sharp, c.copied);
+        if (c.copied) {
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(canvas.pixelColor(x + 1, 4), stripes.pixelColor(x, 4));
+        }
+    }
+}
+
 TEST(ControlsImageView, ContentModesPlaceTheImage)
 {
     const QRectF bounds(0, 0, 100, 50);

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -349,7 +350,13 @@ void draw(QPainter& painter, const QRectF& target, const QImage& image)
     if (image.isNull() || target.isEmpty())
         return;
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // An image whose pixels land one to one on the device's needs no filtering (and is then
+    // copied rather than resampled).
+    const QTransform device = painter.deviceTransform();
+    const double ratio = image.devicePixelRatio();
+    const bool oneToOne = device.type() <= QTransform::TxScale && qFuzzyCompare(device.m11(), ratio)
+        && qFuzzyCompare(device.m22(), ratio) && target.size() == size(image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !oneToOne);
     if (!isResizable(image)) {
         painter.drawImage(target, image, QRectF(image.rect()));
         painter.restore();
