@@ -192,13 +192,11 @@ void PeerSide::applyServer()
     Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable(kPeerVersionVariable));
 }
 
-bool PeerSide::startSignedIn(bool connectSocket, int ackTimeoutMs)
+bool PeerSide::startSignedIn()
 {
     applyServer();
     AppDelegate::installIntegrations();
-    if (!signInDemoUser(mobile()))
-        return false;
-    return !connectSocket || connectClientSocket(ackTimeoutMs);
+    return signInDemoUser(mobile());
 }
 
 void PeerSide::report(const QString& kind, const QVariantMap& value)

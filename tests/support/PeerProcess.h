@@ -101,9 +101,9 @@ public:
     static QString environment(const QString& name);
     // Points the app's settings at the driving test's server.
     static void applyServer();
-    // The usual start of a peer: applyServer(), the app's integrations installed, mobile() signed
-    // in; connectSocket also connects the socket (waiting until it is up).
-    static bool startSignedIn(bool connectSocket = false, int ackTimeoutMs = 0);
+    // The usual start of a peer: applyServer(), the app's integrations installed and mobile()
+    // signed in; false when the sign-in failed.
+    static bool startSignedIn();
     // One report line to the driving test.
     static void report(const QString& kind, const QVariantMap& value = {});
     // Reports "ready", then runs each command line (split into command and argument at the first
