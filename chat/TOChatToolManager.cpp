@@ -10,6 +10,8 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+#include <type_traits>
+
 void TOChatToolManager::choosePositionWithController(ViewController* controller, bool, PositionCompleted completed)
 {
     if (!controller || !controller->navigationController())
@@ -61,51 +63,44 @@ void TOChatToolManager::sendNameCardWithController(ViewController* controller,
     navigation->pushViewController(picker, true);
 }
 
-void TOChatToolManager::sendSingleRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
-                                                          const QString& preaId, std::function<void(const QString&)> completed)
+template <class Screen>
+void TOChatToolManager::pushMoneyScreen(ViewController* controller, const QString& preaId,
+                                        std::function<void(const QString&)> completed, const QString& uBi,
+                                        const QString& tongBi)
 {
     NavigationController* navigation = controller ? controller->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto* screen = new TOSendSingleRedPacketViewController;
+    auto* screen = new Screen;
     screen->setPreaToId(preaId);
-    screen->setUBi(uBi);
-    screen->setTongBi(tongBi);
-    screen->returnRedPacket([completed = std::move(completed)](const QString& content) {
+    auto result = [completed = std::move(completed)](const QString& content) {
         if (completed)
             completed(content);
-    });
+    };
+    if constexpr (std::is_same_v<Screen, TONewTransferViewController>) {
+        screen->returnTransferModel(std::move(result));
+    } else {
+        screen->setUBi(uBi);
+        screen->setTongBi(tongBi);
+        screen->returnRedPacket(std::move(result));
+    }
     navigation->pushViewController(screen, true);
+}
+
+void TOChatToolManager::sendSingleRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
+                                                          const QString& preaId, std::function<void(const QString&)> completed)
+{
+    pushMoneyScreen<TOSendSingleRedPacketViewController>(controller, preaId, std::move(completed), uBi, tongBi);
 }
 
 void TOChatToolManager::sendGroupRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
                                                          const QString& preaId, std::function<void(const QString&)> completed)
 {
-    NavigationController* navigation = controller ? controller->navigationController() : nullptr;
-    if (!navigation)
-        return;
-    auto* screen = new TOSendGroupRedPacketViewController;
-    screen->setPreaToId(preaId);
-    screen->setUBi(uBi);
-    screen->setTongBi(tongBi);
-    screen->returnRedPacket([completed = std::move(completed)](const QString& content) {
-        if (completed)
-            completed(content);
-    });
-    navigation->pushViewController(screen, true);
+    pushMoneyScreen<TOSendGroupRedPacketViewController>(controller, preaId, std::move(completed), uBi, tongBi);
 }
 
 void TOChatToolManager::transferWithController(ViewController* controller, const QString& preaId,
                                                std::function<void(const QString&)> completed)
 {
-    NavigationController* navigation = controller ? controller->navigationController() : nullptr;
-    if (!navigation)
-        return;
-    auto* screen = new TONewTransferViewController;
-    screen->setPreaToId(preaId);
-    screen->returnTransferModel([completed = std::move(completed)](const QString& content) {
-        if (completed)
-            completed(content);
-    });
-    navigation->pushViewController(screen, true);
+    pushMoneyScreen<TONewTransferViewController>(controller, preaId, std::move(completed));
 }

@@ -32,4 +32,13 @@ public:
     static void transferWithController(ViewController* controller, const QString& preaId,
                                        std::function<void(const QString&)> completed);
     static void sendNameCardWithController(ViewController* controller, std::function<void(const QString& card)> completed);
+
+private:
+    // Pushes a new money screen (a red packet or the transfer) for preaId on the controller's
+    // navigation controller, when it has one; a red packet gets the balances. The screen's
+    // result goes on to completed.
+    template <class Screen>
+    static void pushMoneyScreen(ViewController* controller, const QString& preaId,
+                                std::function<void(const QString&)> completed, const QString& uBi = {},
+                                const QString& tongBi = {});
 };

@@ -5,9 +5,8 @@
 #include "chat/TOGroupChatViewController.h"
 #include "chatdisplay/ForwardSending.h"
 #include "chatdisplay/RevertEmjoView.h"
-#include "contacts/TOContactsManager.h"
-#include "contacts/TOContactsModel.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
+#include "groups/TOChooseGroupsViewController.h"
 #include "groups/TOCompanyGroupChatFooterView.h"
 #include "groups/TOCreatGroupViewController.h"
 #include "groups/TOGroupMemberCell.h"
@@ -74,22 +73,8 @@ void ResertToGroupViewController::loadGroupDataFromSQDB()
 
 void ResertToGroupViewController::getGrounInfoWith(const QString& groupId)
 {
-    auto& store = TOSQDBGroupDataModel::sharedInstance();
-    if (store.hasGroupMembersWithGroupId(groupId))
-        return;
     QPointer<ResertToGroupViewController> self(this);
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {
-        auto& groups = TOSQDBGroupDataModel::sharedInstance();
-        const QVariantList members = data.toList();
-        for (const QVariant& entry : members) {
-            if (entry.typeId() != QMetaType::QVariantMap)
-                continue;
-            const auto member = TOContactsModel::initWithGroupMemberDic(entry.toMap());
-            if (!member)
-                continue;
-            groups.initGroupMemberTabel(groupId);
-            groups.upDataToGroupMemberDataBaseWithContactModel(*member, groupId);
-        }
+    TOChooseGroupsViewController::fetchMissingMembers(groupId, [self] {
         if (self && self->tableView())
             self->tableView()->reloadData();
     });
@@ -147,13 +132,7 @@ TableViewCell* ResertToGroupViewController::tableViewCellForRowAtIndexPath(Table
         cell->setGroup(group);
         return cell;
     }
-    auto* cell = dynamic_cast<TOGroupMemberCell*>(tableView->dequeueReusableCell(kResertGroupRowId));
-    if (!cell)
-        cell = new TOGroupMemberCell(kResertGroupRowId);
-    cell->setGroupArr(group ? TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(group->groupId)
-                            : QList<std::shared_ptr<TOContactsModel>>());
-    cell->setGroup(group);
-    return cell;
+    return TOChooseGroupsViewController::groupRowCell(tableView, kResertGroupRowId, group);
 }
 
 double ResertToGroupViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)

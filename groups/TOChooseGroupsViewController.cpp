@@ -4,16 +4,15 @@
 #include "chat/TOGroupChatViewController.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
+#include "groups/GroupChatOpening.h"
 #include "groups/TOCompanyGroupChatFooterView.h"
 #include "groups/TOGroupMemberCell.h"
 #include "groups/TOGroupModel.h"
-#include "messaging/TOMessageListModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Screen.h"
 #include "redpackets/TOSendGroupRedPacketViewController.h"
 #include "storage/TOSQDBGroupDataModel.h"
-#include "storage/TOSQDBMessageDataModel.h"
 
 namespace {
 const QString kChooseGroupCellId = QStringLiteral("groupMemberCell");
@@ -60,12 +59,20 @@ void TOChooseGroupsViewController::loadGroupDataFromSQDB()
 
 void TOChooseGroupsViewController::getGrounInfoWith(const QString& groupId)
 {
+    QPointer<TOChooseGroupsViewController> self(this);
+    fetchMissingMembers(groupId, [self] {
+        if (self && self->tableView())
+            self->tableView()->reloadData();
+    });
+}
+
+void TOChooseGroupsViewController::fetchMissingMembers(const QString& groupId, std::function<void()> stored)
+{
     auto& store = TOSQDBGroupDataModel::sharedInstance();
     if (store.hasGroupMembersWithGroupId(groupId))
         return;
-    QPointer<TOChooseGroupsViewController> self(this);
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {
-        // Whatever the code, the members delivered are stored, also after the screen is gone.
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [groupId, stored = std::move(stored)](int, const QVariant& data) {
+        // Whatever the code, the members delivered are stored.
         auto& groups = TOSQDBGroupDataModel::sharedInstance();
         const QVariantList members = data.toList();
         if (!members.isEmpty())
@@ -78,8 +85,8 @@ void TOChooseGroupsViewController::getGrounInfoWith(const QString& groupId)
                 continue;
             groups.upDataToGroupMemberDataBaseWithContactModel(*member, groupId);
         }
-        if (self && self->tableView())
-            self->tableView()->reloadData();
+        if (stored)
+            stored();
     });
 }
 
@@ -96,10 +103,15 @@ int TOChooseGroupsViewController::tableViewNumberOfRowsInSection(TableView*, int
 TableViewCell* TOChooseGroupsViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
                                                                            const IndexPath& indexPath)
 {
-    auto* cell = dynamic_cast<TOGroupMemberCell*>(tableView->dequeueReusableCell(kChooseGroupCellId));
+    return groupRowCell(tableView, kChooseGroupCellId, m_groups.value(indexPath.row));
+}
+
+TableViewCell* TOChooseGroupsViewController::groupRowCell(TableView* tableView, const QString& identifier,
+                                                          const std::shared_ptr<TOGroupModel>& group)
+{
+    auto* cell = dynamic_cast<TOGroupMemberCell*>(tableView->dequeueReusableCell(identifier));
     if (!cell)
-        cell = new TOGroupMemberCell(kChooseGroupCellId);
-    const auto group = m_groups.value(indexPath.row);
+        cell = new TOGroupMemberCell(identifier);
     cell->setGroupArr(group ? TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(group->groupId)
                             : QList<std::shared_ptr<TOContactsModel>>());
     cell->setGroup(group);
@@ -123,25 +135,11 @@ void TOChooseGroupsViewController::tableViewDidSelectRowAtIndexPath(TableView* t
         packet->setPushVC(true);
         pushViewController(packet);
     } else if (m_viewTag == QStringLiteral("Chat")) {
-        const QString sessionId = QStringLiteral("200000") + group->groupId;
-        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
-        std::shared_ptr<TOMessageListModel> session = rows.isEmpty() ? nullptr : rows.first();
-        if (!session) {
-            session = std::make_shared<TOMessageListModel>();
-            session->name = group->name;
-            session->destId = group->groupId;
-            session->headImg = group->headUrl;
-            session->fromType = QStringLiteral("2");
-            session->sessionId = sessionId;
-        }
-        auto* chat = new TOGroupChatViewController;
-        chat->setFromType(2);
-        chat->setDestId(group->groupId.toLongLong());
-        chat->setGroupName(group->name);
-        chat->setGroupModel(group);
-        chat->setPreSession(session);
+        TOGroupChatViewController* chat = GroupChatOpening::chatForGroup(group);
         chat->setHidesBottomBarWhenPushed(true);
         if (navigationController())
             navigationController()->pushViewController(chat, true);
+        else
+            delete chat;
     }
 }

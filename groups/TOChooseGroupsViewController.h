@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class TOGroupModel;
@@ -36,6 +37,14 @@ public:
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+    // The group pickers' shared parts (this one and the forward's). A group row: the group with
+    // its stored members' avatars, in a cell of the identifier's reuse pool.
+    static TableViewCell* groupRowCell(TableView* tableView, const QString& identifier,
+                                       const std::shared_ptr<TOGroupModel>& group);
+    // Fetches the group's members when the store holds none and stores whatever the server
+    // delivers (also after the asking screen is gone); stored runs once they are in.
+    static void fetchMissingMembers(const QString& groupId, std::function<void()> stored);
 
 private:
     QString m_viewTag;

@@ -267,23 +267,35 @@ void BRFriendFieldViewController::handlePage(int page, const QVariant& data, con
         }
         if (page <= 1) {
             m_datas = frames;
+            table->reloadData();
         } else {
-            // A page asked again replaces the posts it holds; no post is listed twice.
+            // A page asked again replaces the posts it holds; no post is listed twice. The new
+            // posts come in as sections below, a replaced one is redrawn in place.
+            const int before = int(m_datas.size());
             QHash<QString, int> sections;
             for (int i = 0; i < m_datas.size(); ++i)
                 sections.insert(m_datas.at(i)->field()->feedId, i);
+            QList<int> replaced;
             for (const auto& frame : frames) {
                 const auto at = sections.constFind(frame->field()->feedId);
                 if (at != sections.constEnd()) {
                     m_datas[*at] = frame;
+                    if (*at < before && !replaced.contains(*at))
+                        replaced.append(*at);
                 } else {
                     sections.insert(frame->field()->feedId, int(m_datas.size()));
                     m_datas.append(frame);
                 }
             }
             m_page = std::max(m_page, page);
+            QList<int> appended;
+            for (int s = before; s < m_datas.size(); ++s)
+                appended.append(s);
+            if (!appended.isEmpty())
+                table->insertSections(appended, TableViewRowAnimation::None);
+            if (!replaced.isEmpty())
+                table->reloadSections(replaced, TableViewRowAnimation::None);
         }
-        table->reloadData();
         finish();
         if (model.list.size() < kPageSize)
             table->loadMoreFooter()->endRefreshingWithNoMoreData();

@@ -4,72 +4,14 @@
 #include "ChatSupport.h"
 
 #include "chat/TOInputFunctionView.h"
-#include "conversations/Model.h"
-#include "conversations/TOMessageViewController.h"
-#include "platform/foundation/Config.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/lists/TableView.h"
-
-#include <QCoreApplication>
-#include <QProcess>
-#include <QSocketNotifier>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace chattest;
 
 namespace {
 
-constexpr char kPeerVariable[] = "TAVRENDO_CHAT_E2E_PEER";
-const QString kPrefix = QStringLiteral("CHAT-E2E ");
-
-void report(const QString& kind, const QVariant& value = {})
-{
-    const QByteArray line = (kPrefix + kind + QLatin1Char(' ')).toUtf8() + Values::toJson(value.isValid() ? value : QVariantMap());
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// One signed-in client: its conversation list in a navigation stack.
-struct Client {
-    TOMessageViewController* list = nullptr;
-    RCDNavigationViewController* navigation = nullptr;
-
-    void show()
-    {
-        list = new TOMessageViewController;
-        navigation = new RCDNavigationViewController(list);
-        showInWindow(navigation);
-        settle();
-    }
-    [[nodiscard]] std::shared_ptr<TOMessageListModel> row(const QString& sessionId) const
-    {
-        for (const auto& r : list->dataModel()->dataSourceArray())
-            if (r->sessionId == sessionId)
-                return r;
-        return nullptr;
-    }
-    // Taps the conversation's row in the list.
-    TOChatScreen* open(const QString& sessionId)
-    {
-        auto r = row(sessionId);
-        if (!r)
-            return nullptr;
-        QWidget* name = nullptr;
-        for (QWidget* w : findAllByText(r->name, list->view()))
-            name = w;
-        if (!name)
-            return nullptr;
-        tap(name);
-        settle();
-        pump(600);
-        return dynamic_cast<TOChatScreen*>(navigation->topViewController());
-    }
-    [[nodiscard]] TOChatScreen* chat() const { return dynamic_cast<TOChatScreen*>(navigation->topViewController()); }
-};
+const QString kChatPeerServe = QStringLiteral("ChatEndToEndPeer.DISABLED_Serve");
 
 QVariantMap rowsOf(const TOChatScreen* chat)
 {
@@ -82,16 +24,14 @@ QVariantMap rowsOf(const TOChatScreen* chat)
     return {{QStringLiteral("rows"), rows}};
 }
 
-void runPeerCommand(Client& client, const QString& line, bool& quit)
+void runPeerCommand(ListClient& client, const QString& command, const QString& argument)
 {
-    const QString command = line.section(QLatin1Char(' '), 0, 0);
-    const QString argument = line.section(QLatin1Char(' '), 1);
     if (command == QLatin1String("count")) {
         settle();
         auto r = client.row(argument);
-        report(QStringLiteral("count"), QVariantMap{{QStringLiteral("count"), r ? r->unReadMessageNum : QStringLiteral("none")}});
+        PeerSide::report(QStringLiteral("count"), QVariantMap{{QStringLiteral("count"), r ? r->unReadMessageNum : QStringLiteral("none")}});
     } else if (command == QLatin1String("open")) {
-        report(QStringLiteral("opened"), rowsOf(client.open(argument)));
+        PeerSide::report(QStringLiteral("opened"), rowsOf(client.open(argument)));
     } else if (command == QLatin1String("send")) {
         TOChatScreen* chat = client.chat();
         if (chat) {
@@ -99,83 +39,15 @@ void runPeerCommand(Client& client, const QString& line, bool& quit)
             chat->inputFunctionView()->textView()->insertText(argument);
             pressReturn();
         }
-        report(QStringLiteral("sent"), rowsOf(chat));
+        PeerSide::report(QStringLiteral("sent"), rowsOf(chat));
     } else if (command == QLatin1String("rows")) {
-        report(QStringLiteral("rows"), rowsOf(client.chat()));
+        PeerSide::report(QStringLiteral("rows"), rowsOf(client.chat()));
     } else if (command == QLatin1String("shot")) {
         pump(700);
         settle();
-        report(QStringLiteral("shot"), QVariantMap{{QStringLiteral("path"), screenshot(argument)}});
-    } else if (command == QLatin1String("quit")) {
-        quit = true;
+        PeerSide::report(QStringLiteral("shot"), QVariantMap{{QStringLiteral("path"), screenshot(argument)}});
     }
 }
-
-class Peer final {
-public:
-    bool start(const DevServer& server)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPeerVariable), QStringLiteral("13800000002"));
-        env.insert(QStringLiteral("TAVRENDO_CHAT_E2E_API"), server.baseUrl());
-        env.insert(QStringLiteral("TAVRENDO_CHAT_E2E_SOCKET"), QString::number(server.socketPort()));
-        env.insert(QStringLiteral("TAVRENDO_CHAT_E2E_VERSION"), server.versionBaseUrl());
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { m_log += m_process.readAllStandardError(); });
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=ChatEndToEndPeer.DISABLED_Serve"), QStringLiteral("--gtest_also_run_disabled_tests")});
-        return m_process.waitForStarted(10000) && waitFor(QStringLiteral("ready"), 40000).isValid();
-    }
-    ~Peer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(8000))
-                m_process.kill();
-        }
-    }
-    QVariantMap ask(const QString& command, const QString& replyKind, int timeoutMs = 15000)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return waitFor(replyKind, timeoutMs).toMap();
-    }
-    QVariant waitFor(const QString& kind, int timeoutMs)
-    {
-        QVariant found;
-        waitUntil([&] {
-            for (int i = 0; i < m_reports.size(); ++i) {
-                if (m_reports[i].first == kind) {
-                    found = m_reports.takeAt(i).second;
-                    return true;
-                }
-            }
-            return false;
-        }, timeoutMs);
-        return found;
-    }
-    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
-
-private:
-    void read()
-    {
-        m_buffer += m_process.readAllStandardOutput();
-        int end;
-        while ((end = m_buffer.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(m_buffer.left(end));
-            m_buffer.remove(0, end + 1);
-            if (!line.startsWith(kPrefix))
-                continue;
-            const QString rest = line.mid(kPrefix.size());
-            m_reports.append({rest.section(QLatin1Char(' '), 0, 0), Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8())});
-        }
-    }
-
-    QProcess m_process;
-    QByteArray m_buffer;
-    QByteArray m_log;
-    QList<QPair<QString, QVariant>> m_reports;
-};
 
 QVariantList peerRows(const QVariantMap& reply)
 {
@@ -187,40 +59,15 @@ QVariantList peerRows(const QVariantMap& reply)
 // The peer's side; runs only inside the process that the end-to-end test starts.
 TEST(ChatEndToEndPeer, DISABLED_Serve)
 {
-    if (qEnvironmentVariable(kPeerVariable).isEmpty())
+    if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the chat end-to-end test only";
-    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_CHAT_E2E_API"));
-    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_CHAT_E2E_SOCKET"));
-    Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_CHAT_E2E_VERSION"));
-    AppDelegate::installIntegrations();
-    ASSERT_TRUE(signInAs(qEnvironmentVariable(kPeerVariable)));
+    ASSERT_TRUE(PeerSide::startSignedIn());
     storeFriend(kMe, QStringLiteral("陈安娜"));
     storeFriend(kOther, QStringLiteral("王佳琪"));
     ASSERT_TRUE(connectSocket());
-    Client client;
+    ListClient client;
     client.show();
-    bool quit = false;
-    QByteArray pending;
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject owner;
-    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
-        char chunk[4096];
-        const auto n = ::read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            quit = true;
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(chunk, int(n));
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
-            runPeerCommand(client, line, quit);
-        }
-    });
-    report(QStringLiteral("ready"));
-    waitUntil([&] { return quit; }, 300000);
+    PeerSide::serve([&](const QString& command, const QString& argument) { runPeerCommand(client, command, argument); }, 300000);
     TOSocketManager::sharedInstance().disconnect();
 }
 
@@ -234,8 +81,8 @@ TEST(ChatEndToEnd, FriendsChatReadReceiptsOnceAndOtherChatsStayApart)
     storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
     storeFriend(kOther, QStringLiteral("王佳琪"));
     ASSERT_TRUE(connectSocket());
-    Peer peer;
-    ASSERT_TRUE(peer.start(server)) << peer.log().toStdString();
+    PeerProcess peer(kChatPeerServe);
+    ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"))) << peer.log().toStdString();
 
     // A's list holds the conversation with B; A opens it from there.
     TOMessageListModel row;
@@ -250,7 +97,7 @@ TEST(ChatEndToEnd, FriendsChatReadReceiptsOnceAndOtherChatsStayApart)
     row.topFlag = QStringLiteral("0");
     row.disturbFlag = QStringLiteral("1");
     TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(row);
-    Client a;
+    ListClient a;
     a.show();
     auto* chat = dynamic_cast<TOSingleChatViewController*>(a.open(QStringLiteral("10000010002")));
     ASSERT_NE(chat, nullptr);

@@ -3,11 +3,8 @@
 // second process is 10002, who opens the chat from the conversation list, sees the pictures,
 // opens the burning picture once and plays the video.
 #include "ChatSupport.h"
-#include "PeerProcess.h"
 #include "../media/SampleMovie.h"
 
-#include "conversations/Model.h"
-#include "conversations/TOMessageViewController.h"
 #include "media/MoviePlayerViewController.h"
 #include "media/TOImagePickerViewController.h"
 #include "platform/media/CameraRecorder.h"
@@ -37,56 +34,23 @@ QVariantMap mediaRowsOf(const TOChatScreen* chat)
     return {{QStringLiteral("rows"), rows}};
 }
 
-// The list of the signed-in user in a navigation stack, and the chat opened from it.
-struct MediaClient {
-    TOMessageViewController* list = nullptr;
-    RCDNavigationViewController* navigation = nullptr;
-
-    void show()
-    {
-        list = new TOMessageViewController;
-        navigation = new RCDNavigationViewController(list);
-        showInWindow(navigation);
-        settle();
-    }
-    TOChatScreen* open(const QString& sessionId)
-    {
-        if (auto* open = chat())
-            return open;
-        std::shared_ptr<TOMessageListModel> row;
-        for (const auto& r : list->dataModel()->dataSourceArray())
-            if (r->sessionId == sessionId)
-                row = r;
-        if (!row)
-            return nullptr;
-        QWidget* name = nullptr;
-        for (QWidget* w : findAllByText(row->name, list->view()))
-            name = w;
-        if (!name)
-            return nullptr;
-        tap(name);
-        settle();
-        pump(600);
-        return chat();
-    }
-    [[nodiscard]] TOChatScreen* chat() const { return dynamic_cast<TOChatScreen*>(navigation->topViewController()); }
-    [[nodiscard]] TOSingleChatCell* cellOf(const QString& msgId) const
-    {
-        TOChatScreen* screen = chat();
-        if (!screen)
-            return nullptr;
-        int row = -1;
-        for (int i = 0; i < screen->messagesArray().size(); ++i)
-            if (screen->messagesArray().at(i)->message()->msgId == msgId)
-                row = i;
-        for (TableViewCell* c : screen->tableView()->visibleCells())
-            if (auto* cell = dynamic_cast<TOSingleChatCell*>(c); cell && row >= 0 && cell->indexrow == row && cell->isVisible())
-                return cell;
+// The visible bubble cell of the open chat's message.
+TOSingleChatCell* mediaCellOf(const ListClient& client, const QString& msgId)
+{
+    TOChatScreen* screen = client.chat();
+    if (!screen)
         return nullptr;
-    }
-};
+    int row = -1;
+    for (int i = 0; i < screen->messagesArray().size(); ++i)
+        if (screen->messagesArray().at(i)->message()->msgId == msgId)
+            row = i;
+    for (TableViewCell* c : screen->tableView()->visibleCells())
+        if (auto* cell = dynamic_cast<TOSingleChatCell*>(c); cell && row >= 0 && cell->indexrow == row && cell->isVisible())
+            return cell;
+    return nullptr;
+}
 
-void servePeerCommand(MediaClient& client, const QString& command, const QString& argument)
+void servePeerCommand(ListClient& client, const QString& command, const QString& argument)
 {
     if (command == QLatin1String("open")) {
         PeerSide::report(QStringLiteral("opened"), mediaRowsOf(client.open(argument)));
@@ -101,8 +65,8 @@ void servePeerCommand(MediaClient& client, const QString& command, const QString
                 if (chat->messagesArray().at(i)->message()->msgId == argument)
                     chat->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(i, 0), TableViewScrollPosition::Middle, false);
             settle();
-            waitUntil([&] { return client.cellOf(argument) != nullptr; }, 3000);
-            if (TOSingleChatCell* cell = client.cellOf(argument)) {
+            waitUntil([&] { return mediaCellOf(client, argument) != nullptr; }, 3000);
+            if (TOSingleChatCell* cell = mediaCellOf(client, argument)) {
                 tap(cell->bubbleTapTarget());
                 tapped = true;
             }
@@ -162,12 +126,10 @@ TEST(ChatMediaEndToEndPeer, DISABLED_Serve)
 {
     if (!PeerSide::active())
         GTEST_SKIP() << "runs as a peer only";
-    PeerSide::applyServer();
-    AppDelegate::installIntegrations();
-    ASSERT_TRUE(signInAs(PeerSide::mobile()));
+    ASSERT_TRUE(PeerSide::startSignedIn());
     storeFriend(kMe, QStringLiteral("陈安娜"));
     ASSERT_TRUE(connectSocket());
-    MediaClient client;
+    ListClient client;
     client.show();
     PeerSide::serve([&](const QString& command, const QString& argument) { servePeerCommand(client, command, argument); });
     TOSocketManager::sharedInstance().disconnect();
@@ -193,7 +155,7 @@ TEST(ChatMediaEndToEnd, PicturesBurningPictureAndVideoReachTheFriend)
                                writeAlbumPicture(QStringLiteral("c.png"), QColor(60, 90, 200))};
 
     // A sends three album pictures, one burning picture and a short video.
-    MediaClient a;
+    ListClient a;
     a.show();
     auto* chat = openSingle(a.navigation, kPeer, QStringLiteral("小李"));
     ASSERT_NE(chat, nullptr);

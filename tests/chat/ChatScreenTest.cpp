@@ -7,6 +7,9 @@
 #include "platform/foundation/Config.h"
 #include "chat/TOChatToolManager.h"
 #include "places/GaoDeNewLocationViewController.h"
+#include "redpackets/TONewTransferViewController.h"
+#include "redpackets/TOSendGroupRedPacketViewController.h"
+#include "redpackets/TOSendSingleRedPacketViewController.h"
 #include "platform/media/CapturePermission.h"
 #include "platform/net/Reachability.h"
 
@@ -21,6 +24,8 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
+
+#include <functional>
 
 using namespace chattest;
 
@@ -48,6 +53,14 @@ protected:
     ViewController* root = nullptr;
     RCDNavigationViewController* navigation = nullptr;
 };
+
+// The peer of a money screen on top of the stack, or a mark when another screen is there.
+template <class Screen>
+QString moneyScreenPeer(ViewController* top)
+{
+    auto* screen = dynamic_cast<Screen*>(top);
+    return screen ? screen->preaToId() : QStringLiteral("<another screen>");
+}
 
 bool hidesTime(const TOChatScreen* chat, int row)
 {
@@ -591,5 +604,39 @@ TEST_F(ChatScreens, OpenersPendingMessageIsSentOnTheFirstAppearanceOnly)
         navigation->popViewController(false);
         settle();
         TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithUid(QStringLiteral("10000010002"));
+    }
+}
+
+TEST_F(ChatScreens, ToolPanelMoneyActionsPushTheirScreenForThePeer)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(ViewController*)> open;
+        QString (*peerOnTop)(ViewController*);
+        QString peer;
+    } cases[] = {
+        {"single red packet",
+         [](ViewController* c) { TOChatToolManager::sendSingleRedPacketWithController(c, QStringLiteral("8.00"), QStringLiteral("2"), kPeer, {}); },
+         &moneyScreenPeer<TOSendSingleRedPacketViewController>, kPeer},
+        {"group red packet",
+         [](ViewController* c) { TOChatToolManager::sendGroupRedPacketWithController(c, QStringLiteral("8.00"), QStringLiteral("2"), kGroup, {}); },
+         &moneyScreenPeer<TOSendGroupRedPacketViewController>, kGroup},
+        {"transfer", [](ViewController* c) { TOChatToolManager::transferWithController(c, kPeer, {}); },
+         &moneyScreenPeer<TONewTransferViewController>, kPeer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open(root);
+        settle();
+        ASSERT_EQ(navigation->viewControllers().size(), 2);
+        EXPECT_EQ(c.peerOnTop(navigation->topViewController()), c.peer);
+        navigation->popViewController(false);
+        settle();
+        // Without a controller, or one outside a navigation stack, nothing is pushed.
+        c.open(nullptr);
+        ViewController loose;
+        c.open(&loose);
+        settle();
+        EXPECT_EQ(navigation->viewControllers().size(), 1);
     }
 }

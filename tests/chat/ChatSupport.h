@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevServer.h"
+#include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -10,12 +11,14 @@
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
+#include "conversations/Model.h"
+#include "conversations/TOMessageViewController.h"
 #include "groups/TOGroupModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -39,21 +42,12 @@ inline const QString kGroup = QStringLiteral("20001");
 
 inline bool signInAs(const QString& mobile)
 {
-    bool done = false;
-    int result = 0;
-    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
-        result = r;
-        done = true;
-    });
-    return waitUntil([&] { return done; }, 15000) && result == 1;
+    return signInDemoUser(mobile);
 }
 
 inline bool connectSocket()
 {
-    auto& socket = TOSocketManager::sharedInstance();
-    socket.setAckTimeoutMs(3000);
-    socket.connect();
-    return waitUntil([&] { return socket.isConnect(); }, 10000);
+    return connectClientSocket(3000);
 }
 
 inline void storeFriend(const QString& id, const QString& name, const QString& remark = {})
@@ -187,5 +181,46 @@ inline QStringList rowIds(const TOChatScreen* chat)
         ids << f->message()->msgId;
     return ids;
 }
+
+// One signed-in client of the two-client tests: its conversation list in a navigation stack in
+// the window, and the chat opened from it.
+struct ListClient {
+    TOMessageViewController* list = nullptr;
+    RCDNavigationViewController* navigation = nullptr;
+
+    void show()
+    {
+        list = new TOMessageViewController;
+        navigation = new RCDNavigationViewController(list);
+        showInWindow(navigation);
+        settle();
+    }
+    [[nodiscard]] std::shared_ptr<TOMessageListModel> row(const QString& sessionId) const
+    {
+        for (const auto& r : list->dataModel()->dataSourceArray())
+            if (r->sessionId == sessionId)
+                return r;
+        return nullptr;
+    }
+    // The open chat, or the one the conversation's row opens when tapped.
+    TOChatScreen* open(const QString& sessionId)
+    {
+        if (TOChatScreen* open = chat())
+            return open;
+        const auto r = row(sessionId);
+        if (!r)
+            return nullptr;
+        QWidget* name = nullptr;
+        for (QWidget* w : findAllByText(r->name, list->view()))
+            name = w;
+        if (!name)
+            return nullptr;
+        tap(name);
+        settle();
+        pump(600);
+        return chat();
+    }
+    [[nodiscard]] TOChatScreen* chat() const { return dynamic_cast<TOChatScreen*>(navigation->topViewController()); }
+};
 
 }  // namespace chattest

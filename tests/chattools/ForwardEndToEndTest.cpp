@@ -338,9 +338,7 @@ TEST(ForwardPeer, DISABLED_Serve)
 {
     if (!testsupport::PeerSide::active())
         GTEST_SKIP() << "runs as a peer only";
-    testsupport::PeerSide::applyServer();
-    AppDelegate::installIntegrations();
-    ASSERT_TRUE(signInAs(testsupport::PeerSide::mobile()));
+    ASSERT_TRUE(testsupport::PeerSide::startSignedIn());
     storeFriend(kMe, QStringLiteral("陈安娜"));
     storeGroup(kGroup, kForwardGroupName);
     ASSERT_TRUE(connectSocket());

@@ -19,7 +19,6 @@
 #include "contacts/TOSearchView.h"
 #include "contacts/TOUpdateRemarkViewController.h"
 #include "messaging/TOMessageListModel.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Values.h"
@@ -49,24 +48,6 @@ void tapAfterToasts(QWidget* widget)
     tap(widget);
 }
 
-bool signIn(const QString& mobile)
-{
-    bool done = false;
-    int result = 0;
-    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
-        result = r;
-        done = true;
-    });
-    return waitUntil([&] { return done; }, 15000) && result == 1;
-}
-
-bool connectSocket()
-{
-    auto& socket = TOSocketManager::sharedInstance();
-    socket.connect();
-    return waitUntil([&] { return socket.isConnect(); }, 10000);
-}
-
 // The friends as the tab shows them: id -> section letter.
 QVariantMap tabFriends(TOContactsViewController* tab)
 {
@@ -86,7 +67,7 @@ struct PeerScreens {
 void runPeerCommand(PeerScreens& screens, const QString& command, const QString& argument)
 {
     if (command == QLatin1String("connect")) {
-        PeerSide::report(connectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
+        PeerSide::report(connectClientSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
     } else if (command == QLatin1String("friends")) {
         PeerSide::report(QStringLiteral("friends"), tabFriends(screens.tab));
     } else if (command == QLatin1String("newfriends")) {
@@ -124,8 +105,8 @@ protected:
         ASSERT_FALSE(created.isUndefined()) << server.errorString().toStdString();
         peerId = QString::number(created.toObject().value(QStringLiteral("id")).toInteger());
         AppDelegate::installIntegrations();
-        ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
-        ASSERT_TRUE(connectSocket());
+        ASSERT_TRUE(signInDemoUser(QStringLiteral("13800000001")));
+        ASSERT_TRUE(connectClientSocket());
         ASSERT_TRUE(peer.start(server, kPeerMobile)) << peer.log().toStdString();
         ASSERT_TRUE(peer.ask(QStringLiteral("connect"), QStringLiteral("connected"))) << peer.log().toStdString();
         tab = new TOContactsViewController;
@@ -162,9 +143,7 @@ TEST(FriendsPeer, DISABLED_Serve)
 {
     if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the friends end-to-end test only";
-    PeerSide::applyServer();
-    AppDelegate::installIntegrations();
-    ASSERT_TRUE(signIn(PeerSide::mobile()));
+    ASSERT_TRUE(PeerSide::startSignedIn());
     PeerScreens screens;
     screens.tab = new TOContactsViewController;
     screens.navigation = new RCDNavigationViewController(screens.tab);

@@ -25,7 +25,6 @@
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -48,24 +47,6 @@
 using namespace testsupport;
 
 namespace {
-
-bool trioSignIn(const QString& mobile)
-{
-    bool done = false;
-    int result = 0;
-    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
-        result = r;
-        done = true;
-    });
-    return waitUntil([&] { return done; }, 15000) && result == 1;
-}
-
-bool trioConnect()
-{
-    auto& socket = TOSocketManager::sharedInstance();
-    socket.connect();
-    return waitUntil([&] { return socket.isConnect(); }, 10000);
-}
 
 std::shared_ptr<TOGroupModel> trioStoredGroup(const QString& id)
 {
@@ -197,7 +178,7 @@ void runTrioCommand(TrioScreens& screens, const QString& command, const QString&
     const QString groupId = argument.section(QLatin1Char(' '), 0, 0);
     const QString rest = argument.section(QLatin1Char(' '), 1);
     if (command == QLatin1String("connect")) {
-        PeerSide::report(QStringLiteral("connected"), {{QStringLiteral("ok"), trioConnect()}});
+        PeerSide::report(QStringLiteral("connected"), {{QStringLiteral("ok"), connectClientSocket()}});
     } else if (command == QLatin1String("state")) {
         PeerSide::report(QStringLiteral("state"), trioGroupState(screens, groupId));
     } else if (command == QLatin1String("shot")) {
@@ -293,9 +274,7 @@ TEST(GroupTrioPeer, DISABLED_Serve)
 {
     if (!PeerSide::active())
         GTEST_SKIP() << "runs as a peer of the three-client group test only";
-    PeerSide::applyServer();
-    AppDelegate::installIntegrations();
-    ASSERT_TRUE(trioSignIn(PeerSide::mobile()));
+    ASSERT_TRUE(PeerSide::startSignedIn());
     TrioScreens screens;
     screens.who = PeerSide::environment(QStringLiteral("TAVRENDO_TRIO_WHO"));
     screens.list = new TOCompanyGroupChatViewController;
@@ -315,8 +294,8 @@ TEST(GroupTrioEndToEnd, CreateAddRenameNicknameRemoveAndQuitAcrossThreeClients)
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
     server.applyToConfig();
     AppDelegate::installIntegrations();
-    ASSERT_TRUE(trioSignIn(QStringLiteral("13800000001")));
-    ASSERT_TRUE(trioConnect());
+    ASSERT_TRUE(signInDemoUser(QStringLiteral("13800000001")));
+    ASSERT_TRUE(connectClientSocket());
     PeerProcess b(QStringLiteral("GroupTrioPeer.DISABLED_Serve"));
     b.setEnvironment(QStringLiteral("TAVRENDO_TRIO_WHO"), QStringLiteral("b"));
     PeerProcess c(QStringLiteral("GroupTrioPeer.DISABLED_Serve"));

@@ -18,7 +18,6 @@
 #include "groups/TOGroupMemberView.h"
 #include "groups/TOJoinInGroupViewController.h"
 #include "groups/TOSearchGroupViewController.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Values.h"
@@ -36,24 +35,6 @@ namespace {
 
 const QString kHikingGroup = QStringLiteral("20001");
 
-bool joinSignIn(const QString& mobile)
-{
-    bool done = false;
-    int result = 0;
-    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
-        result = r;
-        done = true;
-    });
-    return waitUntil([&] { return done; }, 15000) && result == 1;
-}
-
-bool joinConnectSocket()
-{
-    auto& socket = TOSocketManager::sharedInstance();
-    socket.connect();
-    return waitUntil([&] { return socket.isConnect(); }, 10000);
-}
-
 bool storeHoldsGroup(const QString& id)
 {
     return !TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(id).isEmpty();
@@ -63,7 +44,7 @@ bool storeHoldsGroup(const QString& id)
 void runJoinPeerCommand(NavigationController* navigation, TOGroupSituationViewController*& page, const QString& command)
 {
     if (command == QLatin1String("connect")) {
-        PeerSide::report(joinConnectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
+        PeerSide::report(connectClientSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
     } else if (command == QLatin1String("open")) {
         page = new TOGroupSituationViewController;
         page->setFromType(2);
@@ -91,9 +72,7 @@ TEST(JoinGroupPeer, DISABLED_Serve)
 {
     if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the join-group end-to-end test only";
-    PeerSide::applyServer();
-    AppDelegate::installIntegrations();
-    ASSERT_TRUE(joinSignIn(PeerSide::mobile()));
+    ASSERT_TRUE(PeerSide::startSignedIn());
     auto* navigation = new RCDNavigationViewController(new BaseViewController);
     showInWindow(navigation);
     TOGroupSituationViewController* page = nullptr;
@@ -107,8 +86,8 @@ TEST(JoinGroupEndToEnd, FindLookJoinAndTheOwnerSeesTheNewMember)
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
     server.applyToConfig();
     AppDelegate::installIntegrations();
-    ASSERT_TRUE(joinSignIn(QStringLiteral("13800000004")));
-    ASSERT_TRUE(joinConnectSocket());
+    ASSERT_TRUE(signInDemoUser(QStringLiteral("13800000004")));
+    ASSERT_TRUE(connectClientSocket());
     ASSERT_TRUE(waitUntil([] { return storeHoldsGroup(QStringLiteral("20002")); }, 8000));
     ASSERT_FALSE(storeHoldsGroup(kHikingGroup));
     PeerProcess peer(QStringLiteral("JoinGroupPeer.DISABLED_Serve"));

@@ -340,16 +340,17 @@ TEST_F(MyGroupsAndJoining, TheCardShowsFiveMembersAndJoinsOnce)
     ASSERT_TRUE(waitUntil([] { return storeHolds(QStringLiteral("20012")); }, 8000));
 }
 
-// Flaky: passes about half the runs; the card at the root of its stack sometimes ends with a second screen.
-TEST_F(MyGroupsAndJoining, DISABLED_AJoinReplyWithoutAnIdStoresTheCardsGroup)
+TEST_F(MyGroupsAndJoining, AJoinReplyWithoutAnIdStoresTheCardsGroup)
 {
     addServerGroup(20013, QStringLiteral("无号群"), {10002, 10003, 10004});
     auto* card = new TOJoinInGroupViewController;
     card->setPreaGroupModel(TOGroupModel::initWithDic({{QStringLiteral("id"), 20013}, {QStringLiteral("name"), QStringLiteral("无号群")}}));
     NavigationController* navigation = show(card);
     arm("/chat/requestFriend", {{"code", 1}, {"data", QJsonObject{}}});
-    // The card's member fetch runs first; the button takes taps once it is enabled.
-    ASSERT_TRUE(waitUntil([&] { return card->applyBtn()->isEnabled(); }, 8000));
+    // The card was not opened from a search, so the server keeps the member list from an
+    // outsider: the refusal's toast covers the window until it goes, and the tap waits for that.
+    ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("群成员获取失败")); }, 8000));
+    waitForToasts();
     tap(card->applyBtn());
     ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
     ASSERT_TRUE(waitUntil([] { return storeHolds(QStringLiteral("20013")); }, 8000));

@@ -9,7 +9,6 @@
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageManager.h"
 #include "messaging/TOMessageModel.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -33,28 +32,11 @@
 using testsupport::DevServer;
 using testsupport::PeerProcess;
 using testsupport::PeerSide;
+using testsupport::connectClientSocket;
+using testsupport::signInDemoUser;
 using testsupport::waitUntil;
 
 namespace {
-
-bool signIn(const QString& mobile)
-{
-    bool done = false;
-    int result = 0;
-    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
-        result = r;
-        done = true;
-    });
-    return waitUntil([&] { return done; }, 15000) && result == 1;
-}
-
-bool connectSocket()
-{
-    auto& socket = TOSocketManager::sharedInstance();
-    socket.setAckTimeoutMs(5000);
-    socket.connect();
-    return waitUntil([&] { return socket.isConnect(); }, 10000);
-}
 
 QVariantMap modelMap(const TOMessageModel& m)
 {
@@ -71,7 +53,7 @@ void runPeerCommand(const QString& command, const QString& argument)
 {
     auto store = TOSQDBMessageDataModel::sharedInstance();
     if (command == QLatin1String("connect")) {
-        PeerSide::report(connectSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
+        PeerSide::report(connectClientSocket(5000) ? QStringLiteral("connected") : QStringLiteral("failed"));
     } else if (command == QLatin1String("disconnect")) {
         TOSocketManager::sharedInstance().disconnect();
         PeerSide::report(QStringLiteral("disconnected"));
@@ -129,8 +111,8 @@ protected:
     {
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
         server.applyToConfig();
-        ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
-        ASSERT_TRUE(connectSocket()) << server.log().toStdString();
+        ASSERT_TRUE(signInDemoUser(QStringLiteral("13800000001")));
+        ASSERT_TRUE(connectClientSocket(5000)) << server.log().toStdString();
         ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"))) << peer.log().toStdString();
         ASSERT_TRUE(peer.ask(QStringLiteral("connect"), QStringLiteral("connected"), 15000)) << peer.log().toStdString();
     }
@@ -160,7 +142,7 @@ TEST(EndToEndPeer, DISABLED_Serve)
     if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the end-to-end tests only";
     PeerSide::applyServer();
-    ASSERT_TRUE(signIn(PeerSide::mobile()));
+    ASSERT_TRUE(signInDemoUser(PeerSide::mobile()));
     QObject owner;
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [](const Notification& n) {

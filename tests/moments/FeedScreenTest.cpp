@@ -13,6 +13,7 @@
 #include "moments/BRFieldCommentFrame.h"
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFieldManager.h"
+#include "moments/BRFieldModel.h"
 #include "moments/BRFriendFieldViewController.h"
 #include "moments/BRMessageButton.h"
 #include "moments/BRMessagesViewController.h"
@@ -324,6 +325,53 @@ TEST_F(FeedScreen, PullToRefreshLoadMoreAndTheCacheWhenOffline)
     ASSERT_TRUE(waitUntil([&] { return feed->datas().size() == cached; }, 10000));
     EXPECT_NE(feed->tableView()->loadMoreFooter()->state(), RefreshState::NoMoreData);
     screenshot(QStringLiteral("moments_feed_offline_cache"));
+}
+
+TEST_F(FeedScreen, LoadMoreAddsTheNextPageBelowAndLeavesTheShownPostsInPlace)
+{
+    s_server->control("POST", "moments/bulk", {{"userIds", QJsonArray{10001, 10002}}, {"count", 30}, {"maxComments", 2}});
+    BRFriendFieldViewController* feed = openFeed();
+    ASSERT_EQ(feed->datas().size(), 20);
+    QStringList expected;
+    for (const auto& f : feed->datas())
+        expected << f->field()->feedId;
+    const Reply second = call([](auto c) { BRFieldManager::sharedManager().getFieldListWithPage(2, c); });
+    ASSERT_EQ(second.data.typeId(), QMetaType::QVariantMap);
+    for (const auto& post : BRFieldModel::modelWithDictionary(second.data.toMap()).list)
+        expected << post->feedId;
+    ASSERT_EQ(expected.size(), 34);
+
+    TableView* table = feed->tableView();
+    ASSERT_NE(showRow(feed, IndexPath{2, 0}), nullptr);
+    const double offset = table->contentOffset().y();
+    const QList<IndexPath> shown = table->indexPathsForVisibleRows();
+    const QList<TableViewCell*> cells = table->visibleCells();
+
+    feed->loadMoreData();
+    ASSERT_TRUE(waitUntil([&] { return feed->datas().size() == 34; }, 10000));
+    settle();
+
+    // The rows: page one's posts, then page two's, each with its comments.
+    QStringList listed;
+    for (const auto& f : feed->datas())
+        listed << f->field()->feedId;
+    EXPECT_EQ(listed, expected);
+    ASSERT_EQ(table->numberOfSections(), 34);
+    for (int s = 0; s < 34; ++s)
+        EXPECT_EQ(table->numberOfRowsInSection(s), int(feed->datas().at(s)->field()->imFeedComments.size()) + 2) << s;
+    // What was on screen stays there, with the same cells showing the same posts.
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), offset);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), shown);
+    EXPECT_EQ(table->visibleCells(), cells);
+    for (TableViewCell* c : table->visibleCells())
+        if (auto* post = dynamic_cast<BRFieldCell*>(c))
+            EXPECT_EQ(post->fieldFrame(), feed->datas().at(post->indexPath().section));
+
+    // The new posts show when scrolled to.
+    auto* last = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath{33, 0}, TableViewScrollPosition::Bottom));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->fieldFrame(), feed->datas().at(33));
+    screenshot(QStringLiteral("moments_feed_loaded_more"));
 }
 
 TEST_F(FeedScreen, BackgroundPictureThroughPickerAndCropper)

@@ -36,7 +36,6 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/RichLabel.h"
-#include "net/TOAboutLoginManager.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
@@ -123,13 +122,7 @@ TEST(MomentsPeer, DISABLED_Serve)
 {
     if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the moments end-to-end test only";
-    PeerSide::applyServer();
-    AppDelegate::installIntegrations();
-    std::optional<int> signedIn;
-    TOAboutLoginManager::loginWithMobile(PeerSide::mobile(), QStringLiteral("demo1234"),
-                                         [&](int result, const QVariant&) { signedIn = result; });
-    ASSERT_TRUE(waitUntil([&] { return signedIn.has_value(); }, 15000));
-    ASSERT_EQ(signedIn.value_or(0), 1);
+    ASSERT_TRUE(PeerSide::startSignedIn());
     TOSocketManager::sharedInstance().connect();
     // A picture in B's library for the background.
     QDir().mkpath(ImagePickerController::libraryFolder());

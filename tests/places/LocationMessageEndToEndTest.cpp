@@ -10,7 +10,6 @@
 #include "app/JSON.h"
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageModel.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
 #include "places/GaoDeNewLocationViewController.h"
@@ -33,24 +32,6 @@
 using namespace testsupport;
 
 namespace {
-
-bool placesSignIn(const QString& mobile)
-{
-    bool done = false;
-    int result = 0;
-    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
-        result = r;
-        done = true;
-    });
-    return waitUntil([&] { return done; }, 15000) && result == 1;
-}
-
-bool placesConnect()
-{
-    auto& socket = TOSocketManager::sharedInstance();
-    socket.connect();
-    return waitUntil([&] { return socket.isConnect(); }, 10000);
-}
 
 // B opens a stored location message as the chat screen does and taps "导航".
 void placesViewStored(const QString& msgId, QList<QUrl>& opened)
@@ -101,8 +82,8 @@ TEST(LocationMessagePeer, DISABLED_Serve)
         opened.append(url);
         return true;
     });
-    ASSERT_TRUE(placesSignIn(PeerSide::mobile()));
-    ASSERT_TRUE(placesConnect());
+    ASSERT_TRUE(signInDemoUser(PeerSide::mobile()));
+    ASSERT_TRUE(connectClientSocket());
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                                                     [](const Notification& n) {
@@ -122,8 +103,8 @@ TEST(LocationMessage, PickedSentReceivedAndOpenedWithARouteFromTheReceiver)
     server.applyToConfig();
     PeerProcess peer(QStringLiteral("LocationMessagePeer.DISABLED_Serve"));
     ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"))) << peer.log().toStdString();
-    ASSERT_TRUE(placesSignIn(QStringLiteral("13800000001")));
-    ASSERT_TRUE(placesConnect()) << server.log().toStdString();
+    ASSERT_TRUE(signInDemoUser(QStringLiteral("13800000001")));
+    ASSERT_TRUE(connectClientSocket()) << server.log().toStdString();
     LocationManager::resetAuthorization();
     LocationManager::setSimulatedPosition(31.2317, 121.4753);
     LocationManager().requestWhenInUseAuthorization();

@@ -17,7 +17,6 @@
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageManager.h"
 #include "messaging/TOMessageModel.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -62,22 +61,14 @@ const QString kPacketsB = QStringLiteral("10002");
 
 bool packetsSignIn(const QString& mobile)
 {
-    bool done = false;
-    int result = 0;
-    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
-        result = r;
-        done = true;
-    });
-    if (!waitUntil([&] { return done; }, 15000) || result != 1)
+    if (!signInDemoUser(mobile))
         return false;
     // The pay password is set for this user.
     UserDefaults::standard().setObject(QStringLiteral("1"), QStringLiteral("payInfo"));
     QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo"));
     me.insert(QStringLiteral("payInfo"), QStringLiteral("1"));
     UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
-    auto& socket = TOSocketManager::sharedInstance();
-    socket.connect();
-    return waitUntil([&] { return socket.isConnect(); }, 10000);
+    return connectClientSocket();
 }
 
 // Types the six digits into the pay-password sheet now up and confirms.

@@ -3,6 +3,9 @@
 #include "DevServer.h"
 #include "TestSupport.h"
 
+#include "app/AppDelegate.h"
+#include "net/TOAboutLoginManager.h"
+#include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Values.h"
 
@@ -25,6 +28,26 @@ constexpr char kPeerSocketVariable[] = "TAVRENDO_PEER_SOCKET";
 constexpr char kPeerVersionVariable[] = "TAVRENDO_PEER_VERSION";
 
 }  // namespace
+
+bool signInDemoUser(const QString& mobile, int timeoutMs)
+{
+    bool done = false;
+    int result = 0;
+    TOAboutLoginManager::loginWithMobile(mobile, QStringLiteral("demo1234"), [&](int r, const QVariant&) {
+        result = r;
+        done = true;
+    });
+    return waitUntil([&] { return done; }, timeoutMs) && result == 1;
+}
+
+bool connectClientSocket(int ackTimeoutMs, int timeoutMs)
+{
+    auto& socket = TOSocketManager::sharedInstance();
+    if (ackTimeoutMs > 0)
+        socket.setAckTimeoutMs(ackTimeoutMs);
+    socket.connect();
+    return waitUntil([&] { return socket.isConnect(); }, timeoutMs);
+}
 
 PeerProcess::PeerProcess(QString serveTest)
     : m_serveTest(std::move(serveTest)), m_environment(QProcessEnvironment::systemEnvironment())
@@ -167,6 +190,13 @@ void PeerSide::applyServer()
     Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable(kPeerApiVariable));
     Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue(kPeerSocketVariable));
     Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable(kPeerVersionVariable));
+}
+
+bool PeerSide::startSignedIn()
+{
+    applyServer();
+    AppDelegate::installIntegrations();
+    return signInDemoUser(mobile());
 }
 
 void PeerSide::report(const QString& kind, const QVariantMap& value)

@@ -13,8 +13,7 @@
 //     {
 //         if (!PeerSide::active())
 //             GTEST_SKIP() << "runs as a peer only";
-//         PeerSide::applyServer();
-//         ... sign in as PeerSide::mobile() ...
+//         ASSERT_TRUE(PeerSide::startSignedIn());   // or applyServer() and signInDemoUser(mobile())
 //         PeerSide::serve([&](const QString& command, const QString& argument) {
 //             if (command == QLatin1String("friends"))
 //                 PeerSide::report(QStringLiteral("friends"), ...);
@@ -35,6 +34,12 @@
 namespace testsupport {
 
 class DevServer;
+
+// The start-up steps both sides of an end-to-end test take.
+// Signs the demo user of this mobile number in with the demo password and waits for the answer.
+bool signInDemoUser(const QString& mobile, int timeoutMs = 15000);
+// Connects the socket and waits until it is up; a positive ackTimeoutMs is set first.
+bool connectClientSocket(int ackTimeoutMs = 0, int timeoutMs = 10000);
 
 // One report of the peer; false when none of the asked kind came in time.
 struct PeerReport : QVariantMap {
@@ -96,6 +101,9 @@ public:
     static QString environment(const QString& name);
     // Points the app's settings at the driving test's server.
     static void applyServer();
+    // The usual start of a peer: applyServer(), the app's integrations installed and mobile()
+    // signed in; false when the sign-in failed.
+    static bool startSignedIn();
     // One report line to the driving test.
     static void report(const QString& kind, const QVariantMap& value = {});
     // Reports "ready", then runs each command line (split into command and argument at the first

@@ -57,14 +57,15 @@ public:
 
 class ListUpdatesTest : public ::testing::Test {
 protected:
-    void show(Chat& chat)
+    void show(Chat& chat) { show(chat, chat); }
+    void show(TableViewDataSource& source, TableViewDelegate& delegate)
     {
         controller = new ViewController;
         controller->setAutomaticallyAdjustsScrollViewInsets(false);
         table = new TableView(TableViewStyle::Plain, controller->view());
         Geometry::setFrame(table, Screen::bounds());
-        table->setDataSource(&chat);
-        table->setDelegate(&chat);
+        table->setDataSource(&source);
+        table->setDelegate(&delegate);
         showInWindow(controller);
         table->reloadData();
     }
@@ -247,6 +248,106 @@ TEST_F(ListUpdatesTest, ChangesThatDoNotAddUpFallBackToAReload)
         table->layoutIfNeeded();
         EXPECT_EQ(table->numberOfRowsInSection(0), int(chat.rows.size())) << c.name;
         expectCellsShowTheirRows(chat);
+        resetScreen();
+    }
+}
+
+namespace {
+
+// A feed: one section a post, each with its own row count; a cell shows its post and row.
+class SectionFeed : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<int> rows;
+    int heightsAsked = 0;
+    int cellsAsked = 0;
+
+    int numberOfSectionsInTableView(TableView*) override { return int(rows.size()); }
+    int tableViewNumberOfRowsInSection(TableView*, int section) override { return rows[size_t(section)]; }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&) override
+    {
+        ++heightsAsked;
+        return 50;
+    }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
+    {
+        ++cellsAsked;
+        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("post"), p);
+        cell->textLabel()->setText(QStringLiteral("Post %1 row %2").arg(p.section).arg(p.row));
+        return cell;
+    }
+};
+
+void expectSectionCellsShowTheirRows(TableView* table)
+{
+    for (const IndexPath& p : table->indexPathsForVisibleRows()) {
+        TableViewCell* cell = table->cellForRowAtIndexPath(p);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->textLabel()->text(), QStringLiteral("Post %1 row %2").arg(p.section).arg(p.row));
+        EXPECT_EQ(Geometry::frame(cell).toRect(), table->rectForRowAtIndexPath(p).toRect());
+    }
+}
+
+}  // namespace
+
+TEST_F(ListUpdatesTest, SectionsAddedAfterTheLastKeepTheShownCellsAndTheOffset)
+{
+    SectionFeed feed;
+    feed.rows = {3, 1, 4, 2, 5, 3, 2, 4, 1, 3};
+    show(feed, feed);
+    table->setContentOffset(QPointF(0, 600));
+    table->layoutIfNeeded();
+    const QList<TableViewCell*> cellsBefore = table->visibleCells();
+    const QList<IndexPath> rowsBefore = table->indexPathsForVisibleRows();
+    const double heightBefore = table->contentSize().height();
+    feed.heightsAsked = 0;
+    feed.cellsAsked = 0;
+
+    // The next page: three posts below the last one, off the screen.
+    feed.rows.insert(feed.rows.end(), {2, 3, 1});
+    table->insertSections({10, 11, 12}, TableViewRowAnimation::None);
+
+    ASSERT_EQ(table->numberOfSections(), 13);
+    for (int s = 0; s < 13; ++s)
+        EXPECT_EQ(table->numberOfRowsInSection(s), feed.rows[size_t(s)]) << s;
+    EXPECT_EQ(feed.heightsAsked, 6) << "only the new rows' heights are asked";
+    EXPECT_EQ(feed.cellsAsked, 0) << "no shown row is drawn again";
+    EXPECT_EQ(table->visibleCells(), cellsBefore);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), rowsBefore);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 600.0);
+    EXPECT_DOUBLE_EQ(table->contentSize().height(), heightBefore + 6 * 50);
+    expectSectionCellsShowTheirRows(table);
+
+    // The new posts are there when scrolled to.
+    table->scrollToRowAtIndexPath({12, 0}, TableViewScrollPosition::Bottom, false);
+    table->layoutIfNeeded();
+    EXPECT_TRUE(table->indexPathsForVisibleRows().contains(IndexPath{12, 0}));
+    expectSectionCellsShowTheirRows(table);
+}
+
+TEST_F(ListUpdatesTest, SectionsInsertedElsewhereOrNotAddingUpReload)
+{
+    const struct Case {
+        const char* name;
+        std::vector<int> added;  // where the data source really gained sections (row counts after)
+        QList<int> inserted;
+    } cases[] = {
+        {"in the middle", {0, 3, 4, 2, 1}, {1}},
+        {"at the top", {5, 3, 4, 2}, {0}},
+        {"more said than added", {3, 4, 2, 6}, {3, 4}},
+        {"added but not said", {3, 4, 2, 6, 1}, {3}},
+        {"a gap", {3, 4, 2, 6, 1}, {4}},
+    };
+    for (const Case& c : cases) {
+        SectionFeed feed;
+        feed.rows = {3, 4, 2};
+        show(feed, feed);
+        feed.rows = c.added;
+        table->insertSections(c.inserted, TableViewRowAnimation::None);
+        table->layoutIfNeeded();
+        ASSERT_EQ(table->numberOfSections(), int(feed.rows.size())) << c.name;
+        for (int s = 0; s < table->numberOfSections(); ++s)
+            EXPECT_EQ(table->numberOfRowsInSection(s), feed.rows[size_t(s)]) << c.name << " section " << s;
+        expectSectionCellsShowTheirRows(table);
         resetScreen();
     }
 }

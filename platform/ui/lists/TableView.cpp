@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -677,9 +678,29 @@ void TableView::finishRowChange(const std::map<int, std::vector<int>>& changed, 
     layoutRows();
 }
 
-void TableView::insertSections(const QList<int>&, TableViewRowAnimation)
+// Sections added after the last one are measured alone: the sections above keep their cells
+// and the screen stays where it is. Any other insertion reloads.
+void TableView::insertSections(const QList<int>& sections, TableViewRowAnimation)
 {
-    reloadData();
+    const int old = int(m_sections.size());
+    const int count = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
+    QList<int> added = sections;
+    std::sort(added.begin(), added.end());
+    bool appended = !m_needsReload && !m_inLayout && m_updateDepth == 0 && !added.isEmpty()
+                    && count == old + int(added.size());
+    for (int i = 0; appended && i < added.size(); ++i)
+        appended = added.at(i) == old + i;
+    if (!appended) {
+        reloadData();
+        return;
+    }
+    hideSwipeActions(false);
+    m_sections.resize(size_t(count));
+    for (int s = old; s < count; ++s)
+        rebuildSection(s);
+    rebuildOffsets(old);
+    updateIndex();
+    layoutRows();
 }
 
 void TableView::deleteSections(const QList<int>&, TableViewRowAnimation)
