@@ -52,7 +52,7 @@ public:
         Geometry::setFrame(m_box, QRectF((b.width() - w) / 2, (b.height() - h) / 2, w, h));
         // The text toast lets touches through; the indicator blocks them.
         if (textOnly)
-            setAttribute(Qt::WA_TransparentForMouseEvents);
+            Geometry::setUserInteractionEnabled(this, false);
     }
 
     [[nodiscard]] bool textOnly() const { return m_textOnly; }

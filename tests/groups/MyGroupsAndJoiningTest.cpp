@@ -178,8 +178,11 @@ TEST_F(MyGroupsAndJoining, ARowOpensTheChatWithANewUnstoredConversation)
     auto* list = new TOCompanyGroupChatViewController;
     NavigationController* navigation = show(list);
     tapRow(list->tableView(), 0);
-    auto* chat = dynamic_cast<TOGroupChatViewController*>(navigation->topViewController());
-    ASSERT_NE(chat, nullptr);
+    TOGroupChatViewController* chat = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        chat = dynamic_cast<TOGroupChatViewController*>(navigation->topViewController());
+        return chat != nullptr;
+    }));
     EXPECT_EQ(chat->destId(), 20001);
     ASSERT_NE(chat->preSession(), nullptr);
     EXPECT_EQ(chat->preSession()->sessionId, QStringLiteral("20000020001"));
