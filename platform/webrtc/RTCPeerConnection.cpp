@@ -331,13 +331,14 @@ GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int 
                                      "opusenc bitrate=32000 ! rtpopuspay pt=%1 ! capsfilter caps=\"")
                       + kAudioCaps + QStringLiteral("\"");
     } else {
-        // One encoder thread: libvpx's threaded real-time VP8 encoder spins while its threads
-        // wait on each other, several times the CPU of one thread at this size.
+        // Frames come in the encoder's own format. One encoder thread: libvpx's threaded
+        // real-time VP8 encoder spins while its threads wait on each other, several times the
+        // CPU of one thread at this size; its fastest real-time speed (16) and no look-ahead.
         description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true "
-                                     "caps=video/x-raw,format=BGRx,width=640,height=480,framerate=15/1,pixel-aspect-ratio=1/1 ! "
-                                     "queue max-size-buffers=2 leaky=downstream ! videoconvert ! video/x-raw,format=I420 ! "
-                                     "vp8enc deadline=1 cpu-used=8 target-bitrate=500000 keyframe-max-dist=30 end-usage=cbr "
-                                     "threads=1 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
+                                     "caps=video/x-raw,format=I420,width=640,height=480,framerate=15/1,pixel-aspect-ratio=1/1 ! "
+                                     "queue max-size-buffers=2 leaky=downstream ! "
+                                     "vp8enc deadline=1 cpu-used=16 lag-in-frames=0 target-bitrate=500000 keyframe-max-dist=30 "
+                                     "end-usage=cbr threads=1 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
                       + kVideoCaps + QStringLiteral("\"");
     }
     description = description.arg(pt);
@@ -652,8 +653,8 @@ void RTCPeerConnection::linkRemotePad(GstPad* pad)
                 description += QStringLiteral(" t. ! queue ! autoaudiosink");
         } else if (media == QLatin1String("video") && m_remoteVideo) {
             track = m_remoteVideo.get();
-            description = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
-                                         "appsink name=sink sync=false max-buffers=2 drop=true");
+            // Decoded frames stay I420: the track converts only those it shows.
+            description = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! appsink name=sink sync=false max-buffers=2 drop=true");
         }
     }
     if (!track) {
