@@ -38,6 +38,25 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// The seven bars of the pattern's top part, left to right, in a picture of any size.
+void expectColourBars(const QImage& picture)
+{
+    struct Bar {
+        int r, g, b;
+    };
+    const Bar bars[] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0}, {255, 0, 255}, {255, 0, 0}, {0, 0, 255}};
+    for (int i = 0; i < 7; ++i) {
+        const QRgb pixel = picture.pixel(picture.width() * (2 * i + 1) / 14, picture.height() / 4);
+        EXPECT_NEAR(qRed(pixel), bars[i].r, 16) << "bar " << i << " of " << picture.width() << "x" << picture.height();
+        EXPECT_NEAR(qGreen(pixel), bars[i].g, 16) << "bar " << i << " of " << picture.width() << "x" << picture.height();
+        EXPECT_NEAR(qBlue(pixel), bars[i].b, 16) << "bar " << i << " of " << picture.width() << "x" << picture.height();
+    }
+}
+
+}  // namespace
+
 TEST_F(VideoTrackTest, FramesBecomePicturesOnlyWhenLookedAt)
 {
     ASSERT_TRUE(waitUntil([&] { return track->framesShown() > 3; }, 8000));
@@ -46,34 +65,35 @@ TEST_F(VideoTrackTest, FramesBecomePicturesOnlyWhenLookedAt)
     const QImage frame = track->lastFrame();
     ASSERT_EQ(frame.size(), QSize(RTCVideoSource::kWidth, RTCVideoSource::kHeight));
     EXPECT_GE(track->framesConverted(), 1);
-    // The seven bars of the pattern's top part, left to right.
-    struct Bar {
-        int r, g, b;
-    };
-    const Bar bars[] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0}, {255, 0, 255}, {255, 0, 0}, {0, 0, 255}};
-    for (int i = 0; i < 7; ++i) {
-        const QRgb pixel = frame.pixel(frame.width() * (2 * i + 1) / 14, frame.height() / 4);
-        EXPECT_NEAR(qRed(pixel), bars[i].r, 16) << "bar " << i;
-        EXPECT_NEAR(qGreen(pixel), bars[i].g, 16) << "bar " << i;
-        EXPECT_NEAR(qBlue(pixel), bars[i].b, 16) << "bar " << i;
+    expectColourBars(frame);
+
+    // Renderers get every frame shown, as pictures of their own size: one conversion a size.
+    RTCEAGLVideoView large;
+    large.resize(180, 240);
+    RTCEAGLVideoView sameSize;
+    sameSize.resize(180, 240);
+    RTCEAGLVideoView small;
+    small.resize(60, 80);
+    for (RTCEAGLVideoView* view : {&large, &sameSize, &small})
+        track->addRenderer(view);
+    ASSERT_TRUE(waitUntil([&] { return small.framesRendered() > 2; }, 8000));
+    const qint64 convertedBefore = track->framesConverted();
+    const qint64 shownBefore = track->framesShown();
+    ASSERT_TRUE(waitUntil([&] { return track->framesShown() > shownBefore + 3; }, 8000));
+    EXPECT_EQ(track->framesConverted() - convertedBefore, 2 * (track->framesShown() - shownBefore));
+    for (RTCEAGLVideoView* view : {&large, &sameSize, &small}) {
+        EXPECT_EQ(view->videoSize(), QSize(RTCVideoSource::kWidth, RTCVideoSource::kHeight));
+        ASSERT_EQ(view->currentFrame().size(), view->pictureSize());
+        expectColourBars(view->currentFrame());
     }
 
-    // A renderer gets every frame shown, as a picture of the frame's size.
-    RTCEAGLVideoView view;
-    view.resize(180, 240);
-    track->addRenderer(&view);
-    const qint64 convertedBefore = track->framesConverted();
-    ASSERT_TRUE(waitUntil([&] { return view.framesRendered() > 4; }, 8000));
-    EXPECT_EQ(view.videoSize(), QSize(RTCVideoSource::kWidth, RTCVideoSource::kHeight));
-    EXPECT_EQ(view.currentFrame().size(), QSize(RTCVideoSource::kWidth, RTCVideoSource::kHeight));
-    EXPECT_GT(track->framesConverted(), convertedBefore);
-
     // Without renderers frames go on arriving, and none is converted.
-    track->removeRenderer(&view);
-    const qint64 rendered = view.framesRendered();
+    for (RTCEAGLVideoView* view : {&large, &sameSize, &small})
+        track->removeRenderer(view);
+    const qint64 rendered = large.framesRendered();
     const qint64 converted = track->framesConverted();
     const qint64 shown = track->framesShown();
     ASSERT_TRUE(waitUntil([&] { return track->framesShown() > shown + 3; }, 8000));
     EXPECT_EQ(track->framesConverted(), converted);
-    EXPECT_EQ(view.framesRendered(), rendered);
+    EXPECT_EQ(large.framesRendered(), rendered);
 }
