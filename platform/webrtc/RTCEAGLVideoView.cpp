@@ -38,11 +38,6 @@ void RTCEAGLVideoView::renderFrame(const QImage& frame)
     update();
 }
 
-QSize RTCEAGLVideoView::pictureSize() const
-{
-    return (QSizeF(size()) * devicePixelRatioF()).toSize();
-}
-
 void RTCEAGLVideoView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -50,8 +45,7 @@ void RTCEAGLVideoView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // A picture of another size (the first one, or one from before a resize) is smoothed.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_frame.size() != pictureSize());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_mirrored) {
         painter.translate(width(), 0);
         painter.scale(-1, 1);

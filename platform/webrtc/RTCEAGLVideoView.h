@@ -16,8 +16,7 @@ public:
 };
 
 // Draws a video track's frames stretched over its bounds (whoever places it keeps the aspect
-// ratio), optionally mirrored horizontally. Frames come at the view's size, so drawing is a
-// copy, not a scaling. Main thread.
+// ratio), optionally mirrored horizontally. Main thread.
 class RTCEAGLVideoView final : public QWidget, public RTCVideoRenderer {
     Q_OBJECT
 public:
@@ -30,8 +29,6 @@ public:
 
     void setSize(const QSize& size) override;
     void renderFrame(const QImage& frame) override;
-    // The view's own size in device pixels: pictures come scaled to fit, drawn unscaled.
-    [[nodiscard]] QSize pictureSize() const override;
 
     [[nodiscard]] QSize videoSize() const { return m_videoSize; }
     [[nodiscard]] QImage currentFrame() const { return m_frame; }

@@ -5,33 +5,11 @@
 
 #include <QMetaObject>
 
-#include <algorithm>
-
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
-// A picture made from the track's frames at one size, with the converter that makes it.
-struct RTCVideoTrack::Picture {
-    QSize outputSize;
-    QImage image;
-    GstVideoConverter* converter = nullptr;
-    GstVideoInfo* input = nullptr;
-    bool used = false;
-
-    ~Picture() { reset(); }
-    void reset()
-    {
-        if (converter)
-            gst_video_converter_free(converter);
-        if (input)
-            gst_video_info_free(input);
-        converter = nullptr;
-        input = nullptr;
-    }
-};
-
 RTCVideoTrack::RTCVideoTrack(const QString& label, std::shared_ptr<RTCVideoSource> source, QObject* parent)
-    : RTCMediaStreamTrack(QStringLiteral("video"), label, parent), m_source(std::move(source)), m_full(std::make_unique<Picture>())
+    : RTCMediaStreamTrack(QStringLiteral("video"), label, parent), m_source(std::move(source))
 {
     if (m_source)
         m_source->addTrack(this);
@@ -50,6 +28,10 @@ RTCVideoTrack::~RTCVideoTrack()
     }
     if (m_current)
         gst_sample_unref(m_current);
+    if (m_converter)
+        gst_video_converter_free(m_converter);
+    if (m_converterInput)
+        gst_video_info_free(m_converterInput);
 }
 
 void RTCVideoTrack::addRenderer(RTCVideoRenderer* renderer)
@@ -105,108 +87,86 @@ void RTCVideoTrack::show()
     if (m_current)
         gst_sample_unref(m_current);
     m_current = sample;
-    m_fullStale = true;
+    m_pictureStale = true;
     ++m_shown;
     const QSize size(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
     const bool resized = size != m_size;
     m_size = size;
-    if (m_renderers.isEmpty()) {
-        m_sized.clear();
+    if (m_renderers.isEmpty())
         return;
-    }
-    for (auto& picture : m_sized)
-        picture->used = false;
+    const QImage frame = lastFrame();
+    if (frame.isNull())
+        return;
     const auto renderers = m_renderers;
     for (RTCVideoRenderer* renderer : renderers) {
         if (!m_renderers.contains(renderer))
             continue;
         if (resized)
             renderer->setSize(m_size);
-        QSize wanted = renderer->pictureSize();
-        if (wanted.isEmpty() || wanted.width() > 4 * m_size.width() || wanted.height() > 4 * m_size.height())
-            wanted = m_size;
-        auto found = std::find_if(m_sized.begin(), m_sized.end(), [&](const auto& p) { return p->outputSize == wanted; });
-        Picture* picture = found != m_sized.end() ? found->get() : nullptr;
-        if (!picture) {
-            m_sized.push_back(std::make_unique<Picture>());
-            picture = m_sized.back().get();
-            picture->outputSize = wanted;
-        }
-        if (!picture->used) {
-            picture->used = true;
-            if (!paint(*picture, wanted))
-                picture->image = QImage();
-        }
-        if (!picture->image.isNull())
-            renderer->renderFrame(picture->image);
+        renderer->renderFrame(frame);
     }
-    // Sizes no renderer wants any more.
-    m_sized.erase(std::remove_if(m_sized.begin(), m_sized.end(), [](const auto& p) { return !p->used; }), m_sized.end());
 }
 
 QImage RTCVideoTrack::lastFrame() const
 {
-    if (m_fullStale) {
-        m_fullStale = false;
-        if (!paint(*m_full, {}))
-            m_full->image = QImage();
-    }
-    return m_full->image;
+    if (m_pictureStale)
+        convert();
+    return m_picture;
 }
 
-bool RTCVideoTrack::paint(Picture& picture, const QSize& size) const
+void RTCVideoTrack::convert() const
 {
+    m_pictureStale = false;
     if (!m_current)
-        return false;
+        return;
     GstCaps* caps = gst_sample_get_caps(m_current);
     GstBuffer* buffer = gst_sample_get_buffer(m_current);
     GstVideoInfo in;
     if (!caps || !buffer || !gst_video_info_from_caps(&in, caps))
-        return false;
-    const QSize target = size.isEmpty() ? QSize(GST_VIDEO_INFO_WIDTH(&in), GST_VIDEO_INFO_HEIGHT(&in)) : size;
+        return;
+    const int width = GST_VIDEO_INFO_WIDTH(&in);
+    const int height = GST_VIDEO_INFO_HEIGHT(&in);
     // Renderers may still hold the previous picture: reuse its memory only when nobody does.
-    if (picture.image.size() != target || !picture.image.isDetached())
-        picture.image = QImage(target, QImage::Format_RGB32);
-    if (picture.image.isNull())
-        return false;
+    if (m_picture.size() != QSize(width, height) || !m_picture.isDetached())
+        m_picture = QImage(width, height, QImage::Format_RGB32);
+    if (m_picture.isNull())
+        return;
     GstVideoInfo out;
-    gst_video_info_set_format(&out, GST_VIDEO_FORMAT_BGRx, guint(target.width()), guint(target.height()));
+    gst_video_info_set_format(&out, GST_VIDEO_FORMAT_BGRx, guint(width), guint(height));
     // QImage rows are 4-byte aligned like GStreamer's BGRx rows; say so in any case.
-    GST_VIDEO_INFO_PLANE_STRIDE(&out, 0) = int(picture.image.bytesPerLine());
-    GST_VIDEO_INFO_SIZE(&out) = gsize(picture.image.sizeInBytes());
-    // The converter changes neither rate nor interlacing.
+    GST_VIDEO_INFO_PLANE_STRIDE(&out, 0) = int(m_picture.bytesPerLine());
+    GST_VIDEO_INFO_SIZE(&out) = gsize(m_picture.sizeInBytes());
+    // The converter changes neither rate nor shape.
     GST_VIDEO_INFO_FPS_N(&out) = GST_VIDEO_INFO_FPS_N(&in);
     GST_VIDEO_INFO_FPS_D(&out) = GST_VIDEO_INFO_FPS_D(&in);
+    GST_VIDEO_INFO_PAR_N(&out) = GST_VIDEO_INFO_PAR_N(&in);
+    GST_VIDEO_INFO_PAR_D(&out) = GST_VIDEO_INFO_PAR_D(&in);
     GST_VIDEO_INFO_INTERLACE_MODE(&out) = GST_VIDEO_INFO_INTERLACE_MODE(&in);
 
-    if (!picture.converter || !picture.input || picture.outputSize != target || !gst_video_info_is_equal(&in, picture.input)) {
-        picture.reset();
-        // Bilinear scaling: the picture is drawn once, at this size.
-        GstStructure* options = gst_structure_new("GstVideoConverter", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
-                                                  GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR,
-                                                  GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
-                                                  GST_VIDEO_RESAMPLER_METHOD_LINEAR, nullptr);
-        picture.converter = gst_video_converter_new(&in, &out, options);
-        picture.input = gst_video_info_copy(&in);
-        picture.outputSize = target;
+    if (!m_converter || !m_converterInput || !gst_video_info_is_equal(&in, m_converterInput)) {
+        if (m_converter)
+            gst_video_converter_free(m_converter);
+        if (m_converterInput)
+            gst_video_info_free(m_converterInput);
+        m_converter = gst_video_converter_new(&in, &out, nullptr);
+        m_converterInput = gst_video_info_copy(&in);
     }
-    if (!picture.converter)
-        return false;
-    GstBuffer* wrapped = gst_buffer_new_wrapped_full(GstMemoryFlags(0), picture.image.bits(), gsize(picture.image.sizeInBytes()), 0,
-                                                     gsize(picture.image.sizeInBytes()), nullptr, nullptr);
+    GstBuffer* target = gst_buffer_new_wrapped_full(GstMemoryFlags(0), m_picture.bits(), gsize(m_picture.sizeInBytes()), 0,
+                                                    gsize(m_picture.sizeInBytes()), nullptr, nullptr);
     GstVideoFrame source;
     GstVideoFrame dest;
     bool done = false;
-    if (gst_video_frame_map(&source, &in, buffer, GST_MAP_READ)) {
-        if (gst_video_frame_map(&dest, &out, wrapped, GST_MAP_WRITE)) {
-            gst_video_converter_frame(picture.converter, &source, &dest);
+    if (m_converter && gst_video_frame_map(&source, &in, buffer, GST_MAP_READ)) {
+        if (gst_video_frame_map(&dest, &out, target, GST_MAP_WRITE)) {
+            gst_video_converter_frame(m_converter, &source, &dest);
             gst_video_frame_unmap(&dest);
             done = true;
         }
         gst_video_frame_unmap(&source);
     }
-    gst_buffer_unref(wrapped);
+    gst_buffer_unref(target);
     if (done)
         ++m_converted;
-    return done;
+    else
+        m_picture = QImage();
 }

@@ -6,16 +6,16 @@
 #include <QPointer>
 
 #include <memory>
-#include <vector>
 
 class RTCVideoRenderer;
 class RTCVideoSource;
+typedef struct _GstVideoConverter GstVideoConverter;
+typedef struct _GstVideoInfo GstVideoInfo;
 
 // A video track. A local track is fed by its video source (camera or test pattern); a remote
 // one by the peer connection. Frames stay in GStreamer's buffers (I420 as captured or
 // decoded): the newest one is handed to the main queue by reference, never copied, and
-// converted to an RGB picture only when a renderer or lastFrame() needs one, for each
-// renderer at the size it draws (one conversion a size). A frame that
+// converted to an RGB picture only when a renderer or lastFrame() needs one. A frame that
 // arrives while the previous one still waits for the main thread replaces it.
 class RTCVideoTrack final : public RTCMediaStreamTrack {
     Q_OBJECT
@@ -38,10 +38,8 @@ protected:
     void onSample(GstSample* sample) override;
 
 private:
-    struct Picture;
     void show();
-    // Converts the current frame into picture at size (empty: the frame's own size).
-    bool paint(Picture& picture, const QSize& size) const;
+    void convert() const;
 
     std::shared_ptr<RTCVideoSource> m_source;
     QList<RTCVideoRenderer*> m_renderers;
@@ -52,8 +50,9 @@ private:
     GstSample* m_pending = nullptr;
     // The frame shown last and its picture, made on demand (main thread).
     GstSample* m_current = nullptr;
-    std::unique_ptr<Picture> m_full;            // for lastFrame()
-    std::vector<std::unique_ptr<Picture>> m_sized;  // one a size renderers want
-    mutable bool m_fullStale = false;
+    mutable QImage m_picture;
+    mutable bool m_pictureStale = false;
+    mutable GstVideoConverter* m_converter = nullptr;
+    mutable GstVideoInfo* m_converterInput = nullptr;
     mutable qint64 m_converted = 0;
 };

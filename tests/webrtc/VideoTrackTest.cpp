@@ -67,7 +67,7 @@ TEST_F(VideoTrackTest, FramesBecomePicturesOnlyWhenLookedAt)
     EXPECT_GE(track->framesConverted(), 1);
     expectColourBars(frame);
 
-    // Renderers get every frame shown, as pictures of their own size: one conversion a size.
+    // Renderers get every frame shown, all the same picture: one conversion a frame.
     RTCEAGLVideoView large;
     large.resize(180, 240);
     RTCEAGLVideoView sameSize;
@@ -80,10 +80,10 @@ TEST_F(VideoTrackTest, FramesBecomePicturesOnlyWhenLookedAt)
     const qint64 convertedBefore = track->framesConverted();
     const qint64 shownBefore = track->framesShown();
     ASSERT_TRUE(waitUntil([&] { return track->framesShown() > shownBefore + 3; }, 8000));
-    EXPECT_EQ(track->framesConverted() - convertedBefore, 2 * (track->framesShown() - shownBefore));
+    EXPECT_EQ(track->framesConverted() - convertedBefore, track->framesShown() - shownBefore);
     for (RTCEAGLVideoView* view : {&large, &sameSize, &small}) {
         EXPECT_EQ(view->videoSize(), QSize(RTCVideoSource::kWidth, RTCVideoSource::kHeight));
-        ASSERT_EQ(view->currentFrame().size(), view->pictureSize());
+        ASSERT_EQ(view->currentFrame().size(), QSize(RTCVideoSource::kWidth, RTCVideoSource::kHeight));
         expectColourBars(view->currentFrame());
     }
 
