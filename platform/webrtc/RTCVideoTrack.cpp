@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
@@ -126,7 +128,10 @@ void RTCVideoTrack::convert() const
         return;
     const int width = GST_VIDEO_INFO_WIDTH(&in);
     const int height = GST_VIDEO_INFO_HEIGHT(&in);
-    // Renderers may still hold the previous picture: reuse its memory only when nobody does.
+    // Renderers hold the previous picture until this one replaces it: two pictures take
+    // turns, and a new one is made only when someone else still holds both.
+    if (!m_picture.isDetached())
+        std::swap(m_picture, m_spare);
     if (m_picture.size() != QSize(width, height) || !m_picture.isDetached())
         m_picture = QImage(width, height, QImage::Format_RGB32);
     if (m_picture.isNull())

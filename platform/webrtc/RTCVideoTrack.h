@@ -51,6 +51,7 @@ private:
     // The frame shown last and its picture, made on demand (main thread).
     GstSample* m_current = nullptr;
     mutable QImage m_picture;
+    mutable QImage m_spare;  // the picture before, still on the renderers' screens
     mutable bool m_pictureStale = false;
     mutable GstVideoConverter* m_converter = nullptr;
     mutable GstVideoInfo* m_converterInput = nullptr;
