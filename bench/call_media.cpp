@@ -4,12 +4,15 @@
 // decoded remote audio and video frames on both sides (median of several calls, target
 // under 1 s), and for a call of TAVRENDO_BENCH_CALL_SECONDS (default 60) the CPU time and
 // the added memory (both sides together; one client is about half; target under 15 % of a
-// core and 60 MB a client).
+// core and 60 MB a client). During that call each side shows, as the call screen does, the
+// peer's picture over a phone-sized view and its own preview in a small mirrored one.
 #include "TestSupport.h"
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/webrtc/RTCAudioTrack.h"
+#include "platform/webrtc/RTCEAGLVideoView.h"
 #include "platform/webrtc/RTCMediaStream.h"
 #include "platform/webrtc/RTCPeerConnection.h"
 #include "platform/webrtc/RTCPeerConnectionDelegate.h"
@@ -68,6 +71,29 @@ struct Side final : RTCPeerConnectionDelegate, RTCSessionDescriptionDelegate {
     }
     void gotICECandidate(RTCPeerConnection&, const RTCICECandidate& candidate) override { other->pc->addICECandidate(candidate); }
     void addedStream(RTCPeerConnection&, const std::shared_ptr<RTCMediaStream>& stream) override { remote = stream; }
+
+    // The call screen's two views: the peer full-size, the preview small and mirrored.
+    std::unique_ptr<RTCEAGLVideoView> remoteView;
+    std::unique_ptr<RTCEAGLVideoView> localView;
+    void showVideo()
+    {
+        remoteView = std::make_unique<RTCEAGLVideoView>();
+        remoteView->resize(int(Screen::kWidth), int(Screen::kHeight));
+        localView = std::make_unique<RTCEAGLVideoView>();
+        localView->setMirrored(true);
+        localView->resize(90, 120);
+        remoteView->show();
+        localView->show();
+        remote->videoTracks().first()->addRenderer(remoteView.get());
+        local->videoTracks().first()->addRenderer(localView.get());
+    }
+    void hideVideo()
+    {
+        remote->videoTracks().first()->removeRenderer(remoteView.get());
+        local->videoTracks().first()->removeRenderer(localView.get());
+        remoteView.reset();
+        localView.reset();
+    }
 
     [[nodiscard]] qint64 firstAudio() const { return remote && !remote->audioTracks().isEmpty() ? remote->audioTracks().first()->firstFrameMs() : 0; }
     [[nodiscard]] qint64 firstVideo() const { return remote && !remote->videoTracks().isEmpty() ? remote->videoTracks().first()->firstFrameMs() : 0; }
@@ -152,6 +178,8 @@ void CallLoad(benchmark::State& state)
             state.SkipWithError("the call did not connect");
             return;
         }
+        call.caller.showVideo();
+        call.callee.showVideo();
         testsupport::pump(2000);
         // The measured minute runs a plain event loop, as the app does (the harness's pump
         // polls every millisecond, which is not the client's cost).
@@ -164,6 +192,9 @@ void CallLoad(benchmark::State& state)
         g_results.rssAddedMb = rssMb() - rssBefore;
         g_results.seconds = seconds;
         state.SetIterationTime(seconds);
+        state.counters["frames_drawn_remote"] = double(call.caller.remoteView->framesRendered());
+        call.caller.hideVideo();
+        call.callee.hideVideo();
         call.caller.pc->close();
         call.callee.pc->close();
     }

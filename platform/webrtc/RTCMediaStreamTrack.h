@@ -28,7 +28,7 @@ public:
     // An appsrc of a peer connection that sends this track; the track holds a reference.
     void attachSink(GstElement* appsrc);
     void detachSink(GstElement* appsrc);
-    // A sample of raw media (audio S16LE 48 kHz mono, video BGRx): to every sink, then kept
+    // A sample of raw media (audio S16LE 48 kHz mono, video I420): to every sink, then kept
     // or shown by the track's kind.
     void deliver(GstSample* sample);
 

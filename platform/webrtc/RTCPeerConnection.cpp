@@ -325,19 +325,21 @@ GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int 
 {
     QString description;
     if (kind == QLatin1String("audio")) {
-        description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true "
-                                     "caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
-                                     "queue max-size-time=200000000 leaky=downstream ! audioconvert ! audioresample ! "
-                                     "opusenc bitrate=32000 ! rtpopuspay pt=%1 ! capsfilter caps=\"")
+        // appsrc queues on its own streaming thread: bounded and dropping the oldest, no
+        // second queue (and thread hop) behind it.
+        description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true max-time=200000000 "
+                                     "leaky-type=downstream caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                                     "audioconvert ! audioresample ! opusenc bitrate=32000 ! rtpopuspay pt=%1 ! capsfilter caps=\"")
                       + kAudioCaps + QStringLiteral("\"");
     } else {
-        // One encoder thread: libvpx's threaded real-time VP8 encoder spins while its threads
-        // wait on each other, several times the CPU of one thread at this size.
-        description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true "
-                                     "caps=video/x-raw,format=BGRx,width=640,height=480,framerate=15/1,pixel-aspect-ratio=1/1 ! "
-                                     "queue max-size-buffers=2 leaky=downstream ! videoconvert ! video/x-raw,format=I420 ! "
-                                     "vp8enc deadline=1 cpu-used=8 target-bitrate=500000 keyframe-max-dist=30 end-usage=cbr "
-                                     "threads=1 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
+        // Frames come in the encoder's own format. One encoder thread: libvpx's threaded
+        // real-time VP8 encoder spins while its threads wait on each other, several times the
+        // CPU of one thread at this size; its fastest real-time speed (16) and no look-ahead.
+        description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true max-bytes=0 max-buffers=2 "
+                                     "leaky-type=downstream "
+                                     "caps=video/x-raw,format=I420,width=640,height=480,framerate=15/1,pixel-aspect-ratio=1/1 ! "
+                                     "vp8enc deadline=1 cpu-used=16 lag-in-frames=0 target-bitrate=500000 keyframe-max-dist=30 "
+                                     "end-usage=cbr threads=1 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
                       + kVideoCaps + QStringLiteral("\"");
     }
     description = description.arg(pt);
@@ -646,14 +648,13 @@ void RTCPeerConnection::linkRemotePad(GstPad* pad)
         if (media == QLatin1String("audio") && m_remoteAudio) {
             track = m_remoteAudio.get();
             description = QStringLiteral("queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample ! "
-                                         "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! tee name=t ! "
-                                         "queue ! appsink name=sink sync=false");
-            if (m_settings.playback)
-                description += QStringLiteral(" t. ! queue ! autoaudiosink");
+                                         "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! ");
+            description += m_settings.playback ? QStringLiteral("tee name=t ! queue ! appsink name=sink sync=false t. ! queue ! autoaudiosink")
+                                               : QStringLiteral("appsink name=sink sync=false");
         } else if (media == QLatin1String("video") && m_remoteVideo) {
             track = m_remoteVideo.get();
-            description = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx ! "
-                                         "appsink name=sink sync=false max-buffers=2 drop=true");
+            // Decoded frames stay I420: the track converts only those it shows.
+            description = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! appsink name=sink sync=false max-buffers=2 drop=true");
         }
     }
     if (!track) {

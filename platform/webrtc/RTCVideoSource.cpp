@@ -25,7 +25,7 @@ void RTCVideoSource::addTrack(RTCVideoTrack* track)
     }
     if (!m_capture && !m_description.isEmpty()) {
         const QString description = m_description
-                                    + QStringLiteral(" ! videoconvert ! videoscale ! videorate ! video/x-raw,format=BGRx,width=%1,"
+                                    + QStringLiteral(" ! videoconvert ! videoscale ! videorate ! video/x-raw,format=I420,width=%1,"
                                                      "height=%2,framerate=%3/1,pixel-aspect-ratio=1/1 ! appsink name=sink")
                                           .arg(kWidth)
                                           .arg(kHeight)

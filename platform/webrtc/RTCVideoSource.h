@@ -11,8 +11,8 @@ class RTCCapturePipeline;
 class RTCVideoTrack;
 typedef struct _GstSample GstSample;
 
-// Frames of one capturer (a camera or the test pattern), scaled to 640 x 480 at 15 frames a
-// second, handed to the tracks made from it. Capturing runs while a track exists.
+// Frames of one capturer (a camera or the test pattern), I420 scaled to 640 x 480 at 15 frames
+// a second, handed to the tracks made from it. Capturing runs while a track exists.
 class RTCVideoSource final {
 public:
     static constexpr int kWidth = 640;

@@ -9,10 +9,14 @@
 
 class RTCVideoRenderer;
 class RTCVideoSource;
+typedef struct _GstVideoConverter GstVideoConverter;
+typedef struct _GstVideoInfo GstVideoInfo;
 
-// A video track of BGRx frames. A local track is fed by its video source (camera or test
-// pattern); a remote one by the peer connection. Renderers get each frame on the main queue
-// (frames are dropped, never queued, when the main thread is behind).
+// A video track. A local track is fed by its video source (camera or test pattern); a remote
+// one by the peer connection. Frames stay in GStreamer's buffers (I420 as captured or
+// decoded): the newest one is handed to the main queue by reference, never copied, and
+// converted to an RGB picture only when a renderer or lastFrame() needs one. A frame that
+// arrives while the previous one still waits for the main thread replaces it.
 class RTCVideoTrack final : public RTCMediaStreamTrack {
     Q_OBJECT
 public:
@@ -25,19 +29,31 @@ public:
     void removeRenderer(RTCVideoRenderer* renderer);
     [[nodiscard]] int rendererCount() const { return int(m_renderers.size()); }
     // The last frame shown (main thread); null before the first.
-    [[nodiscard]] QImage lastFrame() const { return m_lastFrame; }
+    [[nodiscard]] QImage lastFrame() const;
     [[nodiscard]] qint64 framesShown() const { return m_shown; }
+    // Frames turned into pictures (main thread): only those someone looked at.
+    [[nodiscard]] qint64 framesConverted() const { return m_converted; }
 
 protected:
     void onSample(GstSample* sample) override;
 
 private:
-    void show(const QImage& frame);
+    void show();
+    void convert() const;
 
     std::shared_ptr<RTCVideoSource> m_source;
     QList<RTCVideoRenderer*> m_renderers;
-    QImage m_lastFrame;
-    QSize m_size;
     qint64 m_shown = 0;
-    std::atomic<bool> m_framePending{false};
+    QSize m_size;
+    // The newest frame not yet taken by the main thread (any thread, under m_pendingMutex).
+    std::mutex m_pendingMutex;
+    GstSample* m_pending = nullptr;
+    // The frame shown last and its picture, made on demand (main thread).
+    GstSample* m_current = nullptr;
+    mutable QImage m_picture;
+    mutable QImage m_spare;  // the picture before, still on the renderers' screens
+    mutable bool m_pictureStale = false;
+    mutable GstVideoConverter* m_converter = nullptr;
+    mutable GstVideoInfo* m_converterInput = nullptr;
+    mutable qint64 m_converted = 0;
 };

@@ -4,6 +4,7 @@
 // coturn runs on a free port of 127.0.0.1 for the relay-only call.
 #include "CallHarness.h"
 #include "DevServer.h"
+#include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -20,141 +21,77 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/webrtc/RTCEAGLVideoView.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
-#include <QProcess>
-#include <QSocketNotifier>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 using testsupport::DevServer;
 using testsupport::waitUntil;
 
 namespace {
 
-constexpr char kPeerVariable[] = "TAVRENDO_CALL_PEER";
-const QString kPrefix = QStringLiteral("CALL ");
 const QString kMe = QStringLiteral("10001");
 const QString kFriend = QStringLiteral("10002");
+constexpr char kTurnVariable[] = "TAVRENDO_CALL_TURN";
+constexpr char kRelayVariable[] = "TAVRENDO_CALL_RELAY";
 
-void report(const QString& kind, const QVariant& value = QVariantMap())
+// Runs one command of the driving test on the peer's side.
+void runPeerCommand(const QString& command, const QString& argument)
 {
-    const QByteArray line = (kPrefix + kind + QLatin1Char(' ')).toUtf8() + Values::toJson(value);
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void runPeerCommand(const QString& line, bool& quit)
-{
-    const QString command = line.section(QLatin1Char(' '), 0, 0);
-    const QString argument = line.section(QLatin1Char(' '), 1);
+    using testsupport::PeerSide;
     if (command == QLatin1String("connect")) {
-        report(QStringLiteral("done"), QVariantMap{{QStringLiteral("ok"), callharness::connectSocket()}});
+        PeerSide::report(QStringLiteral("done"), {{QStringLiteral("ok"), callharness::connectSocket()}});
     } else if (command == QLatin1String("disconnect")) {
         TOSocketManager::sharedInstance().disconnect();
-        report(QStringLiteral("done"));
+        PeerSide::report(QStringLiteral("done"));
     } else if (command == QLatin1String("state")) {
-        report(QStringLiteral("state"), callharness::callState());
+        PeerSide::report(QStringLiteral("state"), callharness::callState());
     } else if (command == QLatin1String("records")) {
-        report(QStringLiteral("records"), callharness::records(argument));
+        PeerSide::report(QStringLiteral("records"), {{QStringLiteral("records"), callharness::records(argument)}});
     } else if (command == QLatin1String("accept")) {
-        report(QStringLiteral("done"), QVariantMap{{QStringLiteral("ok"), callharness::tapConnect()}});
+        PeerSide::report(QStringLiteral("done"), {{QStringLiteral("ok"), callharness::tapConnect()}});
     } else if (command == QLatin1String("hangup")) {
-        report(QStringLiteral("done"), QVariantMap{{QStringLiteral("ok"), callharness::tapDisconnect()}});
+        PeerSide::report(QStringLiteral("done"), {{QStringLiteral("ok"), callharness::tapDisconnect()}});
     } else if (command == QLatin1String("call")) {
         // "call voice 10001" / "call video 10001"
         BRMediaNotification::sharedInstance().startChatType(argument.startsWith(QLatin1String("voice")) ? 1 : 0, 0,
                                                             argument.section(QLatin1Char(' '), 1));
-        report(QStringLiteral("done"));
+        PeerSide::report(QStringLiteral("done"));
     } else if (command == QLatin1String("background")) {
         BRVideoTalkManager::sharedClinet().applicationStateChanged(argument == QLatin1String("1"));
-        report(QStringLiteral("done"));
+        PeerSide::report(QStringLiteral("done"));
     } else if (command == QLatin1String("voip")) {
         BRVideoTalkManager::sharedClinet().registry()->deliverIncomingPush(Values::fromJson(argument.toUtf8()).toMap());
-        report(QStringLiteral("notifications"), UserNotificationCenter::current().pendingNotificationRequests()
-                                                    + UserNotificationCenter::current().deliveredNotifications());
-    } else if (command == QLatin1String("quit")) {
-        quit = true;
+        PeerSide::report(QStringLiteral("notifications"),
+                         {{QStringLiteral("shown"), UserNotificationCenter::current().pendingNotificationRequests()
+                                                        + UserNotificationCenter::current().deliveredNotifications()}});
     }
 }
 
+// The other client: a second run of this binary signed in as 10002.
 class Peer final {
 public:
     bool start(const DevServer& server, const QString& mobile, int turnPort)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPeerVariable), mobile);
-        env.insert(QStringLiteral("TAVRENDO_E2E_API"), server.baseUrl());
-        env.insert(QStringLiteral("TAVRENDO_E2E_SOCKET"), QString::number(server.socketPort()));
-        env.insert(QStringLiteral("TAVRENDO_E2E_VERSION"), server.versionBaseUrl());
-        env.insert(QStringLiteral("TAVRENDO_E2E_TURN"), QString::number(turnPort));
-        m_process.setProcessEnvironment(env);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] { read(); });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { m_log += m_process.readAllStandardError(); });
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=CallPeer.DISABLED_Serve"), QStringLiteral("--gtest_also_run_disabled_tests")});
-        return m_process.waitForStarted(10000) && waitFor(QStringLiteral("ready"), 30000).isValid();
+        m_process.setEnvironment(QString::fromLatin1(kTurnVariable), QString::number(turnPort));
+        return m_process.start(server, mobile, 30000);
     }
-    ~Peer()
+    testsupport::PeerReport ask(const QString& command, const QString& kind = QStringLiteral("done"), int timeoutMs = 15000)
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-        }
+        return m_process.ask(command, kind, timeoutMs);
     }
-    QVariant ask(const QString& command, const QString& kind = QStringLiteral("done"), int timeoutMs = 15000)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return waitFor(kind, timeoutMs);
-    }
-    QVariantMap state() { return ask(QStringLiteral("state"), QStringLiteral("state")).toMap(); }
+    QVariantMap state() { return ask(QStringLiteral("state"), QStringLiteral("state")); }
     // Polls the peer's state until condition holds.
     bool stateUntil(const std::function<bool(const QVariantMap&)>& condition, int timeoutMs = 15000)
     {
         return waitUntil([&] { return condition(state()); }, timeoutMs);
     }
-    QVariant waitFor(const QString& kind, int timeoutMs)
-    {
-        QVariant found;
-        waitUntil([&] {
-            for (int i = 0; i < m_reports.size(); ++i) {
-                if (m_reports[i].first == kind) {
-                    found = m_reports.takeAt(i).second;
-                    return true;
-                }
-            }
-            return false;
-        }, timeoutMs);
-        return found;
-    }
-    [[nodiscard]] QString log() const { return QString::fromUtf8(m_log.right(6000)); }
+    [[nodiscard]] QString log() const { return m_process.log().right(6000); }
 
 private:
-    void read()
-    {
-        m_buffer += m_process.readAllStandardOutput();
-        int end;
-        while ((end = m_buffer.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(m_buffer.left(end));
-            m_buffer.remove(0, end + 1);
-            if (!line.startsWith(kPrefix))
-                continue;
-            const QString rest = line.mid(kPrefix.size());
-            m_reports.append({rest.section(QLatin1Char(' '), 0, 0), Values::fromJson(rest.section(QLatin1Char(' '), 1).toUtf8())});
-        }
-    }
-
-    QProcess m_process;
-    QByteArray m_buffer;
-    QByteArray m_log;
-    QList<QPair<QString, QVariant>> m_reports;
+    testsupport::PeerProcess m_process{QStringLiteral("CallPeer.DISABLED_Serve")};
 };
 
 QJsonObject lastSent(DevServer& server, qint64 userId, const QString& type, const QString& content)
@@ -181,7 +118,7 @@ protected:
         ASSERT_TRUE(callharness::connectSocket());
         BRMediaNotification::sharedInstance().addNotifacation();
         ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"), turnPort)) << peer.log().toStdString();
-        ASSERT_TRUE(peer.ask(QStringLiteral("connect")).toMap().value(QStringLiteral("ok")).toBool()) << peer.log().toStdString();
+        ASSERT_TRUE(peer.ask(QStringLiteral("connect")).value(QStringLiteral("ok")).toBool()) << peer.log().toStdString();
     }
     void TearDown() override
     {
@@ -214,39 +151,16 @@ protected:
 
 TEST(CallPeer, DISABLED_Serve)
 {
-    const QString mobile = qEnvironmentVariable(kPeerVariable);
-    if (mobile.isEmpty())
+    using testsupport::PeerSide;
+    if (!PeerSide::active())
         GTEST_SKIP() << "runs as the peer of the call tests only";
-    Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
-    Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_E2E_SOCKET"));
-    Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_E2E_VERSION"));
-    callharness::configureMedia(880, QStringLiteral("circular"), qEnvironmentVariableIntValue("TAVRENDO_E2E_TURN"),
-                                qEnvironmentVariableIntValue("TAVRENDO_E2E_RELAY") == 1);
-    ASSERT_TRUE(callharness::signIn(mobile));
+    PeerSide::applyServer();
+    callharness::configureMedia(880, QStringLiteral("circular"), PeerSide::environment(QString::fromLatin1(kTurnVariable)).toInt(),
+                                PeerSide::environment(QString::fromLatin1(kRelayVariable)) == QLatin1String("1"));
+    ASSERT_TRUE(callharness::signIn(PeerSide::mobile()));
     BRMediaNotification::sharedInstance().addNotifacation();
     BRVideoTalkManager::sharedClinet().initWithSever();
-    QObject owner;
-    bool quit = false;
-    QByteArray pending;
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &owner, [&] {
-        char chunk[4096];
-        const auto n = ::read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            quit = true;
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(chunk, int(n));
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
-            runPeerCommand(line, quit);
-        }
-    });
-    report(QStringLiteral("ready"));
-    waitUntil([&] { return quit; }, 600000);
+    PeerSide::serve(runPeerCommand);
     callharness::tapDisconnect();
     testsupport::pump(200);
     TOSocketManager::sharedInstance().disconnect();
@@ -259,7 +173,7 @@ TEST_F(CallEndToEnd, VoiceCallAnsweredCarriesBothTonesAndLeavesRecords)
     ASSERT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("ringing")).toBool(); }))
         << Values::toJson(peer.state()).toStdString() << peer.log().toStdString();
     testsupport::screenshot(QStringLiteral("calls_e2e_voice_calling"));
-    ASSERT_TRUE(peer.ask(QStringLiteral("accept")).toMap().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(peer.ask(QStringLiteral("accept")).value(QStringLiteral("ok")).toBool());
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("answer")).toBool(); }, 10000));
     expectMediaBothWays(false);
     testsupport::pump(1200);
@@ -270,7 +184,7 @@ TEST_F(CallEndToEnd, VoiceCallAnsweredCarriesBothTonesAndLeavesRecords)
     EXPECT_TRUE(peer.state().value(QStringLiteral("busy")).toString().isEmpty());
     EXPECT_TRUE(callharness::callState().value(QStringLiteral("busy")).toString().isEmpty());
     EXPECT_EQ(callharness::records(kFriend), (QStringList{QStringLiteral("42 1 own"), QStringLiteral("43 1 peer")}));
-    EXPECT_EQ(peer.ask(QStringLiteral("records ") + kMe, QStringLiteral("records")).toStringList(),
+    EXPECT_EQ(peer.ask(QStringLiteral("records ") + kMe, QStringLiteral("records")).value(QStringLiteral("records")).toStringList(),
               (QStringList{QStringLiteral("42 1 peer"), QStringLiteral("43 1 own")}));
 }
 
@@ -296,7 +210,7 @@ TEST_F(CallEndToEnd, RefusedCancelledAndBusyCallsEndOnBothSides)
     // Refused: the callee hangs up while it rings; the caller's voice window closes.
     BRMediaNotification::sharedInstance().startChatType(1, 0, kFriend);
     ASSERT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("ringing")).toBool(); }));
-    ASSERT_TRUE(peer.ask(QStringLiteral("hangup")).toMap().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(peer.ask(QStringLiteral("hangup")).value(QStringLiteral("ok")).toBool());
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("window")).toString().isEmpty(); }, 10000));
     EXPECT_TRUE(callharness::callState().value(QStringLiteral("busy")).toString().isEmpty());
 
@@ -337,7 +251,7 @@ TEST_F(CallEndToEnd, UnansweredCallTimesOutAfterFortyFiveSeconds)
 
 TEST_F(CallEndToEnd, LateInvitationAnnouncedByPushRingsAfterTheQuery)
 {
-    ASSERT_FALSE(peer.ask(QStringLiteral("disconnect")).isNull());
+    ASSERT_TRUE(peer.ask(QStringLiteral("disconnect")));
     testsupport::pump(500);
     BRMediaNotification::sharedInstance().startChatType(1, 0, kFriend);
     // The server records the VoIP push it would send; the peer, in the background, rings for it.
@@ -351,19 +265,21 @@ TEST_F(CallEndToEnd, LateInvitationAnnouncedByPushRingsAfterTheQuery)
     EXPECT_EQ(payload.value(QStringLiteral("cmd")).toString(), QStringLiteral("call"));
     peer.ask(QStringLiteral("background 1"));
     const QVariantList shown = peer.ask(QStringLiteral("voip ") + QString::fromUtf8(Values::toJson(payload.toVariantMap())),
-                                        QStringLiteral("notifications")).toList();
+                                        QStringLiteral("notifications"))
+                                    .value(QStringLiteral("shown"))
+                                    .toList();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().toMap().value(QStringLiteral("body")).toString(), QStringLiteral("陈安娜邀请你进行语音通话"));
     peer.ask(QStringLiteral("background 0"));
     // Opened 4 s later: the invitation is too old to ring at once, so the callee asks.
     testsupport::pump(4000);
-    ASSERT_TRUE(peer.ask(QStringLiteral("connect")).toMap().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(peer.ask(QStringLiteral("connect")).value(QStringLiteral("ok")).toBool());
     ASSERT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("ringing")).toBool(); }))
         << peer.log().toStdString();
     const QJsonObject query = lastSent(server, 10002, QStringLiteral("42"), QStringLiteral("12"));
     EXPECT_FALSE(query.value(QStringLiteral("requestId")).toString().isEmpty());
     EXPECT_FALSE(lastSent(server, 10001, QStringLiteral("42"), QStringLiteral("11")).isEmpty());
-    ASSERT_TRUE(peer.ask(QStringLiteral("accept")).toMap().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(peer.ask(QStringLiteral("accept")).value(QStringLiteral("ok")).toBool());
     expectMediaBothWays(false);
 }
 
@@ -413,7 +329,7 @@ TEST_F(CallEndToEnd, CallScreenCallsAPeerWindow)
     root->presentViewController(screen, false);
     ASSERT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("ringing")).toBool(); }))
         << Values::toJson(peer.state()).toStdString() << peer.log().toStdString();
-    ASSERT_TRUE(peer.ask(QStringLiteral("accept")).toMap().value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(peer.ask(QStringLiteral("accept")).value(QStringLiteral("ok")).toBool());
     ASSERT_TRUE(waitUntil([&] { return screen && screen->isAnswer(); }, 10000));
     expectMediaBothWays(true);
     ASSERT_TRUE(waitUntil([&] { return screen->remoteVideoView() && screen->remoteVideoView()->framesRendered() > 2; }, 10000));
