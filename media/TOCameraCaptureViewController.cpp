@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/media/CameraRecorder.h"
+#include "platform/ui/controllers/CameraPageLayout.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -10,34 +11,9 @@
 #include "platform/ui/text/Label.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QTimer>
 
 namespace {
-
-constexpr double kCaptureBarHeight = 110;
-constexpr double kShutterSide = 70;
-
-// The round shutter: white ring with a white disc (photo) or a red disc (movie), a red
-// square while recording.
-QImage captureShutterImage(bool movie, bool recording)
-{
-    QImage image(int(kShutterSide * 2), int(kShutterSide * 2), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(2);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(3, 3, kShutterSide - 6, kShutterSide - 6));
-    p.setPen(Qt::NoPen);
-    p.setBrush(movie ? QColor(235, 60, 50) : QColor(Qt::white));
-    if (recording)
-        p.drawRoundedRect(QRectF(23, 23, kShutterSide - 46, kShutterSide - 46), 4, 4);
-    else
-        p.drawEllipse(QRectF(10, 10, kShutterSide - 20, kShutterSide - 20));
-    return image;
-}
 
 QString captureClockText(qint64 ms)
 {
@@ -68,13 +44,12 @@ void TOCameraCaptureViewController::viewDidLoad()
     ViewController::viewDidLoad();
     QWidget* root = view();
     root->setObjectName(QStringLiteral("cameraCapture"));
-    Geometry::setBackgroundColor(root, Qt::black);
-    const QRectF screen = Screen::bounds();
-
-    m_preview = new ImageView(root);
-    m_preview->setObjectName(QStringLiteral("cameraPreview"));
-    m_preview->setContentMode(ContentMode::ScaleAspectFit);
-    Geometry::setFrame(m_preview, QRectF(0, 0, screen.width(), screen.height() - kCaptureBarHeight));
+    const CameraPageLayout page = CameraPageLayout::build(root, QStringLiteral("camera"), AppLocalizedString(QStringLiteral("取消")));
+    m_preview = page.preview;
+    m_notice = page.notice;
+    m_shutter = page.shutter;
+    m_cancel = page.cancel;
+    m_shutter->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { shutterTapped(); }, this);
 
     m_timeLabel = new Label(root);
     m_timeLabel->setObjectName(QStringLiteral("cameraTime"));
@@ -82,35 +57,9 @@ void TOCameraCaptureViewController::viewDidLoad()
     m_timeLabel->setFont(Fonts::systemFont(16));
     m_timeLabel->setTextAlignment(TextAlignment::Center);
     m_timeLabel->setText(captureClockText(0));
-    Geometry::setFrame(m_timeLabel, QRectF(0, 30, screen.width(), 22));
+    Geometry::setFrame(m_timeLabel, QRectF(0, 30, Screen::bounds().width(), 22));
     m_timeLabel->setVisible(m_movieMode);
 
-    m_notice = new Label(root);
-    m_notice->setObjectName(QStringLiteral("cameraNotice"));
-    m_notice->setTextColor(Qt::white);
-    m_notice->setFont(Fonts::systemFont(15));
-    m_notice->setTextAlignment(TextAlignment::Center);
-    m_notice->setNumberOfLines(0);
-    Geometry::setFrame(m_notice, QRectF(20, screen.height() / 2 - 60, screen.width() - 40, 60));
-    m_notice->hide();
-
-    auto* bar = new QWidget(root);
-    bar->setObjectName(QStringLiteral("cameraBar"));
-    Geometry::setBackgroundColor(bar, QColor(0, 0, 0, 200));
-    Geometry::setFrame(bar, QRectF(0, screen.height() - kCaptureBarHeight, screen.width(), kCaptureBarHeight));
-
-    m_shutter = new Button(ButtonType::Custom, bar);
-    m_shutter->setObjectName(QStringLiteral("cameraShutter"));
-    Geometry::setFrame(m_shutter, QRectF((screen.width() - kShutterSide) / 2, (kCaptureBarHeight - kShutterSide) / 2, kShutterSide,
-                                         kShutterSide));
-    m_shutter->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { shutterTapped(); }, this);
-
-    m_cancel = new Button(ButtonType::Custom, bar);
-    m_cancel->setObjectName(QStringLiteral("cameraCancel"));
-    m_cancel->setTitle(AppLocalizedString(QStringLiteral("取消")), ControlStateFlag::Normal);
-    m_cancel->setTitleColor(Qt::white);
-    m_cancel->titleLabel()->setFont(Fonts::systemFont(17));
-    Geometry::setFrame(m_cancel, QRectF(15, (kCaptureBarHeight - 44) / 2, 70, 44));
     m_cancel->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { cancelTapped(); }, this);
     updateShutter();
 }
@@ -154,7 +103,7 @@ void TOCameraCaptureViewController::showFrame()
 void TOCameraCaptureViewController::updateShutter()
 {
     if (m_shutter)
-        m_shutter->setImage(captureShutterImage(m_movieMode, m_recorder->isRecording()), ControlStateFlag::Normal);
+        m_shutter->setImage(CameraPageLayout::shutterImage(m_movieMode, m_recorder->isRecording()), ControlStateFlag::Normal);
 }
 
 void TOCameraCaptureViewController::shutterTapped()

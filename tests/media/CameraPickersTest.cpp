@@ -97,7 +97,7 @@ TEST(PlatformCameraPickerTest, TheCameraSourceFollowsTheCameraStandIn)
         picker->setPickerDelegate(&taken);
         root->presentViewController(picker, false);
         settle();
-        auto* shutter = qobject_cast<Button*>(findByName(QStringLiteral("pickerShutter")));
+        auto* shutter = qobject_cast<Button*>(findByName(QStringLiteral("pickerCameraShutter")));
         ASSERT_NE(shutter, nullptr) << c.what;
         if (c.available) {
             ASSERT_TRUE(waitUntil([&] { return shutter->isEnabled(); }, 10000)) << c.what;
@@ -183,7 +183,7 @@ void takePhotoFromTheCameraCell(SGCollectionController* grid, int photosBefore, 
     tap(cameraCell);
     settle();
     ASSERT_NE(grid->cameraPicker(), nullptr);
-    auto* shutter = qobject_cast<Button*>(findByName(QStringLiteral("pickerShutter")));
+    auto* shutter = qobject_cast<Button*>(findByName(QStringLiteral("pickerCameraShutter")));
     ASSERT_NE(shutter, nullptr);
     ASSERT_TRUE(waitUntil([&] { return shutter->isEnabled(); }));
     if (!shot.isEmpty())

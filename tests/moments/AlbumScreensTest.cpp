@@ -485,7 +485,7 @@ TEST_F(AlbumScreens, PublishingPickerTakesAPhotoWithItsCameraCell)
     ASSERT_TRUE(waitUntil([] { return findByType<SGCameraCell>() != nullptr; }));
     tap(findByType<SGCameraCell>());
     settle();
-    auto* shutter = qobject_cast<Button*>(findByName(QStringLiteral("pickerShutter")));
+    auto* shutter = qobject_cast<Button*>(findByName(QStringLiteral("pickerCameraShutter")));
     ASSERT_NE(shutter, nullptr);
     ASSERT_TRUE(waitUntil([&] { return shutter->isEnabled(); }));
     tap(shutter);

@@ -5,6 +5,7 @@
 #include "platform/media/CameraRecorder.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/CameraPageLayout.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 
 namespace {
 
@@ -89,25 +89,6 @@ private:
     QPointer<ImagePickerController> m_picker;
 };
 
-constexpr double kPickerCameraBar = 110;
-constexpr double kPickerShutterSide = 70;
-
-// The white round shutter.
-QImage pickerShutterImage()
-{
-    QImage image(int(kPickerShutterSide * 2), int(kPickerShutterSide * 2), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(2);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 5));
-    p.drawEllipse(QRectF(3, 3, kPickerShutterSide - 6, kPickerShutterSide - 6));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(10, 10, kPickerShutterSide - 20, kPickerShutterSide - 20));
-    return image;
-}
-
 // The camera source: the camera's picture over a dark bar with "取消" and the shutter. The
 // camera runs while the page is shown.
 class PickerCameraPage final : public ViewController {
@@ -122,39 +103,17 @@ public:
         ViewController::viewDidLoad();
         QWidget* root = view();
         root->setObjectName(QStringLiteral("pickerCamera"));
-        Geometry::setBackgroundColor(root, Qt::black);
-        const QRectF screen = Screen::bounds();
-        m_preview = new ImageView(root);
-        m_preview->setObjectName(QStringLiteral("pickerCameraPreview"));
-        m_preview->setContentMode(ContentMode::ScaleAspectFit);
-        Geometry::setFrame(m_preview, QRectF(0, 0, screen.width(), screen.height() - kPickerCameraBar));
-        m_notice = new Label(root);
-        m_notice->setObjectName(QStringLiteral("pickerCameraNotice"));
-        m_notice->setTextColor(Qt::white);
-        m_notice->setFont(Fonts::systemFont(15));
-        m_notice->setTextAlignment(TextAlignment::Center);
-        m_notice->setNumberOfLines(0);
-        Geometry::setFrame(m_notice, QRectF(20, screen.height() / 2 - 60, screen.width() - 40, 60));
-        m_notice->hide();
-        auto* bar = new QWidget(root);
-        Geometry::setBackgroundColor(bar, QColor(0, 0, 0, 200));
-        Geometry::setFrame(bar, QRectF(0, screen.height() - kPickerCameraBar, screen.width(), kPickerCameraBar));
-        m_shutter = new Button(ButtonType::Custom, bar);
-        m_shutter->setObjectName(QStringLiteral("pickerShutter"));
-        m_shutter->setImage(pickerShutterImage(), ControlStateFlag::Normal);
-        Geometry::setFrame(m_shutter, QRectF((screen.width() - kPickerShutterSide) / 2, (kPickerCameraBar - kPickerShutterSide) / 2,
-                                             kPickerShutterSide, kPickerShutterSide));
+        const CameraPageLayout page = CameraPageLayout::build(root, QStringLiteral("pickerCamera"), QStringLiteral("取消"));
+        m_preview = page.preview;
+        m_notice = page.notice;
+        m_shutter = page.shutter;
+        m_shutter->setImage(CameraPageLayout::shutterImage(), ControlStateFlag::Normal);
         m_shutter->setEnabled(false);
         m_shutter->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
             if (m_picker)
                 m_picker->takePicture();
         }, this);
-        auto* cancel = new Button(ButtonType::Custom, bar);
-        cancel->setObjectName(QStringLiteral("pickerCameraCancel"));
-        cancel->setTitle(QStringLiteral("取消"), ControlStateFlag::Normal);
-        cancel->setTitleColor(Qt::white);
-        cancel->titleLabel()->setFont(Fonts::systemFont(17));
-        Geometry::setFrame(cancel, QRectF(15, (kPickerCameraBar - 44) / 2, 70, 44));
+        Button* cancel = page.cancel;
         cancel->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
             if (m_picker)
                 m_picker->cancel();
