@@ -29,6 +29,7 @@
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/webengine/WebEngine.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -235,6 +236,8 @@ TEST_F(StartupTest, AutomaticLoginChoosesTheShellByLanguage)
     };
     const Case cases[] = {{"zh-Hans", true}, {"ko", true},  {"zh-Hant-HK", true}, {"zh-Hant", true}, {"ja", true},
                           {"en", false},     {"zh-Hans-HK", false}, {"", false},     {"fr", false}};
+    // Neither shell makes a web view, so the web engine is not loaded by a launch.
+    const QString engineBefore = WebEngine::moduleStatus();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         UserDefaults::standard().setString(QStringLiteral("13800000001"), kPhone);
@@ -256,6 +259,7 @@ TEST_F(StartupTest, AutomaticLoginChoosesTheShellByLanguage)
         resetScreen();
         settle();
     }
+    EXPECT_EQ(WebEngine::moduleStatus(), engineBefore);
 }
 
 TEST_F(StartupTest, RefusedOrIncompleteLoginEndsOnTheLoginPage)
