@@ -61,6 +61,7 @@ bool showsShell(ViewController* root)
 // "rss <kB>" after two idle seconds.
 int runChild(int argc, char** argv, const QString& role)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrendo"));
     QApplication::setOrganizationName(QStringLiteral("Tavrendo"));

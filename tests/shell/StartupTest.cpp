@@ -26,6 +26,7 @@
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/kernel/Window.h"
@@ -224,6 +225,9 @@ TEST_F(StartupTest, LaunchScreenLooksPlainWhileLoggingIn)
     pump();
     screenshot(QStringLiteral("shell-launch"));
     EXPECT_NE(qobject_cast<BRViewController*>(root()), nullptr);
+    auto* picture = qobject_cast<ImageView*>(findByName(QStringLiteral("launchImage")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->image().isNull()) << "the launch picture shows while the login runs";
     EXPECT_TRUE(waitUntil([] { return qobject_cast<TOTabBarController*>(root()) != nullptr; }, 15000));
 }
 
