@@ -49,6 +49,9 @@ void scheduleScreenshot()
 
 int tavrendoMain(int argc, char** argv)
 {
+    // The web engine is loaded with the first web page, after the application exists; it
+    // needs the GL contexts shared from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrendo"));
     QApplication::setOrganizationName(QStringLiteral("Tavrendo"));

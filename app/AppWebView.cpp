@@ -6,53 +6,41 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 
-#include <QCoreApplication>
+#include "platform/webengine/WebEngine.h"
+
 #include <QEvent>
+#include <QResizeEvent>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 
-namespace {
-
-// One profile for every in-app page, kept for the life of the application; no storage
-// name makes it off the record.
-QWebEngineProfile* sharedProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile)
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-    return profile;
-}
-
-}  // namespace
-
-class AppWebView::Page final : public QWebEnginePage {
-public:
-    Page(AppWebView* view) : QWebEnginePage(sharedProfile(), view), m_view(view) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        return !m_view || m_view->shouldStart(url, isMainFrame);
-    }
-
-private:
-    QPointer<AppWebView> m_view;
-};
-
-AppWebView::AppWebView(QWidget* parent) : QWebEngineView(parent)
+AppWebView::AppWebView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("webView"));
-    auto* webPage = new Page(this);
-    setPage(webPage);
+    QPointer<AppWebView> self(this);
+    WebEngine::Hooks hooks;
+    hooks.shouldStart = [self](const QUrl& url, bool mainFrame) { return !self || self->shouldStart(url, mainFrame); };
+    hooks.loadStarted = [self] {
+        if (self)
+            self->loadBegan();
+    };
+    hooks.loadFinished = [self](bool ok) {
+        if (self)
+            self->loadEnded(ok);
+    };
+    hooks.urlChanged = [self](const QUrl& url) {
+        if (self)
+            Q_EMIT self->urlChanged(url);
+    };
+    m_engine.reset(WebEngine::create(this, std::move(hooks)));
+    if (m_engine && m_engine->widget()) {
+        m_engine->widget()->setGeometry(rect());
+        m_engine->widget()->show();
+    }
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, [this] {
         if (m_loading)
-            page()->triggerAction(QWebEnginePage::Stop);
+            stop();
     });
-    connect(webPage, &QWebEnginePage::loadStarted, this, &AppWebView::loadBegan);
-    connect(webPage, &QWebEnginePage::loadFinished, this, &AppWebView::loadEnded);
 }
 
 AppWebView::~AppWebView()
@@ -60,11 +48,41 @@ AppWebView::~AppWebView()
     m_delegate = nullptr;
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
+    m_engine.reset();
+}
+
+void AppWebView::load(const QUrl& url)
+{
+    if (m_engine)
+        m_engine->load(url);
+}
+
+void AppWebView::stop()
+{
+    if (m_engine)
+        m_engine->stop();
+}
+
+QUrl AppWebView::url() const
+{
+    return m_engine ? m_engine->url() : QUrl();
+}
+
+QString AppWebView::title() const
+{
+    return m_engine ? m_engine->title() : QString();
+}
+
+void AppWebView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_engine && m_engine->widget())
+        m_engine->widget()->setGeometry(rect());
 }
 
 bool AppWebView::loadRequest(const QUrl& url, int timeoutMs)
 {
-    if (!url.isValid() || url.isRelative())
+    if (!url.isValid() || url.isRelative() || !m_engine)
         return false;
     m_timeout->start(std::max(0, timeoutMs));
     load(url);
@@ -73,8 +91,13 @@ bool AppWebView::loadRequest(const QUrl& url, int timeoutMs)
 
 void AppWebView::evaluateJavaScript(const QString& script, std::function<void(const QString&)> done)
 {
+    if (!m_engine) {
+        if (done)
+            done(QString());
+        return;
+    }
     QPointer<AppWebView> self(this);
-    page()->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
+    m_engine->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
         if (!done)
             return;
         done(self && result.typeId() == QMetaType::QString ? result.toString() : QString());
@@ -146,7 +169,7 @@ bool AppWebView::eventFilter(QObject* watched, QEvent* event)
         frame.setHeight(Geometry::bounds(parentWidget()).height());
         Geometry::setFrame(this, frame);
     }
-    return QWebEngineView::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 bool AppWebView::shouldStart(const QUrl& url, bool mainFrame)
@@ -154,21 +177,28 @@ bool AppWebView::shouldStart(const QUrl& url, bool mainFrame)
     return !m_delegate || m_delegate->webViewShouldStartLoad(*this, url, mainFrame);
 }
 
+// The delegate hears first; the signals follow for other listeners.
 void AppWebView::loadBegan()
 {
     m_loading = true;
+    QPointer<AppWebView> self(this);
     if (m_delegate)
         m_delegate->webViewDidStartLoad(*this);
+    if (self)
+        Q_EMIT loadStarted();
 }
 
 void AppWebView::loadEnded(bool ok)
 {
     m_loading = false;
     m_timeout->stop();
-    if (!m_delegate)
-        return;
-    if (ok)
-        m_delegate->webViewDidFinishLoad(*this);
-    else
-        m_delegate->webViewDidFailLoad(*this);
+    QPointer<AppWebView> self(this);
+    if (m_delegate) {
+        if (ok)
+            m_delegate->webViewDidFinishLoad(*this);
+        else
+            m_delegate->webViewDidFailLoad(*this);
+    }
+    if (self)
+        Q_EMIT loadFinished(ok);
 }

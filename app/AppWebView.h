@@ -2,13 +2,15 @@
 
 #include <QPointer>
 #include <QUrl>
-#include <QWebEngineView>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AppWebView;
 class QTimer;
 class ViewController;
+class WebEngine;
 
 // What a web page screen hears from its web view: each load's start and end, and each
 // navigation before it happens (false refuses it).
@@ -21,9 +23,10 @@ public:
     virtual void webViewDidFailLoad(AppWebView& webView) {}
 };
 
-// The in-app web view over Qt WebEngine, off the record (nothing kept on disk), with a
-// time-out for each load and a height that follows its superview when asked.
-class AppWebView final : public QWebEngineView {
+// The in-app web view over the browser engine, off the record (nothing kept on disk), with
+// a time-out for each load and a height that follows its superview when asked. The engine
+// fills the view; its module is loaded when the first web view is made.
+class AppWebView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 20000;
@@ -38,6 +41,13 @@ public:
     // Only absolute addresses load; false for any other.
     bool loadRequest(const QUrl& url, int timeoutMs = kDefaultTimeoutMs);
     [[nodiscard]] bool isLoading() const { return m_loading; }
+    // Loads without the time-out and the address check.
+    void load(const QUrl& url);
+    void stop();
+    [[nodiscard]] QUrl url() const;
+    [[nodiscard]] QString title() const;
+    // Whether the engine could be loaded (a view without one stays blank and loads nothing).
+    [[nodiscard]] bool hasEngine() const { return m_engine != nullptr; }
 
     // Runs script in the page; the result comes as text on the main thread (empty for a
     // result that is not text, or when the view has gone).
@@ -58,16 +68,21 @@ public:
     // Keeps the view as high as its parent, as the parent is resized.
     void setFollowsSuperviewHeight(bool follows);
 
+Q_SIGNALS:
+    void loadStarted();
+    void loadFinished(bool ok);
+    void urlChanged(const QUrl& url);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class Page;
-    friend class Page;
     bool shouldStart(const QUrl& url, bool mainFrame);
     void loadBegan();
     void loadEnded(bool ok);
 
+    std::unique_ptr<WebEngine> m_engine;
     AppWebViewDelegate* m_delegate = nullptr;
     QTimer* m_timeout = nullptr;
     bool m_loading = false;

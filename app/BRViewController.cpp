@@ -17,17 +17,28 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 
+#include <QPointer>
+
 BRViewController::BRViewController(QObject* parent) : ViewController(parent) {}
 
 void BRViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    // The launch picture stays while the decision runs.
-    auto* launch = new ImageView(Images::named(QStringLiteral("LaunchImage")), view());
+    // The launch picture stays while the decision runs. It is decoded once the decision
+    // has been taken (the automatic login's request is then under way) and only while this
+    // screen is still the root: a switch to the login page at once never needs it.
+    auto* launch = new ImageView(QImage(), view());
     launch->setObjectName(QStringLiteral("launchImage"));
     launch->setContentMode(ContentMode::ScaleAspectFill);
     Geometry::setFrame(launch, QRectF(QPointF(0, 0), Screen::bounds().size()));
     Geometry::setBackgroundColor(view(), Qt::white);
+    QPointer<BRViewController> self(this);
+    QPointer<ImageView> picture(launch);
+    Dispatch::asyncMain([self, picture] {
+        Window* window = self ? Window::keyWindow() : nullptr;
+        if (picture && window && window->rootViewController() == self.data())
+            picture->setImage(Images::named(QStringLiteral("LaunchImage")));
+    });
 
     if (BRHelper::appOpenTimes() == 1) {
         auto* guide = new NewFeatureView(QRectF(QPointF(0, 0), Screen::bounds().size()), view());

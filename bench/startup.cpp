@@ -61,6 +61,7 @@ bool showsShell(ViewController* root)
 // "rss <kB>" after two idle seconds.
 int runChild(int argc, char** argv, const QString& role)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrendo"));
     QApplication::setOrganizationName(QStringLiteral("Tavrendo"));
@@ -111,7 +112,10 @@ Launch launch(const QString& role, const QString& conf)
         if (role == QLatin1String("shell")) {
             defaults.setString(QStringLiteral("13800000001"), QStringLiteral("USERLogin_phoneNumber"));
             defaults.setString(QStringLiteral("demo1234"), QStringLiteral("USERLogin_phonePwd"));
-            // A language whose main interface is the tab shell.
+            // A language whose main interface is the tab shell, chosen on the language screen
+            // (the launch derives "appLanguage" from it; the device language would otherwise win).
+            defaults.setString(QStringLiteral("zh-Hans"), QStringLiteral("current_language"));
+            defaults.setBool(false, QStringLiteral("is_follewed_language"));
             defaults.setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
         }
         defaults.synchronize();

@@ -9,6 +9,7 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/webengine/WebEngine.h"
 
 #include "QtPrinters.h"
 #include "TestSupport.h"
@@ -16,8 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QUrl>
-#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,47 @@ protected:
 
     static void runScript(AppWebView* webView, const QString& script)
     {
-        webView->page()->runJavaScript(script);
+        webView->evaluateJavaScript(script, {});
     }
 
     QString m_pages;
     Window* m_window = nullptr;
     RCDNavigationViewController* m_navigation = nullptr;
 };
+
+bool webEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// The engine's libraries come with the first web view, not with the process.
+TEST_F(WebPagesTest, EngineIsLoadedWithTheFirstWebView)
+{
+    if (WebEngine::moduleStatus().isEmpty())
+        EXPECT_FALSE(webEngineMapped()) << "nothing has asked for a web view yet";
+    auto* screen = pushSecond(pageUrl("second.html"));
+    ASSERT_NE(screen->webView(), nullptr);
+    EXPECT_TRUE(screen->webView()->hasEngine()) << WebEngine::moduleStatus().toStdString();
+    EXPECT_TRUE(webEngineMapped());
+    ASSERT_TRUE(loaded(screen->webView()));
+    EXPECT_EQ(screen->webView()->url().fileName(), "second.html");
+    EXPECT_EQ(screen->webView()->title(), "Second page");
+    // The engine fills the view, whatever its size.
+    QWidget* engine = screen->webView()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->geometry(), screen->webView()->rect());
+    screen->webView()->resize(200, 300);
+    EXPECT_EQ(engine->geometry(), QRect(0, 0, 200, 300));
+
+    // Signals follow the delegate for every load, with the load's outcome.
+    QSignalSpy started(screen->webView(), &AppWebView::loadStarted);
+    QSignalSpy finished(screen->webView(), &AppWebView::loadFinished);
+    ASSERT_TRUE(screen->webView()->loadRequest(QUrl(pageUrl("agreement.html"))));
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, kLoadMs));
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(finished.first().first().toBool());
+}
 
 TEST_F(WebPagesTest, PageTitleAfterEachLoadUnlessTheCallerGaveOne)
 {
@@ -116,7 +151,7 @@ TEST_F(WebPagesTest, SpinnerTurnsWhileEachLoadRuns)
     TOWebViewSecondViewController* screen = pushSecond(pageUrl("agreement.html"));
     ASSERT_TRUE(loaded(screen->webView()));
     QList<bool> turningAtStart;
-    QObject::connect(screen->webView()->page(), &QWebEnginePage::loadStarted, screen, [&] {
+    QObject::connect(screen->webView(), &AppWebView::loadStarted, screen, [&] {
         turningAtStart.append(screen->activityIndicator()->isAnimating() && !screen->activityIndicator()->isHidden());
     });
     for (const char* next : {"second.html", "agreement.html"}) {
@@ -150,7 +185,7 @@ TEST_F(WebPagesTest, BackAppAddressClosesThePageWithoutLoadingIt)
         TOWebViewSecondViewController* screen = pushSecond(pageUrl("agreement.html"));
         ASSERT_TRUE(loaded(screen->webView())) << c.where;
         QStringList visited;
-        QObject::connect(screen->webView(), &QWebEngineView::urlChanged, screen,
+        QObject::connect(screen->webView(), &AppWebView::urlChanged, screen,
                          [&](const QUrl& url) { visited.append(url.toString()); });
         QString script = QString::fromLatin1(c.script);
         if (script.contains("%1"))

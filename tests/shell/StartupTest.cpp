@@ -26,9 +26,11 @@
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/webengine/WebEngine.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -223,6 +225,9 @@ TEST_F(StartupTest, LaunchScreenLooksPlainWhileLoggingIn)
     pump();
     screenshot(QStringLiteral("shell-launch"));
     EXPECT_NE(qobject_cast<BRViewController*>(root()), nullptr);
+    auto* picture = qobject_cast<ImageView*>(findByName(QStringLiteral("launchImage")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->image().isNull()) << "the launch picture shows while the login runs";
     EXPECT_TRUE(waitUntil([] { return qobject_cast<TOTabBarController*>(root()) != nullptr; }, 15000));
 }
 
@@ -235,6 +240,8 @@ TEST_F(StartupTest, AutomaticLoginChoosesTheShellByLanguage)
     };
     const Case cases[] = {{"zh-Hans", true}, {"ko", true},  {"zh-Hant-HK", true}, {"zh-Hant", true}, {"ja", true},
                           {"en", false},     {"zh-Hans-HK", false}, {"", false},     {"fr", false}};
+    // Neither shell makes a web view, so the web engine is not loaded by a launch.
+    const QString engineBefore = WebEngine::moduleStatus();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         UserDefaults::standard().setString(QStringLiteral("13800000001"), kPhone);
@@ -256,6 +263,7 @@ TEST_F(StartupTest, AutomaticLoginChoosesTheShellByLanguage)
         resetScreen();
         settle();
     }
+    EXPECT_EQ(WebEngine::moduleStatus(), engineBefore);
 }
 
 TEST_F(StartupTest, RefusedOrIncompleteLoginEndsOnTheLoginPage)
