@@ -2,11 +2,13 @@
 
 #include "platform/foundation/Sandbox.h"
 #include "storage/StoreBatch.h"
+#include "storage/WalCheckpointer.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -61,6 +63,7 @@ bool g_postRoutineAdded = false;
 // This thread's open batch: its depth and the connections that joined it.
 struct BatchState {
     int depth = 0;
+    quint64 serial = 0;  // of the outermost open batch
     std::vector<SQLiteConnection*> joined;
 };
 thread_local BatchState t_batch;
@@ -174,6 +177,7 @@ bool SQLiteConnection::open()
     if (!QFileInfo::exists(m_path)) {
         for (const QString& suffix : kJournalSuffixes)
             QFile::remove(m_path + suffix);
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
     }
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!m_db.open()) {
@@ -211,6 +215,10 @@ int SQLiteConnection::configure()
     query.finish();
     if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         fail(QStringLiteral("PRAGMA synchronous=NORMAL"), query.lastError().text());
+    // The log is copied into the file by the checkpointer's thread, not at the commit of the
+    // thread that writes (the copy ends with an fsync); a log emptied is cut back to this size.
+    query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    query.exec(QStringLiteral("PRAGMA journal_size_limit=4194304"));
     return 0;
 }
 
@@ -298,6 +306,9 @@ bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& val
     if (!ok)
         fail(sql, query->lastError().text());
     query->finish();
+    // Outside a transaction the statement was committed on its own.
+    if (ok && !m_inBatch && !m_ownTransaction)
+        WalCheckpointer::noteCommit(m_path);
     return ok;
 }
 
@@ -386,8 +397,10 @@ bool SQLiteConnection::commit()
         return ok;
     }
     const bool ok = executeUpdate(QStringLiteral("COMMIT TRANSACTION"));
-    if (ok)
+    if (ok) {
         m_ownTransaction = false;
+        WalCheckpointer::noteCommit(m_path);
+    }
     return ok;
 }
 
@@ -431,17 +444,25 @@ bool SQLiteConnection::finishBatch(bool keep)
     for (QSqlQuery* cached : std::as_const(m_cache))
         cached->finish();
     QSqlQuery query(m_db);
-    if (keep && query.exec(QStringLiteral("COMMIT")))
+    if (keep && query.exec(QStringLiteral("COMMIT"))) {
+        WalCheckpointer::noteCommit(m_path);
         return true;
+    }
     if (keep)
         fail(QStringLiteral("COMMIT"), query.lastError().text());
     query.exec(QStringLiteral("ROLLBACK"));
     return false;
 }
 
+namespace {
+QAtomicInteger<quint64> g_nextBatchSerial{1};
+}  // namespace
+
 StoreBatch::StoreBatch()
 {
     m_outer = t_batch.depth == 0;
+    if (m_outer)
+        t_batch.serial = g_nextBatchSerial.fetchAndAddRelaxed(1);
     ++t_batch.depth;
 }
 
@@ -449,7 +470,13 @@ StoreBatch::~StoreBatch()
 {
     if (m_outer)
         commit();
-    --t_batch.depth;
+    if (--t_batch.depth == 0)
+        t_batch.serial = 0;
+}
+
+quint64 StoreBatch::openSerial()
+{
+    return t_batch.depth > 0 ? t_batch.serial : 0;
 }
 
 bool StoreBatch::commit()

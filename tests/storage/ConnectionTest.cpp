@@ -6,6 +6,7 @@
 #include "storage/SQLiteConnection.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
+#include "storage/WalCheckpointer.h"
 #include "StorageTestSupport.h"
 
 #include <QFile>
@@ -163,4 +164,52 @@ TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
     EXPECT_EQ(rows.first()->content, QStringLiteral("kept"));
     store->upDataToDataBaseWithDic(incoming(QStringLiteral("NEW"), QStringLiteral("new")));
     EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("NEW")));
+}
+
+TEST(StoreConnections, TheLogIsCopiedIntoTheFileOffTheWritingThread)
+{
+    signIn(QStringLiteral("10001"));
+    const QString path = messageFile(QStringLiteral("10001"));
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    // The writing connection never copies the log at its commits.
+    SQLiteConnection own(path);
+    ASSERT_TRUE(own.open());
+    EXPECT_EQ(own.executeQuery(QStringLiteral("PRAGMA wal_autocheckpoint")).value(0).value(QStringLiteral("wal_autocheckpoint")).toInt(), 0);
+    own.close();
+
+    const quint64 before = WalCheckpointer::checkpointCount();
+    for (int i = 0; i < 400; ++i)
+        store->upDataToDataBaseWithDic(incoming(QStringLiteral("L%1").arg(i), QStringLiteral("log %1").arg(i)));
+    WalCheckpointer::flush();
+    EXPECT_GT(WalCheckpointer::checkpointCount(), before);
+    // Everything the log held is in the file: a checkpoint of another connection finds no frame left.
+    RawDatabase raw(path);
+    const auto result = raw.rows(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(result.first().value(0).toInt(), 0);  // not busy
+    EXPECT_EQ(result.first().value(1).toInt(), result.first().value(2).toInt()) << "frames in the log vs copied";
+    // The next commit starts the log again and cuts it back.
+    store->upDataToDataBaseWithDic(incoming(QStringLiteral("after"), QStringLiteral("after")));
+    EXPECT_LE(QFileInfo(path + QStringLiteral("-wal")).size(), 4 * 1024 * 1024);
+    EXPECT_EQ(store->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(), 401);
+}
+
+TEST(StoreConnections, TheCheckpointerNeverMakesAFileThatHasGone)
+{
+    const QString path = documentsFile(QStringLiteral("Gone.db"));
+    {
+        SQLiteConnection db(path);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (x TEXT)")));
+        db.close();
+    }
+    WalCheckpointer::noteCommit(path);
+    ASSERT_TRUE(QFile::remove(path));
+    WalCheckpointer::flush();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // A commit on a file that never existed leaves nothing either.
+    const QString never = documentsFile(QStringLiteral("Never.db"));
+    WalCheckpointer::noteCommit(never);
+    WalCheckpointer::flush();
+    EXPECT_FALSE(QFileInfo::exists(never));
 }
