@@ -215,10 +215,10 @@ int SQLiteConnection::configure()
     query.finish();
     if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         fail(QStringLiteral("PRAGMA synchronous=NORMAL"), query.lastError().text());
-    // The log is copied into the file by the checkpointer's thread, not at the commit of the
-    // thread that writes (the copy ends with an fsync); a log emptied is cut back to this size.
-    query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-    query.exec(QStringLiteral("PRAGMA journal_size_limit=4194304"));
+    // The checkpointer's thread copies the log into the file a moment after commits, so that a
+    // writer finds it copied and starts it again; SQLite's own copy at commit (1 000 pages) stays
+    // as the bound when writes never pause. Turning that off let the log grow without end under
+    // a steady stream (a copy beside a writer never catches up), and its growth stalled writers.
     return 0;
 }
 

@@ -3,11 +3,12 @@
 #include <QString>
 
 // Copies what the write-ahead logs hold back into their database files on a thread of its own,
-// so that the fsync a copy ends with never stalls the thread that wrote. The connections turn
-// SQLite's automatic copy at commit off and report each commit here; a little later the
-// checkpointer opens the file on its own connection (never creating it), runs a passive
-// checkpoint (it waits for no reader or writer) and closes it again. Durability is unchanged:
-// a commit is durable in the log when it returns, the copy only keeps the log short.
+// so that the fsync a copy ends with mostly falls outside the thread that wrote. The connections
+// report each commit here; a little later the checkpointer opens the file on its own connection
+// (never creating it), runs a passive checkpoint (it waits for no reader or writer) and closes
+// it again. A writer that then finds the log copied starts it again, before SQLite's own copy
+// at commit (kept as the bound when writes never pause) comes due. Durability is unchanged: a
+// commit is durable in the log when it returns; the copy only keeps the log short.
 namespace WalCheckpointer {
 
 // How long after a commit the copy is made; commits meanwhile join the same copy.

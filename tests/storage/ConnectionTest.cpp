@@ -166,19 +166,14 @@ TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
     EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("NEW")));
 }
 
-TEST(StoreConnections, TheLogIsCopiedIntoTheFileOffTheWritingThread)
+TEST(StoreConnections, TheLogIsCopiedIntoTheFileOffTheWritingThreadAndStartsAgain)
 {
     signIn(QStringLiteral("10001"));
     const QString path = messageFile(QStringLiteral("10001"));
     auto store = TOSQDBMessageDataModel::sharedInstance();
-    // The writing connection never copies the log at its commits.
-    SQLiteConnection own(path);
-    ASSERT_TRUE(own.open());
-    EXPECT_EQ(own.executeQuery(QStringLiteral("PRAGMA wal_autocheckpoint")).value(0).value(QStringLiteral("wal_autocheckpoint")).toInt(), 0);
-    own.close();
-
     const quint64 before = WalCheckpointer::checkpointCount();
-    for (int i = 0; i < 400; ++i)
+    // Fewer pages than the writer's own copy at commit waits for.
+    for (int i = 0; i < 150; ++i)
         store->upDataToDataBaseWithDic(incoming(QStringLiteral("L%1").arg(i), QStringLiteral("log %1").arg(i)));
     WalCheckpointer::flush();
     EXPECT_GT(WalCheckpointer::checkpointCount(), before);
@@ -188,10 +183,13 @@ TEST(StoreConnections, TheLogIsCopiedIntoTheFileOffTheWritingThread)
     ASSERT_EQ(result.size(), 1);
     EXPECT_EQ(result.first().value(0).toInt(), 0);  // not busy
     EXPECT_EQ(result.first().value(1).toInt(), result.first().value(2).toInt()) << "frames in the log vs copied";
-    // The next commit starts the log again and cuts it back.
+    // The next commit writes the log again from its start.
     store->upDataToDataBaseWithDic(incoming(QStringLiteral("after"), QStringLiteral("after")));
-    EXPECT_LE(QFileInfo(path + QStringLiteral("-wal")).size(), 4 * 1024 * 1024);
-    EXPECT_EQ(store->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(), 401);
+    const auto restarted = raw.rows(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    ASSERT_EQ(restarted.size(), 1);
+    EXPECT_GT(restarted.first().value(1).toInt(), 0);
+    EXPECT_LT(restarted.first().value(1).toInt(), result.first().value(1).toInt()) << "frames after one more commit";
+    EXPECT_EQ(store->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(), 151);
 }
 
 TEST(StoreConnections, TheCheckpointerNeverMakesAFileThatHasGone)
