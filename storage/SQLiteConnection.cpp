@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Sandbox.h"
 #include "storage/StoreBatch.h"
-#include "storage/WalCheckpointer.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -215,10 +214,6 @@ int SQLiteConnection::configure()
     query.finish();
     if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         fail(QStringLiteral("PRAGMA synchronous=NORMAL"), query.lastError().text());
-    // The checkpointer's thread copies the log into the file a moment after commits, so that a
-    // writer finds it copied and starts it again; SQLite's own copy at commit (1 000 pages) stays
-    // as the bound when writes never pause. Turning that off let the log grow without end under
-    // a steady stream (a copy beside a writer never catches up), and its growth stalled writers.
     return 0;
 }
 
@@ -306,9 +301,6 @@ bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& val
     if (!ok)
         fail(sql, query->lastError().text());
     query->finish();
-    // Outside a transaction the statement was committed on its own.
-    if (ok && !m_inBatch && !m_ownTransaction)
-        WalCheckpointer::noteCommit(m_path);
     return ok;
 }
 
@@ -397,10 +389,8 @@ bool SQLiteConnection::commit()
         return ok;
     }
     const bool ok = executeUpdate(QStringLiteral("COMMIT TRANSACTION"));
-    if (ok) {
+    if (ok)
         m_ownTransaction = false;
-        WalCheckpointer::noteCommit(m_path);
-    }
     return ok;
 }
 
@@ -444,10 +434,8 @@ bool SQLiteConnection::finishBatch(bool keep)
     for (QSqlQuery* cached : std::as_const(m_cache))
         cached->finish();
     QSqlQuery query(m_db);
-    if (keep && query.exec(QStringLiteral("COMMIT"))) {
-        WalCheckpointer::noteCommit(m_path);
+    if (keep && query.exec(QStringLiteral("COMMIT")))
         return true;
-    }
     if (keep)
         fail(QStringLiteral("COMMIT"), query.lastError().text());
     query.exec(QStringLiteral("ROLLBACK"));

@@ -6,7 +6,6 @@
 #include "storage/SQLiteConnection.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
-#include "storage/WalCheckpointer.h"
 #include "StorageTestSupport.h"
 
 #include <QFile>
@@ -166,48 +165,3 @@ TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
     EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("NEW")));
 }
 
-TEST(StoreConnections, TheLogIsCopiedIntoTheFileOffTheWritingThreadAndStartsAgain)
-{
-    signIn(QStringLiteral("10001"));
-    const QString path = messageFile(QStringLiteral("10001"));
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    const quint64 before = WalCheckpointer::checkpointCount();
-    // Fewer pages than the writer's own copy at commit waits for.
-    for (int i = 0; i < 150; ++i)
-        store->upDataToDataBaseWithDic(incoming(QStringLiteral("L%1").arg(i), QStringLiteral("log %1").arg(i)));
-    WalCheckpointer::flush();
-    EXPECT_GT(WalCheckpointer::checkpointCount(), before);
-    // Everything the log held is in the file: a checkpoint of another connection finds no frame left.
-    RawDatabase raw(path);
-    const auto result = raw.rows(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    ASSERT_EQ(result.size(), 1);
-    EXPECT_EQ(result.first().value(0).toInt(), 0);  // not busy
-    EXPECT_EQ(result.first().value(1).toInt(), result.first().value(2).toInt()) << "frames in the log vs copied";
-    // The next commit writes the log again from its start.
-    store->upDataToDataBaseWithDic(incoming(QStringLiteral("after"), QStringLiteral("after")));
-    const auto restarted = raw.rows(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    ASSERT_EQ(restarted.size(), 1);
-    EXPECT_GT(restarted.first().value(1).toInt(), 0);
-    EXPECT_LT(restarted.first().value(1).toInt(), result.first().value(1).toInt()) << "frames after one more commit";
-    EXPECT_EQ(store->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(), 151);
-}
-
-TEST(StoreConnections, TheCheckpointerNeverMakesAFileThatHasGone)
-{
-    const QString path = documentsFile(QStringLiteral("Gone.db"));
-    {
-        SQLiteConnection db(path);
-        ASSERT_TRUE(db.open());
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (x TEXT)")));
-        db.close();
-    }
-    WalCheckpointer::noteCommit(path);
-    ASSERT_TRUE(QFile::remove(path));
-    WalCheckpointer::flush();
-    EXPECT_FALSE(QFileInfo::exists(path));
-    // A commit on a file that never existed leaves nothing either.
-    const QString never = documentsFile(QStringLiteral("Never.db"));
-    WalCheckpointer::noteCommit(never);
-    WalCheckpointer::flush();
-    EXPECT_FALSE(QFileInfo::exists(never));
-}
