@@ -168,6 +168,10 @@ struct IncomingMemo {
     QString messagesPath;
     quint64 messagesWrites = 0;
     QHash<QString, QString> newest;  // conversation -> greatest stored "sendTime" text
+    // The language table's answers: app language -> its code; "language_type" -> its code, a
+    // null text when the table has no such language.
+    QHash<QString, QString> ownLanguages;
+    QHash<QString, QString> sourceLanguages;
     quint64 failures = 0;            // messages that could not be stored, ever
 
     void clear()
@@ -175,6 +179,8 @@ struct IncomingMemo {
         contacts.clear();
         groups.clear();
         newest.clear();
+        ownLanguages.clear();
+        sourceLanguages.clear();
         contactsPath.clear();
         groupsPath.clear();
         messagesPath.clear();
@@ -259,6 +265,33 @@ IncomingPeer incomingGroup(const QString& id)
     memo.groupsWrites = store.writeCount();
     memo.groups.insert(id, peer);
     return peer;
+}
+
+// The code of the app's language, looked up once a slice.
+QString incomingOwnLanguage(const QString& appLanguage)
+{
+    IncomingMemo& memo = incomingMemo();
+    const auto it = memo.ownLanguages.constFind(appLanguage);
+    if (it != memo.ownLanguages.constEnd())
+        return it.value();
+    const QString code = TKLanguageModel::queryLanguagesWithAppleCode(appLanguage).language_code;
+    if (memo.depth > 0)
+        memo.ownLanguages.insert(appLanguage, code);
+    return code;
+}
+
+// The code of a message's "language_type", a null text when the table lacks it: once a slice.
+QString incomingSourceLanguage(const QString& languageType)
+{
+    IncomingMemo& memo = incomingMemo();
+    const auto it = memo.sourceLanguages.constFind(languageType);
+    if (it != memo.sourceLanguages.constEnd())
+        return it.value();
+    const TKLanguageModel record = TKLanguageModel::queryLanguagesWithLanguageType(languageType);
+    const QString code = record.isEmpty() ? QString() : (record.language_code.isNull() ? QStringLiteral("") : record.language_code);
+    if (memo.depth > 0)
+        memo.sourceLanguages.insert(languageType, code);
+    return code;
 }
 
 // The conversation's newest stored "sendTime" as text (a null text when it has none).
@@ -703,11 +736,9 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         return;
     }
     if (type == 2) {
-        const QString own = TKLanguageModel::queryLanguagesWithAppleCode(
-            UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"))).language_code;
-        const TKLanguageModel sourceRecord = TKLanguageModel::queryLanguagesWithLanguageType(
-            Values::describe(message.value(QStringLiteral("language_type"))));
-        const QString source = sourceRecord.isEmpty() ? own : sourceRecord.language_code;
+        const QString own = incomingOwnLanguage(UserDefaults::standard().stringForKey(QStringLiteral("appLanguage")));
+        const QString known = incomingSourceLanguage(Values::describe(message.value(QStringLiteral("language_type"))));
+        const QString source = known.isNull() ? own : known;
         const QString skip = UserDefaults::standard().stringForKey(QStringLiteral("langCodeString"));
         if (source == own || source.isEmpty() || own.isEmpty() || skip.contains(source)) {
             saveNewMessage(message);

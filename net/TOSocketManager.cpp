@@ -198,6 +198,9 @@ void TOSocketManager::drainIncoming()
             for (Incoming& done : handled)
                 if (done.client && done.client == m_socket)
                     done.ack.with({done.msgId});
+            // On their way at once: a long burst still being read would hold them back.
+            if (!handled.empty() && m_socket)
+                m_socket->flush();
         } else {
             qWarning("socket: %d incoming events not stored; the server delivers them again", int(handled.size()));
         }

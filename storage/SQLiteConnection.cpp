@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -61,6 +62,7 @@ bool g_postRoutineAdded = false;
 // This thread's open batch: its depth and the connections that joined it.
 struct BatchState {
     int depth = 0;
+    quint64 serial = 0;  // of the outermost open batch
     std::vector<SQLiteConnection*> joined;
 };
 thread_local BatchState t_batch;
@@ -174,6 +176,7 @@ bool SQLiteConnection::open()
     if (!QFileInfo::exists(m_path)) {
         for (const QString& suffix : kJournalSuffixes)
             QFile::remove(m_path + suffix);
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
     }
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!m_db.open()) {
@@ -445,9 +448,15 @@ bool SQLiteConnection::finishBatch(bool keep)
     return false;
 }
 
+namespace {
+QAtomicInteger<quint64> g_nextBatchSerial{1};
+}  // namespace
+
 StoreBatch::StoreBatch()
 {
     m_outer = t_batch.depth == 0;
+    if (m_outer)
+        t_batch.serial = g_nextBatchSerial.fetchAndAddRelaxed(1);
     ++t_batch.depth;
 }
 
@@ -455,7 +464,13 @@ StoreBatch::~StoreBatch()
 {
     if (m_outer)
         commit();
-    --t_batch.depth;
+    if (--t_batch.depth == 0)
+        t_batch.serial = 0;
+}
+
+quint64 StoreBatch::openSerial()
+{
+    return t_batch.depth > 0 ? t_batch.serial : 0;
 }
 
 bool StoreBatch::commit()

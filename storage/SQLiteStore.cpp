@@ -16,7 +16,15 @@ SQLiteStore::~SQLiteStore() = default;
 
 QString SQLiteStore::documentsPath()
 {
-    return Sandbox::documentsPath();
+    // Made once per sandbox home: every store operation names its file through here, and a
+    // connection makes the folder again when it opens a file that is missing.
+    thread_local int generation = -1;
+    thread_local QString path;
+    if (generation != Sandbox::generation() || path.isEmpty()) {
+        path = Sandbox::documentsPath();
+        generation = Sandbox::generation();
+    }
+    return path;
 }
 
 QString SQLiteStore::lastError() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Sandbox.h"
+#include "storage/StoreBatch.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -96,19 +97,23 @@ namespace StoreSupport {
 
 // The one store object of a process-wide store: made, and set up, on the first call and
 // again for a new sandbox home; set up again whenever its file has gone.
+// Inside a StoreBatch the file is looked for once per batch.
 template <typename Store>
 Store& sharedStore()
 {
     static Store* instance = nullptr;
     static int generation = -1;
+    thread_local quint64 checkedInBatch = 0;
+    const quint64 batch = StoreBatch::openSerial();
     if (!instance || generation != Sandbox::generation()) {
         delete instance;
         generation = Sandbox::generation();
         instance = new Store;
         instance->initDataBase();
-    } else if (!QFileInfo::exists(instance->databasePath())) {
+    } else if ((batch == 0 || batch != checkedInBatch) && !QFileInfo::exists(instance->databasePath())) {
         instance->initDataBase();
     }
+    checkedInBatch = batch;
     return *instance;
 }
 

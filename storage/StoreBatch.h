@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // Groups the writes this thread makes while it lives into one transaction a database file:
 // each shared connection that writes joins it (BEGIN IMMEDIATE at its first write; a store's
 // own transactions nest as savepoints) and commit() makes them all durable at once. A batch
@@ -15,6 +17,9 @@ public:
     // Commits every joined connection; false when one refuses (that one and the rest are rolled
     // back). An inner batch's commit() leaves the work to the outer one and returns true.
     bool commit();
+    // Names the outermost batch open on this thread (a number never used before), 0 when none:
+    // what a caller checked about a file while that batch lives stays true for its length.
+    [[nodiscard]] static quint64 openSerial();
 
 private:
     bool m_outer = false;

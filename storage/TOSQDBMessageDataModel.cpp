@@ -6,6 +6,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Values.h"
 #include "storage/SQLiteConnection.h"
+#include "storage/StoreBatch.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -103,10 +104,15 @@ std::shared_ptr<TOSQDBMessageDataModel> TOSQDBMessageDataModel::sharedInstance()
     // The file whose tables were set up last, and the sandbox it was set up in.
     static QString setUpPath;
     static int setUpGeneration = -1;
+    // Inside a StoreBatch the file is looked for once per batch.
+    thread_local quint64 checkedInBatch = 0;
+    const quint64 batch = StoreBatch::openSerial();
     auto store = std::make_shared<TOSQDBMessageDataModel>();
     *current = store;
     const QString path = store->databasePath();
-    if (path != setUpPath || setUpGeneration != Sandbox::generation() || !QFileInfo::exists(path)) {
+    const bool checked = batch != 0 && batch == checkedInBatch;
+    checkedInBatch = batch;
+    if (path != setUpPath || setUpGeneration != Sandbox::generation() || (!checked && !QFileInfo::exists(path))) {
         // Another account's file (or none) was in use: its connections close.
         if (!setUpPath.isEmpty() && setUpPath != path)
             SQLiteConnection::closeFile(setUpPath);

@@ -614,6 +614,12 @@ void SocketIOClient::sendFrame(const QString& frame)
         m_socket->sendTextMessage(frame);
 }
 
+void SocketIOClient::flush()
+{
+    if (m_socket)
+        m_socket->flush();
+}
+
 void SocketIOClient::sendPacket(const SocketIOPacket& packet)
 {
     sendFrame(QLatin1Char('4') + packet.encode());

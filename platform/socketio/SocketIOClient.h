@@ -75,6 +75,9 @@ public:
 
     // Buffered while not connected, sent on connect.
     void emitEvent(const QString& event, const QVariantList& items);
+    // Hands what was sent so far to the network now rather than at the next turn of the loop
+    // (a handler that answers many events at once, while more keep arriving).
+    void flush();
     // callback once: with the server's ack items, or with [kNoAck] after timeoutMs
     // (timeoutMs <= 0: no time-out). A buffered emit whose time-out passes is not sent.
     void emitWithAck(const QString& event, const QVariantList& items, int timeoutMs, AckCallback callback);

@@ -34,8 +34,10 @@ using testsupport::waitUntil;
 namespace {
 
 constexpr char kReceiverHome[] = "TAVRENDO_DURABILITY_HOME";
-constexpr int kBurst = 3000;
-constexpr int kKillAfter = 300;  // messages announced before the receiver is killed
+// As many as the server queues for one user: the receiver must still be in the middle of the
+// burst when the kill comes, however fast it stores.
+constexpr int kBurst = 5000;
+constexpr int kKillAfter = 100;  // messages announced before the receiver is killed
 
 void say(const char* line)
 {

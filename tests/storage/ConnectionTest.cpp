@@ -164,3 +164,4 @@ TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
     store->upDataToDataBaseWithDic(incoming(QStringLiteral("NEW"), QStringLiteral("new")));
     EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("NEW")));
 }
+
