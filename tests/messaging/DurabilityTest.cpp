@@ -22,6 +22,7 @@
 #include <QSocketNotifier>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,10 @@ TEST(DurabilityReceiver, DISABLED_Run)
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [&](const Notification&) {
         if (++announced == kKillAfter)
             say("midway");
+        // Past the middle the receiver goes slowly, so that the kill lands inside the burst
+        // however fast the machine stores it.
+        if (announced > kKillAfter)
+            QThread::msleep(2);
     });
     say("ready");
 
