@@ -44,6 +44,7 @@
 #include "storage/TOSQDBTopListDataModel.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -156,21 +157,29 @@ void TOMessageViewController::updateEmptyView()
 
 void TOMessageViewController::sessionListChanged()
 {
-    if (m_dataModel) {
-        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
-        m_dataModel->removeAllObjects();
-        if (!rows.isEmpty())
-            m_dataModel->replaceAll(rows);
-    }
-    if (tableView())
-        if (tableView())
-        tableView()->reloadData();
-    statisticsAllUnReadMessageNum();
+    scheduleReread();
+}
+
+void TOMessageViewController::scheduleReread()
+{
+    if (m_rereadPending)
+        return;
+    m_rereadPending = true;
+    QTimer::singleShot(0, this, [this] { flushReread(); });
+}
+
+void TOMessageViewController::flushReread()
+{
+    if (!m_rereadPending)
+        return;
+    m_rereadPending = false;
+    readAllRows(true);
 }
 
 void TOMessageViewController::readAllRows(bool)
 {
-    m_dataModel->replaceAll(TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList());
+    if (m_dataModel)
+        m_dataModel->replaceAll(TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList());
     statisticsAllUnReadMessageNum();
     if (tableView())
         tableView()->reloadData();
@@ -212,7 +221,7 @@ void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessa
     store->queryNumberFromeDataBaseWithdestId(row->sessionId, QString::number(n), row->lastMsg, row->lastTime,
                                               row->messageType, m.value(QStringLiteral("version")), row->fromId);
     if (!content.isEmpty())
-        readAllRows(true);
+        scheduleReread();
 }
 
 void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& m)
@@ -264,6 +273,8 @@ void TOMessageViewController::setChatTop(const QString& groupId)
 {
     if (!m_dataModel)
         return;
+    // A re-read still waiting would undo the move.
+    flushReread();
     Model::Rows& rows = m_dataModel->mutableDataSourceArray();
     for (int i = 0; i < rows.size(); ++i) {
         const auto row = rows.at(i);

@@ -85,6 +85,10 @@ private:
     void resetAddButton();
 
     void readAllRows(bool replaceAlways);
+    // Store changes arrive once a message in a burst: the rows are read again once per turn
+    // of the event loop.
+    void scheduleReread();
+    void flushReread();
     void updateEmptyView();
     void getGrounInfoWith(const QString& groupId);
     // The row matching a message's conversation, in a copy of the rows shown; -1 when none.
@@ -99,4 +103,5 @@ private:
     QPointer<BRTimerHolder> m_timer;
     bool m_timerIsRun = false;
     bool m_titleConnected = false;
+    bool m_rereadPending = false;
 };

@@ -282,6 +282,29 @@ TEST_F(ConversationList, NewMessagesCountsMutedMarkAndOwnMessages)
     EXPECT_EQ(shownNames().first(), QStringLiteral("Group"));
 }
 
+TEST_F(ConversationList, ABurstInOneTurnEndsWithEveryCountAndTheNewestFirst)
+{
+    const QStringList ids{QStringLiteral("301"), QStringLiteral("302"), QStringLiteral("303")};
+    for (int i = 0; i < ids.size(); ++i)
+        store(row(QStringLiteral("1"), ids.at(i), QStringLiteral("Peer %1").arg(i), 1600000000000 + i, 2, QStringLiteral("old")));
+    show();
+    auto& center = NotificationCenter::defaultCenter();
+    // Thirty messages, interleaved, all within one turn of the event loop; 301 writes last.
+    for (int n = 0; n < 30; ++n) {
+        const QString from = ids.at(2 - n % 3);
+        center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                    incoming(QStringLiteral("1"), from, kMe, 2, QStringLiteral("burst %1").arg(n), QStringLiteral("BURST%1").arg(n),
+                             1700000000000 + n));
+    }
+    settle();
+    auto messages = TOSQDBMessageDataModel::sharedInstance();
+    for (const QString& id : ids)
+        EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000") + id), 10) << id.toStdString();
+    EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("30"));
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Peer 0"), QStringLiteral("Peer 1"), QStringLiteral("Peer 2")}));
+    EXPECT_EQ(m_list->dataModel()->dataSourceArray().first()->lastMsg, QStringLiteral("burst 29"));
+}
+
 TEST_F(ConversationList, RecallOfTheSameSenderCountsAForgedOneDoesNot)
 {
     TOContactsModel peer;
