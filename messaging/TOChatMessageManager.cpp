@@ -267,31 +267,33 @@ IncomingPeer incomingGroup(const QString& id)
     return peer;
 }
 
-// The code of the app's language, looked up once a slice.
-QString incomingOwnLanguage(const QString& appLanguage)
+// A language code looked up once a slice (kept only while a slice is open).
+template <typename Lookup>
+QString incomingLanguageCode(QHash<QString, QString>& cache, const QString& key, Lookup lookup)
 {
-    IncomingMemo& memo = incomingMemo();
-    const auto it = memo.ownLanguages.constFind(appLanguage);
-    if (it != memo.ownLanguages.constEnd())
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
         return it.value();
-    const QString code = TKLanguageModel::queryLanguagesWithAppleCode(appLanguage).language_code;
-    if (memo.depth > 0)
-        memo.ownLanguages.insert(appLanguage, code);
+    const QString code = lookup();
+    if (incomingMemo().depth > 0)
+        cache.insert(key, code);
     return code;
 }
 
-// The code of a message's "language_type", a null text when the table lacks it: once a slice.
+// The code of the app's language.
+QString incomingOwnLanguage(const QString& appLanguage)
+{
+    return incomingLanguageCode(incomingMemo().ownLanguages, appLanguage,
+                                [&] { return TKLanguageModel::queryLanguagesWithAppleCode(appLanguage).language_code; });
+}
+
+// The code of a message's "language_type", a null text when the table lacks it.
 QString incomingSourceLanguage(const QString& languageType)
 {
-    IncomingMemo& memo = incomingMemo();
-    const auto it = memo.sourceLanguages.constFind(languageType);
-    if (it != memo.sourceLanguages.constEnd())
-        return it.value();
-    const TKLanguageModel record = TKLanguageModel::queryLanguagesWithLanguageType(languageType);
-    const QString code = record.isEmpty() ? QString() : (record.language_code.isNull() ? QStringLiteral("") : record.language_code);
-    if (memo.depth > 0)
-        memo.sourceLanguages.insert(languageType, code);
-    return code;
+    return incomingLanguageCode(incomingMemo().sourceLanguages, languageType, [&] {
+        const TKLanguageModel record = TKLanguageModel::queryLanguagesWithLanguageType(languageType);
+        return record.isEmpty() ? QString() : (record.language_code.isNull() ? QStringLiteral("") : record.language_code);
+    });
 }
 
 // The conversation's newest stored "sendTime" as text (a null text when it has none).
