@@ -1,11 +1,16 @@
 #include "app/AppMain.h"
 
 #include "app/AppDelegate.h"
+#include "app/StringExtension.h"
+#include "messaging/TOChatMessageManager.h"
+#include "messaging/TOMessageModel.h"
+#include "net/TOSocketManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -45,6 +50,35 @@ void scheduleScreenshot()
     });
 }
 
+// Developer aid for two windows on one server: TAVRENDO_DEMO_SEND="<user id>:<text>" sends that
+// text to that user once the app is signed in and its socket is up, as typing it in the chat would.
+void scheduleDemoSend()
+{
+    const QString demo = qEnvironmentVariable("TAVRENDO_DEMO_SEND");
+    const qsizetype colon = demo.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon == demo.size() - 1)
+        return;
+    bool numeric = false;
+    const QString peer = demo.left(colon);
+    peer.toLongLong(&numeric);
+    if (!numeric)
+        return;
+    const QString text = demo.mid(colon + 1);
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, peer, text] {
+        if (!TOSocketManager::sharedInstance().isConnect() || StringExtension::acquireUserId().isEmpty())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        static std::shared_ptr<TOChatMessageManager> engine;
+        engine = TOChatMessageManager::initWithConversationKey(peer, QStringLiteral("1"));
+        engine->creatMessageMdodelWithmessageType(2, text, nullptr, [](const std::shared_ptr<TOMessageModel>& sent) {
+            qInfo("demo send: message %s %s", qPrintable(sent->msgId), sent->sendStatus == 1 ? "acknowledged" : "not acknowledged");
+        });
+    });
+    poll->start(500);
+}
+
 }  // namespace
 
 int tavrendoMain(int argc, char** argv)
@@ -60,5 +94,6 @@ int tavrendoMain(int argc, char** argv)
     delegate.followApplicationState();
     delegate.didFinishLaunchingWithOptions({});
     scheduleScreenshot();
+    scheduleDemoSend();
     return app.exec();
 }

@@ -3,7 +3,7 @@
 
 // Local stand-in of the operator's servers. Usage:
 //   node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--data FILE]
-//                           [--seed none|demo] [--uploads DIR] [--kick-delay MS] [--no-control]
+//                           [--seed none|demo] [--history none|demo] [--uploads DIR] [--kick-delay MS] [--no-control]
 // Port 0 picks a free port. When every listener is up one line goes to stdout:
 //   DEVSERVER READY {"http":H,"socket":S,"version":V}
 // Logs go to stderr. SIGTERM, SIGINT and the end of a piped stdin stop the server.
@@ -12,10 +12,10 @@ const fs = require('node:fs');
 const { DevServer } = require('./lib/server');
 
 const USAGE = 'usage: node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--data FILE] '
-  + '[--seed none|demo] [--uploads DIR] [--kick-delay MS] [--no-control] [--no-stdin-watch]';
+  + '[--seed none|demo] [--history none|demo] [--uploads DIR] [--kick-delay MS] [--no-control] [--no-stdin-watch]';
 
 function parseArgs(argv) {
-  const opts = { httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', uploadsDir: null, kickDelayMs: 2000, control: true, stdinWatch: true };
+  const opts = { httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null, kickDelayMs: 2000, control: true, stdinWatch: true };
   const port = (v, name) => {
     if (!/^\d{1,5}$/.test(v ?? '') || Number(v) > 65535) throw new Error(`${name} needs a port number`);
     return Number(v);
@@ -32,6 +32,7 @@ function parseArgs(argv) {
       case '--version-port': opts.versionPort = port(value(), a); break;
       case '--data': opts.dataFile = value(); break;
       case '--uploads': opts.uploadsDir = value(); break;
+      case '--history': opts.history = value(); if (!['none', 'demo'].includes(opts.history)) throw new Error('--history is none or demo'); break;
       case '--seed': opts.seed = value(); if (!['none', 'demo'].includes(opts.seed)) throw new Error('--seed is none or demo'); break;
       case '--kick-delay': opts.kickDelayMs = Number(value()); if (!Number.isFinite(opts.kickDelayMs) || opts.kickDelayMs < 0) throw new Error('--kick-delay needs milliseconds'); break;
       case '--no-control': opts.control = false; break;

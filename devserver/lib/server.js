@@ -11,6 +11,7 @@ const { createMapsApi } = require('./api-maps');
 const { createControl, sendRaw } = require('./control');
 const { avatarPng } = require('./avatars');
 const { createKit } = require('./kit');
+const { addDemoHistory } = require('./demo-history');
 const { HttpError, sendJson, sendBytes, parseRequest, parseCookies } = require('./http');
 
 const HOST = '127.0.0.1';
@@ -40,7 +41,7 @@ function closeServer(server) {
 class DevServer {
   constructor(options = {}) {
     this.options = {
-      httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', uploadsDir: null,
+      httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null,
       kickDelayMs: 2000, control: true, partnerPayKey: DEV_PARTNER_PAY_KEY, log: (line) => process.stderr.write(`[devserver] ${line}\n`), ...options,
     };
     this.log = this.options.log;
@@ -71,6 +72,10 @@ class DevServer {
     this.ports.http = await listen(this.httpServer, this.options.httpPort);
     this.ports.version = await listen(this.versionServer, this.options.versionPort);
     this.ctx.baseUrl = `http://${HOST}:${this.ports.http}`;
+    // The demo conversations join a state just seeded, never one loaded from a data file.
+    if (this.options.history === 'demo' && this.state.seedName === 'demo' && !this.state.loadedFromFile) {
+      addDemoHistory({ state: this.state, realtime: this.realtime, uploads: this.uploads, baseUrl: this.ctx.baseUrl, log: this.log });
+    }
     return this.ports;
   }
 

@@ -19,6 +19,7 @@ class State {
     this.seedName = seedName;
     this.dataFile = dataFile;
     this.log = log;
+    this.loadedFromFile = false;
     this.seedData = seedName === 'demo' ? seed.demoData() : seed.emptyData();
     this.data = null;
     this.saveTimer = null;
@@ -36,6 +37,7 @@ class State {
         const loaded = JSON.parse(fs.readFileSync(this.dataFile, 'utf8'));
         if (!isPlainObject(loaded) || loaded.format !== 1) throw new Error('unknown format');
         this.data = { ...seed.emptyData(), ...loaded };
+        this.loadedFromFile = true;
         this.log(`state loaded from ${this.dataFile}`);
         return;
       } catch (err) {
