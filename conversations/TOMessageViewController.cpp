@@ -207,9 +207,17 @@ void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessa
 {
     auto store = TOSQDBMessageDataModel::sharedInstance();
     const QString content = text(m, "content");
-    row->lastMsg = content;
-    row->lastTime = text(m, "sendTime");
-    row->messageType = m.value(QStringLiteral("messageType"));
+    // A message that reaches the list late (a voice message after its download) and is older
+    // than the row's newest keeps the row's preview and time; it still counts as unread.
+    bool timeOk = false;
+    bool rowTimeOk = false;
+    const qint64 sent = text(m, "sendTime").toLongLong(&timeOk);
+    const qint64 newest = row->lastTime.toLongLong(&rowTimeOk);
+    if (!(timeOk && rowTimeOk && sent < newest)) {
+        row->lastMsg = content;
+        row->lastTime = text(m, "sendTime");
+        row->messageType = m.value(QStringLiteral("messageType"));
+    }
     const qint64 stored = store->getNumberFromDataBase(row->sessionId);
     qint64 n = recall ? (stored > 0 ? stored - 1 : stored) : stored + 1;
     row->unReadMessageNum = QString::number(n);

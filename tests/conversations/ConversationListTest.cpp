@@ -303,6 +303,17 @@ TEST_F(ConversationList, ABurstInOneTurnEndsWithEveryCountAndTheNewestFirst)
     EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("30"));
     EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Peer 0"), QStringLiteral("Peer 1"), QStringLiteral("Peer 2")}));
     EXPECT_EQ(m_list->dataModel()->dataSourceArray().first()->lastMsg, QStringLiteral("burst 29"));
+
+    // A message that arrives late (a voice message after its download) counts but keeps the
+    // newer preview and time.
+    center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                incoming(QStringLiteral("1"), QStringLiteral("301"), kMe, 2, QStringLiteral("late"), QStringLiteral("LATE"),
+                         1650000000000));
+    settle();
+    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000301")), 11);
+    const auto newest = messages->querySessionListWithmsgId(QStringLiteral("100000301")).first();
+    EXPECT_EQ(newest->lastMsg, QStringLiteral("burst 29"));
+    EXPECT_EQ(newest->lastTime, QStringLiteral("1700000000029"));
 }
 
 TEST_F(ConversationList, RecallOfTheSameSenderCountsAForgedOneDoesNot)
