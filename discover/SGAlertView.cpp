@@ -1,6 +1,7 @@
 #include "discover/SGAlertView.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/ViewAnimations.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -92,6 +93,9 @@ void SGAlertView::setupAlertView()
         Geometry::setBackgroundColor(button, Qt::white);
         button->setTitle(text);
         button->setTitleColor(Qt::black);
+        QFont font = button->titleLabel()->font();
+        font.setPixelSize(16);
+        button->titleLabel()->setFont(font);
         Geometry::setFrame(button, frame);
         return button;
     };
@@ -119,6 +123,12 @@ void SGAlertView::show()
     Geometry::setFrame(this, Geometry::bounds(key));
     QWidget::show();
     raise();
+    // The panel pops: 1, 1.1, 1 over 0.15 s.
+    if (m_bgView) {
+        const QTransform base = Geometry::transform(m_bgView);
+        ViewAnimation::addAnimation(m_bgView, ViewAnimation::animationWithValues(
+            {base, ViewAnimation::transform3DScale(m_bgView, 1.1), base}, {0, 0.5, 1}, kPopDuration));
+    }
 }
 
 void SGAlertView::dismiss()
