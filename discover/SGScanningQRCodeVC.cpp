@@ -116,6 +116,7 @@ void SGScanningQRCodeVC::creatUI()
     palette.setColor(QPalette::Window, Qt::white);
     view()->setPalette(palette);
     m_scanningView = new SGScanningFrameView(Geometry::bounds(view()), view());
+    m_scanningView->show();
     m_scanningView->startAnimation();
     m_firstPush = true;
 }

@@ -125,13 +125,9 @@ void TOShowUserLocationViewController::navigateClick()
         showText(QStringLiteral("无法获取当前位置"));
         return;
     }
-    // The share request carries single-precision coordinates (about seven digits).
-    const auto single = [](const MapCoordinate& c) {
-        return MapCoordinate{double(float(c.latitude)), double(float(c.longitude))};
-    };
     AMapShareRequest request;
-    request.start = single(*start);
-    request.destination = single(MapCoordinate{content.lat, content.lut});
+    request.start = *start;
+    request.destination = {content.lat, content.lut};
     m_search->shareSearch(request);
 }
 

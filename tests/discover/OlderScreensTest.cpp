@@ -140,7 +140,8 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     const QString folder = ImagePickerController::libraryFolder();
     QDir().mkpath(folder);
     ASSERT_TRUE(discovertest::qrFrame(QStringLiteral("http://127.0.0.1:9/older")).save(QDir(folder).filePath(QStringLiteral("older-code.png"))));
-    testsupport::tap(testsupport::findByText(QStringLiteral("相册")));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("相册")));
+    scanner->clickToPhoto();
     ImagePickerController* picker = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] { return (picker = dynamic_cast<ImagePickerController*>(scanner->presentedViewController())); }));
     EXPECT_FALSE(scanner->session()->isRunning());

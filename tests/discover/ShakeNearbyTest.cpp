@@ -302,8 +302,10 @@ TEST_F(ShakeAndNearby, SettingsAskForRefusedPermissionsAndOpenTheSettings)
         if (c.source == 0)
             testsupport::screenshot(QStringLiteral("discover_shake_settings_camera_permission"));
         for (AlertAction* action : alert->actions())
-            if (action->title() == QStringLiteral("确定"))
+            if (action->title() == QStringLiteral("确定")) {
                 alert->choose(action);
+                break;
+            }
         // "确定" hands off to the settings; the picker follows all the same.
         ImagePickerController* picker = nullptr;
         ASSERT_TRUE(testsupport::waitUntil([&] { return (picker = dynamic_cast<ImagePickerController*>(settings->presentedViewController())); })) << c.message;
