@@ -49,6 +49,8 @@ void BRDiscoveryCell::setTitle(const QString& title)
 void BRDiscoveryCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_panel)  // the base lays out while the cell is still being made
+        return;
     const QRectF bounds = Geometry::bounds(this);
     const QRectF panel(0, 0, bounds.width(), std::max(0.0, bounds.height() - 2));
     Geometry::setFrame(m_panel, Geometry::convertRect(panel, this, contentView()));

@@ -91,8 +91,8 @@ QRectF TKImageRecognizer::frameWithImage(const QImage& image)
 
 void TKImageRecognizer::downLoadImageWith(const QString& urlString, PictureCallBack block)
 {
-    // Percent-encoded as a query is: what a query may hold stays.
-    const QUrl url = QUrl::fromEncoded(QUrl::toPercentEncoding(urlString, "!$&'()*+,-./:;=?@_~%#[]"));
+    // Characters a query may not hold are percent-encoded; escapes already there stay.
+    const QUrl url(urlString.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         Dispatch::asyncMain([block] {

@@ -312,7 +312,7 @@ TEST_F(ShakeAndNearby, SettingsAskForRefusedPermissionsAndOpenTheSettings)
         picker->cancel();
         ASSERT_TRUE(testsupport::waitUntil([&] { return settings->presentedViewController() == nullptr; }));
         testsupport::settle();
-        Config::clearOverrides();
+        Config::setOverride(QString::fromLatin1(c.refused), QVariant());
     }
     ImagePickerController::setCameraSource({});
 }

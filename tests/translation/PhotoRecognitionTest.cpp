@@ -169,11 +169,15 @@ TEST_F(PhotoRecognition, PhotoAtAWebAddressIsDrawnOnAScreenSizedPicture)
     ASSERT_TRUE(waitUntil([&] { return refused; }, 3000));
 
     // A small plain-text (PPM) picture served by the devserver's raw reply.
-    QString ppm = QStringLiteral("P3\n40 20\n255\n");
-    for (int i = 0; i < 40 * 20; ++i)
+    QString ppm = QStringLiteral("P3\n8 4\n255\n");
+    for (int i = 0; i < 8 * 4; ++i)
         ppm += QStringLiteral("90 140 200\n");
     const QString url = s_server->baseUrl() + "/_control/raw?contentType=image/x-portable-pixmap&body="
                         + QString::fromLatin1(QUrl::toPercentEncoding(ppm));
+    QImage fetched;
+    TKImageRecognizer::downLoadImageWith(url, [&](const QImage& image) { fetched = image; });
+    ASSERT_TRUE(waitUntil([&] { return !fetched.isNull(); }, 10000));
+    EXPECT_EQ(fetched.size(), QSize(8, 4));
     QImage picture;
     TKImageRecognizer::sharedRecognizer().recognizeWithImageUrlString(url, "ENG", "CHS", [&](const QImage& p) { picture = p; });
     ASSERT_TRUE(waitUntil([&] { return !picture.isNull(); }, 15000));
