@@ -80,7 +80,10 @@ ZLPhotoPickerBrowserPhotoScrollView::ZLPhotoPickerBrowserPhotoScrollView(bool is
     m_tableView->setDelegate(this);
     m_tableView->setHidden(true);
     // The first row starts below the status bar, the last above the switch.
-    m_tableView->setContentInset(QMarginsF(0, Screen::kStatusBarHeight, 0, 60));
+    auto* statusBarSpace = new QWidget;
+    Geometry::setFrame(statusBarSpace, QRectF(0, 0, w, Screen::kStatusBarHeight + 10));
+    m_tableView->setTableHeaderView(statusBarSpace);
+    m_tableView->setContentInset(QMarginsF(0, 0, 0, 60));
 
     // The switch keeps its own size (a 40 × 30 frame would cut it), from the same corner.
     m_switch = new Switch(this);
