@@ -8,6 +8,7 @@
 #include "net/TOAccountModel.h"
 #include "net/TOBusinessManager.h"
 #include "net/TONetRequest.h"
+#include "platform/media/CapturePermission.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -36,7 +37,7 @@ void BRNearbyViewController::creatUI()
     if (status == LocationManager::Restricted || status == LocationManager::Denied) {
         auto* alert = new AlertController(QStringLiteral("提示"), QStringLiteral("是否打开定位权限"));
         alert->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
-        alert->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) {});
+        alert->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) { (void)CapturePermission::openSettings(); });
         QTimer::singleShot(0, this, [this, alert] { presentViewController(alert, true); });
     }
     m_userId = StringExtension::acquireUserId();

@@ -174,8 +174,11 @@ void BRScanningViewController::viewDidLoad()
     title->setObjectName(QStringLiteral("scanTitle"));
     title->setTextColor(Qt::white);
     title->setTextAlignment(TextAlignment::Center);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(17);
+    title->setFont(titleFont);
     title->setText(AppLocalizedString(QStringLiteral("二维码扫描")));
-    Geometry::setFrame(title, QRectF(0, 30, W, 20));
+    Geometry::setFrame(title, QRectF(0, 30 + 10 - 12, W, 24));
 }
 
 void BRScanningViewController::viewWillAppear(bool animated)
@@ -211,10 +214,36 @@ void BRScanningViewController::restartScanning()
 
 void BRScanningViewController::imgButtonBeTouched(ZZOptionsView*)
 {
-    // No photo library picker is offered on this screen's desktop stand-in.
-    ProgressHUD* hud = ProgressHUD::showAddedTo(view(), true);
-    hud->setLabelText(AppLocalizedString(QStringLiteral("设备不支持访问相册")));
-    hud->hide(true, 1500);
+    if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::PhotoLibrary)) {
+        ProgressHUD* hud = ProgressHUD::showAddedTo(view(), true);
+        hud->setLabelText(AppLocalizedString(QStringLiteral("设备不支持访问相册")));
+        hud->hide(true, 1500);
+        return;
+    }
+    auto* picker = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary);
+    picker->setPickerDelegate(this);
+    m_picker = picker;
+    presentViewController(picker, true);
+}
+
+void BRScanningViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
+{
+    QPointer<BRScanningViewController> self(this);
+    const QImage picked = original;
+    auto scan = [self, picked] {
+        if (self)
+            self->scanPicture(picked);
+    };
+    if (picker)
+        picker->dismissViewController(true, scan);
+    else
+        scan();
+}
+
+void BRScanningViewController::imagePickerDidCancel(ImagePickerController* picker)
+{
+    if (picker)
+        picker->dismissViewController(true);
 }
 
 void BRScanningViewController::lightButtonBeTouched(Button* button)
@@ -306,10 +335,25 @@ BRScanningViewController::PayloadKind BRScanningViewController::kindOf(const QSt
         return PayloadKind::UserCard;
     if (text.startsWith(QLatin1String("b_")) && scanIdIsDigits(text.mid(2)))
         return PayloadKind::GroupCard;
-    // Only an http(s) address opens a page; ftp and addresses without a scheme are text.
-    if (getUrlLink(text) && ScannedLink::webAddress(text).isValid())
+    // Only an http(s) address opens a page; ftp is text.
+    if (!webPageAddress(text).isEmpty())
         return PayloadKind::WebPage;
     return PayloadKind::Text;
+}
+
+QString BRScanningViewController::webPageAddress(const QString& text)
+{
+    if (!getUrlLink(text))
+        return {};
+    if (ScannedLink::webAddress(text).isValid())
+        return text;
+    // A dotted address without a scheme (the pattern allows it) is read as plain http.
+    if (!text.contains(QLatin1String("://"))) {
+        const QString http = QStringLiteral("http://") + text;
+        if (ScannedLink::webAddress(http).isValid())
+            return http;
+    }
+    return {};
 }
 
 void BRScanningViewController::dispatchText(const QString& text)
@@ -327,7 +371,7 @@ void BRScanningViewController::dispatchText(const QString& text)
         if (!navigation)
             return;
         auto* page = new ZZWebViewController;
-        page->setUrl(text);
+        page->setUrl(webPageAddress(text));
         navigation->setNavigationBarHidden(false);
         navigation->pushViewController(page, true);
         return;

@@ -2,6 +2,7 @@
 
 #include "discover/ZZOptionsView.h"
 #include "platform/media/CodeReader.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ class NavigationController;
 // from the camera and QR codes from a picked picture; keeps the newest 200 texts read as the
 // scan history ("metadataObject_string"). Without a camera it shows its controls over a white
 // view and the line "没有摄像头！".
-class BRScanningViewController : public ViewController, public ZZOptionsViewDelegate {
+class BRScanningViewController : public ViewController, public ZZOptionsViewDelegate, public ImagePickerControllerDelegate {
     Q_OBJECT
 public:
     static constexpr int kHistoryLimit = 200;
@@ -47,8 +48,11 @@ public:
     [[nodiscard]] const QStringList& scanningArray() const { return m_scanningArray; }
     [[nodiscard]] Label* noCameraLabel() const { return m_noCameraLabel; }
 
-    // Option bar.
+    // Option bar. The album presents the photo library; its picture is scanned once the picker
+    // has gone.
     void imgButtonBeTouched(ZZOptionsView* view) override;
+    void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
+    void imagePickerDidCancel(ImagePickerController* picker) override;
     void lightButtonBeTouched(Button* button) override;
 
     // Zoom gestures, as the mask's recognisers drive them.
@@ -74,6 +78,9 @@ public:
     // How a scanned text is read: user card, group card, web page or text screen.
     enum class PayloadKind { UserCard, GroupCard, WebPage, Text };
     [[nodiscard]] static PayloadKind kindOf(const QString& text);
+    // The address the web page loads for text: text itself for an http(s) address, "http://"
+    // before a dotted address without a scheme; empty when text opens no web page.
+    [[nodiscard]] static QString webPageAddress(const QString& text);
 
 private:
     void restartScanning();
@@ -84,6 +91,7 @@ private:
     QPointer<VideoPreviewView> m_preview;
     QPointer<ZZOptionsView> m_optionsView;
     QPointer<Label> m_noCameraLabel;
+    QPointer<ImagePickerController> m_picker;
     double m_initialPinchZoom = 1;
     QStringList m_scanningArray;
     bool m_lookupRunning = false;

@@ -3,7 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/CaptureSession.h"
+#include "profile/ProfileAvatarSource.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
@@ -16,20 +16,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTimer>
 
 namespace {
 
 const QString kSetingImageKey = QStringLiteral("Shake_Image_Path");
 const QString kSetingVoiceKey = QStringLiteral("shake_voice");
-
-void setingRemoveOldPicture()
-{
-    const QString old = UserDefaults::standard().stringForKey(kSetingImageKey);
-    if (!old.isEmpty() && QFileInfo(old).fileName() == old)
-        QFile::remove(BRFileLocationHelper::pathUserSettingImage(old));
-}
 
 }  // namespace
 
@@ -117,8 +109,6 @@ void BRShakeSetingViewController::onSwithClick(Switch* sender)
 void BRShakeSetingViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     if (indexPath.row == 0) {
-        // The restored default leaves no unused picture behind.
-        setingRemoveOldPicture();
         UserDefaults::standard().removeObjectForKey(kSetingImageKey);
         TOShowLoding::sharedInstance().showMessage(AppLocalizedString(QStringLiteral("已恢复默认背景图")));
         return;
@@ -127,43 +117,52 @@ void BRShakeSetingViewController::tableViewDidSelectRowAtIndexPath(TableView*, c
         return;
     auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
     sheet->addAction(AppLocalizedString(QStringLiteral("拍照")), AlertAction::Style::Default,
-                     [this](AlertAction&) { QTimer::singleShot(0, this, [this] { takePicture(); }); });
+                     [this](AlertAction&) { QTimer::singleShot(0, this, [this] { chooseSource(0); }); });
     sheet->addAction(AppLocalizedString(QStringLiteral("从相册中选择")), AlertAction::Style::Default,
-                     [this](AlertAction&) { QTimer::singleShot(0, this, [this] { showUnavailable(); }); });
+                     [this](AlertAction&) { QTimer::singleShot(0, this, [this] { chooseSource(1); }); });
     sheet->addAction(AppLocalizedString(QStringLiteral("取消")), AlertAction::Style::Cancel);
     presentViewController(sheet, true);
 }
 
-void BRShakeSetingViewController::showUnavailable()
+void BRShakeSetingViewController::chooseSource(int index)
 {
-    auto* alert = new AlertController(AppLocalizedString(QStringLiteral("温馨提示")),
-                                      AppLocalizedString(QStringLiteral("相机不可用")));
-    alert->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default);
-    presentViewController(alert, true);
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
 }
 
-void BRShakeSetingViewController::takePicture()
+void BRShakeSetingViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
 {
-    const std::shared_ptr<VideoCaptureDevice> camera = VideoCaptureDevice::defaultDevice();
-    if (!camera || !camera->isFileSource()) {
-        showUnavailable();
-        return;
-    }
-    QImageReader reader(camera->sourcePath());
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        showUnavailable();
-        return;
-    }
-    const int side = std::min(picture.width(), picture.height());
-    cropFinished(picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side));
+    ProfileAvatarSource::pushCropper(this, picker, original, this, false);
 }
 
-void BRShakeSetingViewController::cropFinished(const QImage& picture)
+void BRShakeSetingViewController::imagePickerDidCancel(ImagePickerController* picker)
+{
+    if (picker)
+        picker->dismissViewController(true);
+}
+
+void BRShakeSetingViewController::imageCropperDidFinished(ImageCropViewController*, const QImage& edited)
+{
+    const bool stored = cropFinished(edited);
+    auto done = [stored] {
+        if (stored)
+            TOShowLoding::sharedInstance().showMessage(QStringLiteral("设置成功"));
+    };
+    if (m_picker)
+        m_picker->dismissViewController(true, done);
+    else
+        done();
+}
+
+void BRShakeSetingViewController::imageCropperDidCancel(ImageCropViewController*)
+{
+    if (m_picker)
+        m_picker->dismissViewController(true);
+}
+
+bool BRShakeSetingViewController::cropFinished(const QImage& picture)
 {
     if (picture.isNull())
-        return;
+        return false;
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -174,12 +173,12 @@ void BRShakeSetingViewController::cropFinished(const QImage& picture)
     }
     const QString name = QString::asprintf("%lf.jpg", QDateTime::currentMSecsSinceEpoch() / 1000.0);
     QFile file(BRFileLocationHelper::pathUserSettingImage(name));
+    // A picture that could not be written is not named: the screen keeps its last background.
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return;
+        return false;
     file.close();
-    setingRemoveOldPicture();
     UserDefaults::standard().setString(name, kSetingImageKey);
-    TOShowLoding::sharedInstance().showMessage(QStringLiteral("设置成功"));
+    return true;
 }
 
 void BRShakeSetingViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,

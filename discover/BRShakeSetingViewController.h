@@ -4,13 +4,16 @@
 
 #include <QPointer>
 
+#include "platform/ui/controllers/ImageCropViewController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controls/Switch.h"
 
 // The shake settings: restore the default background picture, choose a custom one (a square
-// cut from a picture the camera takes), and the sound switch. Writes "Shake_Image_Path" (the
-// picture's file name in the user's settings-image folder; a replaced or restored picture's
-// file is removed) and "shake_voice" (present = sounds off).
-class BRShakeSetingViewController : public BaseTableViewController {
+// cut from a picture of the camera or the photo library), and the sound switch. Writes
+// "Shake_Image_Path" (the picture's file name in the user's settings-image folder; older
+// pictures stay on disk) and "shake_voice" (present = sounds off).
+class BRShakeSetingViewController : public BaseTableViewController, public ImagePickerControllerDelegate,
+                                    public ImageCropViewControllerDelegate {
     Q_OBJECT
 public:
     explicit BRShakeSetingViewController(QObject* parent = nullptr);
@@ -30,12 +33,20 @@ public:
 
     void onSwithClick(Switch* sender);
     [[nodiscard]] Switch* soundSwitch() const { return m_soundSwitch; }
-    // The camera's picture for a custom background (cut to a square and stored).
-    void takePicture();
-    // A cropped picture becomes the background: stored as "%lf.jpg" and named in the defaults.
-    void cropFinished(const QImage& picture);
+    // The action sheet's answers: 0 "拍照", 1 "从相册中选择". Each checks the source and its
+    // permission, then presents the picker; the picked picture goes to the square crop screen.
+    void chooseSource(int index);
+    [[nodiscard]] ImagePickerController* picker() const { return m_picker; }
+    // A cropped picture becomes the background: stored as "%lf.jpg" and named in the defaults;
+    // false when it could not be written.
+    bool cropFinished(const QImage& picture);
+
+    void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
+    void imagePickerDidCancel(ImagePickerController* picker) override;
+    void imageCropperDidFinished(ImageCropViewController* cropper, const QImage& edited) override;
+    void imageCropperDidCancel(ImageCropViewController* cropper) override;
 
 private:
-    void showUnavailable();
     QPointer<Switch> m_soundSwitch;
+    QPointer<ImagePickerController> m_picker;
 };

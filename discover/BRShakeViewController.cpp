@@ -6,6 +6,7 @@
 #include "contacts/TODetailViewController.h"
 #include "discover/BRShakeSetingViewController.h"
 #include "discover/TOShakeFineUserView.h"
+#include "platform/media/CapturePermission.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
@@ -68,7 +69,7 @@ void BRShakeViewController::viewDidLoad()
     if (status == LocationManager::Restricted || status == LocationManager::Denied) {
         auto* alert = new AlertController(QStringLiteral("提示"), QStringLiteral("是否开启定位权限"));
         alert->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
-        alert->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) {});
+        alert->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) { (void)CapturePermission::openSettings(); });
         QTimer::singleShot(0, this, [this, alert] { presentViewController(alert, true); });
     }
     if (status == LocationManager::NotDetermined && LocationManager::locationServicesEnabled())

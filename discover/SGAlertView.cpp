@@ -1,6 +1,7 @@
 #include "discover/SGAlertView.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/ViewAnimations.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -85,13 +86,21 @@ void SGAlertView::setupAlertView()
     Geometry::setCornerRadius(m_bgView, 7);
     content->setParent(m_bgView);
     Geometry::setFrame(content, QRectF(0, 0, 280, contentHeight));
-    QWidget* row = sgFilled(m_bgView, QColor(200, 200, 200));
+    // The button row: grey 1-point lines above and between the buttons, which lie on the
+    // panel's own white so that its rounded bottom corners show.
+    auto* row = new QWidget(m_bgView);
+    row->setObjectName(QStringLiteral("sgAlertButtons"));
     Geometry::setFrame(row, QRectF(0, contentHeight, 280, 45));
+    Geometry::setFrame(sgFilled(row, QColor(200, 200, 200)), QRectF(0, 0, 280, 1));
+    if (m_type != 0)
+        Geometry::setFrame(sgFilled(row, QColor(200, 200, 200)), QRectF(140, 1, 1, 44));
     const auto makeButton = [row](const QString& text, const QRectF& frame) {
         auto* button = new Button(row);
-        Geometry::setBackgroundColor(button, Qt::white);
         button->setTitle(text);
         button->setTitleColor(Qt::black);
+        QFont font = button->titleLabel()->font();
+        font.setPixelSize(16);
+        button->titleLabel()->setFont(font);
         Geometry::setFrame(button, frame);
         return button;
     };
@@ -119,6 +128,12 @@ void SGAlertView::show()
     Geometry::setFrame(this, Geometry::bounds(key));
     QWidget::show();
     raise();
+    // The panel pops: 1, 1.1, 1 over 0.15 s.
+    if (m_bgView) {
+        const QTransform base = Geometry::transform(m_bgView);
+        ViewAnimation::addAnimation(m_bgView, ViewAnimation::animationWithValues(
+            {base, ViewAnimation::transform3DScale(m_bgView, 1.1), base}, {0, 0.5, 1}, kPopDuration));
+    }
 }
 
 void SGAlertView::dismiss()

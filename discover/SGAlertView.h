@@ -25,6 +25,8 @@ public:
                                                          QObject* delegateOwner, const QString& contentTitle,
                                                          unsigned alertViewBottomViewType);
 
+    static constexpr double kPopDuration = 0.15;
+
     void show();
     void dismiss();
     void sureButtonClick();

@@ -6,7 +6,100 @@
 #include "discover/ScannedLink.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/foundation/Resources.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+
+SGScanningFrameView::SGScanningFrameView(const QRectF& frame, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sgScanningView"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    Geometry::setFrame(this, frame);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(30);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        const double elapsed = double(QDateTime::currentMSecsSinceEpoch() - m_startedMs) / 1000.0;
+        m_lineOffset = std::fmod(elapsed, kSweepSeconds) / kSweepSeconds * scanWindow().height();
+        update();
+    });
+}
+
+QRectF SGScanningFrameView::scanWindow() const
+{
+    const double side = std::round(width() * 0.7);
+    return QRectF((width() - side) / 2, std::max(20.0, (height() - side) / 2 - 60), side, side);
+}
+
+bool SGScanningFrameView::isAnimating() const
+{
+    return m_startedMs != 0;
+}
+
+void SGScanningFrameView::startAnimation()
+{
+    m_startedMs = QDateTime::currentMSecsSinceEpoch();
+    m_lineOffset = 0;
+    // With animations off (tests) the line rests on the window's top edge.
+    if (Animation::enabled())
+        m_timer->start();
+    update();
+}
+
+void SGScanningFrameView::removeTimer()
+{
+    m_timer->stop();
+    m_startedMs = 0;
+    update();
+}
+
+void SGScanningFrameView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF window = scanWindow();
+    QPainterPath outside;
+    outside.addRect(rect());
+    outside.addRect(window);
+    outside.setFillRule(Qt::OddEvenFill);
+    p.fillPath(outside, QColor(0, 0, 0, 120));
+    const QColor blue(27, 181, 254);
+    p.setPen(QPen(QColor(255, 255, 255, 160), 1));
+    p.drawRect(window);
+    // Corner marks.
+    p.setPen(QPen(blue, 4, Qt::SolidLine, Qt::SquareCap));
+    const double c = 18;
+    const QPointF corners[] = {window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight()};
+    for (const QPointF& at : corners) {
+        const double dx = at.x() == window.left() ? c : -c;
+        const double dy = at.y() == window.top() ? c : -c;
+        p.drawLine(at, at + QPointF(dx, 0));
+        p.drawLine(at, at + QPointF(0, dy));
+    }
+    // The line, soft at its ends.
+    const double y = window.top() + std::min(m_lineOffset, window.height() - 2);
+    QLinearGradient glow(window.left(), 0, window.right(), 0);
+    glow.setColorAt(0, QColor(27, 181, 254, 0));
+    glow.setColorAt(0.5, blue);
+    glow.setColorAt(1, QColor(27, 181, 254, 0));
+    p.fillRect(QRectF(window.left() + 4, y, window.width() - 8, 2), glow);
+}
 
 SGScanningQRCodeVC::SGScanningQRCodeVC(QObject* parent) : BaseViewController(parent) {}
 
@@ -22,13 +115,9 @@ void SGScanningQRCodeVC::creatUI()
     QPalette palette = view()->palette();
     palette.setColor(QPalette::Window, Qt::white);
     view()->setPalette(palette);
-    // The scanning frame: a square window with a blue edge over the dimmed picture.
-    auto* frame = new QWidget(view());
-    frame->setObjectName(QStringLiteral("sgScanningView"));
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Geometry::setFrame(frame, Geometry::bounds(view()));
-    frame->setStyleSheet(QString());
-    m_scanningView = frame;
+    m_scanningView = new SGScanningFrameView(Geometry::bounds(view()), view());
+    m_scanningView->show();
+    m_scanningView->startAnimation();
     m_firstPush = true;
 }
 
@@ -49,6 +138,45 @@ void SGScanningQRCodeVC::viewWillAppear(bool animated)
 void SGScanningQRCodeVC::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
+    if (m_scanningView)
+        m_scanningView->removeTimer();
+}
+
+void SGScanningQRCodeVC::rightBarButtonItenAction()
+{
+    readImageFromAlbum();
+}
+
+void SGScanningQRCodeVC::readImageFromAlbum()
+{
+    auto* picker = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary);
+    picker->setPickerDelegate(this);
+    presentViewController(picker, true);
+}
+
+void SGScanningQRCodeVC::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
+{
+    imagePickerControllerDidFinishPickingImage(picker, original);
+}
+
+void SGScanningQRCodeVC::imagePickerControllerDidFinishPickingImage(ImagePickerController* picker, const QImage& image)
+{
+    QPointer<SGScanningQRCodeVC> self(this);
+    const QImage picked = image;
+    auto scan = [self, picked] {
+        if (self)
+            self->scanQRCodeFromPhotosInTheAlbum(picked);
+    };
+    if (picker)
+        picker->dismissViewController(true, scan);
+    else
+        scan();
+}
+
+void SGScanningQRCodeVC::imagePickerDidCancel(ImagePickerController* picker)
+{
+    if (picker)
+        picker->dismissViewController(true);
 }
 
 void SGScanningQRCodeVC::setUpCamera()
@@ -75,10 +203,126 @@ void SGScanningQRCodeVC::setUpCamera()
     m_session->startRunning();
 }
 
-void SGScanningQRCodeVC::playSoundEffect(const QString& name)
+namespace {
+
+// 16-bit linear PCM samples of a CAF file, with its rate and channel count; false otherwise.
+bool readCafPcm(const QByteArray& caf, QByteArray* samples, quint32* rate, quint16* channels)
 {
-    Q_UNUSED(name);
-    SystemSound::AudioServicesPlaySystemSound(1052);
+    QDataStream in(caf);
+    in.setByteOrder(QDataStream::BigEndian);
+    char magic[4];
+    quint16 version = 0;
+    quint16 flags = 0;
+    if (in.readRawData(magic, 4) != 4 || QByteArray(magic, 4) != "caff")
+        return false;
+    in >> version >> flags;
+    bool described = false;
+    bool littleEndian = false;
+    while (!in.atEnd()) {
+        char type[4];
+        qint64 size = 0;
+        if (in.readRawData(type, 4) != 4)
+            return false;
+        in >> size;
+        const QByteArray chunk = QByteArray(type, 4);
+        if (chunk == "desc") {
+            double sampleRate = 0;
+            char format[4];
+            quint32 formatFlags = 0, bytesPerPacket = 0, framesPerPacket = 0, channelsPerFrame = 0, bits = 0;
+            in.setFloatingPointPrecision(QDataStream::DoublePrecision);
+            in >> sampleRate;
+            in.readRawData(format, 4);
+            in >> formatFlags >> bytesPerPacket >> framesPerPacket >> channelsPerFrame >> bits;
+            if (QByteArray(format, 4) != "lpcm" || bits != 16 || channelsPerFrame < 1 || channelsPerFrame > 2
+                || sampleRate < 8000 || sampleRate > 96000 || (formatFlags & 1))
+                return false;
+            littleEndian = formatFlags & 2;
+            *rate = quint32(sampleRate);
+            *channels = quint16(channelsPerFrame);
+            described = true;
+        } else if (chunk == "data") {
+            if (!described || size < 4 || size > 16 * 1024 * 1024)
+                return false;
+            quint32 editCount = 0;
+            in >> editCount;
+            QByteArray pcm(int(size - 4), Qt::Uninitialized);
+            if (in.readRawData(pcm.data(), pcm.size()) != pcm.size())
+                return false;
+            if (!littleEndian)
+                for (int i = 0; i + 1 < pcm.size(); i += 2)
+                    std::swap(pcm[i], pcm[i + 1]);
+            *samples = pcm;
+            return true;
+        } else {
+            if (size < 0 || size > caf.size())
+                return false;
+            in.skipRawData(int(size));
+        }
+    }
+    return false;
+}
+
+QByteArray wavOf(const QByteArray& samples, quint32 rate, quint16 channels)
+{
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << channels << rate << quint32(rate * channels * 2) << quint16(channels * 2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples.size());
+    return wav + samples;
+}
+
+}  // namespace
+
+QString SGScanningQRCodeVC::playableSoundFile(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1String("..")))
+        return {};
+    const QString source = Resources::path(QStringLiteral("sounds/") + name);
+    if (source.isEmpty())
+        return {};
+    if (!name.endsWith(QLatin1String(".caf"), Qt::CaseInsensitive))
+        return source;
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray caf = file.readAll();
+    const QString cached = QDir(Sandbox::cachesPath()).filePath(
+        QStringLiteral("sounds/") + QString::fromLatin1(QCryptographicHash::hash(caf, QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".wav"));
+    if (QFileInfo::exists(cached))
+        return cached;
+    QByteArray samples;
+    quint32 rate = 0;
+    quint16 channels = 0;
+    if (!readCafPcm(caf, &samples, &rate, &channels))
+        return {};
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile out(cached);
+    if (!out.open(QIODevice::WriteOnly) || out.write(wavOf(samples, rate, channels)) <= 0)
+        return {};
+    return cached;
+}
+
+bool SGScanningQRCodeVC::playSoundEffect(const QString& name)
+{
+    const QString path = playableSoundFile(name);
+    if (path.isEmpty())
+        return false;
+    // One effect per file for the process, as a system sound is.
+    static QHash<QString, QSoundEffect*> effects;
+    QSoundEffect*& effect = effects[path];
+    if (!effect) {
+        effect = new QSoundEffect(QCoreApplication::instance());
+        effect->setSource(QUrl::fromLocalFile(path));
+    }
+    effect->play();
+    return true;
 }
 
 void SGScanningQRCodeVC::captureOutputDidOutputMetadataObjects(const QList<MetadataObject>& objects)

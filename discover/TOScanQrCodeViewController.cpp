@@ -14,6 +14,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -21,7 +22,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QDateTime>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -110,10 +114,10 @@ void TOScanQrCodeViewController::viewDidLoad()
         const char* caption;
         double x;
         int which;
-    } buttons[] = {{"img", "相册", 20, 0}, {"return", "关闭", E + 75, 1}, {"flashg", "开灯", 2 * E + 130, 2}};
+    } buttons[] = {{"照片", "相册", 20, 0}, {"扫一扫-关闭", "关闭", E + 75, 1}, {"闪光灯-拷贝-2", "开灯", 2 * E + 130, 2}};
     for (const auto& b : buttons) {
         auto* button = new Button(bottom);
-        button->setImage(Images::named(QString::fromLatin1(b.image)));
+        button->setImage(Images::named(QString::fromUtf8(b.image)));
         Geometry::setFrame(button, QRectF(b.x, 10, 55, 55));
         const int which = b.which;
         button->addTarget(ControlEventFlag::TouchUpInside, [this, which](Control*) {
@@ -195,10 +199,103 @@ void TOScanQrCodeViewController::createScanWindow()
     m_scanView = new QWidget(view());
     m_scanView->setObjectName(QStringLiteral("olderScanWindow"));
     Geometry::setFrame(m_scanView, QRectF((W - 230) / 2, code.center().y() - 115, 230, 230));
-    m_scanView->setStyleSheet(QStringLiteral("border: 1px solid rgba(255,255,255,128);"));
-    auto* line = new ImageView(Images::named(QStringLiteral("img_test_wire")), m_scanView);
+    Geometry::setBorder(m_scanView, 0.5, QColor(255, 255, 255, 128));
+    Geometry::setCornerRadius(m_scanView, 0.5);
+    m_scanView->show();
+    auto* line = new ImageView(Images::named(QStringLiteral("扫描")), m_scanView);
+    line->setObjectName(QStringLiteral("olderScanLine"));
     Geometry::setFrame(line, QRectF(0, 0, 230, 2));
     m_scanNetImageView = line;
+    // Corner pictures on the window's corners.
+    const QRectF window = Geometry::frame(m_scanView);
+    const struct {
+        const char* image;
+        QPointF at;
+    } corners[] = {{"左边角", window.topLeft()},
+                   {"右边角", QPointF(window.right() - 15, window.top())},
+                   {"左下角", QPointF(window.left(), window.bottom() - 15)},
+                   {"右下角", QPointF(window.right() - 15, window.bottom() - 15)}};
+    for (const auto& c : corners) {
+        auto* corner = new ImageView(Images::named(QString::fromUtf8(c.image)), view());
+        corner->setObjectName(QString::fromUtf8(c.image));
+        Geometry::setFrame(corner, QRectF(c.at, QSizeF(15, 15)));
+        corner->show();
+        m_corners << corner;
+    }
+    // The line moves down the window in 1.5 s, again and again.
+    m_lineTimer = new QTimer(this);
+    m_lineTimer->setInterval(30);
+    connect(m_lineTimer, &QTimer::timeout, this, &TOScanQrCodeViewController::stepLine);
+    start(m_scanNetImageView);
+    // With animations off (tests) the drawn line rests on the top edge; its clock still runs.
+    if (Animation::enabled())
+        m_lineTimer->start();
+    stepLine();
+}
+
+bool TOScanQrCodeViewController::isLineAnimating() const
+{
+    return m_lineTimer && m_scanNetImageView
+           && m_scanNetImageView->property("olderLayerSpeed").toDouble() != 0;
+}
+
+double TOScanQrCodeViewController::lineOffset() const
+{
+    if (!m_scanNetImageView || !m_scanView)
+        return 0;
+    const double t = layerTime(m_scanNetImageView);
+    const double phase = std::fmod(std::max(0.0, t), kLineDuration) / kLineDuration;
+    return phase * m_scanView->height();
+}
+
+void TOScanQrCodeViewController::stepLine()
+{
+    if (m_scanNetImageView && m_lineTimer->isActive())
+        Geometry::setFrame(m_scanNetImageView, QRectF(0, lineOffset(), 230, 2));
+}
+
+namespace {
+
+double olderNowSeconds()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+}  // namespace
+
+double TOScanQrCodeViewController::layerTime(const QWidget* layer)
+{
+    if (!layer)
+        return 0;
+    const QVariant speed = layer->property("olderLayerSpeed");
+    const double timeOffset = layer->property("olderLayerTimeOffset").toDouble();
+    if (speed.isValid() && speed.toDouble() == 0)
+        return timeOffset;
+    return olderNowSeconds() - layer->property("olderLayerBeginTime").toDouble();
+}
+
+void TOScanQrCodeViewController::suspended(QWidget* layer)
+{
+    if (!layer)
+        return;
+    const double paused = layerTime(layer);
+    layer->setProperty("olderLayerSpeed", 0.0);
+    layer->setProperty("olderLayerTimeOffset", paused);
+}
+
+void TOScanQrCodeViewController::start(QWidget* layer)
+{
+    if (!layer)
+        return;
+    const double paused = layer->property("olderLayerTimeOffset").toDouble();
+    layer->setProperty("olderLayerSpeed", 1.0);
+    layer->setProperty("olderLayerTimeOffset", 0.0);
+    layer->setProperty("olderLayerBeginTime", olderNowSeconds() - paused);
+}
+
+void TOScanQrCodeViewController::showInfoWithMessage(const QString& message, const QString& title)
+{
+    showAlert(title, message, AppLocalizedString(QStringLiteral("确定")));
 }
 
 void TOScanQrCodeViewController::viewWillAppear(bool animated)
@@ -242,9 +339,33 @@ void TOScanQrCodeViewController::clickToBack()
 
 void TOScanQrCodeViewController::clickToPhoto()
 {
-    // No photo library picker on this stand-in: the session keeps running.
-    showAlert(AppLocalizedString(QStringLiteral("温馨提示")), AppLocalizedString(QStringLiteral("相机不可用")),
-              AppLocalizedString(QStringLiteral("确定")));
+    if (m_session)
+        m_session->stopRunning();
+    auto* picker = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary);
+    picker->setAllowsEditing(true);
+    picker->setPickerDelegate(this);
+    presentViewController(picker, true);
+}
+
+void TOScanQrCodeViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
+{
+    QPointer<TOScanQrCodeViewController> self(this);
+    const QImage picked = original;
+    auto decode = [self, picked] {
+        if (self)
+            self->decodeImage(picked);
+    };
+    if (picker)
+        picker->dismissViewController(true, decode);
+    else
+        decode();
+}
+
+void TOScanQrCodeViewController::imagePickerDidCancel(ImagePickerController* picker)
+{
+    myCode();
+    if (picker)
+        picker->dismissViewController(true);
 }
 
 void TOScanQrCodeViewController::clickToOpenLight()

@@ -3,6 +3,7 @@
 #include "app/AppWebView.h"
 #include "discover/VideoPreviewView.h"
 #include "platform/media/CaptureSession.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/text/Label.h"
 
@@ -14,7 +15,9 @@
 // nothing; an http(s) address the web page; "a_" or "b_" with a digits-only id a person page
 // or the group; a digits-only text a person page; other texts with "http" the link page.
 // It restarts scanning when the realtime socket connects.
-class TOScanQrCodeViewController : public ViewController {
+class QTimer;
+
+class TOScanQrCodeViewController : public ViewController, public ImagePickerControllerDelegate {
     Q_OBJECT
 public:
     explicit TOScanQrCodeViewController(QObject* parent = nullptr);
@@ -36,6 +39,23 @@ public:
     void clickToOpenLight();
     void clickToMyCodeView();
     void myCode();
+    // Album: the picker (editing allowed) over a stopped camera; a cancel starts it again.
+    void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
+    void imagePickerDidCancel(ImagePickerController* picker) override;
+    // An alert with title and message and one "确定" button (which starts the camera again).
+    void showInfoWithMessage(const QString& message, const QString& title);
+    // Pause and resume the animations a view runs (the scan line reads its clock).
+    static void suspended(QWidget* layer);
+    static void start(QWidget* layer);
+    // The view's animation time in seconds (stands still while suspended).
+    [[nodiscard]] static double layerTime(const QWidget* layer);
+
+    static constexpr double kLineDuration = 1.5;
+    [[nodiscard]] QWidget* scanNetImageView() const { return m_scanNetImageView; }
+    [[nodiscard]] bool isLineAnimating() const;
+    // The line's distance below the window's top edge now.
+    [[nodiscard]] double lineOffset() const;
+    [[nodiscard]] QList<QWidget*> cornerViews() const { return m_corners; }
 
     // What a text opens here.
     enum class OlderKind { Nothing, WebPage, UserCard, GroupCard, UserId, LinkPage };
@@ -54,5 +74,8 @@ private:
     QPointer<QWidget> m_scanView;
     QPointer<QWidget> m_scanNetImageView;
     QPointer<Label> m_lightLable;
+    QList<QWidget*> m_corners;
+    QTimer* m_lineTimer = nullptr;
+    void stepLine();
     bool m_observing = false;
 };

@@ -80,21 +80,31 @@ void TOYaoYiYaoViewController::motionEnded(Subtype motion)
         addAnimations();
 }
 
+double TOYaoYiYaoViewController::wobbleAngleAt(double seconds)
+{
+    const double period = 2 * kWobbleHalfSeconds;
+    if (seconds < 0 || seconds >= kWobbleRepeats * period)
+        return 0;
+    const double phase = std::fmod(seconds, period) / kWobbleHalfSeconds;  // 0…2
+    const double along = phase <= 1 ? phase : 2 - phase;
+    return -kWobbleAngle + 2 * kWobbleAngle * along;
+}
+
 void TOYaoYiYaoViewController::addAnimations()
 {
     if (m_isRequst)
         return;
     SystemSound::AudioServicesPlaySystemSound(1012);
-    // The picture rocks from side to side five times (0.1 s each way).
+    // The picture rocks about its centre: ±1/(2π) rad, 0.1 s each way, five times.
     if (m_shakeImage && Animation::enabled()) {
-        const QRectF rest = Geometry::frame(m_shakeImage);
         QPointer<ImageView> picture(m_shakeImage);
-        Animation::run(m_shakeImage, 1000, [picture, rest](double t) {
+        Animation::run(m_shakeImage, int(kWobbleRepeats * 2 * kWobbleHalfSeconds * 1000), [picture](double t) {
             if (picture)
-                Geometry::setFrame(picture, rest.translated(12 * std::sin(t * 5 * 2 * M_PI), 0));
-        }, [picture, rest](bool) {
+                Geometry::setTransform(picture, QTransform().rotateRadians(
+                    wobbleAngleAt(t * kWobbleRepeats * 2 * kWobbleHalfSeconds)));
+        }, [picture](bool) {
             if (picture)
-                Geometry::setFrame(picture, rest);
+                Geometry::setTransform(picture, QTransform());
         }, 0, Animation::Curve::Linear);
     }
     m_isRequst = true;

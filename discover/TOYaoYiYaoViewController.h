@@ -20,6 +20,13 @@ class TOContactsModel;
 class TOYaoYiYaoViewController : public BaseViewController, public MotionResponder, public LocationManagerDelegate {
     Q_OBJECT
 public:
+    // The wobble of a shake: a rotation from -kWobbleAngle to +kWobbleAngle in 0.1 s and back,
+    // five times; wobbleAngleAt gives its angle (radians) that many seconds after the start.
+    static constexpr double kWobbleAngle = 0.15915494309189535;
+    static constexpr double kWobbleHalfSeconds = 0.1;
+    static constexpr int kWobbleRepeats = 5;
+    [[nodiscard]] static double wobbleAngleAt(double seconds);
+
     explicit TOYaoYiYaoViewController(QObject* parent = nullptr);
     ~TOYaoYiYaoViewController() override;
 

@@ -28,7 +28,7 @@ QString SGGroupCell::displayName(const PhotoAlbum& group)
     if (group.type() == PhotoAlbum::kTypeSavedPhotos || name == QLatin1String("Camera Roll"))
         return QStringLiteral("相机");
     if (name == QLatin1String("My Photo Stream"))
-        return AppLocalizedString(QStringLiteral("同步的照片"));
+        return QStringLiteral("我的照片");
     return name;
 }
 

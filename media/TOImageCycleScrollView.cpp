@@ -90,9 +90,12 @@ void TOImageCycleScrollView::setImageArray(const QStringList& names)
 
 void TOImageCycleScrollView::addPageControl()
 {
-    // Only its own indicator goes into the superview; other views' indicators stay.
     if (!m_pageControl || !parentWidget())
         return;
+    // Every page indicator directly in the superview goes, this carousel's or another's.
+    for (PageControl* other : parentWidget()->findChildren<PageControl*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != m_pageControl)
+            other->deleteLater();
     m_pageControl->setParent(parentWidget());
     m_pageControl->show();
     m_pageControl->raise();

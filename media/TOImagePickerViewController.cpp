@@ -1,5 +1,8 @@
 #include "media/TOImagePickerViewController.h"
 
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "app/AppLocalizedString.h"
 #include "media/TOCameraCaptureViewController.h"
 #include "platform/foundation/Sandbox.h"
@@ -35,6 +38,7 @@ TOImagePickerViewController::TOImagePickerViewController(SourceType sourceType, 
     : ImagePickerController(sourceType, parent)
 {
     setPickerDelegate(this);
+    setDelegate(this);
     if (sourceType != SourceType::Camera)
         return;
     // The camera takes the place of the library grid.
@@ -196,4 +200,19 @@ void TOImagePickerViewController::checkSupportVideo()
         host->presentViewController(alert, true);
     else
         delete alert;
+}
+
+void TOImagePickerViewController::willShowViewController(NavigationController& navigation, ViewController* controller,
+                                                         bool)
+{
+    if (!controller)
+        return;
+    BarButtonItem* right = controller->navigationItem()->rightBarButtonItem();
+    if (!right)
+        return;
+    QColor bar = navigation.navigationBar() ? navigation.navigationBar()->barTintColor() : QColor();
+    if (!bar.isValid())
+        bar = NavigationBar::appearance().barTintColor;
+    if (bar.isValid() && bar.lightnessF() < 0.5)
+        right->setTintColor(Qt::white);
 }

@@ -18,7 +18,8 @@ class MovieExportSession;
 // closes itself. Blocks run on the main thread.
 class TOImagePickerViewController final : public ImagePickerController,
                                           public ImagePickerControllerDelegate,
-                                          public ImageCropViewControllerDelegate {
+                                          public ImageCropViewControllerDelegate,
+                                          public NavigationControllerDelegate {
     Q_OBJECT
 public:
     using PhotoBlock = std::function<void(int flag, const QImage& image)>;
@@ -67,6 +68,9 @@ public:
     // ImageCropViewControllerDelegate
     void imageCropperDidFinished(ImageCropViewController* cropper, const QImage& edited) override;
     void imageCropperDidCancel(ImageCropViewController* cropper) override;
+    // Each page about to show gets its right bar item tinted white where the bar is dark
+    // (on a light bar white would not be read, so the bar's own tint stays).
+    void willShowViewController(NavigationController& navigation, ViewController* controller, bool animated) override;
 
 private:
     PhotoBlock m_photoBlock;

@@ -20,9 +20,8 @@ QString TOPhotoGroupCell::displayName(const PhotoAlbum& album)
 {
     if (album.type() == PhotoAlbum::kTypeSavedPhotos)
         return QStringLiteral("相机胶卷");
-    // An album named after a maker's sharing feature reads neutrally.
-    if (album.name() == QLatin1String("My Photo Stream"))
-        return AppLocalizedString(QStringLiteral("同步的照片"));
+    if (album.type() == PhotoAlbum::kTypePhotoStream)
+        return QStringLiteral("我的照片流");
     return album.name();
 }
 

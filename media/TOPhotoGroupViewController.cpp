@@ -79,8 +79,11 @@ void TOPhotoGroupViewController::acquirePhotoGroupListData()
             album.setAssetsFilter(PhotoAlbum::Filter::AllAssets);
             if (album.numberOfAssets() == 0)
                 return;
+            // The camera roll first, the photo stream second (appended when it comes first).
             if (album.type() == PhotoAlbum::kTypeSavedPhotos)
                 self->m_photoArray.insert(0, album);
+            else if (album.type() == PhotoAlbum::kTypePhotoStream && !self->m_photoArray.isEmpty())
+                self->m_photoArray.insert(1, album);
             else
                 self->m_photoArray.append(album);
         },
@@ -126,8 +129,9 @@ void TOPhotoGroupViewController::openAlbumAtRow(int row)
     const PhotoAlbum album = m_photoArray.at(row);
     auto* grid = new TOPhotoListViewController;
     grid->setAssetsGroup(album);
-    grid->setTitle(album.type() == PhotoAlbum::kTypeSavedPhotos ? AppLocalizedString(QStringLiteral("相机胶卷"))
-                                                                 : TOPhotoGroupCell::displayName(album));
+    grid->setTitle(album.type() == PhotoAlbum::kTypeSavedPhotos    ? AppLocalizedString(QStringLiteral("相机胶卷"))
+                   : album.type() == PhotoAlbum::kTypePhotoStream ? AppLocalizedString(QStringLiteral("我的照片流"))
+                                                                   : TOPhotoGroupCell::displayName(album));
     grid->setSelectPhotoBlock(m_selectPhotoBlock);
     grid->setMaxSelectCount(m_maxSelectCount);
     // One grid above the list: an earlier one goes.

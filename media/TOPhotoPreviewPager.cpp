@@ -61,8 +61,12 @@ void TOPhotoPreviewPager::viewWillAppear(bool animated)
 void TOPhotoPreviewPager::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
-    if (m_barsHidden && navigationController())
+    if (!m_barsHidden)
+        return;
+    if (navigationController())
         navigationController()->setNavigationBarHidden(false, false);
+    Screen::main().setStatusBarHidden(false);
+    m_barsHidden = false;
 }
 
 int TOPhotoPreviewPager::currentIndex() const
@@ -128,6 +132,7 @@ void TOPhotoPreviewPager::toggleBars()
     m_barsHidden = !m_barsHidden;
     if (navigationController())
         navigationController()->setNavigationBarHidden(m_barsHidden, true);
+    Screen::main().setStatusBarHidden(m_barsHidden);
     const QRectF screen = Screen::bounds();
     const double bar = TOSendButton::barHeight();
     QPointer<QWidget> barView = m_bottomButtonView;

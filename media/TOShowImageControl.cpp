@@ -3,7 +3,9 @@
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/ui/gestures/PanGesture.h"
 #include "platform/ui/gestures/PinchGesture.h"
+#include "platform/ui/gestures/RotationGesture.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -264,12 +266,26 @@ void TOShowImageControl::pinchView(GestureRecognizer& gesture)
     }
 }
 
-void TOShowImageControl::rotateView(GestureRecognizer&)
+void TOShowImageControl::rotateView(GestureRecognizer& gesture)
 {
-    // Nothing attaches a rotation recogniser to the viewer.
+    auto* rotation = dynamic_cast<RotationGesture*>(&gesture);
+    QWidget* view = gesture.view();
+    const auto state = gesture.state();
+    if (!rotation || !view || (state != GestureRecognizer::State::Began && state != GestureRecognizer::State::Changed))
+        return;
+    Geometry::setTransform(view, Geometry::transform(view) * QTransform().rotateRadians(rotation->rotation()));
+    rotation->setRotation(0);
 }
 
-void TOShowImageControl::panView(GestureRecognizer&)
+void TOShowImageControl::panView(GestureRecognizer& gesture)
 {
-    // Nothing attaches a pan recogniser to the viewer.
+    auto* pan = dynamic_cast<PanGesture*>(&gesture);
+    QWidget* view = gesture.view();
+    const auto state = gesture.state();
+    if (!pan || !view || (state != GestureRecognizer::State::Began && state != GestureRecognizer::State::Changed))
+        return;
+    QWidget* superview = view->parentWidget();
+    const QPointF translation = pan->translationIn(superview);
+    Geometry::setOrigin(view, Geometry::frame(view).topLeft() + translation);
+    pan->setTranslation(QPointF(), superview);
 }

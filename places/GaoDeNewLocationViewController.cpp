@@ -67,7 +67,9 @@ void GaoDeNewLocationViewController::initMapView()
     m_annotation = std::make_shared<MapPointAnnotation>();
     m_annotation->isLockedToScreen = true;
     m_annotation->lockedScreenPoint = QPointF(w / 2, h / 4);
-    m_annotation->coordinate = m_mapView->centerCoordinate();
+    // The pin starts on the phone's last known position (the map's centre when none is known).
+    const std::optional<Location> known = m_locationManager->location();
+    m_annotation->coordinate = known ? MapCoordinate{known->latitude, known->longitude} : m_mapView->centerCoordinate();
     m_mapView->addAnnotation(m_annotation);
 
     if (!LocationManager::locationServicesEnabled())
@@ -135,10 +137,7 @@ void GaoDeNewLocationViewController::onRegeoSearchDone(AMapSearchService&, const
         if (m_mapView)
             m_mapView->refreshAnnotations();
     }
-    // The rows are new: a choice made on the old list no longer shows, so it is dropped.
-    m_isSelect = false;
-    m_selectPoiInfo = PoiInfo();
-    m_topIndexPath = IndexPath::forRow(0, 0);
+    // A tapped place stays chosen for "确定" while the rows change under it.
     QPointer<GaoDeNewLocationViewController> self(this);
     Dispatch::asyncMain([self] {
         if (self && self->m_placeTable)

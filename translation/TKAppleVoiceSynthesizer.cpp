@@ -1,5 +1,6 @@
 #include "translation/TKAppleVoiceSynthesizer.h"
 
+#include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 
 #ifdef TAVRENDO_HAVE_TEXTTOSPEECH
@@ -16,7 +17,10 @@ TKAppleVoiceSynthesizer& TKAppleVoiceSynthesizer::sharedSynthesizer()
 bool TKAppleVoiceSynthesizer::isAvailable()
 {
 #ifdef TAVRENDO_HAVE_TEXTTOSPEECH
-    return !QTextToSpeech::availableEngines().isEmpty();
+    if (!Config::value(QStringLiteral("translationKit/platformVoice"), true).toBool())
+        return false;
+    static const bool engines = !QTextToSpeech::availableEngines().isEmpty();
+    return engines;
 #else
     return false;
 #endif
@@ -49,6 +53,9 @@ void TKAppleVoiceSynthesizer::synthesizeWithText(const QString& text, const QStr
 #ifdef TAVRENDO_HAVE_TEXTTOSPEECH
     delete m_synthesizer;
     m_synthesizer = new QTextToSpeech(this);
+    m_language = language;
+    m_engine = QTextToSpeech::availableEngines().value(0);
+    // A language without a voice keeps the engine's default voice.
     m_synthesizer->setLocale(QLocale(QString(language).replace(QLatin1Char('-'), QLatin1Char('_'))));
     // Qt's rate runs from -1 to 1 around the engine's default (0): the factor maps onto it.
     m_synthesizer->setRate(qBound(-1.0, rateFactor() - 1.0, 1.0));
@@ -63,6 +70,9 @@ void TKAppleVoiceSynthesizer::synthesizeWithText(const QString& text, const QStr
             m_callBack(true);
     });
     m_synthesizer->say(text);
+    // An engine that cannot speak at all (no audio output) may fail before it starts.
+    if (m_synthesizer->state() == QTextToSpeech::Error && m_callBack)
+        m_callBack(true);
 #else
     Q_UNUSED(language);
 #endif

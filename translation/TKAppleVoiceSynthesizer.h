@@ -18,8 +18,12 @@ public:
 
     static TKAppleVoiceSynthesizer& sharedSynthesizer();
 
-    // Whether a platform engine is there to speak.
+    // Whether a platform engine is there to speak (and the "translationKit/platformVoice"
+    // setting lets it).
     [[nodiscard]] static bool isAvailable();
+    // The voice language and the engine of the last text accepted.
+    [[nodiscard]] QString language() const { return m_language; }
+    [[nodiscard]] QString engine() const { return m_engine; }
 
     void synthesizeWithText(const QString& text, const QString& language, CallBack callBack);
     void stopSynthesize();
@@ -33,4 +37,6 @@ private:
     TKAppleVoiceSynthesizer() = default;
     QTextToSpeech* m_synthesizer = nullptr;
     CallBack m_callBack;
+    QString m_language;
+    QString m_engine;
 };

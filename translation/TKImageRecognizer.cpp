@@ -5,10 +5,47 @@
 #include "translation/TKLanguageModel.h"
 #include "translation/TKTranslator.h"
 
+#include "translation/TKBlockingRequest.h"
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/kernel/Screen.h"
 
 #include <QPainter>
+#include <QUrl>
+
+namespace {
+
+QVariantMap firstOcrResponse(const QVariant& reply)
+{
+    return reply.toMap().value(QStringLiteral("responses")).toList().value(0).toMap();
+}
+
+// Draws the darkened photo at frame on a canvas of size points, with the translations over it.
+QImage renderOnCanvas(const QSizeF& size, const QImage& image, const QRectF& frame, double imageScale,
+                      const QVariantList& textAnnotations, const QList<TKTranslationModel>& results)
+{
+    const double scale = Screen::kScale;
+    QImage picture(QSize(qRound(size.width() * scale), qRound(size.height() * scale)), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(QRectF(QPointF(0, 0), size), QColor(0, 0, 0, 102));
+    painter.drawImage(frame, image);
+    painter.fillRect(frame, QColor(0, 0, 0, 128));
+    TKImageCoverView cover;
+    cover.setImageScale(imageScale);
+    cover.setPointArray(textAnnotations);
+    cover.setTextArray(results);
+    painter.translate(frame.topLeft());
+    cover.drawTexts(painter);
+    painter.end();
+    return picture;
+}
+
+}  // namespace
 
 TKImageRecognizer& TKImageRecognizer::sharedRecognizer()
 {
@@ -21,25 +58,121 @@ QImage TKImageRecognizer::renderResult(const QImage& image, const QVariantList& 
 {
     const double imageScale = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
     const QSizeF points(image.width() / imageScale, image.height() / imageScale);
-    const double scale = Screen::kScale;
-    QImage picture(QSize(qRound(points.width() * scale), qRound(points.height() * scale)),
-                   QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), points), image);
-    painter.fillRect(QRectF(QPointF(0, 0), points), QColor(0, 0, 0, 128));
-    TKImageCoverView cover;
-    cover.setImageScale(imageScale);
-    cover.setPointArray(textAnnotations);
-    cover.setTextArray(results);
-    painter.setOpacity(0.5);
-    cover.drawTexts(painter);
-    painter.end();
-    return picture;
+    return renderOnCanvas(points, image, QRectF(QPointF(0, 0), points), imageScale, textAnnotations, results);
+}
+
+QRectF TKImageRecognizer::frameWithImage(const QImage& image)
+{
+    const QSizeF screen = Screen::bounds().size();
+    const double w = image.width();
+    const double h = image.height();
+    if (w <= 0 || h <= 0) {
+        m_imageScale = 1;
+        return {};
+    }
+    if (w >= screen.width() && h <= screen.height()) {
+        m_imageScale = w / screen.width();
+        const double height = h / m_imageScale;
+        return QRectF(0, (screen.height() - height) / 2, screen.width(), height);
+    }
+    if (h >= screen.height() && w <= screen.width()) {
+        m_imageScale = h / screen.height();
+        const double width = w / m_imageScale;
+        return QRectF((screen.width() - width) / 2, 0, width, screen.height());
+    }
+    if (w <= screen.width() && h <= screen.height()) {
+        m_imageScale = 1;
+        return QRectF((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+    }
+    m_imageScale = w / screen.width();
+    const double height = h / m_imageScale;
+    return QRectF(0, (screen.height() - height) / 2, screen.width(), height);
+}
+
+void TKImageRecognizer::downLoadImageWith(const QString& urlString, PictureCallBack block)
+{
+    // Characters a query may not hold are percent-encoded; escapes already there stay.
+    const QUrl url(urlString.trimmed(), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        Dispatch::asyncMain([block] {
+            if (block)
+                block(QImage());
+        });
+        return;
+    }
+    Dispatch::asyncGlobal([url, block] {
+        const TKBlockingRequest::Reply reply = TKBlockingRequest::run(QNetworkRequest(url), nullptr);
+        QImage image;
+        if (reply.ok && reply.statusCode / 100 == 2 && reply.body.size() <= 32 * 1024 * 1024)
+            image.loadFromData(reply.body);
+        Dispatch::asyncMain([block, image] {
+            if (block)
+                block(image);
+        });
+    });
+}
+
+void TKImageRecognizer::recognizeWithImageUrlString(const QString& urlString, const QString& fromLanguageCode,
+                                                    const QString& toLanguageCode, PictureCallBack callBack)
+{
+    downLoadImageWith(urlString, [this, fromLanguageCode, toLanguageCode, callBack](const QImage& image) {
+        if (image.isNull())
+            return;
+        const QRectF frame = frameWithImage(image);
+        const double imageScale = m_imageScale;
+        recognizeWithImage(image, fromLanguageCode, toLanguageCode,
+                           [this, image, frame, imageScale, callBack](const QImage&, const QList<TKTranslationModel>& results) {
+                               if (callBack)
+                                   callBack(renderOnCanvas(Screen::bounds().size(), image, frame, imageScale,
+                                                           m_textAnnotationsArray, results));
+                           });
+    });
+}
+
+QString TKImageRecognizer::sentencesFromText(const QString& text, const QString& fromLanguageCode)
+{
+    const bool chinese = fromLanguageCode == QLatin1String("CHS") || fromLanguageCode == QLatin1String("CHT");
+    const QStringList ends = chinese ? QStringList{QStringLiteral("。"), QStringLiteral("!"), QStringLiteral("?")}
+                                     : QStringList{QStringLiteral("."), QStringLiteral("!"), QStringLiteral("?")};
+    QString joined;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        bool endsSentence = false;
+        for (const QString& end : ends)
+            if (line.endsWith(end) || line.endsWith(end + QStringLiteral("”")))
+                endsSentence = true;
+        joined += endsSentence ? line + QLatin1Char('\n') : line;
+    }
+    return joined;
+}
+
+void TKImageRecognizer::recognizeWholeText(const QImage& image, const QString& fromLanguageCode,
+                                           const QString& toLanguageCode, bool sentences, ReplyCallBack callBack)
+{
+    const QString source = TKLanguageModel::queryLanguagesWithCode(fromLanguageCode).language_code;
+    const QString target = TKLanguageModel::queryLanguagesWithCode(toLanguageCode).language_code;
+    TKDataProcessor::defaultProcessor().googleOrcWithImage(image, source, [source, target, sentences, callBack](const QVariant& reply) {
+        QString whole = firstOcrResponse(reply).value(QStringLiteral("fullTextAnnotation")).toMap().value(QStringLiteral("text")).toString();
+        if (sentences)
+            whole = sentencesFromText(whole, source);
+        TKTranslator::sharedTranslator().translateAsync(whole, source, target,
+                                                        [reply, callBack](TKTranslator::Outcome outcome, const TKTranslationModel&) {
+            if (outcome == TKTranslator::Outcome::Translated && callBack)
+                callBack(reply);
+        });
+    });
+}
+
+void TKImageRecognizer::recognizeWithImageCallBackWithOriginImages(const QImage& image, const QString& fromLanguageCode,
+                                                                   const QString& toLanguageCode, ReplyCallBack callBack)
+{
+    recognizeWholeText(image, fromLanguageCode, toLanguageCode, false, std::move(callBack));
+}
+
+void TKImageRecognizer::recognizeWithImageCallBackWithHandleImages(const QImage& image, const QString& fromLanguageCode,
+                                                                   const QString& toLanguageCode, ReplyCallBack callBack)
+{
+    recognizeWholeText(image, fromLanguageCode, toLanguageCode, true, std::move(callBack));
 }
 
 void TKImageRecognizer::recognizeWithImage(const QImage& image, const QString& fromLanguageCode,

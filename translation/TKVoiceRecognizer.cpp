@@ -109,7 +109,23 @@ void TKVoiceRecognizer::recognizeWithLanguageCode(const QString& languageCode, c
                                                                         std::move(callBack), std::move(failure));
         return;
     }
-    // No platform recogniser here: other languages are refused, once.
+    TKAppleVoiceRecognizer::sharedRecognizer().recognizeWithLanguage(
+        TKLanguageModel::queryLanguagesWithCode(languageCode).apple_flag, voiceUrlString, std::move(callBack),
+        std::move(failure));
+}
+
+TKAppleVoiceRecognizer& TKAppleVoiceRecognizer::sharedRecognizer()
+{
+    static TKAppleVoiceRecognizer recognizer;
+    return recognizer;
+}
+
+void TKAppleVoiceRecognizer::recognizeWithLanguage(const QString& language, const QString&,
+                                                   TKVoiceRecognizer::CallBack callBack, TKVoiceRecognizer::Failure failure)
+{
+    m_languageCode = language;
+    m_callBack = std::move(callBack);
+    // No platform recogniser on this device: refused, once.
     answerFailure(failure, QStringLiteral("voice recognition is not available for this language"));
 }
 

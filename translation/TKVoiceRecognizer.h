@@ -8,8 +8,8 @@
 #include <functional>
 
 // Turns a stored voice message (a WAV file of 16-bit mono samples at 8000 or 16000 Hz)
-// into text. Chinese ("CHS") and English ("ENG") go to the speech SDK; other languages are
-// refused clearly. Every request is answered exactly once on the main thread: the text, or
+// into text. Chinese ("CHS") and English ("ENG") go to the speech SDK; other languages to the
+// platform recogniser, which this device lacks: they are refused clearly. Every request is answered exactly once on the main thread: the text, or
 // a failure with a reason the caller can show. Main thread.
 class TKVoiceRecognizer final {
 public:
@@ -62,4 +62,23 @@ private:
     QString m_result;
     int m_pieces = 0;
     bool m_answered = true;
+};
+
+// The platform's own recogniser, for the languages the SDK does not serve (by their platform
+// language, the row's apple_flag). A desktop has none: each request is answered once, on the
+// main thread, with a failure.
+class TKAppleVoiceRecognizer final {
+public:
+    static TKAppleVoiceRecognizer& sharedRecognizer();
+
+    void recognizeWithLanguage(const QString& language, const QString& voiceUrl, TKVoiceRecognizer::CallBack callBack,
+                               TKVoiceRecognizer::Failure failure = {});
+
+    [[nodiscard]] QString languageCode() const { return m_languageCode; }
+
+private:
+    TKAppleVoiceRecognizer() = default;
+
+    TKVoiceRecognizer::CallBack m_callBack;
+    QString m_languageCode;
 };

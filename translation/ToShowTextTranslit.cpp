@@ -156,6 +156,8 @@ TableViewCell* ToShowTextTranslit::tableViewCellForRowAtIndexPath(TableView* tab
     if (!cell)
         cell = new TableViewCell(TableViewCellStyle::Default, identifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    // The text runs over the width its row height is measured for (screen width − 130).
+    cell->setLayoutMargins(QMarginsF(5, 0, 5, 0));
     Label* text = cell->textLabel();
     text->setNumberOfLines(0);
     text->setFont(Fonts::systemFont(16));

@@ -79,9 +79,16 @@ ZLPhotoPickerBrowserPhotoScrollView::ZLPhotoPickerBrowserPhotoScrollView(bool is
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->setHidden(true);
+    // The first row starts below the status bar, the last above the switch.
+    auto* statusBarSpace = new QWidget;
+    Geometry::setFrame(statusBarSpace, QRectF(0, 0, w, Screen::kStatusBarHeight + 10));
+    m_tableView->setTableHeaderView(statusBarSpace);
+    m_tableView->setContentInset(QMarginsF(0, 0, 0, 60));
 
+    // The switch keeps its own size (a 40 × 30 frame would cut it), from the same corner.
     m_switch = new Switch(this);
-    Geometry::setFrame(m_switch, QRectF(w - 60, h - 50, 40, 30));
+    const QSizeF switchSize = m_switch->sizeHint();
+    Geometry::setFrame(m_switch, QRectF(w - 60, h - 50, std::max(40.0, switchSize.width()), std::max(30.0, switchSize.height())));
     m_switch->addTarget(ControlEventFlag::ValueChanged, [this](Control*) { switchBtn(); });
     m_switch->setHidden(true);
 }

@@ -87,9 +87,12 @@ private:
 // One album: the camera roll (the library's folder itself) or a sub-folder.
 class PhotoAlbum final {
 public:
-    // The phone's album types: a plain album, and the camera roll.
+    // The phone's album types: a plain album, the camera roll, and the photo stream (on a
+    // desktop the sub-folder "My Photo Stream").
     static constexpr int kTypeAlbum = 2;
     static constexpr int kTypeSavedPhotos = 16;
+    static constexpr int kTypePhotoStream = 32;
+    static inline const QString kPhotoStreamFolder = QStringLiteral("My Photo Stream");
     enum class Filter { AllAssets, AllPhotos };
 
     PhotoAlbum() = default;
@@ -99,7 +102,10 @@ public:
     [[nodiscard]] QString folder() const { return m_folder; }
     // The folder's name ("Camera Roll" for the camera roll).
     [[nodiscard]] QString name() const;
-    [[nodiscard]] int type() const { return m_cameraRoll ? kTypeSavedPhotos : kTypeAlbum; }
+    [[nodiscard]] int type() const
+    {
+        return m_cameraRoll ? kTypeSavedPhotos : name() == kPhotoStreamFolder ? kTypePhotoStream : kTypeAlbum;
+    }
     [[nodiscard]] QUrl url() const { return QUrl::fromLocalFile(m_folder); }
 
     void setAssetsFilter(Filter filter) { m_filter = filter; }

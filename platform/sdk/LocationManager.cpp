@@ -152,6 +152,14 @@ void LocationManager::stopUpdatingLocation()
     ++m_generation;
 }
 
+std::optional<Location> LocationManager::location() const
+{
+    const auto status = authorizationStatus();
+    if (status == Denied || status == Restricted || !locationServicesEnabled())
+        return std::nullopt;
+    return locationCurrentFix();
+}
+
 void LocationManager::deliver()
 {
     const auto status = authorizationStatus();

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class LocationManager;
 
 // A geographic position.
@@ -60,6 +62,9 @@ public:
 
     void startUpdatingLocation();
     void stopUpdatingLocation();
+    // The device's last known location (the position now, while location is on and allowed),
+    // whether or not this manager is updating; none when it is unknown or refused.
+    [[nodiscard]] std::optional<Location> location() const;
     [[nodiscard]] bool isUpdating() const { return m_updating; }
 
     // The simulated position for every manager (tests, developer menu); managers that are

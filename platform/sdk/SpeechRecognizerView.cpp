@@ -168,5 +168,17 @@ void IFlyRecognizerView::onCompleted(const IFlySpeechError& error)
         });
         return;
     }
-    showState(QStringLiteral("识别失败"), QStringLiteral("%1 (%2)").arg(error.errorDesc).arg(error.errorCode), false, true);
+    showState(QStringLiteral("识别失败"), failureText(error.errorCode), false, true);
+}
+
+QString IFlyRecognizerView::failureText(int errorCode)
+{
+    switch (errorCode) {
+    case IFlySpeechRecognizer::kErrorNoSpeech: return QStringLiteral("没有听到说话，请再试一次");
+    case IFlySpeechRecognizer::kErrorNetwork: return QStringLiteral("网络连接失败，请检查网络后重试（%1）").arg(errorCode);
+    case IFlySpeechRecognizer::kErrorBadReply: return QStringLiteral("语音服务暂时无法识别，请稍后重试（%1）").arg(errorCode);
+    case IFlySpeechRecognizer::kErrorMicrophone: return QStringLiteral("无法使用麦克风，请检查录音权限（%1）").arg(errorCode);
+    case IFlySpeechRecognizer::kErrorNoUtility: return QStringLiteral("语音服务未设置（%1）").arg(errorCode);
+    default: return QStringLiteral("语音识别失败，请稍后重试（%1）").arg(errorCode);
+    }
 }

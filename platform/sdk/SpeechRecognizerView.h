@@ -40,6 +40,8 @@ public:
 
     // The user's "取消": the delegate hears this error.
     static constexpr int kErrorCancelled = 20017;
+    // What the dialog says for a failure, in words (the code follows in brackets).
+    [[nodiscard]] static QString failureText(int errorCode);
     static constexpr double kWidth = 260;
     static constexpr double kHeight = 200;
 

@@ -11,6 +11,7 @@
 #include "chat/TOGroupChatViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
+#include "discover/BRDiscoveryCell.h"
 #include "discover/BRDiscoveryViewController.h"
 #include "discover/BRMaskView.h"
 #include "discover/BRNearbyViewController.h"
@@ -32,16 +33,22 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CodeReader.h"
 #include "platform/sdk/LocationManager.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Motion.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/text/Label.h"
 #include "redpackets/ZZTextViewController.h"
 #include "storage/BRDBManager.h"
 #include "storage/ZZDataManager.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
@@ -68,7 +75,7 @@ protected:
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
         root = new BaseViewController;
-        root->setTitle(QStringLiteral("root"));
+        root->setTitle(QStringLiteral("发现"));
         navigation = new RCDNavigationViewController(root);
         window = testsupport::showInWindow(navigation);
         testsupport::settle();
@@ -259,6 +266,51 @@ TEST_F(DiscoverScreens, AWebAddressOpensTheTitledPage)
     ScannedLink::setBrowserOpener({});
 }
 
+TEST_F(DiscoverScreens, TheAlbumPictureIsScannedAndAPictureWithoutACodeSaysSo)
+{
+    discovertest::useCameraSource(QString());
+    auto* scanner = new BRScanningViewController;
+    navigation->pushViewController(scanner, false);
+    testsupport::settle();
+    // The title reads in 17 points.
+    auto* title = dynamic_cast<Label*>(testsupport::findByName(QStringLiteral("scanTitle")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->font().pixelSize(), 17);
+
+    const QString folder = ImagePickerController::libraryFolder();
+    QDir().mkpath(folder);
+    const QString payment = QStringLiteral("c_{\"money\":\"3.00\",\"userId\":\"10002\"}");
+    ASSERT_TRUE(discovertest::qrFrame(payment).save(QDir(folder).filePath(QStringLiteral("code.png"))));
+    QImage blank(300, 300, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ASSERT_TRUE(blank.save(QDir(folder).filePath(QStringLiteral("blank.png"))));
+
+    const auto pick = [&](const QString& name) {
+        scanner->imgButtonBeTouched(scanner->optionsView());
+        ImagePickerController* picker = nullptr;
+        if (!testsupport::waitUntil([&] { return (picker = dynamic_cast<ImagePickerController*>(scanner->presentedViewController())); }))
+            return false;
+        testsupport::settle();
+        picker->pickImageAtPath(QDir(folder).filePath(name));
+        return true;
+    };
+    // No code: "提示" / "没有发现二维码".
+    ASSERT_TRUE(pick(QStringLiteral("blank.png")));
+    AlertController* alert = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (alert = dynamic_cast<AlertController*>(scanner->presentedViewController())); }));
+    EXPECT_EQ(alert->alertTitle(), QStringLiteral("提示"));
+    EXPECT_EQ(alert->message(), QStringLiteral("没有发现二维码"));
+    alert->choose(alert->actions().first());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scanner->presentedViewController() == nullptr; }));
+    testsupport::settle();
+    // A code: dispatched as a camera hit is, and kept in the history.
+    ASSERT_TRUE(pick(QStringLiteral("code.png")));
+    auto* text = waitForTop<ZZTextViewController>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->contentStr(), payment);
+    EXPECT_EQ(ZZDataManager::loadDataWithPath(QStringLiteral("metadataObject_string")).toStringList().last(), payment);
+}
+
 TEST_F(DiscoverScreens, WithoutACameraTheScannerSaysSo)
 {
     discovertest::useCameraSource(QString());
@@ -337,3 +389,25 @@ TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKey)
 }
 
 }  // namespace
+
+TEST(DiscoveryCell, WhitePanelWithIconAndTitleOnAClearRow)
+{
+    BRDiscoveryCell* cell = BRDiscoveryCell::cellWithTableView(nullptr);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->reuseIdentifier(), QStringLiteral("BRDiscoveryCell"));
+    cell->setIcon(QStringLiteral("discovery_shake"));
+    cell->setTitle(QStringLiteral("摇一摇"));
+    Geometry::setFrame(cell, QRectF(0, 0, 375, 60));
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->selectionStyle(), TableViewCellSelectionStyle::None);
+    EXPECT_EQ(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
+    EXPECT_EQ(Geometry::backgroundColor(cell).alpha(), 0);
+    EXPECT_EQ(Geometry::backgroundColor(cell->panel()), QColor(Qt::white));
+    EXPECT_EQ(Geometry::frame(cell->panel()).height(), 58);
+    EXPECT_EQ(Geometry::frame(cell->iconView()), QRectF(20, 9, 40, 40));
+    EXPECT_FALSE(cell->iconView()->image().isNull());
+    EXPECT_EQ(cell->titleLabel()->text(), QStringLiteral("摇一摇"));
+    EXPECT_EQ(cell->titleLabel()->font().pixelSize(), 16);
+    EXPECT_EQ(Geometry::frame(cell->titleLabel()), QRectF(70, 0, 200, 58));
+    delete cell;
+}

@@ -10,14 +10,24 @@
 #include "discover/ScanSuccessJumpVC.h"
 #include "discover/TOScanQrCodeViewController.h"
 #include "discover/TOYaoYiYaoViewController.h"
+#include "discover/ZZWebViewController.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/LocationManager.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Motion.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/text/Label.h"
+
+#include <QDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +64,7 @@ protected:
     {
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
         root = new BaseViewController;
-        root->setTitle(QStringLiteral("root"));
+        root->setTitle(QStringLiteral("发现"));
         navigation = new RCDNavigationViewController(root);
         testsupport::showInWindow(navigation);
         testsupport::settle();
@@ -88,10 +98,57 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     EXPECT_EQ(scanner->lightLable()->text(), QStringLiteral("开灯"));
     scanner->clickToOpenLight();
     EXPECT_EQ(scanner->lightLable()->text(), QStringLiteral("关灯"));
+    // The window's four corner pictures and its moving line are drawn.
+    ASSERT_EQ(scanner->cornerViews().size(), 4);
+    for (QWidget* corner : scanner->cornerViews()) {
+        EXPECT_TRUE(testsupport::isShown(corner)) << corner->objectName().toStdString();
+        EXPECT_FALSE(static_cast<ImageView*>(corner)->image().isNull()) << corner->objectName().toStdString();
+    }
+    ASSERT_TRUE(scanner->scanNetImageView());
+    EXPECT_FALSE(static_cast<ImageView*>(scanner->scanNetImageView())->image().isNull());
+    EXPECT_TRUE(scanner->isLineAnimating());
     testsupport::screenshot(QStringLiteral("discover_older_scanner"));
     // "bad" opens nothing; the screen stays.
     testsupport::pump(400);
     EXPECT_EQ(navigation->topViewController(), scanner);
+
+    // The line runs on the view's clock, 1.5 s a sweep; suspended it stands, started it runs on.
+    QWidget* line = scanner->scanNetImageView();
+    TOScanQrCodeViewController::suspended(line);
+    const double paused = TOScanQrCodeViewController::layerTime(line);
+    testsupport::pump(60);
+    EXPECT_EQ(TOScanQrCodeViewController::layerTime(line), paused);
+    EXPECT_FALSE(scanner->isLineAnimating());
+    TOScanQrCodeViewController::start(line);
+    EXPECT_NEAR(TOScanQrCodeViewController::layerTime(line), paused, 0.05);
+    testsupport::pump(60);
+    EXPECT_GT(TOScanQrCodeViewController::layerTime(line), paused);
+    EXPECT_LT(scanner->lineOffset(), 230);
+
+    // The info alert: its title, message and one "确定".
+    scanner->showInfoWithMessage(QStringLiteral("二维码已过期"), QStringLiteral("提示"));
+    AlertController* info = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (info = dynamic_cast<AlertController*>(scanner->presentedViewController())); }));
+    EXPECT_EQ(info->alertTitle(), QStringLiteral("提示"));
+    EXPECT_EQ(info->message(), QStringLiteral("二维码已过期"));
+    ASSERT_EQ(info->actions().size(), 1);
+    info->choose(info->actions().first());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scanner->presentedViewController() == nullptr; }));
+    testsupport::settle();
+
+    // "相册": the library picker over a stopped camera; its picture's code is read.
+    const QString folder = ImagePickerController::libraryFolder();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(discovertest::qrFrame(QStringLiteral("http://127.0.0.1:9/older")).save(QDir(folder).filePath(QStringLiteral("older-code.png"))));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("相册")));
+    scanner->clickToPhoto();
+    ImagePickerController* picker = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (picker = dynamic_cast<ImagePickerController*>(scanner->presentedViewController())); }));
+    EXPECT_FALSE(scanner->session()->isRunning());
+    testsupport::settle();
+    picker->pickImageAtPath(QDir(folder).filePath(QStringLiteral("older-code.png")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<ZZWebViewController*>(navigation->topViewController()) != nullptr; }));
+    EXPECT_EQ(static_cast<ZZWebViewController*>(navigation->topViewController())->url(), QStringLiteral("http://127.0.0.1:9/older"));
 }
 
 TEST_F(OlderScreens, SgScannerOpensTheResultPageForACameraHitAndTheAlbumOnce)
@@ -114,6 +171,21 @@ TEST_F(OlderScreens, SgScannerOpensTheResultPageForACameraHitAndTheAlbumOnce)
     navigation->pushViewController(again, false);
     testsupport::settle();
     EXPECT_FALSE(again->session());  // no camera: no failure
+    // The scanning frame draws its window and runs its line until the screen goes.
+    ASSERT_TRUE(again->scanningView());
+    EXPECT_TRUE(again->scanningView()->isAnimating());
+    EXPECT_GT(again->scanningView()->scanWindow().width(), 200);
+    testsupport::screenshot(QStringLiteral("discover_sg_scanner"));
+    // The scan sound is a resource file that plays.
+    EXPECT_FALSE(SGScanningQRCodeVC::playableSoundFile(QStringLiteral("sound.caf")).isEmpty());
+    EXPECT_TRUE(again->playSoundEffect(QStringLiteral("sound.caf")));
+    EXPECT_FALSE(again->playSoundEffect(QStringLiteral("../tavrendo.conf")));
+    // The album road: the picker, then the picture's first code opens the page.
+    again->rightBarButtonItenAction();
+    ImagePickerController* sgPicker = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (sgPicker = dynamic_cast<ImagePickerController*>(again->presentedViewController())); }));
+    sgPicker->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return again->presentedViewController() == nullptr; }));
     const QImage picture = discovertest::qrFrame(QStringLiteral("https://example.com/x"));
     again->scanQRCodeFromPhotosInTheAlbum(picture);
     testsupport::settle();
@@ -134,10 +206,17 @@ TEST_F(OlderScreens, SgAlertKinds)
         void didSelectedSureButtonClick() override { ++sure; }
     } delegate;
     for (unsigned kind : {0u, 1u}) {
-        auto* alert = SGAlertView::alertViewWithTitle(QStringLiteral("标题"), &delegate, &delegate,
-                                                      QStringLiteral("一段说明文字"), kind);
+        auto* alert = SGAlertView::alertViewWithTitle(QStringLiteral("清除扫描记录"), &delegate, &delegate,
+                                                      QStringLiteral("确定要清除全部扫描记录吗？"), kind);
+        Animation::setEnabled(true);
         alert->show();
         alert->show();  // shown once
+        // The panel pops (1, 1.1, 1 over 0.15 s); its buttons read in 16 points.
+        EXPECT_TRUE(Animation::isAnimating(alert->bgView()));
+        Animation::finishAll();
+        Animation::setEnabled(false);
+        EXPECT_EQ(alert->sureButton()->titleLabel()->font().pixelSize(), 16);
+        EXPECT_EQ(Geometry::cornerRadius(alert->bgView()), 7);
         testsupport::settle();
         EXPECT_EQ(testsupport::findAllByType<SGAlertView>().size(), 1);
         EXPECT_EQ(alert->cancelButton() != nullptr, kind == 1);
@@ -149,6 +228,18 @@ TEST_F(OlderScreens, SgAlertKinds)
         EXPECT_EQ(testsupport::findAllByType<SGAlertView>().size(), 0);
         EXPECT_EQ(delegate.sure, int(kind));
     }
+}
+
+TEST(OlderShake, WobbleTurnsAboutItsCentreFiveTimes)
+{
+    const double a = TOYaoYiYaoViewController::kWobbleAngle;
+    EXPECT_NEAR(a, 1 / (2 * M_PI), 1e-15);
+    const struct {
+        double at;
+        double angle;
+    } cases[] = {{0, -a}, {0.05, 0}, {0.1, a}, {0.15, 0}, {0.2, -a}, {0.3, a}, {0.9, a}, {1.0, 0}, {1.5, 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(TOYaoYiYaoViewController::wobbleAngleAt(c.at), c.angle, 1e-9) << c.at;
 }
 
 TEST_F(OlderScreens, OlderShakeSkipsShakesWhileARequestIsOutAndWaitsForTheFix)

@@ -38,7 +38,7 @@ TEST(ScanDispatch, DecidesWhatEachTextOpens)
         {"https://example.museum", false, Kind::Text},     // last label of 6 letters
         {"https://example.com/a,b", false, Kind::Text},    // comma in the path
         {"ftp://files.example.com/x", true, Kind::Text},   // ftp is no page
-        {"192.168.1.20:8080/path", true, Kind::Text},      // IPv4 without a scheme
+        {"192.168.1.20:8080/path", true, Kind::WebPage},   // IPv4 without a scheme: plain http
         {"http://10.0.0.1:8080/x", true, Kind::WebPage},
         {"http://256.1.1.1/", false, Kind::Text},
         {"javascript://example.com/%0aalert(1)", false, Kind::Text},
@@ -48,6 +48,12 @@ TEST(ScanDispatch, DecidesWhatEachTextOpens)
         EXPECT_EQ(BRScanningViewController::getUrlLink(text), c.webPattern) << c.text;
         EXPECT_EQ(BRScanningViewController::kindOf(text), c.kind) << c.text;
     }
+    // The page loads a schemeless dotted address over http; other addresses as scanned.
+    EXPECT_EQ(BRScanningViewController::webPageAddress(QStringLiteral("192.168.1.20:8080/path")),
+              QStringLiteral("http://192.168.1.20:8080/path"));
+    EXPECT_EQ(BRScanningViewController::webPageAddress(QStringLiteral("https://example.com/a")),
+              QStringLiteral("https://example.com/a"));
+    EXPECT_TRUE(BRScanningViewController::webPageAddress(QStringLiteral("ftp://files.example.com/x")).isEmpty());
 }
 
 TEST(Distances, CardAndRowTexts)

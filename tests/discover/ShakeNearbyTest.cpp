@@ -24,7 +24,15 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/controllers/ImageCropViewController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/overlays/AlertController.h"
 #include "storage/BRDBManager.h"
+#include "storage/BRFileLocationHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,7 +94,7 @@ protected:
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
         root = new BaseViewController;
-        root->setTitle(QStringLiteral("root"));
+        root->setTitle(QStringLiteral("发现"));
         navigation = new RCDNavigationViewController(root);
         testsupport::showInWindow(navigation);
         testsupport::settle();
@@ -200,11 +208,41 @@ TEST_F(ShakeAndNearby, SettingsStoreTheSoundSwitchAndTheBackground)
     testsupport::settle();
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("shake_voice")), QStringLiteral("shake_voice"));
 
+    // "从相册中选择": the library picker, then the square crop screen on the picker; "选取" stores it.
     QImage picture(300, 200, QImage::Format_ARGB32);
     picture.fill(QColor(200, 60, 60));
-    settings->cropFinished(picture);
+    const QString folder = ImagePickerController::libraryFolder();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("shake-red.png"))));
+    const auto pickAndCrop = [&](int source) -> QString {
+        settings->chooseSource(source);
+        ImagePickerController* picker = nullptr;
+        if (!testsupport::waitUntil([&] { return (picker = dynamic_cast<ImagePickerController*>(settings->presentedViewController())); }))
+            return QStringLiteral("no picker");
+        testsupport::settle();
+        if (source == 1)
+            picker->pickImageAtPath(QDir(folder).filePath(QStringLiteral("shake-red.png")));
+        else if (!picker->takePicture())
+            return QStringLiteral("no camera picture");
+        testsupport::settle();
+        auto* cropper = dynamic_cast<ImageCropViewController*>(picker->topViewController());
+        if (!cropper)
+            return QStringLiteral("no crop screen");
+        const double width = settings->view()->width();
+        if (cropper->cropFrame() != QRectF(0, 100, width, width))
+            return QStringLiteral("crop frame");
+        if (source == 1)
+            testsupport::screenshot(QStringLiteral("discover_shake_settings_crop"));
+        testsupport::tap(testsupport::findByText(QStringLiteral("选取")));
+        if (!testsupport::waitUntil([&] { return settings->presentedViewController() == nullptr; }))
+            return QStringLiteral("picker stays");
+        testsupport::settle();
+        return {};
+    };
+    EXPECT_EQ(pickAndCrop(1), QString());
     const QString name = UserDefaults::standard().stringForKey(QStringLiteral("Shake_Image_Path"));
     EXPECT_TRUE(name.endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(QFileInfo::exists(BRFileLocationHelper::pathUserSettingImage(name)));
 
     auto* shake = new BRShakeViewController;
     navigation->pushViewController(shake, false);
@@ -215,9 +253,68 @@ TEST_F(ShakeAndNearby, SettingsStoreTheSoundSwitchAndTheBackground)
     navigation->popViewController(false);
     testsupport::settle();
 
+    // "拍照": the camera picker and the same crop; both pictures stay on disk, the newer is named.
+    ImagePickerController::setCameraSource([] {
+        QImage shot(240, 240, QImage::Format_RGB32);
+        shot.fill(QColor(30, 90, 200));
+        return shot;
+    });
+    QTest::qWait(5);  // a new name: the file names carry the time
+    EXPECT_EQ(pickAndCrop(0), QString());
+    ImagePickerController::setCameraSource({});
+    const QString second = UserDefaults::standard().stringForKey(QStringLiteral("Shake_Image_Path"));
+    EXPECT_NE(second, name);
+    EXPECT_TRUE(QFileInfo::exists(BRFileLocationHelper::pathUserSettingImage(name)));
+    EXPECT_TRUE(QFileInfo::exists(BRFileLocationHelper::pathUserSettingImage(second)));
+
     // Restoring the default forgets the name.
     testsupport::tap(testsupport::findByText(QStringLiteral("使用默认背景图片")));
     EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("Shake_Image_Path")));
+}
+
+TEST_F(ShakeAndNearby, SettingsAskForRefusedPermissionsAndOpenTheSettings)
+{
+    auto* settings = new BRShakeSetingViewController;
+    navigation->pushViewController(settings, false);
+    testsupport::settle();
+    const struct {
+        int source;
+        const char* refused;
+        QVariant value;
+        const char* message;
+    } cases[] = {
+        {0, "camera/denied", true, "是否打开相机权限"},
+        {1, "photos/authorization", QStringLiteral("denied"), "是否打开相册权限"},
+    };
+    ImagePickerController::setCameraSource([] {
+        QImage shot(100, 100, QImage::Format_RGB32);
+        shot.fill(Qt::darkCyan);
+        return shot;
+    });
+    for (const auto& c : cases) {
+        Config::setOverride(QString::fromLatin1(c.refused), c.value);
+        settings->chooseSource(c.source);
+        AlertController* alert = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (alert = dynamic_cast<AlertController*>(settings->presentedViewController())); })) << c.message;
+        testsupport::settle();
+        EXPECT_EQ(alert->alertTitle(), QStringLiteral("提示"));
+        EXPECT_EQ(alert->message(), QString::fromUtf8(c.message));
+        if (c.source == 0)
+            testsupport::screenshot(QStringLiteral("discover_shake_settings_camera_permission"));
+        for (AlertAction* action : alert->actions())
+            if (action->title() == QStringLiteral("确定")) {
+                alert->choose(action);
+                break;
+            }
+        // "确定" hands off to the settings; the picker follows all the same.
+        ImagePickerController* picker = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (picker = dynamic_cast<ImagePickerController*>(settings->presentedViewController())); })) << c.message;
+        picker->cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return settings->presentedViewController() == nullptr; }));
+        testsupport::settle();
+        Config::setOverride(QString::fromLatin1(c.refused), QVariant());
+    }
+    ImagePickerController::setCameraSource({});
 }
 
 TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)

@@ -9,11 +9,15 @@
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/PanGesture.h"
+#include "platform/ui/gestures/RotationGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -104,3 +108,33 @@ TEST(BurnPictureTest, ShownOnceThenGoneAndAFailedLoadKeepsIt)
 }
 
 }  // namespace
+
+TEST(ChatPictureGestures, RotationTurnsAndPanMovesTheirView)
+{
+    QWidget superview;
+    superview.resize(375, 667);
+    auto* view = new QWidget(&superview);
+    Geometry::setFrame(view, QRectF(10, 20, 100, 100));
+
+    // Each step turns the view by the rotation so far and starts the count again.
+    auto* rotation = new RotationGesture(view);
+    for (double step : {0.3, 0.2}) {
+        rotation->setRotation(step);
+        rotation->forceState(GestureRecognizer::State::Changed);
+        TOShowImageControl::rotateView(*rotation);
+        EXPECT_EQ(rotation->rotation(), 0);
+    }
+    const QTransform turned = Geometry::transform(view);
+    EXPECT_NEAR(std::atan2(turned.m12(), turned.m11()), 0.5, 1e-9);
+    rotation->setRotation(1);
+    rotation->forceState(GestureRecognizer::State::Ended);
+    TOShowImageControl::rotateView(*rotation);  // an ended gesture turns nothing
+    EXPECT_EQ(Geometry::transform(view), turned);
+
+    auto* pan = new PanGesture(view);
+    pan->forceState(GestureRecognizer::State::Began);
+    pan->setTranslation(QPointF(30, -15), &superview);
+    TOShowImageControl::panView(*pan);
+    EXPECT_EQ(Geometry::frame(view), QRectF(40, 5, 100, 100));
+    EXPECT_EQ(pan->translationIn(&superview), QPointF(0, 0));
+}

@@ -147,7 +147,9 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     auto* root = new ViewController;
     showInWindow(root);
     QWidget* host = root->view();
-    // Another view's indicator in the same superview stays.
+    // The player's white pictures read on a dark page.
+    Geometry::setBackgroundColor(host, QColor(45, 45, 48));
+    // Another view's indicator in the same superview goes when the carousel adds its own.
     auto* other = new PageControl(host);
     other->setObjectName(QStringLiteral("otherIndicator"));
     other->setNumberOfPages(2);
@@ -158,6 +160,8 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     EXPECT_EQ(cycle->shownNames(), (QStringList{"nextPlayer", "playBtn", "pauseBtn"}));
     ASSERT_NE(cycle->pageControl(), nullptr);
     EXPECT_EQ(cycle->pageControl()->parentWidget(), host);
+    pump(20);
+    EXPECT_EQ(host->findChild<PageControl*>(QStringLiteral("otherIndicator")), nullptr);
     EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
     EXPECT_NEAR(Geometry::center(cycle->pageControl()).y(), 160, 0.5);
     EXPECT_TRUE(cycle->isAdvancing());
@@ -187,14 +191,14 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     cycle->scrollViewDidEndDecelerating(cycle);
     EXPECT_EQ(cycle->currentImageNum(), 2);
 
-    // Names set again: one indicator of its own; the other view's stays.
+    // Names set again: one indicator, its own.
     cycle->setImageArray({QStringLiteral("playBtn"), QStringLiteral("pauseBtn")});
     pump(150);
     int own = 0;
     for (auto* control : host->findChildren<PageControl*>(QString(), Qt::FindDirectChildrenOnly))
         own += control->objectName() == QStringLiteral("cyclePageControl") ? 1 : 0;
     EXPECT_EQ(own, 1);
-    EXPECT_NE(host->findChild<PageControl*>(QStringLiteral("otherIndicator")), nullptr);
+    EXPECT_EQ(host->findChildren<PageControl*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 
     // Off screen it stops; fewer than two names never advance and never divide by zero.
     cycle->hide();

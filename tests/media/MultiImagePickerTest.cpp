@@ -113,7 +113,7 @@ TEST(MultiImagePickerTest, AlbumListNamesAlbumsNeutrallyAndCountsPhotosOnly)
         if (label->text().contains(QStringLiteral(" (")))
             rows << label->text();
     rows.sort();
-    EXPECT_EQ(rows, (QStringList{"Travel (2)", "同步的照片 (1)", "相机 (5)"}));
+    EXPECT_EQ(rows, (QStringList{"Travel (2)", "我的照片 (1)", "相机 (5)"}));
     EXPECT_NE(findByText(QStringLiteral("选择相册")), nullptr);
     EXPECT_EQ(picker->navigationBar()->tintColor(), QColor(Qt::white));
     // Other screens' bars keep the app's look.

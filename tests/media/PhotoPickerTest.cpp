@@ -18,6 +18,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/text/Label.h"
 
@@ -312,6 +313,8 @@ TEST(PhotoPickerTest, GridCellsShowThumbnailsAtTheirOwnPixels)
         // The placeholder grey is gone under a picture.
         EXPECT_FALSE(Geometry::backgroundColor(cell->imageView()).isValid());
     }
+    // The grid as a person sees it, photos 1 to 5 in album order.
+    screenshot(QStringLiteral("media_grid_thumbnails_at_cell_pixels"));
     // A reused cell drops its old picture and gets the new asset's.
     auto* cell = static_cast<TOPhotoListCell*>(grid->collectionView()->visibleCells().first());
     const PhotoAsset other = grid->assetsGroupPhotosArray().last();
@@ -321,7 +324,6 @@ TEST(PhotoPickerTest, GridCellsShowThumbnailsAtTheirOwnPixels)
     cell->setAsset(other);
     ASSERT_TRUE(waitUntil([&] { return !cell->imageView()->image().isNull(); }));
     EXPECT_EQ(cell->imageView()->image(), other.cachedThumbnail(cell->imageView()->size() * 2, 2));
-    screenshot(QStringLiteral("media_grid_thumbnails_at_cell_pixels"));
     root->dismissViewController(false);
 }
 
@@ -351,11 +353,13 @@ TEST(PhotoLibraryTest, SavingNeedsAccess)
 TEST(PhotoPickerTest, AlbumListShowsTheCameraRollFirstAndSkipsEmptyAlbums)
 {
     fillLibrary();
+    // The photo stream, reported after "Clips", is listed second and named as the phone names it.
+    writePhoto(PhotoLibrary::folder() + QStringLiteral("/My Photo Stream"), QStringLiteral("S9.jpg"), 9);
     auto* root = new ViewController;
     showInWindow(root);
     auto* list = new TOPhotoGroupViewController;
     root->presentViewController(new NavigationController(list), false);
-    ASSERT_TRUE(waitUntil([&] { return list->photoArray().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return list->photoArray().size() == 4; }));
     settle();
     EXPECT_NE(findByText(QStringLiteral("相簿")), nullptr);
     QStringList rows;
@@ -363,10 +367,11 @@ TEST(PhotoPickerTest, AlbumListShowsTheCameraRollFirstAndSkipsEmptyAlbums)
         if (label->text().contains(QStringLiteral(" (")))
             rows << label->text();
     rows.sort();
-    EXPECT_EQ(rows, (QStringList{"Clips (0)", "Travel (3)", "相机胶卷 (5)"}));
+    EXPECT_EQ(rows, (QStringList{"Clips (0)", "Travel (3)", "我的照片流 (1)", "相机胶卷 (5)"}));
     EXPECT_EQ(list->photoArray().at(0).type(), PhotoAlbum::kTypeSavedPhotos);
-    EXPECT_EQ(list->photoArray().at(1).name(), QStringLiteral("Clips"));
-    EXPECT_EQ(list->photoArray().at(2).name(), QStringLiteral("Travel"));
+    EXPECT_EQ(list->photoArray().at(1).type(), PhotoAlbum::kTypePhotoStream);
+    EXPECT_EQ(list->photoArray().at(2).name(), QStringLiteral("Clips"));
+    EXPECT_EQ(list->photoArray().at(3).name(), QStringLiteral("Travel"));
     waitUntil([] { return false; }, 400);  // covers come in
     screenshot(QStringLiteral("media_album_list"));
     tap(findByText(QStringLiteral("取消")));
@@ -517,6 +522,7 @@ TEST(PhotoPickerTest, AllPhotosPreviewFollowsAndChangesTheGrid)
     preview->toggleCurrentPage();
     preview->toggleBars();
     EXPECT_TRUE(preview->barsHidden());
+    EXPECT_TRUE(Screen::main().isStatusBarHidden());  // the status bar goes with the bars
     settle();
     screenshot(QStringLiteral("media_preview_all_bars_hidden"));
     preview->sendPhotos();

@@ -7,6 +7,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/MovieExportSession.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
 
 #include <QDir>
@@ -177,3 +180,23 @@ TEST(VideoPickerTest, VideoCheckFollowsTheCamera)
 }
 
 }  // namespace
+
+TEST(VideoPickerTest, PagesShownOnADarkBarGetAWhiteRightItem)
+{
+    auto* root = new ViewController;
+    testsupport::showInWindow(root);
+    for (bool dark : {true, false}) {
+        auto* picker = new TOImagePickerViewController;
+        picker->navigationBar()->setBarTintColor(dark ? QColor(19, 19, 19) : QColor(248, 248, 248));
+        root->presentViewController(picker, false);
+        testsupport::settle();
+        auto* page = new ViewController;
+        auto* item = new BarButtonItem(QStringLiteral("完成"), BarButtonItem::Style::Plain, [](BarButtonItem&) {}, page);
+        page->navigationItem()->setRightBarButtonItem(item);
+        picker->pushViewController(page, false);
+        // White only where it reads: on a light bar the bar's own tint stays.
+        EXPECT_EQ(item->tintColor() == QColor(Qt::white), dark) << dark;
+        picker->dismissViewController(false);
+        testsupport::settle();
+    }
+}

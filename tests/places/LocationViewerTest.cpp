@@ -61,11 +61,11 @@ TEST_F(LocationViewer, WithoutThePhonesPositionTheSendersOrNothing)
         QString start;  // empty: the position is unknown, nothing opens
     };
     const Case cases[] = {
-        {QStringLiteral(R"({"addr":"a","lat":"31.24","lut":"121.49","oriLat":"-33.868800","oriLut":"151.209300"})"),
+        {QStringLiteral(R"({"addr":"外滩观景台","lat":"31.24","lut":"121.49","oriLat":"-33.868800","oriLut":"151.209300"})"),
          QStringLiteral("-33.8688,151.2093")},
-        {QStringLiteral(R"({"addr":"a","lat":"31.24","lut":"121.49"})"), QString()},
-        {QStringLiteral(R"({"addr":"a","lat":"31.24","lut":"121.49","oriLat":"0.000000","oriLut":"0.000000"})"), QString()},
-        {QStringLiteral(R"({"addr":"a","lat":"31.24","lut":"121.49","oriLat":"100","oriLut":"10"})"), QString()},
+        {QStringLiteral(R"({"addr":"外滩观景台","lat":"31.24","lut":"121.49"})"), QString()},
+        {QStringLiteral(R"({"addr":"外滩观景台","lat":"31.24","lut":"121.49","oriLat":"0.000000","oriLut":"0.000000"})"), QString()},
+        {QStringLiteral(R"({"addr":"外滩观景台","lat":"31.24","lut":"121.49","oriLat":"100","oriLut":"10"})"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.toStdString());

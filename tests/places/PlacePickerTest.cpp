@@ -53,10 +53,14 @@ protected:
 TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
 {
     placePhone(31.2317, 121.4753);
+    const std::optional<Location> known = LocationManager().location();
+    ASSERT_TRUE(known);
+    EXPECT_NEAR(known->latitude, 31.2317, 1e-9);
     Chosen chosen;
     GaoDeNewLocationViewController* picker = open(chosen);
     ASSERT_TRUE(waitForList(picker, 0));
     // The map follows the phone; the first place is the one under it, the pin stands on it.
+    // (Before the first answer the pin stood on the phone's last known position.)
     const MapCoordinate center = picker->mapView()->centerCoordinate();
     EXPECT_NEAR(center.latitude, 31.2317, 1e-6);
     EXPECT_NEAR(center.longitude, 121.4753, 1e-6);
@@ -75,18 +79,18 @@ TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
     EXPECT_GT(std::abs(picker->mapView()->centerCoordinate().longitude - 121.4753), 0.002);
     EXPECT_GT(std::abs(picker->mapView()->centerCoordinate().latitude - 31.2317), 0.001);
 
-    // A tapped row is marked and chosen; a later list clears the choice.
+    // A tapped row is marked and chosen; it stays chosen when a later list replaces the rows.
     tap(row(picker, 2));
     settle();
     EXPECT_TRUE(picker->isSelect());
     EXPECT_TRUE(row(picker, 2)->showsSelectedMark());
+    const PoiInfo tapped = picker->addPoiInfoArray().at(2);
     screenshot(QStringLiteral("places-picker-row-tapped"));
     requests = picker->answerCount();
     swipe(mid, mid + QPointF(100, -60), 300, 12);
     ASSERT_TRUE(waitForList(picker, requests));
-    EXPECT_FALSE(picker->isSelect());
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(row(picker, i)->showsSelectedMark());
+    EXPECT_TRUE(picker->isSelect());
+    EXPECT_EQ(picker->selectPoiInfo().name, tapped.name);
 
     tap(row(picker, 1));
     settle();
@@ -113,6 +117,7 @@ TEST_F(PlacePicker, ConfirmWithoutATapSendsTheFirstPlaceAndWithoutAListNothing)
 {
     // No location permission: the map stays where it is, the list still comes, no position is sent.
     denyLocation();
+    EXPECT_FALSE(LocationManager().location());
     Chosen chosen;
     GaoDeNewLocationViewController* picker = open(chosen);
     ASSERT_TRUE(waitForList(picker, 0));

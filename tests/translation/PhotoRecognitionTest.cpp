@@ -12,12 +12,14 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 
 #include "platform/foundation/Config.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -86,6 +88,100 @@ TEST(PhotoCover, SlantAnglesAndMissingCoordinates)
                                               QVariantMap{{"x", 40}, {"y", 30}}, QVariantMap{}}}}}}});
     // Photo pixels become layer points; a missing coordinate is 0.
     EXPECT_EQ(cover.cornersOfPiece(1), (QList<QPointF>{{0, 5}, {20, 5}, {20, 15}, {0, 0}}));
+}
+
+TEST(PhotoWholeText, SentencesAreRebuiltFromLines)
+{
+    const struct {
+        const char* text;
+        const char* code;
+        const char* joined;
+    } cases[] = {
+        {"Good morning\nto you.\nSee you", "ENG", "Good morningto you.\nSee you"},
+        {"He said \"yes.\u201d\nThen left!", "ENG", "He said \"yes.\u201d\nThen left!\n"},
+        {"今天天气\n很好。\n走吧", "CHS", "今天天气很好。\n走吧"},
+        {"A.\nB", "CHS", "A.B"},  // a Chinese source ends sentences with "。" only (and ! ?)
+        {"", "ENG", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TKImageRecognizer::sentencesFromText(QString::fromUtf8(c.text), QString::fromLatin1(c.code)),
+                  QString::fromUtf8(c.joined)) << c.text;
+}
+
+TEST(PhotoWholeText, PhotosAreFittedToTheScreen)
+{
+    const QSizeF screen = Screen::bounds().size();
+    TKImageRecognizer& recognizer = TKImageRecognizer::sharedRecognizer();
+    const struct {
+        QSize photo;
+        QRectF frame;
+        double scale;
+    } cases[] = {
+        {QSize(750, 400), QRectF(0, (screen.height() - 200) / 2, screen.width(), 200), 2},           // wide
+        {QSize(200, 1334), QRectF((screen.width() - 100) / 2, 0, 100, screen.height()), 2},           // tall
+        {QSize(100, 50), QRectF((screen.width() - 100) / 2, (screen.height() - 50) / 2, 100, 50), 1},  // fits
+        {QSize(int(screen.width() * 4), int(screen.height() * 8)), QRectF(0, 0, screen.width(), screen.height() * 2), 4},  // larger both ways
+    };
+    for (const auto& c : cases) {
+        QImage photo(c.photo, QImage::Format_RGB32);
+        const QRectF frame = recognizer.frameWithImage(photo);
+        EXPECT_NEAR(recognizer.imageScale(), c.scale, 1e-9) << c.photo.width();
+        EXPECT_NEAR(frame.width(), c.frame.width(), 1e-6) << c.photo.width();
+        EXPECT_NEAR(frame.height(), c.frame.height(), 1e-6) << c.photo.width();
+        EXPECT_NEAR(frame.center().x(), screen.width() / 2, 1e-6) << c.photo.width();
+        EXPECT_NEAR(frame.center().y(), screen.height() / 2, 1e-6) << c.photo.width();
+    }
+}
+
+TEST_F(PhotoRecognition, WholeTextEntryPointsTranslateOnceAndHandBackTheReply)
+{
+    s_server->control("POST", "kit/ocr", QJsonObject{{"pieces", QJsonArray{piece("Good", 20, 20, 120, 24),
+                                                                           piece("morning.", 20, 80, 200, 24),
+                                                                           piece("Thank you", 20, 140, 160, 24)}}});
+    for (bool sentences : {false, true}) {
+        QVariant reply;
+        int calls = 0;
+        auto callBack = [&](const QVariant& r) { reply = r; ++calls; };
+        if (sentences)
+            TKImageRecognizer::sharedRecognizer().recognizeWithImageCallBackWithHandleImages(signPhoto(), "ENG", "CHS", callBack);
+        else
+            TKImageRecognizer::sharedRecognizer().recognizeWithImageCallBackWithOriginImages(signPhoto(), "ENG", "CHS", callBack);
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }, 15000)) << sentences;
+        settle(100);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(reply.toMap().value("responses").toList().value(0).toMap().value("fullTextAnnotation").toMap().value("text").toString(),
+                  "Good\nmorning.\nThank you");
+        const QJsonArray requests = s_server->control("GET", "kit/requests").toObject().value("requests").toArray();
+        QString sent;
+        for (const QJsonValue& r : requests)
+            if (!r.toObject().value("q").toString().isEmpty())
+                sent = r.toObject().value("q").toString();
+        EXPECT_EQ(sent, sentences ? QStringLiteral("Goodmorning.\nThank you") : QStringLiteral("Good\nmorning.\nThank you"));
+    }
+}
+
+TEST_F(PhotoRecognition, PhotoAtAWebAddressIsDrawnOnAScreenSizedPicture)
+{
+    s_server->control("POST", "kit/ocr", QJsonObject{{"pieces", QJsonArray{piece("Hello", 20, 20, 120, 24)}}});
+    // Only http(s) addresses are fetched.
+    bool refused = false;
+    TKImageRecognizer::downLoadImageWith("file:///etc/passwd", [&](const QImage& image) { refused = image.isNull(); });
+    ASSERT_TRUE(waitUntil([&] { return refused; }, 3000));
+
+    // A small plain-text (PPM) picture served by the devserver's raw reply.
+    QString ppm = QStringLiteral("P3\n8 4\n255\n");
+    for (int i = 0; i < 8 * 4; ++i)
+        ppm += QStringLiteral("90 140 200\n");
+    const QString url = s_server->baseUrl() + "/_control/raw?contentType=image/x-portable-pixmap&body="
+                        + QString::fromLatin1(QUrl::toPercentEncoding(ppm));
+    QImage fetched;
+    TKImageRecognizer::downLoadImageWith(url, [&](const QImage& image) { fetched = image; });
+    ASSERT_TRUE(waitUntil([&] { return !fetched.isNull(); }, 10000));
+    EXPECT_EQ(fetched.size(), QSize(8, 4));
+    QImage picture;
+    TKImageRecognizer::sharedRecognizer().recognizeWithImageUrlString(url, "ENG", "CHS", [&](const QImage& p) { picture = p; });
+    ASSERT_TRUE(waitUntil([&] { return !picture.isNull(); }, 15000));
+    EXPECT_EQ(picture.size(), (Screen::bounds().size() * Screen::kScale).toSize());
 }
 
 TEST_F(PhotoRecognition, TranslatesEachPieceInOrderAndDrawsTheOverlay)

@@ -333,7 +333,10 @@ TEST_F(SpeechWrapper, DialogShowsAFailureUntilClosedAndItsCancelAnswers)
     EXPECT_TRUE(answers.first().isNull());
     settle();
     EXPECT_EQ(textOf(findByName("speechDialogTitle")), QString::fromUtf8("识别失败"));
-    EXPECT_FALSE(textOf(findByName("speechDialogDetail")).isEmpty());
+    // Told in words, not the service's English error.
+    const QString detail = textOf(findByName("speechDialogDetail"));
+    EXPECT_TRUE(detail.contains(QString::fromUtf8("语音服务"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains("reply")) << detail.toStdString();
     ASSERT_TRUE(wrapper.iFlyRecognizerView());
     ASSERT_TRUE(isShown(findByName("speechDialogClose")));
     screenshot("speech-dialog-failed");

@@ -363,8 +363,9 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
 {
     Config::setOverride("translationKit/kitBase", s_server->baseUrl());
     Config::setOverride("translationKit/speechBase", s_server->baseUrl());
-    if (TKAppleVoiceSynthesizer::isAvailable())
-        GTEST_SKIP() << "a platform voice speaks these rows here";
+    // As on an older phone: no platform voice, every language goes to the web speech.
+    Config::setOverride("translationKit/platformVoice", false);
+    ASSERT_FALSE(TKAppleVoiceSynthesizer::isAvailable());
     QList<bool> flags;
     QString failure;
     TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText(
@@ -400,6 +401,34 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
     const QUrl address = TKGoogleVoiceSynthesizer::getGoogleSynthesizeVoiceWithText("a&b=c d+e?fg", "en", "1.2", 0.5);
     EXPECT_EQ(QUrlQuery(address).queryItemValue("textlen"), "12");
     EXPECT_EQ(QUrlQuery(address).queryItemValue("q", QUrl::FullyDecoded), "a&b=c d+e?fg");
+}
+
+TEST_F(TranslationRouting, PlatformVoiceSpeaksEveryRowWithAVoiceLanguage)
+{
+    Config::setOverride("translationKit/kitBase", s_server->baseUrl());
+    Config::setOverride("translationKit/speechBase", s_server->baseUrl());
+    if (!TKAppleVoiceSynthesizer::isAvailable())
+        GTEST_SKIP() << "no platform speech engine installed";
+    // An empty text speaks nothing and says so at once.
+    QList<bool> empty;
+    TKAppleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText({}, "en-US", [&](bool f) { empty.append(f); });
+    EXPECT_EQ(empty, QList<bool>{true});
+    for (const TKLanguageModel& row : TKLanguageModel::languages()) {
+        if (row.apple_flag.isEmpty())
+            continue;
+        QList<bool> flags;
+        TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("Hi", row.language_code, [&](bool finished) {
+            flags.append(finished);
+        });
+        // Spoken (or refused by a machine without audio output), and heard to the end.
+        ASSERT_TRUE(waitUntil([&] { return flags.contains(true); }, 30000)) << row.language_code.toStdString();
+        EXPECT_EQ(flags.last(), true);
+        EXPECT_EQ(TKAppleVoiceSynthesizer::sharedSynthesizer().language(), row.apple_flag);
+        EXPECT_FALSE(TKAppleVoiceSynthesizer::sharedSynthesizer().engine().isEmpty());
+    }
+    // The web speech was never asked.
+    EXPECT_TRUE(kitRequests().isEmpty());
+    EXPECT_NEAR(TKAppleVoiceSynthesizer::rateFactor(), 0.8, 1e-9);
 }
 
 TEST_F(TranslationRouting, NeitherSecretsNorUserTextReachTheLog)

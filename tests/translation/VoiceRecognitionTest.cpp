@@ -3,7 +3,9 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "translation/IATConfig.h"
 #include "translation/ISRDataHelper.h"
+#include "translation/TKLanguageModel.h"
 #include "translation/TKTranslator.h"
 #include "translation/TKVoiceRecognizer.h"
 #include "translation/ToShowTextTranslit.h"
@@ -171,6 +173,10 @@ TEST_F(VoiceRecognition, EveryRequestIsAnsweredOnce)
     EXPECT_TRUE(refused.failures.first().contains("10407")) << refused.failures.first().toStdString();
     EXPECT_TRUE(amr.failures.first().contains("AMR"));
     EXPECT_TRUE(refused.texts.isEmpty() && amr.texts.isEmpty() && other.texts.isEmpty());
+    // The other language went to the platform recogniser under its platform language.
+    EXPECT_EQ(TKAppleVoiceRecognizer::sharedRecognizer().languageCode(),
+              TKLanguageModel::queryLanguagesWithCode(QStringLiteral("CHT")).apple_flag);
+    EXPECT_FALSE(TKAppleVoiceRecognizer::sharedRecognizer().languageCode().isEmpty());
 
     TKVoiceRecognizer::initIFlyVoiceRecognizerWithAppid();
     s_server->control("POST", "kit/speech", QJsonObject{{"text", "see you"}});
@@ -184,4 +190,28 @@ TEST_F(VoiceRecognition, EveryRequestIsAnsweredOnce)
     EXPECT_EQ(first.failures.size(), 1);
     EXPECT_TRUE(first.texts.isEmpty());
     EXPECT_EQ(refused.failures.size(), 1);
+}
+
+TEST(SpeechSettings, DictationDefaultsAndFixedValues)
+{
+    IATConfig& config = IATConfig::sharedInstance();
+    EXPECT_EQ(&config, &IATConfig::sharedInstance());
+    config.language = IATConfig::english();
+    config.haveView = true;
+    config.defaultSetting();
+    EXPECT_EQ(config.speechTimeout, QStringLiteral("30000"));
+    EXPECT_EQ(config.vadEos, QStringLiteral("3000"));
+    EXPECT_EQ(config.vadBos, QStringLiteral("3000"));
+    EXPECT_EQ(config.dot, QStringLiteral("1"));
+    EXPECT_EQ(config.sampleRate, QStringLiteral("16000"));
+    EXPECT_EQ(config.language, QStringLiteral("zh_cn"));
+    EXPECT_EQ(config.accent, QStringLiteral("mandarin"));
+    EXPECT_FALSE(config.haveView);
+    EXPECT_TRUE(config.accentIdentifer.isEmpty());
+    EXPECT_EQ(config.accentNickName, (QStringList{QStringLiteral("粤语"), QStringLiteral("普通话"),
+                                                  QStringLiteral("河南话"), QStringLiteral("英文")}));
+    EXPECT_EQ(IATConfig::cantonese(), QStringLiteral("cantonese"));
+    EXPECT_EQ(IATConfig::henanese(), QStringLiteral("henanese"));
+    EXPECT_EQ(IATConfig::lowSampleRate(), QStringLiteral("8000"));
+    EXPECT_EQ(IATConfig::noDot(), QStringLiteral("0"));
 }
