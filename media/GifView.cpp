@@ -1,12 +1,12 @@
 #include "media/GifView.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Geometry.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QMovie>
 #include <QPainter>
-#include <QTimer>
 
 GifView::GifView(const QRectF& frame, const QString& filePath, QWidget* parent)
     : QWidget(parent)
@@ -48,9 +48,9 @@ void GifView::start(const QRectF& frame, const QByteArray& data)
             m_frameCount = n;
         }
     }
-    m_timer = new QTimer(this);
+    m_timer = new ClockTimer(this);
     m_timer->setInterval(kFrameMs);
-    connect(m_timer, &QTimer::timeout, this, &GifView::play);
+    connect(m_timer, &ClockTimer::timeout, this, &GifView::play);
     // The first frame shows at once.
     play();
     updateTimer();

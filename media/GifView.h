@@ -9,7 +9,7 @@
 
 class QBuffer;
 class QMovie;
-class QTimer;
+class ClockTimer;
 
 // Plays an animated GIF: every 0.12 s (its own pace, not the file's delays) the next frame,
 // decoded then and not kept, in an endless loop from frame 1 round to frame 0. It plays while
@@ -46,7 +46,7 @@ private:
     QByteArray m_data;
     QBuffer* m_buffer = nullptr;
     QMovie* m_movie = nullptr;
-    QTimer* m_timer = nullptr;
+    ClockTimer* m_timer = nullptr;
     int m_frameCount = 0;
     int m_index = 0;
     QImage m_image;

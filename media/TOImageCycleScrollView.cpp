@@ -1,12 +1,12 @@
 #include "media/TOImageCycleScrollView.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 
-#include <QTimer>
 
 TOImageCycleScrollView::TOImageCycleScrollView(const QRectF& frame, QWidget* parent)
     : ScrollView(parent)
@@ -29,9 +29,9 @@ TOImageCycleScrollView::TOImageCycleScrollView(const QRectF& frame, QWidget* par
         Geometry::setFrame(imageView, QRectF(i * m_w, 0, m_w, m_h));
         (i == 0 ? m_leftImageView : i == 1 ? m_currentImageView : m_rightImageView) = imageView;
     }
-    m_timer = new QTimer(this);
+    m_timer = new ClockTimer(this);
     m_timer->setInterval(kAdvanceMs);
-    connect(m_timer, &QTimer::timeout, this, [this] {
+    connect(m_timer, &ClockTimer::timeout, this, [this] {
         m_timer->setInterval(kAdvanceMs);
         cycleScrollImage();
     });
@@ -142,8 +142,13 @@ void TOImageCycleScrollView::cycleScrollImage()
     m_isStart = true;
     QPointer<TOImageCycleScrollView> self(this);
     Dispatch::after(400, [self] {
-        if (self)
-            self->scrollViewDidEndDecelerating(self);
+        if (!self)
+            return;
+        // The page lands even when the animation's last frame is late (a busy event loop);
+        // a finger on the banner meanwhile keeps its own offset.
+        if (self->m_isStart && !self->isUserScrolling())
+            self->setContentOffset(QPointF(2 * self->m_w, 0), false);
+        self->scrollViewDidEndDecelerating(self);
     }, this);
 }
 

@@ -12,7 +12,7 @@
 
 class ImageView;
 class PageControl;
-class QTimer;
+class ClockTimer;
 
 // A paging banner of named images in an endless cycle over three image views (previous,
 // current, next); it advances by itself every 4 s while it is on screen, and keeps its page
@@ -61,7 +61,7 @@ private:
     QPointer<ImageView> m_currentImageView;
     QPointer<ImageView> m_rightImageView;
     QPointer<PageControl> m_pageControl;
-    QTimer* m_timer = nullptr;
+    ClockTimer* m_timer = nullptr;
     qint64 m_currentImageNum = 0;
     bool m_isStart = false;
     double m_w = 0;

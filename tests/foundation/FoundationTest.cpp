@@ -1,3 +1,4 @@
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/Sandbox.h"
@@ -39,6 +40,67 @@ TEST(Timer, OneShotFiresOnce)
     testsupport::pump(30);
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(timer.isNull());
+}
+
+TEST(ClockTimer, AManualClockFiresDueTimersInDeadlineOrder)
+{
+    ManualClock clock;
+    QStringList fired;
+    ClockTimer every(nullptr);
+    every.setInterval(100);
+    QObject::connect(&every, &ClockTimer::timeout, [&] { fired << QStringLiteral("every@%1").arg(clock.now()); });
+    ClockTimer once;
+    once.setSingleShot(true);
+    QObject::connect(&once, &ClockTimer::timeout, [&] {
+        fired << QStringLiteral("once@%1").arg(clock.now());
+        every.setInterval(50);  // the next period is the new one
+    });
+    const qint64 t0 = clock.now();
+    every.start();
+    once.start(150);
+    EXPECT_EQ(every.remainingTime(), 100);
+    clock.advance(99);
+    EXPECT_TRUE(fired.isEmpty());
+    EXPECT_EQ(every.remainingTime(), 1);
+    clock.advance(161);  // to t0 + 260
+    EXPECT_EQ(fired, (QStringList{QStringLiteral("every@%1").arg(t0 + 100), QStringLiteral("once@%1").arg(t0 + 150),
+                                  QStringLiteral("every@%1").arg(t0 + 200), QStringLiteral("every@%1").arg(t0 + 250)}));
+    EXPECT_FALSE(once.isActive());
+    EXPECT_EQ(once.remainingTime(), -1);
+    EXPECT_EQ(every.remainingTime(), 40);
+
+    // A handler that starts its timer again begins a new period from the firing; a stop holds.
+    fired.clear();
+    QObject::disconnect(&every, nullptr, nullptr, nullptr);
+    QObject::connect(&every, &ClockTimer::timeout, [&] {
+        fired << QStringLiteral("restart");
+        every.start(70);
+    });
+    clock.advance(40 + 69);
+    EXPECT_EQ(fired.size(), 1);
+    clock.advance(1);
+    EXPECT_EQ(fired.size(), 2);
+    every.stop();
+    clock.advance(1000);
+    EXPECT_EQ(fired.size(), 2);
+}
+
+TEST(ClockTimer, RunsOnTheRealClockAgainWithItsRemainingTime)
+{
+    ClockTimer timer;
+    timer.setSingleShot(true);
+    int fired = 0;
+    QObject::connect(&timer, &ClockTimer::timeout, [&] { ++fired; });
+    {
+        ManualClock clock;
+        timer.start(1000);
+        clock.advance(990);
+        testsupport::pump(30);
+        EXPECT_EQ(fired, 0);  // the real time that passed does not count
+    }
+    EXPECT_LE(timer.remainingTime(), 10);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fired == 1; }, 5000));
+    EXPECT_FALSE(timer.isActive());
 }
 
 TEST(Dispatch, AfterWithDeadContextIsDropped)

@@ -4,6 +4,7 @@
 
 #include "media/GifView.h"
 #include "media/TOImageCycleScrollView.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -79,6 +80,7 @@ QColor centre(const QImage& image)
 
 TEST(GifViewTest, FramesComeInTheirOrderAtItsOwnPace)
 {
+    ManualClock clock;
     const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
     auto* root = new ViewController;
     showInWindow(root);
@@ -97,18 +99,26 @@ TEST(GifViewTest, FramesComeInTheirOrderAtItsOwnPace)
     }
     EXPECT_EQ(order, (QList<int>{1, 2, 0, 1, 2, 0}));
     screenshot(QStringLiteral("media_gif_view"));
-    // Its timer steps every 0.12 s.
+    // Its timer steps every 0.12 s: one frame a period, none in between.
     const int at = gif->currentFrame();
-    EXPECT_TRUE(waitUntil([&] { return gif->currentFrame() != at; }, 2000));
+    clock.advance(GifView::kFrameMs);
+    EXPECT_EQ(gif->currentFrame(), (at + 1) % 3);
+    clock.advance(GifView::kFrameMs - 1);
+    EXPECT_EQ(gif->currentFrame(), (at + 1) % 3);
+    clock.advance(1);
+    EXPECT_EQ(gif->currentFrame(), (at + 2) % 3);
+    EXPECT_EQ(centre(gif->currentImage()), colours.at(gif->currentFrame()));
 
     // Hidden it stops decoding; shown again it goes on.
     gif->hide();
     EXPECT_FALSE(gif->isPlaying());
     const int frozen = gif->currentFrame();
-    pump(GifView::kFrameMs * 3);
+    clock.advance(GifView::kFrameMs * 3);
     EXPECT_EQ(gif->currentFrame(), frozen);
     gif->show();
     EXPECT_TRUE(gif->isPlaying());
+    clock.advance(GifView::kFrameMs);
+    EXPECT_EQ(gif->currentFrame(), (frozen + 1) % 3);
 
     QPointer<GifView> watched(gif);
     gif->removeFromSuperview();
@@ -144,6 +154,7 @@ TEST(GifViewTest, OneFrameRepeatsAndBadDataStops)
 
 TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
 {
+    ManualClock clock;
     auto* root = new ViewController;
     showInWindow(root);
     QWidget* host = root->view();
@@ -156,10 +167,9 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     auto* cycle = new TOImageCycleScrollView(QRectF(0, 0, 375, 180), host);
     cycle->show();
     cycle->setImageArray({QStringLiteral("playBtn"), QStringLiteral("pauseBtn"), QStringLiteral("nextPlayer")});
-    pump(150);
     EXPECT_EQ(cycle->shownNames(), (QStringList{"nextPlayer", "playBtn", "pauseBtn"}));
     ASSERT_NE(cycle->pageControl(), nullptr);
-    EXPECT_EQ(cycle->pageControl()->parentWidget(), host);
+    EXPECT_TRUE(waitUntil([&] { return cycle->pageControl()->parentWidget() == host; }, 5000));
     pump(20);
     EXPECT_EQ(host->findChild<PageControl*>(QStringLiteral("otherIndicator")), nullptr);
     EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
@@ -169,7 +179,7 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     screenshot(QStringLiteral("media_image_cycle"));
 
     cycle->cycleScrollImage();
-    pump(450);
+    EXPECT_TRUE(waitUntil([&] { return cycle->pageControl()->currentPage() == 1; }, 5000));
     EXPECT_EQ(cycle->shownNames(), (QStringList{"playBtn", "pauseBtn", "nextPlayer"}));
     EXPECT_EQ(cycle->pageControl()->currentPage(), 1);
     EXPECT_DOUBLE_EQ(cycle->contentOffset().x(), 375);
@@ -179,7 +189,7 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     cycle->scrollViewDidEndDecelerating(cycle);
     EXPECT_EQ(cycle->shownNames(), (QStringList{"nextPlayer", "playBtn", "pauseBtn"}));
     EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
-    EXPECT_LE(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAfterSwipeMs + 500);  // the timer's rounding under load
+    EXPECT_LE(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAfterSwipeMs);
     EXPECT_GT(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAfterSwipeMs - 500);
     // Back past the first: the last.
     cycle->setContentOffset(QPointF(0, 0));
@@ -191,9 +201,18 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     cycle->scrollViewDidEndDecelerating(cycle);
     EXPECT_EQ(cycle->currentImageNum(), 2);
 
+    // The postponed advance comes 3 s after the last swipe, then the period is 4 s again.
+    clock.advance(TOImageCycleScrollView::kAfterSwipeMs - 1);
+    EXPECT_EQ(cycle->currentImageNum(), 2);
+    clock.advance(1);
+    EXPECT_TRUE(waitUntil([&] { return cycle->currentImageNum() == 0; }, 5000));
+    EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
+    EXPECT_EQ(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAdvanceMs);
+
     // Names set again: one indicator, its own.
     cycle->setImageArray({QStringLiteral("playBtn"), QStringLiteral("pauseBtn")});
-    pump(150);
+    EXPECT_TRUE(waitUntil([&] { return cycle->pageControl()->parentWidget() == host; }, 5000));
+    pump(0);  // the former indicator's deferred delete
     int own = 0;
     for (auto* control : host->findChildren<PageControl*>(QString(), Qt::FindDirectChildrenOnly))
         own += control->objectName() == QStringLiteral("cyclePageControl") ? 1 : 0;
