@@ -111,6 +111,31 @@ std::shared_ptr<TOContactsModel> TOContactsModel::initWithGroupMemberDic(const Q
     return m;
 }
 
+QVariantMap TOContactsModel::replacedKeyFromPropertyName()
+{
+    return {{QStringLiteral("nearbyPeopleId"), QStringLiteral("id")}};
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::objectWithKeyValues(const QVariantMap& dic)
+{
+    const QVariantMap renamed = replacedKeyFromPropertyName();
+    auto m = std::make_shared<TOContactsModel>();
+    for (const auto& [ivar, field] : fields()) {
+        const QString property = QString::fromLatin1(ivar + 1);
+        const QString key = renamed.value(property, property).toString();
+        if (!field) {
+            const QVariant bytes = dic.value(key);
+            if (bytes.typeId() == QMetaType::QByteArray)
+                m->contactImgData = bytes.toByteArray();
+            continue;
+        }
+        if (field == &TOContactsModel::contactId)
+            continue;
+        m.get()->*field = text(dic, key.toLatin1().constData());
+    }
+    return m;
+}
+
 std::shared_ptr<TOContactsModel> TOContactsModel::initWithYaoYiYaoDic(const QVariantMap& dic)
 {
     auto m = std::make_shared<TOContactsModel>();

@@ -3,6 +3,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "contacts/TOContactsModel.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
@@ -112,6 +113,10 @@ TEST(AddressBookTest, WithoutABookAccessIsRefusedWithTheAlert)
         EXPECT_FALSE(answer->has_value());
         settle();
         EXPECT_NE(findByText(QStringLiteral("温馨提示")), nullptr);
+        const QString message = AppLocalizedString(QStringLiteral("请您设置允许APP访问您的通讯录\nSettings>General>Privacy"));
+        EXPECT_NE(findByText(message), nullptr);
+        if (AppLocalizedString(QStringLiteral("确定")) == QStringLiteral("确定"))
+            EXPECT_FALSE(message.contains(QStringLiteral("Settings"))) << "no English inside the Chinese alert";
         if (setting.isEmpty())
             screenshot(QStringLiteral("contacts_addressbook_refused"));
         if (QWidget* ok = findByText(QStringLiteral("确定")))

@@ -13,6 +13,7 @@
 #include "moments/BRFieldManager.h"
 #include "moments/BRMessagesViewController.h"
 #include "moments/BRPhotoDetailViewController.h"
+#include "contacts/TODetailViewController.h"
 #include "moments/BRPhotoListViewController.h"
 #include "moments/BRPhotoViewController.h"
 #include "moments/BRPublishViewController.h"
@@ -253,6 +254,16 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     EXPECT_EQ(row->field()->feedId, feedId);
     waitUntil([&] { return !row->thumbImageButton()->image().isNull(); }, 5000);
     screenshot(QStringLiteral("moments_album"));
+
+    // The album's owner's person page.
+    album->enterInfo();
+    settle();
+    auto* person = dynamic_cast<TODetailViewController*>(top(album));
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->userId(), 10001);
+    album->navigationController()->popViewController(false);
+    settle();
+    ASSERT_EQ(top(album), album);
 
     // The thumbnail opens the viewer: 1/3 to 3/3, the bars toggle, the counts open the detail.
     tap(row->thumbImageButton());
