@@ -2,11 +2,12 @@
 
 #include "app/BaseTableViewController.h"
 
+#include "discover/VideoPreviewView.h"
+#include "platform/media/CaptureSession.h"
+
 #include <QPointer>
 
-class CaptureSession;
 class GestureRecognizer;
-class VideoPreviewView;
 
 // The add-contact menu "添加联系人": search by phone number (presented modally in its own
 // navigation controller) and the phone's address book (pushed).

@@ -352,10 +352,16 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     ASSERT_TRUE(waitUntil([&] { return detail->feedFrame()->field()->imFeedComments.size() == 2; }, 10000));
     EXPECT_TRUE(detail->replyUserId().isEmpty());
     EXPECT_EQ(detail->feedFrame()->field()->imFeedComments.last().replyUserId, "10002");
-    // Her own comment is never answered, from the row either.
+    // Her own comment's row opens the reply box all the same.
     waitForToasts();
     detail->tableViewDidSelectRowAtIndexPath(detail->tableView(), IndexPath::forRow(4, 0));
-    EXPECT_TRUE(toastShows(QStringLiteral("不能回复自己的评论哦～")));
+    settle();
+    EXPECT_FALSE(toastShows(QStringLiteral("不能回复自己的评论哦～")));
+    EXPECT_EQ(detail->replyUserId(), "10001");
+    box = findByType<XHInputView>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->placeholderLab()->text().startsWith(QStringLiteral("回复")));
+    box->hide();
     waitForToasts();
     settle();
     screenshot(QStringLiteral("moments_detail_after_reply"));

@@ -123,7 +123,11 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     back();
 
     me->tableView()->tapRow(IndexPath::forRow(0, 1));
-    ASSERT_TRUE(waitForTop<BRMyWalletViewController>());
+    auto* wallet = waitForTop<BRMyWalletViewController>();
+    ASSERT_TRUE(wallet);
+    // Shown once the balance has come.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return wallet->uBi().isValid(); }, 8000));
+    settle();
     screenshot(QStringLiteral("profile-me-wallet"));
     back();
 
@@ -131,6 +135,9 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     auto* album = waitForTop<BRPhotoListViewController>();
     ASSERT_TRUE(album);
     EXPECT_EQ(album->friendId(), QStringLiteral("10001"));
+    // Shown once the owner's name and the posts have come.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !album->title().isEmpty(); }, 8000));
+    settle();
     screenshot(QStringLiteral("profile-me-album"));
     back();
 
@@ -205,17 +212,17 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     Responder::endEditing(editor->view(), true);
     settle();
     EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest);
-    TextField* sign = editor->signField();
-    ASSERT_TRUE(sign);
-    sign->becomeFirstResponder();
+    TextField* signBox = editor->signField();
+    ASSERT_TRUE(signBox);
+    signBox->becomeFirstResponder();
     settle();
-    EXPECT_EQ(editor->textF(), sign);
+    EXPECT_EQ(editor->textF(), signBox);
     EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest - Keyboard::kHeight);
     // A drag of the table closes the keyboard.
     const QRectF table = Geometry::convertRect(Geometry::bounds(editor->tableView()), editor->tableView(), nullptr);
     testsupport::swipe(table.center(), table.center() + QPointF(0, 60));
     settle();
-    EXPECT_FALSE(sign->isFirstResponder());
+    EXPECT_FALSE(signBox->isFirstResponder());
     EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest);
     clearMessages();
 
