@@ -181,7 +181,7 @@ BRAlbumOtherCell* BRAlbumOtherCell::cellWithTableView(TableView* tableView)
 void BRAlbumOtherCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
-    if (!m_backView)
+    if (!m_backView || !m_sendButton || !m_deleteButton)
         return;
     const QRectF bounds = Geometry::bounds(this);
     const QRectF back(0, 0, bounds.width(), bounds.height() - 2);

@@ -24,11 +24,11 @@ BRDetailAlbumCell::BRDetailAlbumCell(const QString& reuseIdentifier, QWidget* pa
     m_titleLabel->setObjectName(QStringLiteral("albumTitle"));
     m_titleLabel->setFont(Fonts::systemFont(16));
     // The row's arrow is the table's disclosure indicator; the arrow view names no picture.
-    setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     m_arrowView = new ImageView(this);
     m_arrowView->setObjectName(QStringLiteral("albumArrow"));
     m_arrowView->setImage(Images::named(QString()));
     m_arrowView->setContentMode(ContentMode::ScaleAspectFit);
+    setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
 }
 
 QImage BRDetailAlbumCell::arrowImage()

@@ -113,10 +113,8 @@ TEST(AddressBookTest, WithoutABookAccessIsRefusedWithTheAlert)
         EXPECT_FALSE(answer->has_value());
         settle();
         EXPECT_NE(findByText(QStringLiteral("温馨提示")), nullptr);
-        const QString message = AppLocalizedString(QStringLiteral("请您设置允许APP访问您的通讯录\nSettings>General>Privacy"));
-        EXPECT_NE(findByText(message), nullptr);
-        if (AppLocalizedString(QStringLiteral("确定")) == QStringLiteral("确定"))
-            EXPECT_FALSE(message.contains(QStringLiteral("Settings"))) << "no English inside the Chinese alert";
+        // No English inside the Chinese alert.
+        EXPECT_NE(findByText(QStringLiteral("请您设置允许APP访问您的通讯录\n设置>通用>隐私")), nullptr);
         if (setting.isEmpty())
             screenshot(QStringLiteral("contacts_addressbook_refused"));
         if (QWidget* ok = findByText(QStringLiteral("确定")))
