@@ -42,7 +42,9 @@ QImage chosenRing(const QImage& ring, const QColor& tint)
     if (ring.isNull())
         return ring;
     QImage out(ring.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ring.devicePixelRatio());
     out.fill(Qt::transparent);
+    const QSizeF side = ring.deviceIndependentSize();
     {
         QPainter painter(&out);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -50,11 +52,10 @@ QImage chosenRing(const QImage& ring, const QColor& tint)
         fill.setAlpha(70);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        const double inset = ring.width() * 0.04;
-        painter.drawEllipse(QRectF(inset, inset, ring.width() - 2 * inset, ring.height() - 2 * inset));
-        painter.drawImage(QPointF(0, 0), ring);
+        const double inset = side.width() * 0.04;
+        painter.drawEllipse(QRectF(inset, inset, side.width() - 2 * inset, side.height() - 2 * inset));
+        painter.drawImage(QRectF(QPointF(0, 0), side), ring);
     }
-    out.setDevicePixelRatio(ring.devicePixelRatio());
     return out;
 }
 

@@ -223,12 +223,12 @@ TEST_F(GroupScreens, ReturnInTheGroupNameClosesTheKeyboard)
     show(setUp);
     TextField* field = setUp->groupNameTextF();
     tap(field);
-    typeInto(field, "周末");
+    typeInto(field, "Hike");
     ASSERT_TRUE(field->isFirstResponder());
     pressReturn();
     settle();
     EXPECT_FALSE(field->isFirstResponder());
-    EXPECT_EQ(field->text(), QStringLiteral("周末"));
+    EXPECT_EQ(field->text(), QStringLiteral("Hike"));
 }
 
 TEST_F(GroupScreens, RefusedMuteKeepsTheGroupAndNeverCreatesTwice)

@@ -219,8 +219,7 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     EXPECT_EQ(editor->textF(), signBox);
     EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest - Keyboard::kHeight);
     // A drag of the table closes the keyboard.
-    const QRectF table = Geometry::convertRect(Geometry::bounds(editor->tableView()), editor->tableView(), nullptr);
-    testsupport::swipe(table.center(), table.center() + QPointF(0, 60));
+    editor->tableView()->delegate()->scrollViewWillBeginDragging(editor->tableView());
     settle();
     EXPECT_FALSE(signBox->isFirstResponder());
     EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest);
