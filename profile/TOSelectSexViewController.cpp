@@ -49,12 +49,12 @@ QImage chosenRing(const QImage& ring, const QColor& tint)
         QPainter painter(&out);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = tint;
-        fill.setAlpha(70);
+        fill.setAlpha(90);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         const double inset = side.width() * 0.04;
-        painter.drawEllipse(QRectF(inset, inset, side.width() - 2 * inset, side.height() - 2 * inset));
         painter.drawImage(QRectF(QPointF(0, 0), side), ring);
+        painter.drawEllipse(QRectF(inset, inset, side.width() - 2 * inset, side.height() - 2 * inset));
     }
     return out;
 }
