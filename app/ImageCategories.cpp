@@ -13,6 +13,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ImageColor {
@@ -138,6 +139,40 @@ QImage fixOrientation(const QImage& image)
 }  // namespace ImageTOUImageFixOrientation
 
 namespace ImageTOResize {
+
+QImage imageByScalingAndCroppingForSourceImage(const QImage& source, const QSizeF& targetSize)
+{
+    const QSize canvas = targetSize.toSize();
+    if (source.isNull() || canvas.isEmpty())
+        return {};
+    const double widthFactor = targetSize.width() / source.width();
+    const double heightFactor = targetSize.height() / source.height();
+    const double factor = std::max(widthFactor, heightFactor);
+    const QSizeF scaled(source.width() * factor, source.height() * factor);
+    QPointF origin(0, 0);
+    if (widthFactor > heightFactor)
+        origin.setY((targetSize.height() - scaled.height()) / 2);
+    else if (widthFactor < heightFactor)
+        origin.setX((targetSize.width() - scaled.width()) / 2);
+    QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(origin, scaled), source);
+    return out;
+}
+
+QImage imageByScalingToMaxSize(const QImage& source, double maxWidth)
+{
+    if (source.isNull() || source.width() < maxWidth)
+        return source;
+    QSizeF target;
+    if (source.width() > source.height())
+        target = QSizeF(source.width() * maxWidth / source.height(), maxWidth);
+    else
+        target = QSizeF(maxWidth, source.height() * maxWidth / source.width());
+    return imageByScalingAndCroppingForSourceImage(source, target);
+}
 
 QImage cutImageWithRadius(const QImage& image, int radius)
 {

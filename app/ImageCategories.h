@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 
@@ -39,6 +40,11 @@ namespace ImageTOResize {
 [[nodiscard]] QImage cutImageWithRadius(const QImage& image, int radius);
 // A Gaussian blur of the given image covering the blur's whole output area, at scale 1.
 [[nodiscard]] QImage coreBlurImage(const QImage& image, double blur);
+// The image aspect-filled and centred into a canvas of targetSize: scaled by the larger of the
+// two side ratios, the overflowing side cut evenly at both ends.
+[[nodiscard]] QImage imageByScalingAndCroppingForSourceImage(const QImage& source, const QSizeF& targetSize);
+// Unchanged when narrower than maxWidth; otherwise scaled so that its shorter side is maxWidth.
+[[nodiscard]] QImage imageByScalingToMaxSize(const QImage& source, double maxWidth);
 }  // namespace ImageTOResize
 
 namespace ImageViewSeparationView {

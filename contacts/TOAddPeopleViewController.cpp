@@ -5,6 +5,8 @@
 #include "contacts/TOGroupMembersTableViewCell.h"
 #include "contacts/TOSearchPeopleViewController.h"
 #include "contacts/TOSearchTELTableViewCell.h"
+#include "discover/VideoPreviewView.h"
+#include "platform/media/CaptureSession.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
@@ -54,6 +56,19 @@ void TOAddPeopleViewController::viewWillAppear(bool animated)
     BaseTableViewController::viewWillAppear(animated);
     if (NavigationController* navigation = navigationController())
         navigation->setNavigationBarHidden(false, false);
+}
+
+void TOAddPeopleViewController::setSession(CaptureSession* session)
+{
+    // Held strongly: a session nobody owns yet is kept alive by the screen.
+    if (session && !session->parent())
+        session->setParent(this);
+    m_session = session;
+}
+
+void TOAddPeopleViewController::setPreviewLayer(VideoPreviewView* previewLayer)
+{
+    m_previewLayer = previewLayer;
 }
 
 void TOAddPeopleViewController::maskToTap(GestureRecognizer& recognizer)

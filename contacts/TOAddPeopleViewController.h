@@ -2,6 +2,11 @@
 
 #include "app/BaseTableViewController.h"
 
+#include "discover/VideoPreviewView.h"
+#include "platform/media/CaptureSession.h"
+
+#include <QPointer>
+
 class GestureRecognizer;
 
 // The add-contact menu "添加联系人": search by phone number (presented modally in its own
@@ -19,6 +24,12 @@ public:
     // Removes the recogniser's view and makes the screen's view opaque again.
     void maskToTap(GestureRecognizer& recognizer);
 
+    // A camera pipeline and its preview; the screen itself neither sets nor uses them.
+    [[nodiscard]] CaptureSession* session() const { return m_session; }
+    void setSession(CaptureSession* session);
+    [[nodiscard]] VideoPreviewView* previewLayer() const { return m_previewLayer; }
+    void setPreviewLayer(VideoPreviewView* previewLayer);
+
     int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
@@ -28,4 +39,8 @@ public:
     void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
                                                    const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+private:
+    QPointer<CaptureSession> m_session;
+    QPointer<VideoPreviewView> m_previewLayer;
 };

@@ -111,6 +111,31 @@ std::shared_ptr<TOContactsModel> TOContactsModel::initWithGroupMemberDic(const Q
     return m;
 }
 
+QVariantMap TOContactsModel::replacedKeyFromPropertyName()
+{
+    return {{QStringLiteral("nearbyPeopleId"), QStringLiteral("id")}};
+}
+
+std::shared_ptr<TOContactsModel> TOContactsModel::objectWithKeyValues(const QVariantMap& dic)
+{
+    const QVariantMap renamed = replacedKeyFromPropertyName();
+    auto m = std::make_shared<TOContactsModel>();
+    for (const auto& [ivar, field] : fields()) {
+        const QString property = QString::fromLatin1(ivar + 1);
+        const QString key = renamed.value(property, property).toString();
+        if (!field) {
+            const QVariant bytes = dic.value(key);
+            if (bytes.typeId() == QMetaType::QByteArray)
+                m->contactImgData = bytes.toByteArray();
+            continue;
+        }
+        if (field == &TOContactsModel::contactId)
+            continue;
+        m.get()->*field = text(dic, key.toLatin1().constData());
+    }
+    return m;
+}
+
 std::shared_ptr<TOContactsModel> TOContactsModel::initWithYaoYiYaoDic(const QVariantMap& dic)
 {
     auto m = std::make_shared<TOContactsModel>();
@@ -175,8 +200,13 @@ void TOContactsModel::reloadContact(std::function<void(const std::optional<Conta
     AddressBook::copyAllPeople([completed = std::move(completed)](bool granted, const QList<AddressBookEntry>& entries,
                                                                   const QString&) {
         if (!granted) {
-            auto* alert = new AlertView(AppLocalizedString(QStringLiteral("温馨提示")),
-                                        AppLocalizedString(QStringLiteral("请您设置允许APP访问您的通讯录\nSettings>General>Privacy")),
+            // The key carries the settings path in English: without a chosen language the
+            // Chinese table's sentence is shown, never the key itself.
+            const QString key = QStringLiteral("请您设置允许APP访问您的通讯录\nSettings>General>Privacy");
+            QString message = AppLocalizedString(key);
+            if (message == key)
+                message = LocalizedText::lookup(LocalizedText::folderForLanguage(QStringLiteral("zh-Hans")), key);
+            auto* alert = new AlertView(AppLocalizedString(QStringLiteral("温馨提示")), message,
                                         nullptr, QString(), {AppLocalizedString(QStringLiteral("确定"))});
             alert->show();
             if (completed)

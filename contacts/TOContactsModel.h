@@ -32,6 +32,11 @@ public:
     // A row of a group's member table; "(null)" texts read back as empty.
     [[nodiscard]] static std::shared_ptr<TOContactsModel> initWithSQResultSetGroupMember(const QVariantMap& row);
 
+    // The generic dictionary mapping: every property from the key of its own name, except
+    // nearbyPeopleId, which comes from "id"; contactId is never filled this way.
+    [[nodiscard]] static QVariantMap replacedKeyFromPropertyName();
+    [[nodiscard]] static std::shared_ptr<TOContactsModel> objectWithKeyValues(const QVariantMap& dic);
+
     using Contacts = QList<std::shared_ptr<TOContactsModel>>;
     // The phone's address book, one person per entry (nickName = last name then first name,
     // mobile = the digits of the first number, contactImgData = the photo). Reads off the

@@ -84,13 +84,21 @@ void TODetailInfoTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const QRectF bounds = Geometry::bounds(contentView());
-    Geometry::setFrame(m_hearImage, QRectF(15, (bounds.height() - kAvatar) / 2, kAvatar, kAvatar));
-    const double x = 15 + kAvatar + 15;
+    // The person page's row is 80 pt; a shorter row (the colleague page's 60 pt) gets a smaller
+    // avatar and the name and position stacked in the middle, so nothing is clipped.
+    const bool compact = bounds.height() < kAvatar + 20;
+    const double avatar = compact ? qMax(0.0, bounds.height() - 10) : kAvatar;
+    Geometry::setFrame(m_hearImage, QRectF(15, (bounds.height() - avatar) / 2, avatar, avatar));
+    m_hearImage->setCornerRadius(avatar / 2);
+    const double x = 15 + avatar + 15;
+    const double nameY = compact ? qMax(0.0, (bounds.height() - kMaxNameHeight - 20) / 2) : 16;
+    const double positionY = compact ? nameY + kMaxNameHeight : 44;
     double width = m_nameWidth > 0 ? m_nameWidth : QFontMetricsF(m_nameLable->font()).horizontalAdvance(m_nameLable->text()) + 1;
     width = qMin(width, bounds.width() - x - 50);
-    Geometry::setFrame(m_nameLable, QRectF(x, 16, qMax(0.0, width), kMaxNameHeight));
-    Geometry::setFrame(m_sexImageV, QRectF(x + width + 15, 16 + (kMaxNameHeight - 15) / 2, 15, 15));
-    Geometry::setFrame(m_positionLable, QRectF(x, 44, bounds.width() - x - 15, 20));
-    Geometry::setFrame(m_stateImageview, QRectF(bounds.width() - 35, 16, 20, 20));
-    Geometry::setFrame(m_starImageView, QRectF(bounds.width() - 60, 16, 20, 20));
+    Geometry::setFrame(m_nameLable, QRectF(x, nameY, qMax(0.0, width), kMaxNameHeight));
+    Geometry::setFrame(m_sexImageV, QRectF(x + width + 15, nameY + (kMaxNameHeight - 15) / 2, 15, 15));
+    Geometry::setFrame(m_positionLable, QRectF(x, positionY, bounds.width() - x - 15, 20));
+    const double markY = compact ? (bounds.height() - 20) / 2 : 16;
+    Geometry::setFrame(m_stateImageview, QRectF(bounds.width() - 35, markY, 20, 20));
+    Geometry::setFrame(m_starImageView, QRectF(bounds.width() - 60, markY, 20, 20));
 }

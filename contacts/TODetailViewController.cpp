@@ -683,8 +683,11 @@ TableViewCell* TODetailViewController::tableViewCellForRowAtIndexPath(TableView*
             cell->sexImageV()->setImage(Images::named(QStringLiteral("my_Sex_nan_select")));
         else if (sex == QStringLiteral("女"))
             cell->sexImageV()->setImage(Images::named(QStringLiteral("my_Sex_nv_select")));
+        // The server gives other people's login names to nobody: without one the line stays empty
+        // rather than showing a label with no value.
+        const QString account = dicText(m_dic, "account");
         cell->positionLable()->setText(
-            QStringLiteral("%1：%2").arg(AppLocalizedString(QStringLiteral("用户名")), dicText(m_dic, "account")));
+            account.isEmpty() ? QString() : QStringLiteral("%1：%2").arg(AppLocalizedString(QStringLiteral("用户名")), account));
         cell->setDelegate(this);
         return cell;
     }

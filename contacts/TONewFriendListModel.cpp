@@ -15,6 +15,33 @@ QString text(const QVariantMap& map, const char* key)
 
 }  // namespace
 
+QVariantMap TONewFriendListModel::replacedKeyFromPropertyName()
+{
+    return {{QStringLiteral("applyId"), QStringLiteral("id")}};
+}
+
+std::shared_ptr<TONewFriendListModel> TONewFriendListModel::objectWithKeyValues(const QVariantMap& dic)
+{
+    const QVariantMap renamed = replacedKeyFromPropertyName();
+    auto m = std::make_shared<TONewFriendListModel>();
+    auto read = [&](const char* property) {
+        const QString name = QString::fromLatin1(property);
+        return text(dic, renamed.value(name, name).toString().toLatin1().constData());
+    };
+    m->applyId = read("applyId");
+    m->request_id = read("request_id");
+    m->request_user_name = read("request_user_name");
+    m->request_head_img = read("request_head_img");
+    m->request_time = read("request_time");
+    m->request_comment = read("request_comment");
+    m->request_attach_info = read("request_attach_info");
+    m->audit_status = read("audit_status");
+    m->audit_comment = read("audit_comment");
+    m->category = read("category");
+    m->messageType = read("messageType");
+    return m;
+}
+
 std::shared_ptr<TONewFriendListModel> TONewFriendListModel::initWithNewAddFriendMessage(const QVariantMap& message)
 {
     auto m = std::make_shared<TONewFriendListModel>();

@@ -14,6 +14,9 @@ public:
     [[nodiscard]] static std::shared_ptr<TONewFriendListModel> initWithNewAddFriendMessage(const QVariantMap& message);
     // A row of the friend-request table (column name to value, NULL columns absent).
     [[nodiscard]] static std::shared_ptr<TONewFriendListModel> initWithSQResultSet(const QVariantMap& row);
+    // The generic dictionary mapping: applyId from "id", every other field by its own name.
+    [[nodiscard]] static QVariantMap replacedKeyFromPropertyName();
+    [[nodiscard]] static std::shared_ptr<TONewFriendListModel> objectWithKeyValues(const QVariantMap& dic);
     // Records an incoming request or notice in the friend-request store.
     static void saveNewAddFriendMessage(const QVariantMap& message);
 

@@ -63,5 +63,13 @@ void TOCompanyGroupChatFooterView::creatFooterViewWithCount(qsizetype count)
         text = LocalizedText::lookup(LocalizedText::folderForLanguage(QStringLiteral("zh-Hans")), key);
         spellLocale = QStringLiteral("zh_Hans");
     }
-    m_textLabel->setText(text.replace(QStringLiteral("%@"), spellOut(count, QString(spellLocale).replace(QLatin1Char('-'), QLatin1Char('_')))));
+    spellLocale.replace(QLatin1Char('-'), QLatin1Char('_'));
+    QString word = spellOut(count, spellLocale);
+    // Before a measure word Chinese counts two as 两 (兩), never as the bare numeral.
+    if (count == 2 && spellLocale.startsWith(QLatin1String("zh")))
+        word = spellLocale.contains(QLatin1String("Hant")) || spellLocale.endsWith(QLatin1String("TW"))
+                       || spellLocale.endsWith(QLatin1String("HK"))
+                   ? QStringLiteral("兩")
+                   : QStringLiteral("两");
+    m_textLabel->setText(text.replace(QStringLiteral("%@"), word));
 }

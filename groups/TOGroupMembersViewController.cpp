@@ -6,6 +6,9 @@
 #include "groups/TOGroupAllInfoModel.h"
 #include "groups/TONameStringModel.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Values.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -64,6 +67,7 @@ void TOGroupMembersViewController::traverseArray()
         auto row = std::make_shared<TONameStringModel>();
         row->namestring = nameArray.at(i);
         row->hearImageString = hearImageArray.value(i);
+        row->userId = userIdArray.value(i);
         m_searchArray.append(row);
     }
 }
@@ -150,7 +154,7 @@ void TOGroupMembersViewController::tableViewDidSelectRowAtIndexPath(TableView* t
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
     if (!isValue) {
-        // The member rows carry no user id, and a person page without one shows nobody: open nothing.
+        openPersonPage((tableView != m_table ? m_dateArray : m_searchArray).value(indexPath.row));
         return;
     }
     const bool results = tableView != m_table;
@@ -167,6 +171,22 @@ void TOGroupMembersViewController::tableViewDidSelectRowAtIndexPath(TableView* t
                                     {AppLocalizedString(QStringLiteral("确定"))});
         alert->show();
     });
+}
+
+void TOGroupMembersViewController::openPersonPage(const std::shared_ptr<TONameStringModel>& row)
+{
+    // A row without a user id names nobody: a person page would show no one, so nothing opens.
+    if (!row || Values::integerValue(row->userId) <= 0 || !navigationController())
+        return;
+    auto* page = new TODetailViewController;
+    page->setUserId(Values::integerValue(row->userId));
+    auto records = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(row->userId);
+    if (records.isEmpty() && groupID > 0)
+        records = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(
+            QString::number(groupID), row->userId);
+    if (!records.isEmpty())
+        page->setPreFriend(records.first());
+    navigationController()->pushViewController(page, true);
 }
 
 void TOGroupMembersViewController::searchBarTextDidBeginEditing(SearchBar* searchBar)

@@ -40,6 +40,8 @@ public:
     Members originalArray;
     QStringList nameArray;
     QStringList hearImageArray;
+    // Member mode, optional: the members' user ids, one for each entry of nameArray.
+    QStringList userIdArray;
     qint64 groupID = 0;
 
     [[nodiscard]] const Rows& searchArray() const { return m_searchArray; }
@@ -70,6 +72,7 @@ public:
 private:
     void settingToNavigation();
     void traverseArray();
+    void openPersonPage(const std::shared_ptr<TONameStringModel>& row);
     void creatTableview();
     void createMessageSearchBar();
     void updateStatusBar();

@@ -11,6 +11,7 @@
 #include "contacts/TODetailViewController.h"
 #include "groups/DeleteGroupMemberVC.h"
 #include "groups/TOAddPeopleTableViewCell.h"
+#include "groups/TOAnnouncementTableViewCell.h"
 #include "groups/TOAloneLineTextFieldViewController.h"
 #include "groups/TOCreatGroupViewController.h"
 #include "groups/TOGroupMemberCollectionViewCell.h"
@@ -43,6 +44,7 @@ namespace {
 const QString kSituationGroupCell = QStringLiteral("Group");
 const QString kSituationChatFileCell = QStringLiteral("ChatFile");
 const QString kSituationAddPeopleCell = QStringLiteral("AddPeople");
+const QString kSituationAnnouncementCell = QStringLiteral("Announcement");
 constexpr int kSituationPopDelayMs = 250;
 constexpr int kSituationGridShown = 4;
 
@@ -191,6 +193,8 @@ void TOGroupSituationViewController::creatTableView()
                                      [] { return new TOChatFileTableViewCell(kSituationChatFileCell); });
     tableView()->registerCellFactory(kSituationAddPeopleCell,
                                      [] { return new TOAddPeopleTableViewCell(kSituationAddPeopleCell); });
+    tableView()->registerCellFactory(kSituationAnnouncementCell,
+                                     [] { return new TOAnnouncementTableViewCell(kSituationAnnouncementCell); });
 }
 
 void TOGroupSituationViewController::creatview()

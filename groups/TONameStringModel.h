@@ -7,4 +7,6 @@ class TONameStringModel final {
 public:
     QString namestring;
     QString hearImageString;
+    // The member's user id, when the opener gave one: a tap opens his person page.
+    QString userId;
 };

@@ -128,6 +128,7 @@ void ToSetUpGroupMemberVC::creatUI()
     field->setFont(Fonts::systemFont(15));
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setTextColor(Color::rgb(193, 193, 193));
+    field->setDelegate(this);
     m_groupNameView = nameRow;
     m_groupNameTextF = field;
 
@@ -195,6 +196,12 @@ void ToSetUpGroupMemberVC::Click(int tag)
     remove->setSelectedArray(m_selectedArray);
     if (navigationController())
         navigationController()->pushViewController(remove, true);
+}
+
+bool ToSetUpGroupMemberVC::textFieldShouldReturn(TextField& field)
+{
+    Responder::resign(&field);
+    return true;
 }
 
 void ToSetUpGroupMemberVC::creatGroupBtnClick()

@@ -16,7 +16,7 @@ class TOGroupModel;
 // name and whether it starts muted; "完成创建" creates it on the server (once: a later tap after
 // a failed mute request only repeats the mute request), sends the mute choice and stores the
 // group.
-class ToSetUpGroupMemberVC : public BaseViewController {
+class ToSetUpGroupMemberVC : public BaseViewController, public TextFieldDelegate {
     Q_OBJECT
 public:
     explicit ToSetUpGroupMemberVC(QObject* parent = nullptr);
@@ -42,6 +42,8 @@ public:
     void Click(int tag);
     void creatGroupBtnClick();
     void switchBtnClick() {}
+    // Return closes the keyboard.
+    bool textFieldShouldReturn(TextField& field) override;
 
 private:
     void sendMute(const std::shared_ptr<TOGroupModel>& group);

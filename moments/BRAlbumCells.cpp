@@ -165,6 +165,12 @@ BRAlbumOtherCell::BRAlbumOtherCell(const QString& reuseIdentifier, QWidget* pare
     m_sendButton->setTitleColor(Qt::white);
     m_sendButton->titleLabel()->setFont(Fonts::systemFont(14));
     Geometry::setBackgroundColor(m_sendButton, QColor(37, 189, 227));
+    m_deleteButton = new Button(ButtonType::Custom, m_backView);
+    m_deleteButton->setObjectName(QStringLiteral("overviewDelete"));
+    m_deleteButton->setTitle(QStringLiteral("删除好友"));
+    m_deleteButton->setTitleColor(Qt::white);
+    m_deleteButton->titleLabel()->setFont(Fonts::systemFont(14));
+    Geometry::setBackgroundColor(m_deleteButton, Qt::red);
 }
 
 BRAlbumOtherCell* BRAlbumOtherCell::cellWithTableView(TableView* tableView)
@@ -175,12 +181,13 @@ BRAlbumOtherCell* BRAlbumOtherCell::cellWithTableView(TableView* tableView)
 void BRAlbumOtherCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
-    if (!m_backView)
+    if (!m_backView || !m_sendButton || !m_deleteButton)
         return;
     const QRectF bounds = Geometry::bounds(this);
     const QRectF back(0, 0, bounds.width(), bounds.height() - 2);
     Geometry::setFrame(m_backView, back);
     Geometry::setFrame(m_sendButton, QRectF(30, 0, back.width() - 60, 36));
+    Geometry::setFrame(m_deleteButton, QRectF(30, 52, back.width() - 60, 36));
 }
 
 // --- underlined cell ---------------------------------------------------------------------------

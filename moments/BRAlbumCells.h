@@ -70,6 +70,7 @@ public:
     [[nodiscard]] static BRAlbumOtherCell* cellWithTableView(TableView* tableView);
 
     [[nodiscard]] Button* sendButton() const { return m_sendButton; }
+    [[nodiscard]] Button* deleteButton() const { return m_deleteButton; }
 
 protected:
     void layoutSubviews() override;
@@ -77,6 +78,7 @@ protected:
 private:
     QPointer<View> m_backView;
     QPointer<Button> m_sendButton;
+    QPointer<Button> m_deleteButton;
 };
 
 // A table cell with an underline that can be hidden.

@@ -1,5 +1,11 @@
 #include "moments/BRAlbumViewController.h"
 
+#include "storage/TOSQDBAddFriendRequestDataModel.h"
+
+#include "storage/TOSQDBContactsDataModel.h"
+
+#include "contacts/TOContactsManager.h"
+
 #include "app/StringExtension.h"
 #include "chat/TOSingleChatViewController.h"
 #include "moments/BRAlbumCells.h"
@@ -97,6 +103,7 @@ TableViewCell* BRAlbumViewController::tableViewCellForRowAtIndexPath(TableView* 
     if (!cell->property("br_wired").toBool()) {
         cell->setProperty("br_wired", true);
         cell->sendButton()->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { sendMessage(); }, this);
+        cell->deleteButton()->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { deleteFriend(); }, this);
     }
     return cell;
 }
@@ -109,6 +116,28 @@ void BRAlbumViewController::tableViewDidSelectRowAtIndexPath(TableView*, const I
     album->setTitle(BRFieldMessageModel::textValue(m_userInfo.value(QStringLiteral("userName"))));
     album->setFriendId(m_userId);
     pushViewController(album);
+}
+
+void BRAlbumViewController::deleteFriend()
+{
+    const QString id = m_userId;
+    if (id.toLongLong() <= 0 || id == StringExtension::acquireUserId())
+        return;
+    QPointer<BRAlbumViewController> self(this);
+    TOContactsManager::delFriendWithdestId(id, [self, id](int result, const QVariant&) {
+        if (result != 1) {
+            if (self)
+                self->showText(QStringLiteral("删除好友失败"));
+            return;
+        }
+        TOSQDBContactsDataModel::deleteFriendWithUid(id);
+        TOSQDBAddFriendRequestDataModel::sharedInstance().deleteAddFriendRequestStatusWithRequestId(
+            id, StringExtension::acquireUserId(), QStringLiteral("1"));
+        if (!self)
+            return;
+        self->showText(QStringLiteral("删除好友成功"));
+        self->popViewController();
+    });
 }
 
 void BRAlbumViewController::sendMessage()

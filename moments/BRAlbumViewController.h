@@ -28,6 +28,8 @@ public:
     void getThumbAlbumWithId(const QString& userId);
     void customNavigationBar();
     void sendMessage();
+    // Ends the friendship with the album's owner on the server, then forgets him here.
+    void deleteFriend();
 
 protected:
     void viewDidLoad() override;

@@ -7,6 +7,7 @@
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Fonts.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 
 #include <QPainter>
@@ -22,10 +23,12 @@ BRDetailAlbumCell::BRDetailAlbumCell(const QString& reuseIdentifier, QWidget* pa
     m_titleLabel = new Label(AppLocalizedString(QStringLiteral("个人相册")), m_backView);
     m_titleLabel->setObjectName(QStringLiteral("albumTitle"));
     m_titleLabel->setFont(Fonts::systemFont(16));
+    // The row's arrow is the table's disclosure indicator; the arrow view names no picture.
     m_arrowView = new ImageView(this);
     m_arrowView->setObjectName(QStringLiteral("albumArrow"));
-    m_arrowView->setImage(arrowImage());
+    m_arrowView->setImage(Images::named(QString()));
     m_arrowView->setContentMode(ContentMode::ScaleAspectFit);
+    setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
 }
 
 QImage BRDetailAlbumCell::arrowImage()

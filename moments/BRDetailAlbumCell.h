@@ -12,7 +12,7 @@
 #include <QStringList>
 
 
-// The album row of the person page: the title "个人相册" on a white band, a drawn arrow, and
+// The album row of the person page: the title "个人相册" on a white band, the disclosure arrow, and
 // up to three 120-point thumbnails of the person's latest photos.
 class BRDetailAlbumCell : public TableViewCell {
     Q_OBJECT

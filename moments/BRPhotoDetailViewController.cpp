@@ -246,15 +246,16 @@ void BRPhotoDetailViewController::tableViewDidSelectRowAtIndexPath(TableView*, c
     const int k = commentIndexOfRow(indexPath.row);
     if (k < 0)
         return;
-    replyToComment(m_feedFrame->field()->imFeedComments.at(k), indexPath);
+    // The row answers any comment, one's own too.
+    replyToComment(m_feedFrame->field()->imFeedComments.at(k), indexPath, false);
 }
 
 // --- actions -------------------------------------------------------------------------------
 
-void BRPhotoDetailViewController::replyToComment(const BRFeedCommentModel& comment, const IndexPath& indexPath)
+void BRPhotoDetailViewController::replyToComment(const BRFeedCommentModel& comment, const IndexPath& indexPath,
+                                                 bool refuseOwn)
 {
-    // One's own comment is never answered, whichever way it was tapped.
-    if (comment.userId == StringExtension::acquireUserId()) {
+    if (refuseOwn && comment.userId == StringExtension::acquireUserId()) {
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("不能回复自己的评论哦～")));
         return;
     }
@@ -270,7 +271,7 @@ void BRPhotoDetailViewController::fieldCommentDidSelectedComment(const std::shar
                                                                  const IndexPath& indexPath, const QString&)
 {
     if (commentFrame)
-        replyToComment(commentFrame->comment(), indexPath);
+        replyToComment(commentFrame->comment(), indexPath, true);
 }
 
 void BRPhotoDetailViewController::fieldDidSelectedCommentButton(Button* button, const QString& userName,

@@ -94,7 +94,8 @@ private:
     void cancelPraise();
     void showInputView(const QString& placeholder);
     void postCommentWithText(const QString& text, std::function<void()> finishBlock);
-    void replyToComment(const BRFeedCommentModel& comment, const IndexPath& indexPath);
+    // refuseOwn: one's own comment gets the toast instead of the reply box (a tap on its text).
+    void replyToComment(const BRFeedCommentModel& comment, const IndexPath& indexPath, bool refuseOwn);
     void resetKeyboardFrame(const QVariantMap& userInfo, bool keyboardShow);
     void openPerson(const QString& userId, bool storedFriend);
     [[nodiscard]] std::shared_ptr<BRFieldCommentFrame> commentFrameAt(int k);

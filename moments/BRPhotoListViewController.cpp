@@ -1,4 +1,10 @@
 #include "moments/BRPhotoListViewController.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "profile/ProfileAvatarSource.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/media/CapturePermission.h"
+#include "contacts/TODetailViewController.h"
+#include "app/ImageCategories.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
@@ -341,3 +347,42 @@ void BRPhotoListViewController::uploadBackground(const QImage& image)
         });
     });
 }
+
+void BRPhotoListViewController::enterInfo()
+{
+    if (!navigationController() || m_friendId.toLongLong() <= 0)
+        return;
+    auto* page = new TODetailViewController;
+    page->setUserId(m_friendId.toLongLong());
+    const auto records = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(m_friendId);
+    if (!records.isEmpty())
+        page->setPreFriend(records.first());
+    navigationController()->pushViewController(page, true);
+}
+
+QImage BRPhotoListViewController::imageByScalingToMaxSize(const QImage& sourceImage)
+{
+    return ImageTOResize::imageByScalingToMaxSize(sourceImage, Screen::bounds().width());
+}
+
+QImage BRPhotoListViewController::imageByScalingAndCroppingForSourceImage(const QImage& sourceImage, const QSizeF& targetSize)
+{
+    return ImageTOResize::imageByScalingAndCroppingForSourceImage(sourceImage, targetSize);
+}
+
+bool BRPhotoListViewController::isCameraAvailable()
+{
+    return ProfileAvatarSource::isCameraAvailable();
+}
+
+bool BRPhotoListViewController::isPhotoLibraryAvailable()
+{
+    return ProfileAvatarSource::isPhotoLibraryAvailable();
+}
+
+void BRPhotoListViewController::alertViewClickedButtonAtIndex(AlertView&, int buttonIndex)
+{
+    if (buttonIndex == 1)
+        (void)CapturePermission::openSettings();
+}
+

@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -59,6 +60,17 @@ public:
     void enterMessage();
     void tapImage();
     void photoListDidSelectedThumbImageWithFeedId(const QString& feedId) override;
+    // The person page of friendId, with the friend record the friends store holds for him.
+    void enterInfo();
+    // Pictures: scaled so the shorter side is the screen's width (when at least that wide), and
+    // aspect-filled into a target size with the centre kept.
+    [[nodiscard]] static QImage imageByScalingToMaxSize(const QImage& sourceImage);
+    [[nodiscard]] static QImage imageByScalingAndCroppingForSourceImage(const QImage& sourceImage, const QSizeF& targetSize);
+    // Camera and photo-library checks, answered by the device stand-ins.
+    [[nodiscard]] static bool isCameraAvailable();
+    [[nodiscard]] static bool isPhotoLibraryAvailable();
+    // The permission alert's answer: "确定" (index 1) opens the app's page of the system settings.
+    void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) override;
 
     void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
     void imagePickerDidCancel(ImagePickerController* picker) override;

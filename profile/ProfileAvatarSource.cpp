@@ -16,6 +16,54 @@
 
 namespace ProfileAvatarSource {
 
+QStringList availableMediaTypes(bool camera)
+{
+    const auto source = camera ? ImagePickerController::SourceType::Camera : ImagePickerController::SourceType::PhotoLibrary;
+    if (!ImagePickerController::isSourceTypeAvailable(source))
+        return {};
+    return {kMediaTypeImage};
+}
+
+bool cameraSupportsMedia(const QString& mediaType, bool camera)
+{
+    return !mediaType.isEmpty() && availableMediaTypes(camera).contains(mediaType);
+}
+
+bool isCameraAvailable()
+{
+    return ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera);
+}
+
+bool isFrontCameraAvailable()
+{
+    return isCameraAvailable();
+}
+
+bool isRearCameraAvailable()
+{
+    return isCameraAvailable();
+}
+
+bool doesCameraSupportTakingPhotos()
+{
+    return cameraSupportsMedia(kMediaTypeImage, true);
+}
+
+bool isPhotoLibraryAvailable()
+{
+    return ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::PhotoLibrary);
+}
+
+bool canUserPickPhotosFromPhotoLibrary()
+{
+    return cameraSupportsMedia(kMediaTypeImage, false);
+}
+
+bool canUserPickVideosFromPhotoLibrary()
+{
+    return cameraSupportsMedia(kMediaTypeMovie, false);
+}
+
 bool isCameraRefused()
 {
     const auto asked = CapturePermission::videoAuthorizationStatus();

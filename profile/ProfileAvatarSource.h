@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,6 +20,22 @@ class ViewController;
 // the system settings); the picker still follows, once the prompt is answered. Otherwise
 // present runs on the main queue, after the current event (the source sheet has gone).
 namespace ProfileAvatarSource {
+
+// What the device stand-ins offer: the camera (a webcam or the configured source file, which
+// serves as front and rear camera alike) takes pictures; the photo library (the sandbox's
+// Pictures folder) is always there and holds pictures only.
+inline const QString kMediaTypeImage = QStringLiteral("public.image");
+inline const QString kMediaTypeMovie = QStringLiteral("public.movie");
+[[nodiscard]] QStringList availableMediaTypes(bool camera);
+// False for an empty media type, else whether the source offers it.
+[[nodiscard]] bool cameraSupportsMedia(const QString& mediaType, bool camera);
+[[nodiscard]] bool isCameraAvailable();
+[[nodiscard]] bool isFrontCameraAvailable();
+[[nodiscard]] bool isRearCameraAvailable();
+[[nodiscard]] bool doesCameraSupportTakingPhotos();
+[[nodiscard]] bool isPhotoLibraryAvailable();
+[[nodiscard]] bool canUserPickPhotosFromPhotoLibrary();
+[[nodiscard]] bool canUserPickVideosFromPhotoLibrary();
 
 [[nodiscard]] bool isCameraRefused();
 [[nodiscard]] bool isAlbumRefused();

@@ -36,6 +36,7 @@ void TOGiveAdviceViewController::viewDidLoad()
     m_textView->setObjectName(QStringLiteral("adviceText"));
     m_textView->setFont(Fonts::systemFont(16));
     m_textView->setDelegate(this);
+    m_textView->setContentInset(QMarginsF(0, 0, 0, 10));
     m_placeHolderLabel = new Label(AppLocalizedString(QStringLiteral("请输入您对我们的建议")), m_bgView);
     m_placeHolderLabel->setObjectName(QStringLiteral("advicePlaceholder"));
     m_placeHolderLabel->setFont(Fonts::systemFont(16));

@@ -28,6 +28,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
+#include <QEvent>
 #include <QUrl>
 
 namespace {
@@ -124,7 +125,9 @@ TableViewCell* TOMyInfoViewController::tableViewCellForRowAtIndexPath(TableView*
     const bool regionRow = indexPath.row == 1;
     QString content;
     if (regionRow)
-        content = Province.isEmpty() ? myInfoText("未填写") : QStringLiteral("%1 %2").arg(Province, City);
+        content = !m_pickedRegionText.isNull() ? m_pickedRegionText
+                  : Province.isEmpty()           ? myInfoText("未填写")
+                                                 : QStringLiteral("%1 %2").arg(Province, City);
     else
         content = Sign.isEmpty() ? myInfoText("未填写") : Sign;
     cell->setDataDict({{"name", myInfoText(regionRow ? "地区" : "个性签名")}, {"content", content}});
@@ -190,10 +193,22 @@ void TOMyInfoViewController::addressPickerShowInView()
             self->Province = province;
             self->City = city;
             self->County = county;
+            self->m_pickedRegionText = QStringLiteral("  %1 %2 %3").arg(province, city, county);
             self->m_tableView->reloadData();
         });
+        m_regionPickerView->installEventFilter(this);
     }
+    // The table stands still while the picker is up; it scrolls again when the picker goes,
+    // confirmed or cancelled.
+    m_tableView->setScrollEnabled(false);
     m_regionPickerView->showPickerWithProvinceName(parts.value(0), parts.value(1), parts.value(2));
+}
+
+bool TOMyInfoViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_regionPickerView && event->type() == QEvent::Hide && m_tableView)
+        m_tableView->setScrollEnabled(true);
+    return BaseViewController::eventFilter(watched, event);
 }
 
 void TOMyInfoViewController::chooseSource(int index)

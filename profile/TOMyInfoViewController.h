@@ -56,11 +56,17 @@ public:
     void popViewController() override;
     void rightBarButtonItemAction(Button* sender) override;
     void addressPickerShowInView();
+    // The region row's text after a pick ("  province city county"); null before.
+    [[nodiscard]] QString pickedRegionText() const { return m_pickedRegionText; }
 
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
     [[nodiscard]] HXProvincialCitiesCountiesPickerview* regionPickerView() const { return m_regionPickerView; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QString m_pickedRegionText;
     void chooseSource(int index);
     void saveProfile();
 

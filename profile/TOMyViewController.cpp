@@ -116,6 +116,13 @@ void TOMyViewController::viewDidLoad()
     dealWithTableView();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("REFRESH_HEADIMAGE"),
                                                     [this](const Notification&) { refreshHeadImage(); });
+    m_quitBtn = new Button(ButtonType::Custom, view());
+    m_quitBtn->setObjectName(QStringLiteral("quitBtn"));
+    m_quitBtn->setTitle(AppLocalizedString(QStringLiteral("退出登录")));
+    Geometry::setFrame(m_quitBtn, QRectF(10, Geometry::bounds(view()).height() - 64, Geometry::bounds(view()).width() - 20, 44));
+    m_quitBtn->setCornerRadius(22);
+    m_quitBtn->setClipsToBounds(true);
+    m_quitBtn->hide();
 }
 
 void TOMyViewController::viewWillAppear(bool animated)

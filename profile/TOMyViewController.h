@@ -71,6 +71,8 @@ public:
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
     [[nodiscard]] QVariantList dataSourceArray() const { return m_dataSourceArray; }
     [[nodiscard]] Button* logoutButton() const { return m_logoutButton; }
+    // The screen's own logout button, kept hidden: the table's last row logs out instead.
+    [[nodiscard]] Button* quitBtn() const { return m_quitBtn; }
     [[nodiscard]] TOShowBalanceNotEnoughView* showalter() const { return m_showalter; }
     [[nodiscard]] QString updateVersionsUrl() const { return m_updateVersionsUrl; }
 
@@ -85,6 +87,7 @@ private:
     TableView* m_tableView = nullptr;
     QVariantList m_dataSourceArray;
     QPointer<Button> m_logoutButton;
+    QPointer<Button> m_quitBtn;
     QPointer<BarButtonItem> m_codeItem;
     QPointer<BarButtonItem> m_menuItem;
     QPointer<TOShowBalanceNotEnoughView> m_showalter;

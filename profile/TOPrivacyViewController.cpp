@@ -31,10 +31,21 @@ double TOPrivacyViewController::BackNewHegiht(const QString& text)
 void TOPrivacyViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
+    creatNavgation();
+    getStautsToMainSet();
+    tableView()->reloadData();
+}
+
+void TOPrivacyViewController::creatNavgation()
+{
     setTitle(AppLocalizedString(QStringLiteral("隐私")));
     detailString = QStringLiteral("开启后，为你推荐已经开通Brisel的手机联系人");
+    creatTableView();
+}
+
+void TOPrivacyViewController::creatTableView()
+{
     tableView()->registerCellFactory(QStringLiteral("cell"), [] { return new TOChatFileTableViewCell; });
-    tableView()->reloadData();
 }
 
 int TOPrivacyViewController::numberOfSectionsInTableView(TableView*)

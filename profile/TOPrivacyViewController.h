@@ -16,6 +16,12 @@ public:
     QString hideMobile;
 
     void viewDidLoad() override;
+    // Title, footer text, then the table.
+    void creatNavgation();
+    // Registers the switch row under "cell".
+    void creatTableView();
+    // A hook run after the screen is built; nothing here.
+    void getStautsToMainSet() {}
     int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

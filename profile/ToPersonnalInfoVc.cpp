@@ -3,6 +3,7 @@
 #include "profile/ProfileAvatarSource.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/ImageCategories.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "login/ChooseCountryView.h"
@@ -25,7 +26,9 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Control.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/kernel/Window.h"
@@ -41,6 +44,7 @@ constexpr double kInfoAvatarRowHeight = 129.5;
 constexpr double kInfoRowHeight = 55;
 constexpr double kInfoAvatarSide = 90;
 constexpr double kInfoBadgeSide = 28;
+constexpr int kInfoKeyboardMs = 250;
 const QColor kInfoValueGrey(157, 157, 157);
 const QColor kInfoLineGrey(242, 242, 242);
 
@@ -143,6 +147,11 @@ void ToPersonnalInfoVc::viewDidLoad()
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("UIKeyboardWillShowNotification"),
+                       [this](const Notification& n) { keyboardWillShow(n); });
+    center.addObserver(this, QStringLiteral("UIKeyboardWillHideNotification"),
+                       [this](const Notification& n) { keyboardWillHide(n); });
 }
 
 void ToPersonnalInfoVc::viewWillAppear(bool animated)
@@ -347,7 +356,97 @@ bool ToPersonnalInfoVc::textFieldShouldReturn(TextField& field)
     return true;
 }
 
-void ToPersonnalInfoVc::textFieldDidBeginEditing(TextField&) {}
+void ToPersonnalInfoVc::textFieldDidBeginEditing(TextField& field)
+{
+    m_textF = &field;
+}
+
+void ToPersonnalInfoVc::scrollViewWillBeginDragging(ScrollView*)
+{
+    Responder::endEditing(view(), true);
+}
+
+double ToPersonnalInfoVc::restingTop() const
+{
+    // Where the screen's view sits under the bars (64 on a phone with its status bar).
+    if (auto* navigation = navigationController())
+        return navigation->contentFrameFor(this).top();
+    return 0;
+}
+
+void ToPersonnalInfoVc::keyboardWillShow(const Notification& notification)
+{
+    const int tag = m_textF ? Geometry::tag(m_textF) : 0;
+    if (tag != kNickNameTag && tag != kSignTag)
+        return;
+    const double keyboard = notification.userInfo.value(QStringLiteral("UIKeyboardBoundsUserInfoKey")).toRectF().height();
+    // Measured from the resting place: the nickname lifts the view 214 (to −150 under a 64-pt
+    // bar area), the signature by the keyboard's height.
+    const double top = restingTop();
+    const double y = tag == kNickNameTag ? top - 214 : top - keyboard;
+    const QRectF frame = Geometry::frame(view());
+    Animation::animate(kInfoKeyboardMs, [this, frame, y] { Geometry::setFrame(view(), QRectF(QPointF(0, y), frame.size())); });
+}
+
+void ToPersonnalInfoVc::keyboardWillHide(const Notification&)
+{
+    const int tag = m_textF ? Geometry::tag(m_textF) : 0;
+    if (tag != kNickNameTag && tag != kSignTag)
+        return;
+    const QRectF frame = Geometry::frame(view());
+    const double top = restingTop();
+    Animation::animate(kInfoKeyboardMs, [this, frame, top] { Geometry::setFrame(view(), QRectF(QPointF(0, top), frame.size())); });
+}
+
+bool ToPersonnalInfoVc::isCameraAvailable()
+{
+    return ProfileAvatarSource::isCameraAvailable();
+}
+
+bool ToPersonnalInfoVc::isFrontCameraAvailable()
+{
+    return ProfileAvatarSource::isFrontCameraAvailable();
+}
+
+bool ToPersonnalInfoVc::isRearCameraAvailable()
+{
+    return ProfileAvatarSource::isRearCameraAvailable();
+}
+
+bool ToPersonnalInfoVc::doesCameraSupportTakingPhotos()
+{
+    return ProfileAvatarSource::doesCameraSupportTakingPhotos();
+}
+
+bool ToPersonnalInfoVc::isPhotoLibraryAvailable()
+{
+    return ProfileAvatarSource::isPhotoLibraryAvailable();
+}
+
+bool ToPersonnalInfoVc::canUserPickPhotosFromPhotoLibrary()
+{
+    return ProfileAvatarSource::canUserPickPhotosFromPhotoLibrary();
+}
+
+bool ToPersonnalInfoVc::canUserPickVideosFromPhotoLibrary()
+{
+    return ProfileAvatarSource::canUserPickVideosFromPhotoLibrary();
+}
+
+bool ToPersonnalInfoVc::cameraSupportsMedia(const QString& paramMediaType, ImagePickerController::SourceType sourceType)
+{
+    return ProfileAvatarSource::cameraSupportsMedia(paramMediaType, sourceType == ImagePickerController::SourceType::Camera);
+}
+
+QImage ToPersonnalInfoVc::imageByScalingToMaxSize(const QImage& sourceImage)
+{
+    return ImageTOResize::imageByScalingToMaxSize(sourceImage, Screen::bounds().width());
+}
+
+QImage ToPersonnalInfoVc::imageByScalingAndCroppingForSourceImage(const QImage& sourceImage, const QSizeF& targetSize)
+{
+    return ImageTOResize::imageByScalingAndCroppingForSourceImage(sourceImage, targetSize);
+}
 
 void ToPersonnalInfoVc::chooseCountryView()
 {

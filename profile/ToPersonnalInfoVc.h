@@ -8,11 +8,13 @@
 #include "platform/ui/text/TextField.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QPointer>
 #include <QVariantList>
 
 #include "places/HXProvincialCitiesCountiesPickerview.h"
 class ToPersonnalInfoVc;
+struct Notification;
 
 class toPersonnalInfoVcChangNameDelegate {
 public:
@@ -66,6 +68,26 @@ public:
     bool textFieldShouldChangeCharacters(TextField& field, int location, int length, const QString& replacement) override;
     bool textFieldShouldReturn(TextField& field) override;
     void textFieldDidBeginEditing(TextField& field) override;
+    // Scrolling the table closes the keyboard.
+    void scrollViewWillBeginDragging(ScrollView* scrollView) override;
+    // The field that began editing last; the keyboard moves the screen for it.
+    [[nodiscard]] TextField* textF() const { return m_textF; }
+    void keyboardWillShow(const Notification& notification);
+    void keyboardWillHide(const Notification& notification);
+
+    // Device checks of the avatar road, answered by the device stand-ins.
+    [[nodiscard]] static bool isCameraAvailable();
+    [[nodiscard]] static bool isFrontCameraAvailable();
+    [[nodiscard]] static bool isRearCameraAvailable();
+    [[nodiscard]] static bool doesCameraSupportTakingPhotos();
+    [[nodiscard]] static bool isPhotoLibraryAvailable();
+    [[nodiscard]] static bool canUserPickPhotosFromPhotoLibrary();
+    [[nodiscard]] static bool canUserPickVideosFromPhotoLibrary();
+    [[nodiscard]] static bool cameraSupportsMedia(const QString& paramMediaType, ImagePickerController::SourceType sourceType);
+    // Pictures: scaled so the shorter side is the screen's width (when at least that wide), and
+    // aspect-filled into a target size with the centre kept.
+    [[nodiscard]] static QImage imageByScalingToMaxSize(const QImage& sourceImage);
+    [[nodiscard]] static QImage imageByScalingAndCroppingForSourceImage(const QImage& sourceImage, const QSizeF& targetSize);
 
     void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
     void imagePickerDidCancel(ImagePickerController* picker) override;
@@ -92,6 +114,7 @@ public:
     [[nodiscard]] QString countrySource(const QString& shown) const;
 
 private:
+    [[nodiscard]] double restingTop() const;
     void saveProfile();
     void profileSaved(const QVariantMap& data);
     void showAlert(const QString& title, const QString& message);
@@ -99,6 +122,7 @@ private:
     TableView* m_tableView = nullptr;
     QPointer<TextField> m_nickField;
     QPointer<TextField> m_signField;
+    QPointer<TextField> m_textF;
     QString m_nickFieldText;
     bool m_nickFieldTouched = false;
     QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;

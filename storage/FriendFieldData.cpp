@@ -73,8 +73,12 @@ void FriendFieldData::addFriendFieldDataWithlist(const QVariantList& list)
         if (Values::isMissing(feedId) || Values::isMissing(userId))
             continue;
         const QString json = QString::fromUtf8(Values::toJson(item, true));
-        const bool ok = m_db->executeUpdate(QStringLiteral("INSERT INTO friendFiledData(feedId,list,userId)VALUES(?,?,?)"),
-                                            {Values::string(feedId), json, Values::string(userId)});
+        // A post already held takes the newer copy in its place (a refreshed post's praise and
+        // comments), so the cache never keeps a stale one.
+        const bool ok = m_db->executeUpdate(
+            QStringLiteral("INSERT INTO friendFiledData(feedId,list,userId)VALUES(?,?,?) "
+                           "ON CONFLICT(feedId) DO UPDATE SET list = excluded.list, userId = excluded.userId"),
+            {Values::string(feedId), json, Values::string(userId)});
         print(ok ? "插入数据成功" : "插入数据失败");
     }
 }

@@ -3,6 +3,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "contacts/TOContactsModel.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
@@ -112,6 +113,8 @@ TEST(AddressBookTest, WithoutABookAccessIsRefusedWithTheAlert)
         EXPECT_FALSE(answer->has_value());
         settle();
         EXPECT_NE(findByText(QStringLiteral("温馨提示")), nullptr);
+        // No English inside the Chinese alert.
+        EXPECT_NE(findByText(QStringLiteral("请您设置允许APP访问您的通讯录\n设置>通用>隐私")), nullptr);
         if (setting.isEmpty())
             screenshot(QStringLiteral("contacts_addressbook_refused"));
         if (QWidget* ok = findByText(QStringLiteral("确定")))

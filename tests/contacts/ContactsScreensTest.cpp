@@ -27,6 +27,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/TextField.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
@@ -318,6 +319,7 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     EXPECT_EQ(self->mainTableView()->numberOfSections(), 5);
     EXPECT_EQ(self->chatBtn(), nullptr);
     EXPECT_EQ(self->againBtn(), nullptr);
+    EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("用户名")) + QStringLiteral("：demo01")), nullptr);
     screenshot(QStringLiteral("contacts_person_self"));
     navigation->popViewController(false);
 
@@ -331,7 +333,16 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     EXPECT_EQ(stored(QStringLiteral("10002"))->markName, QStringLiteral("小李"));
     EXPECT_FALSE(friendPage->addBlockFriendBtn()->isOn());
     EXPECT_NE(findByText(QStringLiteral("小李")), nullptr);
+    // Another person's login name is not given out: no label without a value.
+    EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("用户名")) + QStringLiteral("：")), nullptr);
     screenshot(QStringLiteral("contacts_person_friend"));
+    // The buttons lie under the rows: scrolled to the end, both show whole on the screen.
+    TableView* table = friendPage->mainTableView();
+    table->setContentOffset(QPointF(0, qMax(0.0, table->contentSize().height() - Geometry::bounds(table).height())));
+    settle();
+    for (QWidget* button : {static_cast<QWidget*>(friendPage->chatBtn()), static_cast<QWidget*>(friendPage->delBtn())})
+        EXPECT_TRUE(Geometry::bounds(table).contains(Geometry::convertRect(Geometry::bounds(button), button, table)));
+    screenshot(QStringLiteral("contacts_person_friend_buttons"));
     navigation->popViewController(false);
 
     // A blacklisted friend: friend buttons and the switch on.

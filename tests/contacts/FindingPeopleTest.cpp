@@ -27,6 +27,7 @@
 #include "contacts/TOPhoneContactsDetailViewController.h"
 #include "contacts/TOSearchPeopleViewController.h"
 #include "contacts/TOSearchView.h"
+#include "contacts/TODetailInfoTableViewCell.h"
 #include "contacts/TOStarDetailInfoViewController.h"
 #include "groups/TOGroupTableViewCell.h"
 #include "platform/foundation/Config.h"
@@ -36,6 +37,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -534,6 +537,13 @@ TEST_F(FindingPeople, ColleaguePageShowsParsedDataAndButtonsByFriendState)
         } else {
             ASSERT_EQ(page->companyArray().size(), 1) << "one section for a company named twice, none without its entry";
             EXPECT_EQ(page->companyArray().first().position, QStringLiteral("工程师"));
+            // The 60-pt person row holds its avatar and both lines whole.
+            TODetailInfoTableViewCell* row = page->detailInfoTableViewCell();
+            const QRectF inside = Geometry::bounds(row->contentView());
+            EXPECT_EQ(inside.height(), 60);
+            for (QWidget* part : {static_cast<QWidget*>(row->hearImage()), static_cast<QWidget*>(row->nameLable()),
+                                  static_cast<QWidget*>(row->positionLable())})
+                EXPECT_TRUE(inside.contains(Geometry::frame(part))) << part->objectName().toStdString();
             if (c.addFriendShown)
                 screenshot(QStringLiteral("contacts_colleague"));
         }

@@ -62,7 +62,7 @@ TEST(GroupFooter, SentenceFollowsTheChosenLanguageAndNeverShowsItsKey)
         const char* shown;
     };
     // No language chosen: the source table's sentence, never the key itself.
-    const Case cases[] = {{"", 3, "三个群聊"}, {"zh-Hans", 12, "十二个群聊"}, {"en", 2, "two group chats"}, {"", 0, "你还没有群聊"}};
+    const Case cases[] = {{"", 3, "三个群聊"}, {"zh-Hans", 12, "十二个群聊"}, {"zh-Hans", 2, "两个群聊"}, {"en", 2, "two group chats"}, {"", 0, "你还没有群聊"}};
     for (const auto& c : cases) {
         if (*c.language)
             UserDefaults::standard().setObject(QString::fromUtf8(c.language), QStringLiteral("appLanguage"));

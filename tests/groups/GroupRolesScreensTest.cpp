@@ -7,6 +7,7 @@
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOFriendsInfoModel.h"
+#include "contacts/TODetailViewController.h"
 #include "groups/TOAnnouncementTableViewCell.h"
 #include "groups/TOColleagueViewController.h"
 #include "groups/TODepartmentGroupModel.h"
@@ -189,6 +190,27 @@ TEST(GroupOwnerTransfer, MemberModeTitlesAndRows)
         }
         resetScreen();
     }
+}
+
+TEST(GroupOwnerTransfer, MemberWithAnIdOpensHisPersonPage)
+{
+    auto* screen = new TOGroupMembersViewController;
+    screen->isValue = false;
+    screen->nameArray = {QStringLiteral("李博文"), QStringLiteral("王佳琪")};
+    screen->hearImageArray = {QStringLiteral("girl"), QStringLiteral("girl")};
+    screen->userIdArray = {QString(), QStringLiteral("10003")};
+    auto* navigation = new RCDNavigationViewController(screen);
+    showInWindow(navigation);
+    settle();
+    tapRowOf(screen->TheOneTableview(), 0, 0);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen) << "a row without an id opens nothing";
+    tapRowOf(screen->TheOneTableview(), 0, 1);
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != screen; }));
+    auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->userId(), 10003);
+    resetScreen();
 }
 
 TEST(GroupOwnerTransfer, NewOwnerSearchIsLiteralAndConfirmingChangesNothing)
@@ -411,9 +433,12 @@ TEST(DepartmentHeader, TapsFlipTheFlagAndTheLookFollowsTheRecord)
 
 TEST(DepartmentHeader, ShownAsSectionHeaders)
 {
-    auto* screen = new BaseViewController;
-    auto* navigation = new RCDNavigationViewController(screen);
+    // The headers on a pushed page of their own, titled and with its way back, as a list shows them.
+    auto* navigation = new RCDNavigationViewController(new BaseViewController);
     showInWindow(navigation);
+    auto* screen = new BaseViewController;
+    screen->setTitle(QStringLiteral("部门"));
+    navigation->pushViewController(screen, false);
     settle();
     QWidget* area = screen->view();
     const QList<QString> departmentNames = {QStringLiteral("技术部"), QStringLiteral("市场部")};

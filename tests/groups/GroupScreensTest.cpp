@@ -14,6 +14,7 @@
 #include "contacts/TOContactsModel.h"
 #include "groups/DeleteGroupMemberVC.h"
 #include "groups/TOAloneLineTextFieldViewController.h"
+#include "groups/TOAnnouncementTableViewCell.h"
 #include "groups/TOChooseGroupsViewController.h"
 #include "groups/TOCreatGroupViewController.h"
 #include "groups/TOGroupMemberCell.h"
@@ -215,6 +216,21 @@ TEST_F(GroupScreens, CreatingNeedsThreeFriendsAndStoresTheGroupMuted)
     EXPECT_EQ(storedGroup(id)->receiveTip, QStringLiteral("0")) << "created muted, stored muted";
 }
 
+TEST_F(GroupScreens, ReturnInTheGroupNameClosesTheKeyboard)
+{
+    auto* setUp = new ToSetUpGroupMemberVC;
+    setUp->setSelectedArray(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QStringLiteral("10002")));
+    show(setUp);
+    TextField* field = setUp->groupNameTextF();
+    tap(field);
+    typeInto(field, "Hike");
+    ASSERT_TRUE(field->isFirstResponder());
+    pressReturn();
+    settle();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), QStringLiteral("Hike"));
+}
+
 TEST_F(GroupScreens, RefusedMuteKeepsTheGroupAndNeverCreatesTwice)
 {
     auto* setUp = new ToSetUpGroupMemberVC;
@@ -254,6 +270,8 @@ TEST_F(GroupScreens, DetailPageShowsTheGroupAndTheOwnerRenamesIt)
     EXPECT_NE(findByText(QStringLiteral("周末爬山群")), nullptr);
     EXPECT_NE(findByText(QStringLiteral("小李")), nullptr) << "a friend shows by his remark";
     screenshot(QStringLiteral("groups_detail"));
+    EXPECT_NE(dynamic_cast<TOAnnouncementTableViewCell*>(page->tableView()->dequeueReusableCell(QStringLiteral("Announcement"))),
+              nullptr);
 
     // The first line holds four members and the round add entry inside the grid's width; the remove
     // entry starts the second line, reached by scrolling the grid.

@@ -21,6 +21,7 @@
 #include "groups/TOGroupModel.h"
 #include "groups/TOGroupNameViewController.h"
 #include "groups/TOGroupSituationViewController.h"
+#include "groups/TOGroupMemberCell.h"
 #include "groups/ToSetUpGroupMemberVC.h"
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageListModel.h"
@@ -335,6 +336,15 @@ TEST(GroupTrioEndToEnd, CreateAddRenameNicknameRemoveAndQuitAcrossThreeClients)
     EXPECT_EQ(trioStoredGroup(id)->receiveTip, QStringLiteral("0")) << "muted for its creator";
     ASSERT_TRUE(waitUntil([&] {
         return std::any_of(list->dataArray().begin(), list->dataArray().end(), [&](const auto& g) { return g->groupId == id; });
+    }, 8000));
+    // The row draws its count and picture from the members fetched for it.
+    EXPECT_TRUE(waitUntil([&] {
+        for (int row = 0; row < list->tableView()->numberOfRowsInSection(0); ++row) {
+            auto* cell = dynamic_cast<TOGroupMemberCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+            if (cell && cell->nameLabel()->text() == QStringLiteral("登山队"))
+                return cell->countLabel()->text() == QStringLiteral("(4 人)");
+        }
+        return false;
     }, 8000));
     settle();
     screenshot(QStringLiteral("groups_trio_a_list"));

@@ -8,6 +8,7 @@
 #include "moments/BRMessageCell.h"
 #include "moments/BRMessageFrameModel.h"
 #include "moments/BRPhotoListCell.h"
+#include "moments/BRPhotoListViewController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -122,7 +123,8 @@ TEST(AlbumCellsTest, PersonPageAlbumRowShowsUpToThreeWebThumbnails)
         for (int i = 0; i < thumbs.size(); ++i)
             EXPECT_EQ(Geometry::frame(thumbs.at(i)), QRectF(c.xs.at(i), 57, 120, 120));
         EXPECT_EQ(cell->titleLabel()->text(), QStringLiteral("个人相册"));
-        EXPECT_FALSE(cell->arrowView()->image().isNull());
+        EXPECT_EQ(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
+        EXPECT_TRUE(cell->arrowView()->image().isNull()) << "one arrow: the indicator's";
         delete cell;
     }
 }
@@ -141,6 +143,45 @@ TEST(AlbumCellsTest, OverviewRowsShowIdAndSmallThumbnails)
     ASSERT_EQ(thumbs.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Geometry::frame(thumbs.at(i)), QRectF(120 + 60 * i, 14, 44, 44));
+}
+
+TEST(AlbumCellsTest, OtherUserRowHasSendAndDeleteButtons)
+{
+    auto* cell = BRAlbumOtherCell::cellWithTableView(nullptr);
+    cell->resize(375, 100);
+    cell->layoutIfNeeded();
+    ASSERT_TRUE(cell->deleteButton());
+    EXPECT_EQ(cell->sendButton()->title(), QStringLiteral("发消息"));
+    EXPECT_EQ(cell->deleteButton()->title(), QStringLiteral("删除好友"));
+    EXPECT_EQ(Geometry::frame(cell->sendButton()), QRectF(30, 0, 375 - 60, 36));
+    EXPECT_EQ(Geometry::frame(cell->deleteButton()), QRectF(30, 52, 375 - 60, 36));
+    EXPECT_EQ(Geometry::backgroundColor(cell->deleteButton()), QColor(Qt::red));
+    delete cell;
+}
+
+TEST(AlbumCellsTest, PicturesScaleToTheScreenWidthAndCropToTheirCentre)
+{
+    const double width = Screen::bounds().width();
+    struct Case {
+        QSize source;
+        QSize scaled;
+    };
+    for (const Case& c : {Case{{200, 300}, {200, 300}}, Case{{750, 1000}, {int(width), int(width * 4 / 3)}},
+                          Case{{1000, 750}, {int(width * 4 / 3), int(width)}}, Case{{750, 750}, {int(width), int(width)}}}) {
+        QImage source(c.source, QImage::Format_ARGB32_Premultiplied);
+        source.fill(Qt::gray);
+        EXPECT_EQ(BRPhotoListViewController::imageByScalingToMaxSize(source).size(), c.scaled) << c.source.width();
+    }
+    // Three bands side by side: a square canvas keeps the middle one.
+    QImage bands(300, 100, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 100; ++y)
+            bands.setPixelColor(x, y, x < 100 ? Qt::red : x < 200 ? Qt::green : Qt::blue);
+    const QImage square = BRPhotoListViewController::imageByScalingAndCroppingForSourceImage(bands, QSizeF(100, 100));
+    ASSERT_EQ(square.size(), QSize(100, 100));
+    for (int x : {3, 50, 96})
+        EXPECT_EQ(square.pixelColor(x, 50), QColor(Qt::green)) << x;
+    EXPECT_TRUE(BRPhotoListViewController::imageByScalingAndCroppingForSourceImage(QImage(), QSizeF(10, 10)).isNull());
 }
 
 TEST(AlbumCellsTest, NoticeRowGrowsWithItsReplyText)

@@ -13,6 +13,7 @@
 #include "moments/BRFieldManager.h"
 #include "moments/BRMessagesViewController.h"
 #include "moments/BRPhotoDetailViewController.h"
+#include "contacts/TODetailViewController.h"
 #include "moments/BRPhotoListViewController.h"
 #include "moments/BRPhotoViewController.h"
 #include "moments/BRPublishViewController.h"
@@ -254,6 +255,16 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     waitUntil([&] { return !row->thumbImageButton()->image().isNull(); }, 5000);
     screenshot(QStringLiteral("moments_album"));
 
+    // The album's owner's person page.
+    album->enterInfo();
+    settle();
+    auto* person = dynamic_cast<TODetailViewController*>(top(album));
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->userId(), 10001);
+    album->navigationController()->popViewController(false);
+    settle();
+    ASSERT_EQ(top(album), album);
+
     // The thumbnail opens the viewer: 1/3 to 3/3, the bars toggle, the counts open the detail.
     tap(row->thumbImageButton());
     settle();
@@ -341,10 +352,16 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     ASSERT_TRUE(waitUntil([&] { return detail->feedFrame()->field()->imFeedComments.size() == 2; }, 10000));
     EXPECT_TRUE(detail->replyUserId().isEmpty());
     EXPECT_EQ(detail->feedFrame()->field()->imFeedComments.last().replyUserId, "10002");
-    // Her own comment is never answered, from the row either.
+    // Her own comment's row opens the reply box all the same.
     waitForToasts();
     detail->tableViewDidSelectRowAtIndexPath(detail->tableView(), IndexPath::forRow(4, 0));
-    EXPECT_TRUE(toastShows(QStringLiteral("不能回复自己的评论哦～")));
+    settle();
+    EXPECT_FALSE(toastShows(QStringLiteral("不能回复自己的评论哦～")));
+    EXPECT_EQ(detail->replyUserId(), "10001");
+    box = findByType<XHInputView>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->placeholderLab()->text().startsWith(QStringLiteral("回复")));
+    box->hide();
     waitForToasts();
     settle();
     screenshot(QStringLiteral("moments_detail_after_reply"));

@@ -159,6 +159,12 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     int section = sectionOf(feed, feedId);
     ASSERT_GE(section, 0);
     EXPECT_EQ(feed->tableView()->numberOfRowsInSection(section), 3);  // post, praises, one comment
+    // The author's avatar comes from the local server (it has no placeholder while it loads).
+    EXPECT_TRUE(waitUntil([&] {
+        auto* post = dynamic_cast<BRFieldCell*>(feed->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, section)));
+        return post && !post->headImageView()->image().isNull();
+    }, 8000));
+    settle();
     screenshot(QStringLiteral("moments_feed_top"));
     auto* cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
     ASSERT_NE(cell, nullptr);

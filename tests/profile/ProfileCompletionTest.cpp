@@ -31,6 +31,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
@@ -387,18 +388,25 @@ TEST(ProfileRowCells, UnusedRowsInATable)
 {
     AppDelegate::installIntegrations();
     UserDefaults::standard().setString(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    // The rows as their screens would fill them, on a titled page of their own.
     auto* holder = new BaseViewController;
-    testsupport::showInWindow(holder);
+    holder->setTitle(QStringLiteral("Rows"));
+    auto* navigation = new RCDNavigationViewController(new BaseViewController);
+    testsupport::showInWindow(navigation);
+    navigation->pushViewController(holder, false);
     auto* my = new TOMyCell;
-    my->setDataDict({{"imageName", "my_qr_small"}, {"title", "My wallet"}, {"tag", "2"}});
+    my->setDataDict({{"imageName", "purse"}, {"title", "My wallet"}, {"tag", "2"}});
     auto* second = new TOSecondMyCell;
-    second->setDataDict({{"icon", "my_qr_small"}, {"name", "My album"}});
-    const QList<TableViewCell*> rows = {new TOFirstMyInfoCell, new TOThirdMyInfoCell, new TOAccountAndSafetyCell,
+    second->setDataDict({{"icon", "my_album"}, {"name", "My album"}});
+    auto* avatar = new TOFirstMyInfoCell;
+    avatar->iconImageView()->setImage(Images::named(QStringLiteral("my_placeholder_image")));
+    const QList<TableViewCell*> rows = {avatar, new TOThirdMyInfoCell, new TOAccountAndSafetyCell,
                                         new ToPersonnalInfoNumCell, my, second};
     static_cast<TOAccountAndSafetyCell*>(rows[2])->setDataDict({{"title", "Login password"}, {"tag", "1"}});
     static_cast<TOAccountAndSafetyCell*>(rows[2])->protectLabel()->setText(QStringLiteral("Protected"));
+    rows[3]->textLabel()->setText(QStringLiteral("Phone"));
     static_cast<ToPersonnalInfoNumCell*>(rows[3])->textF()->setText(QStringLiteral("13800138000"));
-    double y = 80;
+    double y = 16;
     for (TableViewCell* row : rows) {
         row->setParent(holder->view());
         const double height = qobject_cast<TOFirstMyInfoCell*>(row) ? 87 : 55;

@@ -32,7 +32,11 @@
 #include "profile/TOMyInfoViewController.h"
 #include "profile/TONameViewController.h"
 #include "profile/TOSelectSexViewController.h"
+#include "profile/TOSecondMyInfoCell.h"
 #include "profile/ToPersonnalInfoVc.h"
+#include "platform/ui/text/Keyboard.h"
+#include "platform/ui/kernel/Responder.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "storage/TOSQDBAccountDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "wallet/BRMyWalletViewController.h"
@@ -99,6 +103,9 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     EXPECT_EQ(rowText(4), QStringLiteral("About us"));
     ASSERT_TRUE(me->logoutButton());
     EXPECT_EQ(me->logoutButton()->title(), QStringLiteral("Sign out"));
+    ASSERT_TRUE(me->quitBtn());
+    EXPECT_TRUE(me->quitBtn()->isHidden()) << "the table's last row logs out, not the screen's own button";
+    EXPECT_EQ(me->quitBtn()->cornerRadius(), 22);
     ASSERT_TRUE(me->navigationItem()->leftBarButtonItem());
     EXPECT_EQ(me->navigationItem()->leftBarButtonItem()->objectName(), QStringLiteral("drawerButton"));
     screenshot(QStringLiteral("profile-me-tab-en"));
@@ -116,7 +123,11 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     back();
 
     me->tableView()->tapRow(IndexPath::forRow(0, 1));
-    ASSERT_TRUE(waitForTop<BRMyWalletViewController>());
+    auto* wallet = waitForTop<BRMyWalletViewController>();
+    ASSERT_TRUE(wallet);
+    // Shown once the balance has come.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return wallet->uBi().isValid(); }, 8000));
+    settle();
     screenshot(QStringLiteral("profile-me-wallet"));
     back();
 
@@ -124,6 +135,9 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     auto* album = waitForTop<BRPhotoListViewController>();
     ASSERT_TRUE(album);
     EXPECT_EQ(album->friendId(), QStringLiteral("10001"));
+    // Shown once the owner's name and the posts have come.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !album->title().isEmpty(); }, 8000));
+    settle();
     screenshot(QStringLiteral("profile-me-album"));
     back();
 
@@ -187,6 +201,28 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     EXPECT_FALSE(nick->replaceRange(6, 0, QStringLiteral("多")));
     EXPECT_EQ(nick->text(), QStringLiteral("小安安安安安"));
     clearMessages();
+    clearMessages();
+
+    // The keyboard lifts the screen for the field being edited, and puts it back when it goes.
+    const double rest = Geometry::frame(editor->view()).y();
+    testsupport::tap(nick);
+    settle();
+    EXPECT_EQ(editor->textF(), nick);
+    EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest - 214);
+    Responder::endEditing(editor->view(), true);
+    settle();
+    EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest);
+    TextField* signBox = editor->signField();
+    ASSERT_TRUE(signBox);
+    signBox->becomeFirstResponder();
+    settle();
+    EXPECT_EQ(editor->textF(), signBox);
+    EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest - Keyboard::kHeight);
+    // A drag of the table closes the keyboard.
+    editor->tableView()->delegate()->scrollViewWillBeginDragging(editor->tableView());
+    settle();
+    EXPECT_FALSE(signBox->isFirstResponder());
+    EXPECT_DOUBLE_EQ(Geometry::frame(editor->view()).y(), rest);
     clearMessages();
 
     // Sex.
@@ -517,6 +553,26 @@ TEST_F(ProfileScreens, OlderInfoScreenSavesWithAnEmptySignatureAndKeepsTheStored
     ASSERT_TRUE(sex);
     testsupport::tap(sex->nanBtn());
     ASSERT_EQ(waitForTop<TOMyInfoViewController>(), info);
+
+    // Region: the table stands still under the picker; the row then reads all three levels.
+    info->tableView()->tapRow(IndexPath::forRow(1, 1));
+    settle();
+    HXProvincialCitiesCountiesPickerview* region = info->regionPickerView();
+    ASSERT_TRUE(region);
+    EXPECT_FALSE(info->tableView()->isScrollEnabled());
+    region->cancel();
+    settle();
+    EXPECT_TRUE(info->tableView()->isScrollEnabled()) << "a cancelled picker gives the scrolling back";
+    info->tableView()->tapRow(IndexPath::forRow(1, 1));
+    settle();
+    EXPECT_FALSE(info->tableView()->isScrollEnabled());
+    region->confirm();
+    settle();
+    EXPECT_TRUE(info->tableView()->isScrollEnabled());
+    EXPECT_EQ(info->pickedRegionText(), QStringLiteral("  %1 %2 %3").arg(info->Province, info->City, info->County));
+    auto* regionRow = dynamic_cast<TOSecondMyInfoCell*>(info->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 1)));
+    ASSERT_TRUE(regionRow);
+    EXPECT_EQ(regionRow->contentLabel()->text(), info->pickedRegionText());
 
     info->rightBarButtonItemAction(nullptr);
     ASSERT_TRUE(waitForTop<TOMyViewController>());

@@ -337,6 +337,22 @@ TEST(ContactsStore, PersonFromServerDictionaries)
     EXPECT_EQ(shake->province, QStringLiteral(""));
 }
 
+TEST(ContactsStore, PersonFromTheGenericMapping)
+{
+    const auto p = TOContactsModel::objectWithKeyValues(
+        {{QStringLiteral("id"), 10007}, {QStringLiteral("name"), QStringLiteral("阿成")},
+         {QStringLiteral("headUrl"), QStringLiteral("/h.png")}, {QStringLiteral("nickName"), QStringLiteral("成")},
+         {QStringLiteral("contactId"), QStringLiteral("99")}, {QStringLiteral("latitude"), 31.5}});
+    EXPECT_EQ(p->nearbyPeopleId, QStringLiteral("10007"));
+    EXPECT_TRUE(p->contactId.isNull());
+    EXPECT_EQ(p->name, QStringLiteral("阿成"));
+    EXPECT_EQ(p->nickName, QStringLiteral("成"));
+    EXPECT_EQ(p->headUrl, QStringLiteral("/h.png"));
+    EXPECT_EQ(p->latitude, QStringLiteral("31.5"));
+    EXPECT_TRUE(p->mobile.isNull());
+    EXPECT_TRUE(p->isBlack.isNull());
+}
+
 TEST(ContactsStore, CorruptFileGivesEmptyAnswers)
 {
     // A file that is not a database is moved aside (StoreConnections); one that cannot be

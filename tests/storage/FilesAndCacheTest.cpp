@@ -59,9 +59,12 @@ TEST(FeedCache, StoresWholePostsOnce)
                                       post(103, {}, QStringLiteral("no user")),
                                       post(QStringLiteral("104"), QStringLiteral("10002"), QStringLiteral("d"))});
     EXPECT_EQ(cache.getAllFriendFileds().size(), 3);
-    // A cached post keeps its first copy; only the update changes it.
+    // A post stored again takes the newer copy in its place: one row, the same position.
     cache.addFriendFieldDataWithlist({post(101, QStringLiteral("10002"), QStringLiteral("changed"))});
-    EXPECT_EQ(cache.selectFromTableWithFeedId(QStringLiteral("101")).value(QStringLiteral("text")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(cache.selectFromTableWithFeedId(QStringLiteral("101")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("changed"));
+    EXPECT_EQ(cache.getAllFriendFileds().size(), 3);
+    EXPECT_EQ(cache.getAllFriendFileds().first().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("changed"));
     cache.updateSingleFieldWithFeedId(QStringLiteral("101"), post(101, QStringLiteral("10002"), QStringLiteral("praised")));
     EXPECT_EQ(cache.selectFromTableWithFeedId(QStringLiteral("101")).value(QStringLiteral("text")).toString(),
               QStringLiteral("praised"));

@@ -227,6 +227,18 @@ TEST(FriendRequestStore, RequestsBelongToTheUserWhoReceivedThem)
     EXPECT_EQ(requests.queryAllAddFriendRequestList().size(), 2);
 }
 
+TEST(FriendRequestStore, RecordFromTheGenericMapping)
+{
+    const auto r = TONewFriendListModel::objectWithKeyValues(
+        {{QStringLiteral("id"), 41}, {QStringLiteral("request_id"), 7}, {QStringLiteral("request_comment"), QStringLiteral("你好")},
+         {QStringLiteral("audit_status"), QStringLiteral("1")}, {QStringLiteral("applyId"), QStringLiteral("x")}});
+    EXPECT_EQ(r->applyId, QStringLiteral("41"));
+    EXPECT_EQ(r->request_id, QStringLiteral("7"));
+    EXPECT_EQ(r->request_comment, QStringLiteral("你好"));
+    EXPECT_EQ(r->audit_status, QStringLiteral("1"));
+    EXPECT_TRUE(r->category.isNull());
+}
+
 TEST(FriendRequestStore, RecordFromMessage)
 {
     struct Case {
