@@ -51,7 +51,7 @@ AttributedString returnEmojiStrWithText(const QString& text)
     if (text.isNull())
         return {};
     static const double descender = -QFontMetricsF(emojiFont()).descent();
-    const QVariantMap& faces = TOEmojiFaceView::localEmojiDict();
+    const QVariantMap faces = TOEmojiFaceView::localEmojiDict();
     AttributedString result(text);
     int shift = 0;
     auto matches = tokenExpression().globalMatch(text);

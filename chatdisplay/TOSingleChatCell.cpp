@@ -1,5 +1,10 @@
 #include "chatdisplay/TOSingleChatCell.h"
 
+#include "media/TOShowImageControl.h"
+#include "platform/ui/kernel/Touch.h"
+
+#include <QAbstractButton>
+
 #include "app/AppLocalizedString.h"
 #include "app/JSON.h"
 #include "app/StringDate.h"
@@ -203,7 +208,8 @@ void TOSingleChatCell::cell_init()
     timeLabel->setFont(Fonts::systemFont(11));
     timeLabel->setTextAlignment(TextAlignment::Center);
     timeLabel->setTextColor(Qt::white);
-    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 25));
+    // As dark as the notice pills, so the white time can be read on the chat's grey.
+    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 77));
     timeLabel->setCornerRadius(3);
 
     iconImageView = new ImageView(content);
@@ -588,9 +594,18 @@ void TOSingleChatCell::onLongTap()
     if (!message)
         return;
     TOSingleChatCellDelegate* d = delegate();
-    if (contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden() && d)
-        d->backSingleChatViewControllerAndburnModel(indexrow, nowMessge ? nowMessge : message);
+    if (contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden()) {
+        // The viewer deletes the stored message once the picture is on screen.
+        TOShowImageControl::showImageView(contentButton->photoImageView, 46, burnMessge ? burnMessge : message);
+        if (d)
+            d->backSingleChatViewControllerAndburnModel(indexrow, nowMessge ? nowMessge : message);
+    }
     endEditingInDelegate(delegate());
+}
+
+bool TOSingleChatCell::gestureShouldReceiveTouch(GestureRecognizer&, const Touch& touch)
+{
+    return !qobject_cast<Button*>(touch.view.data()) && !qobject_cast<QAbstractButton*>(touch.view.data());
 }
 
 void TOSingleChatCell::actionFixMultiClick_enabled(QWidget* button)
@@ -815,11 +830,14 @@ void TOSingleChatCell::drawMessage()
         nameLabel->setTextAlignment(TextAlignment::Left);
         if (group) {
             const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
+            // Without a known picture the placeholder shows, never a reused row's picture.
             if (!stored.isEmpty() && !stored.first()->imageIconUrl.isEmpty())
                 loadImage(iconImageView, stored.first()->imageIconUrl, placeholder);
+            else
+                iconImageView->setImage(placeholder);
             nameLabel->setText(memberName(M.destId, M.fromId));
         } else {
-            loadImage(iconImageView, friendFace(M.fromId).headUrl, QImage());
+            loadImage(iconImageView, friendFace(M.fromId).headUrl, placeholder);
         }
     }
 
@@ -993,7 +1011,9 @@ void TOSingleChatCell::drawVoice(const TOMessageModel& M, bool own)
     contentButton->voiceBgView->show();
     setFrame(contentButton->voiceBgView, QRectF(0, 0, F.buttonFrame().width(), F.buttonFrame().height()));
     contentButton->secondsLabel->setTextColor(QColor(107, 180, 88));
-    contentButton->secondsLabel->setText(M.durantion + QStringLiteral("″"));
+    // A message stored without its length still carries it in the content's "time".
+    const QString seconds = !M.durantion.isEmpty() ? M.durantion : field(jsonMap(M.content), "time");
+    contentButton->secondsLabel->setText(seconds + QStringLiteral("″"));
     setFrame(contentButton->secondsLabel, F.secondsFrame());
     setFrame(contentButton->voiceImageView, F.voiceImageViewFrame());
     setFrame(voiceTranslationButtonView, F.voiceTranslationButtonViewFrame());
@@ -1330,9 +1350,15 @@ void TOSingleChatCell::creatPositionMessageCell()
     b->positionBgView->show();
     setFrame(b->positionBgView, bounds);
     setFrame(b->positionImgView, bounds);
-    loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("my_placeholder_image")));
+    // A map, not a person, stands for the snapshot until it loads.
+    loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("location_placeholder")));
     b->positionAddressLabel->setText(field(J, "addr"));
     Geometry::setBackgroundColor(b->positionAddressLabel, Qt::white);
-    setFrame(b->positionAddressLabel, QRectF(0, 0, bounds.width(), bounds.height() - 60));
+    // The band spans the bubble; the text keeps clear of the bubble's rounded and pointed edges.
+    setFrame(b->positionAddressBand, QRectF(0, 0, bounds.width(), bounds.height() - 60));
+    b->positionAddressBand->show();
+    b->positionAddressBand->raise();
+    b->positionAddressLabel->raise();
+    setFrame(b->positionAddressLabel, QRectF(12, 0, bounds.width() - 24, bounds.height() - 60));
     addCoveringButton(b->positionBgView);
 }
