@@ -80,35 +80,6 @@ protected:
 
     DevServer& server() { return *s_server; }
 
-    // In the open album picker: the camera roll's grid, the first count photos checked, "完成".
-    static void pickFromAlbum(TOChatScreen* chat, int count, const QString& shot = {})
-    {
-        SGImagePickerController* picker = chat->albumPicker();
-        ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return !picker->assetsGroupVC()->groups().isEmpty(); }));
-        if (!shot.isEmpty()) {
-            settle();
-            EXPECT_TRUE(findByText(QStringLiteral("选择相册")) && findByText(QStringLiteral("选择相册"))->isVisible());
-            screenshot(shot);
-        }
-        picker->assetsGroupVC()->openGroupAtRow(0);
-        settle();
-        auto* grid = qobject_cast<SGCollectionController*>(picker->topViewController());
-        ASSERT_NE(grid, nullptr);
-        ASSERT_GE(grid->assetModels().size(), count);
-        for (int i = 0; i < count; ++i) {
-            auto* cell = static_cast<SGShowCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(i, 0)));
-            ASSERT_NE(cell, nullptr);
-            tap(cell->selectedButton());
-        }
-        if (!shot.isEmpty()) {
-            settle();
-            screenshot(shot + QStringLiteral("-grid"));
-        }
-        grid->finishSelecting();
-        settle();
-    }
-
     // Opens the tool panel and taps its item.
     static void tapTool(TOChatScreen* chat, int index)
     {
