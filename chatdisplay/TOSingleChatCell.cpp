@@ -1190,6 +1190,8 @@ void TOSingleChatCell::resetMessageTextFrame()
         const double W = Screen::bounds().width();
         const QSizeF size = Fonts::boundingSize(label->text(), Fonts::systemFont(11), 0);
         const double w = std::nearbyint(size.width());
+        // A notice without words (an unknown call code) draws no empty pill.
+        label->setHidden(label->text().isEmpty());
         Geometry::setFrame(label, QRectF((W - w - 30) / 2, 2, w + 30, 20));
         Geometry::setFrame(icon, QRectF(Geometry::frame(label).x() + 7, 5, 10, 14));
     });
