@@ -1,10 +1,5 @@
 #include "chatdisplay/TOSingleChatCell.h"
 
-#include "media/TOShowImageControl.h"
-#include "platform/ui/kernel/Touch.h"
-
-#include <QAbstractButton>
-
 #include "app/AppLocalizedString.h"
 #include "app/JSON.h"
 #include "app/StringDate.h"
@@ -13,6 +8,7 @@
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
+#include "media/TOShowImageControl.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Dispatch.h"
@@ -26,6 +22,7 @@
 #include "app/BRLanguageUtil.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Resources.h"
+#include <QAbstractButton>
 #include <QFile>
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/Sandbox.h"
@@ -35,6 +32,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/LongPressGesture.h"
 #include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/kernel/Touch.h"
 #include "platform/ui/text/EditMenu.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "app/StringExtension.h"
