@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace MutableAttributedStringEmoji {
 
 namespace {
@@ -51,7 +53,8 @@ AttributedString returnEmojiStrWithText(const QString& text)
     if (text.isNull())
         return {};
     static const double descender = -QFontMetricsF(emojiFont()).descent();
-    const QVariantMap& faces = TOEmojiFaceView::localEmojiDict();
+    // The Face list is read afresh, but only for a text that holds a token.
+    std::optional<QVariantMap> faces;
     AttributedString result(text);
     int shift = 0;
     auto matches = tokenExpression().globalMatch(text);
@@ -64,7 +67,9 @@ AttributedString returnEmojiStrWithText(const QString& text)
         TOEmojiTextAttachment emoji;
         emoji.descender = descender;
         emoji.faceStr = result.string().mid(location - shift, length);
-        emoji.image = emojiImage(faces.value(emoji.faceStr).toString());
+        if (!faces)
+            faces = TOEmojiFaceView::localEmojiDict();
+        emoji.image = emojiImage(faces->value(emoji.faceStr).toString());
         result.replaceCharacters(location - shift, length,
                                  AttributedString::fromAttachment(emoji.textAttachment(emojiLineHeight())));
         shift += length - 1;

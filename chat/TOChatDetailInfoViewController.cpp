@@ -43,7 +43,9 @@ void TOChatDetailInfoViewController::viewDidLoad()
     m_header->setDelegate(this);
     m_header->creatHeaderViewWithContactId(dest);
     table->setTableHeaderView(m_header);
-    table->setTableFooterView(new QWidget);
+    auto* emptyFooter = new QWidget;
+    Geometry::setFrame(emptyFooter, QRectF(0, 0, Screen::kWidth, 0));
+    table->setTableFooterView(emptyFooter);
 
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(dest);
     m_friendModel = rows.isEmpty() ? nullptr : rows.first();
@@ -132,6 +134,14 @@ TableViewCell* TOChatDetailInfoViewController::tableViewCellForRowAtIndexPath(Ta
         cell->arrowImage()->hide();
     }
     return cell;
+}
+
+void TOChatDetailInfoViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
+                                                                              const IndexPath& indexPath)
+{
+    const QMarginsF left = indexPath.section == 0 ? QMarginsF(10, 0, 0, 0) : QMarginsF();
+    cell->setSeparatorInset(left);
+    cell->setLayoutMargins(left);
 }
 
 void TOChatDetailInfoViewController::tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& indexPath)

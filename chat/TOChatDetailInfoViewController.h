@@ -57,6 +57,7 @@ public:
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     QWidget* tableViewViewForFooterInSection(TableView* tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell, const IndexPath& indexPath) override;
 
 private:
     qint64 m_fromType = 1;

@@ -47,6 +47,19 @@ void TOChatFileTableViewCell::layoutSubviews()
     Geometry::setFrame(m_switchBtn, QRectF(b.width() - 66, (b.height() - 31) / 2, 51, 31));
 }
 
+void TOChatFileTableViewCell::moveEvent(QMoveEvent* event)
+{
+    TableViewCell::moveEvent(event);
+    if (m_shifting || (m_ownPosition && pos() == *m_ownPosition))
+        return;
+    m_shifting = true;
+    QRectF frame = Geometry::frame(this);
+    frame.translate(0, 10);
+    Geometry::setFrame(this, frame);
+    m_ownPosition = pos();
+    m_shifting = false;
+}
+
 void TOChatFileTableViewCell::clickToSwitch(Switch* sender)
 {
     if (m_delegate)

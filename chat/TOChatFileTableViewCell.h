@@ -2,7 +2,10 @@
 
 #include "platform/ui/lists/TableViewCell.h"
 
+#include <QPoint>
 #include <QString>
+
+#include <optional>
 
 class Label;
 class Switch;
@@ -38,6 +41,10 @@ public:
     void clickToSwitch(Switch* sender);
     void layoutSubviews() override;
 
+protected:
+    // Every frame the table gives the cell is moved 10 points down.
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     Label* m_leftLable = nullptr;
     Label* m_departmentLable = nullptr;
@@ -45,4 +52,7 @@ private:
     TOChatFileTableViewCellDelegate* m_delegate = nullptr;
     bool m_isGroup = false;
     QString m_destId;
+    // Where the cell last put itself; a move elsewhere came from the table.
+    std::optional<QPoint> m_ownPosition;
+    bool m_shifting = false;
 };

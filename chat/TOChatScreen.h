@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "platform/media/AudioRecorder.h"
+class SGImagePickerController;
 class TableView;
 class TOChatMessageManager;
 class TOMessageFrameModel;
@@ -191,6 +192,7 @@ public:
     void checkImagePickerViewWith(int toolIndex);
     void checkImagePickerView(int toolIndex) { checkImagePickerViewWith(toolIndex); }
     [[nodiscard]] int burnToolIndex() const { return isGroupScreen() ? 3 : 4; }
+    static constexpr qint64 kAlbumPickLimit = 9;
     // The video recorder; a recording becomes a type-30 message uploaded by the screen.
     void checkImagePickerVideo();
     // Builds the short-video message of a recorded file and starts its uploads.
@@ -206,6 +208,8 @@ public:
     void uploadVideo(const QUrl& videoUrl, const QString& photoUrl, const std::shared_ptr<TOMessageModel>& message);
     void videoUploadFailed(const std::shared_ptr<TOMessageModel>& message, bool thumbnailStep);
     [[nodiscard]] TOImagePickerViewController* picker() const { return m_picker; }
+    // The album picker of "相册" and "阅后即焚" (up to nine pictures) while it is open.
+    [[nodiscard]] SGImagePickerController* albumPicker() const;
     // The player for a short video, the viewer for a place.
     void singleChatCellDidClickOnVideo(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
     void singleChatCellDidClickOnPosition(TOSingleChatCell* cell, const std::shared_ptr<TOMessageModel>& message) override;
@@ -295,4 +299,5 @@ protected:
     QPointer<TOShowRedPacketView> m_showRedPacketView;
     QList<QImage> m_dataSource;
     QPointer<TOImagePickerViewController> m_picker;
+    QPointer<SGImagePickerController> m_albumPicker;
 };

@@ -113,7 +113,9 @@ QList<ZLPhotoPickerBrowserPhoto> TOChatScreen::photes()
             continue;
         if (message->msgId == selectedId)
             m_photeIndex = int(photos.size());
-        photos.append(ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(message->content));
+        ZLPhotoPickerBrowserPhoto photo = ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(message->content);
+        photo.fromLangaueCode = message->language_type;
+        photos.append(photo);
     }
     return photos;
 }
@@ -127,7 +129,8 @@ void TOChatScreen::backSingleChatViewImageViewController(int row)
         return;
     auto* browser = new ZLPhotoPickerBrowserViewController;
     browser->setObjectName(QStringLiteral("chatPhotoBrowser"));
-    browser->setHideOCRButton(true);
+    browser->setIsHiddenReconrizeBtn(false);
+    browser->setPageLabelHidden(true);
     browser->setPhotos(photos);
     browser->setCurrentIndex(m_photeIndex);
     browser->showPickerVc(this);
@@ -141,7 +144,9 @@ void TOChatScreen::backSingleChatViewControllerAndburnModel(int row, const std::
     TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithmsgId(message->msgId);
     auto* browser = new ZLPhotoPickerBrowserViewController;
     browser->setObjectName(QStringLiteral("chatBurnBrowser"));
-    browser->setHideOCRButton(true);
+    // Recognition would keep a copy of a picture that is to be seen once.
+    browser->setIsHiddenReconrizeBtn(true);
+    browser->setPageLabelHidden(true);
     browser->setPhotos({ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(message->content)});
     browser->setCurrentIndex(0);
     browser->showPickerVc(this);

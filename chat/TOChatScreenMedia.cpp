@@ -7,6 +7,7 @@
 #include "app/TOShowLoding.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "media/MoviePlayerViewController.h"
+#include "media/SGImagePickerController.h"
 #include "media/TOImagePickerViewController.h"
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageModel.h"
@@ -19,6 +20,7 @@
 #include "platform/media/MovieThumbnail.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/lists/TableView.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/TOSQDBStorageDataModel.h"
 
@@ -66,31 +68,36 @@ void TOChatScreen::openCameraPicker()
     presentOverScreen(picker);
 }
 
+SGImagePickerController* TOChatScreen::albumPicker() const
+{
+    return m_albumPicker;
+}
+
 void TOChatScreen::checkImagePickerViewWith(int toolIndex)
 {
     m_dataSource.clear();
-    auto* picker = new TOImagePickerViewController(ImagePickerController::SourceType::PhotoLibrary);
+    auto* picker = new SGImagePickerController;
     picker->setObjectName(QStringLiteral("chatPhotoPicker"));
+    picker->setMaxCount(kAlbumPickLimit);
     if (!isGroupScreen() && picker->navigationBar())
         picker->navigationBar()->setBarTintColor(Qt::black);
     const qint64 type = toolIndex == burnToolIndex() ? 46 : 3;
     QPointer<TOChatScreen> self(this);
-    QPointer<TOImagePickerViewController> weakPicker(picker);
-    picker->tOImagePickerBlock([self, weakPicker, type](int flag, const QImage& image) {
+    // Every picked picture goes out as its own message, in the album's order.
+    picker->setDidFinishSelectImages([self, type](const QList<QImage>& images) {
         if (!self)
             return;
-        if (flag == 1 && !image.isNull()) {
-            self->m_dataSource.append(image);
-            for (const QImage& picture : self->m_dataSource) {
-                (void)self->creatMessageFrameModel(QVariant::fromValue(picture), 0, type);
-                self->reloadDataAndTableViewScrollPositionBottom();
-            }
-            self->m_dataSource.clear();
+        self->m_dataSource.append(images);
+        const QList<QImage> pictures = self->m_dataSource;
+        self->m_dataSource.clear();
+        for (const QImage& picture : pictures) {
+            if (picture.isNull())
+                continue;
+            (void)self->creatMessageFrameModel(QVariant::fromValue(picture), 0, type);
+            self->reloadDataAndTableViewScrollPositionBottom();
         }
-        if (weakPicker)
-            weakPicker->dismissViewController(true);
     });
-    m_picker = picker;
+    m_albumPicker = picker;
     presentOverScreen(picker);
 }
 

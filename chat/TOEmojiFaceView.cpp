@@ -42,14 +42,17 @@ TOEmojiFaceView::TOEmojiFaceView(const QRectF& frame, QWidget* parent) : View(fr
     createSubViews();
 }
 
-const QVariantMap& TOEmojiFaceView::localEmojiDict()
+QVariantMap TOEmojiFaceView::localEmojiDict()
 {
-    static const QVariantMap faces = [] {
-        const QString path = Resources::path(QStringLiteral("Face.plist"));
-        if (path.isEmpty())
-            return QVariantMap();
-        return PropertyList::readFile(path).toMap();
-    }();
+    const QString path = Resources::path(QStringLiteral("Face.plist"));
+    if (path.isEmpty())
+        return {};
+    return PropertyList::readFile(path).toMap();
+}
+
+const QVariantMap& TOEmojiFaceView::emojiDict()
+{
+    static const QVariantMap faces = localEmojiDict();
     return faces;
 }
 
@@ -57,7 +60,7 @@ const QStringList& TOEmojiFaceView::sortArray()
 {
     static const QStringList names = [] {
         QStringList list;
-        for (const QVariant& v : localEmojiDict())
+        for (const QVariant& v : emojiDict())
             list << v.toString();
         std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return numericCollator().compare(a, b) < 0; });
         return list;
@@ -73,8 +76,8 @@ QString TOEmojiFaceView::getEmojiNameStrWithIndex(int index)
 QString TOEmojiFaceView::getEmojiFaceStrWithIndex(int index)
 {
     static const QStringList tokens = [] {
-        QStringList keys = localEmojiDict().keys();
-        const QVariantMap& dict = localEmojiDict();
+        QStringList keys = emojiDict().keys();
+        const QVariantMap& dict = emojiDict();
         std::sort(keys.begin(), keys.end(), [&dict](const QString& a, const QString& b) {
             return numericCollator().compare(dict.value(a).toString(), dict.value(b).toString()) < 0;
         });

@@ -34,8 +34,11 @@ public:
     void setDelegate(TOEmojiFaceViewDelegate* delegate) { m_delegate = delegate; }
     [[nodiscard]] TOEmojiFaceViewDelegate* delegate() const { return m_delegate; }
 
-    // Token ("[:smile]") to image name; empty when the list is missing or unreadable.
-    [[nodiscard]] static const QVariantMap& localEmojiDict();
+    // Token ("[:smile]") to image name, read from the Face list on every call; empty when
+    // the list is missing or unreadable.
+    [[nodiscard]] static QVariantMap localEmojiDict();
+    // The Face list as read on first use and kept.
+    [[nodiscard]] static const QVariantMap& emojiDict();
     // Image names in display order (numeric comparison).
     [[nodiscard]] static const QStringList& sortArray();
     [[nodiscard]] static QString getEmojiNameStrWithIndex(int index);

@@ -295,6 +295,19 @@ void TOSingleChatViewController::reloadData()
     m_tableView->reloadData();
 }
 
+void TOSingleChatViewController::singleChatCellDidTapIconImageViewWithUserId(qint64 userId)
+{
+    auto* page = new TODetailViewController;
+    page->setUserId(userId);
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QString::number(userId));
+    if (!rows.isEmpty())
+        page->setPreFriend(rows.first());
+    if (navigationController())
+        navigationController()->pushViewController(page, true);
+    else
+        delete page;
+}
+
 void TOSingleChatViewController::detailInfoButtonOnClick()
 {
     auto* detail = new TOChatDetailInfoViewController;

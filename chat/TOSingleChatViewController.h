@@ -58,6 +58,8 @@ public:
     void reloadData();
 
     void detailInfoButtonOnClick();
+    // The person page of the tapped avatar, the user's own included.
+    void singleChatCellDidTapIconImageViewWithUserId(qint64 userId);
     // New title and avatar from the person page.
     void updataSessionNameWith(const QString& name, const QString& headUrl) override;
     void deleteMsgHistory() override { TOChatScreen::deleteMsgHistory(); }
@@ -72,6 +74,7 @@ protected:
     void historyRowAdded(const std::shared_ptr<TOMessageModel>& message) override;
     [[nodiscard]] bool rowWriteSuppressed() const override { return m_isSetback; }
     void fillSessionRow(TOMessageListModel& row) const override;
+    void avatarTapped(qint64 userId) override { singleChatCellDidTapIconImageViewWithUserId(userId); }
 
 private:
     [[nodiscard]] bool isFromPeer(const QVariant& fromType, const QVariant& fromId) const;

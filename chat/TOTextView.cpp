@@ -5,7 +5,13 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 
+#include "chat/TOEmojiFaceView.h"
+#include "platform/ui/text/Pasteboard.h"
+
 #include <QFontMetricsF>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTextCursor>
 
 #include <cmath>
 
@@ -78,4 +84,65 @@ void TOTextView::insertFaceWithEmojiNameStr(const QString& imageName, const QStr
 void TOTextView::deleteEmoji()
 {
     deleteBackward();
+}
+
+QObject* TOTextView::nextResponder() const
+{
+    return m_responder ? m_responder.data() : parentWidget();
+}
+
+bool TOTextView::canPerformAction(const QString& action) const
+{
+    if (m_responder)
+        return false;
+    if (action == QLatin1String("paste:"))
+        return true;
+    const bool selected = selectedRange().second > 0;
+    if (action == QLatin1String("copy:") || action == QLatin1String("cut:"))
+        return selected;
+    if (action == QLatin1String("select:") || action == QLatin1String("selectAll:"))
+        return hasText() && !selected;
+    return false;
+}
+
+void TOTextView::paste()
+{
+    insertEmojiText(Pasteboard::general().string());
+}
+
+void TOTextView::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        insertEmojiText(source->text());
+}
+
+void TOTextView::insertEmojiText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    static const QRegularExpression token(QStringLiteral("\\[\\:(\\w+)\\]"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::UseUnicodePropertiesOption);
+    const QVariantMap faces = TOEmojiFaceView::localEmojiDict();
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    setTextCursor(cursor);
+    const double h = lineHeight();
+    qsizetype done = 0;
+    auto matches = token.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QString name = faces.value(match.captured(0)).toString();
+        // A token the Face list does not know stays as written.
+        if (name.isEmpty())
+            continue;
+        QTextCursor c = textCursor();
+        c.insertText(text.mid(done, match.capturedStart() - done), QTextCharFormat());
+        setTextCursor(c);
+        insertAttachment(Images::named(name), QSizeF(h, h), match.captured(0));
+        done = match.capturedEnd();
+    }
+    QTextCursor c = textCursor();
+    c.insertText(text.mid(done), QTextCharFormat());
+    setTextCursor(c);
 }

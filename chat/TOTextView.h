@@ -44,12 +44,28 @@ public:
     void insertFaceWithEmojiNameStr(const QString& imageName, const QString& emojiFaceStr);
     // Deletes the character (or emoji) before the caret.
     void deleteEmoji();
+    // Inserts the pasteboard's text at the start of the selection (nothing selected is
+    // removed), its listed emoji tokens as pictures.
+    void paste();
+
+    // While set, the responder takes the view's place in the responder chain and the view
+    // offers no edit action at all.
+    [[nodiscard]] QObject* responder() const { return m_responder; }
+    void setResponder(QObject* responder) { m_responder = responder; }
+    [[nodiscard]] QObject* nextResponder() const;
+    // action: "paste:", "copy:", "cut:", "select:", "selectAll:". Paste is always offered.
+    [[nodiscard]] bool canPerformAction(const QString& action) const;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void setUp();
     void contentSizeDidChange();
+    void insertEmojiText(const QString& text);
 
     TOTextViewDelegate* m_textViewDelegate = nullptr;
     unsigned m_lineNum = 0;
     double m_minimumHeight = 0;
+    QPointer<QObject> m_responder;
 };

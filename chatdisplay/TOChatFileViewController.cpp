@@ -5,7 +5,31 @@
 #include "chatdisplay/TOChatFileHeadView.h"
 #include "platform/ui/kernel/Geometry.h"
 
+#include "app/JSON.h"
+#include "messaging/TOMessageModel.h"
+#include "platform/foundation/Values.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <algorithm>
 #include <limits>
+
+namespace {
+
+QString fileNameOf(const QString& address)
+{
+    const QString name = QUrl(address).fileName();
+    return name.isEmpty() ? address.section(QLatin1Char('/'), -1) : name;
+}
+
+QString jsonEntry(const QString& content, const char* key)
+{
+    return Values::string(JSON::objectFromJSONString(content).toMap().value(QString::fromLatin1(key)));
+}
+
+}  // namespace
 
 TOChatFileViewController::TOChatFileViewController(QObject* parent) : BaseViewController(parent) {}
 
@@ -39,6 +63,61 @@ void TOChatFileViewController::setDataSourceArray(const QList<TOChatFileGroupMod
         m_tableView->reloadData();
 }
 
+void TOChatFileViewController::setSessionId(const QString& sessionId)
+{
+    setDataSourceArray(chatFileGroupsWithMessages(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(sessionId)));
+}
+
+QList<TOChatFileGroupModel> TOChatFileViewController::chatFileGroupsWithMessages(
+    const QList<std::shared_ptr<TOMessageModel>>& messages)
+{
+    QList<std::shared_ptr<TOMessageModel>> files;
+    for (const auto& m : messages) {
+        const qint64 type = m ? Values::integerValue(m->messageType) : 0;
+        if (type == 3 || type == 16 || type == 30)
+            files.append(m);
+    }
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return Values::integerValue(a->sendTime) > Values::integerValue(b->sendTime);
+    });
+    QList<TOChatFileGroupModel> groups;
+    for (const auto& m : files) {
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(Values::integerValue(m->sendTime));
+        const QString month = AppLocalizedString(QStringLiteral("%1年%2月")).arg(when.date().year()).arg(when.date().month());
+        if (groups.isEmpty() || groups.last().timeStr != month)
+            groups.append(TOChatFileGroupModel{month, {}});
+        TOChatFileModel file;
+        file.timeStr = when.toString(QStringLiteral("yyyy-MM-dd"));
+        switch (Values::integerValue(m->messageType)) {
+        case 3:
+            file.iconStr = QStringLiteral("message_xc");
+            file.nameStr = fileNameOf(m->content);
+            break;
+        case 16: {
+            file.iconStr = QStringLiteral("chat_voice");
+            file.nameStr = fileNameOf(jsonEntry(m->content, "url"));
+            const QString seconds = !m->durantion.isEmpty() ? m->durantion : jsonEntry(m->content, "time");
+            file.sizeStr = seconds.isEmpty() ? QString() : seconds + QStringLiteral("″");
+            break;
+        }
+        default: {
+            file.iconStr = QStringLiteral("message_xsp");
+            file.nameStr = fileNameOf(jsonEntry(m->content, "vedioUrl"));
+            // The video's length travels in milliseconds.
+            const qint64 ms = Values::integerValue(jsonEntry(m->content, "vedioSize"));
+            file.sizeStr = ms > 0 ? QString::number(ms / 1000) + QStringLiteral("″") : QString();
+            break;
+        }
+        }
+        if (file.nameStr.isEmpty())
+            file.nameStr = AppLocalizedString(Values::integerValue(m->messageType) == 16 ? QStringLiteral("语音")
+                                              : Values::integerValue(m->messageType) == 3 ? QStringLiteral("图片")
+                                                                                           : QStringLiteral("小视频"));
+        groups.last().chatFileArray.append(file);
+    }
+    return groups;
+}
+
 void TOChatFileViewController::addDataToDataSourceArray()
 {
     m_dataSourceArray.clear();
@@ -53,7 +132,9 @@ void TOChatFileViewController::dealWithTableView()
     m_tableView->setShowsVerticalScrollIndicator(false);
     m_tableView->setRowHeight(68);
     m_tableView->setSeparatorColor(QColor(204, 204, 204));
+    // An empty footer: no separators below the last row, nothing drawn.
     auto* footer = new QWidget;
+    Geometry::setFrame(footer, QRectF(0, 0, Geometry::bounds(m_tableView).width(), 0));
     Geometry::setBackgroundColor(footer, Qt::white);
     m_tableView->setTableFooterView(footer);
 }

@@ -8,9 +8,14 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+
+class TOMessageModel;
+
 // The files exchanged in a chat ("聊天文件"), in sections under a time heading, one row a
-// file. Nothing in the app gives it files yet, so it starts empty; whoever has them hands
-// them over with setDataSourceArray.
+// file. Given a conversation (setSessionId) it lists the stored pictures, voice and video
+// messages of that conversation by month, newest first; sections can also be handed over
+// with setDataSourceArray. Without either it is empty.
 class TOChatFileViewController final : public BaseViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -19,6 +24,12 @@ public:
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
     [[nodiscard]] const QList<TOChatFileGroupModel>& dataSourceArray() const { return m_dataSourceArray; }
     void setDataSourceArray(const QList<TOChatFileGroupModel>& sections);
+    // Reads the conversation's files from the message store.
+    void setSessionId(const QString& sessionId);
+    // Pictures (3), voice (16) and short videos (30) in month sections, newest first; other
+    // messages are left out.
+    [[nodiscard]] static QList<TOChatFileGroupModel> chatFileGroupsWithMessages(
+        const QList<std::shared_ptr<TOMessageModel>>& messages);
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

@@ -36,7 +36,9 @@ void TOCollectViewController::dealWithTableView()
     m_tableView->setDelegate(this);
     m_tableView->setDataSource(this);
     m_tableView->setShowsVerticalScrollIndicator(false);
+    // An empty footer: no separators below the last row, nothing drawn.
     auto* footer = new QWidget;
+    Geometry::setFrame(footer, QRectF(0, 0, Geometry::bounds(m_tableView).width(), 0));
     Geometry::setBackgroundColor(footer, Qt::white);
     m_tableView->setTableFooterView(footer);
 }

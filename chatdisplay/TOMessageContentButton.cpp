@@ -98,7 +98,8 @@ TOMessageContentButton::TOMessageContentButton(QWidget* parent) : Button(ButtonT
     redPacketReceiveMessageLabel = label(redPacketReceiveView, 11, Qt::white);
     redPacketReceiveMessageLabel->setObjectName(QStringLiteral("noticeLine"));
     redPacketReceiveMessageLabel->setTextAlignment(TextAlignment::Center);
-    Geometry::setBackgroundColor(redPacketReceiveMessageLabel, QColor(0, 0, 0, 25));
+    // White text needs a darker pill than black at 10 % to be read on the chat's grey.
+    Geometry::setBackgroundColor(redPacketReceiveMessageLabel, QColor(0, 0, 0, 77));
     redPacketReceiveMessageLabel->setCornerRadius(8);
     redPacketReceiveImgView->raise();
 
@@ -114,6 +115,9 @@ TOMessageContentButton::TOMessageContentButton(QWidget* parent) : Button(ButtonT
     positionBgView = container(this, 4, Qt::white);
     positionImgView = makeImageView(positionBgView, QStringLiteral("my_placeholder_image"), 4);
     positionNameLabel = label(positionBgView, 17);
+    positionAddressBand = new QWidget(positionBgView);
+    positionAddressBand->setObjectName(QStringLiteral("positionAddressBand"));
+    Geometry::setBackgroundColor(positionAddressBand, Qt::white);
     positionAddressLabel = label(positionBgView, 15, kLightGrey);
     positionAddressLabel->setNumberOfLines(3);
 }

@@ -43,11 +43,11 @@ void TONoReadMessageController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     if (m_string != AppLocalizedString(QStringLiteral("群成员"))) {
-        setTitle(QStringLiteral("未接收人列表"));
+        setTitle(AppLocalizedString(QStringLiteral("未接收人列表")));
         return;
     }
     setEdgesNone();
-    setTitle(QStringLiteral("群成员"));
+    setTitle(AppLocalizedString(QStringLiteral("群成员")));
     Geometry::setBackgroundColor(view(), QColor(229, 230, 231));
     buildGrid();
     if (!m_groupInfoArray.isEmpty())

@@ -5,6 +5,12 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/TextField.h"
 
+namespace {
+
+const QColor kFieldColor(235, 235, 237);
+
+}  // namespace
+
 TOSearchContactsView::TOSearchContactsView(const QRectF& frame, QWidget* parent) : View(frame, parent)
 {
     setObjectName(QStringLiteral("searchContactsView"));
@@ -23,14 +29,14 @@ void TOSearchContactsView::creatSearchBar()
 {
     const QImage clear = GetImageWithColor(Qt::transparent, 32);
     m_searchBar->setBackgroundImage(clear);
-    m_searchBar->setSearchFieldBackgroundColor(Qt::transparent);
+    m_searchBar->setSearchFieldBackgroundColor(kFieldColor);
     Geometry::setBackgroundColor(m_searchBar, Qt::transparent);
     if (TextField* field = m_searchBar->searchField()) {
-        field->setTextColor(Qt::white);
+        field->setTextColor(Qt::black);
         Geometry::setBackgroundColor(field, Qt::transparent);
-        field->setPlaceholderColor(Qt::white);
+        field->setPlaceholderColor(QColor(0, 0, 0, 100));
     }
-    m_searchBar->setTintColor(Qt::white);
+    m_searchBar->setTintColor(Qt::black);
 }
 
 void TOSearchContactsView::layoutSubviews()

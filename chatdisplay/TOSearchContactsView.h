@@ -6,8 +6,9 @@
 #include <QImage>
 #include <QPointer>
 
-// A search bar for a navigation bar: white text, white placeholder and white cursor on a
-// clear background, styled through the bar's own settings.
+// A search bar for a navigation bar, on a clear background. White text on the app's white
+// bars could not be read, so the field is a light grey pill with dark text, a grey
+// placeholder and a dark cursor.
 class TOSearchContactsView final : public View {
     Q_OBJECT
 public:

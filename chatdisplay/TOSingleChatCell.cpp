@@ -8,6 +8,7 @@
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
+#include "media/TOShowImageControl.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Dispatch.h"
@@ -21,6 +22,7 @@
 #include "app/BRLanguageUtil.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Resources.h"
+#include <QAbstractButton>
 #include <QFile>
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/Sandbox.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/LongPressGesture.h"
 #include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/kernel/Touch.h"
 #include "platform/ui/text/EditMenu.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "app/StringExtension.h"
@@ -203,7 +206,8 @@ void TOSingleChatCell::cell_init()
     timeLabel->setFont(Fonts::systemFont(11));
     timeLabel->setTextAlignment(TextAlignment::Center);
     timeLabel->setTextColor(Qt::white);
-    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 25));
+    // As dark as the notice pills, so the white time can be read on the chat's grey.
+    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 77));
     timeLabel->setCornerRadius(3);
 
     iconImageView = new ImageView(content);
@@ -588,9 +592,18 @@ void TOSingleChatCell::onLongTap()
     if (!message)
         return;
     TOSingleChatCellDelegate* d = delegate();
-    if (contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden() && d)
-        d->backSingleChatViewControllerAndburnModel(indexrow, nowMessge ? nowMessge : message);
+    if (contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden()) {
+        // The viewer deletes the stored message once the picture is on screen.
+        TOShowImageControl::showImageView(contentButton->photoImageView, 46, burnMessge ? burnMessge : message);
+        if (d)
+            d->backSingleChatViewControllerAndburnModel(indexrow, nowMessge ? nowMessge : message);
+    }
     endEditingInDelegate(delegate());
+}
+
+bool TOSingleChatCell::gestureShouldReceiveTouch(GestureRecognizer&, const Touch& touch)
+{
+    return !qobject_cast<Button*>(touch.view.data()) && !qobject_cast<QAbstractButton*>(touch.view.data());
 }
 
 void TOSingleChatCell::actionFixMultiClick_enabled(QWidget* button)
@@ -815,11 +828,14 @@ void TOSingleChatCell::drawMessage()
         nameLabel->setTextAlignment(TextAlignment::Left);
         if (group) {
             const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
+            // Without a known picture the placeholder shows, never a reused row's picture.
             if (!stored.isEmpty() && !stored.first()->imageIconUrl.isEmpty())
                 loadImage(iconImageView, stored.first()->imageIconUrl, placeholder);
+            else
+                iconImageView->setImage(placeholder);
             nameLabel->setText(memberName(M.destId, M.fromId));
         } else {
-            loadImage(iconImageView, friendFace(M.fromId).headUrl, QImage());
+            loadImage(iconImageView, friendFace(M.fromId).headUrl, placeholder);
         }
     }
 
@@ -993,7 +1009,9 @@ void TOSingleChatCell::drawVoice(const TOMessageModel& M, bool own)
     contentButton->voiceBgView->show();
     setFrame(contentButton->voiceBgView, QRectF(0, 0, F.buttonFrame().width(), F.buttonFrame().height()));
     contentButton->secondsLabel->setTextColor(QColor(107, 180, 88));
-    contentButton->secondsLabel->setText(M.durantion + QStringLiteral("″"));
+    // A message stored without its length still carries it in the content's "time".
+    const QString seconds = !M.durantion.isEmpty() ? M.durantion : field(jsonMap(M.content), "time");
+    contentButton->secondsLabel->setText(seconds + QStringLiteral("″"));
     setFrame(contentButton->secondsLabel, F.secondsFrame());
     setFrame(contentButton->voiceImageView, F.voiceImageViewFrame());
     setFrame(voiceTranslationButtonView, F.voiceTranslationButtonViewFrame());
@@ -1170,6 +1188,8 @@ void TOSingleChatCell::resetMessageTextFrame()
         const double W = Screen::bounds().width();
         const QSizeF size = Fonts::boundingSize(label->text(), Fonts::systemFont(11), 0);
         const double w = std::nearbyint(size.width());
+        // A notice without words (an unknown call code) draws no empty pill.
+        label->setHidden(label->text().isEmpty());
         Geometry::setFrame(label, QRectF((W - w - 30) / 2, 2, w + 30, 20));
         Geometry::setFrame(icon, QRectF(Geometry::frame(label).x() + 7, 5, 10, 14));
     });
@@ -1330,9 +1350,15 @@ void TOSingleChatCell::creatPositionMessageCell()
     b->positionBgView->show();
     setFrame(b->positionBgView, bounds);
     setFrame(b->positionImgView, bounds);
-    loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("my_placeholder_image")));
+    // A map, not a person, stands for the snapshot until it loads.
+    loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("location_placeholder")));
     b->positionAddressLabel->setText(field(J, "addr"));
     Geometry::setBackgroundColor(b->positionAddressLabel, Qt::white);
-    setFrame(b->positionAddressLabel, QRectF(0, 0, bounds.width(), bounds.height() - 60));
+    // The band spans the bubble; the text keeps clear of the bubble's rounded and pointed edges.
+    setFrame(b->positionAddressBand, QRectF(0, 0, bounds.width(), bounds.height() - 60));
+    b->positionAddressBand->show();
+    b->positionAddressBand->raise();
+    b->positionAddressLabel->raise();
+    setFrame(b->positionAddressLabel, QRectF(12, 0, bounds.width() - 24, bounds.height() - 60));
     addCoveringButton(b->positionBgView);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chatdisplay/TOAudioPlayer.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/lists/TableViewCell.h"
 
 #include <QByteArray>
@@ -61,7 +62,7 @@ public:
 // Contents are outside input: they are parsed defensively (anything that is not the
 // expected JSON gives empty fields), and pictures are loaded only from http(s) addresses,
 // through the image cache.
-class TOSingleChatCell : public TableViewCell, public TOAudioPlayerDelegate {
+class TOSingleChatCell : public TableViewCell, public TOAudioPlayerDelegate, public GestureDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kReuseIdentifier = "singleChatCell";
@@ -95,6 +96,8 @@ public:
     void longPressGestureRecognizer(GestureRecognizer& recognizer);
     void onClickReSend();
     void onLongTap();
+    // As a gesture delegate: touches on buttons are refused, all others taken.
+    [[nodiscard]] bool gestureShouldReceiveTouch(GestureRecognizer& gesture, const Touch& touch) override;
     // The three menus: text (copy), picture/sticker, voice.
     void longPressShowCopyFunction();
     void longPressShowBackFunction();

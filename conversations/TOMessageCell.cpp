@@ -195,7 +195,8 @@ void TOMessageCell::drawAvatar(const TOMessageListModel& row)
         return;
     }
     const qint64 fromType = Values::integerValue(row.fromType);
-    if (fromType == 1 && !row.headImg.isEmpty()) {
+    // A one-to-one row without a picture shows the placeholder, not an empty space.
+    if (fromType == 1) {
         if (!m_look.drawsPersonAvatar)
             return;
         loadAvatar(iconImageView, row.headImg, Images::named(QStringLiteral("my_placeholder_image")));

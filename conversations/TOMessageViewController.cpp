@@ -30,6 +30,7 @@
 #include "platform/ui/controllers/DrawerController.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
@@ -376,12 +377,16 @@ void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TO
     // Opening clears the conversation's count; the store announces it and the list re-reads.
     TOSQDBMessageDataModel::sharedInstance()->updataIDToDataBase(row->sessionId);
     row->unReadMessageNum.clear();
+    std::shared_ptr<TOContactsModel> person;
     if (fromType == 1) {
         const auto friends =
             TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithFriendContactId(
                 QString::number(Values::integerValue(row->destId)));
-        if (!friends.isEmpty() && friends.first())
-            row->headImg = friends.first()->headUrl;
+        person = friends.isEmpty() ? nullptr : friends.first();
+        // A peer who is no stored friend keeps the row's picture and name: a chat without a
+        // title could not be told apart.
+        if (person)
+            row->headImg = person->headUrl;
     }
     NavigationController* navigation = navigationController();
     if (!navigation)
@@ -390,11 +395,11 @@ void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TO
         auto* chat = new TOSingleChatViewController;
         chat->setFromType(1);
         chat->setDestId(Values::integerValue(row->destId));
-        chat->setName(row->name);
+        chat->setName(!person ? row->name : (!person->markName.isEmpty() ? person->markName : person->nickName));
         chat->setHeadImage(row->headImg);
         chat->setPreSession(row);
         chat->setHidesBottomBarWhenPushed(true);
-        navigation->pushViewController(chat, true);
+        navigation->pushViewController(chat, false);
         return;
     }
     const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(
@@ -414,7 +419,7 @@ void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TO
     chat->setGroupModel(group);
     chat->setPreSession(row);
     chat->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(chat, true);
+    navigation->pushViewController(chat, false);
 }
 
 // Swipe actions.
@@ -529,7 +534,8 @@ void TOMessageViewController::getGrounInfoWith(const QString& groupId)
 void TOMessageViewController::createAddView()
 {
     QWidget* root = view();
-    const QRectF area(0, 0, Geometry::bounds(root).width(), Geometry::bounds(root).height());
+    // Both stop above the tab bar.
+    const QRectF area(0, 0, Screen::kWidth, Screen::kHeight - 49);
 
     auto* empty = new View(root);
     empty->setObjectName(QStringLiteral("nullMessageView"));

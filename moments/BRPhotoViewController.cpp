@@ -338,6 +338,7 @@ void BRPhotoViewController::showImageView(int index)
     browser->setPhotos(photes());
     browser->setCurrentIndex(index);
     browser->setHideOCRButton(true);
+    browser->setPageLabelHidden(true);
     browser->showPickerVc(this);
 }
 

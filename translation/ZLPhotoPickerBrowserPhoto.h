@@ -13,4 +13,7 @@ public:
 
     QUrl photoURL;
     QImage photoImage;
+    // The language id of the chat message the photo came with (the recognition's source
+    // language); empty for photos from other screens.
+    QString fromLangaueCode;
 };

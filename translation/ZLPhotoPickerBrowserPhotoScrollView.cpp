@@ -100,6 +100,13 @@ void ZLPhotoPickerBrowserPhotoScrollView::setImage(const QImage& image)
         m_imageView->setImage(image);
 }
 
+void ZLPhotoPickerBrowserPhotoScrollView::setImageWithURL(const QUrl& url)
+{
+    m_image = QImage();
+    if (m_resultImage.isNull())
+        m_imageView->setImageWithURL(url);
+}
+
 QImage ZLPhotoPickerBrowserPhotoScrollView::shownImage() const
 {
     return m_imageView->image();

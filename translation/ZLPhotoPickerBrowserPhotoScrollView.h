@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 class Button;
 class ImageView;
@@ -29,6 +30,9 @@ public:
     explicit ZLPhotoPickerBrowserPhotoScrollView(bool isHiddenReconrizeBtn = false, QWidget* parent = nullptr);
 
     void setImage(const QImage& image);
+    // Loads the photo from a web address into the page.
+    void setImageWithURL(const QUrl& url);
+    [[nodiscard]] ImageView* photoImageView() const { return m_imageView; }
     [[nodiscard]] QImage shownImage() const;
     // The language id of the chat message the photo came with.
     void setFromLangaueCode(const QString& languageId) { m_fromLangaueCode = languageId; }

@@ -28,23 +28,13 @@ void ZLPhotoPickerBrowserViewController::viewDidLoad()
     Geometry::setBackgroundColor(root, Qt::black);
     const QRectF bounds = Screen::bounds();
 
-    m_imageView = new ImageView(root);
-    m_imageView->setObjectName(QStringLiteral("photoBrowserImage"));
-    m_imageView->setContentMode(ContentMode::ScaleAspectFit);
-    Geometry::setFrame(m_imageView, bounds);
-
     m_indexLabel = new Label(root);
     m_indexLabel->setObjectName(QStringLiteral("photoBrowserIndex"));
     m_indexLabel->setTextColor(Qt::white);
     m_indexLabel->setFont(Fonts::systemFont(16));
     m_indexLabel->setTextAlignment(TextAlignment::Center);
     Geometry::setFrame(m_indexLabel, QRectF(0, 30, bounds.width(), 24));
-
-    m_ocrButton = new Button(ButtonType::Custom, root);
-    m_ocrButton->setObjectName(QStringLiteral("photoBrowserTextButton"));
-    m_ocrButton->setTitle(AppLocalizedString(QStringLiteral("识别图中文字")));
-    Geometry::setFrame(m_ocrButton, QRectF(bounds.width() - 110, bounds.height() - 50, 100, 36));
-    m_ocrButton->setVisible(!m_hideOCRButton);
+    m_indexLabel->setHidden(m_pageLabelHidden);
 
     m_deleteButton = new Button(ButtonType::Custom, root);
     m_deleteButton->setObjectName(QStringLiteral("photoBrowserDelete"));
@@ -68,16 +58,30 @@ void ZLPhotoPickerBrowserViewController::showPhotoAtIndex(int index)
     if (m_photos.isEmpty() || index < 0 || index >= m_photos.size())
         return;
     m_currentIndex = index;
-    if (!m_imageView)
+    if (!isViewLoaded())
         return;
+    // A page is built afresh for every photo shown, below the label and the buttons.
+    if (m_page)
+        m_page->deleteLater();
     const ZLPhotoPickerBrowserPhoto& photo = m_photos.at(index);
+    m_page = new ZLPhotoPickerBrowserPhotoScrollView(m_isHiddenReconrizeBtn, view());
+    m_page->setObjectName(QStringLiteral("photoBrowserPage"));
+    m_page->photoImageView()->setObjectName(QStringLiteral("photoBrowserImage"));
+    m_page->setFromLangaueCode(photo.fromLangaueCode);
     if (!photo.photoImage.isNull())
-        m_imageView->setImage(photo.photoImage);
+        m_page->setImage(photo.photoImage);
     else if (photo.photoURL.isValid())
-        m_imageView->setImageWithURL(photo.photoURL);
-    else
-        m_imageView->setImage(QImage());
+        m_page->setImageWithURL(photo.photoURL);
+    m_page->show();
+    m_page->lower();
     m_indexLabel->setText(QStringLiteral("%1/%2").arg(index + 1).arg(m_photos.size()));
+}
+
+void ZLPhotoPickerBrowserViewController::setPageLabelHidden(bool hidden)
+{
+    m_pageLabelHidden = hidden;
+    if (m_indexLabel)
+        m_indexLabel->setHidden(hidden);
 }
 
 void ZLPhotoPickerBrowserViewController::confirmDeletion()

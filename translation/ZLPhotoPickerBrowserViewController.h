@@ -5,6 +5,7 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "translation/ZLPhotoPickerBrowserPhoto.h"
+#include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,8 +20,9 @@ public:
     virtual void photoBrowserRemovePhotoAtIndex(ZLPhotoPickerBrowserViewController* browser, int index) = 0;
 };
 
-// The full-screen photo browser: one photo at a time on black, "n/total" at the top, a swipe
-// goes to the neighbour, a tap closes it. Its text-recognition button can be hidden. In editing
+// The full-screen photo browser: one photo page at a time on black, "n/total" at the top
+// unless hidden, a swipe goes to the neighbour, a tap closes it. Every page carries the
+// text-recognition button unless isHiddenReconrizeBtn is set. In editing
 // mode a delete button at the top right removes the shown photo (after a confirmation), tells the
 // delegate its index and shows the next one; deleting the last photo closes the browser.
 class ZLPhotoPickerBrowserViewController final : public ViewController {
@@ -32,8 +34,15 @@ public:
     [[nodiscard]] const QList<ZLPhotoPickerBrowserPhoto>& photos() const { return m_photos; }
     void setCurrentIndex(int index) { m_currentIndex = index; }
     [[nodiscard]] int currentIndex() const { return m_currentIndex; }
-    void setHideOCRButton(bool hide) { m_hideOCRButton = hide; }
-    [[nodiscard]] bool hideOCRButton() const { return m_hideOCRButton; }
+    // Read for every page the browser builds.
+    void setIsHiddenReconrizeBtn(bool hidden) { m_isHiddenReconrizeBtn = hidden; }
+    [[nodiscard]] bool isHiddenReconrizeBtn() const { return m_isHiddenReconrizeBtn; }
+    void setHideOCRButton(bool hide) { setIsHiddenReconrizeBtn(hide); }
+    // The "n/total" label; shown unless hidden.
+    void setPageLabelHidden(bool hidden);
+    [[nodiscard]] bool isPageLabelHidden() const { return m_pageLabelHidden; }
+    // The page of the shown photo (none before the view is loaded).
+    [[nodiscard]] ZLPhotoPickerBrowserPhotoScrollView* currentPage() const { return m_page; }
 
     void setEditing(bool editing) { m_editing = editing; }
     [[nodiscard]] bool isEditing() const { return m_editing; }
@@ -55,11 +64,11 @@ private:
 
     QList<ZLPhotoPickerBrowserPhoto> m_photos;
     int m_currentIndex = 0;
-    bool m_hideOCRButton = false;
+    bool m_isHiddenReconrizeBtn = false;
+    bool m_pageLabelHidden = false;
     bool m_editing = false;
     ZLPhotoPickerBrowserViewControllerDelegate* m_delegate = nullptr;
     QPointer<Button> m_deleteButton;
-    QPointer<ImageView> m_imageView;
+    QPointer<ZLPhotoPickerBrowserPhotoScrollView> m_page;
     QPointer<Label> m_indexLabel;
-    QPointer<Button> m_ocrButton;
 };

@@ -195,5 +195,26 @@ int main(int argc, char** argv)
         p.drawPolygon(QPolygonF({QPointF(37, 27), QPointF(46, 23), QPointF(46, 37), QPointF(37, 33)}));
         p.drawEllipse(QPointF(25, 30), 3, 3);
     });
+    // A place bubble's map while its snapshot loads or when it cannot: streets and a pin.
+    save(out, "location_placeholder", 200, 140, [](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 200, 140), QColor(236, 233, 224));
+        p.fillRect(QRectF(120, 78, 70, 50), QColor(205, 228, 196));
+        p.setPen(line(Qt::white, 9));
+        p.drawLine(QPointF(-5, 95), QPointF(205, 60));
+        p.drawLine(QPointF(70, -5), QPointF(95, 145));
+        p.setPen(line(Qt::white, 5));
+        p.drawLine(QPointF(-5, 30), QPointF(205, 45));
+        p.drawLine(QPointF(150, -5), QPointF(160, 145));
+        QPainterPath pin;
+        pin.moveTo(100, 92);
+        pin.cubicTo(88, 76, 86, 70, 86, 64);
+        pin.arcTo(QRectF(86, 50, 28, 28), 180, -180);
+        pin.cubicTo(114, 70, 112, 76, 100, 92);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 80, 70));
+        p.drawPath(pin);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(100, 64), 5, 5);
+    });
     return 0;
 }

@@ -30,6 +30,11 @@
 #include "redpackets/TOShowRedPacketView.h"
 #include "redpackets/TOTransferResultViewController.h"
 #include "translation/ZLPhotoPickerBrowserViewController.h"
+#include "media/TOShowImageControl.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/kernel/Touch.h"
+
+#include <QPushButton>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -203,6 +208,22 @@ TEST(BubbleMenus, ItemsFollowTheKindAndTheSender)
         EXPECT_TRUE(TOSingleChatCell::canPerformAction(QString::fromLatin1(accepted))) << accepted;
     for (const char* refused : {"paste:", "select:", "selectAll:", "cut:", ""})
         EXPECT_FALSE(TOSingleChatCell::canPerformAction(QString::fromLatin1(refused))) << refused;
+}
+
+TEST(BubbleGestures, TouchesOnButtonsAreRefused)
+{
+    TOSingleChatCell cell;
+    TapGesture gesture(&cell);
+    Button button(ButtonType::Custom, &cell);
+    QPushButton plain(&cell);
+    QWidget other(&cell);
+    Touch touch;
+    touch.view = &button;
+    EXPECT_FALSE(cell.gestureShouldReceiveTouch(gesture, touch));
+    touch.view = &plain;
+    EXPECT_FALSE(cell.gestureShouldReceiveTouch(gesture, touch));
+    touch.view = &other;
+    EXPECT_TRUE(cell.gestureShouldReceiveTouch(gesture, touch));
 }
 
 TEST(BubbleRecall, TwoMinutesAtMostAndAContentThatSurvivesQuotes)
@@ -423,6 +444,7 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
     ASSERT_EQ(chat->messagesArray().size(), 4);
 
+    chat->messagesArray().at(1)->message()->language_type = QStringLiteral("6");
     TOSingleChatCell* second = cellAt(chat, 1);
     ASSERT_TRUE(second);
     tap(second->contentButton);
@@ -432,6 +454,15 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->photos().size(), 3);
     EXPECT_EQ(browser->currentIndex(), 1);
+    // Each photo carries its message's language; the page offers recognition, no page label.
+    EXPECT_EQ(browser->photos().at(1).fromLangaueCode, QStringLiteral("6"));
+    ASSERT_NE(browser->currentPage(), nullptr);
+    EXPECT_EQ(browser->currentPage()->fromLangaueCode(), QStringLiteral("6"));
+    EXPECT_TRUE(browser->currentPage()->recongizeBtn()->isVisible());
+    EXPECT_EQ(browser->currentPage()->recongizeBtn()->title(), QStringLiteral("开始识别"));
+    EXPECT_EQ(findByText(QStringLiteral("识别图中文字")), nullptr);
+    const QWidget* pageLabel = findByText(QStringLiteral("2/3"));
+    EXPECT_TRUE(!pageLabel || !pageLabel->isVisible());
     screenshot(QStringLiteral("bubbles-picture-browser"));
     chat->dismissViewController(false);
     settle();
@@ -442,6 +473,15 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     tap(burn->contentButton);
     settle();
     EXPECT_TRUE(toastShows(QStringLiteral("阅后即焚")));
+    // The cell itself opens the one-time viewer on the bubble's picture.
+    ASSERT_NE(TOShowImageControl::backgroundView(), nullptr);
+    EXPECT_TRUE(TOShowImageControl::backgroundView()->isVisible());
+    auto* viewer = dynamic_cast<ZLPhotoPickerBrowserViewController*>(chat->presentedViewController());
+    ASSERT_TRUE(viewer);
+    ASSERT_NE(viewer->currentPage(), nullptr);
+    EXPECT_FALSE(viewer->currentPage()->recongizeBtn()->isVisible());
+    const QWidget* burnLabel = findByText(QStringLiteral("1/1"));
+    EXPECT_TRUE(!burnLabel || !burnLabel->isVisible());
     EXPECT_EQ(chat->messagesArray().size(), 3);
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("B1")).isEmpty());
     screenshot(QStringLiteral("bubbles-burn-seen"));
@@ -531,6 +571,7 @@ TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
     TOSingleChatCell* cell = cellAt(chat, 0);
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->readLabel->isVisible());
+    EXPECT_EQ(cell->contentButton->secondsLabel->text(), QStringLiteral("2″"));
     screenshot(QStringLiteral("bubbles-voice-unplayed"));
     tap(cell->contentButton);
     EXPECT_FALSE(cell->readLabel->isVisible());

@@ -3,6 +3,7 @@
 // second process is 10002, who opens the chat from the conversation list, sees the pictures,
 // opens the burning picture once and plays the video.
 #include "ChatSupport.h"
+#include "media/TOShowImageControl.h"
 #include "../media/SampleMovie.h"
 
 #include "media/MoviePlayerViewController.h"
@@ -81,6 +82,9 @@ void servePeerCommand(ListClient& client, const QString& command, const QString&
         PeerSide::report(QStringLiteral("player"), {{QStringLiteral("url"), player ? player->url() : QString()},
                                                     {QStringLiteral("frames"), player ? player->decodedFrames() : 0}});
     } else if (command == QLatin1String("dismiss")) {
+        // The one-time picture viewer over everything closes as a tap on it would.
+        if (TOShowImageControl::backgroundView())
+            TOShowImageControl::hideImage();
         if (client.chat() && client.chat()->presentedViewController())
             client.chat()->dismissViewController(false);
         settle();
@@ -150,25 +154,31 @@ TEST(ChatMediaEndToEnd, PicturesBurningPictureAndVideoReachTheFriend)
     const QString movie = mediatest::makeMovie(QDir(Sandbox::home()).filePath(QStringLiteral("trip.mov")), 45);
     ASSERT_FALSE(movie.isEmpty());
     Config::setOverride(QStringLiteral("camera/source"), movie);
-    const QStringList pictures{writeAlbumPicture(QStringLiteral("a.png"), QColor(200, 60, 60)),
-                               writeAlbumPicture(QStringLiteral("b.png"), QColor(60, 160, 90)),
-                               writeAlbumPicture(QStringLiteral("c.png"), QColor(60, 90, 200))};
+    for (const auto& [name, color] : {std::pair{"a.png", QColor(200, 60, 60)}, std::pair{"b.png", QColor(60, 160, 90)},
+                                      std::pair{"c.png", QColor(60, 90, 200)}})
+        ASSERT_FALSE(writeAlbumPicture(QString::fromLatin1(name), color).isEmpty());
 
     // A sends three album pictures, one burning picture and a short video.
     ListClient a;
     a.show();
     auto* chat = openSingle(a.navigation, kPeer, QStringLiteral("小李"));
     ASSERT_NE(chat, nullptr);
-    auto pick = [&](int tool, const QString& path) {
+    // Three album pictures in one pick, then one burning picture.
+    for (const auto& [tool, count] : {std::pair{1, 3}, std::pair{4, 1}}) {
         chat->chatToolViewDidSelectItem(tool);
         settle();
-        ASSERT_NE(chat->picker(), nullptr);
-        chat->picker()->pickImageAtPath(path);
+        ASSERT_NO_FATAL_FAILURE(pickFromAlbum(chat, count));
         ASSERT_TRUE(waitUntil([&] { return chat->presentedViewController() == nullptr; }));
-    };
-    for (const QString& path : pictures)
-        ASSERT_NO_FATAL_FAILURE(pick(1, path));
-    ASSERT_NO_FATAL_FAILURE(pick(4, pictures.first()));
+        // The pictures of one pick upload side by side; the next pick follows once they are out.
+        ASSERT_TRUE(waitUntil([&] {
+            if (chat->messagesArray().size() < (tool == 1 ? 3 : 4))
+                return false;
+            for (const auto& frame : chat->messagesArray())
+                if (frame->message()->sendStatus != 1)
+                    return false;
+            return true;
+        }, 20000)) << server.log().toStdString();
+    }
     chat->chatToolViewDidSelectItem(3);
     settle();
     ASSERT_NE(chat->picker(), nullptr);

@@ -12,7 +12,12 @@
 #include "groups/TOGroupInfoModel.h"
 #include "media/MoviePlayerViewController.h"
 #include "media/TOCameraCaptureViewController.h"
+#include "media/SGAssetsGroupController.h"
+#include "media/SGCollectionController.h"
+#include "media/SGImagePickerController.h"
+#include "media/SGShowCell.h"
 #include "media/TOImagePickerViewController.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -167,7 +172,7 @@ TEST_F(ChatMedia, CameraAlbumAndBurnPicksSendPictures)
 {
     const QString still = writePicture(QDir(Sandbox::home()).filePath(QStringLiteral("camera.png")), QColor(40, 120, 200));
     Config::setOverride(QStringLiteral("camera/source"), still);
-    const QString album = writePicture(QDir(Sandbox::picturesPath()).filePath(QStringLiteral("beach.png")), QColor(230, 150, 40));
+    writePicture(QDir(Sandbox::picturesPath()).filePath(QStringLiteral("beach.png")), QColor(230, 150, 40));
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
 
     // "拍照": the camera page; the shutter takes the picture shown, sent as type 3.
@@ -183,28 +188,28 @@ TEST_F(ChatMedia, CameraAlbumAndBurnPicksSendPictures)
     ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return chat->presentedViewController() == nullptr; }));
 
-    // "相册" and "阅后即焚": the album picker; a picked picture goes out as 3 or 46.
+    // "相册" and "阅后即焚": the album picker takes up to nine; each picked picture goes out
+    // as 3 or 46, in order.
+    writePicture(QDir(Sandbox::picturesPath()).filePath(QStringLiteral("hill.png")), QColor(60, 170, 90));
     tapTool(chat, 1);
-    ASSERT_NE(chat->picker(), nullptr);
-    settle();
-    screenshot(QStringLiteral("chat-album-picker"));
-    tap(findByName(QStringLiteral("pickerPhoto"), chat->picker()->view()));
-    ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 2 && chat->presentedViewController() == nullptr; }));
-    tapTool(chat, 4);
-    ASSERT_NE(chat->picker(), nullptr);
-    chat->picker()->pickImageAtPath(album);
+    ASSERT_NE(chat->albumPicker(), nullptr);
+    EXPECT_EQ(chat->albumPicker()->maxCount(), 9);
+    pickFromAlbum(chat, 2, QStringLiteral("chat-album-picker"));
     ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 3 && chat->presentedViewController() == nullptr; }));
+    tapTool(chat, 4);
+    pickFromAlbum(chat, 1);
+    ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 4 && chat->presentedViewController() == nullptr; }));
 
     QStringList types;
     for (const auto& frame : chat->messagesArray())
         types << frame->message()->messageType;
-    EXPECT_EQ(types, (QStringList{"3", "3", "46"}));
+    EXPECT_EQ(types, (QStringList{"3", "3", "3", "46"}));
     for (const auto& frame : chat->messagesArray()) {
         auto m = frame->message();
         ASSERT_TRUE(waitUntil([&] { return m->sendStatus == 1; }, 10000)) << server().log().toStdString();
         EXPECT_TRUE(m->content.startsWith(QStringLiteral("http://127.0.0.1"))) << m->content.toStdString();
     }
-    EXPECT_EQ(sentOfType(server(), 10001, 3).size(), 2);
+    EXPECT_EQ(sentOfType(server(), 10001, 3).size(), 3);
     EXPECT_EQ(sentOfType(server(), 10001, 46).size(), 1);
     pump(700);
     settle();
@@ -215,15 +220,14 @@ TEST_F(ChatMedia, CameraAlbumAndBurnPicksSendPictures)
     ASSERT_NE(chat->picker(), nullptr);
     tap(chat->picker()->cameraPage()->cancelButton());
     ASSERT_TRUE(waitUntil([&] { return chat->presentedViewController() == nullptr; }));
-    EXPECT_EQ(chat->messagesArray().size(), 3);
+    EXPECT_EQ(chat->messagesArray().size(), 4);
 
     // The group panel: "阅后即焚" is item 3 there.
     navigation->popViewController(false);
     settle();
     auto* group = openGroup(navigation, storeGroup(kGroup, QStringLiteral("Team")));
     tapTool(group, 3);
-    ASSERT_NE(group->picker(), nullptr);
-    group->picker()->pickImageAtPath(album);
+    pickFromAlbum(group, 1);
     ASSERT_TRUE(waitUntil([&] { return group->messagesArray().size() == 1; }));
     EXPECT_EQ(group->messagesArray().first()->message()->messageType, QStringLiteral("46"));
 }

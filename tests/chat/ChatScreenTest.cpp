@@ -15,6 +15,7 @@
 
 
 #include "chat/TOInputFunctionView.h"
+#include "contacts/TODetailViewController.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "messaging/TOChatMessageManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -638,5 +639,35 @@ TEST_F(ChatScreens, ToolPanelMoneyActionsPushTheirScreenForThePeer)
         c.open(&loose);
         settle();
         EXPECT_EQ(navigation->viewControllers().size(), 1);
+    }
+}
+
+TEST_F(ChatScreens, AvatarTapOpensThePersonPageForThePeerAndForOneself)
+{
+    storedMessage(QStringLiteral("A1"), kPeer, kMe, 1700000000000, QStringLiteral("在吗"), false, QStringLiteral("2"));
+    storedMessage(QStringLiteral("A2"), kMe, kPeer, 1700000001000, QStringLiteral("在"), false, QStringLiteral("2"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    settle();
+    struct Case {
+        QString msgId;
+        qint64 userId;
+        QString friendName;  // empty: the person is no stored friend
+    };
+    for (const Case& c : {Case{QStringLiteral("A1"), 10002, QStringLiteral("李博文")}, Case{QStringLiteral("A2"), 10001, QString()}}) {
+        SCOPED_TRACE(c.msgId.toStdString());
+        TOSingleChatCell* cell = nullptr;
+        for (auto* candidate : findAllByType<TOSingleChatCell>(chat->tableView()))
+            if (candidate->messageFrame() && candidate->messageFrame()->message()->msgId == c.msgId)
+                cell = candidate;
+        ASSERT_NE(cell, nullptr);
+        tap(cell->iconImageView);
+        ASSERT_TRUE(waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()) != nullptr; }, 3000));
+        auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+        EXPECT_EQ(page->userId(), c.userId);
+        EXPECT_EQ(page->preFriend() ? page->preFriend()->nickName : QString(), c.friendName);
+        navigation->popViewController(false);
+        settle();
+        ASSERT_EQ(navigation->topViewController(), chat);
     }
 }

@@ -10,6 +10,11 @@
 #include "chat/TOGroupChatViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOMessageFrameModel.h"
+#include "media/SGAssetsGroupController.h"
+#include "media/SGCollectionController.h"
+#include "media/SGImagePickerController.h"
+#include "media/SGShowCell.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "contacts/TOContactsModel.h"
 #include "conversations/Model.h"
 #include "conversations/TOMessageViewController.h"
@@ -172,6 +177,35 @@ inline QJsonObject chatMessage(qint64 from, const QString& to, int type, const Q
             {QStringLiteral("messageType"), QString::number(type)},
             {QStringLiteral("content"), content},
             {QStringLiteral("msgId"), msgId}};
+}
+
+// In the open album picker: the camera roll's grid, the first count photos checked, "完成".
+inline void pickFromAlbum(TOChatScreen* chat, int count, const QString& shot = {})
+{
+    SGImagePickerController* picker = chat->albumPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !picker->assetsGroupVC()->groups().isEmpty(); }));
+    if (!shot.isEmpty()) {
+        settle();
+        EXPECT_TRUE(findByText(QStringLiteral("选择相册")) && findByText(QStringLiteral("选择相册"))->isVisible());
+        screenshot(shot);
+    }
+    picker->assetsGroupVC()->openGroupAtRow(0);
+    settle();
+    auto* grid = qobject_cast<SGCollectionController*>(picker->topViewController());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->assetModels().size(), count);
+    for (int i = 0; i < count; ++i) {
+        auto* cell = static_cast<SGShowCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(i, 0)));
+        ASSERT_NE(cell, nullptr);
+        tap(cell->selectedButton());
+    }
+    if (!shot.isEmpty()) {
+        settle();
+        screenshot(shot + QStringLiteral("-grid"));
+    }
+    grid->finishSelecting();
+    settle();
 }
 
 inline QStringList rowIds(const TOChatScreen* chat)

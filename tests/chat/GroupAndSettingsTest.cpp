@@ -5,6 +5,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/TOGlobals.h"
 #include "chat/TOChatDetailInfoViewController.h"
+#include "chat/TOChatFileTableViewCell.h"
 #include "chat/TOInputFunctionView.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "groups/TOGroupSituationViewController.h"
@@ -12,6 +13,7 @@
 #include "platform/media/SystemSound.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 #include "storage/TOSQDBTopListDataModel.h"
@@ -177,6 +179,19 @@ TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack
     navigation->pushViewController(detail, false);
     settle();
     EXPECT_EQ(detail->chatDetailInfoHeaderView()->height(), 101);
+    // Switch rows sit 10 points below the place the table gives them; the first section's
+    // separators and margins start 10 points in.
+    auto* table = findByType<TableView>(detail->view());
+    ASSERT_NE(table, nullptr);
+    for (const IndexPath& path : {IndexPath::forRow(0, 0), IndexPath::forRow(1, 0), IndexPath::forRow(0, 1)}) {
+        auto* cell = dynamic_cast<TOChatFileTableViewCell*>(table->cellForRowAtIndexPath(path));
+        ASSERT_NE(cell, nullptr) << path.section << path.row;
+        EXPECT_DOUBLE_EQ(Geometry::frame(cell).y(), table->rectForRowAtIndexPath(path).y() + 10) << path.section << path.row;
+        const double inset = path.section == 0 ? 10 : 0;
+        ASSERT_TRUE(cell->separatorInset().has_value());
+        EXPECT_EQ(cell->separatorInset()->left(), inset);
+        EXPECT_EQ(cell->layoutMargins().left(), inset);
+    }
     auto switchAt = [](int section, int row) {
         return dynamic_cast<Switch*>(findByName(QStringLiteral("chatDetailSwitch_%1_%2").arg(section).arg(row)));
     };

@@ -3,7 +3,9 @@
 #include "ChatSupport.h"
 #include "../media/SampleMovie.h"
 
+#include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOSingleChatCell.h"
+#include "platform/ui/images/ImageView.h"
 #include "messaging/TOChatMessageManager.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -107,6 +109,11 @@ TEST(IncomingVideo, LandsInChatVideoIsAnnouncedAndShownInTheOpenChat)
     EXPECT_EQ(row->msgId, QStringLiteral("VID-IN-1"));
     EXPECT_EQ(row->messageType, QStringLiteral("30"));
     ASSERT_TRUE(waitUntil([&] { return shownCellOf(chat, QStringLiteral("VID-IN-1")) != nullptr; }, 5000));
+    // The bubble shows the sent thumbnail, not the placeholder.
+    EXPECT_TRUE(waitUntil([&] {
+        TOSingleChatCell* cell = shownCellOf(chat, QStringLiteral("VID-IN-1"));
+        return cell && cell->contentButton->photoImageView->image().size() == frame.size();
+    }, 8000));
     pump(600);
     settle();
     screenshot(QStringLiteral("chat_incoming_video"));

@@ -267,6 +267,9 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
         cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(c.type, c.content, c.own)));
         EXPECT_EQ(cell.contentButton->redPacketReceiveMessageLabel->text(), c.text) << c.type;
         EXPECT_TRUE(cell.iconImageView->isHidden()) << c.type;
+        // A notice without words shows no empty pill.
+        testsupport::pump(20);
+        EXPECT_EQ(cell.contentButton->redPacketReceiveMessageLabel->isHidden(), c.text.isEmpty()) << c.type;
     }
     TOSingleChatCell transfer;
     transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(

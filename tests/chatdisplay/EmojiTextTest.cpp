@@ -2,6 +2,8 @@
 #include "chat/MutableAttributedStringEmoji.h"
 #include "chat/TOEmojiFaceView.h"
 #include "chat/TOEmojiTextAttachment.h"
+#include "chat/TOTextView.h"
+#include "platform/ui/text/Pasteboard.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +23,12 @@ int attachmentCount(const AttributedString& text)
     return n;
 }
 
-TEST(EmojiText, FaceListIsReadOnceAndHasPictures)
+TEST(EmojiText, FaceListIsReadAfreshTheCachedCopyOnceAndHasPictures)
 {
-    const QVariantMap& faces = TOEmojiFaceView::localEmojiDict();
+    const QVariantMap faces = TOEmojiFaceView::localEmojiDict();
     ASSERT_GE(faces.size(), 40);
-    EXPECT_EQ(&faces, &TOEmojiFaceView::localEmojiDict());
+    EXPECT_EQ(faces, TOEmojiFaceView::emojiDict());
+    EXPECT_EQ(&TOEmojiFaceView::emojiDict(), &TOEmojiFaceView::emojiDict());
     EXPECT_EQ(faces.value(QStringLiteral("[:smile]")).toString(), QStringLiteral("emoji_smile"));
     const AttributedString text = MutableAttributedStringEmoji::returnEmojiStrWithText(QStringLiteral("[:smile]"));
     ASSERT_EQ(text.runs().size(), 1u);
@@ -93,3 +96,43 @@ TEST(EmojiText, AttachmentBoundsFollowTheLine)
 }
 
 }  // namespace
+
+TEST(EmojiText, PastedTokensBecomePicturesAtTheStartOfTheSelection)
+{
+    TOTextView view(QRectF(0, 0, 250, 36));
+    view.setText(QStringLiteral("hi"));
+    view.setSelectedRange(0, 2);
+    Pasteboard::general().setString(QStringLiteral("a[:smile]b[:nosuch]"));
+    view.paste();
+    // Nothing selected is removed; a listed token is one picture, an unknown one stays text.
+    EXPECT_EQ(view.text(), QStringLiteral("a[:smile]b[:nosuch]hi"));
+    EXPECT_EQ(view.length(), 1 + 1 + 1 + 9 + 2);
+    EXPECT_EQ(attachmentCount(view.mutableAttrString()), 2);
+
+    // A desktop paste (the clipboard's text as the editor hands it over) goes the same way.
+    view.setText(QString());
+    Pasteboard::general().setString(QStringLiteral("[:smile][:smile]"));
+    view.QTextEdit::paste();
+    EXPECT_EQ(view.text(), QStringLiteral("[:smile][:smile]"));
+    EXPECT_EQ(view.length(), 2);
+}
+
+TEST(EmojiText, TextViewOffersNoActionWhileAResponderIsSet)
+{
+    QWidget parent;
+    TOTextView view(QRectF(0, 0, 250, 36), &parent);
+    view.setText(QStringLiteral("hello"));
+    view.setSelectedRange(0, 0);
+    EXPECT_EQ(view.nextResponder(), &parent);
+    EXPECT_TRUE(view.canPerformAction(QStringLiteral("paste:")));
+    EXPECT_FALSE(view.canPerformAction(QStringLiteral("copy:")));
+    view.setSelectedRange(0, 3);
+    EXPECT_TRUE(view.canPerformAction(QStringLiteral("copy:")));
+    QObject cell;
+    view.setResponder(&cell);
+    EXPECT_EQ(view.nextResponder(), &cell);
+    for (const char* action : {"paste:", "copy:", "cut:", "select:", "selectAll:"})
+        EXPECT_FALSE(view.canPerformAction(QString::fromLatin1(action))) << action;
+    view.setResponder(nullptr);
+    EXPECT_TRUE(view.canPerformAction(QStringLiteral("paste:")));
+}

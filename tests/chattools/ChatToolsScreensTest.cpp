@@ -30,6 +30,8 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -316,6 +318,20 @@ TEST_F(ChatTools, MemberGridRowsPanelAndTaps)
     EXPECT_EQ(other->title(), QStringLiteral("未接收人列表"));
     EXPECT_EQ(other->mainView(), nullptr);
     screenshot(QStringLiteral("chattools-member-grid-not-received"));
+
+    // Both titles follow the UI language.
+    navigation->popToRootViewController(false);
+    UserDefaults::standard().setString(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    for (const QString& mode : {AppLocalizedString(QStringLiteral("群成员")), QStringLiteral("未读")}) {
+        auto* english = new TONoReadMessageController;
+        english->setString(mode);
+        english->setGroupInfoArray({member(0)});
+        navigation->pushViewController(english, false);
+        settle();
+        EXPECT_EQ(english->title(), mode == QStringLiteral("未读") ? QStringLiteral("Not received by") : QStringLiteral("Members"));
+        navigation->popToRootViewController(false);
+    }
+    UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
 }
 
 TEST_F(ChatTools, FavouritesRowsByCategoryAndDeleteRemovesTheItem)
@@ -325,6 +341,10 @@ TEST_F(ChatTools, FavouritesRowsByCategoryAndDeleteRemovesTheItem)
     settle();
     EXPECT_EQ(favourites->title(), AppLocalizedString(QStringLiteral("收藏")));
     EXPECT_EQ(favourites->tableView()->numberOfRowsInSection(0), 0);
+    // The empty list is all light grey: the footer paints no white block.
+    const QImage empty = favourites->tableView()->grab().toImage();
+    for (const double y : {0.1, 0.5, 0.9})
+        EXPECT_EQ(QColor(empty.pixel(empty.width() / 2, int(empty.height() * y))), QColor(235, 235, 235)) << y;
     screenshot(QStringLiteral("chattools-favourites-empty"));
 
     const TOCollectModel fromRecord = TOCollectModel::fromDictionary(
@@ -406,7 +426,53 @@ TEST_F(ChatTools, ChatFilesEmptyWithoutSourceAndSectionedWithOne)
     screenshot(QStringLiteral("chattools-chat-files-rows"));
 }
 
-TEST_F(ChatTools, RecordSearchShellSearchesNothingWithAWhiteBar)
+TEST_F(ChatTools, ChatFilesComeFromTheConversationsPicturesVoiceAndVideoByMonth)
+{
+    auto message = [](const QString& id, const QString& type, qint64 sendTime, const QString& content,
+                      const QString& seconds = {}) {
+        auto m = std::make_shared<TOMessageModel>();
+        m->msgId = id;
+        m->messageType = type;
+        m->sendTime = QString::number(sendTime);
+        m->content = content;
+        m->durantion = seconds;
+        return m;
+    };
+    const qint64 march = QDateTime(QDate(2024, 3, 10), QTime(12, 0)).toMSecsSinceEpoch();
+    const qint64 april = QDateTime(QDate(2024, 4, 2), QTime(9, 0)).toMSecsSinceEpoch();
+    const QList<std::shared_ptr<TOMessageModel>> messages{
+        message(QStringLiteral("a"), QStringLiteral("3"), march, QStringLiteral("http://127.0.0.1:1/pics/beach.jpg")),
+        message(QStringLiteral("b"), QStringLiteral("2"), april, QStringLiteral("hello")),
+        message(QStringLiteral("c"), QStringLiteral("16"), april + 1000, QStringLiteral("{\"url\":\"http://127.0.0.1:1/v/7.amr\",\"time\":\"7\"}")),
+        message(QStringLiteral("d"), QStringLiteral("30"), april, QStringLiteral("{\"vedioUrl\":\"http://127.0.0.1:1/m/trip.mp4\",\"vedioSize\":12000}")),
+        message(QStringLiteral("e"), QStringLiteral("3"), march - 1000, QStringLiteral("not an address")),
+    };
+    const auto groups = TOChatFileViewController::chatFileGroupsWithMessages(messages);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups.at(0).timeStr, QStringLiteral("2024年4月"));
+    EXPECT_EQ(groups.at(1).timeStr, QStringLiteral("2024年3月"));
+    QStringList april_rows, march_rows;
+    for (const auto& f : groups.at(0).chatFileArray)
+        april_rows << f.nameStr + QLatin1Char('|') + f.iconStr + QLatin1Char('|') + f.sizeStr;
+    for (const auto& f : groups.at(1).chatFileArray)
+        march_rows << f.nameStr + QLatin1Char('|') + f.timeStr;
+    EXPECT_EQ(april_rows, (QStringList{QStringLiteral("7.amr|chat_voice|7″"), QStringLiteral("trip.mp4|message_xsp|12″")}));
+    EXPECT_EQ(march_rows, (QStringList{QStringLiteral("beach.jpg|2024-03-10"), QStringLiteral("not an address|2024-03-10")}));
+
+    auto* files = new TOChatFileViewController;
+    navigation->pushViewController(files, false);
+    settle();
+    files->setDataSourceArray(groups);
+    settle();
+    EXPECT_TRUE(isShown(findByText(QStringLiteral("2024年4月"))));
+    EXPECT_TRUE(isShown(findByText(QStringLiteral("beach.jpg"))));
+    auto* voice = dynamic_cast<TOChatFileCell*>(files->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FALSE(voice->iconImageView()->image().isNull());
+    screenshot(QStringLiteral("chattools-chat-files-from-messages"));
+}
+
+TEST_F(ChatTools, RecordSearchShellSearchesNothingAndStaysReadableBesideTheBackButton)
 {
     auto* shell = new TOSearchMessageRecordViewController;
     navigation->pushViewController(shell, false);
@@ -414,7 +480,15 @@ TEST_F(ChatTools, RecordSearchShellSearchesNothingWithAWhiteBar)
     SearchBar* bar = shell->searchContactsView()->searchBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(isShown(bar));
-    EXPECT_EQ(bar->tintColor(), QColor(Qt::white));
+    // The whole field lies on the screen, right of the back button.
+    const QRect onScreen(bar->mapTo(bar->window(), QPoint(0, 0)), bar->size());
+    EXPECT_LE(onScreen.right(), bar->window()->width());
+    EXPECT_GT(onScreen.left(), 20);
+    // Dark text and placeholder on the white bar.
+    ASSERT_NE(bar->searchField(), nullptr);
+    EXPECT_EQ(bar->searchField()->textColor(), QColor(Qt::black));
+    EXPECT_LT(bar->searchField()->placeholderColor().lightnessF() * bar->searchField()->placeholderColor().alphaF(), 0.5);
+    EXPECT_NE(bar->tintColor(), QColor(Qt::white));
     const int rows = shell->tableView()->numberOfRowsInSection(0);
     tap(bar->searchField());
     typeText(QStringLiteral("hello"));

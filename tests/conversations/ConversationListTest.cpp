@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
+#include "chat/TOSingleChatViewController.h"
 #include "conversations/BRSeachChatListViewController.h"
 #include "conversations/TOMessageCell.h"
 #include "conversations/TOMessageViewController.h"
@@ -96,7 +97,7 @@ TEST_F(ConversationList, RowsOfEveryKind)
     addMembers(QStringLiteral("31"), 2);
     addMembers(QStringLiteral("32"), 3);
     addMembers(QStringLiteral("33"), 6);
-    auto pinned = row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Pinned Pat"), 999, 2,
+    auto pinned = row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Pinned Pat"), 1690000000000, 2,
                       QStringLiteral("old but pinned"), QStringLiteral("2"));
     pinned.topFlag = QStringLiteral("1");
     store(pinned);
@@ -137,6 +138,9 @@ TEST_F(ConversationList, RowsOfEveryKind)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Geometry::backgroundColor(first), QColor(243, 246, 247));
     EXPECT_EQ(first->badgeView->badgeValue(), QStringLiteral("2"));
+    // A one-to-one row without a picture shows the placeholder beside its badge.
+    EXPECT_FALSE(first->iconImageView->image().isNull());
+    EXPECT_EQ(first->timeLabel->text().startsWith(QStringLiteral("1970")), false);
     TOMessageCell* mutedCell = cellAt(1);
     EXPECT_EQ(mutedCell->badgeView->badgeValue(), QStringLiteral("1"));
     EXPECT_EQ(mutedCell->badgeView->textColor(), mutedCell->badgeView->badgeColor()) << "a dot without a number";
@@ -369,6 +373,53 @@ TEST_F(ConversationList, DeletingTheLastRowShowsTheEmptyView)
     tap(findByText(QStringLiteral("发起聊天")));
     settle();
     EXPECT_NE(m_nav->topViewController(), m_list);
+}
+
+TEST_F(ConversationList, EmptyViewAndMenuLayerStopAboveTheTabBar)
+{
+    show();
+    EXPECT_FALSE(m_list->nullMessageView->isHidden());
+    EXPECT_EQ(Geometry::frame(m_list->nullMessageView), QRectF(0, 0, 375, 667 - 49));
+    EXPECT_EQ(Geometry::frame(m_list->bgView), QRectF(0, 0, 375, 667 - 49));
+}
+
+TEST_F(ConversationList, OpeningAOneToOneRowNamesTheChatByTheFriend)
+{
+    auto storeFriend = [](const QString& id, const QString& nick, const QString& remark) {
+        TOContactsModel person;
+        person.contactId = id;
+        person.nickName = nick;
+        person.markName = remark;
+        person.headUrl = QStringLiteral("http://127.0.0.1:1/%1.png").arg(id);
+        person.isBlack = QStringLiteral("0");
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(person);
+    };
+    storeFriend(QStringLiteral("201"), QStringLiteral("王伟"), QStringLiteral("老王"));
+    storeFriend(QStringLiteral("202"), QStringLiteral("李娜"), QString());
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("row name 1"), 3, 2, QStringLiteral("a")));
+    store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("row name 2"), 2, 2, QStringLiteral("b")));
+    store(row(QStringLiteral("1"), QStringLiteral("203"), QStringLiteral("陌生人"), 1, 2, QStringLiteral("c")));
+    show();
+    const struct {
+        int row;
+        QString name;
+        QString head;
+    } cases[] = {
+        {0, QStringLiteral("老王"), QStringLiteral("http://127.0.0.1:1/201.png")},
+        {1, QStringLiteral("李娜"), QStringLiteral("http://127.0.0.1:1/202.png")},
+        {2, QStringLiteral("陌生人"), QString()},
+    };
+    for (const auto& c : cases) {
+        m_list->tableViewDidSelectRowAtIndexPath(m_list->tableView(), IndexPath::forRow(c.row, 0));
+        // Pushed without animation: on top at once.
+        auto* chat = dynamic_cast<TOSingleChatViewController*>(m_nav->topViewController());
+        ASSERT_NE(chat, nullptr) << c.row;
+        EXPECT_EQ(chat->name(), c.name);
+        EXPECT_EQ(chat->headImage(), c.head);
+        EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
+        m_nav->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ConversationList, SearchCountsCase)

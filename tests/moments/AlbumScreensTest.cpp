@@ -16,6 +16,7 @@
 #include "contacts/TODetailViewController.h"
 #include "moments/BRPhotoListViewController.h"
 #include "moments/BRPhotoViewController.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
 #include "moments/BRPublishViewController.h"
 #include "media/SGAssetsGroupController.h"
 #include "media/SGCameraCell.h"
@@ -283,6 +284,18 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
         viewer->scrollViewDidEndDecelerating(viewer->pager());
         EXPECT_EQ(viewer->countLabel()->text(), QStringLiteral("%1/3").arg(page + 1));
     }
+    // The full-screen browser from here shows neither its page label nor recognition.
+    viewer->showImageView(1);
+    settle();
+    auto* browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(viewer->presentedViewController());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isPageLabelHidden());
+    ASSERT_NE(browser->currentPage(), nullptr);
+    EXPECT_FALSE(browser->currentPage()->recongizeBtn()->isVisible());
+    for (Label* label : findAllByType<Label>(browser->view()))
+        EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("2/3"));
+    viewer->dismissViewController(false);
+    settle();
     viewer->hideBar();
     EXPECT_TRUE(viewer->barHidden());
     settle(1500);

@@ -454,7 +454,8 @@ void NavigationBar::layoutItems()
         QSizeF s = Geometry::frame(view).size();
         if (s.isEmpty())
             s = view->sizeHint();
-        const double width = std::min(s.width() > 0 ? s.width() : available, w);
+        // A title view never reaches under the bar's buttons.
+        const double width = std::min(s.width() > 0 ? s.width() : available, available);
         const double height = std::min(s.height() > 0 ? s.height() : h, h);
         Geometry::setFrame(view, QRectF(centre(width), (h - height) / 2, width, height));
     }
