@@ -100,7 +100,7 @@ struct HttpRequestRunner {
     static void fail(const HttpOperationPtr& op, HttpError::Kind kind, const QString& description,
                      const HttpClient::Success& success, const HttpClient::Failure& failure)
     {
-        op->m_error = HttpError{kind, op->m_statusCode, description};
+        op->m_error = HttpError{kind, op->m_statusCode, Resources::mainBundleText(description)};
         finish(op, success, failure);
     }
 

@@ -7,6 +7,7 @@
 #include "app/BundleAppLanguageSwitch.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/TOLanguageViewController.h"
+#include "profile/TOSendMessageTableViewCell.h"
 #include "app/TOShowLoding.h"
 #include "app/TOTabBarController.h"
 #include "app/ThirdViewController.h"
@@ -145,7 +146,7 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
         {"ja", "ja", {4}, nullptr},
         {"en", "en", {3}, "Follow system"},
         // A code outside the table marks nothing.
-        {"en", "fr", {}, "Follow system"},
+        {"en", "sw", {}, "Follow system"},
     };
     for (const auto& c : cases) {
         setDefault(BRLanguageUtil::kAppLanguage, c.appLanguage);
@@ -418,7 +419,8 @@ protected:
         QStringList names;
         for (int row = 0; row < 3; ++row) {
             TableViewCell* cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0));
-            auto* mark = cell ? cell->findChild<ImageView*>("selectedImageview") : nullptr;
+            auto* option = dynamic_cast<TOSendMessageTableViewCell*>(cell);
+            ImageView* mark = option ? option->selectedImageview() : nullptr;
             if (mark && mark->image().cacheKey() == Images::named(QString::fromUtf8("选中")).cacheKey())
                 names.append(TOLanguageViewController::rowNames().at(row));
         }
