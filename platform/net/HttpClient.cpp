@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Resources.h"
 #include "platform/foundation/Values.h"
 #include "platform/net/NetworkSession.h"
 
