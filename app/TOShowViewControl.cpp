@@ -46,8 +46,14 @@ void fadeOverlayViews(bool removeAfter)
         [guards, removeAfter](bool) {
             if (!removeAfter)
                 return;
-            for (const QPointer<QWidget>& view : guards)
-                delete view.data();
+            // Deferred: the layer's own tap may be what removes it.
+            for (const QPointer<QWidget>& view : guards) {
+                if (!view)
+                    continue;
+                view->hide();
+                view->setParent(nullptr);
+                view->deleteLater();
+            }
         });
 }
 

@@ -97,9 +97,12 @@ void dismissPresentedView(QWidget* self, bool animated, Completion complete)
         doHideAnimate(self, view, std::move(complete));
         return;
     }
-    if (view)
+    if (view) {
+        // Deferred: a control inside the view may be what dismisses it.
+        view->hide();
         view->setParent(nullptr);
-    delete view;
+        view->deleteLater();
+    }
     cleanAssocaiteObject(self);
 }
 

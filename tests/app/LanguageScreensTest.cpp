@@ -98,6 +98,9 @@ protected:
 
     static BRLanguageCell* cellAt(BRLanguagesViewController* screen, int row)
     {
+        // Fourteen languages and the follow row are longer than the screen.
+        screen->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::None, false);
+        screen->tableView()->layoutIfNeeded();
         return qobject_cast<BRLanguageCell*>(screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
     }
 
@@ -163,8 +166,11 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
             EXPECT_EQ(titleAt(screen, i + 1), table.at(i).language_name) << c.currentLanguage;
         EXPECT_EQ(checkedRows(screen), c.checked) << c.currentLanguage;
         EXPECT_TRUE(screen->flagArray().isEmpty());
-        if (QString::fromUtf8(c.currentLanguage) == "ja")
+        if (QString::fromUtf8(c.currentLanguage) == "ja") {
+            screen->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(0, 0), TableViewScrollPosition::Top, false);
+            settle();
             screenshot("language-ui-list");
+        }
         resetScreen();
     }
 }
@@ -330,6 +336,9 @@ TEST_F(LanguageScreensTest, BlankSwitchScreenGoesAfterOneSecond)
 
 TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeTab)
 {
+    // A signed-in user, whose name the Me tab shows.
+    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"account", "demo01"}, {"nickName", "陈安娜"}},
+                                       "myInfo");
     BRLanguagesViewController* screen = open("multiple");
     const QList<TKLanguageModel> table = TKLanguageModel::languages();
     int japanese = -1;
@@ -361,6 +370,8 @@ TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeT
     pump(1200);
     EXPECT_FALSE(tabs->presentedViewController());
     EXPECT_EQ(m_window->rootViewController(), tabs);
+    EXPECT_TRUE(findByText(AppLocalizedString(QStringLiteral("我的钱包"))));
+    EXPECT_FALSE(findByText(QStringLiteral("My wallet")));
     screenshot("language-switched-ja");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "app/TOTabBarController.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 
@@ -120,9 +121,12 @@ TEST_F(SplashMovieTest, PlaysTheMovieUnderTheSkipButtonWhichFinishes)
     splash->pause();
     ASSERT_TRUE(waitUntil([&] { return splash->decodedFrames() > 0; }, 15000));
     EXPECT_FALSE(splash->isPlaying());
-    QWidget* skip = findByText(QString::fromUtf8("跳过"));
+    QWidget* skipText = findByText(QString::fromUtf8("跳过"));
+    ASSERT_NE(skipText, nullptr);
+    EXPECT_TRUE(isShown(skipText));
+    Button* skip = splash->skipButton();
     ASSERT_NE(skip, nullptr);
-    EXPECT_TRUE(isShown(skip));
+    EXPECT_TRUE(skipText == skip || skip->isAncestorOf(skipText));
     EXPECT_EQ(Geometry::frame(skip), QRectF(375 - 60, 667 - 80, 46, 26));
     EXPECT_TRUE(testsupport::hasPicture(splash->movieView()->grab().toImage()));
     screenshot(QStringLiteral("shell_splash_movie"));
