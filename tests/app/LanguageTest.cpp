@@ -27,7 +27,7 @@ namespace {
 
 const QStringList kLanguages{"zh-Hans", "zh-Hant", "en", "ja", "ko"};
 // Languages of the table whose folders carry the English texts for now.
-const QStringList kEnglishTextLanguages{"fr", "de", "es", "ru", "pt", "it", "th", "vi", "id"};
+const QStringList kEnglishTextLanguages{"fr", "de", "es", "ru", "pt", "it", "nl", "vi", "id"};
 
 void setDefault(const char* key, const QVariant& value)
 {
