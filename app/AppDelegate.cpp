@@ -6,9 +6,11 @@
 #include "app/BRHelper.h"
 #include "app/BRLanguageUtil.h"
 #include "app/BRViewController.h"
+#include "app/BundleAppLanguageSwitch.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
+#include "app/TOSplashScreenViewControllerMV.h"
 #include "app/ViewControllerSwizzling.h"
 #include "calls/BRMediaNotification.h"
 #include "calls/BRVideoTalkManager.h"
@@ -17,6 +19,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -36,6 +39,9 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrl>
 
 #ifndef TAVRENDO_VERSION
@@ -69,6 +75,7 @@ AppDelegate& AppDelegate::sharedInstance()
 
 void AppDelegate::installIntegrations()
 {
+    BundleAppLanguageSwitch::installMainBundle();
     AppUiIntegration::install();
     ViewControllerSwizzling::install();
     RCDNavigationViewController::initialize();
@@ -184,6 +191,64 @@ void AppDelegate::setWindowRootViewController()
         old->deleteLater();
     }
     step("window");
+}
+
+void AppDelegate::setSplashScreenMV()
+{
+    Window* old = m_window;
+    m_window = new Window(Screen::bounds());
+    m_window->setRootViewController(new TOSplashScreenViewControllerMV);
+    m_window->makeKeyAndVisible();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void AppDelegate::languages()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.contains(QStringLiteral("language")))
+        return;
+    const QString first = BRLanguageUtil::preferredLanguages().value(0);
+    for (const char* code : {"zh-Hans", "en", "zh-Hant", "ja", "ko"}) {
+        if (first.startsWith(QLatin1String(code))) {
+            defaults.setString(QString::fromLatin1(code), QString::fromLatin1(BRLanguageUtil::kAppLanguage));
+            return;
+        }
+    }
+}
+
+void AppDelegate::saveUrl()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (Values::string(defaults.objectForKey(QStringLiteral("requrtUrl"))).isEmpty()) {
+        const QString base = Config::string(QStringLiteral("server/developmentBase"), QStringLiteral("http://127.0.0.1:8080"));
+        defaults.setString(base, QStringLiteral("requrtUrl"));
+        defaults.setString(QUrl(base).host(), QStringLiteral("UrlIP"));
+    }
+    defaults.setString(Config::string(QStringLiteral("server/imServerHost"), QStringLiteral("127.0.0.1")),
+                       QStringLiteral("imServerUrl"));
+    defaults.synchronize();
+}
+
+QVariantMap AppDelegate::logDic(const QVariantMap& dic)
+{
+    if (dic.isEmpty())
+        return {};
+    QString printed = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(dic)).toJson(QJsonDocument::Indented));
+    // Escaped characters ("\u4e2d") back to themselves.
+    static const QRegularExpression escaped(QStringLiteral("\\\\u([0-9a-fA-F]{4})"));
+    QString readable;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch& match : escaped.globalMatch(printed)) {
+        readable += printed.mid(last, match.capturedStart() - last);
+        readable += QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
+        last = match.capturedEnd();
+    }
+    readable += printed.mid(last);
+    const QJsonDocument rebuilt = QJsonDocument::fromJson(readable.toUtf8());
+    return rebuilt.isObject() ? rebuilt.object().toVariantMap() : dic;
 }
 
 void AppDelegate::setPushApplication(const QVariantMap& launchOptions)

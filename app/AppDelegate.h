@@ -63,6 +63,20 @@ public:
     void showVersionView();
     void updateClick(Button* sender);
 
+    // Nothing calls these.
+    // A new window with the first-launch movie as its root, made key and visible.
+    void setSplashScreenMV();
+    // When "language" is unset: the first preferred language, when it begins with one of the
+    // shell's codes, becomes "appLanguage".
+    static void languages();
+    // Records the development server ("requrtUrl", "UrlIP") when none is recorded yet, and
+    // always the message server's host ("imServerUrl"); the addresses are settings.
+    static void saveUrl();
+    static void setNavigationBar() {}
+    // A copy of a dictionary for diagnostic printing, with escaped characters made readable;
+    // empty for an empty one.
+    [[nodiscard]] static QVariantMap logDic(const QVariantMap& dic);
+
     [[nodiscard]] QWidget* versionView() const { return m_versionView; }
     [[nodiscard]] QVariantMap resultObject() const { return m_resultObject; }
     // The launch steps as they ran, by name (for diagnostics and tests).

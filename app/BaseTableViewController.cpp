@@ -69,8 +69,10 @@ void BaseTableViewController::supportSearchBar()
 
 void BaseTableViewController::tableViewSepatorSet()
 {
-    if (m_tableView)
-        m_tableView->setSeparatorInset(QMarginsF());
+    if (!m_tableView)
+        return;
+    m_tableView->setSeparatorInset(QMarginsF());
+    m_tableView->setContentsMargins(0, 0, 0, 0);
 }
 
 int BaseTableViewController::numberOfSectionsInTableView(TableView*)
@@ -110,10 +112,20 @@ void BaseTableViewController::scrollViewDidScroll(ScrollView*)
 bool BaseTableViewController::searchBarShouldBeginEditing(SearchBar* searchBar)
 {
     searchBar->setShowsCancelButton(true, true);
+    if (searchBar == m_searchBar)
+        updateSearchResultsForSearchController(searchBar);
     return true;
 }
 
 void BaseTableViewController::searchBarCancelButtonClicked(SearchBar* searchBar)
 {
     searchBar->resignFirstResponder();
+    if (searchBar == m_searchBar)
+        didDismissSearchController(searchBar);
+}
+
+void BaseTableViewController::searchBarTextDidChange(SearchBar* searchBar, const QString&)
+{
+    if (searchBar == m_searchBar)
+        updateSearchResultsForSearchController(searchBar);
 }

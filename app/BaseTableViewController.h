@@ -36,7 +36,11 @@ public:
     // A search bar as the table's header; no screen needs a separate results screen.
     void supportSearchBar();
     [[nodiscard]] SearchBar* searchBar() const { return m_searchBar; }
+    // Separator inset and layout margins of the table to zero.
     void tableViewSepatorSet();
+    // The stored table style; nothing reads it.
+    [[nodiscard]] qint64 tableViewStyle() const { return m_tableViewStyle; }
+    void setTableViewStyle(qint64 style) { m_tableViewStyle = style; }
 
     // Hooks for list screens.
     virtual void createTableView() {}
@@ -51,10 +55,20 @@ public:
     void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
                                                    const IndexPath& indexPath) override;
     void scrollViewDidScroll(ScrollView* scrollView) override;
+    // Drag hooks, nothing in the base.
+    void scrollViewWillBeginDragging(ScrollView* scrollView) override {}
+    void scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate) override {}
 
     // Search bar answers.
     bool searchBarShouldBeginEditing(SearchBar* searchBar) override;
     void searchBarCancelButtonClicked(SearchBar* searchBar) override;
+    // The search bar made by supportSearchBar stands for the search controller: its text
+    // changes and its becoming active update the results, its cancel dismisses it. Hooks,
+    // nothing in the base.
+    void searchBarTextDidChange(SearchBar* searchBar, const QString& searchText) override;
+    [[nodiscard]] SearchBar* searchController() const { return m_searchBar; }
+    virtual void updateSearchResultsForSearchController(SearchBar* searchController) {}
+    virtual void didDismissSearchController(SearchBar* searchController) {}
 
 protected:
     bool isSearch = false;
@@ -64,4 +78,5 @@ private:
     QPointer<SearchBar> m_searchBar;
     QVariantList m_dataArray;
     QVariantList m_searchArray;
+    qint64 m_tableViewStyle = 0;
 };

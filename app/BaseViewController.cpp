@@ -47,6 +47,12 @@ void BaseViewController::viewWillAppear(bool animated)
             navigation->navigationBar()->setBarTintColor(m_otherBarTintColor);
 }
 
+void BaseViewController::viewSafeAreaInsetsDidChange()
+{
+    ViewController::viewSafeAreaInsetsDidChange();
+    setAdditionalSafeAreaInsets(QMarginsF(0, 10, 0, 34));
+}
+
 void BaseViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);

@@ -22,6 +22,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // Every reported change sets the additional insets to 10 at the top and 34 at the bottom.
+    void viewSafeAreaInsetsDidChange() override;
     void touchesBegan(const QList<Touch>& touches) override;
 
     // Hooks: nothing in the base.

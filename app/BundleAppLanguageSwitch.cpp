@@ -4,6 +4,7 @@
 #include "app/ZZBundleEx.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -48,6 +49,12 @@ void load()
     const QString code = getCusLanguage();
     if (!code.isEmpty())
         setCusLanguage(code);
+}
+
+void installMainBundle()
+{
+    Resources::setMainBundleTextLookup([](const QString& key) { return ZZBundleEx::localizedStringForKey(key); });
+    load();
 }
 
 }  // namespace BundleAppLanguageSwitch

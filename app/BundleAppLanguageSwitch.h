@@ -19,4 +19,8 @@ void restoreSysLanguage();
 // main-bundle lookups call it before they answer.
 void load();
 
+// Runs at start, before the launch sequence: the platform's own texts (the HTTP client's
+// error descriptions) are looked up through ZZBundleEx from then on, and load() runs.
+void installMainBundle();
+
 }  // namespace BundleAppLanguageSwitch

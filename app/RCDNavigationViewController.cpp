@@ -1,5 +1,7 @@
 #include "app/RCDNavigationViewController.h"
 
+#include "platform/ui/kernel/Screen.h"
+
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
@@ -28,6 +30,8 @@ void RCDNavigationViewController::initialize()
         look.titleTextAttributes.color = Qt::black;
         look.tintColor = Qt::black;
         look.barTintColor = Qt::white;
+        Screen::main().setStatusBarStyle(Screen::StatusBarStyle::Default);
+        Screen::main().setStatusBarHidden(false);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "app/TOGlobals.h"
 
+#include "platform/media/MovieExportSession.h"
+
 #include "app/AppLocalizedString.h"
 #include "app/DateClock.h"
 #include "app/StringExtension.h"
@@ -134,15 +136,18 @@ qint64 findBox(QFile& file, qint64 begin, qint64 end, const char type[4], qint64
 
 }  // namespace
 
-double TOGlobals::getVideoDuration(const QUrl& fileUrl)
+namespace {
+
+// Whole seconds from an MPEG-4 or QuickTime movie header; isMovie false when the file has
+// no movie box (another container, or not a movie).
+double movieHeaderSeconds(QFile& file, bool* isMovie)
 {
-    QFile file(fileUrl.isLocalFile() ? fileUrl.toLocalFile() : fileUrl.toString());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
+    *isMovie = false;
     qint64 moovEnd = 0;
     const qint64 moov = findBox(file, 0, file.size(), "moov", &moovEnd);
     if (moov < 0)
         return 0;
+    *isMovie = true;
     qint64 mvhdEnd = 0;
     const qint64 mvhd = findBox(file, moov, moovEnd, "mvhd", &mvhdEnd);
     if (mvhd < 0 || !file.seek(mvhd))
@@ -167,4 +172,22 @@ double TOGlobals::getVideoDuration(const QUrl& fileUrl)
     if (timescale == 0)
         return 0;
     return double(duration / timescale);
+}
+
+}  // namespace
+
+double TOGlobals::getVideoDuration(const QUrl& fileUrl)
+{
+    const QString path = fileUrl.isLocalFile() ? fileUrl.toLocalFile() : fileUrl.toString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool isMovie = false;
+    const double seconds = movieHeaderSeconds(file, &isMovie);
+    if (isMovie)
+        return seconds;
+    // Other containers (Matroska, WebM …): the media framework's duration.
+    file.close();
+    const MovieInfo info = MovieProbe::inspect(path);
+    return info.valid && info.durationMs > 0 ? double(info.durationMs / 1000) : 0;
 }

@@ -4,6 +4,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/BRLanguageUtil.h"
 #include "app/TOTabBarController.h"
+#include "profile/TOSendMessageTableViewCell.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -21,45 +22,11 @@ namespace {
 
 const QString kCellIdentifier = QStringLiteral("cell");
 constexpr double kRowHeight = 50;
-constexpr double kMarkSize = 22;
 
-// A row: the language's name and a chosen / not chosen mark on the right.
-class LanguageRowCell final : public TableViewCell {
-public:
-    LanguageRowCell() : TableViewCell(TableViewCellStyle::Default, kCellIdentifier)
-    {
-        setSelectionStyle(TableViewCellSelectionStyle::None);
-        nameLable = new Label(contentView());
-        nameLable->setObjectName(QStringLiteral("nameLable"));
-        nameLable->setFont(Fonts::systemFont(16));
-        nameLable->setTextColor(QColor(0x33, 0x33, 0x33));
-        selectedImageview = new ImageView(contentView());
-        selectedImageview->setObjectName(QStringLiteral("selectedImageview"));
-        selectedImageview->setContentMode(ContentMode::ScaleAspectFit);
-    }
-
-    void setChosen(bool chosen)
-    {
-        m_chosen = chosen;
-        selectedImageview->setImage(Images::named(chosen ? QStringLiteral("选中") : QStringLiteral("未选中")));
-    }
-    [[nodiscard]] bool isChosen() const { return m_chosen; }
-
-    void layoutSubviews() override
-    {
-        TableViewCell::layoutSubviews();
-        const QRectF bounds = Geometry::bounds(contentView());
-        Geometry::setFrame(nameLable, QRectF(15, 0, bounds.width() - 30 - kMarkSize, bounds.height()));
-        Geometry::setFrame(selectedImageview, QRectF(bounds.width() - 15 - kMarkSize,
-                                                     (bounds.height() - kMarkSize) / 2, kMarkSize, kMarkSize));
-    }
-
-    Label* nameLable = nullptr;
-    ImageView* selectedImageview = nullptr;
-
-private:
-    bool m_chosen = false;
-};
+void showChosen(TOSendMessageTableViewCell* cell, bool chosen)
+{
+    cell->selectedImageview()->setImage(Images::named(chosen ? QStringLiteral("选中") : QStringLiteral("未选中")));
+}
 
 }  // namespace
 
@@ -97,7 +64,7 @@ void TOLanguageViewController::viewDidLoad()
     auto* footer = new View(QRectF(0, 0, Geometry::bounds(view()).width(), 0));
     Geometry::setBackgroundColor(footer, background);
     m_tableView->setTableFooterView(footer);
-    m_tableView->registerCellFactory(kCellIdentifier, [] { return new LanguageRowCell; });
+    m_tableView->registerCellFactory(kCellIdentifier, [] { return new TOSendMessageTableViewCell(kCellIdentifier); });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->show();
@@ -116,12 +83,12 @@ double TOLanguageViewController::tableViewHeightForRowAtIndexPath(TableView*, co
 TableViewCell* TOLanguageViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
                                                                         const IndexPath& indexPath)
 {
-    auto* cell = static_cast<LanguageRowCell*>(tableView->dequeueReusableCell(kCellIdentifier));
+    auto* cell = static_cast<TOSendMessageTableViewCell*>(tableView->dequeueReusableCell(kCellIdentifier));
     const QString name = rowNames().value(indexPath.row);
     if (m_chosenName.isEmpty())
         m_chosenName = currentLanguageName();
-    cell->nameLable->setText(name);
-    cell->setChosen(name == m_chosenName);
+    cell->nameLable()->setText(name);
+    showChosen(cell, name == m_chosenName);
     return cell;
 }
 
@@ -140,8 +107,8 @@ void TOLanguageViewController::tableViewDidSelectRowAtIndexPath(TableView* table
         return;
     m_chosenName = name;
     for (TableViewCell* visible : tableView->visibleCells()) {
-        if (auto* cell = dynamic_cast<LanguageRowCell*>(visible))
-            cell->setChosen(cell->nameLable->text() == name);
+        if (auto* cell = dynamic_cast<TOSendMessageTableViewCell*>(visible))
+            showChosen(cell, cell->nameLable()->text() == name);
     }
     confirmRow(indexPath.row);
 }

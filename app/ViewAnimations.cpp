@@ -7,6 +7,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -89,6 +90,67 @@ void showAnimationEffect(QWidget* view)
                 Geometry::setTransform(guard, original);
         },
         0, Animation::Curve::EaseOut);
+}
+
+namespace {
+
+// A still picture of a view's content, laid over it during a transition.
+class TransitionSnapshot final : public QWidget {
+public:
+    TransitionSnapshot(const QPixmap& picture, QWidget* parent) : QWidget(parent), m_picture(picture)
+    {
+        setObjectName(QStringLiteral("pushTransitionSnapshot"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+}  // namespace
+
+void pushTransitionFromLeft(QWidget* view, const std::function<void()>& change, int durationMs)
+{
+    if (!view) {
+        if (change)
+            change();
+        return;
+    }
+    const QPixmap before = view->grab();
+    if (change)
+        change();
+    if (!Animation::enabled())
+        return;
+    const QRectF bounds = Geometry::bounds(view);
+    const QPixmap after = view->grab();
+    auto* outgoing = new TransitionSnapshot(before, view);
+    auto* incoming = new TransitionSnapshot(after, view);
+    Geometry::setFrame(outgoing, bounds);
+    Geometry::setFrame(incoming, bounds.translated(-bounds.width(), 0));
+    outgoing->show();
+    incoming->show();
+    outgoing->raise();
+    incoming->raise();
+    QPointer<QWidget> outGuard(outgoing);
+    QPointer<QWidget> inGuard(incoming);
+    Animation::animate(
+        durationMs,
+        [outgoing, incoming, bounds] {
+            Geometry::setFrame(outgoing, bounds.translated(bounds.width(), 0));
+            Geometry::setFrame(incoming, bounds);
+        },
+        [outGuard, inGuard](bool) {
+            delete outGuard.data();
+            delete inGuard.data();
+        },
+        0, Animation::Curve::EaseInOut);
 }
 
 }  // namespace ViewAnimation

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QTransform>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -26,6 +28,11 @@ void addAnimation(QWidget* view, const TransformAnimation& animation);
 // The pop-in: 0.1, 1.15, 0.9, 1.0 of the current scale at 0, 0.5, 0.9, 1 of 0.4 s; the
 // animation is removed after its duration.
 void showAnimationEffect(QWidget* view);
+
+// A push transition from the left on view: change() runs at once; the view's new content
+// then slides in from the left edge while the old content slides out to the right, over
+// durationMs (a layer transition of type push, subtype from-left).
+void pushTransitionFromLeft(QWidget* view, const std::function<void()>& change, int durationMs = 250);
 
 }  // namespace ViewAnimation
 

@@ -1,6 +1,8 @@
 #include "app/ViewControllerSwizzling.h"
 
 #include "app/BaseViewController.h"
+
+#include <QMetaMethod>
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -56,14 +58,30 @@ void ViewControllerSwizzling::viewDidLoad(ViewController& controller)
     controller.navigationItem()->setLeftBarButtonItem(new BarButtonItem(button));
 }
 
+bool ViewControllerSwizzling::isUseClearBar(ViewController& controller)
+{
+    // A screen opts in by declaring an invokable "bool useClearBar()".
+    const QMetaObject* meta = controller.metaObject();
+    const int index = meta->indexOfMethod("useClearBar()");
+    if (index < 0 || meta->method(index).returnType() != QMetaType::Bool)
+        return false;
+    bool clear = false;
+    meta->method(index).invoke(&controller, Qt::DirectConnection, Q_RETURN_ARG(bool, clear));
+    return clear;
+}
+
 void ViewControllerSwizzling::viewWillAppear(ViewController& controller, bool)
 {
     NavigationController* navigation = controller.navigationController();
     if (!navigation || controller.parentViewController() != navigation)
         return;
-    // No screen opts into the clear bar, so every stacked screen gets the standard one.
-    navigation->navigationBar()->resetBackgroundImage();
-    navigation->navigationBar()->resetShadowImage();
+    if (isUseClearBar(controller)) {
+        navigation->navigationBar()->setBackgroundImage(QImage());
+        navigation->navigationBar()->setShadowImage(QImage());
+    } else {
+        navigation->navigationBar()->resetBackgroundImage();
+        navigation->navigationBar()->resetShadowImage();
+    }
 }
 
 void ViewControllerSwizzling::viewDidAppear(ViewController& controller, bool)

@@ -24,6 +24,9 @@ public:
     // Pop when on a navigation stack, otherwise dismiss; screens of BaseViewController
     // run their own popViewController.
     static void popViewController(ViewController& controller);
+    // Whether the screen asks for a clear navigation bar: it declares an invokable
+    // "bool useClearBar()" that answers true. No screen of the app does.
+    [[nodiscard]] static bool isUseClearBar(ViewController& controller);
 
 private:
     QHash<const ViewController*, QPointer<QWidget>> m_rememberedResponders;

@@ -1,5 +1,7 @@
 #include "login/RCDFindPswViewController.h"
 
+#include "app/ViewAnimations.h"
+
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
 #include "login/LoginScreenKit.h"
@@ -120,6 +122,7 @@ void RCDFindPswViewController::viewDidLoad()
     m_rePasswordTextField = makeField(kUserNameTag, QStringLiteral("userNameField"),
                                       AppLocalizedString(QStringLiteral("用户名（登录使用的账号）")), 0, 50, formWidth);
     m_rePasswordTextField->setTextColor(Qt::white);
+    m_rePasswordTextField->setAdjustsFontSizeToFitWidth(true);
     m_rePasswordTextField->setReturnKeyType(KeyInput::ReturnKeyType::Done);
     Label* nameHint = smallHint(AppLocalizedString(QStringLiteral("用户名第一个字符必须是字母，其他的只能是数字和字母")),
                                 m_inputBackground);
@@ -130,6 +133,7 @@ void RCDFindPswViewController::viewDidLoad()
                                     64, 60, formWidth);
     m_userNameTextField->setKeyboardType(KeyInput::KeyboardType::NumberPad);
     m_userNameTextField->setTextColor(Qt::gray);
+    m_userNameTextField->setAdjustsFontSizeToFitWidth(true);
     Geometry::setBackgroundColor(m_userNameTextField, LoginScreenKit::kFieldBackground);
     Label* phoneHint = smallHint(AppLocalizedString(QStringLiteral("手机号码")), m_inputBackground);
     phoneHint->setTextColor(Qt::gray);
@@ -387,8 +391,13 @@ void RCDFindPswViewController::btnDoneClicked(Button* sender)
 
 void RCDFindPswViewController::loginPageEvent()
 {
-    if (NavigationController* navigation = navigationController())
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    // Pushed without the standard slide; the new page comes in from the left instead.
+    ViewAnimation::pushTransitionFromLeft(navigation->view(), [navigation] {
         navigation->pushViewController(new RCDLoginViewController, false);
+    });
 }
 
 void RCDFindPswViewController::forgetPswEvent()

@@ -165,6 +165,7 @@ void RCDLoginViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     buildView();
     checkVersion();
+    Screen::main().setStatusBarStyle(Screen::StatusBarStyle::Default);
 }
 
 void RCDLoginViewController::buildView()
@@ -209,6 +210,7 @@ void RCDLoginViewController::buildView()
     userName->setReturnKeyType(KeyInput::ReturnKeyType::Next);
     userName->setKeyboardType(KeyInput::KeyboardType::Default);
     userName->setText(getDefaultUserName());
+    userName->setAdjustsFontSizeToFitWidth(true);
     m_userNameTextField = userName;
 
     auto* password = new RCUnderlineTextField(root);

@@ -1,5 +1,7 @@
 #include "login/RCDRegisterViewController.h"
 
+#include "platform/ui/kernel/Screen.h"
+
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
 #include "login/RCUnderlineTextField.h"
@@ -81,6 +83,7 @@ void RCDRegisterViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(L(u"注册"));
+    Screen::main().setStatusBarStyle(Screen::StatusBarStyle::Default);
     Geometry::setBackgroundColor(view(), Qt::white);
     buildViews();
 
@@ -131,16 +134,19 @@ void RCDRegisterViewController::buildViews()
 
     y += kGap;
     m_rePasswordTextField = makeField(root, kUserNameTag, L(u"用户名 (5-20位字母+数字)"), QStringLiteral("registerUserName"));
+    m_rePasswordTextField->setAdjustsFontSizeToFitWidth(true);
     m_rePasswordTextField->setReturnKeyType(KeyInput::ReturnKeyType::Done);
     Geometry::setFrame(m_rePasswordTextField, QRectF(kInset, y, fieldWidth, kFieldHeight));
     y += kFieldHeight + kGap;
 
     m_userNameTextField = makeField(root, kPhoneTag, L(u"手机号"), QStringLiteral("registerPhone"));
+    m_userNameTextField->setAdjustsFontSizeToFitWidth(true);
     m_userNameTextField->setKeyboardType(KeyInput::KeyboardType::NumberPad);
     Geometry::setFrame(m_userNameTextField, QRectF(kInset, y, fieldWidth, kFieldHeight));
     y += kFieldHeight + kGap;
 
     m_verificationCodeField = makeField(root, kCodeTag, L(u"验证码"), QStringLiteral("registerCode"));
+    m_verificationCodeField->setAdjustsFontSizeToFitWidth(true);
     m_verificationCodeField->setKeyboardType(KeyInput::KeyboardType::NumberPad);
     Geometry::setFrame(m_verificationCodeField, QRectF(kInset, y, width - kCodeButtonSpace - kInset, kFieldHeight));
 

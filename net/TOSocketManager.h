@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool isReConnect() const { return m_isReConnect; }
     void setIsReConnect(bool value) { m_isReConnect = value; }
     [[nodiscard]] SocketIOClient* socket() const { return m_socket; }
+    // Replaces the connection object without opening or closing anything.
+    void setSocket(SocketIOClient* socket) { m_socket = socket; }
     [[nodiscard]] qint64 connectCount() const { return m_connectCount; }
     void setConnectCount(qint64 value) { m_connectCount = value; }
 

@@ -7,6 +7,7 @@ const { Uploads } = require('./uploads');
 const { createApi } = require('./api');
 const { createPartnerApi, DEV_PARTNER_PAY_KEY } = require('./api-wallet');
 const { checkoutPage, payCodePng, CHECKOUT_PATH, PAY_CODE_PATH } = require('./api-change');
+const { REGISTRATION_AGREEMENT_PATH, registrationAgreementPage } = require('./pages');
 const { createMapsApi } = require('./api-maps');
 const { createControl, sendRaw } = require('./control');
 const { avatarPng } = require('./avatars');
@@ -120,6 +121,10 @@ class DevServer {
         const reply = await this.partner.handle(path, { req, res, fields });
         this.log(`${req.method} ${path} -> code ${reply.code}`);
         return armed ? await sendRaw(req, res, armed) : sendJson(res, 200, reply);
+      }
+      // The registration agreement page of the operator's web host.
+      if (req.method === 'GET' && path === REGISTRATION_AGREEMENT_PATH) {
+        return sendBytes(res, 200, Buffer.from(registrationAgreementPage(), 'utf8'), 'text/html; charset=utf-8');
       }
       // The partner's web checkout page of the change top-up.
       if (req.method === 'GET' && path === CHECKOUT_PATH) {

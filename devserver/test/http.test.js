@@ -132,6 +132,15 @@ describe('HTTP API', () => {
   });
 
   describe('registration, password reset and phone binding', () => {
+    it('serves the registration agreement page of the web host', async () => {
+      const res = await fetch(`${server.base}/regist.html`);
+      assert.equal(res.status, 200);
+      assert.match(res.headers.get('content-type'), /^text\/html/);
+      const page = await res.text();
+      assert.match(page, /<title>注册协议<\/title>/);
+      assert.match(page, /用户注册协议/);
+    });
+
     it('registers with the SMS code, which is returned and kept for the control', async () => {
       const c = new Client(server.base);
       const sms = await c.post('/chat/getValidateNum', { mobile: '13912345678' });

@@ -31,3 +31,27 @@ QString path(const QString& relative)
 }
 
 }  // namespace Resources
+
+namespace {
+
+Resources::TextLookup& textLookup()
+{
+    static Resources::TextLookup lookup;
+    return lookup;
+}
+
+}  // namespace
+
+void Resources::setMainBundleTextLookup(TextLookup lookup)
+{
+    textLookup() = std::move(lookup);
+}
+
+QString Resources::mainBundleText(const QString& key)
+{
+    const TextLookup& lookup = textLookup();
+    if (!lookup || key.isEmpty())
+        return key;
+    const QString text = lookup(key);
+    return text.isEmpty() ? key : text;
+}

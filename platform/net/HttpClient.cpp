@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Resources.h"
 #include "platform/foundation/Values.h"
 #include "platform/net/NetworkSession.h"
 
@@ -100,7 +101,7 @@ struct HttpRequestRunner {
     static void fail(const HttpOperationPtr& op, HttpError::Kind kind, const QString& description,
                      const HttpClient::Success& success, const HttpClient::Failure& failure)
     {
-        op->m_error = HttpError{kind, op->m_statusCode, description};
+        op->m_error = HttpError{kind, op->m_statusCode, Resources::mainBundleText(description)};
         finish(op, success, failure);
     }
 

@@ -7,6 +7,7 @@
 #include "app/BundleAppLanguageSwitch.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/TOLanguageViewController.h"
+#include "profile/TOSendMessageTableViewCell.h"
 #include "app/TOShowLoding.h"
 #include "app/TOTabBarController.h"
 #include "app/ThirdViewController.h"
@@ -97,6 +98,9 @@ protected:
 
     static BRLanguageCell* cellAt(BRLanguagesViewController* screen, int row)
     {
+        // Fourteen languages and the follow row are longer than the screen.
+        screen->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::None, false);
+        screen->tableView()->layoutIfNeeded();
         return qobject_cast<BRLanguageCell*>(screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
     }
 
@@ -145,7 +149,7 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
         {"ja", "ja", {4}, nullptr},
         {"en", "en", {3}, "Follow system"},
         // A code outside the table marks nothing.
-        {"en", "fr", {}, "Follow system"},
+        {"en", "sw", {}, "Follow system"},
     };
     for (const auto& c : cases) {
         setDefault(BRLanguageUtil::kAppLanguage, c.appLanguage);
@@ -162,8 +166,11 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
             EXPECT_EQ(titleAt(screen, i + 1), table.at(i).language_name) << c.currentLanguage;
         EXPECT_EQ(checkedRows(screen), c.checked) << c.currentLanguage;
         EXPECT_TRUE(screen->flagArray().isEmpty());
-        if (QString::fromUtf8(c.currentLanguage) == "ja")
+        if (QString::fromUtf8(c.currentLanguage) == "ja") {
+            screen->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(0, 0), TableViewScrollPosition::Top, false);
+            settle();
             screenshot("language-ui-list");
+        }
         resetScreen();
     }
 }
@@ -329,6 +336,9 @@ TEST_F(LanguageScreensTest, BlankSwitchScreenGoesAfterOneSecond)
 
 TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeTab)
 {
+    // A signed-in user, whose name the Me tab shows.
+    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"account", "demo01"}, {"nickName", "陈安娜"}},
+                                       "myInfo");
     BRLanguagesViewController* screen = open("multiple");
     const QList<TKLanguageModel> table = TKLanguageModel::languages();
     int japanese = -1;
@@ -360,6 +370,8 @@ TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeT
     pump(1200);
     EXPECT_FALSE(tabs->presentedViewController());
     EXPECT_EQ(m_window->rootViewController(), tabs);
+    EXPECT_TRUE(findByText(AppLocalizedString(QStringLiteral("我的钱包"))));
+    EXPECT_FALSE(findByText(QStringLiteral("My wallet")));
     screenshot("language-switched-ja");
 }
 
@@ -418,7 +430,8 @@ protected:
         QStringList names;
         for (int row = 0; row < 3; ++row) {
             TableViewCell* cell = screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0));
-            auto* mark = cell ? cell->findChild<ImageView*>("selectedImageview") : nullptr;
+            auto* option = dynamic_cast<TOSendMessageTableViewCell*>(cell);
+            ImageView* mark = option ? option->selectedImageview() : nullptr;
             if (mark && mark->image().cacheKey() == Images::named(QString::fromUtf8("选中")).cacheKey())
                 names.append(TOLanguageViewController::rowNames().at(row));
         }

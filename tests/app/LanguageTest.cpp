@@ -26,6 +26,8 @@
 namespace {
 
 const QStringList kLanguages{"zh-Hans", "zh-Hant", "en", "ja", "ko"};
+// Languages of the table whose folders carry the English texts for now.
+const QStringList kEnglishTextLanguages{"fr", "de", "es", "ru", "pt", "it", "nl", "vi", "id"};
 
 void setDefault(const char* key, const QVariant& value)
 {
@@ -127,7 +129,7 @@ TEST(StringsFileTest, Encodings)
 TEST(LocalizedTextTest, EveryTableParsesAndHasEveryKey)
 {
     QHash<QString, StringsFile::Table> tables;
-    for (const QString& lang : kLanguages) {
+    for (const QString& lang : kLanguages + kEnglishTextLanguages) {
         const QString path = Resources::path(lang + ".lproj/Localizable.strings");
         ASSERT_FALSE(path.isEmpty()) << lang.toStdString();
         QFile file(path);
@@ -148,7 +150,7 @@ TEST(LocalizedTextTest, EveryTableParsesAndHasEveryKey)
     }
     const StringsFile::Table& source = tables.value("zh-Hans");
     ASSERT_FALSE(source.isEmpty());
-    for (const QString& lang : kLanguages) {
+    for (const QString& lang : kLanguages + kEnglishTextLanguages) {
         for (auto it = source.cbegin(); it != source.cend(); ++it) {
             EXPECT_TRUE(tables.value(lang).contains(it.key())) << lang.toStdString() << " lacks " << it.key().toStdString();
             EXPECT_FALSE(tables.value(lang).value(it.key()).isEmpty()) << lang.toStdString() << " " << it.key().toStdString();
@@ -192,7 +194,7 @@ TEST(LocalizedTextTest, LookupFollowsAppLanguageAtEachUse)
         {"zh-Hant-HK", "剛剛"},
         {"ja-JP", "たった今"},
         // No folder at all: the source text, never an empty one.
-        {"fr", "刚刚"},
+        {"sw", "刚刚"},
         {QVariant(), "刚刚"},
         {"../en", "刚刚"},
         {"en/../../x", "刚刚"},
@@ -226,7 +228,7 @@ protected:
 TEST_F(LanguageTableTest, ShippedTable)
 {
     const QList<TKLanguageModel> rows = TKLanguageModel::languages();
-    ASSERT_EQ(rows.size(), 5);
+    ASSERT_EQ(rows.size(), 14);
     QStringList apple;
     for (const TKLanguageModel& row : rows) {
         apple.append(row.apple_language_code);
@@ -235,17 +237,20 @@ TEST_F(LanguageTableTest, ShippedTable)
         // Every code the logic can store has its folder.
         EXPECT_FALSE(Resources::path(row.apple_language_code + ".lproj/Localizable.strings").isEmpty());
     }
-    EXPECT_EQ(apple, kLanguages);
+    EXPECT_EQ(apple.mid(0, kLanguages.size()), kLanguages);
+    EXPECT_EQ(apple.mid(kLanguages.size()), kEnglishTextLanguages);
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("CHS").apple_language_code, "zh-Hans");
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("ENG").baidu_translation_flag, "en");
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("ENG").google_translation_flag, "en");
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("zh-Hant-HK").language_code, "CHT");
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("en-GB").language_code, "ENG");
-    EXPECT_TRUE(TKLanguageModel::queryLanguagesWithAppleCode("fr-FR").isEmpty());
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithAppleCode("fr-FR").language_code, "FRA");
+    EXPECT_TRUE(TKLanguageModel::queryLanguagesWithAppleCode("sw-KE").isEmpty());
     EXPECT_TRUE(TKLanguageModel::queryLanguagesWithAppleCode(QString()).isEmpty());
     EXPECT_TRUE(TKLanguageModel::queryLanguagesWithAppleCode("").isEmpty());
     EXPECT_TRUE(TKLanguageModel::belongsToLanguages("JPN"));
-    EXPECT_FALSE(TKLanguageModel::belongsToLanguages("FRA"));
+    EXPECT_TRUE(TKLanguageModel::belongsToLanguages("FRA"));
+    EXPECT_FALSE(TKLanguageModel::belongsToLanguages("SWA"));
     EXPECT_FALSE(TKLanguageModel::belongsToLanguages(QString()));
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithLanguageType("4").language_code, "JPN");
 }
@@ -284,7 +289,7 @@ TEST(LanguageStartupTest, FirstStartTakesTheDeviceLanguage)
     const Case cases[] = {
         {{"zh-Hans-CN", "en"}, "zh-Hans"}, {{"zh-Hant-TW"}, "zh-Hant"}, {{"zh-Hant-HK"}, "zh-Hant"},
         {{"en-US"}, "en"},                 {{"ja-JP"}, "ja"},           {{"ko"}, "ko"},
-        {{"fr-FR", "ja"}, "en"},           {{}, "en"},
+        {{"fr-FR", "ja"}, "fr"},           {{"sw-KE", "ja"}, "en"},     {{}, "en"},
     };
     for (const auto& c : cases) {
         UserDefaults::standard().removeObjectForKey("current_language");
@@ -346,6 +351,21 @@ TEST(LanguageStartupTest, DeviceLanguageAndShellSet)
     // Without the user default the system locale gives at least one code.
     UserDefaults::standard().removeObjectForKey("AppleLanguages");
     EXPECT_FALSE(BRLanguageUtil::preferredLanguages().isEmpty());
+}
+
+TEST(MainBundleOverrideTest, PlatformTextsGoThroughTheOverrideOnceInstalled)
+{
+    setDefault("AppleLanguages", QStringList{"en-US"});
+    Resources::setMainBundleTextLookup({});
+    EXPECT_EQ(Resources::mainBundleText(QString::fromUtf8("取消")), QString::fromUtf8("取消"));
+    BundleAppLanguageSwitch::installMainBundle();
+    EXPECT_EQ(Resources::mainBundleText(QString::fromUtf8("取消")), "Cancel");
+    BundleAppLanguageSwitch::setCusLanguage("ja");
+    EXPECT_EQ(Resources::mainBundleText(QString::fromUtf8("取消")), QString::fromUtf8("キャンセル"));
+    // A text no table holds stays as it is.
+    EXPECT_EQ(Resources::mainBundleText("Connection refused"), "Connection refused");
+    BundleAppLanguageSwitch::restoreSysLanguage();
+    Resources::setMainBundleTextLookup({});
 }
 
 TEST(MainBundleOverrideTest, SwitchAndRestore)

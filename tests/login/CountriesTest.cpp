@@ -337,12 +337,18 @@ QVariantList someCountries()
             QVariantMap({{"name", QStringLiteral("没有译名的地方")}}), QVariantMap({{"id", 4}})};
 }
 
+QVariantList shownCountries()
+{
+    return {QVariantMap({{"name", QStringLiteral("中国")}}), QVariantMap({{"name", QStringLiteral("日本")}}),
+            QVariantMap({{"name", QStringLiteral("美国")}}), QVariantMap({{"name", QStringLiteral("新加坡")}})};
+}
+
 }  // namespace
 
 TEST(CountryChooser, ConfirmWithoutAChoiceOnlyWarns)
 {
     setLanguage(QStringLiteral("zh-Hans"));
-    Overlay overlay(someCountries());
+    Overlay overlay(shownCountries());
     EXPECT_EQ(overlay.view->tableView()->numberOfRowsInSection(0), 4);
     testsupport::screenshot(QStringLiteral("login_country_chooser"));
     testsupport::tap(overlay.view->sureButton());

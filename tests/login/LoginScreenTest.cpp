@@ -80,6 +80,25 @@ TEST_F(LoginScreen, FirstStartShowsEmptyFieldsAndTheButtonFollowsBothTexts)
     EXPECT_TRUE(login->loginButton()->isEnabled());
 }
 
+TEST_F(LoginScreen, DarkStatusBarAndALongNameShrinksToFitTheField)
+{
+    Screen::main().setStatusBarStyle(Screen::StatusBarStyle::LightContent);
+    showLoginScreen();
+    EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::Default);
+    TextField* name = login->userNameTextField();
+    ASSERT_TRUE(name->adjustsFontSizeToFitWidth());
+    const int full = name->font().pixelSize();
+    type(name, QString(40, QLatin1Char('8')));
+    EXPECT_LT(name->font().pixelSize(), full);
+    EXPECT_GE(name->font().pixelSize(), 8);
+    testsupport::screenshot(QStringLiteral("login_long_user_name"));
+    type(name, QStringLiteral("138"));
+    EXPECT_EQ(name->font().pixelSize(), full);
+    // The password field keeps its size.
+    type(login->passwordTextField(), QString(40, QLatin1Char('x')));
+    EXPECT_EQ(login->passwordTextField()->font().pixelSize(), full);
+}
+
 TEST_F(LoginScreen, TheRememberedUserNameIsFilledButNeverThePassword)
 {
     UserDefaults::standard().setObject(QStringLiteral("13800000002"), QStringLiteral("USERLogin_phoneNumber"));

@@ -1,6 +1,8 @@
 #include "AccountFlowFixture.h"
 
 #include "login/RCDFindPswViewController.h"
+#include "login/RCDLoginViewController.h"
+#include "platform/ui/kernel/Animation.h"
 #include "login/TOGetCodeButton.h"
 #include "login/TORegisterViewController.h"
 #include "login/TOShowReferralInfoView.h"
@@ -165,4 +167,28 @@ TEST_F(OlderRegisterScreen, UnknownReferrerRegistersNothing)
     screen->tapRegisterBtn();
     EXPECT_TRUE(waitForMessage(QStringLiteral("未查到推荐人id")));
     EXPECT_EQ(s_server->log().count(QStringLiteral("/chat/register")), registrations);
+}
+
+// "登录" brings the login page in from the left, not with the standard slide from the right.
+TEST_F(OlderResetScreen, LoginComesInFromTheLeft)
+{
+    Animation::setEnabled(true);
+    screen->loginPageEvent();
+    EXPECT_NE(dynamic_cast<RCDLoginViewController*>(navigation->topViewController()), nullptr);
+    const QList<QWidget*> snapshots = navigation->view()->findChildren<QWidget*>(QStringLiteral("pushTransitionSnapshot"));
+    ASSERT_EQ(snapshots.size(), 2);
+    // The incoming picture starts a whole width to the left of the screen; the outgoing one
+    // is on its way out to the right.
+    const double width = Geometry::bounds(navigation->view()).width();
+    int startsLeft = 0;
+    int leavesRight = 0;
+    for (QWidget* snapshot : snapshots) {
+        startsLeft += snapshot->x() == -int(width) ? 1 : 0;
+        leavesRight += Geometry::frame(snapshot).x() == width ? 1 : 0;
+    }
+    EXPECT_EQ(startsLeft, 1);
+    EXPECT_EQ(leavesRight, 1);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return navigation->view()->findChildren<QWidget*>(QStringLiteral("pushTransitionSnapshot")).isEmpty(); }, 2000));
+    Animation::setEnabled(false);
 }

@@ -5,6 +5,7 @@
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/TOShowLoding.h"
+#include "login/RCDLoginViewController.h"
 #include "login/RCDRegisterViewController.h"
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/Config.h"
@@ -35,7 +36,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(resetServer());
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        root = new BaseViewController;
+        // Registration starts from the login page and returns to it.
+        root = new RCDLoginViewController;
         navigation = new RCDNavigationViewController(root);
         testsupport::showInWindow(navigation);
         screen = new RCDRegisterViewController;
@@ -352,6 +354,8 @@ TEST_F(RegisterScreen, RegistersWithTheSmsCodeAndTheStoredLoginSignsIn)
     screen->loginButton()->tap();
     ASSERT_TRUE(waitForToast(QStringLiteral("注册成功")));
     testsupport::settle();
+    // Back on the login page, under the success toast.
+    EXPECT_TRUE(testsupport::isShown(testsupport::findByName(QStringLiteral("loginButton"))));
     testsupport::screenshot(QStringLiteral("login_register_done"));
     EXPECT_EQ(countInLog("registered"), 1);
     EXPECT_FALSE(toasts().contains(QStringLiteral("该手机号已注册")));

@@ -79,7 +79,7 @@ TEST_F(UpdateCheck, AReplyWithoutAnOfferShowsNoPrompt)
 
 TEST_F(UpdateCheck, LaterEndsTheAppOnlyForAForcedUpdate)
 {
-    setVersionReply(QJsonObject{{"isNew", 0}, {"isForce", 1}, {"content", "必须更新"},
+    setVersionReply(QJsonObject{{"isNew", 0}, {"isForce", 1}, {"content", "修复了已知问题，提升了稳定性"},
                                 {"downloadAddress", "http://127.0.0.1/download"}});
     showAndWaitForReply();
     ASSERT_TRUE(login->versionView());

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "app/TOGlobals.h"
 #include "media/MoviePlayerViewController.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/PhotoLibrary.h"
@@ -15,6 +16,21 @@
 using namespace testsupport;
 
 namespace {
+
+// The duration of a movie in whole seconds, from the MPEG-4 header or, for other
+// containers, from the media framework.
+TEST(VideoDurationTest, MpegFourAndOtherContainers)
+{
+    const QString mov = mediatest::makeMovie(Sandbox::tmpPath() + QStringLiteral("/three.mov"), 45);
+    const QString mkv = mediatest::makeMatroskaMovie(Sandbox::tmpPath() + QStringLiteral("/three.mkv"), 45);
+    ASSERT_FALSE(mov.isEmpty());
+    ASSERT_FALSE(mkv.isEmpty());
+    EXPECT_EQ(TOGlobals::getVideoDuration(QUrl::fromLocalFile(mov)), 3);
+    // Matroska reports the last frame's time, a fraction under three seconds.
+    const double other = TOGlobals::getVideoDuration(QUrl::fromLocalFile(mkv));
+    EXPECT_GE(other, 2);
+    EXPECT_LE(other, 3);
+}
 
 TEST(MoviePlayerTest, TimeTextAndAddresses)
 {

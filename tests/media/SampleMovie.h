@@ -11,6 +11,8 @@ namespace mediatest {
 
 // A short QuickTime movie made with GStreamer: H.264 video, and Opus audio when the muxer
 // takes it.
+inline QString runPipelines(const QString& path, const QList<QString>& pipelines, int frames);
+
 inline QString makeMovie(const QString& path, int frames = 45)
 {
     gst_init(nullptr, nullptr);
@@ -22,6 +24,22 @@ inline QString makeMovie(const QString& path, int frames = 45)
         QStringLiteral("qtmux name=m ! filesink location=\"%1\" "
                        "videotestsrc num-buffers=%2 ! video/x-raw,width=320,height=240,framerate=15/1 ! openh264enc ! h264parse ! m."),
     };
+    return runPipelines(path, pipelines, frames);
+}
+
+// The same picture in a Matroska file (no MPEG-4 movie header).
+inline QString makeMatroskaMovie(const QString& path, int frames = 45)
+{
+    return runPipelines(path, {QStringLiteral("matroskamux name=m ! filesink location=\"%1\" "
+                                              "videotestsrc num-buffers=%2 ! video/x-raw,width=320,height=240,framerate=15/1 ! "
+                                              "openh264enc ! h264parse ! m.")},
+                        frames);
+}
+
+inline QString runPipelines(const QString& path, const QList<QString>& pipelines, int frames)
+{
+    gst_init(nullptr, nullptr);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     for (const QString& text : pipelines) {
         GError* error = nullptr;
         const QString line = text.arg(path).arg(frames).arg(frames * 50 / 15);

@@ -11,6 +11,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,54 @@ TEST(BaseTableViewControllerTest, NewStyleReplacesTheTable)
     list->supportSearchBar();
     EXPECT_NE(list->searchBar(), nullptr);
     EXPECT_EQ(list->tableView()->tableHeaderView(), list->searchBar());
+}
+
+class SearchingScreen final : public BaseTableViewController {
+public:
+    void updateSearchResultsForSearchController(SearchBar* searchController) override
+    {
+        updates.append(searchController->text());
+    }
+    void didDismissSearchController(SearchBar*) override { ++dismissals; }
+    QStringList updates;
+    int dismissals = 0;
+};
+
+TEST(BaseTableViewControllerTest, SearchBarUpdatesResultsAndDismisses)
+{
+    AppDelegate::installIntegrations();
+    auto* list = new SearchingScreen;
+    showInWindow(new RCDNavigationViewController(list));
+    settle();
+    list->supportSearchBar();
+    SearchBar* bar = list->searchController();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(isShown(bar));
+    tap(bar->searchField());
+    settle();
+    EXPECT_TRUE(bar->showsCancelButton());
+    typeText(QStringLiteral("ab"));
+    settle();
+    ASSERT_FALSE(list->updates.isEmpty());
+    EXPECT_EQ(list->updates.last(), QStringLiteral("ab"));
+    tap(bar->cancelButton());
+    settle();
+    EXPECT_EQ(list->dismissals, 1);
+    EXPECT_EQ(list->tableViewStyle(), 0);
+}
+
+TEST(BaseTableViewControllerTest, SafeAreaGetsTheAdditionalInsets)
+{
+    AppDelegate::installIntegrations();
+    auto* list = new ListScreen;
+    showInWindow(new RCDNavigationViewController(list));
+    settle();
+    EXPECT_EQ(list->additionalSafeAreaInsets(), QMarginsF(0, 10, 0, 34));
+    // The platform's own part (the bars) comes on top.
+    EXPECT_GE(list->safeAreaInsets().top(), 10);
+    EXPECT_GE(list->safeAreaInsets().bottom(), 34);
+    list->setAdditionalSafeAreaInsets(QMarginsF());
+    EXPECT_EQ(list->additionalSafeAreaInsets(), QMarginsF(0, 10, 0, 34)) << "every change sets them again";
 }
 
 TEST(BaseCollectionViewControllerTest, ImageBackButtonPopsTheScreen)

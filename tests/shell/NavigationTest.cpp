@@ -15,6 +15,9 @@
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/Window.h"
 
+#include "app/ViewControllerSwizzling.h"
+#include "platform/ui/controllers/NavigationBar.h"
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -43,6 +46,13 @@ public:
 // A stand-in of the QR scanner, known to the navigation controller by its class name.
 class BRScanningViewController final : public ViewController {
     Q_OBJECT
+};
+
+// A screen that asks for the clear navigation bar.
+class ClearBarScreen final : public BaseViewController {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool useClearBar() const { return true; }
 };
 
 class NavigationTest : public testing::Test {
@@ -171,6 +181,24 @@ TEST_F(NavigationTest, ChangeTitleShowsTheImageNeverTheText)
     settle();
     EXPECT_NE(root->navigationItem()->titleView(), nullptr);
     EXPECT_EQ(findByText(QStringLiteral("联系人")), nullptr);
+}
+
+TEST_F(NavigationTest, OnlyAScreenThatAsksGetsTheClearBar)
+{
+    auto* root = new Screen;
+    auto* navigation = new RCDNavigationViewController(root);
+    showInWindow(navigation);
+    settle();
+    EXPECT_FALSE(ViewControllerSwizzling::isUseClearBar(*root));
+    EXPECT_FALSE(navigation->navigationBar()->hasBackgroundImage());
+    auto* clear = new ClearBarScreen;
+    EXPECT_TRUE(ViewControllerSwizzling::isUseClearBar(*clear));
+    navigation->pushViewController(clear, false);
+    settle();
+    EXPECT_TRUE(navigation->navigationBar()->hasBackgroundImage());
+    navigation->popViewController(false);
+    settle();
+    EXPECT_FALSE(navigation->navigationBar()->hasBackgroundImage()) << "the standard bar again";
 }
 
 }  // namespace

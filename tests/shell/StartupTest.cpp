@@ -515,3 +515,49 @@ TEST_F(VersionCheckTest, MalformedRepliesAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+// The delegate's steps that nothing calls: the language guess, the recorded addresses and the
+// readable copy of a dictionary.
+TEST(AppDelegateUncalledStepsTest, LanguagesSaveUrlAndLogDic)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    struct Case {
+        QStringList device;
+        const char* expected;  // nullptr: "appLanguage" stays unset
+    };
+    const Case cases[] = {{{"zh-Hant-TW"}, "zh-Hant"}, {{"en-GB"}, "en"}, {{"ko-KR"}, "ko"}, {{"sw-KE"}, nullptr}};
+    for (const Case& c : cases) {
+        defaults.removeObjectForKey("appLanguage");
+        defaults.removeObjectForKey("language");
+        defaults.setObject(c.device, "AppleLanguages");
+        AppDelegate::languages();
+        if (c.expected)
+            EXPECT_EQ(defaults.stringForKey("appLanguage"), QString::fromLatin1(c.expected)) << c.device.join(",").toStdString();
+        else
+            EXPECT_FALSE(defaults.contains("appLanguage")) << c.device.join(",").toStdString();
+    }
+    // A language already set by the older language screen wins.
+    defaults.removeObjectForKey("appLanguage");
+    defaults.setObject(QStringLiteral("已经设置了语言"), "language");
+    defaults.setObject(QStringList{"ja-JP"}, "AppleLanguages");
+    AppDelegate::languages();
+    EXPECT_FALSE(defaults.contains("appLanguage"));
+
+    defaults.removeObjectForKey("requrtUrl");
+    AppDelegate::saveUrl();
+    EXPECT_EQ(defaults.stringForKey("requrtUrl"), Config::string("server/developmentBase"));
+    EXPECT_EQ(defaults.stringForKey("UrlIP"), QUrl(Config::string("server/developmentBase")).host());
+    EXPECT_EQ(defaults.stringForKey("imServerUrl"), Config::string("server/imServerHost"));
+    defaults.setObject(QStringLiteral("http://127.0.0.9:8080"), "requrtUrl");
+    AppDelegate::saveUrl();
+    EXPECT_EQ(defaults.stringForKey("requrtUrl"), QStringLiteral("http://127.0.0.9:8080")) << "a recorded choice stays";
+
+    EXPECT_TRUE(AppDelegate::logDic({}).isEmpty());
+    const QVariantMap dic{{"name", QStringLiteral("陈安娜")}, {"n", 3}};
+    EXPECT_EQ(AppDelegate::logDic(dic).value("name").toString(), QStringLiteral("陈安娜"));
+    EXPECT_EQ(AppDelegate::logDic(dic).value("n").toInt(), 3);
+}
+
+}  // namespace

@@ -63,8 +63,24 @@ QWidget* ViewController::view()
         if (!m_view)
             ViewController::loadView();
         viewDidLoad();
+        viewSafeAreaInsetsDidChange();
     }
     return m_view;
+}
+
+QMarginsF ViewController::safeAreaInsets() const
+{
+    return QMarginsF(m_additionalSafeArea.left(), m_topGuide + m_additionalSafeArea.top(), m_additionalSafeArea.right(),
+                     m_bottomGuide + m_additionalSafeArea.bottom());
+}
+
+void ViewController::setAdditionalSafeAreaInsets(const QMarginsF& insets)
+{
+    if (insets == m_additionalSafeArea)
+        return;
+    m_additionalSafeArea = insets;
+    if (m_view)
+        viewSafeAreaInsetsDidChange();
 }
 
 void ViewController::setView(QWidget* view)
@@ -322,8 +338,11 @@ void ViewController::layoutView(const QRectF& frame)
 void ViewController::setLayoutGuides(double top, double bottom)
 {
     const double oldTop = m_topGuide;
+    const bool changed = top != m_topGuide || bottom != m_bottomGuide;
     m_topGuide = top;
     m_bottomGuide = bottom;
+    if (changed && m_view)
+        viewSafeAreaInsetsDidChange();
     if (!m_adjustsScrollInsets || !m_view)
         return;
     auto* scroll = dynamic_cast<ScrollView*>(m_view.data());

@@ -3,6 +3,7 @@
 #include "platform/ui/kernel/Touch.h"
 
 #include <QList>
+#include <QMarginsF>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -104,6 +105,12 @@ public:
     [[nodiscard]] double topLayoutGuideLength() const { return m_topGuide; }
     [[nodiscard]] double bottomLayoutGuideLength() const { return m_bottomGuide; }
     void setLayoutGuides(double top, double bottom);
+    // The view's safe area: the layout guides at top and bottom plus the additional insets
+    // the screen asks for. viewSafeAreaInsetsDidChange() runs after the view loads and each
+    // time either part changes.
+    [[nodiscard]] QMarginsF safeAreaInsets() const;
+    [[nodiscard]] QMarginsF additionalSafeAreaInsets() const { return m_additionalSafeArea; }
+    void setAdditionalSafeAreaInsets(const QMarginsF& insets);
     [[nodiscard]] bool automaticallyAdjustsScrollViewInsets() const { return m_adjustsScrollInsets; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollInsets = adjusts; }
 
@@ -120,6 +127,7 @@ public:
     virtual void viewDidDisappear(bool animated);
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+    virtual void viewSafeAreaInsetsDidChange() {}
     virtual void willMoveToParentViewController(ViewController* parent) {}
     virtual void didMoveToParentViewController(ViewController* parent) {}
 
@@ -195,4 +203,5 @@ private:
     double m_topGuide = 0;
     double m_bottomGuide = 0;
     bool m_adjustsScrollInsets = true;
+    QMarginsF m_additionalSafeArea;
 };

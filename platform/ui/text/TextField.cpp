@@ -10,6 +10,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -80,6 +82,7 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent)
     });
     connect(this, &QLineEdit::textChanged, this, [this] {
         layoutAccessories();
+        fitFontToWidth();
         update();
     });
 }
@@ -294,6 +297,57 @@ void TextField::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     layoutAccessories();
+    fitFontToWidth();
+}
+
+void TextField::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_fittingFont) {
+        m_fullFont = font();
+        fitFontToWidth();
+    }
+}
+
+void TextField::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    m_adjustsFontSize = adjusts;
+    if (!m_fullFont)
+        m_fullFont = font();
+    fitFontToWidth();
+}
+
+void TextField::setMinimumFontSize(double size)
+{
+    m_minimumFontSize = std::max(0.0, size);
+    fitFontToWidth();
+}
+
+void TextField::fitFontToWidth()
+{
+    if (!m_fullFont)
+        return;
+    QFont fitted = *m_fullFont;
+    if (m_adjustsFontSize && !text().isEmpty()) {
+        const QMargins m = textMargins();
+        const double available = width() - m.left() - m.right() - 4;
+        const QString shown = isSecureTextEntry() ? QString(text().size(), QChar(0x2022)) : text();
+        const bool pixels = fitted.pixelSize() > 0;
+        double size = pixels ? fitted.pixelSize() : fitted.pointSizeF();
+        const double minimum = m_minimumFontSize > 0 ? m_minimumFontSize : 8;
+        while (available > 0 && size > minimum && QFontMetricsF(fitted).horizontalAdvance(shown) > available) {
+            size = std::max(minimum, size - 1);
+            if (pixels)
+                fitted.setPixelSize(int(size));
+            else
+                fitted.setPointSizeF(size);
+        }
+    }
+    if (fitted == font())
+        return;
+    m_fittingFont = true;
+    setFont(fitted);
+    m_fittingFont = false;
 }
 
 void TextField::paintEvent(QPaintEvent* event)

@@ -56,6 +56,12 @@ public:
     void setTextColor(const QColor& color);
     [[nodiscard]] bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
     void setSecureTextEntry(bool secure);
+    // The font shrinks, down to minimumFontSize (8 when 0), while the text is wider than the
+    // field; setFont() gives the full size.
+    [[nodiscard]] bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    [[nodiscard]] double minimumFontSize() const { return m_minimumFontSize; }
+    void setMinimumFontSize(double size);
     [[nodiscard]] BorderStyle borderStyle() const { return m_borderStyle; }
     void setBorderStyle(BorderStyle style);
 
@@ -110,8 +116,11 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitFontToWidth();
+
     // EditableText
     [[nodiscard]] int editableLength() const override { return int(text().size()); }
     [[nodiscard]] std::pair<int, int> editableSelection() const override;
@@ -133,6 +142,10 @@ private:
     QString m_placeholder;
     QColor m_placeholderColor = QColor(0, 0, 25, 56);
     std::optional<QFont> m_placeholderFont;
+    bool m_adjustsFontSize = false;
+    bool m_fittingFont = false;
+    double m_minimumFontSize = 0;
+    std::optional<QFont> m_fullFont;
     BorderStyle m_borderStyle = BorderStyle::None;
     ViewMode m_clearMode = ViewMode::Never;
     ViewMode m_leftMode = ViewMode::Never;
