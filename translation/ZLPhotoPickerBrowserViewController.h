@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -52,6 +53,9 @@ protected:
 
 private:
     void confirmDeletion();
+    enum class LoadState { Shown, Loading, Failed };
+    // The loading ring while a photo downloads, a failure notice when it cannot be loaded.
+    void showLoadState(LoadState state);
 
     QList<ZLPhotoPickerBrowserPhoto> m_photos;
     int m_currentIndex = 0;
@@ -62,4 +66,6 @@ private:
     QPointer<ImageView> m_imageView;
     QPointer<Label> m_indexLabel;
     QPointer<Button> m_ocrButton;
+    QPointer<ActivityIndicator> m_loadingRing;
+    QPointer<Label> m_failedLabel;
 };
