@@ -26,7 +26,12 @@ QString pageText(AppWebView* view, int timeoutMs)
 bool waitForPageDrawn(AppWebView* view, int timeoutMs)
 {
     QPointer<AppWebView> guard(view);
-    return waitUntil([guard] { return guard && guard->isVisible() && checkPixels(guard.data()).differing > 200; },
+    // Only the part of the view below the bars: their titles and items are not the page.
+    const auto pageArea = [guard] {
+        const QRectF view(QPointF(guard->mapTo(guard->window(), QPoint(0, 0))), QSizeF(guard->size()));
+        return view.intersected(QRectF(0, 64, view.right(), view.bottom()));
+    };
+    return waitUntil([guard, pageArea] { return guard && guard->isVisible() && checkPixels(pageArea()).differing > 200; },
                      timeoutMs);
 }
 

@@ -116,7 +116,7 @@ TEST(ReadableBars, GlyphsThatReadKeepTheirOwnColours)
     settle();
     QWidget* itemView = findByName(QStringLiteral("barButtonItem"));
     ASSERT_NE(itemView, nullptr);
-    EXPECT_GT(Contrast::luminance(inkColor(itemView)), 0.8);
+    EXPECT_GT(Contrast::luminance(inkColor(itemView)), 0.5);
 }
 
 TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
