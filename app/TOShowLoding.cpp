@@ -26,7 +26,8 @@ public:
         setObjectName(textOnly ? QStringLiteral("TOShowLodingText") : QStringLiteral("TOShowLodingHud"));
         Geometry::setFrame(this, Geometry::bounds(window));
         m_box = new QWidget(this);
-        Geometry::setBackgroundColor(m_box, Color::rgb(0, 0, 0, 0.8));
+        // Opaque: a second indicator over the first shows its own label, not both.
+        Geometry::setBackgroundColor(m_box, Color::rgb(51, 51, 51));
         Geometry::setCornerRadius(m_box, 5);
         m_label = new Label(text, m_box);
         m_label->setObjectName(QStringLiteral("hudLabel"));

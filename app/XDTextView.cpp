@@ -24,14 +24,14 @@ XDTextView::XDTextView(const QRectF& frame, QWidget* parent) : View(frame, paren
     m_label = new TextView(this);
     m_label->setObjectName(QStringLiteral("XDTextView.label"));
     makeClear(m_label);
-    m_label->setTextColor(Qt::lightGray);
+    m_label->setTextColor(Color::rgb(170, 170, 170));
     m_label->setEditable(false);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->show();
     m_textView = new TextView(this);
     m_textView->setObjectName(QStringLiteral("XDTextView.textView"));
     makeClear(m_textView);
-    m_textView->setTextColor(Qt::lightGray);
+    m_textView->setTextColor(Color::rgb(170, 170, 170));
     m_textView->setDelegate(this);
     m_textView->show();
     m_textView->raise();

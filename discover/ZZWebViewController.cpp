@@ -12,6 +12,8 @@ ZZWebViewController::ZZWebViewController(QObject* parent) : ViewController(paren
 void ZZWebViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    // The page starts below the bar, as a web view's content inset puts it on the phone.
+    setEdgesForExtendedLayout(EdgeNone);
     m_browserButton = new Button;
     m_browserButton->setObjectName(QStringLiteral("openInBrowser"));
     Geometry::setFrame(m_browserButton, QRectF(0, 0, 30, 30));

@@ -1,5 +1,6 @@
 #include "media/TOCameraCaptureViewController.h"
 
+#include "platform/ui/kernel/UiIntegration.h"
 #include "app/AppLocalizedString.h"
 #include "platform/media/CameraRecorder.h"
 #include "platform/ui/controllers/CameraPageLayout.h"
@@ -88,7 +89,8 @@ void TOCameraCaptureViewController::sayNoCamera(const QString& reason)
 {
     if (!m_notice)
         return;
-    m_notice->setText(reason);
+    // The reason comes from the camera stand-in in the kit's words.
+    m_notice->setText(UiIntegration::tr(reason));
     m_notice->show();
     if (m_shutter)
         m_shutter->setEnabled(false);

@@ -54,9 +54,9 @@ XDTextView* BRPublishViewController::textView()
         m_textView->setObjectName(QStringLiteral("publishText"));
         m_textView->setBackgroundColor(Qt::white);
         m_textView->setXD_placehodel(AppLocalizedString(QStringLiteral("请输入您要的文字")));
-        m_textView->setXD_placehodelColor(Qt::lightGray);
+        m_textView->setXD_placehodelColor(Color::rgb(170, 170, 170));
         m_textView->setXD_font(Fonts::systemFont(16));
-        m_textView->setXD_textColor(Qt::darkGray);
+        m_textView->setXD_textColor(Color::rgb(85, 85, 85));
     }
     return m_textView;
 }

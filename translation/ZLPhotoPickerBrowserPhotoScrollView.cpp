@@ -100,11 +100,18 @@ void ZLPhotoPickerBrowserPhotoScrollView::setImage(const QImage& image)
         m_imageView->setImage(image);
 }
 
-void ZLPhotoPickerBrowserPhotoScrollView::setImageWithURL(const QUrl& url)
+void ZLPhotoPickerBrowserPhotoScrollView::setImageWithURL(const QUrl& url, std::function<void(bool loaded)> done)
 {
     m_image = QImage();
-    if (m_resultImage.isNull())
-        m_imageView->setImageWithURL(url);
+    if (!m_resultImage.isNull()) {
+        if (done)
+            done(true);
+        return;
+    }
+    m_imageView->setImageWithURL(url, {}, [done = std::move(done)](const QImage& image, const QString&) {
+        if (done)
+            done(!image.isNull());
+    });
 }
 
 QImage ZLPhotoPickerBrowserPhotoScrollView::shownImage() const

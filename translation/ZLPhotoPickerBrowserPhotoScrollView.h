@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+
+#include <functional>
 #include <QString>
 #include <QUrl>
 
@@ -31,7 +33,8 @@ public:
 
     void setImage(const QImage& image);
     // Loads the photo from a web address into the page.
-    void setImageWithURL(const QUrl& url);
+    // done, when given, hears whether the picture came.
+    void setImageWithURL(const QUrl& url, std::function<void(bool loaded)> done = {});
     [[nodiscard]] ImageView* photoImageView() const { return m_imageView; }
     [[nodiscard]] QImage shownImage() const;
     // The language id of the chat message the photo came with.

@@ -1,6 +1,7 @@
 #include "translation/ZLPhotoPickerBrowserViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/SwipeGesture.h"
 #include "platform/ui/gestures/TapGesture.h"
@@ -27,6 +28,19 @@ void ZLPhotoPickerBrowserViewController::viewDidLoad()
     root->setObjectName(QStringLiteral("photoBrowser"));
     Geometry::setBackgroundColor(root, Qt::black);
     const QRectF bounds = Screen::bounds();
+
+    m_loadingRing = new ActivityIndicator(ActivityIndicatorStyle::WhiteLarge, root);
+    m_loadingRing->setObjectName(QStringLiteral("photoBrowserLoading"));
+    Geometry::setFrame(m_loadingRing, QRectF((bounds.width() - 37) / 2, (bounds.height() - 37) / 2, 37, 37));
+    m_loadingRing->hide();
+
+    m_failedLabel = new Label(AppLocalizedString(QStringLiteral("图片加载失败")), root);
+    m_failedLabel->setObjectName(QStringLiteral("photoBrowserFailed"));
+    m_failedLabel->setTextColor(Qt::white);
+    m_failedLabel->setFont(Fonts::systemFont(16));
+    m_failedLabel->setTextAlignment(TextAlignment::Center);
+    Geometry::setFrame(m_failedLabel, QRectF(20, (bounds.height() - 24) / 2, bounds.width() - 40, 24));
+    m_failedLabel->hide();
 
     m_indexLabel = new Label(root);
     m_indexLabel->setObjectName(QStringLiteral("photoBrowserIndex"));
@@ -68,13 +82,35 @@ void ZLPhotoPickerBrowserViewController::showPhotoAtIndex(int index)
     m_page->setObjectName(QStringLiteral("photoBrowserPage"));
     m_page->photoImageView()->setObjectName(QStringLiteral("photoBrowserImage"));
     m_page->setFromLangaueCode(photo.fromLangaueCode);
-    if (!photo.photoImage.isNull())
+    if (!photo.photoImage.isNull()) {
         m_page->setImage(photo.photoImage);
-    else if (photo.photoURL.isValid())
-        m_page->setImageWithURL(photo.photoURL);
+        showLoadState(LoadState::Shown);
+    } else if (photo.photoURL.isValid()) {
+        showLoadState(LoadState::Loading);
+        QPointer<ZLPhotoPickerBrowserViewController> self(this);
+        m_page->setImageWithURL(photo.photoURL, [self, index](bool loaded) {
+            if (self && self->m_currentIndex == index)
+                self->showLoadState(loaded ? LoadState::Shown : LoadState::Failed);
+        });
+    } else {
+        showLoadState(LoadState::Failed);
+    }
     m_page->show();
     m_page->lower();
     m_indexLabel->setText(QStringLiteral("%1/%2").arg(index + 1).arg(m_photos.size()));
+}
+
+void ZLPhotoPickerBrowserViewController::showLoadState(LoadState state)
+{
+    if (m_loadingRing) {
+        m_loadingRing->setVisible(state == LoadState::Loading);
+        if (state == LoadState::Loading)
+            m_loadingRing->startAnimating();
+        else
+            m_loadingRing->stopAnimating();
+    }
+    if (m_failedLabel)
+        m_failedLabel->setVisible(state == LoadState::Failed);
 }
 
 void ZLPhotoPickerBrowserViewController::setPageLabelHidden(bool hidden)

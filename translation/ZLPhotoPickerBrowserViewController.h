@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -60,6 +61,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    enum class LoadState { Shown, Loading, Failed };
+    // The loading ring while a photo downloads, a failure notice when it cannot be loaded.
+    void showLoadState(LoadState state);
     void confirmDeletion();
 
     QList<ZLPhotoPickerBrowserPhoto> m_photos;
@@ -71,4 +75,6 @@ private:
     QPointer<Button> m_deleteButton;
     QPointer<ZLPhotoPickerBrowserPhotoScrollView> m_page;
     QPointer<Label> m_indexLabel;
+    QPointer<ActivityIndicator> m_loadingRing;
+    QPointer<Label> m_failedLabel;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Window.h"
 
+#include "PixelCheck.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -40,19 +41,31 @@ TEST_F(TextViewsTest, PublishBoxPlaceholderAndReturnKey)
     auto* box = new XDTextView(QRectF(10, 80, 355, 120), view());
     Geometry::setBackgroundColor(box, Qt::white);
     box->setXD_placehodel(QString::fromUtf8("请输入您要的文字"));
-    box->setXD_placehodelColor(Qt::lightGray);
+    box->setXD_placehodelColor(QColor(170, 170, 170));
     box->setXD_font(Fonts::systemFont(16));
-    box->setXD_textColor(Qt::darkGray);
+    box->setXD_textColor(QColor(85, 85, 85));
     box->show();
     settle();
     EXPECT_FALSE(box->label()->isHidden());
     EXPECT_EQ(Geometry::frame(box->textView()), QRectF(0, 0, 355, 110));
+    // The placeholder shows through the empty text view, in its light grey.
+    const auto lineArea = [box] {
+        return QRectF(QPointF(box->mapTo(box->window(), QPoint(0, 0))), QSizeF(355, 24));
+    };
+    const PixelCheck empty = checkPixels(lineArea());
+    EXPECT_GT(empty.differing, 100) << "placeholder hidden under the text view";
+    EXPECT_EQ(empty.background, QColor(Qt::white));
+    const QColor placeholderInk = inkColor(box->label());
     screenshot("xd-text-view-empty");
 
     typeInto(box->textView(), "hello");
     settle();
     EXPECT_EQ(box->XD_text(), "hello");
     EXPECT_TRUE(box->label()->isHidden());
+    // Typed text is drawn in the text colour, darker than the placeholder was.
+    const QColor typedInk = inkColor(box->textView());
+    ASSERT_TRUE(typedInk.isValid());
+    EXPECT_LT(typedInk.lightness(), placeholderInk.lightness() - 30);
 
     // Return closes the keyboard and adds no line break.
     ASSERT_TRUE(box->textView()->isFirstResponder());
@@ -99,6 +112,7 @@ TEST_F(TextViewsTest, ApplicationReasonBox)
     EXPECT_EQ(box->placeHolderLabel()->text(), QString::fromUtf8("申请理由"));
     EXPECT_EQ(Geometry::frame(box->placeHolderLabel()), QRectF(5, 5, 355, 20));
     EXPECT_EQ(Geometry::frame(box->textView()), QRectF(0, 0, 355, 100));
+    EXPECT_TRUE(standsOut(box->placeHolderLabel(), 50)) << "placeholder hidden under the text view";
 
     typeInto(box->textView(), "hi");
     EXPECT_EQ(box->placeHolderLabel()->text(), "");

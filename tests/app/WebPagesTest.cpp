@@ -14,6 +14,7 @@
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
+#include "WebPageSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,11 @@ TEST_F(WebPagesTest, PageTitleAfterEachLoadUnlessTheCallerGaveOne)
     EXPECT_FALSE(screen->activityIndicator()->isAnimating());
     EXPECT_TRUE(screen->activityIndicator()->isHidden());
     EXPECT_TRUE(screen->title().isEmpty());
+    // The page's own text arrived, and the engine has drawn it before the picture is taken.
+    const QString text = pageText(screen->webView());
+    EXPECT_TRUE(text.contains("Terms of use")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Read these terms before you register.")) << text.toStdString();
+    EXPECT_TRUE(waitForPageDrawn(screen->webView()));
     screenshot("web-page-agreement");
 
     // Each finished load brings its own title.

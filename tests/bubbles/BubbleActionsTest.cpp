@@ -2,6 +2,7 @@
 // red-packet and transfer bubbles, against the local server (the app is demo user 10001).
 #include "../chat/ChatSupport.h"
 #include "ServerSuite.h"
+#include "PixelCheck.h"
 
 #include "chat/TOInputFunctionView.h"
 #include "chat/TORecordView.h"
@@ -463,6 +464,9 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     EXPECT_EQ(findByText(QStringLiteral("识别图中文字")), nullptr);
     const QWidget* pageLabel = findByText(QStringLiteral("2/3"));
     EXPECT_TRUE(!pageLabel || !pageLabel->isVisible());
+    // The picture's address answers nothing: the page says so rather than staying black.
+    ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("图片加载失败")) != nullptr; }, 8000));
+    EXPECT_TRUE(standsOut(findByText(QStringLiteral("图片加载失败"))));
     screenshot(QStringLiteral("bubbles-picture-browser"));
     chat->dismissViewController(false);
     settle();

@@ -2,6 +2,7 @@
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
+#include "WebPageSupport.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/BaseViewController.h"
@@ -256,6 +257,8 @@ TEST_F(DiscoverScreens, AWebAddressOpensTheTitledPage)
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     ASSERT_TRUE(testsupport::waitUntil([&] { return web->finishedLoads() >= 1; }, 20000));
     ASSERT_TRUE(testsupport::waitUntil([&] { return web->title() == QStringLiteral("Home"); }, 5000));
+    EXPECT_EQ(testsupport::pageText(web->webView()).trimmed(), QStringLiteral("Hello"));
+    EXPECT_TRUE(testsupport::waitForPageDrawn(web->webView()));
     testsupport::screenshot(QStringLiteral("discover_scan_web"));
 
     // The browser button hands the address on.

@@ -117,7 +117,8 @@ TEST(PlatformCameraPickerTest, TheCameraSourceFollowsTheCameraStandIn)
             auto* notice = qobject_cast<Label*>(findByName(QStringLiteral("pickerCameraNotice")));
             ASSERT_NE(notice, nullptr);
             EXPECT_TRUE(isShown(notice));
-            EXPECT_EQ(notice->text(), picker->cameraError());
+            // The kit's reason, in the UI's words.
+            EXPECT_EQ(notice->text(), QString::fromUtf8("没有可用的相机。"));
             if (c.source.isEmpty())
                 screenshot(QStringLiteral("media_platform_camera_none"));
             EXPECT_TRUE(taken.pictures.isEmpty()) << c.what;

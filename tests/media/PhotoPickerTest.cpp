@@ -1,9 +1,11 @@
 // The photo library over the Pictures folder, the album list, the photo grid and its previews.
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
 #include "app/TOShowLoding.h"
 #include "media/TOBottomButtonView.h"
+#include "media/TOPhotoGroupCell.h"
 #include "media/TOPhotoGroupViewController.h"
 #include "media/TOPhotoListCell.h"
 #include "media/TOPhotoListViewController.h"
@@ -372,7 +374,19 @@ TEST(PhotoPickerTest, AlbumListShowsTheCameraRollFirstAndSkipsEmptyAlbums)
     EXPECT_EQ(list->photoArray().at(1).type(), PhotoAlbum::kTypePhotoStream);
     EXPECT_EQ(list->photoArray().at(2).name(), QStringLiteral("Clips"));
     EXPECT_EQ(list->photoArray().at(3).name(), QStringLiteral("Travel"));
-    waitUntil([] { return false; }, 400);  // covers come in
+    // Covers come in after the rows were laid out: each album with photos shows its cover.
+    const auto coversShown = [] {
+        int shown = 0;
+        for (auto* cell : findAllByType<TOPhotoGroupCell>())
+            if (!cell->imageView()->image().isNull() && Geometry::frame(cell->imageView()).width() > 10)
+                ++shown;
+        return shown;
+    };
+    EXPECT_TRUE(waitUntil([&] { return coversShown() == 3; })) << coversShown();
+    for (auto* cell : findAllByType<TOPhotoGroupCell>())
+        if (!cell->imageView()->image().isNull())
+            EXPECT_TRUE(standsOut(cell->imageView()));
+    EXPECT_TRUE(standsOut(findByText(QStringLiteral("取消")))) << "cancel item white on the white bar";
     screenshot(QStringLiteral("media_album_list"));
     tap(findByText(QStringLiteral("取消")));
     settle();

@@ -1,4 +1,5 @@
 // Loading indicator, text and bottom toasts, message box and confirm panel in the key window.
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -45,6 +46,21 @@ TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
     loading.showLoadingWithTitle(QStringLiteral("请稍候"));
     EXPECT_EQ(TOShowLoding::hudViews().size(), 2);
     EXPECT_NE(findByText(QStringLiteral("加载中...")), nullptr);
+    // The newer indicator shows its own label only: nothing of the one below shows through
+    // beside it.
+    QWidget* label = findByText(QStringLiteral("请稍候"));
+    ASSERT_NE(label, nullptr);
+    const auto onScreen = [](const QWidget* w) {
+        return QRectF(QPointF(w->mapTo(w->window(), QPoint(0, 0))), QSizeF(w->size()));
+    };
+    const QRectF box = onScreen(label->parentWidget());
+    const QRectF text = onScreen(label);
+    for (const QRectF& side : {QRectF(box.left() + 4, text.top(), text.left() - box.left() - 6, text.height()),
+                               QRectF(text.right() + 2, text.top(), box.right() - text.right() - 6, text.height())}) {
+        const PixelCheck check = checkPixels(side, 12);
+        EXPECT_GT(check.total, 0);
+        EXPECT_EQ(check.differing, 0) << "a ghost of the lower label shows beside the top one";
+    }
     screenshot(QStringLiteral("shell_loading"));
     loading.hiddenLoading();
     EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());

@@ -1,4 +1,5 @@
 // Test main: an offscreen QApplication, a fresh sandbox home and animations off for every test.
+#include "app/AppUiIntegration.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -22,6 +23,8 @@ class FreshSandbox final : public testing::EmptyTestEventListener {
         Config::clearOverrides();
         // Transitions complete at once; a test that wants motion turns them back on.
         Animation::setEnabled(false);
+        // The kit's own words come from the app's tables, as in the app.
+        AppUiIntegration::install();
     }
     void OnTestEnd(const testing::TestInfo&) override
     {

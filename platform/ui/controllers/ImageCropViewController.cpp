@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/ImageCropViewController.h"
 
+#include "platform/ui/kernel/UiIntegration.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/PanGesture.h"
 #include "platform/ui/gestures/PinchGesture.h"
@@ -80,12 +81,12 @@ void ImageCropViewController::viewDidLoad()
     const double h = Screen::bounds().height();
     auto* cancelButton = new Button(ButtonType::Custom, root);
     cancelButton->setObjectName(QStringLiteral("cropCancel"));
-    cancelButton->setTitle(QStringLiteral("取消"));
+    cancelButton->setTitle(UiIntegration::tr(QStringLiteral("取消")));
     Geometry::setFrame(cancelButton, QRectF(0, h - 50, 100, 50));
     cancelButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { cancel(); }, this);
     auto* confirmButton = new Button(ButtonType::Custom, root);
     confirmButton->setObjectName(QStringLiteral("cropConfirm"));
-    confirmButton->setTitle(QStringLiteral("选取"));
+    confirmButton->setTitle(UiIntegration::tr(QStringLiteral("选取")));
     Geometry::setFrame(confirmButton, QRectF(w - 100, h - 50, 100, 50));
     confirmButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { confirm(); }, this);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/ImagePickerController.h"
 
+#include "platform/ui/kernel/UiIntegration.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/CameraRecorder.h"
@@ -41,9 +42,9 @@ public:
     void viewDidLoad() override
     {
         ViewController::viewDidLoad();
-        setTitle(QStringLiteral("Photos"));
+        setTitle(UiIntegration::tr(QStringLiteral("Photos")));
         navigationItem()->setRightBarButtonItem(new BarButtonItem(
-            QStringLiteral("取消"), BarButtonItem::Style::Plain, [this](BarButtonItem&) {
+            UiIntegration::tr(QStringLiteral("取消")), BarButtonItem::Style::Plain, [this](BarButtonItem&) {
                 if (m_picker)
                     m_picker->cancel();
             },
@@ -79,7 +80,7 @@ public:
         scroll->setContentSize(QSizeF(w, 2 + ((i + 3) / 4) * (side + 2)));
         if (pictures.isEmpty()) {
             auto* empty = new Label(root);
-            empty->setText(QStringLiteral("No Photos"));
+            empty->setText(UiIntegration::tr(QStringLiteral("No Photos")));
             empty->setTextAlignment(TextAlignment::Center);
             Geometry::setFrame(empty, QRectF(0, 100, w, 30));
         }
@@ -103,7 +104,7 @@ public:
         ViewController::viewDidLoad();
         QWidget* root = view();
         root->setObjectName(QStringLiteral("pickerCamera"));
-        const CameraPageLayout page = CameraPageLayout::build(root, QStringLiteral("pickerCamera"), QStringLiteral("取消"));
+        const CameraPageLayout page = CameraPageLayout::build(root, QStringLiteral("pickerCamera"), UiIntegration::tr(QStringLiteral("取消")));
         m_preview = page.preview;
         m_notice = page.notice;
         m_shutter = page.shutter;
@@ -169,7 +170,7 @@ private:
         if (m_shutter)
             m_shutter->setEnabled(false);
         if (m_notice) {
-            m_notice->setText(reason);
+            m_notice->setText(UiIntegration::tr(reason));
             m_notice->show();
             m_notice->raise();
         }

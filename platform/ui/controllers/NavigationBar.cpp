@@ -1,7 +1,11 @@
 #include "platform/ui/controllers/NavigationBar.h"
 
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Contrast.h"
 #include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/UiIntegration.h"
@@ -17,6 +21,123 @@ constexpr double kSpacing = 8;
 const QColor kStandardTint(0, 122, 255);
 const QColor kStandardBar(247, 247, 247);
 
+// image as it is when it reads on bar, otherwise tinted in a colour that does.
+QImage readableImage(const QImage& image, const QColor& bar, const QColor& tint)
+{
+    if (image.isNull() || !bar.isValid())
+        return image;
+    const QColor own = Contrast::averageColor(image);
+    if (!own.isValid() || Contrast::ratio(own, bar) >= Contrast::kUnreadable)
+        return image;
+    return Images::tinted(image, Contrast::readableOn(bar, tint));
+}
+
+// A custom button on the bar: a title or picture in colours that vanish on the bar takes
+// the bar's tint instead, and a title wider than the button widens it. The button's own
+// settings are kept aside, so a later bar colour starts from them again.
+void makeReadable(Button* button, const QColor& bar, const QColor& tint)
+{
+    static const char* const kOwnColor = "barOwnTitleColor";
+    static const char* const kOwnImage = "barOwnImage";
+    static const char* const kOwnBackground = "barOwnBackgroundImage";
+    static const char* const kGiven = "barGivenTitleColor";
+    static const char* const kGivenImage = "barGivenImage";
+    static const char* const kGivenBackground = "barGivenBackgroundImage";
+    const auto keep = [button](const char* key, const char* given, const QVariant& now) {
+        // Set from outside since we last changed it (or never changed): that is the own value.
+        if (!button->property(key).isValid() || button->property(given) != now)
+            button->setProperty(key, now.isValid() ? now : QVariant(QString()));
+    };
+    if (!button->title().isEmpty()) {
+        QColor shown = button->titleColor();
+        keep(kOwnColor, kGiven, shown.isValid() ? QVariant(shown) : QVariant());
+        const QVariant own = button->property(kOwnColor);
+        shown = own.canConvert<QColor>() && own.value<QColor>().isValid()
+                    ? own.value<QColor>()
+                    : (button->buttonType() == ButtonType::System ? button->tintColor() : QColor(Qt::white));
+        // A title over the button's own background picture is read against that picture.
+        const bool onPicture = !button->backgroundImage().isNull();
+        const QColor readable = !onPicture && bar.isValid() && Contrast::ratio(shown, bar) < Contrast::kUnreadable
+                                    ? Contrast::readableOn(bar, tint)
+                                    : QColor();
+        if (readable.isValid()) {
+            button->setTitleColor(readable);
+            button->setProperty(kGiven, QVariant(readable));
+        } else if (button->property(kGiven).isValid()) {
+            button->setTitleColor(own.canConvert<QColor>() ? own.value<QColor>() : QColor());
+            button->setProperty(kGiven, QVariant());
+        }
+        const QRectF frame = Geometry::frame(button);
+        const double need = std::ceil(button->sizeThatFits(QSizeF(1000, frame.height())).width());
+        if (need > frame.width())
+            Geometry::setFrame(button, QRectF(frame.x(), frame.y(), need, frame.height()));
+    }
+    const auto fixImage = [&](const char* key, const char* given, QImage current, auto set) {
+        if (current.isNull() && !button->property(key).isValid())
+            return;
+        keep(key, given, QVariant(current));
+        const QImage own = button->property(key).value<QImage>();
+        const QImage shown = readableImage(own, bar, tint);
+        if (shown.cacheKey() != current.cacheKey()) {
+            set(shown);
+            button->setProperty(given, QVariant(shown));
+        } else {
+            button->setProperty(given, QVariant(current));
+        }
+    };
+    fixImage(kOwnImage, kGivenImage, button->image(),
+             [button](const QImage& image) { button->setImage(image); });
+    fixImage(kOwnBackground, kGivenBackground, button->backgroundImage(),
+             [button](const QImage& image) { button->setBackgroundImage(image); });
+}
+
+// A label in a title or custom view whose colour vanishes on the bar takes one that reads;
+// its own colour comes back when the bar changes to one it reads on.
+void makeReadable(Label* label, const QColor& bar, const QColor& tint)
+{
+    static const char* const kOwn = "barOwnTextColor";
+    static const char* const kGiven = "barGivenTextColor";
+    if (!label->property(kOwn).isValid() || label->property(kGiven).value<QColor>() != label->textColor())
+        label->setProperty(kOwn, label->textColor());
+    const QColor own = label->property(kOwn).value<QColor>();
+    if (bar.isValid() && own.isValid() && Contrast::ratio(own, bar) < Contrast::kUnreadable) {
+        const QColor readable = Contrast::readableOn(bar, tint);
+        label->setTextColor(readable);
+        label->setProperty(kGiven, readable);
+    } else if (label->textColor() != own) {
+        label->setTextColor(own);
+        label->setProperty(kGiven, own);
+    }
+}
+
+// The colour behind widget on the bar: the nearest background colour of its own views, or
+// the bar's.
+QColor backdropOf(const QWidget* widget, const QWidget* barWidget, const QColor& bar)
+{
+    for (const QWidget* w = widget; w && w != barWidget; w = w->parentWidget()) {
+        const QColor own = Geometry::backgroundColor(w);
+        if (own.isValid() && own.alphaF() > 0.5f)
+            return own;
+    }
+    return bar;
+}
+
+// A custom or title view and everything in it.
+void makeTreeReadable(QWidget* view, const QWidget* barWidget, const QColor& bar, const QColor& tint)
+{
+    QList<QWidget*> all{view};
+    all += view->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (w->isHidden())
+            continue;
+        if (auto* button = qobject_cast<Button*>(w))
+            makeReadable(button, backdropOf(button, barWidget, bar), tint);
+        else if (auto* label = dynamic_cast<Label*>(w); label && !label->text().isEmpty()
+                                                        && !qobject_cast<Button*>(label->parentWidget()))
+            makeReadable(label, backdropOf(label, barWidget, bar), tint);
+    }
+}
+
 // A text or image item, or the back button.
 class BarButton final : public QAbstractButton {
 public:
@@ -29,6 +150,8 @@ public:
     QColor tint;
     QFont font;
     QImage image;
+
+    [[nodiscard]] BarButtonItem* item() const { return m_item; }
 
     [[nodiscard]] QSizeF fitSize() const
     {
@@ -101,6 +224,11 @@ public:
         setAccessibleName(text);
         update();
     }
+    void setColor(const QColor& color)
+    {
+        m_color = color;
+        update();
+    }
     [[nodiscard]] double textWidth() const { return std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text)); }
 
 protected:
@@ -122,6 +250,11 @@ private:
 
 class NavigationBar::Background final : public QWidget {
 public:
+    // The colour items sit on: the bar tint, or the mean of the background image (invalid
+    // when the bar is clear). Items whose colours vanish on it are drawn in ones that read.
+    static QColor barColor(const NavigationBar* self);
+    static void refreshColors(NavigationBar* self);
+
     Background(NavigationBar* bar, QWidget* parent) : QWidget(parent), m_bar(bar)
     {
         setObjectName(QStringLiteral("navigationBarBackground"));
@@ -161,6 +294,40 @@ protected:
 private:
     QPointer<NavigationBar> m_bar;
 };
+
+QColor NavigationBar::Background::barColor(const NavigationBar* self)
+{
+    if (self->m_backgroundImage)
+        return Contrast::averageColor(*self->m_backgroundImage);
+    QColor bar = self->m_barTint.isValid() ? self->m_barTint : kStandardBar;
+    if (bar.alphaF() < 0.5f)
+        return {};
+    bar.setAlpha(255);
+    return bar;
+}
+
+void NavigationBar::Background::refreshColors(NavigationBar* self)
+{
+    const QColor bar = barColor(self);
+    for (const auto& widget : self->m_itemWidgets) {
+        auto* button = dynamic_cast<BarButton*>(widget.data());
+        if (!button)
+            continue;
+        BarButtonItem* item = button->item();
+        const QColor tint = item && item->tintColor().isValid() ? item->tintColor() : self->tintColor();
+        button->tint = Contrast::readableOn(bar, tint);
+        if (item)
+            button->image = readableImage(item->image(), bar, tint);
+        button->update();
+    }
+    for (const auto& view : self->m_shownCustom)
+        if (view)
+            makeTreeReadable(view, self, bar, self->tintColor());
+    auto* title = static_cast<BarTitle*>(self->m_title);
+    title->setColor(Contrast::readableOn(bar, self->m_titleAttributes.color.isValid() ? self->m_titleAttributes.color
+                                                                                 : QColor(Qt::black)));
+    self->layoutItems();
+}
 
 NavigationBar::Appearance& NavigationBar::appearance()
 {
@@ -217,6 +384,7 @@ void NavigationBar::setBarTintColor(const QColor& color)
     m_barTint = color;
     if (m_background)
         m_background->update();
+    Background::refreshColors(this);
 }
 
 void NavigationBar::setTintColor(const QColor& color)
@@ -243,6 +411,7 @@ void NavigationBar::setBackgroundImage(const QImage& image)
     m_backgroundImage = image;
     if (m_background)
         m_background->update();
+    Background::refreshColors(this);
 }
 
 void NavigationBar::resetBackgroundImage()
@@ -250,6 +419,7 @@ void NavigationBar::resetBackgroundImage()
     m_backgroundImage.reset();
     if (m_background)
         m_background->update();
+    Background::refreshColors(this);
 }
 
 void NavigationBar::setShadowImage(const QImage& image)
@@ -339,9 +509,9 @@ void NavigationBar::rebuild()
             }
             auto* button = new BarButton(this, item, false);
             button->setText(item->title());
-            button->image = item->image();
             button->font = item->font();
             button->tint = item->tintColor().isValid() ? item->tintColor() : tintColor();
+            button->image = item->image();
             button->setEnabled(item->isEnabled());
             QPointer<BarButtonItem> guard(item);
             connect(button, &QAbstractButton::clicked, this, [guard] {
@@ -389,7 +559,7 @@ void NavigationBar::rebuild()
     title->set(m_item && !m_item->titleView() ? m_item->title() : QString(), m_titleAttributes.font,
                m_titleAttributes.color.isValid() ? m_titleAttributes.color : QColor(Qt::black));
     title->setVisible(m_item && !m_item->titleView());
-    layoutItems();
+    Background::refreshColors(this);
 }
 
 void NavigationBar::layoutItems()

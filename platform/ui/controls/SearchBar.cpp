@@ -1,5 +1,6 @@
 #include "platform/ui/controls/SearchBar.h"
 
+#include "platform/ui/kernel/UiIntegration.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -63,7 +64,7 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("SearchBar"));
     m_field = new TextField(this);
     m_field->setObjectName(QStringLiteral("searchField"));
-    m_field->setPlaceholder(QStringLiteral("搜索"));
+    m_field->setPlaceholder(UiIntegration::tr(QStringLiteral("搜索")));
     m_field->setFont(Fonts::systemFont(14));
     m_field->setPlaceholderFont(Fonts::systemFont(14));
     m_field->setLeftView(new Magnifier);
@@ -87,7 +88,7 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent)
     });
     m_cancel = new Button(ButtonType::System, this);
     m_cancel->setObjectName(QStringLiteral("searchCancel"));
-    m_cancel->setTitle(QStringLiteral("取消"));
+    m_cancel->setTitle(UiIntegration::tr(QStringLiteral("取消")));
     m_cancel->titleLabel()->setFont(Fonts::systemFont(16));
     m_cancel->hide();
     m_cancel->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {

@@ -1,5 +1,6 @@
 #include "platform/ui/kernel/Screen.h"
 
+#include "platform/ui/kernel/Contrast.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/kernel/Window.h"
@@ -27,12 +28,46 @@ public:
 
     StatusBarStyle style = StatusBarStyle::Default;
 
+    // The style's colour, unless it would vanish on what lies under the bar: then the
+    // other one.
+    [[nodiscard]] QColor inkColor() const
+    {
+        const QColor wanted = style == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+        const QColor under = backdrop();
+        if (under.isValid() && Contrast::ratio(wanted, under) < 2.0)
+            return style == StatusBarStyle::LightContent ? Qt::black : Qt::white;
+        return wanted;
+    }
+
+    // The mean colour of the windows below the bar, across its strip.
+    [[nodiscard]] QColor backdrop() const
+    {
+        auto* screen = static_cast<Screen*>(parentWidget());
+        QImage strip(size(), QImage::Format_ARGB32_Premultiplied);
+        strip.fill(screen->palette().color(QPalette::Window));
+        {
+            QPainter painter(&strip);
+            for (Window* window : screen->windows()) {
+                if (window->windowLevel() >= Window::kLevelStatusBar)
+                    break;
+                if (!window->isVisible())
+                    continue;
+                const QRect source = QRect(QPoint(0, 0), size()).translated(-window->pos()) & window->rect();
+                if (source.isEmpty())
+                    continue;
+                window->render(&painter, window->pos() + source.topLeft(), QRegion(source),
+                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
+        }
+        return Contrast::averageColor(strip);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = style == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+        const QColor ink = inkColor();
         p.setPen(ink);
         // Signal bars.
         for (int i = 0; i < 5; ++i) {

@@ -11,6 +11,7 @@
 #include "platform/ui/kernel/TouchCancelEvent.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,6 +20,35 @@
 namespace {
 
 constexpr double kEditingIndent = 38.0;
+
+// A picture that arrives after the row was laid out (a thumbnail decoded later, a download)
+// changes where the picture and the texts go: the row is laid out again when the image
+// view's picture takes another size. Setting an image asks the content view for a layout.
+class ImageRelayout final : public QObject {
+public:
+    ImageRelayout(TableViewCell* cell, ImageView* image) : QObject(cell), m_cell(cell), m_image(image)
+    {
+        m_laidOut = image->image().size();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && m_image && m_cell) {
+            const QSize now = m_image->image().size();
+            if (now != m_laidOut) {
+                m_laidOut = now;
+                m_cell->layoutSubviews();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TableViewCell* m_cell;
+    QPointer<ImageView> m_image;
+    QSize m_laidOut;
+};
 
 // Separator lines over the whole cell: a hairline under it (and over the first row of a
 // grouped section).
@@ -231,6 +261,7 @@ ImageView* TableViewCell::imageView()
         m_imageView->setObjectName(QStringLiteral("imageView"));
         m_imageView->setContentMode(ContentMode::ScaleAspectFit);
         m_imageView->show();
+        m_contentView->installEventFilter(new ImageRelayout(this, m_imageView));
         layoutSubviews();
     }
     return m_imageView;

@@ -456,8 +456,10 @@ void TextView::resizeEvent(QResizeEvent* event)
 void TextView::paintEvent(QPaintEvent* event)
 {
     {
+        // White unless the view was given a background colour (a clear one shows what lies below).
+        const QColor fill = autoFillBackground() ? palette().color(QPalette::Window) : palette().color(QPalette::Base);
         QPainter background(viewport());
-        background.fillRect(event->rect(), palette().color(QPalette::Base));
+        background.fillRect(event->rect(), fill);
     }
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());

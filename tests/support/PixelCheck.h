@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+class QWidget;
+
+// Whether a person can see a control: its pixels on the screen compared with the colour
+// behind it. The background is the colour most common along the edge of the control's
+// area (a bar, a cell, a panel); a pixel counts when it clearly differs from it.
+namespace testsupport {
+
+struct PixelCheck {
+    QColor background;   // the colour around the control
+    int differing = 0;   // pixels (at 2×) inside that clearly differ from it
+    int total = 0;       // pixels inside
+};
+
+// A pixel differs when one of its channels is further than this from the background's.
+inline constexpr int kClearlyDifferent = 48;
+
+// Looks at widget's area on a fresh screenshot (widget must be shown).
+[[nodiscard]] PixelCheck checkPixels(const QWidget* widget);
+// The same for an area of the screen in points; a lower threshold finds faint marks.
+[[nodiscard]] PixelCheck checkPixels(const QRectF& screenArea, int threshold = kClearlyDifferent);
+[[nodiscard]] PixelCheck checkPixels(const QImage& screenshot, const QRectF& screenArea,
+                                     int threshold = kClearlyDifferent);
+// At least minPixels pixels of the widget's area stand out from its background.
+[[nodiscard]] bool standsOut(const QWidget* widget, int minPixels = 20);
+// The mean colour of the pixels that differ from the background (invalid when none do):
+// the colour a person reads the control's text or glyph in.
+[[nodiscard]] QColor inkColor(const QWidget* widget);
+
+}  // namespace testsupport
