@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/UserDefaults.h"
+#include "messaging/TOMessageModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDateTime>
