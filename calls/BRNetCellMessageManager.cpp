@@ -31,6 +31,15 @@ void sendCall(qint64 type, const QString& content, const QString& peer)
     (void)manager.creatMessageMdodelWithmessageTypeContentUserid(type, content, peer);
 }
 
+bool isBlacklisted(const QString& peer)
+{
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    if (!contacts.isFriendWithContactId(peer))
+        return false;
+    const auto rows = contacts.queryDataFromDataBaseWithContactId(peer);
+    return !rows.isEmpty() && Values::integer(rows.first()->isBlack) != 0;
+}
+
 }  // namespace
 
 std::optional<qint64> BRNetCellMessageManager::ageOf(const QVariantMap& message)
@@ -54,6 +63,9 @@ void BRNetCellMessageManager::receiveNetCallMessage(const QVariantMap& message)
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
     const QString peer = Values::string(message.value(QStringLiteral("fromId")));
     if (peer.isEmpty())
+        return;
+    // Someone the user blacklisted neither rings nor gets an answer, busy or otherwise.
+    if ((type == 42 || type == 44) && isBlacklisted(peer))
         return;
     const QString busy = Values::string(UserDefaults::standard().objectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY")));
     if (!busy.isEmpty() && busy != peer) {

@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 
 #include <cmath>
 
@@ -81,6 +83,85 @@ qint64 sizeOf(const QVariant& value, qint64 limit, int depth = 0)
 }
 
 }  // namespace
+
+std::optional<QVariantMap> oversizedStandIn(const QVariantMap& message)
+{
+    const auto content = message.constFind(QStringLiteral("content"));
+    if (content == message.cend() || sizeOf(*content, kMaxContentBytes) <= kMaxContentBytes)
+        return std::nullopt;
+    QVariantMap standIn = message;
+    standIn.insert(QStringLiteral("content"), QString::fromUtf8(kOversizedText));
+    qint64 type = 0;
+    static const QList<qint64> shown{2, 3, 16, 17, 18, 28, 29, 30, 34, 46};
+    if (!rejection(standIn).isEmpty() || !readType(message.value(QStringLiteral("messageType")), &type) || !shown.contains(type))
+        return std::nullopt;
+    standIn.insert(QStringLiteral("messageType"), QStringLiteral("2"));
+    return standIn;
+}
+
+namespace {
+
+// A time in milliseconds: a whole number (or its decimal text) of at most 15 digits.
+std::optional<qint64> readTime(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        const qint64 t = value.toLongLong();
+        return t >= 0 ? std::optional<qint64>(t) : std::nullopt;
+    }
+    case QMetaType::ULongLong:
+        return value.toULongLong() < 1'000'000'000'000'000ULL ? std::optional<qint64>(qint64(value.toULongLong())) : std::nullopt;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d) || d < 0 || d >= 1e15)
+            return std::nullopt;
+        return qint64(d);
+    }
+    case QMetaType::QString: {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+        const QString text = value.toString().trimmed();
+        if (!digits.match(text).hasMatch())
+            return std::nullopt;
+        return text.toLongLong();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool showable(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x20 ? u != 0x7f : (u == u'\t' || u == u'\n' || u == u'\r');
+}
+
+}  // namespace
+
+QVariantMap normalised(const QVariantMap& message, qint64 nowMs, bool keepSendTime)
+{
+    QVariantMap out = message;
+    if (!keepSendTime) {
+        std::optional<qint64> sent = readTime(message.value(QStringLiteral("sendTime")));
+        if (!sent)
+            sent = readTime(message.value(QStringLiteral("receiveTime")));
+        out.insert(QStringLiteral("sendTime"), QString::number(sent.value_or(nowMs)));
+    }
+    const QVariant content = message.value(QStringLiteral("content"));
+    if (content.typeId() == QMetaType::QString) {
+        const QString text = content.toString();
+        if (!std::all_of(text.cbegin(), text.cend(), showable)) {
+            QString kept;
+            kept.reserve(text.size());
+            for (QChar c : text)
+                if (showable(c))
+                    kept.append(c);
+            out.insert(QStringLiteral("content"), kept);
+        }
+    }
+    return out;
+}
 
 bool isKnownType(qint64 type)
 {

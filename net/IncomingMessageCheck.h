@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 // The bounds a message dictionary from the realtime socket must keep before anything in the
 // app looks at it: a message type that is an integer of the type table (or missing), ids of
 // at most kMaxIdLength characters, a text content of at most kMaxContentBytes and nothing else
@@ -16,6 +18,20 @@ constexpr int kMaxOtherBytes = 64 * 1024;
 
 // Empty when the message may be dispatched; otherwise why it may not (for the log).
 [[nodiscard]] QString rejection(const QVariantMap& message);
+
+// What the receiver sees in place of a chat message whose content was too large to take.
+inline const char kOversizedText[] = "消息过大，无法显示";
+
+// For a chat message shown in a conversation (text, image, voice, red packet, transfer, name
+// card, place, video, sticker, burn image) whose only fault is a content over the bound: the
+// same message as a text of kOversizedText, with nothing of the content. nullopt otherwise.
+[[nodiscard]] std::optional<QVariantMap> oversizedStandIn(const QVariantMap& message);
+
+// The message as the app stores it: a "sendTime" that is no whole number of milliseconds
+// becomes the "receiveTime" (or now when that is none either), kept as decimal text, unless
+// keepSendTime (call signalling judges an invitation's age by what the sender wrote); a text
+// "content" loses the control characters that cannot be shown (all but tab and line breaks).
+[[nodiscard]] QVariantMap normalised(const QVariantMap& message, qint64 nowMs, bool keepSendTime = false);
 
 // Whether type is a code of the type table (0 to 34, 36 to 49).
 [[nodiscard]] bool isKnownType(qint64 type);

@@ -22,6 +22,7 @@
 #include "storage/TOSQDBGroupDataModel.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
@@ -143,6 +144,14 @@ void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, 
         return;
     }
     const QString rejection = IncomingMessageCheck::rejection(accepted->message);
+    if (const auto standIn = rejection.isEmpty() ? std::nullopt : IncomingMessageCheck::oversizedStandIn(accepted->message)) {
+        // Too large to take, yet the receiver sees that something came: a row in its place,
+        // with nothing of the content, acknowledged once stored like any other.
+        RateLimitedLog::info(kLogKey, QStringLiteral("a chat message over the size limit is kept as a notice: ") + rejection);
+        m_incoming.push_back({QVariantList{*standIn}, accepted->msgId, ack, client});
+        scheduleDrain();
+        return;
+    }
     if (!rejection.isEmpty()) {
         // Answered, so that the server does not deliver it again, but never stored; an id too
         // long to take is not sent back.
@@ -304,9 +313,14 @@ void TOSocketManager::reConnect()
     QString password = Values::describe(defaults.objectForKey(QStringLiteral("USERLogin_phonePwd")));
     if (password == QLatin1String("(null)"))
         password = QLatin1String("");
+    // The login goes as the user last signed in with it ("Login_mobile": a phone number with its
+    // code, or an account name); only without one is it made of the remembered code and number.
+    QString login = defaults.stringForKey(QStringLiteral("Login_mobile"));
+    if (login.isEmpty())
+        login = QStringLiteral("+") + code + number;
     // The password goes as the login sends it: the server checks the typed text, and would
     // refuse its digest.
-    const QVariantMap parameters{{QStringLiteral("mobile"), QStringLiteral("+") + code + number},
+    const QVariantMap parameters{{QStringLiteral("mobile"), login},
                                  {QStringLiteral("pwd"), password},
                                  {QStringLiteral("device"), QStringLiteral("2")},
                                  {QStringLiteral("versionType"), StringExtension::acquireCurrentVersion()}};
@@ -387,9 +401,11 @@ void TOSocketManager::signInRequired()
     NetIntegration::instance().showText(AppLocalizedString(QStringLiteral("登录已失效，请重新登录")));
 }
 
-void TOSocketManager::receiveSocketMessage(const QVariantMap& dic)
+void TOSocketManager::receiveSocketMessage(const QVariantMap& received)
 {
-    const qint64 type = ChatEventFilter::messageType(dic);
+    const qint64 type = ChatEventFilter::messageType(received);
+    const bool call = (type >= 42 && type <= 45) || (type >= 47 && type <= 49);
+    const QVariantMap dic = IncomingMessageCheck::normalised(received, QDateTime::currentMSecsSinceEpoch(), call);
     switch (type) {
     case 0: case 4: case 5: case 6: case 26: case 31: case 36:
         return;
@@ -490,13 +506,20 @@ void TOSocketManager::friendFieldCount(const QVariantMap& dic)
         {QStringLiteral("feedText"), noticeField(content, QStringLiteral("feedmsg"))},
         {QStringLiteral("feedId"), noticeField(content, QStringLiteral("feedId"))},
     };
-    history << record;
-    aboutMe << record;
+    // The newest few hundred are kept: a flood of comments must not grow the preferences file
+    // without end. The badge still counts every notice.
+    const auto keepNewest = [&record](QVariantList& list) {
+        list << record;
+        if (list.size() > kMaxMomentsNotices)
+            list.erase(list.begin(), list.begin() + (list.size() - kMaxMomentsNotices));
+    };
+    keepNewest(history);
+    keepNewest(aboutMe);
 
-    defaults.removeObjectForKey(QStringLiteral("about_me_messages"));
+    // Written once the slice is handled (the defaults save on the next turn of the event
+    // loop), not once per notice.
     defaults.setObject(aboutMe, QStringLiteral("about_me_messages"));
     defaults.setObject(history, QStringLiteral("history_messages"));
-    defaults.synchronize();
     defaults.setBool(true, QStringLiteral("BRFieldHasNewMessage"));
 
     NotificationCenter::defaultCenter().post(QStringLiteral("BRFieldHasNewMessageNotification"));

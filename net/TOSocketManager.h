@@ -22,6 +22,8 @@ public:
     using SendStatusChange = std::function<void(int status)>;
 
     static constexpr int kDefaultAckTimeoutMs = 20000;
+    // Moments notices kept in "about_me_messages" and "history_messages" (the newest).
+    static constexpr int kMaxMomentsNotices = 300;
 
     static TOSocketManager& sharedInstance();
 

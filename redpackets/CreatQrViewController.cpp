@@ -11,7 +11,9 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
+#include "redpackets/PaymentPanel.h"
 #include "redpackets/ReceivePayViewController.h"
+#include "redpackets/TOPayOrReceiveMoneyViewController.h"
 #include "redpackets/TranslateMoneyViewController.h"
 
 #include <QRegularExpression>
@@ -101,10 +103,24 @@ bool CreatQrViewController::isOnTop() const
     return navigationController() && navigationController()->topViewController() == this;
 }
 
-void CreatQrViewController::receiveMoney(const Notification&)
+bool CreatQrViewController::settles(const QVariantMap& notice) const
 {
-    // One page, over this screen only.
-    if (!isOnTop())
+    if (m_payload.isEmpty())
+        return false;
+    QString amount = PaymentPanel::text(m_codeData.value(QStringLiteral("amount")));
+    if (amount.isEmpty())
+        amount = m_amount;
+    // A payment code is settled by the requester it paid; a receipt code by whoever pays it.
+    if (isPaymentCode() && m_requesterId.isEmpty())
+        return false;
+    return PaymentPanel::noticeSettles(notice, isPaymentCode() ? m_requesterId : QString(), amount,
+                                       PaymentPanel::text(m_codeData.value(QStringLiteral("id"))));
+}
+
+void CreatQrViewController::receiveMoney(const Notification& notification)
+{
+    // One page, over this screen only, and only for this code.
+    if (!isOnTop() || !settles(notification.object.toMap()))
         return;
     auto* page = new ReceivePayViewController;
     page->setNoticeStr(QStringLiteral("收款成功"));
@@ -122,8 +138,18 @@ void CreatQrViewController::payMoney(const Notification& notification)
     if (!yuanText.match(asked).hasMatch() || cents(asked) != cents(Values::string(m_codeData.value(QStringLiteral("amount"))))
         || !TranslateMoneyViewController::isValidRequest(request))
         return;
+    m_requesterId = PaymentPanel::text(request.value(QStringLiteral("fromId")));
     auto* pay = new TranslateMoneyViewController;
     pay->setTranslateTitle(QStringLiteral("付款"));
     pay->setUserInfo(request);
+    navigationController()->pushViewController(pay, true);
+}
+
+void CreatQrViewController::receivePayOrReceiveMoneyNoti(const Notification& notification)
+{
+    if (!navigationController())
+        return;
+    auto* pay = new TOPayOrReceiveMoneyViewController;
+    pay->setUserInfo(notification.userInfo);
     navigationController()->pushViewController(pay, true);
 }

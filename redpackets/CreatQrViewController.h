@@ -11,9 +11,11 @@ struct Notification;
 
 // A payment code ("d_" + the create reply's data as JSON, type "0") or a receipt code ("c_",
 // any other type) for an amount, and the payment notices while it exists: a payment (types 39
-// and 40, which only the server sends) opens one success page; a payment request (type 41, from
-// any peer) opens the payment screen only while this screen shows a payment code and only for
-// that code's amount. Nothing opens over another screen.
+// and 40, which only the server sends) opens one success page when it settles the shown code
+// (its amount, its id where the notice names one, and for a payment code the requester this
+// screen paid); a payment request (type 41, from any peer) opens the payment screen only while
+// this screen shows a payment code and only for that code's amount. Nothing opens over another
+// screen.
 class CreatQrViewController final : public BaseViewController {
     Q_OBJECT
 public:
@@ -30,6 +32,11 @@ public:
     void getReceiveQr();
     void receiveMoney(const Notification& notification);
     void payMoney(const Notification& notification);
+    // Pushes the balance payment screen with the notification's userInfo as its record;
+    // registered for no notification.
+    void receivePayOrReceiveMoneyNoti(const Notification& notification);
+    // Whether a type 39 or 40 notice settles the shown code.
+    [[nodiscard]] bool settles(const QVariantMap& notice) const;
 
     [[nodiscard]] Label* noticeView() const { return m_noticeView; }
     [[nodiscard]] ImageView* qrImageView() const { return m_qrImageView; }
@@ -45,6 +52,7 @@ private:
     QString m_amount;
     QString m_payload;
     QVariantMap m_codeData;
+    QString m_requesterId;
     QPointer<Label> m_noticeView;
     QPointer<ImageView> m_qrImageView;
 };

@@ -107,6 +107,31 @@ bool isAmount(const QString& text)
     return amount.match(text).hasMatch() && text.toDouble() > 0;
 }
 
+std::optional<qint64> cents(const QString& text)
+{
+    if (!isAmount(text))
+        return std::nullopt;
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? text : text.left(dot);
+    const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
+    return whole.toLongLong() * 100 + (fraction + QStringLiteral("00")).left(2).toLongLong();
+}
+
+bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount, const QString& codeId)
+{
+    const QString me = StringExtension::acquireUserId();
+    const QString from = text(notice.value(QStringLiteral("fromId")));
+    const QString dest = text(notice.value(QStringLiteral("destId")));
+    if (!isUserId(from) || (!payerId.isEmpty() && from != payerId) || (!dest.isEmpty() && dest != me))
+        return false;
+    const std::optional<qint64> paid = cents(text(notice.value(QStringLiteral("content"))).trimmed());
+    const std::optional<qint64> wanted = cents(amount.trimmed());
+    if (!paid || !wanted || *paid != *wanted)
+        return false;
+    const QString noticeCode = text(notice.value(QStringLiteral("codeId")));
+    return noticeCode.isEmpty() || noticeCode == codeId;
+}
+
 bool isUserId(const QString& text)
 {
     static const QRegularExpression id(QStringLiteral("^[1-9][0-9]{0,17}$"));

@@ -40,6 +40,13 @@ void markWaiting(Parts& parts, const QString& title);
 
 // A positive amount of at most two decimals (and at most nine whole digits).
 [[nodiscard]] bool isAmount(const QString& text);
+// The amount in cents; nullopt when it is not an amount.
+[[nodiscard]] std::optional<qint64> cents(const QString& text);
+// Whether a payment notice (types 39 and 40) settles what this screen waits for: a notice to
+// the current user, from a user id (payerId when one is named), for amount, and for codeId
+// when the notice names a code ("codeId").
+[[nodiscard]] bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount,
+                                 const QString& codeId = {});
 // A user id: digits only, not starting with 0, not too long.
 [[nodiscard]] bool isUserId(const QString& text);
 // A QVariant read as text: numbers in their shortest form, anything else empty.

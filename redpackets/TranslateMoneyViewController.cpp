@@ -135,9 +135,11 @@ void TranslateMoneyViewController::setPayPassword()
 
 void TranslateMoneyViewController::moneyTransferNoti(const Notification& notification)
 {
-    // Only the requester's own payment notice counts.
+    // Only the requester's own payment notice for the requested amount counts.
     const QVariantMap notice = notification.object.toMap();
-    if (!m_valid || PaymentPanel::text(notice.value(QStringLiteral("fromId"))) != PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId"))))
+    if (!m_valid
+        || !PaymentPanel::noticeSettles(notice, PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId"))),
+                                        PaymentPanel::text(m_userInfo.value(QStringLiteral("content")))))
         return;
     auto* page = new ReceivePayViewController;
     page->setNoticeStr(QStringLiteral("收款成功"));

@@ -160,6 +160,15 @@ void ZZTextViewController::pay(const QString& digits)
     m_paying = true;
     m_panel.conmmitBtn->setEnabled(false);
     QPointer<ZZTextViewController> self(this);
+    QVariantMap form{{QStringLiteral("amount"), PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")))},
+                     {QStringLiteral("destId"), otherUserId()},
+                     {QStringLiteral("payPwd"), StringMd5::md5(digits)},
+                     {QStringLiteral("userId"), StringExtension::acquireUserId()},
+                     {QStringLiteral("idempotencyKey"), createUUID()}};
+    // The receipt code's id, so that the receiver's notice names the code it settles.
+    const QString codeId = PaymentPanel::text(m_jsonDic.value(QStringLiteral("id")));
+    if (!codeId.isEmpty() && codeId.size() <= 64)
+        form.insert(QStringLiteral("codeId"), codeId);
     const auto settle = [self] {
         if (!self)
             return false;
@@ -168,12 +177,7 @@ void ZZTextViewController::pay(const QString& digits)
         return true;
     };
     TONetRequest::sharedInstance().requestDataWithApiStr(
-        QStringLiteral("/transfer/postPayment"), TONetRequest::POSTMethod,
-        {{QStringLiteral("amount"), PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")))},
-         {QStringLiteral("destId"), otherUserId()},
-         {QStringLiteral("payPwd"), StringMd5::md5(digits)},
-         {QStringLiteral("userId"), StringExtension::acquireUserId()},
-         {QStringLiteral("idempotencyKey"), createUUID()}},
+        QStringLiteral("/transfer/postPayment"), TONetRequest::POSTMethod, form,
         [self, settle](HttpOperation&, const QVariant& reply) {
             if (!settle())
                 return;
@@ -206,9 +210,12 @@ void ZZTextViewController::copyAllData()
 
 void ZZTextViewController::receivePay(const Notification& notification)
 {
-    // Only the payer of the collected code, once the request went out, can settle it.
+    // Only the payer of the collected code, once the request went out, can settle it, and only
+    // for the code's amount.
     const QVariantMap notice = notification.object.toMap();
-    if (!m_valid || !collects() || !m_requestSent || PaymentPanel::text(notice.value(QStringLiteral("fromId"))) != otherUserId())
+    if (!m_valid || !collects() || !m_requestSent
+        || !PaymentPanel::noticeSettles(notice, otherUserId(), PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount"))),
+                                        PaymentPanel::text(m_jsonDic.value(QStringLiteral("id")))))
         return;
     auto* page = new ReceivePayViewController;
     page->setNoticeStr(QStringLiteral("%1成功").arg(title()));

@@ -37,6 +37,15 @@ QByteArray TKBaiduTranslator::formBody(const QString& text, const QString& from,
     return body;
 }
 
+QString TKBaiduTranslator::translationFromReply(const QByteArray& body, bool* found)
+{
+    const QJsonArray results = QJsonDocument::fromJson(body).object().value(QStringLiteral("trans_result")).toArray();
+    const QJsonValue dst = results.isEmpty() ? QJsonValue() : results.first().toObject().value(QStringLiteral("dst"));
+    if (found)
+        *found = dst.isString();
+    return dst.isString() ? dst.toString() : QString(QLatin1String(""));
+}
+
 QString TKBaiduTranslator::translateWithText(const QString& text, const QString& from, const QString& to,
                                              const CallBack& callBack, bool* failed)
 {
@@ -55,12 +64,10 @@ QString TKBaiduTranslator::translateWithText(const QString& text, const QString&
     const TKBlockingRequest::Reply reply = TKBlockingRequest::run(request, &body);
     if (!reply.ok)
         return QString(QLatin1String(""));
-    const QJsonArray results =
-        QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("trans_result")).toArray();
-    const QJsonValue dst = results.isEmpty() ? QJsonValue() : results.first().toObject().value(QStringLiteral("dst"));
-    const QString translation = dst.isString() ? dst.toString() : QString(QLatin1String(""));
+    bool found = false;
+    const QString translation = translationFromReply(reply.body, &found);
     if (failed)
-        *failed = !dst.isString();
+        *failed = !found;
     if (callBack)
         callBack(TKTranslationModel{text, from, translation, to});
     return translation;

@@ -18,6 +18,8 @@ public:
     QString translateWithText(const QString& text, const QString& from, const QString& to, const CallBack& callBack,
                               bool* failed = nullptr);
 
+    // The first "trans_result" entry's "dst" of a reply; empty (found false) when there is none.
+    [[nodiscard]] static QString translationFromReply(const QByteArray& body, bool* found = nullptr);
     // Lowercase hexadecimal MD5 of the UTF-8 bytes.
     [[nodiscard]] static QString md5(const QString& text);
     // The form body for text with the given salt (signed over the raw text; values

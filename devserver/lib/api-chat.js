@@ -3,6 +3,7 @@
 const { verifyPassword } = require('./passwords');
 const { changeWallet, moveChange } = require('./api-change');
 const { newUuid, nowMs, text, intValue, idValue } = require('./util');
+const { once } = require('./idempotent');
 
 // Red packets and money transfers between users, over a change balance per user.
 //
@@ -115,7 +116,7 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
     });
   }
 
-  return {
+  const api = {
     async '/chat/sendRedPacket'({ req, fields }) {
       const user = requireUser(req, fields);
       const destType = text(fields.destType);
@@ -216,6 +217,13 @@ function createChatApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
       return ok(transferView(t));
     },
   };
+
+  // Both move money: a repeated key gets the first reply (see idempotent.js).
+  for (const path of ['/chat/sendRedPacket', '/transfer/createTransfer']) {
+    const run = api[path];
+    api[path] = async (args) => once(state, fail, path, requireUser(args.req, args.fields), args.fields, () => run(args));
+  }
+  return api;
 }
 
 module.exports = { createChatApi, cents, split, changeBalance, creditChange, EXPIRY_MS };

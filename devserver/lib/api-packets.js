@@ -6,6 +6,7 @@ const { newUuid, nowMs, text, idValue } = require('./util');
 const { coinWallet, changeCoins } = require('./api-wallet');
 const { cents, split, changeBalance, creditChange, EXPIRY_MS } = require('./api-chat');
 const { changeWallet } = require('./api-change');
+const { once } = require('./idempotent');
 
 // Coin red packets (U币 "1", 通币 "2") sent with the pay password, their status and opening; the
 // change balance; payment and receipt codes and the payment that settles them.
@@ -37,38 +38,6 @@ function dateline(ms) {
 function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) {
   const packets = () => (state.data.coinPackets ??= {});
   const codes = () => (state.data.payCodes ??= {});
-
-  // A request carrying an "idempotencyKey" runs once per user and path: a repeat (also one that
-  // arrives while the first still runs) gets the first reply and moves nothing.
-  const KEPT_REPLIES = 200;
-  const running = new Map();
-  const keptReplies = () => (state.data.idempotentReplies ??= {});
-  async function once(path, user, fields, run) {
-    const key = text(fields.idempotencyKey);
-    if (!key) return run();
-    if (key.length > 64) return fail(0, '参数错误');
-    const slot = `${user.id}|${path}|${key}`;
-    const kept = keptReplies();
-    if (kept[slot]) return kept[slot].reply;
-    if (running.has(slot)) return running.get(slot);
-    const work = (async () => {
-      try {
-        const reply = await run();
-        kept[slot] = { reply, time: nowMs() };
-        const slots = Object.keys(kept);
-        if (slots.length > KEPT_REPLIES) {
-          slots.sort((x, y) => kept[x].time - kept[y].time);
-          for (const old of slots.slice(0, slots.length - KEPT_REPLIES)) delete kept[old];
-        }
-        state.changed();
-        return reply;
-      } finally {
-        running.delete(slot);
-      }
-    })();
-    running.set(slot, work);
-    return work;
-  }
 
   // The caller: the session of the lytoken when one is sent, else the session cookie.
   function caller(req, fields) {
@@ -147,11 +116,11 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     });
   }
 
-  function paymentNotice(type, fromId, toId, content) {
+  function paymentNotice(type, fromId, toId, content, codeId) {
     const now = String(nowMs());
     realtime.deliver(toId, {
       msgId: newUuid(), messageType: String(type), fromType: '1', fromId: String(fromId), destId: String(toId),
-      devType: '0', content, sendTime: now, receiveTime: now, version: '-1',
+      devType: '0', content, sendTime: now, receiveTime: now, version: '-1', ...(codeId ? { codeId } : {}),
     });
   }
 
@@ -246,7 +215,8 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     '/transfer/createPayment': createCode('payment'),
     '/transfer/createReceipt': createCode('receipt'),
 
-    // The payer pays the receiver from his change; the receiver gets a type-39 notice. Replies carry
+    // The payer pays the receiver from his change; the receiver gets a type-39 notice (with "codeId"
+    // when the payment named a receipt code). Replies carry
     // "code" as text, "-1" with data.info for a refusal.
     async '/transfer/postPayment'({ req, fields }) {
       const refused = (info) => ({ code: '-1', data: { info }, message: info });
@@ -256,13 +226,20 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       const amount = cents(fields.amount);
       if (destId === null || destId === user.id || !state.user(destId)) return refused('收款人不存在');
       if (amount === null || amount > MAX_AMOUNT) return refused('金额不正确');
+      // A payment of a scanned receipt code names it ("codeId"): the code must be the receiver's and
+      // for this amount, and his notice names it too.
+      const codeId = text(fields.codeId);
+      if (codeId) {
+        const code = codes()[codeId];
+        if (!code || code.kind !== 'receipt' || code.userId !== destId || code.amount !== amount) return refused('收款码无效');
+      }
       const pwd = await payPasswordRefusal(user, fields.payPwd, false);
       if (pwd) return refused(pwd.message);
       if (amount > changeBalance(state, user.id)) return refused('余额不足');
       if (!creditChange(state, user.id, -amount, 5)) return refused('余额不足');
       creditChange(state, destId, amount, 6);
       log(`payment from ${user.id} to ${destId}: ${(amount / 100).toFixed(2)}`);
-      paymentNotice(39, user.id, destId, (amount / 100).toFixed(2));
+      paymentNotice(39, user.id, destId, (amount / 100).toFixed(2), codeId);
       return { code: '1', data: { info: '付款成功', amount: (amount / 100).toFixed(2) }, message: 'success' };
     },
   };
@@ -272,7 +249,7 @@ function createPacketsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     api[path] = async (args) => {
       const { user, refusal } = caller(args.req, args.fields);
       if (refusal) return refusal;
-      return once(path, user, args.fields, () => run(args));
+      return once(state, fail, path, user, args.fields, () => run(args));
     };
   }
   return api;

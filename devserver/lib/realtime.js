@@ -175,6 +175,12 @@ class Realtime {
     if (fromType === '1') {
       if (destId === userId) return 'message to oneself';
       if (!this.state.user(destId)) return `no user ${destId}`;
+      // A call from someone the receiver blacklisted goes nowhere; the caller is answered as
+      // for any relayed message, so he cannot tell.
+      if (CALL_TYPES.has(type) && this.state.relation(destId, userId)?.isBlack === '1') {
+        this.log(`call signalling from ${userId} to ${destId} dropped: blacklisted`);
+        return null;
+      }
       receivers = [destId];
     } else {
       const group = this.state.group(destId);

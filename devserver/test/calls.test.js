@@ -35,6 +35,21 @@ describe('call signalling', () => {
     assert.ok(Number(got.receiveTime) - Number(got.sendTime) >= 600, 'its age shows');
   });
 
+  it('drops call signalling from a user the receiver blacklisted, acknowledged all the same', async () => {
+    const a = await signIn('demo01');
+    const d = await signIn('demo04');   // on demo01's blacklist
+    const invite = chatMessage(10004, 10001, { messageType: '42', content: '1', fromName: '张大伟' });
+    const text = chatMessage(10004, 10001);
+    assert.deepEqual(await emitWithAck(d.socket, 'chat', invite), [invite.msgId]);
+    await emitWithAck(d.socket, 'chat', text);
+    await waitUntil(() => a.socket.received.find((m) => m.msgId === text.msgId));
+    assert.equal(a.socket.received.find((m) => m.msgId === invite.msgId), undefined);
+    // The other way round the call goes through: demo04 has not blacklisted demo01.
+    const back = chatMessage(10001, 10004, { messageType: '44', content: '1', fromName: '陈安娜' });
+    await emitWithAck(a.socket, 'chat', back);
+    assert.ok(await waitUntil(() => d.socket.received.find((m) => m.msgId === back.msgId)));
+  });
+
   it('keeps the relay time for ordinary messages', async () => {
     const a = await signIn('demo01');
     const text = chatMessage(10001, 10002);

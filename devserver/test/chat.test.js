@@ -97,6 +97,30 @@ describe('red packets and transfers', () => {
     assert.equal(other.code, 0);
   });
 
+  it('runs a red packet or a transfer once per idempotency key', async () => {
+    await control(server.base, 'POST', 'state', { users: { 10001: { payPassword: md5('123456') } }, change: { 10001: '100' } });
+    const a = await signedIn('13800000001');
+    const balance = async () => (await a.c.post('/wallet/getBalance', {})).data;
+    const packet = () => a.c.post('/chat/sendRedPacket', {
+      userId: a.userId, destId: '10002', destType: '1', redPacketAmount: '10', redPacketCount: '1', redPacketType: '1', idempotencyKey: 'rp-1',
+    });
+    const sent = await Promise.all([packet(), packet()]);
+    assert.equal(sent[0].code, 1, JSON.stringify(sent[0]));
+    assert.deepEqual(sent[1], sent[0]);
+    assert.deepEqual(await packet(), sent[0]);
+    assert.equal(await balance(), '90.00');
+    const transfer = (key) => a.c.post('/transfer/createTransfer', { destId: '10002', amount: '5', payPwd: md5('123456'), userId: a.userId, idempotencyKey: key });
+    const made = await Promise.all([transfer('t-1'), transfer('t-1')]);
+    assert.equal(made[0].code, 1, JSON.stringify(made[0]));
+    assert.equal(made[1].data.id, made[0].data.id);
+    assert.equal(await balance(), '85.00');
+    assert.notEqual((await transfer('t-2')).data.id, made[0].data.id);
+    assert.equal(await balance(), '80.00');
+    // An overlong key is refused and moves nothing.
+    assert.notEqual(String((await transfer('x'.repeat(65))).code), '1');
+    assert.equal(await balance(), '80.00');
+  });
+
   it('refuses a transfer without a pay password, to a non-friend, or for another user', async () => {
     const a = await signedIn('13800000001');
     assert.equal((await a.c.post('/transfer/createTransfer', { destId: '10002', amount: '1', payPwd: md5('x') })).message, '请先设置支付密码');

@@ -135,6 +135,17 @@ describe('coin red packets, change balance and pay codes', () => {
     assert.equal((await b.c.post('/wallet/getBalance', {})).data, '1.20');
     const notice = (await pending(10001)).find((m) => m.messageType === '39');
     assert.deepEqual([notice.fromId, notice.content], ['10002', '8.80']);
+    // A payment that names the receipt code must match it, and the notice names the code.
+    for (const [amount, destId] of [['8.81', '10001'], ['8.80', '10003']]) {
+      const refused = await b.c.post('/transfer/postPayment', { amount, destId, payPwd: md5('654321'), userId: b.userId, codeId: receipt.data.id });
+      assert.deepEqual([refused.code, refused.data.info], ['-1', '收款码无效'], `${amount} to ${destId}`);
+    }
+    await control(server.base, 'POST', 'state', { change: { 10002: '20' } });
+    const byCode = await b.c.post('/transfer/postPayment', { amount: '8.8', destId: '10001', payPwd: md5('654321'), userId: b.userId, codeId: receipt.data.id });
+    assert.equal(byCode.code, '1', JSON.stringify(byCode));
+    const named = (await pending(10001)).filter((m) => m.messageType === '39').map((m) => m.codeId);
+    assert.deepEqual(named, [undefined, receipt.data.id]);
+    await control(server.base, 'POST', 'state', { change: { 10002: '1.20' } });
     const short = await b.c.post('/transfer/postPayment', { amount: '5', destId: '10001', payPwd: md5('654321'), userId: b.userId });
     assert.deepEqual([short.code, short.data.info], ['-1', '余额不足']);
   });

@@ -420,6 +420,11 @@ void SocketIOClient::onTextMessage(const QString& text)
 void SocketIOClient::onBinaryMessage()
 {
     m_lastReceived.restart();
+    // The attachments of a binary packet went with its one log line.
+    if (m_binaryFramesDue > 0) {
+        --m_binaryFramesDue;
+        return;
+    }
     dropped(QStringLiteral("binary frame dropped: binary payloads are not supported"));
 }
 
@@ -441,6 +446,7 @@ void SocketIOClient::handleEngineOpen(QStringView payload)
     m_pingTimeoutMs = heartbeatSetting(handshake, QStringLiteral("pingTimeout"), kDefaultPingTimeoutMs);
     m_stage = Stage::Handshaking;
     ++m_generation;
+    m_binaryFramesDue = 0;
     m_lastReceived.start();
     m_aliveTimer->start(m_pingIntervalMs + m_pingTimeoutMs);
     if (m_options.protocol == 3)
@@ -507,7 +513,14 @@ void SocketIOClient::handlePacket(const SocketIOPacket& packet)
     }
     case SocketIOPacket::Type::BinaryEvent:
     case SocketIOPacket::Type::BinaryAck:
-        // Its attachments follow as binary frames, which are dropped as well.
+        // Its attachments follow as binary frames, which are dropped as well. An event that asks
+        // for an acknowledgement gets an empty one, or the server would send it again for ever.
+        m_binaryFramesDue = std::max(0, packet.attachments);
+        if (packet.type == SocketIOPacket::Type::BinaryEvent && packet.id >= 0 && m_stage == Stage::Open) {
+            sendAck(packet.id, m_generation, {});
+            dropped(QStringLiteral("binary event acknowledged and dropped: binary payloads are not supported"));
+            return;
+        }
         dropped(QStringLiteral("binary packet dropped: binary payloads are not supported"));
         return;
     }

@@ -135,6 +135,7 @@ private:
     Stage m_stage = Stage::Idle;
     QWebSocket* m_socket = nullptr;
     quint64 m_generation = 0;         // counts connections, so stale acks go nowhere
+    int m_binaryFramesDue = 0;        // attachments of a dropped binary packet still to come
     int m_dispatchDepth = 0;          // > 0 while inside a websocket signal
     bool m_wantConnection = false;
     int m_attemptsMade = 0;

@@ -307,6 +307,38 @@ TEST_F(CallWindows, HandlerRingsFreshInvitationsOnlyAndAnswersBusy)
     EXPECT_EQ(busy(), QStringLiteral("10003"));
 }
 
+TEST_F(CallWindows, BlacklistedFriendNeverRingsWhileStrangersDo)
+{
+    TOContactsModel blocked;
+    blocked.contactId = QStringLiteral("10004");
+    blocked.nickName = QStringLiteral("张大伟");
+    blocked.isBlack = QStringLiteral("1");
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(blocked);
+    const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
+    auto invitation = [&](const QString& type, const QString& content, qint64 from) {
+        return QVariantMap{{QStringLiteral("messageType"), type}, {QStringLiteral("content"), content},
+                           {QStringLiteral("fromId"), from}, {QStringLiteral("fromType"), QStringLiteral("1")},
+                           {QStringLiteral("sendTime"), now}, {QStringLiteral("receiveTime"), now},
+                           {QStringLiteral("msgId"), QStringLiteral("B-%1-%2").arg(type, content)}};
+    };
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    for (const char* type : {"42", "44"}) {
+        for (const char* content : {"1", "11"}) {
+            SCOPED_TRACE(std::string(type) + " " + content);
+            BRNetCellMessageManager::receiveNetCallMessage(invitation(QString::fromLatin1(type), QString::fromLatin1(content), 10004));
+            pump(20);
+            EXPECT_FALSE(dispatcher.audioChatView());
+            EXPECT_FALSE(dispatcher.videoChatView());
+            EXPECT_TRUE(busy().isEmpty());
+        }
+    }
+    // Someone who is no friend at all may call: the window shows no name.
+    BRNetCellMessageManager::receiveNetCallMessage(invitation(QStringLiteral("42"), QStringLiteral("1"), 10005));
+    ASSERT_TRUE(dispatcher.audioChatView());
+    dispatcher.audioChatView()->onDisConnect();
+    pump(20);
+}
+
 TEST_F(CallWindows, VoipPushRingsInTheBackgroundOnly)
 {
     auto& client = BRVideoTalkManager::sharedClinet();

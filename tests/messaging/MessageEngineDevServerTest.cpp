@@ -436,6 +436,38 @@ TEST_F(MessageEngineAgainstServer, TransferIsCreatedViewedAndConfirmedByTheFacad
     EXPECT_EQ(confirm.result, -1);
 }
 
+TEST_F(MessageEngineAgainstServer, OneMoneyActionChargesOnceWhateverTheRepeats)
+{
+    server.control(QStringLiteral("POST"), QStringLiteral("state"),
+                   {{QStringLiteral("users"), QJsonObject{{QStringLiteral("10001"), QJsonObject{{QStringLiteral("payPassword"), md5(QStringLiteral("123456"))}}}}}});
+    const auto transfer = [](const QString& key) {
+        auto o = std::make_shared<Outcome>();
+        TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("2"), QString(), md5(QStringLiteral("123456")),
+                                                  QString(), o->block(), key);
+        EXPECT_TRUE(waitUntil([&] { return o->done; }, 5000));
+        EXPECT_EQ(o->result, 1) << Values::describe(o->data).toStdString();
+        return o->data.toMap().value(QStringLiteral("id")).toString();
+    };
+    // The same action sent twice (a resend) makes one transfer; two actions make two.
+    const QString first = transfer(QStringLiteral("action-1"));
+    EXPECT_EQ(transfer(QStringLiteral("action-1")), first);
+    EXPECT_NE(transfer(QString()), first);
+    EXPECT_NE(transfer(QString()), transfer(QString()));
+
+    const auto packet = [](const QString& key) {
+        auto o = std::make_shared<Outcome>();
+        TOMessageManager::sendRedPacketWithdestId(QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("hi"),
+                                                  QStringLiteral("1"), QStringLiteral("1"), o->block(), key);
+        EXPECT_TRUE(waitUntil([&] { return o->done; }, 5000));
+        EXPECT_EQ(o->result, 1) << Values::describe(o->data).toStdString();
+        return o->data.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("redPacketId")).toString();
+    };
+    const QString sent = packet(QStringLiteral("action-2"));
+    EXPECT_FALSE(sent.isEmpty());
+    EXPECT_EQ(packet(QStringLiteral("action-2")), sent);
+    EXPECT_NE(packet(QString()), sent);
+}
+
 TEST_F(MessageEngineAgainstServer, ShortVideoIsCachedFromItsVideoAddress)
 {
     QObject owner;

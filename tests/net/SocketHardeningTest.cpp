@@ -5,8 +5,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/UserDefaults.h"
+#include "messaging/TOMessageModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -122,13 +124,16 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
         {"negative type", "messageType", -2},
         {"unnamed type", "messageType", 77},
         {"long sender id", "fromId", QString(300, QLatin1Char('9'))},
-        {"70 KB of text", "content", big},
+        {"70 KB of a payment notice", "content", big},
     };
     int n = 0;
     for (const Case& c : cases) {
         const QString msgId = QStringLiteral("BAD-%1").arg(++n);
         QJsonObject event = textFrom10002(msgId);
         event.insert(c.key, c.value);
+        // A notice is no chat message: over the size bound it leaves no row.
+        if (c.key == QLatin1String("content"))
+            event.insert("messageType", "39");
         EXPECT_EQ(inject(event).toArray(), QJsonArray{msgId}) << c.name;
     }
     // A msgId of 200 KB is answered (the server stops delivering it) without being sent back,
@@ -153,6 +158,93 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
     EXPECT_TRUE(TOSocketManager::sharedInstance().isConnect());
 }
 
+TEST_F(HostileEvents, AnOversizedChatMessageLeavesAVisibleRowWithNothingOfItsContent)
+{
+    const QString big(70 * 1024, QLatin1Char('x'));
+    struct Case {
+        const char* msgId;
+        const char* type;
+    };
+    for (const Case c : {Case{"BIG-TEXT", "2"}, Case{"BIG-IMAGE", "3"}, Case{"BIG-CARD", "28"}}) {
+        QJsonObject event = textFrom10002(c.msgId);
+        event.insert("messageType", c.type);
+        event.insert("content", big);
+        // Acknowledged, so the server stops delivering it.
+        EXPECT_EQ(inject(event).toArray(), QJsonArray{c.msgId});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_stored.contains(c.msgId); }, 5000)) << c.msgId;
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(c.msgId);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first()->content, QStringLiteral("消息过大，无法显示"));
+        EXPECT_EQ(rows.first()->messageType, QStringLiteral("2"));
+        EXPECT_EQ(rows.first()->fromId, QStringLiteral("10002"));
+    }
+}
+
+TEST_F(HostileEvents, SendTimesThatAreNoTimesAndUnshowableCharactersAreNotStored)
+{
+    struct Case {
+        const char* msgId;
+        QJsonValue sendTime;
+        QString content;
+        bool keepsSendTime;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"T-TEXT", "not a time", "hello", false, "hello"},
+        {"T-EMPTY", "", "hello", false, "hello"},
+        {"T-FRACTION", 1.5e300, "hello", false, "hello"},
+        {"T-NUMBER", 1700000000000.0, "hello", true, "hello"},
+        {"T-NUL", "1700000000000", QString(QChar(0)) + "hi" + QChar(1) + " there\n", true, "hi there\n"},
+    };
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 60000;
+    for (const Case& c : cases) {
+        QJsonObject event = textFrom10002(c.msgId);
+        event.insert("sendTime", c.sendTime);
+        event.insert("content", c.content);
+        EXPECT_EQ(inject(event).toArray(), QJsonArray{c.msgId});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msgId);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_stored.contains(c.msgId); }, 5000));
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(c.msgId);
+        ASSERT_EQ(rows.size(), 1);
+        bool number = false;
+        const qint64 time = rows.first()->sendTime.toLongLong(&number);
+        ASSERT_TRUE(number) << rows.first()->sendTime.toStdString();
+        if (c.keepsSendTime)
+            EXPECT_EQ(time, 1700000000000LL);
+        else
+            EXPECT_GT(time, before);
+        EXPECT_EQ(rows.first()->content, c.stored);
+    }
+}
+
+TEST_F(HostileEvents, AFloodOfMomentsNoticesKeepsTheNewestAndCountsThemAll)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setInteger(0, "BRUnReadMessageCount");
+    const int total = TOSocketManager::kMaxMomentsNotices + 50;
+    QJsonArray messages;
+    for (int i = 0; i < total; ++i) {
+        const QJsonObject content{{"msg", QStringLiteral("comment %1").arg(i)}, {"feedmsg", "feed"}, {"feedId", "F1"}};
+        messages.append(QJsonObject{{"msgId", QStringLiteral("MOM-%1").arg(i)}, {"messageType", "38"}, {"fromId", 10002},
+                                    {"destId", 10001}, {"fromType", "1"}, {"fromName", "李博文"},
+                                    {"content", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))},
+                                    {"sendTime", QString::number(1700000000000LL + i)}});
+    }
+    for (const QJsonValue& m : messages)
+        server().control("POST", "push", {{"userId", 10001}, {"message", m}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return defaults.integerForKey("BRUnReadMessageCount") == total; }, 30000))
+        << defaults.integerForKey("BRUnReadMessageCount");
+    for (const char* key : {"about_me_messages", "history_messages"}) {
+        const QVariantList kept = defaults.arrayForKey(QString::fromLatin1(key));
+        ASSERT_EQ(kept.size(), TOSocketManager::kMaxMomentsNotices) << key;
+        EXPECT_EQ(kept.last().toMap().value("reply").toString(), QStringLiteral("comment %1").arg(total - 1));
+        EXPECT_EQ(kept.first().toMap().value("reply").toString(),
+                  QStringLiteral("comment %1").arg(total - TOSocketManager::kMaxMomentsNotices));
+    }
+}
+
 // The realtime server restarts and has forgotten every session.
 class ForgottenSession : public testing::TestWithParam<int> {
 protected:
@@ -175,10 +267,10 @@ protected:
         NetIntegration::install(nullptr);
     }
 
-    static void signIn()
+    static void signIn(const QString& login = QStringLiteral("13800000001"))
     {
         std::optional<int> result;
-        TOAboutLoginManager::loginWithMobile("13800000001", "demo1234", [&](int r, const QVariant&) { result = r; });
+        TOAboutLoginManager::loginWithMobile(login, "demo1234", [&](int r, const QVariant&) { result = r; });
         ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 15000));
         ASSERT_EQ(*result, 1);
     }
@@ -223,6 +315,21 @@ TEST_P(ForgottenSession, SignsInAgainWithTheRememberedLoginAndAnnouncesItself)
     const int refused = refusals();
     testsupport::pump(1000);
     EXPECT_EQ(refusals(), refused);
+}
+
+TEST_P(ForgottenSession, SignsInAgainWithTheAccountNameTheUserSignedInWith)
+{
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("demo01")));
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString("86", "USERLogin_phoneCode");
+    defaults.setString("demo01", "USERLogin_phoneNumber");
+    defaults.setString("demo1234", "USERLogin_phonePwd");
+    ASSERT_NO_FATAL_FAILURE(connectAndRestart());
+
+    TOSocketManager& m = TOSocketManager::sharedInstance();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 20000)) << m_server->log().toStdString();
+    EXPECT_EQ(m_ui->count("goToLoginPage"), 0);
+    EXPECT_FALSE(m_server->log().contains(QStringLiteral("+86demo01")));
 }
 
 TEST_P(ForgottenSession, WithoutAWorkingRememberedPasswordEndsAtTheLoginPageWithAMessage)

@@ -30,6 +30,7 @@
 #include "redpackets/TORedPacketDetailHeaderView.h"
 #include "redpackets/TORedPacketDetailUserIncomeTableViewCell.h"
 #include "redpackets/CreatQrViewController.h"
+#include "redpackets/TOPayOrReceiveMoneyViewController.h"
 #include "redpackets/ReceivePayViewController.h"
 #include "redpackets/TONewTransferViewController.h"
 #include "redpackets/TORedPacketRecordViewController.h"
@@ -501,9 +502,25 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
                                              QVariantMap{{"messageType", "41"}, {"content", "8.80"}, {"fromId", "10002"}});
     EXPECT_EQ(top<CreatQrViewController>(), code);
-    // Two payment notices open one success page.
-    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"messageType", "39"}});
-    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), QVariantMap{{"messageType", "40"}});
+    // Only a payment of this code settles it: anyone's 0.01, a notice for someone else or for
+    // another code opens nothing.
+    const QString codeId = data.value("id").toString();
+    ASSERT_FALSE(codeId.isEmpty());
+    const QVariantMap paid{{"messageType", "39"}, {"fromId", "10003"}, {"destId", "10001"}, {"content", "8.80"}};
+    const auto with = [&paid](const char* key, const QVariant& value) {
+        QVariantMap notice = paid;
+        notice.insert(QString::fromLatin1(key), value);
+        return notice;
+    };
+    for (const QVariantMap& notice : {with("content", "0.01"), with("content", "8.8x"), with("content", "88.0"), with("destId", "10002"),
+                                      with("fromId", ""), with("codeId", "another-code"), QVariantMap{{"messageType", "39"}}}) {
+        NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), notice);
+        NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), notice);
+        EXPECT_EQ(top<CreatQrViewController>(), code) << Values::describe(notice).toStdString();
+    }
+    // Two payment notices for it open one success page.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), with("codeId", codeId));
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), with("content", "8.8"));
     auto* page = top<ReceivePayViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
@@ -512,6 +529,26 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     page->popViewController();
     testsupport::settle();
     EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(PacketScreens, CodeScreenPushesTheBalancePaymentWithTheNotificationsRecord)
+{
+    auto* code = new CreatQrViewController;
+    code->setType(QStringLiteral("1"));
+    code->setAmount(QStringLiteral("5"));
+    push(code);
+    const QVariantMap record{{"type", 2},
+                             {"message", QVariantMap{{"fromId", "10002"}, {"destId", "10001"}, {"content", "5"}, {"fromName", "李博文"}}}};
+    // Registered for no notification: a payment notice carrying a record opens no such screen.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariant(), record);
+    EXPECT_EQ(top<CreatQrViewController>(), code);
+    code->receivePayOrReceiveMoneyNoti(Notification{QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariant(), record});
+    auto* pay = top<TOPayOrReceiveMoneyViewController>();
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->userInfo(), record);
+    testsupport::settle();
+    ASSERT_TRUE(pay->money());
+    EXPECT_TRUE(pay->money()->isVisible());
 }
 
 TEST_F(PacketScreens, PaymentCodeAnswersOnlyARequestForItsAmount)

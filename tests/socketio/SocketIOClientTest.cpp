@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "platform/foundation/Values.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/socketio/SocketIOClient.h"
 
 #include <QElapsedTimer>
@@ -365,6 +366,28 @@ TEST_P(SocketIOClientTest, DropsMalformedFramesAndStaysConnected)
     client->emitWithAck("echo", {"still here"}, 5000, [&](const QVariantList& items) { answers.append(items); });
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 1; }));
     EXPECT_EQ(answers.first(), QVariantList{"still here"});
+}
+
+TEST_P(SocketIOClientTest, ABinaryEventIsAcknowledgedAndDroppedWithOneLogLine)
+{
+    SocketPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.error().toStdString();
+    Recorder recorder;
+    auto client = connected(peer, recorder);
+    QStringList lines;
+    RateLimitedLog::setSink([&](const QString& line) { lines << line; });
+
+    ASSERT_TRUE(peer.command({{"cmd", "emitBinary"}, {"event", "chat"}, {"msgId", "bin-1"}, {"bytes", QVariantList{1, 2, 3, 4}}}));
+    // The server hears back, so it does not send it again; the handler never sees it.
+    ASSERT_TRUE(peer.waitFor("ack"));
+    EXPECT_EQ(json(peer.records("ack").first().value("args")), "[]");
+    ASSERT_TRUE(peer.command({{"cmd", "raw"}, {"frames", QStringList{R"(42["chat",{"ok":1}])"}}}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.count("chat") >= 1; }));
+    pump(100);
+    RateLimitedLog::setSink(nullptr);
+    EXPECT_EQ(recorder.count("chat"), 1);
+    EXPECT_EQ(lines.filter("binary").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(client->status(), Status::Connected);
 }
 
 TEST_P(SocketIOClientTest, HandlerMayDestroyTheClient)

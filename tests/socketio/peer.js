@@ -187,6 +187,11 @@ function handle(cmd) {
           socket.emit(cmd.event, ...(cmd.args || []));
       }
       break;
+    case 'emitBinary':          // an event whose payload carries bytes, asking for an ack
+      for (const socket of targets)
+        socket.emit(cmd.event, { msgId: cmd.msgId, bytes: Buffer.from(cmd.bytes || [1, 2, 3]) },
+          (...answer) => out({ type: 'ack', sid: socket.id, event: cmd.event, args: answer }));
+      break;
     case 'raw':
       for (const socket of targets)
         for (const frame of cmd.frames || [])

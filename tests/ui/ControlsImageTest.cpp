@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageCache.h"
@@ -17,6 +18,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +326,52 @@ TEST(ControlsImageCache, DownloadsOnceAndKeepsImagesInMemoryAndOnDisk)
     cache.clearDisk();
     EXPECT_EQ(cache.diskCount(), 0);
     EXPECT_EQ(cache.diskSize(), 0);
+    cache.clearMemory();
+}
+
+TEST(ControlsImageCache, ReadsLocalFilesOnlyFromTheSandboxAndTheResources)
+{
+    ImageCache& cache = ImageCache::sharedInstance();
+    cache.clearMemory();
+    const QByteArray png = Images::pngData(Images::withColor(Qt::red, {4, 4}));
+    const auto write = [&png](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+        return path;
+    };
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString foreign = write(outside.filePath(QStringLiteral("avatar.png")));
+    const QString own = write(Sandbox::documentsPath() + QStringLiteral("/avatar.png"));
+    const QString prefs = write(Sandbox::preferencesPath() + QStringLiteral("/avatar.png"));
+    const QString link = Sandbox::documentsPath() + QStringLiteral("/link.png");
+    ASSERT_TRUE(QFile::link(foreign, link));
+    const QString resource = QDir(Resources::root()).absoluteFilePath(QStringLiteral("images/emoji/emoji_rose@2x.png"));
+    ASSERT_TRUE(QFileInfo::exists(resource)) << resource.toStdString();
+
+    struct Case {
+        QUrl url;
+        bool loads;
+    };
+    const Case cases[] = {
+        {QUrl::fromLocalFile(own), true},
+        {QUrl(own), true},
+        {QUrl::fromLocalFile(resource), true},
+        {QUrl::fromLocalFile(foreign), false},
+        {QUrl(foreign), false},
+        {QUrl::fromLocalFile(Sandbox::documentsPath() + QStringLiteral("/../../") + QFileInfo(outside.path()).fileName() + QStringLiteral("/avatar.png")), false},
+        {QUrl::fromLocalFile(link), false},
+        {QUrl::fromLocalFile(prefs), false},
+        {QUrl(QStringLiteral("file:///etc/hostname")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        std::optional<bool> loaded;
+        cache.loadImage(c.url, [&](const QImage& image, const QString&) { loaded = !image.isNull(); });
+        ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+        EXPECT_EQ(*loaded, c.loads);
+    }
     cache.clearMemory();
 }
 

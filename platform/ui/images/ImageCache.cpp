@@ -1,6 +1,7 @@
 #include "platform/ui/images/ImageCache.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <QBuffer>
@@ -37,13 +38,33 @@ bool isWebURL(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// Whether path lies inside folder (both made canonical: no "..", no symbolic link out).
+bool isInside(const QString& path, const QString& folder)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !root.isEmpty() && path.startsWith(root + QLatin1Char('/'));
+}
+
+// Local files come only from the app's own resources and its sandbox, never from its
+// preferences or secrets: an address from a server or a peer must not read the disk.
+bool isAllowedLocalFile(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    if (isInside(real, Sandbox::preferencesPath()) || isInside(real, Sandbox::libraryPath() + QStringLiteral("/Secrets")))
+        return false;
+    return isInside(real, Resources::root()) || isInside(real, Sandbox::home());
+}
+
 QString localPath(const QUrl& url)
 {
+    QString path;
     if (url.isLocalFile())
-        return url.toLocalFile();
-    if (url.scheme().isEmpty() && url.path().startsWith(QLatin1Char('/')))
-        return url.path();
-    return {};
+        path = url.toLocalFile();
+    else if (url.scheme().isEmpty() && url.path().startsWith(QLatin1Char('/')))
+        path = url.path();
+    return !path.isEmpty() && isAllowedLocalFile(path) ? path : QString();
 }
 
 }  // namespace
