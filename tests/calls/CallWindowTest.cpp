@@ -22,6 +22,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/SystemSound.h"
+#include "platform/sdk/DesktopNotifier.h"
 #include "platform/sdk/UserNotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Label.h"
@@ -33,6 +34,8 @@
 #include "platform/webrtc/RTCVideoTrack.h"
 #include "storage/BRDBManager.h"
 #include "storage/TOSQDBContactsDataModel.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +127,11 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     window->onBRTimerFired(*window->calleeResponseTimer());
     EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("请稍等..."));
     EXPECT_EQ(window->smallTimeLabel()->text(), QStringLiteral("请稍等..."));
-    EXPECT_TRUE(testsupport::findByText(QStringLiteral("接听超时")));
+    // The toast shows over the call window, not under it.
+    QWidget* timedOut = testsupport::findByText(QStringLiteral("接听超时"));
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(Window::of(timedOut), window);
+    EXPECT_TRUE(timedOut->isVisible());
     screenshot(QStringLiteral("calls_voice_timed_out"));
     QPointer<BRAudioChatView> guard(window);
     ASSERT_TRUE(waitUntil([&] { return !guard || guard->isDismissed(); }, 3000));
@@ -204,6 +211,10 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     EXPECT_EQ(window->localRtcView()->parentWidget(), window->remoteVideoView());
     screenshot(QStringLiteral("calls_video_calling_out_preview"));
 
+    // The peer accepts: the card reads the call's time from then on.
+    window->startCallConfig();
+    EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("00:00"));
+
     // The peer's stream (a test pattern standing in for it) arrives.
     auto source = std::make_shared<RTCVideoSource>(QStringLiteral("videotestsrc is-live=true pattern=ball"));
     auto remoteTrack = std::make_shared<RTCVideoTrack>(QStringLiteral("ARDAMSv0"), source);
@@ -217,6 +228,8 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     EXPECT_EQ(window->muteButtons().size(), 1);
     EXPECT_EQ(window->cameraButtons().size(), 1);
     pump(300);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(window->callStatusLabel()->text()).hasMatch())
+        << window->callStatusLabel()->text().toStdString();
     screenshot(QStringLiteral("calls_video_connected"));
 
     window->switchRemoteLocalVideoView();
@@ -333,5 +346,37 @@ TEST_F(CallWindows, VoipPushRingsInTheBackgroundOnly)
     ASSERT_EQ(pending.size(), 1);
     EXPECT_EQ(pending.first().toMap().value(QStringLiteral("identifier")).toString(), QStringLiteral("Voip_Push"));
     SystemSound::setObserver({});
+    client.applicationStateChanged(false);
+}
+
+TEST_F(CallWindows, DueVoipAnnouncementsReachTheDesktopWithTheirSound)
+{
+    UserNotificationCenter::current().reset();
+    auto& client = BRVideoTalkManager::sharedClinet();
+    client.initWithSever();
+    QList<QVariantMap> shown;
+    DesktopNotifier::shared().setObserver([&](const QVariantMap& n) { shown << n; });
+    client.applicationStateChanged(true);
+    client.registry()->deliverIncomingPush({{QStringLiteral("cmd"), QStringLiteral("call")},
+                                            {QStringLiteral("fromName"), QStringLiteral("陈安娜")},
+                                            {QStringLiteral("messageType"), QStringLiteral("42")}});
+    // Not before the request is due (one second).
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown.first().value(QStringLiteral("identifier")).toString(), QStringLiteral("Voip_Push"));
+    EXPECT_EQ(shown.first().value(QStringLiteral("body")).toString(), QStringLiteral("陈安娜邀请你进行语音通话"));
+    EXPECT_TRUE(shown.first().value(QStringLiteral("soundPath")).toString().endsWith(QStringLiteral("sounds/video_chat_push.mp3")));
+    const QString route = shown.first().value(QStringLiteral("route")).toString();
+    EXPECT_TRUE(route == QLatin1String("dbus") || route == QLatin1String("log")) << route.toStdString();
+
+    // The missed-call notice replaces it, silently.
+    client.registry()->deliverIncomingPush({{QStringLiteral("cmd"), QStringLiteral("cancel")}});
+    EXPECT_TRUE(DesktopNotifier::shared().playingSound().isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }, 5000));
+    EXPECT_EQ(shown.last().value(QStringLiteral("body")).toString(), QStringLiteral("您有未接来电"));
+    EXPECT_FALSE(shown.last().contains(QStringLiteral("soundPath")));
+    EXPECT_EQ(UserNotificationCenter::current().deliveredNotifications().size(), 1);
+    DesktopNotifier::shared().setObserver({});
+    UserNotificationCenter::current().reset();
     client.applicationStateChanged(false);
 }
