@@ -23,6 +23,7 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "wallet/TOLostPwdViewController.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/ZPTradeView.h"

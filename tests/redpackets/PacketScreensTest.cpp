@@ -43,6 +43,7 @@
 #include "wallet/ZPTradeView.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "wallet/TOLostPwdViewController.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
 
