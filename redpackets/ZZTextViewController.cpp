@@ -110,6 +110,14 @@ void ZZTextViewController::setupUI()
     m_textView->setText(m_contentStr);
 }
 
+void ZZTextViewController::viewDidLayoutSubviews()
+{
+    BaseViewController::viewDidLayoutSubviews();
+    // The text keeps filling the view under the bar.
+    if (m_textView)
+        Geometry::setFrame(m_textView, Geometry::bounds(view()));
+}
+
 void ZZTextViewController::conmmitPay()
 {
     if (!m_valid || m_requestSent || m_paying)

@@ -37,6 +37,8 @@
 
 #include <QRegularExpression>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using testsupport::pump;
@@ -132,7 +134,8 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(Window::of(timedOut), window);
     EXPECT_TRUE(timedOut->isVisible());
-    screenshot(QStringLiteral("calls_voice_timed_out"));
+    // Saved at once: settling would let the time-out toast fade first.
+    Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(QStringLiteral("calls_voice_timed_out") + QStringLiteral(".png")));
     QPointer<BRAudioChatView> guard(window);
     ASSERT_TRUE(waitUntil([&] { return !guard || guard->isDismissed(); }, 3000));
     EXPECT_TRUE(busy().isEmpty());

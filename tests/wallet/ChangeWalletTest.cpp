@@ -218,7 +218,7 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
             for (int y = int(run.top() * scale); y < int(run.bottom() * scale); ++y)
                 for (int x = int(run.left() * scale); x < int(run.right() * scale); ++x) {
                     const QColor c = image.pixelColor(x, y);
-                    dark += c.red() < 70 && c.green() < 70 && c.blue() < 70;
+                    dark += c.alpha() > 200 && c.red() < 70 && c.green() < 70 && c.blue() < 70;
                 }
             return dark;
         };
