@@ -11,6 +11,7 @@
 #include "contacts/TOContactsModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -254,13 +255,17 @@ TEST_F(CallScreen, AnswerTimerEndsAnUnansweredCall)
         present(c.type, 0);
         if (c.type == 0)
             expected << QStringLiteral("44 1");
+        // With motion on, the toast stays up for its three seconds, as a person sees it.
+        Animation::setEnabled(true);
         screen->onBRTimerFired(*screen->calleeResponseTimer());
         EXPECT_TRUE(testsupport::findByText(QStringLiteral("接听超时")));
         ASSERT_TRUE(screen->player());
         EXPECT_EQ(screen->player()->numberOfLoops(), c.timeoutTone ? 0 : 20);
         EXPECT_EQ(screen->timeLabel->text(), QString());
-        // Saved at once: settling would let the time-out toast fade first.
+        // Saved at once, while the time-out toast is still up.
         Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(QStringLiteral("calls_screen_timed_out_%1").arg(c.type) + QStringLiteral(".png")));
+        Animation::finishAll();
+        Animation::setEnabled(false);
         EXPECT_FALSE(screen->isClosed());
         ASSERT_TRUE(waitUntil([&] { return !screen || screen->isClosed(); }, 3500));
         expected << QString::fromLatin1(c.sends);

@@ -27,6 +27,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/gestures/PanGesture.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/webrtc/RTCMediaStream.h"
@@ -126,6 +127,8 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
 
     // 45 s without an answer: the time-out tone, "请稍等...", and 2 s later the window goes.
     BRDBManager::shareIntance().insertDBWithModelTablename(BRChatStatusModel(), QStringLiteral("br_") + kPeer);
+    // With motion on, the toast stays up for its three seconds, as a person sees it.
+    Animation::setEnabled(true);
     window->onBRTimerFired(*window->calleeResponseTimer());
     EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("请稍等..."));
     EXPECT_EQ(window->smallTimeLabel()->text(), QStringLiteral("请稍等..."));
@@ -134,8 +137,10 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(Window::of(timedOut), window);
     EXPECT_TRUE(timedOut->isVisible());
-    // Saved at once: settling would let the time-out toast fade first.
+    // Saved at once, while the time-out toast is still up.
     Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(QStringLiteral("calls_voice_timed_out") + QStringLiteral(".png")));
+    Animation::finishAll();
+    Animation::setEnabled(false);
     QPointer<BRAudioChatView> guard(window);
     ASSERT_TRUE(waitUntil([&] { return !guard || guard->isDismissed(); }, 3000));
     EXPECT_TRUE(busy().isEmpty());
