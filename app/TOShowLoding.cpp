@@ -131,6 +131,12 @@ void TOShowLoding::showMessage(const QString& text)
     Window* window = Window::keyWindow();
     if (!window)
         return;
+    // A full-size window above the key window (a call) would hide the toast: it goes there.
+    for (Window* above : Window::windows()) {
+        if (above != window && above->isVisible() && above->windowLevel() > window->windowLevel()
+            && Geometry::frame(above).contains(Screen::bounds()))
+            window = above;
+    }
     const QSizeF size = QFontMetricsF(Fonts::systemFont(17))
                             .boundingRect(QRectF(0, 0, 290, 9000), Qt::TextWordWrap, text)
                             .size();

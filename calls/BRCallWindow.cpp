@@ -22,22 +22,32 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QEvent>
+
+#include <cmath>
 
 namespace {
 
 const QString kBusyKey = QStringLiteral("NSUSERDEFILE_ISBUSY");
 
-class ShadowCard final : public QWidget {
+// The soft shadow of a card, drawn on the card's parent just below it and around it.
+class CardShadow final : public QWidget {
 public:
-    ShadowCard(QWidget* parent, double radius, const QPointF& offset, double shadow)
-        : QWidget(parent), m_radius(radius), m_offset(offset), m_shadow(shadow)
+    explicit CardShadow(QWidget* parent) : QWidget(parent)
     {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
     }
-    void flatten()
+    // The card's frame in the parent, its corner radius, the shadow's offset and spread.
+    void follow(const QRectF& card, double radius, const QPointF& offset, double spread)
     {
-        m_radius = 0;
-        m_shadow = 0;
+        m_radius = radius;
+        m_offset = offset;
+        m_spread = spread;
+        const double margin = spread + std::max(std::abs(offset.x()), std::abs(offset.y())) + 1;
+        m_margin = margin;
+        setGeometry(card.adjusted(-margin, -margin, margin, margin).toAlignedRect());
         update();
     }
 
@@ -46,23 +56,92 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        // A soft shadow: a few widening translucent rounded rectangles, offset.
-        const int steps = int(std::min(m_shadow, 8.0));
+        // A few widening translucent rounded rectangles around the offset card.
+        const QRectF card = QRectF(rect()).adjusted(m_margin, m_margin, -m_margin, -m_margin);
+        const int steps = int(std::min(m_spread, 8.0));
         for (int i = steps; i > 0; --i) {
             QPainterPath path;
-            const QRectF r = QRectF(rect()).translated(m_offset).adjusted(-i, -i, i, i);
+            const QRectF r = card.translated(m_offset).adjusted(-i, -i, i, i);
             path.addRoundedRect(r, m_radius + i, m_radius + i);
             p.fillPath(path, QColor(0, 0, 0, 10));
         }
+    }
+
+private:
+    double m_radius = 0;
+    QPointF m_offset;
+    double m_spread = 0;
+    double m_margin = 0;
+};
+
+// A white card with rounded corners; its shadow lies outside it, under it, on the parent.
+class ShadowCard final : public QWidget {
+public:
+    ShadowCard(QWidget* parent, double radius, const QPointF& offset, double shadow)
+        : QWidget(parent), m_radius(radius), m_offset(offset), m_shadow(shadow)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        if (parent) {
+            m_backdrop = new CardShadow(parent);
+            m_backdrop->stackUnder(this);
+            m_backdrop->setVisible(false);
+        }
+    }
+    ~ShadowCard() override { delete m_backdrop.data(); }
+    void flatten()
+    {
+        m_radius = 0;
+        m_shadow = 0;
+        syncShadow();
+        update();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+            syncShadow();
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()), m_radius, m_radius);
         p.fillPath(card, Qt::white);
     }
 
 private:
+    void syncShadow()
+    {
+        if (!m_backdrop)
+            return;
+        if (m_backdrop->parentWidget() != parentWidget())
+            m_backdrop->setParent(parentWidget());
+        const bool shown = m_shadow > 0 && parentWidget() && isVisibleTo(parentWidget());
+        if (shown) {
+            m_backdrop->follow(QRectF(geometry()), m_radius, m_offset, m_shadow);
+            m_backdrop->stackUnder(this);
+        }
+        m_backdrop->setVisible(shown);
+    }
+
     double m_radius;
     QPointF m_offset;
     double m_shadow;
+    QPointer<CardShadow> m_backdrop;
 };
 
 }  // namespace
@@ -156,6 +235,8 @@ void BRCallWindow::startCallConfig()
     m_startTime = QDateTime::currentMSecsSinceEpoch() / 1000.0;
     BRChatManager::sharedInstance().endRinging();
     m_timer->startTimer(0.5, this, this, true);
+    // A connected call shows its time at once, not the waiting text until the first tick.
+    writeDuration(durationDesc());
     enableSpeaker();
 }
 

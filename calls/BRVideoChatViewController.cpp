@@ -321,6 +321,10 @@ void BRVideoChatViewController::layoutButtons()
     place(Disconnect, m_disconnectBtnCenterX);
     place(switch_Camera, m_switchCameraBtnCenterX);
     place(voice_switch, m_voiceSwitchBtnCenterX);
+    // The small video can be dragged over the button row: the buttons stay on top of it.
+    for (Button* b : {Connect, Disconnect, switch_Camera, voice_switch})
+        if (b)
+            b->raise();
 }
 
 void BRVideoChatViewController::slideCallButtonsApart()
@@ -593,6 +597,9 @@ void BRVideoChatViewController::agreeUpdateUI()
     UserVideoBackView->setVisible(true);
     MeVideoBackView->setVisible(true);
     MeVideoBackView->raise();
+    // The buttons stay above the small video wherever it is dragged.
+    for (Button* b : {Connect, Disconnect, switch_Camera, voice_switch})
+        b->raise();
     switch_Camera->setVisible(true);
     // Over the pictures the labels are white, the duration at the top.
     for (Label* label : {timeLabel, netStateLabel, ConnectionStateLabel})

@@ -6,15 +6,20 @@
 
 namespace PacketResultHeader {
 
-Parts build(double width, bool withAvatar, const QString& greeting, const QString& amount, int coin)
+Parts build(double width, bool withAvatar, const QString& greeting, const QString& amount, int coin, QWidget* background)
 {
     Parts parts;
     parts.headerView = new QWidget;
     parts.headerView->setObjectName(QStringLiteral("packetResultHeader"));
     Geometry::setFrame(parts.headerView, QRectF(0, 0, width, 300));
-    auto* background = new ImageView(Images::named(QStringLiteral("redPacketDetailHeaderBkg")), parts.headerView);
+    if (background) {
+        background->setParent(parts.headerView);
+        background->show();
+    } else {
+        background = new ImageView(Images::named(QStringLiteral("redPacketDetailHeaderBkg")), parts.headerView);
+        Geometry::setBackgroundColor(background, QColor(213, 80, 71));
+    }
     Geometry::setFrame(background, QRectF(0, 0, width, 300));
-    Geometry::setBackgroundColor(background, QColor(213, 80, 71));
 
     parts.contentL = new Label(greeting, parts.headerView);
     parts.contentL->setObjectName(QStringLiteral("contentL"));

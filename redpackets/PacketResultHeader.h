@@ -20,8 +20,10 @@ struct Parts {
     QPointer<Label> fromL;
 };
 
-// coin: 1 U币, anything else 通币. An empty amount hides the amount, coin and note.
-[[nodiscard]] Parts build(double width, bool withAvatar, const QString& greeting, const QString& amount, int coin);
+// coin: 1 U币, anything else 通币. An empty amount hides the amount, coin and note. A given
+// background view takes the place of the header picture and is sized to the header.
+[[nodiscard]] Parts build(double width, bool withAvatar, const QString& greeting, const QString& amount, int coin,
+                          QWidget* background = nullptr);
 // The sender line "%@的%@币红包".
 void setSender(Parts& parts, const QString& name, int coin);
 

@@ -22,7 +22,10 @@
 #include "redpackets/TOTransferModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
-#include "wallet/SetPayCodeVC.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "wallet/TOLostPwdViewController.h"
+#include "wallet/TOWalletViewController.h"
 #include "wallet/ZPTradeView.h"
 
 #include <QtMath>
@@ -220,14 +223,29 @@ void TONewTransferViewController::succeeded(const QString& content)
 
 void TONewTransferViewController::setPayPassword()
 {
-    auto* screen = new SetPayCodeVC;
-    screen->setNaviTitle(AppLocalizedString(QStringLiteral("设置支付密码")));
+    auto* screen = new TOLostPwdViewController;
+    screen->setIsPayPwd(true);
+    screen->setTitle(AppLocalizedString(QStringLiteral("设置支付密码")));
     if (navigationController())
         navigationController()->pushViewController(screen, true);
 }
 
 void TONewTransferViewController::popViewController()
 {
-    // No wallet home screen in this build: back one screen, as the base does.
+    NavigationController* nav = navigationController();
+    if (!nav) {
+        BaseViewController::popViewController();
+        return;
+    }
+    NavigationBar* bar = nav->navigationBar();
+    bar->setBarTintColor(standardBarTint());
+    bar->setTranslucent(false);
+    // Straight back to the wallet home when the transfer started there.
+    for (ViewController* screen : nav->viewControllers()) {
+        if (dynamic_cast<TOWalletViewController*>(screen)) {
+            nav->popToViewController(screen, true);
+            return;
+        }
+    }
     BaseViewController::popViewController();
 }

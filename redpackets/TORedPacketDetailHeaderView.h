@@ -28,6 +28,8 @@ public:
     // The summary line for a packet as the current user sees it.
     [[nodiscard]] static QString summaryFor(const TORedPacketModel& model);
 
+    [[nodiscard]] ImageView* headImgView() const { return m_headImgView; }
+    [[nodiscard]] QWidget* redPacketBkgView() const { return m_redPacketBkgView; }
     [[nodiscard]] Label* nameLabel() const { return m_nameLabel; }
     [[nodiscard]] Label* congratulationsLabel() const { return m_congratulationsLabel; }
     [[nodiscard]] Label* moneyLabel() const { return m_moneyLabel; }

@@ -31,9 +31,16 @@ void TORedPacketDetailViewController::viewDidLoad()
 void TORedPacketDetailViewController::creatTableViewHeaderView()
 {
     const int coin = int(Values::integer(m_redPacketDic.value(QStringLiteral("sendPacketType"))));
-    m_header = PacketResultHeader::build(Geometry::bounds(view()).width(), false,
-                                         Values::string(m_redPacketDic.value(QStringLiteral("redPacketContent"))),
-                                         Values::string(m_redPacketDic.value(QStringLiteral("redPacketAmount"))), coin);
+    const double width = Geometry::bounds(view()).width();
+    // The detail header is the background: its coloured area spans the whole header, and the
+    // parts this screen does not fill (avatar, summary placeholder) stay out of sight.
+    m_redPacketDetailHeaderView = new TORedPacketDetailHeaderView;
+    m_redPacketDetailHeaderView->resetView(QRectF(0, 0, width, 300));
+    m_redPacketDetailHeaderView->headImgView()->hide();
+    m_redPacketDetailHeaderView->hbYUELabel()->hide();
+    m_header = PacketResultHeader::build(width, false, Values::string(m_redPacketDic.value(QStringLiteral("redPacketContent"))),
+                                         Values::string(m_redPacketDic.value(QStringLiteral("redPacketAmount"))), coin,
+                                         m_redPacketDetailHeaderView);
     // Always shown here, also without an amount.
     m_header.moneyAmount->setVisible(true);
     m_header.moneyTypeL->setVisible(true);

@@ -4,6 +4,7 @@
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/text/Label.h"
 #include "redpackets/PacketResultHeader.h"
+#include "redpackets/TORedPacketDetailHeaderView.h"
 #include "redpackets/TORedPacketModel.h"
 
 #include <QPointer>
@@ -38,6 +39,7 @@ public:
     void scrollViewDidScroll(ScrollView* scrollView) override {}
 
     [[nodiscard]] const PacketResultHeader::Parts& header() const { return m_header; }
+    [[nodiscard]] TORedPacketDetailHeaderView* redPacketDetailHeaderView() const { return m_redPacketDetailHeaderView; }
     [[nodiscard]] Label* footerLabel() const { return m_footerLabel; }
     [[nodiscard]] ActionSheet* recordSheet() const { return m_sheet; }
 
@@ -45,6 +47,7 @@ private:
     TORedPacketModel m_redPacketModel;
     QVariantMap m_redPacketDic;
     PacketResultHeader::Parts m_header;
+    QPointer<TORedPacketDetailHeaderView> m_redPacketDetailHeaderView;
     QPointer<Label> m_footerLabel;
     QPointer<ActionSheet> m_sheet;
 };

@@ -3,6 +3,13 @@
 #include "app/AppLocalizedString.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
+#include "redpackets/TORedPacketRecordTableViewCell.h"
+
+namespace {
+
+const QString kRecordCellId = QStringLiteral("TORedPacketRecordTableViewCell");
+
+}  // namespace
 
 TORedPacketRecordViewController::TORedPacketRecordViewController(QObject* parent) : BaseTableViewController(parent) {}
 
@@ -30,10 +37,34 @@ void TORedPacketRecordViewController::creatTableViewHeaderView()
 
 int TORedPacketRecordViewController::numberOfSectionsInTableView(TableView*)
 {
-    return 1;
+    return 3;
 }
 
 int TORedPacketRecordViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
-    return 0;
+    return 1;
+}
+
+TableViewCell* TORedPacketRecordViewController::tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath&)
+{
+    auto* cell = dynamic_cast<TORedPacketRecordTableViewCell*>(tableView->dequeueReusableCell(kRecordCellId));
+    return cell ? cell : new TORedPacketRecordTableViewCell;
+}
+
+double TORedPacketRecordViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return 60;
+}
+
+double TORedPacketRecordViewController::tableViewHeightForFooterInSection(TableView*, int)
+{
+    return 1;
+}
+
+void TORedPacketRecordViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell, const IndexPath&)
+{
+    if (!cell)
+        return;
+    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }

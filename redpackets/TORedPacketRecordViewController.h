@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-// The user's red-packet records, sent (0) or received (1). The client has no source of
-// records, so the list is honestly empty under its header.
+// The user's red-packet records, sent (0) or received (1): a summary header over a short fixed
+// list of three sample rows. The client has no source of records, so nothing is loaded.
 class TORedPacketRecordViewController final : public BaseTableViewController {
     Q_OBJECT
 public:
@@ -19,6 +19,11 @@ public:
     void creatTableViewHeaderView() override;
     int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell, const IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override {}
 
     [[nodiscard]] TORedPacketRecordHeaderView* redPacketRecordHeaderView() const { return m_header; }
 

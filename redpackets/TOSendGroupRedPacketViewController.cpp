@@ -11,6 +11,7 @@
 #include "platform/ui/kernel/Responder.h"
 #include "wallet/PayPasswordState.h"
 #include "wallet/SetPayCodeVC.h"
+#include "storage/TOSQDBGroupDataModel.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
 #include "wallet/ZPTradeView.h"
 
@@ -53,6 +54,12 @@ void TOSendGroupRedPacketViewController::creatUI()
     m_form->setDelegate(this);
     m_form->setTotalUbi(m_uBi);
     m_form->setTotalTongbi(m_tongBi);
+    // The group-size line counts the members the device knows of this group.
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    if (!m_preaToId.isEmpty() && groups.hasGroupMembersWithGroupId(m_preaToId))
+        m_form->setGroupMemberCount(int(groups.queryDataFromGroupMemberDataBaseWithGroupId(m_preaToId).size()));
+    else
+        m_form->setGroupMemberCount(std::nullopt);
     chooseCoin(1);
 }
 

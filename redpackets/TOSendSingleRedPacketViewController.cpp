@@ -19,6 +19,7 @@
 #include "storage/TOSQDBMessageDataModel.h"
 #include "wallet/PayPasswordState.h"
 #include "wallet/SetPayCodeVC.h"
+#include "wallet/TORedPacketTypeChooseViewController.h"
 #include "wallet/ZPTradeView.h"
 
 namespace {
@@ -281,6 +282,14 @@ void TOSendSingleRedPacketViewController::setPayPassword()
 
 void TOSendSingleRedPacketViewController::popViewController()
 {
-    // The wallet's red-packet chooser is not part of this build: back one screen.
+    // Back to the wallet's red-packet chooser when the packet was started from it.
+    if (NavigationController* nav = navigationController()) {
+        for (ViewController* screen : nav->viewControllers()) {
+            if (dynamic_cast<TORedPacketTypeChooseViewController*>(screen)) {
+                nav->popToViewController(screen, true);
+                return;
+            }
+        }
+    }
     BaseViewController::popViewController();
 }

@@ -49,8 +49,25 @@ TOTheTransferResultView::TOTheTransferResultView(QWidget* parent) : QWidget(pare
     Geometry::setBackgroundColor(m_confirmButton, QColor(9, 187, 7));
     Geometry::setFrame(m_confirmButton, QRectF(30, 215, width - 60, 44));
     m_confirmButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { tapConfirmBtn(static_cast<Button*>(c)); }, this);
-    m_promptLabel = transferLabel(this, "promptLabel", Fonts::systemFont(14), QColor(102, 102, 102));
+    // The payee area: the layout's own, no state changes it.
+    m_payeeView = new QWidget(this);
+    m_payeeView->setObjectName(QStringLiteral("payeeView"));
+    Geometry::setFrame(m_payeeView, QRectF(0, 0, width, 30));
+    m_promptLabel = new RichLabel(this);
+    m_promptLabel->setObjectName(QStringLiteral("promptLabel"));
+    m_promptLabel->setFont(Fonts::systemFont(14));
+    m_promptLabel->setTextColor(QColor(102, 102, 102));
+    m_promptLabel->setTextAlignment(TextAlignment::Center);
+    m_promptLabel->setDetectors(RichLabel::DetectorFlag::None);
     m_promptLabel->setNumberOfLines(2);
+    // A highlighted run of the prompt offers the refund; no prompt marks one yet.
+    QPointer<TOTheTransferResultView> self(this);
+    m_promptLabel->setOnLinkTapped([self](const RichLabel::Link&) {
+        if (!self)
+            return;
+        self->m_refundAlert = new AlertView(transferText("提示"), transferText("立即退还"), nullptr, transferText("确定"));
+        self->m_refundAlert->show();
+    });
     Geometry::setFrame(m_promptLabel, QRectF(0, 275, width, 40));
     m_transferTimeLabel = transferLabel(this, "transferTimeLabel", Fonts::systemFont(12), QColor(153, 153, 153));
     m_receiveTimeLabel = transferLabel(this, "receiveTimeLabel", Fonts::systemFont(12), QColor(153, 153, 153));
@@ -66,6 +83,7 @@ void TOTheTransferResultView::creatResultView()
     Geometry::setFrame(m_amountLabel, QRectF(0, 150, width, 50));
     Geometry::setFrame(m_confirmButton, QRectF(30, 215, width - 60, 44));
     Geometry::setFrame(m_promptLabel, QRectF(0, 275, width, 40));
+    Geometry::setFrame(m_payeeView, QRectF(0, 0, width, 30));
     Geometry::setFrame(m_transferTimeLabel, QRectF(0, bottom - 70, width, 18));
     Geometry::setFrame(m_receiveTimeLabel, QRectF(0, bottom - 50, width, 18));
     switch (m_viewType) {

@@ -4,7 +4,9 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/RichLabel.h"
 #include "platform/ui/text/TextField.h"
 
 #include <QPointer>
@@ -53,7 +55,10 @@ public:
 
     // The accept button while it is shown, else none.
     [[nodiscard]] Button* confirmButton() const;
-    [[nodiscard]] Label* promptLabel() const { return m_promptLabel; }
+    [[nodiscard]] RichLabel* promptLabel() const { return m_promptLabel; }
+    [[nodiscard]] QWidget* payeeView() const { return m_payeeView; }
+    // The "立即退还" alert the prompt's tappable runs show, while it is up.
+    [[nodiscard]] AlertView* refundAlert() const { return m_refundAlert; }
     [[nodiscard]] ImageView* showImgView() const { return m_showImgView; }
     // The status line, the amount and the prompt as shown.
     [[nodiscard]] QString stateText() const;
@@ -70,7 +75,9 @@ private:
     QPointer<ImageView> m_showImgView;
     QPointer<Label> m_stateLabel;
     QPointer<Label> m_amountLabel;
-    QPointer<Label> m_promptLabel;
+    QPointer<RichLabel> m_promptLabel;
+    QPointer<QWidget> m_payeeView;
+    QPointer<AlertView> m_refundAlert;
     QPointer<Label> m_transferTimeLabel;
     QPointer<Label> m_receiveTimeLabel;
     QPointer<Button> m_confirmButton;

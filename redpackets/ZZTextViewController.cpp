@@ -15,6 +15,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "redpackets/ReceivePayViewController.h"
@@ -100,12 +101,21 @@ void ZZTextViewController::setupUI()
     setTitle(QStringLiteral("扫描结果"));
     Geometry::setBackgroundColor(view(), Qt::white);
     const QRectF bounds = Geometry::bounds(view());
-    m_textView = new TextView(QRectF(0, 64, bounds.width(), bounds.height() - 64), view());
+    // The view starts under the opaque bar here, so the text starts at its top.
+    m_textView = new TextView(QRectF(0, 0, bounds.width(), bounds.height()), view());
     m_textView->setObjectName(QStringLiteral("scanText"));
     m_textView->setEditable(false);
     m_textView->setFont(Fonts::systemFont(20));
     m_textView->setTextColor(Qt::black);
     m_textView->setText(m_contentStr);
+}
+
+void ZZTextViewController::viewDidLayoutSubviews()
+{
+    BaseViewController::viewDidLayoutSubviews();
+    // The text keeps filling the view under the bar.
+    if (m_textView)
+        Geometry::setFrame(m_textView, Geometry::bounds(view()));
 }
 
 void ZZTextViewController::conmmitPay()
@@ -205,7 +215,13 @@ void ZZTextViewController::pay(const QString& digits)
 void ZZTextViewController::copyAllData()
 {
     Pasteboard::general().setString(m_contentStr);
-    TOShowLoding::sharedInstance().showText(QStringLiteral("复制成功"));
+    auto* hud = new ProgressHUD(view());
+    hud->setMode(ProgressHUD::Mode::Success);
+    hud->setLabelText(QStringLiteral("复制成功"));
+    hud->setRemoveFromSuperviewOnHide(true);
+    hud->show(true);
+    hud->hide(true, 1500);
+    ProgressHUD::setDefaultMask(ProgressHUD::Mask::Gradient);
 }
 
 void ZZTextViewController::receivePay(const Notification& notification)

@@ -35,6 +35,7 @@ public:
 
     void addPayView();
     void setupUI();
+    void viewDidLayoutSubviews() override;
     void conmmitPay();
     void pay(const QString& digits);
     void copyAllData();

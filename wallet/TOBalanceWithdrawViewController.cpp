@@ -108,6 +108,7 @@ void TOBalanceWithdrawViewController::creatUI()
     m_smallChangeLabel->setAttributedText(text);
     m_smallChangeLabel->setLinkColor(QColor(0, 122, 255));
     m_smallChangeLabel->setActiveLinkBackgroundColor(Qt::transparent);
+    m_smallChangeLabel->setActiveLinkTextColor(Qt::black);
     m_smallChangeLabel->addLink(linkStart, int(all.size()), kAllWithdrawLink);
     QPointer<TOBalanceWithdrawViewController> weakSelf(this);
     m_smallChangeLabel->setOnLinkTapped([weakSelf](const RichLabel::Link& link) {

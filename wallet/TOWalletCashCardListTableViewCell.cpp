@@ -42,3 +42,21 @@ void TOWalletCashCardListTableViewCell::layoutSubviews()
     if (auto* number = m_face->findChild<QWidget*>(QStringLiteral("cardNumber")))
         Geometry::setFrame(number, QRectF(52, 38, 260, 24));
 }
+
+void TOWalletCashCardListTableViewCell::setCard(const TOCashCardModel& card)
+{
+    if (Label* name = nameLabel())
+        name->setText(AppLocalizedString(card.cashCardName));
+    if (Label* number = numberLabel())
+        number->setText(QStringLiteral("**** **** **** %1").arg(card.cashCardNumber.right(4)));
+}
+
+Label* TOWalletCashCardListTableViewCell::nameLabel() const
+{
+    return m_face->findChild<Label*>(QStringLiteral("cardName"));
+}
+
+Label* TOWalletCashCardListTableViewCell::numberLabel() const
+{
+    return m_face->findChild<Label*>(QStringLiteral("cardNumber"));
+}

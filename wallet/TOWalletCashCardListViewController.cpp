@@ -5,6 +5,7 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/TableView.h"
 #include "wallet/TOBalanceAddCashCardViewController.h"
+#include "wallet/TOBalanceWithdrawViewController.h"
 #include "wallet/TOWalletCashCardListTableViewCell.h"
 
 namespace {
@@ -65,11 +66,15 @@ int TOWalletCashCardListViewController::tableViewNumberOfRowsInSection(TableView
 }
 
 TableViewCell* TOWalletCashCardListViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
-                                                                                  const IndexPath&)
+                                                                                  const IndexPath& indexPath)
 {
-    TableViewCell* cell = tableView->dequeueReusableCell(kCardCellId);
+    auto* cell = dynamic_cast<TOWalletCashCardListTableViewCell*>(tableView->dequeueReusableCell(kCardCellId));
     if (!cell)
         cell = new TOWalletCashCardListTableViewCell(kCardCellId);
+    // The fixed rows show the wallet's sample cards, the ones the withdrawal offers.
+    const TOCashCardList cards = TOBalanceWithdrawViewController::testData();
+    if (indexPath.section < cards.size() && cards.at(indexPath.section) && !cards.at(indexPath.section)->isNewCardEntry())
+        cell->setCard(*cards.at(indexPath.section));
     return cell;
 }
 

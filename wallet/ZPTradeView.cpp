@@ -4,6 +4,7 @@
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/VisualEffectView.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 
@@ -57,6 +58,11 @@ void ZPTradeView::showInView(QWidget* view)
     const double panelHeight = 0.4 * w;
     m_inputView = new ZPTradeInputView(QRectF(0.15 * w, -panelHeight, 0.7 * w, panelHeight), this);
     m_inputView->setDelegate(this);
+    // The extra-light blur lies over the panel's grey, under all of its content.
+    auto* blur = new VisualEffectView(VisualEffectView::BlurStyle::ExtraLight, m_inputView);
+    Geometry::setFrame(blur, QRectF(0, 0, m_inputView->width(), m_inputView->height()));
+    blur->lower();
+    blur->show();
     Geometry::setCornerRadius(m_inputView, 5);
     m_inputView->show();
     m_inputView->responsder()->becomeFirstResponder();

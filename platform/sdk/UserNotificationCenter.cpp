@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/sdk/DesktopNotifier.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -61,8 +62,10 @@ void UserNotificationCenter::addNotificationRequest(const QVariantMap& request)
         for (int i = 0; i < m_pending.size(); ++i) {
             if (m_pending[i].second != timer)
                 continue;
-            m_delivered.append(m_pending[i].first);
+            const QVariantMap due = m_pending[i].first;
+            m_delivered.append(due);
             m_pending.removeAt(i);
+            DesktopNotifier::shared().show(due);
             break;
         }
         timer->deleteLater();
@@ -91,9 +94,13 @@ void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(co
 
 void UserNotificationCenter::removeDeliveredNotificationsWithIdentifiers(const QStringList& identifiers)
 {
-    for (int i = int(m_delivered.size()) - 1; i >= 0; --i)
-        if (identifiers.contains(m_delivered[i].toMap().value(QStringLiteral("identifier")).toString()))
+    for (int i = int(m_delivered.size()) - 1; i >= 0; --i) {
+        const QString identifier = m_delivered[i].toMap().value(QStringLiteral("identifier")).toString();
+        if (identifiers.contains(identifier)) {
             m_delivered.removeAt(i);
+            DesktopNotifier::shared().close(identifier);
+        }
+    }
 }
 
 void UserNotificationCenter::getNotificationSettingsWithCompletionHandler(std::function<void(const QVariantMap&)> completion)

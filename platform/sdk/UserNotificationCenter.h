@@ -49,7 +49,8 @@ public:
 
     // A request shown once after a time interval: {"identifier", "body", "sound" (a resource
     // name, empty for none), "timeInterval" (seconds)}. A request with the identifier of a
-    // pending one replaces it. When due it moves to the delivered notifications.
+    // pending one replaces it. When due it moves to the delivered notifications and is shown
+    // on the desktop (DesktopNotifier), its sound played; removing it takes it off again.
     void addNotificationRequest(const QVariantMap& request);
     [[nodiscard]] QVariantList pendingNotificationRequests() const;
     [[nodiscard]] QVariantList deliveredNotifications() const { return m_delivered; }

@@ -11,6 +11,8 @@
 #include "contacts/TOContactsModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -31,6 +33,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -251,12 +255,17 @@ TEST_F(CallScreen, AnswerTimerEndsAnUnansweredCall)
         present(c.type, 0);
         if (c.type == 0)
             expected << QStringLiteral("44 1");
+        // With motion on, the toast stays up for its three seconds, as a person sees it.
+        Animation::setEnabled(true);
         screen->onBRTimerFired(*screen->calleeResponseTimer());
         EXPECT_TRUE(testsupport::findByText(QStringLiteral("接听超时")));
         ASSERT_TRUE(screen->player());
         EXPECT_EQ(screen->player()->numberOfLoops(), c.timeoutTone ? 0 : 20);
         EXPECT_EQ(screen->timeLabel->text(), QString());
-        screenshot(QStringLiteral("calls_screen_timed_out_%1").arg(c.type));
+        // Saved at once, while the time-out toast is still up.
+        Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(QStringLiteral("calls_screen_timed_out_%1").arg(c.type) + QStringLiteral(".png")));
+        Animation::finishAll();
+        Animation::setEnabled(false);
         EXPECT_FALSE(screen->isClosed());
         ASSERT_TRUE(waitUntil([&] { return !screen || screen->isClosed(); }, 3500));
         expected << QString::fromLatin1(c.sends);
@@ -332,6 +341,10 @@ TEST_F(CallScreen, AnsweredVideoCallShowsBothStreams)
         EXPECT_NEAR(centreX(screen->MeVideoBackView), d.centre.x(), 1.5);
         EXPECT_NEAR(screen->MeVideoBackView->geometry().center().y(), d.centre.y(), 1.5);
     }
+    // Dragged over the button row, the small video leaves the buttons on top.
+    const QList<QObject*> stack = screen->voice_switch->parentWidget()->children();
+    EXPECT_GT(stack.indexOf(screen->voice_switch), stack.indexOf(screen->MeVideoBackView));
+    EXPECT_GT(stack.indexOf(screen->Disconnect), stack.indexOf(screen->MeVideoBackView));
     screenshot(QStringLiteral("calls_screen_video_dragged"));
 
     // Loudspeaker: handset, then loudspeaker again.

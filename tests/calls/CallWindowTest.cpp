@@ -22,10 +22,12 @@
 #include "platform/foundation/Values.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/SystemSound.h"
+#include "platform/sdk/DesktopNotifier.h"
 #include "platform/sdk/UserNotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/gestures/PanGesture.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/webrtc/RTCMediaStream.h"
@@ -33,6 +35,10 @@
 #include "platform/webrtc/RTCVideoTrack.h"
 #include "storage/BRDBManager.h"
 #include "storage/TOSQDBContactsDataModel.h"
+
+#include <QRegularExpression>
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -121,11 +127,20 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
 
     // 45 s without an answer: the time-out tone, "请稍等...", and 2 s later the window goes.
     BRDBManager::shareIntance().insertDBWithModelTablename(BRChatStatusModel(), QStringLiteral("br_") + kPeer);
+    // With motion on, the toast stays up for its three seconds, as a person sees it.
+    Animation::setEnabled(true);
     window->onBRTimerFired(*window->calleeResponseTimer());
     EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("请稍等..."));
     EXPECT_EQ(window->smallTimeLabel()->text(), QStringLiteral("请稍等..."));
-    EXPECT_TRUE(testsupport::findByText(QStringLiteral("接听超时")));
-    screenshot(QStringLiteral("calls_voice_timed_out"));
+    // The toast shows over the call window, not under it.
+    QWidget* timedOut = testsupport::findByText(QStringLiteral("接听超时"));
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(Window::of(timedOut), window);
+    EXPECT_TRUE(timedOut->isVisible());
+    // Saved at once, while the time-out toast is still up.
+    Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(QStringLiteral("calls_voice_timed_out") + QStringLiteral(".png")));
+    Animation::finishAll();
+    Animation::setEnabled(false);
     QPointer<BRAudioChatView> guard(window);
     ASSERT_TRUE(waitUntil([&] { return !guard || guard->isDismissed(); }, 3000));
     EXPECT_TRUE(busy().isEmpty());
@@ -204,6 +219,10 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     EXPECT_EQ(window->localRtcView()->parentWidget(), window->remoteVideoView());
     screenshot(QStringLiteral("calls_video_calling_out_preview"));
 
+    // The peer accepts: the card reads the call's time from then on.
+    window->startCallConfig();
+    EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("00:00"));
+
     // The peer's stream (a test pattern standing in for it) arrives.
     auto source = std::make_shared<RTCVideoSource>(QStringLiteral("videotestsrc is-live=true pattern=ball"));
     auto remoteTrack = std::make_shared<RTCVideoTrack>(QStringLiteral("ARDAMSv0"), source);
@@ -217,6 +236,8 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     EXPECT_EQ(window->muteButtons().size(), 1);
     EXPECT_EQ(window->cameraButtons().size(), 1);
     pump(300);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(window->callStatusLabel()->text()).hasMatch())
+        << window->callStatusLabel()->text().toStdString();
     screenshot(QStringLiteral("calls_video_connected"));
 
     window->switchRemoteLocalVideoView();
@@ -365,5 +386,37 @@ TEST_F(CallWindows, VoipPushRingsInTheBackgroundOnly)
     ASSERT_EQ(pending.size(), 1);
     EXPECT_EQ(pending.first().toMap().value(QStringLiteral("identifier")).toString(), QStringLiteral("Voip_Push"));
     SystemSound::setObserver({});
+    client.applicationStateChanged(false);
+}
+
+TEST_F(CallWindows, DueVoipAnnouncementsReachTheDesktopWithTheirSound)
+{
+    UserNotificationCenter::current().reset();
+    auto& client = BRVideoTalkManager::sharedClinet();
+    client.initWithSever();
+    QList<QVariantMap> shown;
+    DesktopNotifier::shared().setObserver([&](const QVariantMap& n) { shown << n; });
+    client.applicationStateChanged(true);
+    client.registry()->deliverIncomingPush({{QStringLiteral("cmd"), QStringLiteral("call")},
+                                            {QStringLiteral("fromName"), QStringLiteral("陈安娜")},
+                                            {QStringLiteral("messageType"), QStringLiteral("42")}});
+    // Not before the request is due (one second).
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown.first().value(QStringLiteral("identifier")).toString(), QStringLiteral("Voip_Push"));
+    EXPECT_EQ(shown.first().value(QStringLiteral("body")).toString(), QStringLiteral("陈安娜邀请你进行语音通话"));
+    EXPECT_TRUE(shown.first().value(QStringLiteral("soundPath")).toString().endsWith(QStringLiteral("sounds/video_chat_push.mp3")));
+    const QString route = shown.first().value(QStringLiteral("route")).toString();
+    EXPECT_TRUE(route == QLatin1String("dbus") || route == QLatin1String("log")) << route.toStdString();
+
+    // The missed-call notice replaces it, silently.
+    client.registry()->deliverIncomingPush({{QStringLiteral("cmd"), QStringLiteral("cancel")}});
+    EXPECT_TRUE(DesktopNotifier::shared().playingSound().isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }, 5000));
+    EXPECT_EQ(shown.last().value(QStringLiteral("body")).toString(), QStringLiteral("您有未接来电"));
+    EXPECT_FALSE(shown.last().contains(QStringLiteral("soundPath")));
+    EXPECT_EQ(UserNotificationCenter::current().deliveredNotifications().size(), 1);
+    DesktopNotifier::shared().setObserver({});
+    UserNotificationCenter::current().reset();
     client.applicationStateChanged(false);
 }

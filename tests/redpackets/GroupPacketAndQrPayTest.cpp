@@ -25,6 +25,11 @@
 #include "redpackets/TOPayOrReceiveMoneyViewController.h"
 #include "redpackets/TORedPacketDetailUserIncomeTableViewCell.h"
 #include "redpackets/TORedPacketDetailViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "contacts/TOContactsModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "redpackets/TORedPacketRecordHeaderView.h"
 #include "redpackets/TORedPacketRecordViewController.h"
 #include "redpackets/TOSendGroupRedPacketViewController.h"
@@ -64,7 +69,7 @@ protected:
                                      {"change", QJsonObject{{"10001", "100"}, {"10002", "10"}}}});
         ASSERT_TRUE(as(QStringLiteral("13800000001")));
         root = new BaseViewController;
-        root->setTitle(QStringLiteral("root"));
+        // The bottom screen stays untitled: screens drawn over it show no stray title.
         navigation = new RCDNavigationViewController(root);
         window = testsupport::showInWindow(navigation);
         testsupport::settle();
@@ -262,6 +267,35 @@ TEST_F(GroupPacketAndQrPay, GroupPacketsOfEachCoinAndKindAreSentOnceAndOpenedOnc
     }
 }
 
+TEST_F(GroupPacketAndQrPay, GroupFormShowsTheGroupSizeTheDeviceKnows)
+{
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    groups.deleteGroupMemberDataBaseWithGroupId(QStringLiteral("20001"));
+    groups.deleteGroupMemberDataBaseWithGroupId(QStringLiteral("29999"));
+    groups.initGroupMemberTabel(QStringLiteral("20001"));
+    for (const char* id : {"10001", "10002", "10003"}) {
+        TOContactsModel member;
+        member.contactId = QString::fromLatin1(id);
+        member.nickName = QStringLiteral("成员%1").arg(QString::fromLatin1(id));
+        groups.upDataToGroupMemberDataBaseWithContactModel(member, QStringLiteral("20001"));
+    }
+    auto* screen = new TOSendGroupRedPacketViewController;
+    screen->setPreaToId(QStringLiteral("20001"));
+    push(screen);
+    Label* line = screen->sendGroupRedPacketView()->groupAllPeopleLabel();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("  本群总3 人"));
+    testsupport::screenshot(QStringLiteral("redpackets-group-send-size"));
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+
+    // A group the device holds no members of shows no size.
+    screen = new TOSendGroupRedPacketViewController;
+    screen->setPreaToId(QStringLiteral("29999"));
+    push(screen);
+    EXPECT_FALSE(screen->sendGroupRedPacketView()->groupAllPeopleLabel()->isVisible());
+}
+
 TEST_F(GroupPacketAndQrPay, GroupPacketGuardsAndReplies)
 {
     // No pay password: a toast and no sheet.
@@ -333,8 +367,22 @@ TEST_F(GroupPacketAndQrPay, ScannedTextsThatAreNoWellFormedCodeGetThePlainView)
     auto* screen = new ZZTextViewController;
     screen->setContentStr(QStringLiteral("c_xyz"));
     push(screen);
+    // The text fills the screen from just under the bar.
+    EXPECT_EQ(Geometry::frame(screen->textView()).top(), 0);
+    EXPECT_EQ(Geometry::frame(screen->textView()).height(), Geometry::bounds(screen->view()).height());
     screen->copyAllData();
     EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("c_xyz"));
+    // The success HUD says so, and later HUDs take the gradient mask.
+    const QList<ProgressHUD*> huds = ProgressHUD::allIn(screen->view());
+    ASSERT_EQ(huds.size(), 1);
+    EXPECT_EQ(huds.first()->mode(), ProgressHUD::Mode::Success);
+    EXPECT_EQ(huds.first()->labelText(), QStringLiteral("复制成功"));
+    EXPECT_TRUE(huds.first()->isShown());
+    testsupport::screenshot(QStringLiteral("redpackets-scan-copied"));
+    EXPECT_EQ(ProgressHUD::defaultMask(), ProgressHUD::Mask::Gradient);
+    ProgressHUD later(screen->view());
+    EXPECT_EQ(later.mask(), ProgressHUD::Mask::Gradient);
+    ProgressHUD::setDefaultMask(ProgressHUD::Mask::Clear);
 }
 
 TEST_F(GroupPacketAndQrPay, ReceiptCodeIsPaidOnceAndThePayeeHearsOfIt)
@@ -564,6 +612,12 @@ TEST_F(GroupPacketAndQrPay, PacketDetailMarksTheLuckiestOnlyOnALuckyGroupPacket)
         EXPECT_EQ(detail->title(), QStringLiteral("红包详情"));
         EXPECT_EQ(detail->header().fromL->text(), QStringLiteral("陈安娜的U币红包"));
         EXPECT_EQ(detail->footerLabel()->text(), QStringLiteral("收到的红包金额已存入您的余额"));
+        // The detail header view is the header's background, under the labels and as tall as it.
+        ASSERT_TRUE(detail->redPacketDetailHeaderView());
+        EXPECT_EQ(detail->redPacketDetailHeaderView()->parentWidget(), detail->header().headerView.data());
+        EXPECT_EQ(Geometry::frame(detail->redPacketDetailHeaderView()), QRectF(0, 0, 375, 300));
+        EXPECT_EQ(Geometry::frame(detail->redPacketDetailHeaderView()->redPacketBkgView()).height(), 300);
+        EXPECT_TRUE(detail->header().fromL->isVisible());
         ASSERT_EQ(detail->tableView()->numberOfSections(), 2);
         for (int row = 0; row < 2; ++row) {
             auto* cell = dynamic_cast<TORedPacketDetailUserIncomeTableViewCell*>(detail->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, row)));
@@ -662,6 +716,39 @@ TEST_F(GroupPacketAndQrPay, TransferResultViewStates)
             EXPECT_EQ(delegate.taps, before + 1);
         }
     }
+}
+
+TEST_F(GroupPacketAndQrPay, TransferPromptRunOffersTheRefundAlert)
+{
+    auto* host = new ViewController;
+    push(host);
+    auto* view = new TOTheTransferResultView(host->view());
+    Geometry::setFrame(view, QRectF(0, 0, 375, 600));
+    TOTransferModel model;
+    model.amount = QStringLiteral("8.80");
+    view->setPreaTransferModel(model);
+    view->setViewType(3);
+    view->creatResultView();
+    view->show();
+    ASSERT_TRUE(view->payeeView());
+    EXPECT_EQ(view->payeeView()->parentWidget(), view);
+    // The prompt marks no run by itself: a tap on it shows nothing.
+    EXPECT_TRUE(view->promptLabel()->links().isEmpty());
+    testsupport::tap(view->promptLabel());
+    EXPECT_FALSE(view->refundAlert());
+    // A highlighted run shows "提示 / 立即退还" with one "确定".
+    view->promptLabel()->addLink(0, 4, QStringLiteral("refund"));
+    const QRectF run = view->promptLabel()->rectsForLink(view->promptLabel()->links().first()).value(0);
+    ASSERT_FALSE(run.isEmpty());
+    testsupport::tap(view->promptLabel(), run.center());
+    ASSERT_TRUE(view->refundAlert());
+    EXPECT_TRUE(view->refundAlert()->isVisible());
+    EXPECT_EQ(view->refundAlert()->title(), QStringLiteral("提示"));
+    EXPECT_EQ(view->refundAlert()->message(), QStringLiteral("立即退还"));
+    ASSERT_EQ(view->refundAlert()->numberOfButtons(), 1);
+    EXPECT_EQ(view->refundAlert()->buttonTitleAt(0), QStringLiteral("确定"));
+    view->refundAlert()->dismiss(0, false);
+    testsupport::settle();
 }
 
 }  // namespace

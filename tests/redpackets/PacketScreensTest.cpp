@@ -33,6 +33,7 @@
 #include "redpackets/TOPayOrReceiveMoneyViewController.h"
 #include "redpackets/ReceivePayViewController.h"
 #include "redpackets/TONewTransferViewController.h"
+#include "redpackets/TORedPacketRecordTableViewCell.h"
 #include "redpackets/TORedPacketRecordViewController.h"
 #include "redpackets/TOSendGroupRedPacketView.h"
 #include "redpackets/TOSendSingleRedPacketViewController.h"
@@ -41,6 +42,11 @@
 #include "redpackets/TranslateMoneyViewController.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "wallet/ZPTradeView.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "wallet/TOLostPwdViewController.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "wallet/TOWalletViewController.h"
+#include "wallet/TORedPacketTypeChooseViewController.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
@@ -96,7 +102,7 @@ protected:
                                      {"change", QJsonObject{{"10001", "100"}, {"10002", "10"}}}});
         ASSERT_TRUE(as(QStringLiteral("13800000001")));
         root = new BaseViewController;
-        root->setTitle(QStringLiteral("root"));
+        // The bottom screen stays untitled: screens drawn over it show no stray title.
         navigation = new RCDNavigationViewController(root);
         window = testsupport::showInWindow(navigation);
         testsupport::settle();
@@ -586,7 +592,59 @@ TEST_F(PacketScreens, PaymentCodeAnswersOnlyARequestForItsAmount)
     EXPECT_EQ(changeBalance(), QStringLiteral("97.00"));
 }
 
-TEST_F(PacketScreens, RecordListIsAnHonestEmptyList)
+TEST_F(PacketScreens, BackStepsReturnToWhereTheMoneyFlowStarted)
+{
+    // A single packet started from the kind chooser goes back to the chooser.
+    auto* chooser = new TORedPacketTypeChooseViewController;
+    push(chooser);
+    push(new BaseViewController);
+    auto* single = new TOSendSingleRedPacketViewController;
+    push(single);
+    single->popViewController();
+    testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), chooser);
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+    // Without the chooser it goes back one screen.
+    auto* below = new BaseViewController;
+    push(below);
+    single = new TOSendSingleRedPacketViewController;
+    push(single);
+    single->popViewController();
+    testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), below);
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+
+    // A transfer goes straight back to the wallet home, over an opaque bar of the app's tint.
+    auto* wallet = new TOWalletViewController;
+    push(wallet);
+    push(new BaseViewController);
+    auto* transfer = new TONewTransferViewController;
+    push(transfer);
+    navigation->navigationBar()->setTranslucent(true);
+    transfer->popViewController();
+    testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), wallet);
+    EXPECT_EQ(navigation->navigationBar()->barTintColor(), QColor(0, 175, 240));
+    EXPECT_FALSE(navigation->navigationBar()->isTranslucent());
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+
+    // Its pay-password step opens the SMS reset in pay-password mode.
+    transfer = new TONewTransferViewController;
+    push(transfer);
+    transfer->setPayPassword();
+    testsupport::settle();
+    auto* reset = top<TOLostPwdViewController>();
+    ASSERT_TRUE(reset);
+    EXPECT_TRUE(reset->isPayPwd());
+    EXPECT_EQ(reset->title(), QStringLiteral("设置支付密码"));
+    navigation->popToRootViewController(false);
+    testsupport::settle();
+}
+
+TEST_F(PacketScreens, RecordListShowsThreeFixedRowsUnderItsHeader)
 {
     for (int type : {0, 1, 7}) {
         auto* list = new TORedPacketRecordViewController;
@@ -595,7 +653,19 @@ TEST_F(PacketScreens, RecordListIsAnHonestEmptyList)
         EXPECT_EQ(list->title(), type == 1 ? QStringLiteral("我收到的红包") : QStringLiteral("我发出的红包"));
         ASSERT_TRUE(list->redPacketRecordHeaderView());
         EXPECT_EQ(list->redPacketRecordHeaderView()->isReceivedForm(), type == 1);
-        EXPECT_EQ(list->tableViewNumberOfRowsInSection(list->tableView(), 0), 0);
+        ASSERT_EQ(list->tableView()->numberOfSections(), 3);
+        for (int section = 0; section < 3; ++section) {
+            EXPECT_EQ(list->tableView()->numberOfRowsInSection(section), 1);
+            auto* cell = dynamic_cast<TORedPacketRecordTableViewCell*>(
+                list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, section)));
+            ASSERT_TRUE(cell) << section;
+            EXPECT_TRUE(cell->isVisible());
+            EXPECT_DOUBLE_EQ(Geometry::frame(cell).height(), 60);
+            EXPECT_EQ(cell->separatorInset().value_or(QMarginsF()), QMarginsF(10, 0, 0, 0));
+            EXPECT_EQ(cell->layoutMargins(), QMarginsF(10, 0, 0, 0));
+            EXPECT_TRUE(cell->nameLabel()->isVisible());
+            EXPECT_FALSE(cell->moneyLabel()->text().isEmpty());
+        }
         if (type == 1)
             testsupport::screenshot(QStringLiteral("redpackets-record-received"));
         navigation->popToRootViewController(false);

@@ -10,6 +10,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/text/RichLabel.h"
 #include "platform/sdk/PaymentService.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
@@ -31,6 +33,7 @@
 #include "wallet/TORealNameAuthenticationViewController.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
 #include "wallet/TOWalletBalanceRechargeByThirdViewController.h"
+#include "wallet/TOWalletCashCardListTableViewCell.h"
 #include "wallet/TOWalletCashCardListViewController.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/ZPTradeInputView.h"
@@ -158,6 +161,16 @@ TEST_F(ChangeWallet, HomeBalanceGridAndPickers)
     auto* cards = waitForTop<TOWalletCashCardListViewController>();
     ASSERT_TRUE(cards);
     EXPECT_EQ(cards->tableView()->numberOfSections(), 3);
+    // The fixed rows read as the sample cards of the withdrawal, last four digits shown.
+    for (int section = 0; section < 3; ++section) {
+        auto* card = dynamic_cast<TOWalletCashCardListTableViewCell*>(cards->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, section)));
+        ASSERT_TRUE(card) << section;
+        EXPECT_TRUE(card->numberLabel()->isVisible());
+        EXPECT_EQ(card->numberLabel()->text(), QStringLiteral("**** **** **** 000%1").arg(section + 1));
+    }
+    EXPECT_EQ(dynamic_cast<TOWalletCashCardListTableViewCell*>(cards->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)))
+                  ->nameLabel()->text(),
+              QStringLiteral("农业银行"));
     testsupport::screenshot(QStringLiteral("change_card_list"));
     testsupport::tap(cards->cashCardListFooterView()->addButton());
     auto* add = waitForTop<TOBalanceAddCashCardViewController>();
@@ -191,6 +204,34 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     ASSERT_TRUE(withdraw);
     EXPECT_EQ(withdraw->balanceStr(), QStringLiteral("1000.00"));
     EXPECT_TRUE(withdraw->smallChangeLabel()->text().contains(QStringLiteral("¥1000.00")));
+
+    // "全部提现" turns black under the finger and fills the field when lifted.
+    {
+        RichLabel* line = withdraw->smallChangeLabel();
+        ASSERT_EQ(line->links().size(), 1);
+        const QRectF run = line->rectsForLink(line->links().first()).value(0);
+        ASSERT_FALSE(run.isEmpty());
+        const auto darkPixels = [&] {
+            const QImage image = line->grab().toImage();
+            const double scale = image.devicePixelRatio();
+            int dark = 0;
+            for (int y = int(run.top() * scale); y < int(run.bottom() * scale); ++y)
+                for (int x = int(run.left() * scale); x < int(run.right() * scale); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    dark += c.alpha() > 200 && c.red() < 70 && c.green() < 70 && c.blue() < 70;
+                }
+            return dark;
+        };
+        EXPECT_EQ(darkPixels(), 0);
+        const QPointF onRun = QPointF(line->mapTo(&Screen::main(), QPoint(0, 0))) + run.center();
+        testsupport::touchDown(onRun);
+        EXPECT_TRUE(line->activeLink().has_value());
+        EXPECT_GT(darkPixels(), 10);
+        testsupport::touchUp(onRun);
+        EXPECT_EQ(darkPixels(), 0);
+        EXPECT_EQ(withdraw->moneyTF()->text(), QStringLiteral("1000.00"));
+        withdraw->moneyTF()->setText(QString());
+    }
 
     // Card through the picker.
     testsupport::tap(withdraw->bankCardNumBtn());
@@ -334,6 +375,8 @@ TEST_F(ChangeWallet, OverseasTopUpOpensTheCheckoutPage)
     Config::setOverride(QStringLiteral("change/checkoutBase"), s_server->baseUrl());
     auto* region = new TOWalletBalanceRechargeByThirdViewController;
     push(region);
+    EXPECT_EQ(region->rechargeBtn2()->title().trimmed(), QStringLiteral("海外充值"));
+    EXPECT_EQ(region->rechargeBtn1()->title().trimmed(), QStringLiteral("大陆充值"));
     testsupport::tap(region->rechargeBtn2());
     EXPECT_EQ(region->btnInteger(), 2);
     testsupport::screenshot(QStringLiteral("change_topup_region"));

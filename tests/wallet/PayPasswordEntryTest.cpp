@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/VisualEffectView.h"
 #include "platform/ui/kernel/Window.h"
 #include "wallet/FieldView.h"
 #include "wallet/InputView.h"
@@ -122,6 +123,20 @@ TEST_F(PayPasswordEntry, SheetCoversTheScreenAndSwallowsTouches)
     EXPECT_NEAR(sheet->inputView()->frame().y(), (667 - panelHeight - 258) / 2 + 5, 0.5);
     play(sheet->inputView()->responsder(), {"1", "3", "5"});
     testsupport::screenshot(QStringLiteral("wallet_sheet_three_digits"));
+    // The extra-light blur lies behind the panel's content: the grey title sits on near white.
+    {
+        ZPTradeInputView* panel = sheet->inputView();
+        auto* blur = testsupport::findByType<VisualEffectView>(panel);
+        ASSERT_TRUE(blur);
+        EXPECT_EQ(blur->style(), VisualEffectView::BlurStyle::ExtraLight);
+        EXPECT_EQ(blur->geometry(), panel->rect());
+        EXPECT_EQ(panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first(), blur);
+        const QImage image = panel->grab().toImage();
+        const double scale = image.devicePixelRatio();
+        const QRectF title = panel->titleLbl()->geometry();
+        const QColor beside = image.pixelColor(int(4 * scale), int(title.center().y() * scale));
+        EXPECT_GT(beside.lightness(), 220);
+    }
 
     testsupport::tap(behind);
     testsupport::settle();

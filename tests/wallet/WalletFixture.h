@@ -125,7 +125,7 @@ protected:
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
         root = new BaseViewController;
-        root->setTitle(QStringLiteral("root"));
+        // The bottom screen stays untitled: screens drawn over it show no stray title.
         navigation = new RCDNavigationViewController(root);
         window = testsupport::showInWindow(navigation);
         testsupport::settle();

@@ -37,7 +37,7 @@ ProgressHUD::ProgressHUD(QWidget* view) : QWidget(view)
     });
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);
-    setMask(Mask::Clear);
+    setMask(defaultMask());
 }
 
 ProgressHUD::~ProgressHUD() = default;
@@ -125,6 +125,22 @@ void ProgressHUD::setProgress(double progress)
 {
     m_progress = std::clamp(progress, 0.0, 1.0);
     update();
+}
+
+namespace {
+
+ProgressHUD::Mask gDefaultMask = ProgressHUD::Mask::Clear;
+
+}  // namespace
+
+ProgressHUD::Mask ProgressHUD::defaultMask()
+{
+    return gDefaultMask;
+}
+
+void ProgressHUD::setDefaultMask(Mask mask)
+{
+    gDefaultMask = mask;
 }
 
 void ProgressHUD::setMask(Mask mask)
@@ -258,6 +274,12 @@ void ProgressHUD::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (m_mask == Mask::Black)
         p.fillRect(rect(), QColor(0, 0, 0, 77));
+    if (m_mask == Mask::Gradient) {
+        QRadialGradient shade(rect().center(), std::max(width(), height()) * 0.75);
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, 150));
+        p.fillRect(rect(), shade);
+    }
     QPainterPath box;
     box.addRoundedRect(m_box, 10, 10);
     p.fillPath(box, kBoxColor);

@@ -11,13 +11,14 @@ class QTimer;
 // spinner and a label (Indeterminate), the label alone (Text), a check mark or a cross
 // (Success, Error), a custom view, or a progress ring (Determinate). The HUD covers its
 // view: with the default mask it takes every touch while shown (Mask::None lets them
-// through; Mask::Black also dims the view). It starts hidden; show() and hide() fade it.
+// through; Mask::Black also dims the view, Mask::Gradient darkens it towards its edges).
+// setDefaultMask changes the mask of every HUD made afterwards. It starts hidden; show() and hide() fade it.
 // A hidden HUD stays a subview of its view unless removeFromSuperviewOnHide is set.
 class ProgressHUD : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { Indeterminate, Text, Success, Error, CustomView, Determinate };
-    enum class Mask { None, Clear, Black };
+    enum class Mask { None, Clear, Black, Gradient };
 
     explicit ProgressHUD(QWidget* view);
     ~ProgressHUD() override;
@@ -41,6 +42,8 @@ public:
     void setProgress(double progress);
     [[nodiscard]] Mask mask() const { return m_mask; }
     void setMask(Mask mask);
+    [[nodiscard]] static Mask defaultMask();
+    static void setDefaultMask(Mask mask);
     void setRemoveFromSuperviewOnHide(bool remove) { m_removeOnHide = remove; }
     // Moves the box from the middle of the view.
     void setOffset(const QPointF& offset);

@@ -116,6 +116,12 @@ void RichLabel::setActiveLinkBackgroundColor(const QColor& color)
     invalidateText();
 }
 
+void RichLabel::setActiveLinkTextColor(const QColor& color)
+{
+    m_activeText = color;
+    invalidateText();
+}
+
 QList<RichLabel::Link> RichLabel::detectLinks(const QString& text, Detectors detectors)
 {
     QList<Link> found;
@@ -182,8 +188,11 @@ AttributedString RichLabel::textForLayout() const
         a.foregroundColor = m_linkColor;
         if (m_underlined)
             a.underline = true;
-        if (m_active && *m_active == l)
+        if (m_active && *m_active == l) {
             a.backgroundColor = m_activeBackground;
+            if (m_activeText)
+                a.foregroundColor = *m_activeText;
+        }
         text.addAttributes(a, l.start, l.length);
     }
     return text;

@@ -13,7 +13,7 @@ class QTimer;
 // A label with tappable runs: web addresses and phone numbers found in the text (when
 // their detection is on), runs with a link attribute in attributed text, and ranges
 // added with addLink(). Links are drawn in the link colour; a pressed link gets a grey
-// background; a tap on it reports it, a long press (0.5 s) reports it to the long-press
+// background (and the active text colour, when one is set); a tap on it reports it, a long press (0.5 s) reports it to the long-press
 // handler instead. Taps elsewhere go to the tap handler.
 class RichLabel : public Label {
     Q_OBJECT
@@ -55,6 +55,10 @@ public:
     void setLinkColor(const QColor& color);
     void setLinkUnderlined(bool underlined);
     void setActiveLinkBackgroundColor(const QColor& color);
+    [[nodiscard]] std::optional<QColor> activeLinkTextColor() const { return m_activeText; }
+    void setActiveLinkTextColor(const QColor& color);
+    // The link being pressed, if any.
+    [[nodiscard]] std::optional<Link> activeLink() const { return m_active; }
 
     void setOnLinkTapped(LinkHandler handler) { m_onLinkTapped = std::move(handler); }
     void setOnLinkLongPressed(LinkHandler handler) { m_onLinkLongPressed = std::move(handler); }
@@ -78,6 +82,7 @@ private:
     QColor m_linkColor = QColor(0x00, 0x7a, 0xff);
     bool m_underlined = false;
     QColor m_activeBackground = QColor(0, 0, 0, 40);
+    std::optional<QColor> m_activeText;
     std::optional<Link> m_active;
     bool m_pressed = false;
     bool m_longPressed = false;
