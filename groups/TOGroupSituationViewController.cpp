@@ -41,6 +41,12 @@
 
 namespace {
 
+QString memberCountTitle(qsizetype members)
+{
+    return QStringLiteral("%1%2%3>").arg(AppLocalizedString(QStringLiteral("共"))).arg(members)
+        .arg(AppLocalizedString(QStringLiteral("人")));
+}
+
 const QString kSituationGroupCell = QStringLiteral("Group");
 const QString kSituationChatFileCell = QStringLiteral("ChatFile");
 const QString kSituationAddPeopleCell = QStringLiteral("AddPeople");
@@ -180,6 +186,10 @@ void TOGroupSituationViewController::getGroupMemberInfo()
             store.initGroupMemberTabel(groupId);
         for (const auto& member : std::as_const(members))
             store.upDataToGroupMemberDataBaseWithContactModel(*member, groupId);
+        // The count follows the member table once the fetched members are in it.
+        if (self->m_seeAllMemberBtn)
+            self->m_seeAllMemberBtn->setTitle(
+                memberCountTitle(store.queryDataFromGroupMemberDataBaseWithGroupId(groupId).size()));
     });
 }
 
@@ -212,8 +222,7 @@ void TOGroupSituationViewController::creatview()
     const auto stored = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(groupIdText());
     auto* seeAll = new Button(ButtonType::Custom, header);
     seeAll->setObjectName(QStringLiteral("seeAllMemberBtn"));
-    seeAll->setTitle(QStringLiteral("%1%2%3>").arg(AppLocalizedString(QStringLiteral("共"))).arg(stored.size())
-                         .arg(AppLocalizedString(QStringLiteral("人"))));
+    seeAll->setTitle(memberCountTitle(stored.size()));
     seeAll->setTitleColor(Color::rgb(151, 151, 151));
     seeAll->titleLabel()->setFont(Fonts::systemFont(15));
     seeAll->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);

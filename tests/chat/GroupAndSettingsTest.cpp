@@ -160,6 +160,8 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
     settle();
     EXPECT_TRUE(TOGlobals::groupShowNameIsShowNameIdWith(kGroup));
     EXPECT_EQ(refreshes, 1);
+    // The members fetched from the server are counted in the header.
+    EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("共4人>")) != nullptr; }, 5000));
     screenshot(QStringLiteral("chat-group-detail"));
     tap(findByText(AppLocalizedString(QStringLiteral("清空聊天记录"))));
     settle();
