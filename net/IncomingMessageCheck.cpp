@@ -109,7 +109,7 @@ std::optional<qint64> readTime(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::UInt: {
         const qint64 t = value.toLongLong();
-        return t >= 0 ? std::optional<qint64>(t) : std::nullopt;
+        return t >= 0 && t < 1'000'000'000'000'000LL ? std::optional<qint64>(t) : std::nullopt;
     }
     case QMetaType::ULongLong:
         return value.toULongLong() < 1'000'000'000'000'000ULL ? std::optional<qint64>(qint64(value.toULongLong())) : std::nullopt;

@@ -194,6 +194,7 @@ TEST_F(HostileEvents, SendTimesThatAreNoTimesAndUnshowableCharactersAreNotStored
         {"T-EMPTY", "", "hello", false, "hello"},
         {"T-FRACTION", 1.5e300, "hello", false, "hello"},
         {"T-NUMBER", 1700000000000.0, "hello", true, "hello"},
+        {"T-HUGE", 17000000010000100.0, "hello", false, "hello"},
         {"T-NUL", "1700000000000", QString(QChar(0)) + "hi" + QChar(1) + " there\n", true, "hi there\n"},
     };
     const qint64 before = QDateTime::currentMSecsSinceEpoch() - 60000;
@@ -211,10 +212,12 @@ TEST_F(HostileEvents, SendTimesThatAreNoTimesAndUnshowableCharactersAreNotStored
         bool number = false;
         const qint64 time = rows.first()->sendTime.toLongLong(&number);
         ASSERT_TRUE(number) << rows.first()->sendTime.toStdString();
-        if (c.keepsSendTime)
+        if (c.keepsSendTime) {
             EXPECT_EQ(time, 1700000000000LL);
-        else
+        } else {
             EXPECT_GT(time, before);
+            EXPECT_LT(time, QDateTime::currentMSecsSinceEpoch() + 60000);
+        }
         EXPECT_EQ(rows.first()->content, c.stored);
     }
 }
