@@ -7,6 +7,9 @@
 #include "platform/ui/text/Label.h"
 #include "wallet/WalletArt.h"
 
+#include <algorithm>
+#include <cmath>
+
 BRChargeView::BRChargeView(QWidget* parent) : View(parent)
 {
     setObjectName(QStringLiteral("chargeView"));
@@ -83,7 +86,11 @@ void BRChargeView::layoutSubviews()
     const double priceWidth = Fonts::boundingSize(m_priceLabel->text(), m_priceLabel->font(), 1e6).width();
     const double priceTop = 20 + 20 + 24;
     Geometry::setFrame(m_priceLabel, QRectF(w / 2 - 24 - priceWidth / 2, priceTop, priceWidth, 48));
-    Geometry::setFrame(m_tipLabel, QRectF(w / 2 - 24 + priceWidth / 2 + 4, priceTop + 48 - 2 - 14, 40, 14));
+    // The unit is 40 wide, or as wide as a longer localised unit needs (within the card).
+    const double tipLeft = w / 2 - 24 + priceWidth / 2 + 4;
+    const double tipWidth = std::min(std::max(40.0, std::ceil(Fonts::boundingSize(m_tipLabel->text(), m_tipLabel->font(), 1e6).width())),
+                                     std::max(40.0, w - tipLeft - 4));
+    Geometry::setFrame(m_tipLabel, QRectF(tipLeft, priceTop + 48 - 2 - 14, tipWidth, 14));
     Geometry::setFrame(m_line, QRectF(0, 164, w, 1));
     Geometry::setFrame(m_rechargeButton, QRectF(0, 165, w / 2, 44));
     Geometry::setFrame(m_detailButton, QRectF(w / 2, 165, w / 2, 44));

@@ -37,6 +37,8 @@
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
 #include "storage/TOSQDBAccountDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "wallet/BRMyWalletViewController.h"
@@ -128,6 +130,13 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     // Shown once the balance has come.
     EXPECT_TRUE(testsupport::waitUntil([&] { return wallet->uBi().isValid(); }, 8000));
     settle();
+    // The coin unit beside the balance is shown whole in any language.
+    if (auto* unit = dynamic_cast<Label*>(findByName(QStringLiteral("chargeTip")))) {
+        EXPECT_GE(Geometry::frame(unit).width() + 0.5,
+                  Fonts::boundingSize(unit->text(), unit->font(), 1e6).width()) << unit->text().toStdString();
+    } else {
+        ADD_FAILURE() << "no coin unit beside the balance";
+    }
     screenshot(QStringLiteral("profile-me-wallet"));
     back();
 
