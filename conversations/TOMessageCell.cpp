@@ -203,8 +203,14 @@ void TOMessageCell::drawAvatar(const TOMessageListModel& row)
         iconImageView->setCornerRadius(24);
         return;
     }
-    if (fromType != 2 || m_groupArr.isEmpty())
+    if (fromType != 2)
         return;
+    // Members not stored yet (the group was never opened): the group's own picture.
+    if (m_groupArr.isEmpty()) {
+        if (m_look.drawsPersonAvatar)
+            loadAvatar(iconImageView, row.headImg, Images::named(QStringLiteral("群聊")));
+        return;
+    }
     const int count = int(m_groupArr.size());
     if (count == 2) {
         iconImageView->setImage(Images::named(QStringLiteral("群聊")));

@@ -226,6 +226,13 @@ TEST_F(ConversationList, ReusedRowKeepsNoTilesAndSearchRowDiffers)
     ASSERT_EQ(searchTiles.size(), 4);
     EXPECT_EQ(Geometry::frame(searchTiles.at(3)).topLeft(), QPointF(23, 23));
     EXPECT_NE(Geometry::backgroundColor(&search), QColor(243, 246, 247)) << "the search row is never tinted";
+
+    // A group whose members are not stored yet shows a picture, not an empty space.
+    TOMessageCell fresh;
+    fresh.setMessageList(std::make_shared<TOMessageListModel>(
+        row(QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("new group"), 1, 2, QStringLiteral("hi"))));
+    EXPECT_FALSE(fresh.iconImageView->image().isNull());
+    EXPECT_TRUE(fresh.iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).isEmpty());
 }
 
 TEST_F(ConversationList, TimeOfOthersIsShiftedByTheClockOffset)
