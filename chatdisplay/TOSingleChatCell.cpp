@@ -29,6 +29,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/net/HttpClient.h"
 #include <QDir>
+#include <QFileInfo>
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/LongPressGesture.h"
 #include "platform/ui/gestures/TapGesture.h"
@@ -247,6 +248,16 @@ void TOSingleChatCell::cell_init()
     readLabel->setTextColor(QColor(135, 135, 135));
     readLabel->hide();
 
+    voiceFailedMark = new Label(QStringLiteral("!"), content);
+    voiceFailedMark->setObjectName(QStringLiteral("chatVoiceFailed"));
+    voiceFailedMark->setFont(Fonts::boldSystemFont(12));
+    voiceFailedMark->setTextAlignment(TextAlignment::Center);
+    voiceFailedMark->setTextColor(Qt::white);
+    Geometry::setBackgroundColor(voiceFailedMark, Qt::red);
+    voiceFailedMark->setCornerRadius(8);
+    voiceFailedMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    voiceFailedMark->hide();
+
     auto circle = [content](Button** button, const char* image) {
         auto* view = new View(content);
         view->setBackgroundColor(Qt::white);
@@ -454,6 +465,8 @@ void TOSingleChatCell::playVoice()
         if (!self || !self->isPlaying)
             return;
         const QByteArray wav = body.size() <= 8 * 1024 * 1024 ? decodeVoiceAmr(body) : QByteArray();
+        if (!wav.isEmpty() && self->voiceFailedMark)
+            self->voiceFailedMark->hide();
         if (!wav.isEmpty())
             TOAudioPlayer::sharedInstance().playWithVoiceData(wav);
         else
@@ -859,6 +872,7 @@ void TOSingleChatCell::drawMessage()
         view->hide();
 
     // A8, A9: read label and status.
+    voiceFailedMark->hide();
     setFrame(readLabel, F.readFrame());
     readLabel->setVisible(own);
     statusImageView->setVisible(own);
@@ -1054,6 +1068,13 @@ void TOSingleChatCell::drawVoice(const TOMessageModel& M, bool own)
     readLabel->setCornerRadius(6);
     readLabel->setTextColor(Qt::red);
     readLabel->setVisible(M.status != QLatin1String("2"));
+    // Kept without its file (the download failed): marked failed beside the dot.
+    if (M.voiceData.isEmpty() && (voiceLocationPath.isEmpty() || !QFileInfo::exists(localVoicePath(voiceLocationPath)))) {
+        const QRectF dot = F.readFrame();
+        setFrame(voiceFailedMark, QRectF(dot.x() + 16, dot.y() - 2, 16, 16));
+        voiceFailedMark->show();
+        voiceFailedMark->raise();
+    }
 }
 
 void TOSingleChatCell::drawSticker(const TOMessageModel& M, const QImage& bubble)

@@ -152,6 +152,9 @@ public:
     std::shared_ptr<TOMessageModel> nowMessge;
 
     Label* readLabel = nullptr;
+    // A received voice whose file never arrived: a red "!" beside the bubble; a tap on the
+    // bubble fetches the voice again.
+    Label* voiceFailedMark = nullptr;
     QWidget* voiceTranslationButtonView = nullptr;
     QWidget* textTranslationButtonView = nullptr;
     Button* voiceTransButton = nullptr;

@@ -567,19 +567,32 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
 
 TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
 {
-    // A received voice whose address serves nothing and with no local file.
+    // A received voice that came with its file, then one whose address serves nothing and with
+    // no local file.
+    const QString kept = QDir(Sandbox::documentsPath()).filePath(QStringLiteral("AudioKEPT.wav"));
+    ASSERT_TRUE(QFile::copy(toneFile(1), kept));
+    QVariantMap arrived = storedOfType(QStringLiteral("V0"), kPeer, kMe, nowMs() - 60000, QStringLiteral("16"),
+                                       QStringLiteral("{\"url\":\"%1/kept.wav\",\"time\":\"1\"}").arg(server().baseUrl()), QStringLiteral("2"));
+    arrived.insert(QStringLiteral("audioLocationPath"), kept);
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(arrived);
     storedOfType(QStringLiteral("V1"), kPeer, kMe, nowMs() - 5000, QStringLiteral("16"),
                  QStringLiteral("{\"url\":\"%1/nothing.amr\",\"time\":\"2\"}").arg(server().baseUrl()));
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
-    ASSERT_EQ(chat->messagesArray().size(), 1);
-    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    ASSERT_TRUE(cellAt(chat, 0));
+    EXPECT_FALSE(cellAt(chat, 0)->voiceFailedMark->isVisible()) << "a voice with its file is no failure";
+    TOSingleChatCell* cell = cellAt(chat, 1);
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->readLabel->isVisible());
     EXPECT_EQ(cell->contentButton->secondsLabel->text(), QStringLiteral("2″"));
+    // Its file never came: it is marked failed, and a tap fetches it again.
+    ASSERT_NE(cell->voiceFailedMark, nullptr);
+    EXPECT_TRUE(cell->voiceFailedMark->isVisible());
+    EXPECT_TRUE(standsOut(cell->voiceFailedMark));
     screenshot(QStringLiteral("bubbles-voice-unplayed"));
     tap(cell->contentButton);
     EXPECT_FALSE(cell->readLabel->isVisible());
-    EXPECT_EQ(chat->messagesArray().first()->message()->status, QStringLiteral("2"));
+    EXPECT_EQ(chat->messagesArray().last()->message()->status, QStringLiteral("2"));
     const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("V1"));
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.first()->status, QStringLiteral("2"));
