@@ -4,6 +4,7 @@
 #include "discover/BRMaskView.h"
 #include "discover/ScanSuccessJumpVC.h"
 #include "discover/ScannedLink.h"
+#include "platform/media/AudioRecorder.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/foundation/Resources.h"
@@ -262,21 +263,6 @@ bool readCafPcm(const QByteArray& caf, QByteArray* samples, quint32* rate, quint
     return false;
 }
 
-QByteArray wavOf(const QByteArray& samples, quint32 rate, quint16 channels)
-{
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples.size());
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << channels << rate << quint32(rate * channels * 2) << quint16(channels * 2)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples.size());
-    return wav + samples;
-}
-
 }  // namespace
 
 QString SGScanningQRCodeVC::playableSoundFile(const QString& name)
@@ -304,7 +290,7 @@ QString SGScanningQRCodeVC::playableSoundFile(const QString& name)
         return {};
     QDir().mkpath(QFileInfo(cached).absolutePath());
     QFile out(cached);
-    if (!out.open(QIODevice::WriteOnly) || out.write(wavOf(samples, rate, channels)) <= 0)
+    if (!out.open(QIODevice::WriteOnly) || out.write(AudioRecorder::wavFileWithPcm(samples, rate, channels)) <= 0)
         return {};
     return cached;
 }

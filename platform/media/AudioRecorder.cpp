@@ -90,7 +90,7 @@ QByteArray AudioRecorder::readWavAsVoicePcm(const QString& path)
     return out;
 }
 
-QByteArray AudioRecorder::wavFileWithPcm(const QByteArray& pcm)
+QByteArray AudioRecorder::wavFileWithPcm(const QByteArray& pcm, quint32 rate, quint16 channels)
 {
     QByteArray wav;
     auto put32 = [&wav](quint32 v) {
@@ -108,10 +108,10 @@ QByteArray AudioRecorder::wavFileWithPcm(const QByteArray& pcm)
     wav.append("WAVEfmt ");
     put32(16);
     put16(1);
-    put16(1);
-    put32(kSampleRate);
-    put32(kBytesPerSecond);
-    put16(2);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * 2);
+    put16(quint16(channels * 2));
     put16(16);
     wav.append("data");
     put32(quint32(pcm.size()));

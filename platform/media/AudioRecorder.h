@@ -43,8 +43,8 @@ public:
     // The samples of a 16-bit PCM WAV file as 8000 Hz mono (resampled, channels mixed);
     // empty when the file is no such WAV.
     [[nodiscard]] static QByteArray readWavAsVoicePcm(const QString& path);
-    // A WAV file around 8000 Hz mono 16-bit samples.
-    [[nodiscard]] static QByteArray wavFileWithPcm(const QByteArray& pcm);
+    // A WAV file around 16-bit samples: 8000 Hz mono unless told otherwise.
+    [[nodiscard]] static QByteArray wavFileWithPcm(const QByteArray& pcm, quint32 rate = kSampleRate, quint16 channels = 1);
     // The length in seconds of a WAV file (0 when it is none).
     [[nodiscard]] static double wavDuration(const QString& path);
 
