@@ -1,5 +1,6 @@
 #include "chat/MutableAttributedStringEmoji.h"
 
+#include "chat/EmojiTokens.h"
 #include "chat/TOEmojiFaceView.h"
 #include "chat/TOEmojiTextAttachment.h"
 #include "platform/ui/text/Fonts.h"
@@ -7,21 +8,12 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <optional>
 
 namespace MutableAttributedStringEmoji {
 
 namespace {
-
-const QRegularExpression& tokenExpression()
-{
-    static const QRegularExpression expression(
-        QStringLiteral("\\[\\:(\\w+)\\]"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return expression;
-}
 
 // Emoji images by name, decoded once.
 QImage emojiImage(const QString& name)
@@ -57,13 +49,9 @@ AttributedString returnEmojiStrWithText(const QString& text)
     std::optional<QVariantMap> faces;
     AttributedString result(text);
     int shift = 0;
-    auto matches = tokenExpression().globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        const int location = int(match.capturedStart());
-        const int length = int(match.capturedLength());
-        if (location < 0 || length <= 0)
-            continue;
+    for (const EmojiTokens::Token& token : EmojiTokens::tokensIn(text)) {
+        const int location = int(token.start);
+        const int length = int(token.length);
         TOEmojiTextAttachment emoji;
         emoji.descender = descender;
         emoji.faceStr = result.string().mid(location - shift, length);

@@ -6,7 +6,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "discover/BRMaskView.h"
-#include "discover/ScannedLink.h"
+#include "discover/ScannedCode.h"
 #include "discover/VideoPreviewView.h"
 #include "discover/ZZWebViewController.h"
 #include "groups/TOGroupModel.h"
@@ -30,19 +30,11 @@
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/ZZDataManager.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
 
 const QString kScanHistoryName = QStringLiteral("metadataObject_string");
-
-bool scanIdIsDigits(const QString& id)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    return digits.match(id).hasMatch();
-}
 
 }  // namespace
 
@@ -323,37 +315,17 @@ void BRScanningViewController::scanPicture(const QImage& picture)
 
 bool BRScanningViewController::getUrlLink(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(?:((http[s]{0,1}|ftp|HTTP[S]|FTP|HTTP)://[a-zA-Z0-9\\.\\-]+\\.([a-zA-Z]{2,4})(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?)"
-        "|(((http[s]{0,1}|ftp)://|)((?:(?:25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d)))\\.){3}(?:25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d))))(:\\d+)?(/[a-zA-Z0-9\\.\\-~!@#$%^&*+?:_/=<>]*)?))$"));
-    return pattern.match(text).hasMatch();
+    return ScannedCode::matchesWebPattern(text);
 }
 
 BRScanningViewController::PayloadKind BRScanningViewController::kindOf(const QString& text)
 {
-    if (text.startsWith(QLatin1String("a_")) && scanIdIsDigits(text.mid(2)))
-        return PayloadKind::UserCard;
-    if (text.startsWith(QLatin1String("b_")) && scanIdIsDigits(text.mid(2)))
-        return PayloadKind::GroupCard;
-    // Only an http(s) address opens a page; ftp is text.
-    if (!webPageAddress(text).isEmpty())
-        return PayloadKind::WebPage;
-    return PayloadKind::Text;
+    return ScannedCode::kindOf(text);
 }
 
 QString BRScanningViewController::webPageAddress(const QString& text)
 {
-    if (!getUrlLink(text))
-        return {};
-    if (ScannedLink::webAddress(text).isValid())
-        return text;
-    // A dotted address without a scheme (the pattern allows it) is read as plain http.
-    if (!text.contains(QLatin1String("://"))) {
-        const QString http = QStringLiteral("http://") + text;
-        if (ScannedLink::webAddress(http).isValid())
-            return http;
-    }
-    return {};
+    return ScannedCode::webPageAddress(text);
 }
 
 void BRScanningViewController::dispatchText(const QString& text)
@@ -390,7 +362,7 @@ void BRScanningViewController::dispatchText(const QString& text)
 
 void BRScanningViewController::joinPersonalQRCode(const QString& text)
 {
-    const QString userId = text.mid(2);
+    const QString userId = ScannedCode::cardId(text);
     QPointer<BRScanningViewController> self(this);
     TOContactsManager::queryUserWithdestId(userId, [self](int code, const QVariant& data) {
         if (!self)
@@ -414,7 +386,7 @@ void BRScanningViewController::joinPersonalQRCode(const QString& text)
 void BRScanningViewController::joinGroupQRCode(const QString& text)
 {
     QPointer<BRScanningViewController> self(this);
-    openGroupCard(navigationController(), text.mid(2), [self] {
+    openGroupCard(navigationController(), ScannedCode::cardId(text), [self] {
         if (self)
             self->restartScanning();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "discover/ScannedCode.h"
 #include "discover/ZZOptionsView.h"
 #include "platform/media/CodeReader.h"
 #include "platform/ui/controllers/ImagePickerController.h"
@@ -76,7 +77,7 @@ public:
     void showAlertWithTitle(const QString& title, const QString& message, std::function<void()> handler);
 
     // How a scanned text is read: user card, group card, web page or text screen.
-    enum class PayloadKind { UserCard, GroupCard, WebPage, Text };
+    using PayloadKind = ScannedCode::Kind;
     [[nodiscard]] static PayloadKind kindOf(const QString& text);
     // The address the web page loads for text: text itself for an http(s) address, "http://"
     // before a dotted address without a scheme; empty when text opens no web page.

@@ -5,7 +5,6 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "discover/BRScanningViewController.h"
-#include "discover/ScannedLink.h"
 #include "discover/TOMyQrCodeViewController.h"
 #include "discover/TOTheUrlFromQrCodeViewController.h"
 #include "discover/ZZWebViewController.h"
@@ -19,21 +18,12 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/overlays/AlertController.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
 #include <QDateTime>
 #include <QTimer>
 
 #include <cmath>
 
 namespace {
-
-bool olderDigits(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    return digits.match(text).hasMatch();
-}
 
 QWidget* olderFilled(QWidget* parent, const QColor& color)
 {
@@ -58,21 +48,7 @@ TOScanQrCodeViewController::~TOScanQrCodeViewController()
 
 TOScanQrCodeViewController::OlderKind TOScanQrCodeViewController::kindOf(const QString& text)
 {
-    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
-    if (json.isObject() && json.object().value(QStringLiteral("type")) == QStringLiteral("4"))
-        return OlderKind::Nothing;
-    // A web address ends the dispatch; only http(s) opens a page.
-    if (BRScanningViewController::getUrlLink(text))
-        return ScannedLink::webAddress(text).isValid() ? OlderKind::WebPage : OlderKind::Nothing;
-    if (text.startsWith(QLatin1String("a_")) && olderDigits(text.mid(2)))
-        return OlderKind::UserCard;
-    if (text.startsWith(QLatin1String("b_")) && olderDigits(text.mid(2)))
-        return OlderKind::GroupCard;
-    if (text.contains(QLatin1String("/login/qrcode")))
-        return OlderKind::Nothing;
-    if (!text.contains(QLatin1String("http")))
-        return olderDigits(text) ? OlderKind::UserId : OlderKind::Nothing;
-    return ScannedLink::webAddress(text).isValid() ? OlderKind::LinkPage : OlderKind::Nothing;
+    return ScannedCode::olderKindOf(text);
 }
 
 void TOScanQrCodeViewController::viewDidLoad()
@@ -443,11 +419,11 @@ void TOScanQrCodeViewController::ScanResultHandelWithString(const QString& text)
         navigation->pushViewController(page, true);
         return;
     }
-    case OlderKind::UserCard: lookUpUser(text.mid(2), true); return;
+    case OlderKind::UserCard: lookUpUser(ScannedCode::cardId(text), true); return;
     case OlderKind::UserId: lookUpUser(text, false); return;
     case OlderKind::GroupCard: {
         QPointer<TOScanQrCodeViewController> self(this);
-        BRScanningViewController::openGroupCard(navigation, text.mid(2), [self] {
+        BRScanningViewController::openGroupCard(navigation, ScannedCode::cardId(text), [self] {
             if (self)
                 self->myCode();
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppWebView.h"
+#include "discover/ScannedCode.h"
 #include "discover/VideoPreviewView.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/ui/controllers/ImagePickerController.h"
@@ -58,7 +59,7 @@ public:
     [[nodiscard]] QList<QWidget*> cornerViews() const { return m_corners; }
 
     // What a text opens here.
-    enum class OlderKind { Nothing, WebPage, UserCard, GroupCard, UserId, LinkPage };
+    using OlderKind = ScannedCode::OlderKind;
     [[nodiscard]] static OlderKind kindOf(const QString& text);
 
 private:

@@ -12,7 +12,6 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "wallet/PayPasswordState.h"
 
-#include <QRegularExpression>
 
 namespace PaymentPanel {
 
@@ -101,22 +100,6 @@ void markWaiting(Parts& parts, const QString& title)
     parts.conmmitBtn->setEnabled(false);
 }
 
-bool isAmount(const QString& text)
-{
-    static const QRegularExpression amount(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?$"));
-    return amount.match(text).hasMatch() && text.toDouble() > 0;
-}
-
-std::optional<qint64> cents(const QString& text)
-{
-    if (!isAmount(text))
-        return std::nullopt;
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? text : text.left(dot);
-    const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
-    return whole.toLongLong() * 100 + (fraction + QStringLiteral("00")).left(2).toLongLong();
-}
-
 bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount, const QString& codeId)
 {
     const QString me = StringExtension::acquireUserId();
@@ -130,38 +113,6 @@ bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QStr
         return false;
     const QString noticeCode = text(notice.value(QStringLiteral("codeId")));
     return noticeCode.isEmpty() || noticeCode == codeId;
-}
-
-bool isUserId(const QString& text)
-{
-    static const QRegularExpression id(QStringLiteral("^[1-9][0-9]{0,17}$"));
-    return id.match(text).hasMatch();
-}
-
-QString text(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
-    }
-    default:
-        return {};
-    }
-}
-
-std::optional<qint64> replyCode(const QVariant& reply)
-{
-    const QVariant code = reply.toMap().value(QStringLiteral("code"));
-    const QString t = text(code).trimmed();
-    static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,9}$"));
-    if (!whole.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
 }
 
 void lookUpUser(const QString& userId, QObject* context, std::function<void(const QString& name, const QString& head)> done)

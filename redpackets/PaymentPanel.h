@@ -3,6 +3,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
+#include "redpackets/PaymentCode.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,22 +39,18 @@ void setAvatar(Parts& parts, const QString& url);
 // The button greyed and disabled with the given title.
 void markWaiting(Parts& parts, const QString& title);
 
-// A positive amount of at most two decimals (and at most nine whole digits).
-[[nodiscard]] bool isAmount(const QString& text);
-// The amount in cents; nullopt when it is not an amount.
-[[nodiscard]] std::optional<qint64> cents(const QString& text);
+// The checks of amounts and ids taken from outside, and the reading of values as text.
+using PaymentCode::cents;
+using PaymentCode::isAmount;
+using PaymentCode::isUserId;
+using PaymentCode::replyCode;
+using PaymentCode::text;
+
 // Whether a payment notice (types 39 and 40) settles what this screen waits for: a notice to
 // the current user, from a user id (payerId when one is named), for amount, and for codeId
 // when the notice names a code ("codeId").
 [[nodiscard]] bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount,
                                  const QString& codeId = {});
-// A user id: digits only, not starting with 0, not too long.
-[[nodiscard]] bool isUserId(const QString& text);
-// A QVariant read as text: numbers in their shortest form, anything else empty.
-[[nodiscard]] QString text(const QVariant& value);
-// The reply's "code" when it is a whole number (a number or its decimal text).
-[[nodiscard]] std::optional<qint64> replyCode(const QVariant& reply);
-
 // Name and avatar of a user: the friend store first, else "/chat/getUserById". The block runs
 // (possibly later) while context lives.
 void lookUpUser(const QString& userId, QObject* context, std::function<void(const QString& name, const QString& head)> done);

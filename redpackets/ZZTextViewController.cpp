@@ -24,8 +24,6 @@
 #include "wallet/ZPTradeView.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 ZZTextViewController::ZZTextViewController(QObject* parent) : BaseViewController(parent) {}
 
@@ -47,23 +45,11 @@ void ZZTextViewController::viewDidLoad()
     copy->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { copyAllData(); }, this);
     navigationItem()->setRightBarButtonItem(new BarButtonItem(copy));
 
-    const QString prefix = m_contentStr.left(2);
-    const QJsonDocument json = QJsonDocument::fromJson(m_contentStr.mid(2).toUtf8());
-    if (json.isObject())
-        m_jsonDic = json.object().toVariantMap();
     // The scanned text is outside input: act only on a well-formed code.
-    const QVariant kind = m_jsonDic.value(QStringLiteral("qrcodeType"));
-    const QString kindText = PaymentPanel::text(kind);
-    const QString amount = PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")));
-    m_valid = (prefix == QLatin1String("c_") || prefix == QLatin1String("d_")) && (kindText == QLatin1String("1") || kindText == QLatin1String("2"))
-              && PaymentPanel::isAmount(amount);
-    for (const char* key : {"paymentId", "receiptId"}) {
-        const QVariant id = m_jsonDic.value(QLatin1String(key));
-        if (m_valid && !Values::isMissing(id) && !PaymentPanel::isUserId(PaymentPanel::text(id)))
-            m_valid = false;
-    }
-    if (m_valid)
-        m_valid = PaymentPanel::isUserId(otherUserId()) && otherUserId() != StringExtension::acquireUserId();
+    const PaymentCode::Reading code = PaymentCode::read(m_contentStr, StringExtension::acquireUserId());
+    const QString prefix = code.prefix;
+    m_jsonDic = code.json;
+    m_valid = code.valid;
     if (!m_valid) {
         setupUI();
         return;
@@ -74,12 +60,12 @@ void ZZTextViewController::viewDidLoad()
 
 bool ZZTextViewController::collects() const
 {
-    return PaymentPanel::text(m_jsonDic.value(QStringLiteral("qrcodeType"))) == QLatin1String("2");
+    return PaymentCode::collects(m_jsonDic);
 }
 
 QString ZZTextViewController::otherUserId() const
 {
-    return PaymentPanel::text(m_jsonDic.value(collects() ? QStringLiteral("paymentId") : QStringLiteral("receiptId")));
+    return PaymentCode::otherUserId(m_jsonDic);
 }
 
 void ZZTextViewController::addPayView()

@@ -1,5 +1,7 @@
 #include "translation/TKImageCoverView.h"
 
+#include "translation/OcrReply.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,19 +43,7 @@ double TKImageCoverView::angleForStartPointEndPoint(const QPointF& start, const 
 
 QList<QPointF> TKImageCoverView::cornersOfPiece(int index) const
 {
-    const QVariantList vertices = m_pointArray.value(index)
-                                      .toMap()
-                                      .value(QStringLiteral("boundingPoly"))
-                                      .toMap()
-                                      .value(QStringLiteral("vertices"))
-                                      .toList();
-    QList<QPointF> corners;
-    for (int i = 0; i < 4; ++i) {
-        const QVariantMap vertex = vertices.value(i).toMap();
-        corners.append(QPointF(vertex.value(QStringLiteral("x")).toDouble() / m_imageScale,
-                               vertex.value(QStringLiteral("y")).toDouble() / m_imageScale));
-    }
-    return corners;
+    return OcrReply::pieceCorners(m_pointArray, index, m_imageScale);
 }
 
 void TKImageCoverView::drawTexts(QPainter& painter) const

@@ -31,7 +31,7 @@ public:
     void drawTexts(QPainter& painter) const;
     // The slant from start to end in radians: negative when start lies lower than end.
     [[nodiscard]] static double angleForStartPointEndPoint(const QPointF& start, const QPointF& end);
-    // The four corner points of piece i, in layer points (a missing coordinate is 0).
+    // The four corner points of piece i, in layer points (a missing or unusable coordinate is 0).
     [[nodiscard]] QList<QPointF> cornersOfPiece(int index) const;
 
 protected:

@@ -1,5 +1,6 @@
 #include "translation/TKImageRecognizer.h"
 
+#include "translation/OcrReply.h"
 #include "translation/TKDataProcessor.h"
 #include "translation/TKImageCoverView.h"
 #include "translation/TKLanguageModel.h"
@@ -14,11 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-QVariantMap firstOcrResponse(const QVariant& reply)
-{
-    return reply.toMap().value(QStringLiteral("responses")).toList().value(0).toMap();
-}
 
 // Draws the darkened photo at frame on a canvas of size points, with the translations over it.
 QImage renderOnCanvas(const QSizeF& size, const QImage& image, const QRectF& frame, double imageScale,
@@ -152,7 +148,7 @@ void TKImageRecognizer::recognizeWholeText(const QImage& image, const QString& f
     const QString source = TKLanguageModel::queryLanguagesWithCode(fromLanguageCode).language_code;
     const QString target = TKLanguageModel::queryLanguagesWithCode(toLanguageCode).language_code;
     TKDataProcessor::defaultProcessor().googleOrcWithImage(image, source, [source, target, sentences, callBack](const QVariant& reply) {
-        QString whole = firstOcrResponse(reply).value(QStringLiteral("fullTextAnnotation")).toMap().value(QStringLiteral("text")).toString();
+        QString whole = OcrReply::fullText(reply);
         if (sentences)
             whole = sentencesFromText(whole, source);
         TKTranslator::sharedTranslator().translateAsync(whole, source, target,
@@ -186,20 +182,14 @@ void TKImageRecognizer::recognizeWithImage(const QImage& image, const QString& f
     TKDataProcessor::defaultProcessor().googleOrcWithImage(
         image, source,
         [this, request, image, source, target, callBack](const QVariant& reply) {
-            const QVariantList annotations = reply.toMap()
-                                                 .value(QStringLiteral("responses"))
-                                                 .toList()
-                                                 .value(0)
-                                                 .toMap()
-                                                 .value(QStringLiteral("textAnnotations"))
-                                                 .toList();
+            const QVariantList annotations = OcrReply::textAnnotations(reply);
             if (request == m_request)
                 m_textAnnotationsArray = annotations;
             // Translated off the main thread, one piece after another, each keeping its place.
             Dispatch::asyncGlobal([image, annotations, source, target, callBack] {
                 QList<TKTranslationModel> results;
                 for (int i = 1; i < annotations.size(); ++i) {
-                    const QString piece = annotations.at(i).toMap().value(QStringLiteral("description")).toString();
+                    const QString piece = OcrReply::pieceText(annotations, i);
                     TKTranslationModel model(piece, source, QString(), target);
                     TKTranslator::Outcome outcome = TKTranslator::Outcome::Failed;
                     TKTranslator::sharedTranslator().translationWithText(

@@ -50,6 +50,8 @@ TEST(OlderScanner, ReadsTextsByItsOwnRules)
         {"b_20001", Older::GroupCard},
         {"10002", Older::UserId},
         {"10002; drop", Older::Nothing},
+        {"10002\n", Older::Nothing},                       // no line break after an id
+        {"b_20001\n", Older::Nothing},
         {"see /login/qrcode?t=1", Older::Nothing},
         {"http://example.com/a,b", Older::LinkPage},        // with "http", no web pattern
         {"http stuff", Older::Nothing},

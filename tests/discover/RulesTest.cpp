@@ -42,6 +42,8 @@ TEST(ScanDispatch, DecidesWhatEachTextOpens)
         {"http://10.0.0.1:8080/x", true, Kind::WebPage},
         {"http://256.1.1.1/", false, Kind::Text},
         {"javascript://example.com/%0aalert(1)", false, Kind::Text},
+        {"a_10002\n", false, Kind::Text},                 // the whole text is matched, up to its end
+        {"https://example.com/a\n", false, Kind::Text},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -1,6 +1,8 @@
 // libFuzzer target: a message dictionary as a peer or the server hands it to the socket
 // dispatch (JSON): the bounds check, the stand-in row for an oversized chat message and the
-// normalising of its send time and content before anything stores it.
+// normalising of its send time and content before anything stores it; then the emoji tokens
+// ("[:name]") of its text as the chat finds them to draw pictures in their place.
+#include "chat/EmojiTokens.h"
 #include "net/IncomingMessageCheck.h"
 #include "platform/foundation/Values.h"
 
@@ -27,6 +29,20 @@ bool isDigits(const QString& text)
     return true;
 }
 
+// Each token lies within text after the one before, and reads "[:", word characters, "]".
+void checkEmojiTokens(const QString& text)
+{
+    qsizetype end = 0;
+    for (const EmojiTokens::Token& token : EmojiTokens::tokensIn(text)) {
+        check(token.start >= end && token.length >= 4 && token.start + token.length <= text.size());
+        const QString slice = text.mid(token.start, token.length);
+        check(slice.startsWith(QLatin1String("[:")) && slice.endsWith(QLatin1Char(']')));
+        for (QChar c : QStringView(slice).mid(2, slice.size() - 3))
+            check(c != QLatin1Char('[') && c != QLatin1Char(']') && c != QLatin1Char(':'));
+        end = token.start + token.length;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
@@ -50,11 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             check(stored.value(QStringLiteral("sendTime")) == message.value(QStringLiteral("sendTime")));
         const QVariant content = stored.value(QStringLiteral("content"));
         if (content.typeId() == QMetaType::QString) {
+            checkEmojiTokens(content.toString());
             for (QChar c : content.toString())
                 check(c.unicode() >= 0x20 ? c.unicode() != 0x7f : (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')));
         }
         // Normalising never turns a refused message into an accepted one by growing it.
         check(stored.size() == message.size() + (keep || message.contains(QStringLiteral("sendTime")) ? 0 : 1));
     }
+    checkEmojiTokens(QString::fromUtf8(bytes));
     return 0;
 }

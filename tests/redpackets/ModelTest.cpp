@@ -3,6 +3,7 @@
 #include "app/JSON.h"
 #include "platform/foundation/UserDefaults.h"
 #include "redpackets/BRSetMoneyViewController.h"
+#include "redpackets/PaymentCode.h"
 #include "redpackets/TONewTransferViewController.h"
 #include "redpackets/TORedPacketDetailHeaderView.h"
 #include "redpackets/TORedPacketModel.h"
@@ -183,4 +184,39 @@ TEST_F(RedPacketModel, FormChecksOfAmountsAndIds)
                                                 {"20001\"", false}, {"../x", false}, {"٣", false}};
     for (const auto& [id, ok] : groups)
         EXPECT_EQ(TOShowRedPacketView::isGroupIdUsable(QString::fromUtf8(id)), ok) << id;
+}
+
+TEST(ScannedPaymentCode, ActsOnlyOnCodesWithAPositiveAmountAndAnotherUser)
+{
+    const struct {
+        const char* text;
+        bool valid;
+        qint64 cents;
+    } cases[] = {
+        {R"(c_{"qrcodeType":1,"amount":"8.80","receiptId":"10002"})", true, 880},
+        {R"(d_{"qrcodeType":2,"amount":10,"paymentId":10002})", true, 1000},
+        {R"(d_{"qrcodeType":"2","amount":0.3,"paymentId":"10002"})", true, 30},
+        {R"(c_{"qrcodeType":1,"amount":1e300,"receiptId":"10002"})", false, 0},   // no double beyond qint64 is cast
+        {R"(c_{"qrcodeType":1,"amount":-1e19,"receiptId":"10002"})", false, 0},
+        {R"(c_{"qrcodeType":1e300,"amount":"1","receiptId":"10002"})", false, 0},
+        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":1e300})", false, 0},
+        {R"(c_{"qrcodeType":1,"amount":"0.00","receiptId":"10002"})", false, 0},
+        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":"10001"})", false, 0},   // the scanning user himself
+        {R"(c_{"qrcodeType":1,"amount":"1\n","receiptId":"10002"})", false, 0},
+        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":"10002\n"})", false, 0},
+        {"c_", false, 0},
+        {"c", false, 0},
+    };
+    for (const auto& c : cases) {
+        const PaymentCode::Reading code = PaymentCode::read(QString::fromUtf8(c.text), QStringLiteral("10001"));
+        EXPECT_EQ(code.valid, c.valid) << c.text;
+        if (c.valid)
+            EXPECT_EQ(PaymentCode::cents(PaymentCode::amount(code.json)), c.cents) << c.text;
+    }
+    // Numbers read as text: whole numbers without a fraction, others in their shortest form.
+    const QPair<QVariant, const char*> texts[] = {{12.0, "12"}, {8.8, "8.8"}, {1e300, "1e+300"}, {-1e19, "-1e+19"},
+                                                  {qulonglong(18446744073709551615ULL), "18446744073709551615"},
+                                                  {true, ""}, {QVariantMap{}, ""}};
+    for (const auto& [value, text] : texts)
+        EXPECT_EQ(PaymentCode::text(value), QString::fromUtf8(text)) << text;
 }

@@ -90,6 +90,27 @@ TEST(PhotoCover, SlantAnglesAndMissingCoordinates)
     EXPECT_EQ(cover.cornersOfPiece(1), (QList<QPointF>{{0, 5}, {20, 5}, {20, 15}, {0, 0}}));
 }
 
+TEST(PhotoCover, CoordinatesThatAreNoFiniteNumberAreZero)
+{
+    const struct {
+        QVariant x;
+        double scale;
+        double expected;
+    } cases[] = {
+        {"inf", 1, 0}, {"nan", 1, 0}, {"-inf", 2, 0}, {1e308, 0.5, 0},  // would not be finite once divided
+        {"abc", 1, 0}, {QVariantList{1}, 1, 0}, {"12", 2, 6}, {-8, 2, -4}, {1e300, 1e-300, 0},
+    };
+    for (const auto& c : cases) {
+        TKImageCoverView cover;
+        cover.setImageScale(c.scale);
+        cover.setPointArray({QVariantMap{}, QVariantMap{{"boundingPoly", QVariantMap{{"vertices", QVariantList{
+                                                  QVariantMap{{"x", c.x}, {"y", c.x}}}}}}}});
+        const QList<QPointF> corners = cover.cornersOfPiece(1);
+        ASSERT_EQ(corners.size(), 4);
+        EXPECT_EQ(corners.first(), QPointF(c.expected, c.expected)) << c.x.toString().toStdString() << " / " << c.scale;
+    }
+}
+
 TEST(PhotoWholeText, SentencesAreRebuiltFromLines)
 {
     const struct {

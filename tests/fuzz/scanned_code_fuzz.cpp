@@ -1,0 +1,97 @@
+// libFuzzer target: the text of a scanned code as both scanners read it (user and group
+// cards, web addresses, the older scanner's login code and bare ids) and as the scan-result
+// screen reads a payment or receipt code ("c_"/"d_" and JSON): what opens, what loads, and
+// that a code the screen acts on always carries a positive amount and another user's id.
+#include "discover/ScannedCode.h"
+#include "discover/ScannedLink.h"
+#include "redpackets/PaymentCode.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QString>
+#include <QUrl>
+
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool isDigits(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool isCard(const QString& text, const char* prefix)
+{
+    return text.startsWith(QLatin1String(prefix)) && isDigits(ScannedCode::cardId(text));
+}
+
+// What the pages load: only an absolute http(s) address with a host.
+bool loads(const QString& address)
+{
+    const QUrl url = ScannedLink::webAddress(address);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+void checkPaymentCode(const QString& text)
+{
+    const QString me = QStringLiteral("10001");
+    const PaymentCode::Reading code = PaymentCode::read(text, me);
+    check(code.prefix == text.left(2));
+    if (!code.valid)
+        return;
+    check(code.prefix == QLatin1String("c_") || code.prefix == QLatin1String("d_"));
+    const std::optional<qint64> cents = PaymentCode::cents(PaymentCode::amount(code.json));
+    check(cents && *cents > 0 && *cents <= 99999999999LL);
+    const QString other = PaymentCode::otherUserId(code.json);
+    check(PaymentCode::isUserId(other) && other != me);
+    const QString kind = PaymentCode::text(code.json.value(QStringLiteral("qrcodeType")));
+    check(kind == QLatin1String(PaymentCode::collects(code.json) ? "2" : "1"));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
+
+    const QUrl link = ScannedLink::webAddress(text);
+    check(!link.isValid() || loads(text));
+
+    const QString page = ScannedCode::webPageAddress(text);
+    check(page.isEmpty() || (ScannedCode::matchesWebPattern(text) && loads(page)));
+    switch (ScannedCode::kindOf(text)) {
+    case ScannedCode::Kind::UserCard: check(isCard(text, "a_")); break;
+    case ScannedCode::Kind::GroupCard: check(isCard(text, "b_")); break;
+    case ScannedCode::Kind::WebPage: check(!page.isEmpty()); break;
+    case ScannedCode::Kind::Text: check(page.isEmpty() && !isCard(text, "a_") && !isCard(text, "b_")); break;
+    }
+
+    switch (ScannedCode::olderKindOf(text)) {
+    case ScannedCode::OlderKind::Nothing: break;
+    case ScannedCode::OlderKind::WebPage: check(ScannedCode::matchesWebPattern(text) && loads(text)); break;
+    case ScannedCode::OlderKind::UserCard: check(isCard(text, "a_")); break;
+    case ScannedCode::OlderKind::GroupCard: check(isCard(text, "b_")); break;
+    case ScannedCode::OlderKind::UserId: check(isDigits(text)); break;
+    case ScannedCode::OlderKind::LinkPage: check(text.contains(QLatin1String("http")) && loads(text)); break;
+    }
+
+    checkPaymentCode(text);
+    // The amount checks also see the raw text, and a server reply's "code" read from JSON.
+    if (const std::optional<qint64> cents = PaymentCode::cents(text))
+        check(*cents > 0);
+    (void)PaymentCode::replyCode(QJsonDocument::fromJson(bytes).toVariant());
+    return 0;
+}
