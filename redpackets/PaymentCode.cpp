@@ -99,4 +99,19 @@ QString otherUserId(const QVariantMap& json)
     return text(json.value(collects(json) ? QStringLiteral("paymentId") : QStringLiteral("receiptId")));
 }
 
+bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount, const QString& codeId,
+                   const QString& myUserId)
+{
+    const QString from = text(notice.value(QStringLiteral("fromId")));
+    const QString dest = text(notice.value(QStringLiteral("destId")));
+    if (!isUserId(from) || (!payerId.isEmpty() && from != payerId) || (!dest.isEmpty() && dest != myUserId))
+        return false;
+    const std::optional<qint64> paid = cents(text(notice.value(QStringLiteral("content"))).trimmed());
+    const std::optional<qint64> wanted = cents(amount.trimmed());
+    if (!paid || !wanted || *paid != *wanted)
+        return false;
+    const QString noticeCode = text(notice.value(QStringLiteral("codeId")));
+    return noticeCode.isEmpty() || noticeCode == codeId;
+}
+
 }  // namespace PaymentCode

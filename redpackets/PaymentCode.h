@@ -41,4 +41,10 @@ struct Reading {
 // The other user: the payer of a collected code, else the payee.
 [[nodiscard]] QString otherUserId(const QVariantMap& json);
 
+// Whether a payment notice (types 39 and 40) settles what a screen of myUserId waits for: a
+// notice to myUserId, from a user id (payerId when one is named), for amount, and for codeId
+// when the notice names a code ("codeId").
+[[nodiscard]] bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount,
+                                 const QString& codeId, const QString& myUserId);
+
 }  // namespace PaymentCode

@@ -102,17 +102,7 @@ void markWaiting(Parts& parts, const QString& title)
 
 bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount, const QString& codeId)
 {
-    const QString me = StringExtension::acquireUserId();
-    const QString from = text(notice.value(QStringLiteral("fromId")));
-    const QString dest = text(notice.value(QStringLiteral("destId")));
-    if (!isUserId(from) || (!payerId.isEmpty() && from != payerId) || (!dest.isEmpty() && dest != me))
-        return false;
-    const std::optional<qint64> paid = cents(text(notice.value(QStringLiteral("content"))).trimmed());
-    const std::optional<qint64> wanted = cents(amount.trimmed());
-    if (!paid || !wanted || *paid != *wanted)
-        return false;
-    const QString noticeCode = text(notice.value(QStringLiteral("codeId")));
-    return noticeCode.isEmpty() || noticeCode == codeId;
+    return PaymentCode::noticeSettles(notice, payerId, amount, codeId, StringExtension::acquireUserId());
 }
 
 void lookUpUser(const QString& userId, QObject* context, std::function<void(const QString& name, const QString& head)> done)

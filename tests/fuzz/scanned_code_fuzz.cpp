@@ -1,7 +1,8 @@
 // libFuzzer target: the text of a scanned code as both scanners read it (user and group
 // cards, web addresses, the older scanner's login code and bare ids) and as the scan-result
 // screen reads a payment or receipt code ("c_"/"d_" and JSON): what opens, what loads, and
-// that a code the screen acts on always carries a positive amount and another user's id.
+// that a code the screen acts on always carries a positive amount and another user's id; and
+// a payment notice (JSON) that settles a code only from a user id and for the code's amount.
 #include "discover/ScannedCode.h"
 #include "discover/ScannedLink.h"
 #include "redpackets/PaymentCode.h"
@@ -60,6 +61,24 @@ void checkPaymentCode(const QString& text)
     check(kind == QLatin1String(PaymentCode::collects(code.json) ? "2" : "1"));
 }
 
+void checkNotice(const QVariantMap& notice)
+{
+    const QString me = QStringLiteral("10001");
+    const QString from = PaymentCode::text(notice.value(QStringLiteral("fromId")));
+    const QString dest = PaymentCode::text(notice.value(QStringLiteral("destId")));
+    const std::optional<qint64> paid = PaymentCode::cents(PaymentCode::text(notice.value(QStringLiteral("content"))).trimmed());
+    for (const char* payer : {"", "10002"}) {
+        for (const char* amount : {"8.80", "10"}) {
+            if (!PaymentCode::noticeSettles(notice, QLatin1String(payer), QLatin1String(amount),
+                                            QStringLiteral("5b0c3f2e-8f1a-4c55-9a57-2f1d3b6c9e10"), me))
+                continue;
+            check(PaymentCode::isUserId(from) && (!*payer || from == QLatin1String(payer)));
+            check(dest.isEmpty() || dest == me);
+            check(paid && *paid > 0 && paid == PaymentCode::cents(QLatin1String(amount)));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
@@ -92,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     // The amount checks also see the raw text, and a server reply's "code" read from JSON.
     if (const std::optional<qint64> cents = PaymentCode::cents(text))
         check(*cents > 0);
-    (void)PaymentCode::replyCode(QJsonDocument::fromJson(bytes).toVariant());
+    const QVariant json = QJsonDocument::fromJson(bytes).toVariant();
+    (void)PaymentCode::replyCode(json);
+    checkNotice(json.toMap());
     return 0;
 }
