@@ -136,7 +136,6 @@ void HXProvincialCitiesCountiesPickerview::didSelectRow(int row, int component)
             turnColumn(1, 0);
     } else if (component == 1) {
         m_secondCurrentIndex = row;
-        m_thirdAry.clear();
         m_thirdAry = RegionTable::areas(m_secondAry, row);
         m_thirdCurrentIndex = 0;
         reloadAllComponents();

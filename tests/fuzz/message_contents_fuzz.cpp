@@ -77,6 +77,10 @@ void transfer(const QVariantMap& map)
 {
     const TOTransferModel record(map);
     (void)record.statusValue();
+    // Not an object: a record of nothing, and no content to send.
+    if (map.isEmpty())
+        check(!record.amount.isValid() && !record.transferId.isValid() && !record.msg.isValid()
+              && TOTransferModel::sentContentWithData(map).isNull());
     check(isAmount(MessageContent::amount(record.amount)));
     const QString accepted = record.acceptedContent();
     if (!accepted.isNull())
