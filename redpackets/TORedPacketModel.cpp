@@ -6,7 +6,6 @@
 
 #include <QtMath>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,8 +16,8 @@ QString packetField(const QVariantMap& dic, const char* key)
     return Values::isMissing(value) ? QString() : Values::string(value);
 }
 
-// Amounts above this many cents are taken as this many: far beyond any packet, and sums and
-// products of them stay inside 64 bits.
+// Amounts above this many cents (ten trillion yuan) are taken as this many: far beyond any
+// packet, and a sum of such amounts stays inside 64 bits.
 constexpr qint64 kMaxPacketCents = 1'000'000'000'000'000;
 
 // An amount in cents. Content comes from peers: text that is no number, a negative amount and
