@@ -1,6 +1,7 @@
 #include "calls/BRVideoChatHelper.h"
 
 #include "app/TOShowLoding.h"
+#include "calls/CallSignalling.h"
 #include "messaging/TOChatMessageManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
@@ -353,37 +354,26 @@ void BRVideoChatHelper::receiveMessage(const QVariantMap& message)
         return;
     }
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
-    const QVariantMap content = dictionaryWithJsonString(Values::string(message.value(QStringLiteral("content"))));
-    if (type == 47) {
-        const QString sdp = Values::string(content.value(QStringLiteral("sdp")));
-        const QString sdpType = Values::string(content.value(QStringLiteral("type")));
-        if (sdp.isEmpty())
-            return;
-        if (sdpType == QLatin1String("answer")) {
-            if (m_peerConnection)
-                m_peerConnection->setRemoteDescriptionWithDelegate(this, {sdpType, sdp});
-            m_role = 0;
-        } else {
-            config();
-            if (m_peerConnection)
-                m_peerConnection->setRemoteDescriptionWithDelegate(this, {sdpType, sdp});
-            m_role = 1;
-        }
-    } else if (type == 48) {
-        if (Values::string(content.value(QStringLiteral("type"))) == QLatin1String("answer")) {
-            if (m_peerConnection)
-                m_peerConnection->setRemoteDescriptionWithDelegate(this, {QStringLiteral("answer"),
-                                                                          Values::string(content.value(QStringLiteral("sdp")))});
-            m_role = 0;
-        }
-    } else {
-        if (!m_peerConnection)
-            return;
-        RTCICECandidate candidate;
-        candidate.sdpMid = Values::string(content.value(QStringLiteral("sdpMid")));
-        candidate.sdpMLineIndex = int(Values::integer(content.value(QStringLiteral("sdpMLineIndex"))));
-        candidate.sdp = Values::string(content.value(QStringLiteral("candidate")));
-        m_peerConnection->addICECandidate(candidate);
+    const CallSignalling::Signal incoming =
+        CallSignalling::read(type, dictionaryWithJsonString(Values::string(message.value(QStringLiteral("content")))));
+    switch (incoming.kind) {
+    case CallSignalling::Signal::Kind::None:
+        return;
+    case CallSignalling::Signal::Kind::Answer:
+        if (m_peerConnection)
+            m_peerConnection->setRemoteDescriptionWithDelegate(this, incoming.description);
+        m_role = 0;
+        return;
+    case CallSignalling::Signal::Kind::Offer:
+        config();
+        if (m_peerConnection)
+            m_peerConnection->setRemoteDescriptionWithDelegate(this, incoming.description);
+        m_role = 1;
+        return;
+    case CallSignalling::Signal::Kind::Candidate:
+        if (m_peerConnection)
+            m_peerConnection->addICECandidate(incoming.candidate);
+        return;
     }
 }
 
@@ -498,11 +488,5 @@ RTCMediaConstraints BRVideoChatHelper::localVideoConstraints()
 
 QVariantMap BRVideoChatHelper::dictionaryWithJsonString(const QString& json)
 {
-    if (json.isEmpty())
-        return {};
-    QString error;
-    const QVariant value = Values::fromJson(json.toUtf8(), &error);
-    if (!error.isEmpty() || value.typeId() != QMetaType::QVariantMap)
-        return {};
-    return value.toMap();
+    return CallSignalling::body(json);
 }

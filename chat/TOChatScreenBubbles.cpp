@@ -13,6 +13,7 @@
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
+#include "messaging/MessageContent.h"
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOBusinessManager.h"
@@ -232,10 +233,7 @@ void TOChatScreen::singleChatCellDidClickOnNameCard(TOSingleChatCell*, const std
 {
     if (!message)
         return;
-    const QVariant parsed = JSON::objectFromJSONString(message->content);
-    if (!Values::isMap(parsed))
-        return;
-    const QString contactId = Values::string(parsed.toMap().value(QStringLiteral("contactId")));
+    const QString contactId = MessageContent::nameCard(message->content).contactId;
     if (contactId.isEmpty())
         return;
     QPointer<TOChatScreen> self(this);

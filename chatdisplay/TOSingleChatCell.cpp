@@ -9,6 +9,7 @@
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
 #include "media/TOShowImageControl.h"
+#include "messaging/MessageContent.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Dispatch.h"
@@ -919,10 +920,9 @@ void TOSingleChatCell::drawMessage()
         creatPositionMessageCell();
         break;
     case 30: {
-        const QVariantMap J = jsonMap(M.content);
         contentButton->photoImageView->show();
         contentButton->videoPlayImageView->show();
-        loadImage(contentButton->photoImageView, field(J, "getVedioBitmapUrl"), placeholder);
+        loadImage(contentButton->photoImageView, MessageContent::video(M.content).picture, placeholder);
         setFrame(contentButton->photoImageView, bubbleBounds);
         setFrame(contentButton->videoPlayImageView, QRectF(30, 30, 40, 40));
         contentButton->videoPlayImageView->raise();
@@ -1336,14 +1336,14 @@ void TOSingleChatCell::creatTranferMessageCell()
     } else {
         b->transferMessageLabel->setText(field(J, "msg"));
     }
-    b->transferMoneyLabel->setText(QString::asprintf("¥%.2f", Values::doubleValue(J.value(QStringLiteral("amount")))));
+    b->transferMoneyLabel->setText(QString::asprintf("¥%.2f", MessageContent::amount(J.value(QStringLiteral("amount")))));
     addCoveringButton(b->transferBgView);
 }
 
 void TOSingleChatCell::creatNameCardMessageCell()
 {
     const TOMessageModel& M = *m_messageFrame->message();
-    const QVariantMap J = jsonMap(M.content);
+    const MessageContent::NameCard card = MessageContent::nameCard(M.content);
     const QRectF bounds = boundsOf(m_messageFrame->buttonFrame());
     const double bw = bounds.width();
     const double bh = bounds.height();
@@ -1352,11 +1352,11 @@ void TOSingleChatCell::creatNameCardMessageCell()
     b->nameCardBgView->show();
     setFrame(b->nameCardBgView, bounds);
     setFrame(b->nameCardNicknameLabel, QRectF(x0, 15, bw - 60, 20));
-    b->nameCardNicknameLabel->setText(field(J, "nickName"));
+    b->nameCardNicknameLabel->setText(card.nickName);
     setFrame(b->nameCardIdLabel, QRectF(x0, 40, bw - 60, 20));
-    b->nameCardIdLabel->setText(QStringLiteral("ID:") + field(J, "contactId"));
+    b->nameCardIdLabel->setText(QStringLiteral("ID:") + card.contactId);
     setFrame(b->nameCardHeadImgView, QRectF(10, 15, 40, 40));
-    loadImage(b->nameCardHeadImgView, field(J, "headUrl"), Images::named(QStringLiteral("my_placeholder_image")));
+    loadImage(b->nameCardHeadImgView, card.headUrl, Images::named(QStringLiteral("my_placeholder_image")));
     setFrame(b->nameCardLineLabel, QRectF(0, bh - 30, bw, 1));
     setFrame(b->nameCardInfoLabel, QRectF(10, bh - 30, bw, 30));
     addCoveringButton(b->nameCardBgView);

@@ -73,10 +73,10 @@ QString TOCountryGroupModel::resourcePath()
     return Resources::path(QStringLiteral("countryList.plist"));
 }
 
-QList<TOCountryGroupModel> TOCountryGroupModel::groupsFromFile(const QString& path)
+namespace {
+
+QList<TOCountryGroupModel> groupsOf(const QVariant& root, const QString& error)
 {
-    QString error;
-    const QVariant root = PropertyList::readFile(path, &error);
     if (root.typeId() != QMetaType::QVariantMap) {
         if (!error.isEmpty())
             qWarning().noquote() << "country list:" << error;
@@ -84,7 +84,7 @@ QList<TOCountryGroupModel> TOCountryGroupModel::groupsFromFile(const QString& pa
     }
     const QVariantMap groups = root.toMap();
     QStringList keys = groups.keys();
-    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return compareKeys(a, b) < 0; });
+    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return TOCountryGroupModel::compareKeys(a, b) < 0; });
 
     QList<TOCountryGroupModel> result;
     result.reserve(keys.size());
@@ -104,17 +104,40 @@ QList<TOCountryGroupModel> TOCountryGroupModel::groupsFromFile(const QString& pa
     return result;
 }
 
-QString TOCountryGroupModel::searchInFile(const QString& path, const QString& phoneCode)
+}  // namespace
+
+QList<TOCountryGroupModel> TOCountryGroupModel::groupsFromFile(const QString& path)
+{
+    QString error;
+    const QVariant root = PropertyList::readFile(path, &error);
+    return groupsOf(root, error);
+}
+
+QList<TOCountryGroupModel> TOCountryGroupModel::groupsFromData(const QByteArray& data)
+{
+    QString error;
+    const QVariant root = PropertyList::fromXml(data, &error);
+    return groupsOf(root, error);
+}
+
+QString TOCountryGroupModel::countryWithPhoneCode(const QList<TOCountryGroupModel>& groups, const QString& phoneCode)
 {
     if (phoneCode.isEmpty())
         return QStringLiteral("");
-    for (const TOCountryGroupModel& group : groupsFromFile(path)) {
+    for (const TOCountryGroupModel& group : groups) {
         for (const TOCountryModel& country : group.countryArray) {
             if (country.mobile_prefix == phoneCode)
                 return country.country;
         }
     }
     return QStringLiteral("");
+}
+
+QString TOCountryGroupModel::searchInFile(const QString& path, const QString& phoneCode)
+{
+    if (phoneCode.isEmpty())
+        return QStringLiteral("");
+    return countryWithPhoneCode(groupsFromFile(path), phoneCode);
 }
 
 QList<TOCountryGroupModel> TOCountryGroupModel::addDataToDataSourceArray()

@@ -2,6 +2,7 @@
 
 #include "login/TOCountryModel.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,10 @@ public:
 
     // The same over another country list file.
     [[nodiscard]] static QList<TOCountryGroupModel> groupsFromFile(const QString& path);
+    // The groups of a country list's property list text; none when it is unreadable.
+    [[nodiscard]] static QList<TOCountryGroupModel> groupsFromData(const QByteArray& data);
+    // The stored name of the first entry of groups whose code is exactly phoneCode; "" when none.
+    [[nodiscard]] static QString countryWithPhoneCode(const QList<TOCountryGroupModel>& groups, const QString& phoneCode);
     [[nodiscard]] static QString searchInFile(const QString& path, const QString& phoneCode);
     // The bundled file's path (empty when it is missing).
     [[nodiscard]] static QString resourcePath();

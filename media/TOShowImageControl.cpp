@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
+#include "messaging/MessageContent.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/ui/gestures/PanGesture.h"
 #include "platform/ui/gestures/PinchGesture.h"
@@ -82,8 +83,8 @@ void closeViewer()
 // Fetches an http(s) picture of at most kMaxBytes; done(image, ok) on the main thread.
 void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QImage&, bool)> done)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    // Only a web address is fetched (MessageContent::webAddress gives none for anything else).
+    if (url.isEmpty()) {
         done(QImage(), false);
         return;
     }
@@ -181,7 +182,7 @@ void TOShowImageControl::showImageView(QWidget* source, int type, const std::sha
     } else {
         picture->setImage(Images::named(QStringLiteral("my_placeholder_image")));
         QPointer<ImageView> guard(picture);
-        fetchPicture(QUrl(message ? message->content : QString()), picture, [guard, burn, settleBurn](const QImage& image, bool ok) {
+        fetchPicture(MessageContent::webAddress(message ? message->content : QString()), picture, [guard, burn, settleBurn](const QImage& image, bool ok) {
             if (guard && ok)
                 guard->setImage(image);
             burn->loaded = ok ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "groups/TOGroupModel.h"
 #include "media/TOVideoNSURLCache.h"
 #include "messaging/BRChatStatusModel.h"
+#include "messaging/MessageContent.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
@@ -121,21 +122,9 @@ QByteArray fetchVoice(const QUrl& url)
     return ok ? bytes : QByteArray();
 }
 
-// The address of a short video: senders put it under "vedioUrl"; "url" is taken when that
-// key is missing.
-QString videoAddress(const QString& content)
-{
-    const QVariant parsed = Values::fromJson(content.toUtf8());
-    if (!Values::isMap(parsed))
-        return {};
-    const QVariantMap video = parsed.toMap();
-    const QString address = Values::string(video.value(QStringLiteral("vedioUrl")));
-    return address.isEmpty() ? Values::string(video.value(QStringLiteral("url"))) : address;
-}
-
 void cacheVideo(const QString& content)
 {
-    const QString address = videoAddress(content);
+    const QString address = MessageContent::video(content).address;
     if (!address.isEmpty())
         TOVideoNSURLCache::sharedInstance().download(address, 0);
 }
@@ -875,13 +864,7 @@ void TOChatMessageManager::receiveReadMeaaageWith(const QVariantMap& message)
 {
     if (Values::integer(message.value(QStringLiteral("messageType"))) != 33)
         return;
-    QString id;
-    const QVariant content = Values::fromJson(Values::string(message.value(QStringLiteral("content"))).toUtf8());
-    if (Values::isList(content) && !content.toList().isEmpty()) {
-        const QVariant first = content.toList().first();
-        if (Values::isMap(first))
-            id = Values::string(first.toMap().value(QStringLiteral("id")));
-    }
+    const QString id = MessageContent::receiptMessageId(Values::string(message.value(QStringLiteral("content"))));
     // Only a receipt from the peer of the named message may mark it: one of our own
     // messages of the one-to-one conversation with the receipt's sender.
     if (isOwnMessageReadBy(id, message))
@@ -913,12 +896,7 @@ QString TOChatMessageManager::recalledMessageIdWith(const QVariantMap& recall)
 {
     if (Values::integer(recall.value(QStringLiteral("messageType"))) != 32)
         return {};
-    const QVariant content = Values::fromJson(Values::string(recall.value(QStringLiteral("content"))).toUtf8());
-    if (!Values::isMap(content))
-        return {};
-    const QVariantMap map = content.toMap();
-    const QString id = map.contains(QStringLiteral("id")) ? Values::string(map.value(QStringLiteral("id")))
-                                                          : Values::string(map.value(QStringLiteral("msgid")));
+    const QString id = MessageContent::recalledMessageId(Values::string(recall.value(QStringLiteral("content"))));
     const QString sender = Values::describe(recall.value(QStringLiteral("fromId")));
     if (id.isEmpty() || sender.isEmpty())
         return {};

@@ -1,7 +1,7 @@
 #include "places/HXAddressManager.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/foundation/PropertyList.h"
+#include "places/RegionTable.h"
 #include "platform/foundation/Resources.h"
 
 #include <QFile>
@@ -30,10 +30,8 @@ const QVariantList& HXAddressManager::provinceDicAry()
         QFile file(Resources::path(QStringLiteral("places/address.plist")));
         if (file.open(QIODevice::ReadOnly)) {
             QString error;
-            const QVariant table = PropertyList::fromXml(file.readAll(), &error);
-            if (table.typeId() == QMetaType::QVariantList)
-                m_provinceDicAry = table.toList();
-            else
+            m_provinceDicAry = RegionTable::fromPropertyList(file.readAll(), &error);
+            if (!error.isEmpty())
                 qWarning("address.plist is unreadable: %s", qPrintable(error));
         }
         return m_provinceDicAry;

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "places/HXAddressManager.h"
+#include "places/RegionTable.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/kernel/Animation.h"
@@ -14,13 +15,6 @@
 #include <QVariantMap>
 
 namespace {
-
-QString regionEntryName(const QVariantList& list, int index, const char* key)
-{
-    if (index < 1 || index > list.size())
-        return {};
-    return list.at(index - 1).toMap().value(QLatin1String(key)).toString();
-}
 
 // The bottom the sheet slides up to: its own bottom edge.
 double regionScreenHeight(const QWidget* view)
@@ -116,9 +110,9 @@ QString HXProvincialCitiesCountiesPickerview::titleForRow(int row, int component
 {
     QString title;
     if (component == 0)
-        title = regionEntryName(m_firstAry, row, "state");
+        title = RegionTable::entryName(m_firstAry, row, "state");
     else if (component == 1)
-        title = regionEntryName(m_secondAry, row, "city");
+        title = RegionTable::entryName(m_secondAry, row, "city");
     return row >= 1 && !title.isNull() && row <= numberOfRowsInComponent(component) - 1
                ? title
                : AppLocalizedString(QStringLiteral("请选择"));
@@ -132,8 +126,7 @@ void HXProvincialCitiesCountiesPickerview::didSelectRow(int row, int component)
             m_secondAry.clear();
             m_secondCurrentIndex = 0;
         } else {
-            m_secondAry = row <= m_firstAry.size() ? m_firstAry.at(row - 1).toMap().value(QStringLiteral("cities")).toList()
-                                                   : QVariantList();
+            m_secondAry = RegionTable::cities(m_firstAry, row);
             m_secondCurrentIndex = 0;
             m_thirdAry.clear();
             m_thirdCurrentIndex = 0;
@@ -143,11 +136,7 @@ void HXProvincialCitiesCountiesPickerview::didSelectRow(int row, int component)
             turnColumn(1, 0);
     } else if (component == 1) {
         m_secondCurrentIndex = row;
-        m_thirdAry.clear();
-        if (row >= 1 && row <= m_secondAry.size()) {
-            const QVariant areas = m_secondAry.at(row - 1).toMap().value(QStringLiteral("areas"));
-            m_thirdAry = areas.toStringList();
-        }
+        m_thirdAry = RegionTable::areas(m_secondAry, row);
         m_thirdCurrentIndex = 0;
         reloadAllComponents();
     }
@@ -209,10 +198,9 @@ void HXProvincialCitiesCountiesPickerview::showPickerWithProvinceName(const QStr
     m_firstAry = regions();
     if (!province.isEmpty()) {
         for (int i = 0; i < m_firstAry.size(); ++i) {
-            const QVariantMap entry = m_firstAry.at(i).toMap();
-            if (entry.value(QStringLiteral("state")).toString() == province) {
+            if (RegionTable::entryName(m_firstAry, i + 1, "state") == province) {
                 m_firstCurrentIndex = i + 1;
-                m_secondAry = entry.value(QStringLiteral("cities")).toList();
+                m_secondAry = RegionTable::cities(m_firstAry, i + 1);
             }
         }
     } else {
@@ -220,11 +208,11 @@ void HXProvincialCitiesCountiesPickerview::showPickerWithProvinceName(const QStr
         m_secondCurrentIndex = 0;
     }
     for (int i = 0; i < m_secondAry.size(); ++i) {
-        const QVariantMap entry = m_secondAry.at(i).toMap();
-        if (entry.value(QStringLiteral("city")).toString() == city) {
+        if (RegionTable::entryName(m_secondAry, i + 1, "city") == city) {
             m_secondCurrentIndex = i + 1;
-            if (entry.value(QStringLiteral("areas")).typeId() == QMetaType::QVariantList)
-                m_thirdAry = entry.value(QStringLiteral("areas")).toStringList();
+            const QStringList areas = RegionTable::areas(m_secondAry, i + 1);
+            if (!areas.isEmpty())
+                m_thirdAry = areas;
         }
     }
     for (int i = 0; i < m_thirdAry.size(); ++i)
@@ -269,8 +257,8 @@ void HXProvincialCitiesCountiesPickerview::hide()
 
 void HXProvincialCitiesCountiesPickerview::completionButtonAction()
 {
-    const QString province = regionEntryName(m_firstAry, m_firstCurrentIndex, "state");
-    const QString city = regionEntryName(m_secondAry, m_secondCurrentIndex, "city");
+    const QString province = RegionTable::entryName(m_firstAry, m_firstCurrentIndex, "state");
+    const QString city = RegionTable::entryName(m_secondAry, m_secondCurrentIndex, "city");
     const QString county = m_thirdCurrentIndex >= 1 && m_thirdCurrentIndex <= m_thirdAry.size()
                                ? m_thirdAry.at(m_thirdCurrentIndex - 1)
                                : QString();

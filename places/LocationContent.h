@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sdk/MapView.h"
+#include "platform/sdk/MapCoordinate.h"
 
 #include <QString>
 

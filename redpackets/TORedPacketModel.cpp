@@ -1,11 +1,12 @@
 #include "redpackets/TORedPacketModel.h"
 
-#include "app/AppLocalizedString.h"
 #include "contacts/TOContactsModel.h"
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Values.h"
 
 #include <QtMath>
+
+#include <cmath>
 
 namespace {
 
@@ -15,9 +16,18 @@ QString packetField(const QVariantMap& dic, const char* key)
     return Values::isMissing(value) ? QString() : Values::string(value);
 }
 
+// Amounts above this many cents (ten trillion yuan) are taken as this many: far beyond any
+// packet, and a sum of such amounts stays inside 64 bits.
+constexpr qint64 kMaxPacketCents = 1'000'000'000'000'000;
+
+// An amount in cents. Content comes from peers: text that is no number, a negative amount and
+// one that is not finite read as 0.
 qint64 packetCents(const QString& amount)
 {
-    return qRound64(Values::doubleValue(amount) * 100.0);
+    const double cents = Values::doubleValue(amount) * 100.0;
+    if (!std::isfinite(cents) || cents <= 0)
+        return 0;
+    return cents >= double(kMaxPacketCents) ? kMaxPacketCents : qRound64(cents);
 }
 
 void fillCommonPacketFields(TORedPacketModel& m, const QVariantMap& dic)
@@ -106,12 +116,18 @@ void TORedPacketModel::creatModelWithAccountModel(const TOAccountModel& account)
 
 double TORedPacketModel::redPacketModelSurplusMoney() const
 {
+    // Never below nothing: more grabs, or larger ones, than the packet holds leave 0.
     const qint64 amount = packetCents(redPacketAmount);
-    if (Values::integerValue(redPacketType) == 2)
-        return double(amount * (Values::integerValue(redPacketCount) - redPacketHistoryArray.size())) / 100.0;
+    if (Values::integerValue(redPacketType) == 2) {
+        const qint64 shares = Values::integerValue(redPacketCount) - qint64(redPacketHistoryArray.size());
+        return shares > 0 ? double(amount) * double(shares) / 100.0 : 0.0;
+    }
     qint64 taken = 0;
-    for (const TORedPacketHistory& grab : redPacketHistoryArray)
+    for (const TORedPacketHistory& grab : redPacketHistoryArray) {
         taken += packetCents(grab.amount);
+        if (taken >= amount)
+            return 0.0;
+    }
     return double(amount - taken) / 100.0;
 }
 
@@ -125,20 +141,4 @@ QString TORedPacketModel::returnBestUserId() const
         if (Values::doubleValue(best->amount) < Values::doubleValue(grab.amount))
             best = &grab;
     return best->userId;
-}
-
-QString TORedPacketModel::redPacketRushedTime() const
-{
-    const qint64 seconds = Values::integerValue(rushedTime);
-    const qint64 h = seconds / 3600;
-    const qint64 m = seconds % 3600 / 60;
-    const qint64 s = seconds % 60;
-    const QString hours = AppLocalizedString(QStringLiteral("时"));
-    const QString minutes = AppLocalizedString(QStringLiteral("分"));
-    const QString secs = AppLocalizedString(QStringLiteral("秒"));
-    if (h >= 1)
-        return QString::number(h) + hours + QString::number(m) + minutes + QString::number(s) + secs;
-    if (m >= 1)
-        return QString::number(m) + minutes + QString::number(s) + secs;
-    return QString::number(s) + secs;
 }

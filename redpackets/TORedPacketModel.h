@@ -36,7 +36,8 @@ public:
     void creatModelWithAccountModel(const TOAccountModel& account);
 
     // What is not yet taken: amount × (count − grabs) for a normal packet, amount − the grabs'
-    // sum for a lucky one; summed in cents, so 10 − 3.5 − 2.25 is exactly 4.25.
+    // sum for a lucky one; summed in cents, so 10 − 3.5 − 2.25 is exactly 4.25. Never below 0
+    // and always finite: an amount that is negative or no finite number reads as 0.
     [[nodiscard]] double redPacketModelSurplusMoney() const;
     // The grabber of the largest amount (the first of equal ones) once every share is gone; else "".
     [[nodiscard]] QString returnBestUserId() const;

@@ -1,7 +1,6 @@
 #include "redpackets/TOTransferModel.h"
 
 #include "app/JSON.h"
-#include "app/StringExtension.h"
 #include "platform/foundation/Values.h"
 
 #include <QDateTime>
@@ -37,11 +36,6 @@ QString TOTransferModel::dateChangeWihtStr(const QString& seconds) const
     // Whole seconds: the fraction is cut, never carried into the next second.
     const qint64 whole = seconds.section(QLatin1Char('.'), 0, 0).toLongLong();
     return QDateTime::fromSecsSinceEpoch(whole).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-bool TOTransferModel::isMine() const
-{
-    return Values::string(userId) == StringExtension::acquireUserId();
 }
 
 qint64 TOTransferModel::statusValue() const

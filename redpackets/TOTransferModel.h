@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/StringExtension.h"
+#include "platform/foundation/Values.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -17,8 +20,9 @@ public:
     // Seconds since 1970 (a decimal text; the fraction is dropped) as display text.
     [[nodiscard]] QString dateChangeWihtStr(const QString& seconds) const;
 
-    // Whether the current user sent this transfer.
-    [[nodiscard]] bool isMine() const;
+    // Whether the current user sent this transfer (inline: the record's parsing builds without
+    // the account).
+    [[nodiscard]] bool isMine() const { return Values::string(userId) == StringExtension::acquireUserId(); }
     // The status as a number: 1 waiting, 2 accepted, anything else expired and refunded.
     [[nodiscard]] qint64 statusValue() const;
 

@@ -66,12 +66,6 @@ QImage drawnMapTile(int z, int x, int y)
 
 }  // namespace
 
-bool MapCoordinate::isValid() const
-{
-    return std::isfinite(latitude) && std::isfinite(longitude) && std::abs(latitude) <= 90
-           && std::abs(longitude) <= 180;
-}
-
 QPointF WebMercator::worldPoint(const MapCoordinate& coordinate, double zoom)
 {
     const double size = kMapTilePoints * std::pow(2.0, zoom);

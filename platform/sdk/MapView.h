@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sdk/MapCoordinate.h"
 #include "platform/ui/kernel/View.h"
 
 #include <QHash>
@@ -15,14 +16,6 @@
 class LocationManager;
 class PanGesture;
 class PinchGesture;
-
-// A point on the earth, degrees.
-struct MapCoordinate {
-    double latitude = 0;
-    double longitude = 0;
-    [[nodiscard]] bool isValid() const;
-    friend bool operator==(const MapCoordinate&, const MapCoordinate&) = default;
-};
 
 // Web Mercator: the world is 256 × 2^zoom points square, x growing east, y growing south.
 namespace WebMercator {

@@ -6,10 +6,10 @@
 #include "platform/webrtc/RTCMediaStream.h"
 #include "platform/webrtc/RTCPeerConnectionDelegate.h"
 #include "platform/webrtc/RTCVideoTrack.h"
+#include "platform/webrtc/SdpText.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -62,30 +62,6 @@ QString errorOf(const GstStructure* reply)
     const QString text = QString::fromUtf8(error ? error->message : "error");
     g_clear_error(&error);
     return text;
-}
-
-// The media kinds of an SDP text in m-line order, each with whether the peer sends it.
-struct MediaLine {
-    QString kind;
-    QString mid;
-    bool sends = true;
-};
-
-QList<MediaLine> mediaLines(const QString& sdp)
-{
-    QList<MediaLine> lines;
-    const QStringList rows = sdp.split(QRegularExpression(QStringLiteral("\r?\n")));
-    for (const QString& row : rows) {
-        if (row.startsWith(QLatin1String("m="))) {
-            lines.append({row.mid(2).section(QLatin1Char(' '), 0, 0), {}, true});
-        } else if (!lines.isEmpty()) {
-            if (row.startsWith(QLatin1String("a=mid:")))
-                lines.last().mid = row.mid(6).trimmed();
-            else if (row == QLatin1String("a=recvonly") || row == QLatin1String("a=inactive"))
-                lines.last().sends = false;
-        }
-    }
-    return lines;
 }
 
 GstSDPMessage* parseSdp(const QString& text)
@@ -250,17 +226,7 @@ void RTCPeerConnection::close()
 
 int RTCPeerConnection::payloadType(const QString& sdp, const QString& mediaKind, const QString& encoding)
 {
-    QString kind;
-    const QStringList rows = sdp.split(QRegularExpression(QStringLiteral("\r?\n")));
-    const QRegularExpression rtpmap(QStringLiteral("^a=rtpmap:(\\d+) ([^/]+)/"));
-    for (const QString& row : rows) {
-        if (row.startsWith(QLatin1String("m=")))
-            kind = row.mid(2).section(QLatin1Char(' '), 0, 0);
-        const auto match = rtpmap.match(row);
-        if (kind == mediaKind && match.hasMatch() && match.captured(2).compare(encoding, Qt::CaseInsensitive) == 0)
-            return match.captured(1).toInt();
-    }
-    return -1;
+    return SdpText::payloadType(sdp, mediaKind, encoding);
 }
 
 bool RTCPeerConnection::addStream(const std::shared_ptr<RTCMediaStream>& stream)
@@ -409,7 +375,7 @@ void RTCPeerConnection::buildSendBranches(const QString& remoteOffer)
     if (!remoteOffer.isEmpty()) {
         audioPt = payloadType(remoteOffer, QStringLiteral("audio"), QStringLiteral("opus"));
         videoPt = payloadType(remoteOffer, QStringLiteral("video"), QStringLiteral("VP8"));
-        const QList<MediaLine> lines = mediaLines(remoteOffer);
+        const QList<SdpText::MediaLine> lines = SdpText::mediaLines(remoteOffer);
         for (int i = 0; i < lines.size(); ++i) {
             if (lines[i].kind == QLatin1String("audio") && audioLine < 0)
                 audioLine = i;
@@ -592,12 +558,9 @@ void RTCPeerConnection::prepareRemoteStream(const QString& sdp)
 {
     if (!m_remoteStreams.isEmpty())
         return;
-    QString label = QStringLiteral("ARDAMS");
-    const auto msid = QRegularExpression(QStringLiteral("a=msid:(\\S+)")).match(sdp);
-    if (msid.hasMatch() && msid.captured(1) != QLatin1String("-"))
-        label = msid.captured(1);
+    const QString label = SdpText::streamLabel(sdp);
     auto stream = std::make_shared<RTCMediaStream>(label);
-    for (const MediaLine& line : mediaLines(sdp)) {
+    for (const SdpText::MediaLine& line : SdpText::mediaLines(sdp)) {
         if (!line.sends)
             continue;
         std::lock_guard<std::mutex> lock(m_remoteMutex);
@@ -716,7 +679,7 @@ void RTCPeerConnection::onIceCandidate(int mline, const QString& candidate)
     if (candidate.trimmed().isEmpty())
         return;
     ++m_localCandidates;
-    const QList<MediaLine> lines = mediaLines(m_localDescription.sdp);
+    const QList<SdpText::MediaLine> lines = SdpText::mediaLines(m_localDescription.sdp);
     const QString mid = mline >= 0 && mline < lines.size() ? lines.at(mline).mid : QString::number(mline);
     if (m_delegate)
         m_delegate->gotICECandidate(*this, {mid, mline, candidate});

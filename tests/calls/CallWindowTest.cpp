@@ -13,6 +13,7 @@
 #include "calls/BRVideoChatHelper.h"
 #include "calls/BRVideoChatView.h"
 #include "calls/BRVideoTalkManager.h"
+#include "calls/CallSignalling.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/BRChatStatusModel.h"
 #include "platform/foundation/Config.h"
@@ -39,6 +40,8 @@
 #include <QRegularExpression>
 
 #include <QDir>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +274,38 @@ TEST(CallWindowGeometry, PictureMarginsKeepTheAspectRatio)
     };
     for (const Case& c : cases)
         EXPECT_NEAR(BRVideoChatView::marginFor(c.video, c.container), c.margin, 1e-9);
+}
+
+TEST(CallSignalling, BodiesOfOfferAnswerAndCandidate)
+{
+    using Kind = CallSignalling::Signal::Kind;
+    struct Case {
+        qint64 type;
+        const char* body;
+        Kind kind;
+        const char* descriptionType;
+        int mLineIndex;
+    };
+    const Case cases[] = {
+        {47, R"({"type":"offer","sdp":"v=0"})", Kind::Offer, "offer", 0},
+        {47, R"({"type":"answer","sdp":"v=0"})", Kind::Answer, "answer", 0},
+        {47, R"({"type":"offer"})", Kind::None, "", 0},
+        {47, "not json", Kind::None, "", 0},
+        {48, R"({"type":"answer","sdp":"v=0"})", Kind::Answer, "answer", 0},
+        {48, R"({"type":"offer","sdp":"v=0"})", Kind::None, "", 0},
+        {49, R"({"sdpMLineIndex":"1","sdpMid":"video","candidate":"candidate:1 1 UDP 1 127.0.0.1 9 typ host"})", Kind::Candidate, "", 1},
+        // An index beyond an int is held to its end, never wrapped onto a real m-line.
+        {49, R"({"sdpMLineIndex":"4294967296"})", Kind::Candidate, "", std::numeric_limits<int>::max()},
+        {49, R"({"sdpMLineIndex":-4294967296})", Kind::Candidate, "", std::numeric_limits<int>::min()},
+        {49, "[]", Kind::Candidate, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const CallSignalling::Signal signal = CallSignalling::read(c.type, BRVideoChatHelper::dictionaryWithJsonString(QString::fromUtf8(c.body)));
+        EXPECT_EQ(signal.kind, c.kind);
+        EXPECT_EQ(signal.description.type, QString::fromUtf8(c.descriptionType));
+        EXPECT_EQ(signal.candidate.sdpMLineIndex, c.mLineIndex);
+    }
 }
 
 TEST(CallSignalling, InvitationAgeIsReceiveLessSendTime)

@@ -276,6 +276,12 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
         message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":\"12.5\"}"), false)));
     EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥12.50"));
     EXPECT_EQ(Geometry::frame(transfer.contentButton->transferMessageLabel).x(), 55);
+    // A peer's amount that is no sum of money shows as nothing, never as a debt or "inf".
+    for (const char* amount : {"\"-20\"", "-3.5", "\"inf\"", "\"nan\"", "1e999", "\"abc\"", "[1]"}) {
+        transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(
+            message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":%1}").arg(QLatin1String(amount)), false)));
+        EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥0.00")) << amount;
+    }
     TOSingleChatCell card;
     card.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(28, QStringLiteral("{\"contactId\":7}"), true)));
     EXPECT_EQ(card.contentButton->nameCardIdLabel->text(), QStringLiteral("ID:7"));

@@ -101,6 +101,15 @@ TEST_F(RedPacketModel, SumsBestLuckAndTimeToEmpty)
         {"count 0, no grabs", "1", "5", "0", {}, 5.0, ""},
         {"cents add up exactly", "1", "0.3", "3", {{"a", "0.1"}, {"b", "0.1"}, {"c", "0.1"}}, 0.0, "a"},
         {"letters read as 0", "1", "abc", "x", {}, 0.0, ""},
+        // A peer's content never leaves less than nothing, nor an amount that is no number.
+        {"lucky, grabs beyond the amount", "1", "1", "3", {{"a", "0.8"}, {"b", "0.9"}}, 0.0, ""},
+        {"normal, more grabs than shares", "2", "2", "1", {{"a", "2"}, {"b", "2"}}, 0.0, ""},
+        {"negative amount", "1", "-5", "0", {}, 0.0, ""},
+        {"negative grab", "1", "5", "2", {{"a", "-3"}}, 5.0, ""},
+        {"infinite amount", "2", "inf", "2", {}, 0.0, ""},
+        {"not a number", "1", "nan", "0", {}, 0.0, ""},
+        {"huge amount held to its bound", "2", "1e300", "3", {}, 3e13, ""},
+        {"huge count", "2", "1", "9223372036854775807", {}, 9223372036854775807.0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
