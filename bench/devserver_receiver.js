@@ -1,10 +1,12 @@
 #!/usr/bin/env node
 // The reference receiver of the message_engine benchmark: Node's socket.io-client (v4) signs on
 // to the devserver's realtime server with a user's token, acknowledges every "chat" event with
-// its msgId, as the app does, and reports the rate from the first to the Nth event.
+// its msgId, as the app does, and reports when the Nth event came (epoch milliseconds, to the
+// microsecond), the rate from the first to the Nth, and the median and 99th percentile of the
+// time from the server's emit ("receiveTime") to the event.
 //
 // node devserver_receiver.js --port P --token T --count N
-// Prints "ready" once connected, then one JSON line: {"eventsPerSecond": ...}.
+// Prints "ready" once connected, then one JSON line: {"lastAt", "eventsPerSecond", "p99Ms", "medianMs"}.
 'use strict';
 
 const path = require('path');
@@ -20,6 +22,7 @@ const port = Number(option('--port', 0));
 const token = option('--token', '');
 const count = Number(option('--count', 10000));
 
+const { performance } = require('perf_hooks');
 const io = require(path.join(modules, 'socket.io-client'));
 const socket = io(`http://127.0.0.1:${port}`, {
   transports: ['websocket'],
@@ -30,12 +33,19 @@ const socket = io(`http://127.0.0.1:${port}`, {
 
 let received = 0;
 let started = 0n;
+const latencies = [];
+const percentile = (sorted, p) => sorted[Math.max(0, Math.floor(sorted.length * p / 100) - (p === 50 ? 0 : 1))];
 socket.on('chat', (message, ack) => {
   if (ack) ack(message && message.msgId);
+  latencies.push(Date.now() - Number(message && message.receiveTime));
   if (received++ === 0) started = process.hrtime.bigint();
   if (received === count) {
+    const lastAt = performance.timeOrigin + performance.now();
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-    process.stdout.write(JSON.stringify({ eventsPerSecond: count / seconds }) + '\n');
+    latencies.sort((a, b) => a - b);
+    process.stdout.write(JSON.stringify({
+      lastAt, eventsPerSecond: count / seconds, p99Ms: percentile(latencies, 99), medianMs: percentile(latencies, 50),
+    }) + '\n');
     socket.close();
     process.exit(0);
   }

@@ -1,10 +1,13 @@
-// Incoming text messages end to end: a second user's socket sends them through the local server,
-// which relays each to the signed-in user; the app filters, stores, announces and acknowledges
-// them. Reported:
-// - a burst (TAVRENDO_BENCH_INCOMING messages, default 10 000) sent as fast as the sender can:
-//   messages per second and the 99th-percentile time from the server's emit ("receiveTime") to
-//   the announcement; beside it Node's socket.io-client receiving the same stream
-//   (bench/devserver_receiver.js);
+// Incoming text messages end to end: a second user, in a process of its own like a real peer
+// (bench/devserver_sender.js), sends them through the local server, which relays each to the
+// signed-in user; the app filters, stores, announces and acknowledges them while its event loop
+// runs as the app's does. Reported:
+// - a burst (TAVRENDO_BENCH_INCOMING messages, default 10 000) sent as fast as the sender can,
+//   after one unmeasured burst of the same size that warms up the server and the sender:
+//   messages per second from the sender's start to the last announcement, and the
+//   99th-percentile time from the server's emit ("receiveTime") to the announcement; beside it
+//   Node's socket.io-client receiving the same stream (bench/devserver_receiver.js), timed from
+//   the sender's start to its last event;
 // - a steady stream of 500 messages a second (TAVRENDO_BENCH_STEADY messages, default 2 500):
 //   the same percentile;
 // - a backlog (TAVRENDO_BENCH_BACKLOG messages, default 5 000) queued while the app was away and
@@ -28,16 +31,19 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -59,6 +65,9 @@ struct Result {
     double medianMs = 0;
     int burst = 0;
     double nodePerSecond = 0;
+    double nodeFirstToLastPerSecond = 0;
+    double nodeP99Ms = 0;
+    double nodeMedianMs = 0;
     QString nodeError;
     double steadyP99Ms = 0;
     double steadyMedianMs = 0;
@@ -84,6 +93,33 @@ bool signIn(const QString& mobile)
     return waitUntil([&] { return done; }, 15000) && result == 1;
 }
 
+// Wall-clock milliseconds since the epoch, to the microsecond: the same clock as Node's
+// performance.timeOrigin + performance.now().
+double epochMs()
+{
+    using namespace std::chrono;
+    return double(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
+}
+
+// Runs the event loop, blocking in it as the app's does, until the condition holds.
+bool runUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return condition();
+}
+
 double percentile(std::vector<double> values, int percent)
 {
     if (values.empty())
@@ -95,28 +131,77 @@ double percentile(std::vector<double> values, int percent)
 class Setup {
 public:
     bool ready = false;
+    QString error;
     DevServer server;
-    std::unique_ptr<SocketIOClient> sender;
+    QProcess sender;
+    QByteArray senderOutput;
     int round = 0;
 
     Setup()
     {
-        if (!server.start())
+        if (!server.start()) {
+            error = QStringLiteral("the local server did not start");
             return;
+        }
         server.applyToConfig();
-        // The sender's connection is made with its own sign-in, before the receiver signs in.
-        if (!signIn(QStringLiteral("13800000002")))
+        // The sender signs in with its own account before the receiver does.
+        if (!signIn(QStringLiteral("13800000002"))) {
+            error = QStringLiteral("the sender's sign-in failed");
             return;
-        SocketIOClient::Options options;
-        options.connectParams = TOSocketManager::connectParams();
-        options.protocol = 4;
-        sender = std::make_unique<SocketIOClient>(QUrl(TOSocketManager::serverAddress()), options);
-        bool senderUp = false;
-        sender->on(QStringLiteral("connect"), [&senderUp](const QVariantList&, const SocketAckEmitter&) { senderUp = true; });
-        sender->connectSocket();
-        if (!waitUntil([&] { return senderUp; }, 10000) || !signIn(QStringLiteral("13800000001")))
+        }
+        sender.start(QStandardPaths::findExecutable(QStringLiteral("node")),
+                     {QStringLiteral(TAVRENDO_SOURCE_DIR "/bench/devserver_sender.js"), QStringLiteral("--port"),
+                      QString::number(server.socketPort()), QStringLiteral("--token"),
+                      TOSocketManager::connectParams().value(QStringLiteral("token")).toString(),
+                      QStringLiteral("--from"), QStringLiteral("10002"), QStringLiteral("--to"), QStringLiteral("10001")});
+        if (!waitUntil([&] { return senderSays("ready") || sender.state() == QProcess::NotRunning; }, 15000)
+            || !senderSays("ready")) {
+            error = QStringLiteral("the Node sender did not connect: ") + QString::fromUtf8(sender.readAllStandardError()).trimmed();
             return;
-        ready = connectReceiver();
+        }
+        if (!signIn(QStringLiteral("13800000001")) || !connectReceiver()) {
+            error = QStringLiteral("the receiver's sign-in or connection failed");
+            return;
+        }
+        // One unmeasured burst first, received by the app: the server and the sender are Node
+        // programs whose hot paths are compiled only after a few thousand messages, and a
+        // receiver measured on a cold server would be timed against a slower stream.
+        const QString warmUp = QStringLiteral("warmup");
+        send(warmUp, setting("TAVRENDO_BENCH_INCOMING", 10000));
+        if (!waitForSent(warmUp, 600000) || !runUntil([&] { return pendingCount() == 0; }, 120000)) {
+            error = QStringLiteral("the warm-up burst was not delivered");
+            return;
+        }
+        ready = true;
+    }
+
+    ~Setup()
+    {
+        sender.closeWriteChannel();
+        if (!sender.waitForFinished(3000))
+            sender.kill();
+    }
+
+    bool senderSays(const char* text)
+    {
+        senderOutput += sender.readAllStandardOutput();
+        return senderOutput.contains(text);
+    }
+
+    // Tells the sender to send n messages tagged tag, as fast as it can or at perSecond a second.
+    void send(const QString& tag, int n, int perSecond = 0)
+    {
+        const QString command = perSecond > 0 ? QStringLiteral("steady %1 %2 %3\n").arg(tag).arg(n).arg(perSecond)
+                                              : QStringLiteral("burst %1 %2\n").arg(tag).arg(n);
+        sender.write(command.toUtf8());
+        sender.waitForBytesWritten(1000);
+    }
+
+    // Waits, running the event loop, until the server has acknowledged every message of tag to the sender.
+    bool waitForSent(const QString& tag, int timeoutMs)
+    {
+        const QByteArray line = "sent " + tag.toUtf8() + ' ';
+        return runUntil([&] { return senderSays(line.constData()); }, timeoutMs);
     }
 
     static bool connectReceiver()
@@ -124,17 +209,6 @@ public:
         auto& socket = TOSocketManager::sharedInstance();
         socket.connect();
         return waitUntil([&] { return socket.isConnect(); }, 10000);
-    }
-
-    void send(int i, const QString& tag)
-    {
-        sender->emitEvent(QStringLiteral("chat"), {QVariantMap{
-            {QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
-            {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("messageType"), QStringLiteral("2")},
-            {QStringLiteral("devType"), QStringLiteral("2")},
-            {QStringLiteral("content"), QStringLiteral("message %1 of %2").arg(i).arg(tag)},
-            {QStringLiteral("msgId"), QStringLiteral("BENCH-%1-%2").arg(tag).arg(i)},
-            {QStringLiteral("sendTime"), QString::number(QDateTime::currentMSecsSinceEpoch())}}});
     }
 
     int pendingCount()
@@ -169,10 +243,12 @@ public:
         NotificationCenter::defaultCenter().addObserver(&m_owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [this](const Notification& note) {
             const qint64 emitted = Values::integerValue(Values::string(note.object.toMap().value(QStringLiteral("receiveTime"))));
             latencies.push_back(double(QDateTime::currentMSecsSinceEpoch() - emitted));
+            lastAt = epochMs();
         });
     }
     ~Announcements() { NotificationCenter::defaultCenter().removeObserver(&m_owner); }
     std::vector<double> latencies;
+    double lastAt = 0;
 
 private:
     QObject m_owner;
@@ -182,7 +258,7 @@ void IncomingBurst(benchmark::State& state)
 {
     Setup& s = setup();
     if (!s.ready) {
-        state.SkipWithError("the local server or the sign-in did not come up");
+        state.SkipWithError(qPrintable(s.error));
         return;
     }
     for (auto _ : state) {
@@ -190,16 +266,10 @@ void IncomingBurst(benchmark::State& state)
         const QString tag = QStringLiteral("burst%1").arg(s.round++);
         Announcements seen;
         seen.latencies.reserve(size_t(n));
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < n; ++i) {
-            s.send(i, tag);
-            // Let the socket write as it goes, as a fast stream would.
-            if (i % 50 == 49)
-                testsupport::pump(0);
-        }
-        const bool all = waitUntil([&] { return int(seen.latencies.size()) >= n; }, 600000);
-        const double seconds = timer.nsecsElapsed() / 1e9;
+        const double start = epochMs();
+        s.send(tag, n);
+        const bool all = runUntil([&] { return int(seen.latencies.size()) >= n; }, 600000);
+        const double seconds = (seen.lastAt - start) / 1000;
         if (!all) {
             state.SkipWithError("not every message was announced in time");
             return;
@@ -213,7 +283,8 @@ void IncomingBurst(benchmark::State& state)
         state.counters["p99_ms"] = g_result.p99Ms;
     }
     // Everything acknowledged before the next part starts.
-    waitUntil([&] { return s.pendingCount() == 0; }, 120000);
+    s.waitForSent(QStringLiteral("burst%1").arg(s.round - 1), 120000);
+    runUntil([&] { return s.pendingCount() == 0; }, 120000);
 }
 
 // Node's socket.io-client as the receiver of the same stream (the app's socket is away meanwhile).
@@ -221,7 +292,7 @@ void NodeReceiver(benchmark::State& state)
 {
     Setup& s = setup();
     if (!s.ready) {
-        state.SkipWithError("the local server or the sign-in did not come up");
+        state.SkipWithError(qPrintable(s.error));
         return;
     }
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
@@ -244,21 +315,27 @@ void NodeReceiver(benchmark::State& state)
             break;
         }
         const QString tag = QStringLiteral("node%1").arg(s.round++);
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < n; ++i) {
-            s.send(i, tag);
-            if (i % 50 == 49)
-                testsupport::pump(0);
-        }
-        waitUntil([&] {
+        const double start = epochMs();
+        s.send(tag, n);
+        runUntil([&] {
             out += process.readAllStandardOutput();
             return out.contains("eventsPerSecond") || process.state() == QProcess::NotRunning;
         }, 600000);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        const QByteArray line = out.mid(out.indexOf("{\"eventsPerSecond"));
-        g_result.nodePerSecond = Values::doubleValue(Values::mapFromJson(line.left(line.indexOf('\n'))).value(QStringLiteral("eventsPerSecond")));
+        out += process.readAllStandardOutput();
+        const QByteArray line = out.mid(out.indexOf("{\"lastAt"));
+        const QVariantMap report = Values::mapFromJson(line.left(line.indexOf('\n')));
+        const double seconds = (Values::doubleValue(report.value(QStringLiteral("lastAt"))) - start) / 1000;
+        if (seconds <= 0) {
+            state.SkipWithError("the Node receiver did not report");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        g_result.nodePerSecond = n / seconds;
+        g_result.nodeFirstToLastPerSecond = Values::doubleValue(report.value(QStringLiteral("eventsPerSecond")));
+        g_result.nodeP99Ms = Values::doubleValue(report.value(QStringLiteral("p99Ms")));
+        g_result.nodeMedianMs = Values::doubleValue(report.value(QStringLiteral("medianMs")));
         state.counters["node_messages_per_s"] = g_result.nodePerSecond;
+        s.waitForSent(tag, 120000);
         process.waitForFinished(5000);
     }
     Setup::connectReceiver();
@@ -268,7 +345,7 @@ void IncomingSteady(benchmark::State& state)
 {
     Setup& s = setup();
     if (!s.ready) {
-        state.SkipWithError("the local server or the sign-in did not come up");
+        state.SkipWithError(qPrintable(s.error));
         return;
     }
     for (auto _ : state) {
@@ -278,16 +355,14 @@ void IncomingSteady(benchmark::State& state)
         Announcements seen;
         QElapsedTimer timer;
         timer.start();
-        int sent = 0;
         // Five messages every 10 ms.
-        while (sent < n) {
-            const int due = std::min(n, int(timer.elapsed() * kPerSecond / 1000) + 1);
-            while (sent < due)
-                s.send(sent++, tag);
-            testsupport::pump(1);
+        s.send(tag, n, kPerSecond);
+        if (!s.waitForSent(tag, 600000)) {
+            state.SkipWithError("the sender did not finish");
+            return;
         }
         const double sendSeconds = timer.nsecsElapsed() / 1e9;
-        if (!waitUntil([&] { return int(seen.latencies.size()) >= n; }, 600000)) {
+        if (!runUntil([&] { return int(seen.latencies.size()) >= n; }, 600000)) {
             state.SkipWithError("not every message was announced in time");
             return;
         }
@@ -298,26 +373,22 @@ void IncomingSteady(benchmark::State& state)
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         state.counters["p99_ms"] = g_result.steadyP99Ms;
     }
-    waitUntil([&] { return s.pendingCount() == 0; }, 120000);
+    runUntil([&] { return s.pendingCount() == 0; }, 120000);
 }
 
 void Backlog(benchmark::State& state)
 {
     Setup& s = setup();
     if (!s.ready) {
-        state.SkipWithError("the local server or the sign-in did not come up");
+        state.SkipWithError(qPrintable(s.error));
         return;
     }
     for (auto _ : state) {
         const int n = std::min(setting("TAVRENDO_BENCH_BACKLOG", 5000), 5000);  // the server queues 5 000 at most
         TOSocketManager::sharedInstance().disconnect();
         const QString tag = QStringLiteral("backlog%1").arg(s.round++);
-        for (int i = 0; i < n; ++i) {
-            s.send(i, tag);
-            if (i % 50 == 49)
-                testsupport::pump(0);
-        }
-        if (!waitUntil([&] { return s.pendingCount() >= n; }, 60000)) {
+        s.send(tag, n);
+        if (!s.waitForSent(tag, 60000) || !runUntil([&] { return s.pendingCount() >= n; }, 60000)) {
             state.SkipWithError("the backlog did not build up");
             return;
         }
@@ -425,11 +496,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const Result& r = g_result;
-    std::printf("\n%-58s %10.0f /s (%d messages)\n", "burst: incoming text messages, server to announcement", r.perSecond, r.burst);
+    std::printf("\n%-58s %10.0f /s (%d messages)\n", "burst: incoming text messages, sent to announced", r.perSecond, r.burst);
     std::printf("%-58s %10.0f /s%s\n", "burst: Node socket.io-client receiving the same stream", r.nodePerSecond,
                 r.nodeError.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + r.nodeError.trimmed() + QLatin1Char(')')));
+    std::printf("%-58s %10.0f /s\n", "burst: Node, its first to its last event (for reference)", r.nodeFirstToLastPerSecond);
     std::printf("%-58s %10.2f\n", "burst: ours / Node", r.nodePerSecond > 0 ? r.perSecond / r.nodePerSecond : 0.0);
     std::printf("%-58s %10.1f ms (median %.1f ms)\n", "burst: 99th percentile, server emit to announcement", r.p99Ms, r.medianMs);
+    std::printf("%-58s %10.1f ms (median %.1f ms)\n", "burst: 99th percentile, server emit to Node's event", r.nodeP99Ms, r.nodeMedianMs);
     std::printf("%-58s %10.1f ms (median %.1f ms, %d messages at %.0f/s)\n", "steady: 99th percentile, server emit to announcement",
                 r.steadyP99Ms, r.steadyMedianMs, r.steady, r.steadyRate);
     std::printf("%-58s %10.1f ms (median %.1f ms, last %.1f ms, %d messages)\n", "backlog: 99th percentile, connect to acknowledgement",
