@@ -119,7 +119,7 @@ TEST_F(RedPacketModel, SumsBestLuckAndTimeToEmpty)
         EXPECT_EQ(m.bestUid, c.best);
     }
     const QPair<const char*, const char*> times[] = {
-        {"", "0秒"}, {"0", "0秒"}, {"59", "59秒"}, {"61", "1分1秒"}, {"3600", "1时0分0秒"}, {"3660", "1时1分0秒"}, {"3725", "1时2分5秒"}};
+        {"", "0秒"}, {"0", "0秒"}, {"59", "59秒"}, {"61", "1分1秒"}, {"3600", "1时0分0秒"}, {"3660", "1时1分0秒"}, {"3725", "1时2分5秒"}, {"-5", "0秒"}, {"-3725", "0秒"}};
     for (const auto& [secs, text] : times) {
         TORedPacketModel m;
         m.rushedTime = QString::fromUtf8(secs);
