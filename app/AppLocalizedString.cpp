@@ -13,7 +13,7 @@ namespace LocalizedText {
 QString folderForLanguage(const QString& code)
 {
     // Codes come from the user defaults: only plain language tags name a folder.
-    static const QRegularExpression plainTag(QStringLiteral("^[A-Za-z0-9_]+(-[A-Za-z0-9_]+)*$"));
+    static const QRegularExpression plainTag(QStringLiteral("^[A-Za-z0-9_]+(-[A-Za-z0-9_]+)*\\z"));
     if (!plainTag.match(code).hasMatch())
         return {};
     QString candidate = code;

@@ -52,7 +52,7 @@ void TOGroupChatViewController::setGroupInfo(const TOGroupInfoModel& info)
     m_groupInfo = info;
     m_groupName = info.groupName;
     setTitle(info.groupName);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}\\z"));
     m_destId = digits.match(info.groupId).hasMatch() ? info.groupId.toLongLong() : 0;
 }
 

@@ -35,7 +35,7 @@ bool RCDTextFieldValidate::validateEmail(const QString& email)
     if (email.isEmpty())
         return false;
     static const QRegularExpression pattern(
-        QStringLiteral("^\\w+([-+.]\\w+)*@\\w+([-.]\\w+)*\\.\\w+([-.]\\w+)*$"),
+        QStringLiteral("^\\w+([-+.]\\w+)*@\\w+([-.]\\w+)*\\.\\w+([-.]\\w+)*\\z"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(email).hasMatch();
 }

@@ -35,7 +35,7 @@ bool readType(const QVariant& value, qint64* type)
         return true;
     }
     case QMetaType::QString: {
-        static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,6}$"));
+        static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,6}\\z"));
         const QString text = value.toString();
         if (!digits.match(text).hasMatch())
             return false;
@@ -120,7 +120,7 @@ std::optional<qint64> readTime(const QVariant& value)
         return qint64(d);
     }
     case QMetaType::QString: {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}\\z"));
         const QString text = value.toString().trimmed();
         if (!digits.match(text).hasMatch())
             return std::nullopt;

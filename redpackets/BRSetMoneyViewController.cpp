@@ -31,7 +31,7 @@ BRSetMoneyViewController::BRSetMoneyViewController(QObject* parent) : BaseViewCo
 
 bool BRSetMoneyViewController::isAmount(const QString& text)
 {
-    static const QRegularExpression yuan(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?$"));
+    static const QRegularExpression yuan(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?\\z"));
     return yuan.match(text.trimmed()).hasMatch() && Values::doubleValue(text) > 0;
 }
 

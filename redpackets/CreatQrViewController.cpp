@@ -134,7 +134,7 @@ void CreatQrViewController::payMoney(const Notification& notification)
     const QVariantMap request = notification.object.toMap();
     const QString asked = Values::string(request.value(QStringLiteral("content")));
     const auto cents = [](const QString& yuan) { return qRound64(Values::doubleValue(yuan) * 100.0); };
-    static const QRegularExpression yuanText(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?$"));
+    static const QRegularExpression yuanText(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?\\z"));
     if (!yuanText.match(asked).hasMatch() || cents(asked) != cents(Values::string(m_codeData.value(QStringLiteral("amount"))))
         || !TranslateMoneyViewController::isValidRequest(request))
         return;

@@ -106,7 +106,7 @@ void TOShowRedPacketView::awakeFromNib()
 
 bool TOShowRedPacketView::isGroupIdUsable(const QString& groupId)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}\\z"));
     return digits.match(groupId).hasMatch();
 }
 

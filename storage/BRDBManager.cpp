@@ -16,7 +16,7 @@ namespace {
 
 bool isIdentifier(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\z"));
     return pattern.match(name).hasMatch();
 }
 
@@ -151,7 +151,7 @@ QString BRDBManager::lastError() const
 
 bool BRDBManager::isValidTableName(const QString& tableName)
 {
-    static const QRegularExpression peerTable(QStringLiteral("^br_[0-9]+$"));
+    static const QRegularExpression peerTable(QStringLiteral("^br_[0-9]+\\z"));
     if (peerTable.match(tableName).hasMatch())
         return true;
     return isIdentifier(tableName) && BRDBModelRegistry::isRegistered(tableName);

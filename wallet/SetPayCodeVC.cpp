@@ -22,7 +22,7 @@ namespace {
 
 bool sixDigits(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{6}\\z"));
     return digits.match(text).hasMatch();
 }
 

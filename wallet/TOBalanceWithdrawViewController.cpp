@@ -47,7 +47,7 @@ TOCashCardList TOBalanceWithdrawViewController::testData()
 
 bool TOBalanceWithdrawViewController::isWithdrawAmount(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\d{1,9}(\\.\\d{1,2})?$"));
+    static const QRegularExpression plain(QStringLiteral("^\\d{1,9}(\\.\\d{1,2})?\\z"));
     return plain.match(text).hasMatch() && text.toDouble() > 0;
 }
 

@@ -39,7 +39,7 @@ bool TORealNameAuthenticationViewController::judgeIdentityStringValid(const QStr
     if (text.size() != 18)
         return false;
     static const QRegularExpression shape(QStringLiteral(
-        "^[1-9]\\d{5}[1-9]\\d{3}((0\\d)|(1[0-2]))(([0-2]\\d)|(3[0-1]))\\d{3}[0-9Xx]$"));
+        "^[1-9]\\d{5}[1-9]\\d{3}((0\\d)|(1[0-2]))(([0-2]\\d)|(3[0-1]))\\d{3}[0-9Xx]\\z"));
     if (!shape.match(text).hasMatch())
         return false;
     static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};

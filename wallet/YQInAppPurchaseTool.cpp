@@ -147,7 +147,7 @@ QString YQInAppPurchaseTool::priceOfProduct(const QString& productIdentifier) co
     const auto found = m_productDict.constFind(productIdentifier);
     if (found != m_productDict.cend() && !found->price.isEmpty())
         return found->price;
-    static const QRegularExpression coinProduct(QStringLiteral("^[12]\\d{5}$"));
+    static const QRegularExpression coinProduct(QStringLiteral("^[12]\\d{5}\\z"));
     if (!coinProduct.match(productIdentifier).hasMatch())
         return {};
     const int count = productIdentifier.mid(1).toInt();

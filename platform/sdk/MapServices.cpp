@@ -11,7 +11,7 @@ BaiduMapManager& BaiduMapManager::sharedInstance()
 
 bool BaiduMapManager::start(const QString& key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z]{32}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z]{32}\\z"));
     if (!pattern.match(key).hasMatch()) {
         qWarning("Baidu maps: the service key is not 32 letters and digits; the map manager is not started");
         m_started = false;
@@ -36,7 +36,7 @@ AMapServices& AMapServices::sharedServices()
 
 void AMapServices::setApiKey(const QString& key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}\\z"));
     if (!pattern.match(key).hasMatch()) {
         qWarning("AMap: the service key is not 32 lower-case hexadecimal characters; not kept");
         m_key.clear();

@@ -9,7 +9,7 @@ namespace {
 
 bool isValidAppKey(const QString& key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{24}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{24}\\z"));
     return pattern.match(key).hasMatch();
 }
 

@@ -21,7 +21,7 @@ StickerCenter& StickerCenter::sharedCenter()
 
 void StickerCenter::setAppId(const QString& appId, const QString& secret)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}\\z"));
     if (!pattern.match(appId).hasMatch() || !pattern.match(secret).hasMatch()) {
         qWarning("stickers: the application id or secret is not 32 lower-case hexadecimal characters");
         m_appId.clear();

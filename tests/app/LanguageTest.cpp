@@ -198,6 +198,8 @@ TEST(LocalizedTextTest, LookupFollowsAppLanguageAtEachUse)
         {QVariant(), "刚刚"},
         {"../en", "刚刚"},
         {"en/../../x", "刚刚"},
+        {"en\n", "刚刚"},
+        {" en", "刚刚"},
     };
     for (const auto& c : cases) {
         setDefault("appLanguage", c.language);

@@ -143,6 +143,8 @@ TEST_F(ChatMedia, ToolItemCellAndGroupOpenerRecord)
     for (const Case& c : {Case{QStringLiteral("Team"), QStringLiteral("20001"), 20001},
                           Case{QStringLiteral("周末爬山"), QStringLiteral("20001 OR 1=1"), 0},
                           Case{QStringLiteral("x"), QStringLiteral("../20001"), 0},
+                          Case{QStringLiteral("y"), QStringLiteral("20001\n"), 0},
+                          Case{QStringLiteral("z"), QStringLiteral(" 20001"), 0},
                           Case{QStringLiteral("空"), QString(), 0}}) {
         auto chat = std::make_unique<TOGroupChatViewController>();
         TOGroupInfoModel info;

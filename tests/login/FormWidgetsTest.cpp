@@ -121,6 +121,8 @@ TEST_F(FormWidgets, EmailAddressesAreCheckedWithoutAlerts)
         {"user@localhost", false},    // no dot after the "@"
         {"user@@example.com", false},
         {"@example.com", false},
+        {"user@example.com\n", false},
+        {" user@example.com", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -85,6 +85,8 @@ TEST(IncomingMessageCheck, BoundsTypesIdsAndSizes)
         {"unnamed 35", "messageType", 35, false},
         {"unnamed 50", "messageType", QStringLiteral("50"), false},
         {"not a number", "messageType", QStringLiteral("abc"), false},
+        {"text type with a line break", "messageType", QStringLiteral("2\n"), false},
+        {"text type with spaces", "messageType", QStringLiteral(" 2 "), false},
         {"infinite", "messageType", std::nan(""), false},
         {"a list", "messageType", QVariantList{2}, false},
         {"id of 128", "msgId", QString(128, QLatin1Char('a')), true},

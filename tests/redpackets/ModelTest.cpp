@@ -185,12 +185,15 @@ TEST_F(RedPacketModel, FormChecksOfAmountsAndIds)
         EXPECT_EQ(TONewTransferViewController::balanceCovers(c.balance, QString::fromUtf8(c.amount)), c.covers) << c.amount;
 
     const QPair<const char*, bool> amounts[] = {{"12.5", true}, {"8", true}, {"0.01", true}, {"0", false}, {"abc", false},
-                                                 {"1e3", false}, {"-1", false}, {"1.234", false}, {"", false}};
+                                                 {"1e3", false}, {"-1", false}, {"1.234", false}, {"", false},
+                                                 // What the person typed is trimmed before it is checked and used.
+                                                 {" 8 ", true}, {"8\n", true}, {"8\n9", false}};
     for (const auto& [text, ok] : amounts)
         EXPECT_EQ(BRSetMoneyViewController::isAmount(QString::fromUtf8(text)), ok) << text;
 
     const QPair<const char*, bool> groups[] = {{"20001", true}, {"", false}, {"1; DROP TABLE x", false},
-                                                {"20001\"", false}, {"../x", false}, {"٣", false}};
+                                                {"20001\"", false}, {"../x", false}, {"٣", false},
+                                                {"20001\n", false}, {" 20001", false}, {"20001 ", false}};
     for (const auto& [id, ok] : groups)
         EXPECT_EQ(TOShowRedPacketView::isGroupIdUsable(QString::fromUtf8(id)), ok) << id;
 }

@@ -567,7 +567,7 @@ TEST_F(PacketScreens, PaymentCodeAnswersOnlyARequestForItsAmount)
     EXPECT_EQ(code->title(), QStringLiteral("付款码"));
     EXPECT_TRUE(code->payload().startsWith(QStringLiteral("d_")));
     EXPECT_EQ(decodeQr(code->qrImageView()->image()), code->payload());
-    for (const char* asked : {"5", "3.01", "abc", ""}) {
+    for (const char* asked : {"5", "3.01", "abc", "", "3\n", "3.00\n", " 3"}) {
         NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
                                                  QVariantMap{{"content", asked}, {"fromId", "10002"}, {"destId", "10001"}, {"fromName", "Mallory"}});
         EXPECT_EQ(top<CreatQrViewController>(), code) << asked;

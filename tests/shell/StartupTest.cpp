@@ -161,6 +161,39 @@ TEST_F(StartupTest, MalformedKeysLeaveTheSdksUnstartedWithoutStoppingTheLaunch)
     EXPECT_EQ(AppDelegate::sharedInstance().launchSteps().size(), 13);
 }
 
+TEST_F(StartupTest, SdkKeysAreTakenOnlyWhole)
+{
+    const QString hex32(32, QLatin1Char('a'));
+    const QString hex24(24, QLatin1Char('b'));
+    struct Case {
+        const char* name;
+        QString push;
+        QString map;
+        QString amap;
+        QString sticker;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"well formed", hex24, hex32, hex32, hex32, true},
+        {"trailing line break", hex24 + '\n', hex32 + '\n', hex32 + '\n', hex32 + '\n', false},
+        {"leading space", ' ' + hex24, ' ' + hex32, ' ' + hex32, ' ' + hex32, false},
+        {"trailing space", hex24 + ' ', hex32 + ' ', hex32 + ' ', hex32 + ' ', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PushService::sharedInstance().reset();
+        PushService::sharedInstance().setupWithOption({}, c.push, QStringLiteral("App Store"), false);
+        EXPECT_EQ(PushService::sharedInstance().isStarted(), c.taken);
+        EXPECT_EQ(BaiduMapManager::sharedInstance().start(c.map), c.taken);
+        AMapServices::sharedServices().setApiKey(c.amap);
+        EXPECT_EQ(AMapServices::sharedServices().apiKey(), c.taken ? c.amap : QString());
+        StickerCenter::sharedCenter().setAppId(c.sticker, hex32);
+        EXPECT_EQ(StickerCenter::sharedCenter().isReady(), c.taken);
+        StickerCenter::sharedCenter().setAppId(hex32, c.sticker);
+        EXPECT_EQ(StickerCenter::sharedCenter().isReady(), c.taken);
+    }
+}
+
 TEST_F(StartupTest, FirstLaunchShowsTheGuideWhoseLastPageLeadsToLogin)
 {
     AppDelegate::sharedInstance().didFinishLaunchingWithOptions();

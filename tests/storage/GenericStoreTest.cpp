@@ -115,6 +115,9 @@ TEST(GenericStore, TableAndColumnNamesFromOutsideAreRefused)
         QStringLiteral("sqlite_master"),
         QStringLiteral("NotAModel"),
         QStringLiteral("br_1' OR '1'='1"),
+        QStringLiteral("br_1\n"),
+        QStringLiteral(" br_1"),
+        QStringLiteral("BRChatStatusModel\n"),
     };
     for (const QString& table : attacks) {
         EXPECT_FALSE(BRDBManager::isValidTableName(table)) << qPrintable(table);

@@ -55,6 +55,9 @@ TEST(ControlsImages, NamedImagesPreferTheirDoubleScaleFile)
     Images::withColor(Qt::red, {10, 10}).save(dir.path() + QStringLiteral("/icons/chat.png"));
     Images::withColor(Qt::blue, {20, 20}).save(dir.path() + QStringLiteral("/icons/chat@2x.png"));
     Images::withColor(Qt::green, {30, 30}).save(dir.path() + QStringLiteral("/only@3x.png"));
+    // A name that only ends in an image extension before a line break is no image file.
+    Images::withColor(Qt::green, {30, 30}).save(dir.path() + QStringLiteral("/lined.png\n"), "PNG");
+    ASSERT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/lined.png\n")));
     Images::addSearchPath(dir.path());
 
     const QImage chat = Images::named(QStringLiteral("chat"));
@@ -65,6 +68,8 @@ TEST(ControlsImages, NamedImagesPreferTheirDoubleScaleFile)
     EXPECT_EQ(Images::size(Images::named(QStringLiteral("only"))), QSizeF(10, 10));
     EXPECT_EQ(Images::named(QStringLiteral("icons/chat.png")).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_TRUE(Images::named(QStringLiteral("missing")).isNull());
+    EXPECT_TRUE(Images::named(QStringLiteral("lined")).isNull());
+    EXPECT_TRUE(Images::named(QStringLiteral("chat@2x.png\n")).isNull());
     EXPECT_TRUE(Images::named(QStringLiteral("../etc/passwd")).isNull());
     EXPECT_TRUE(Images::named(QString()).isNull());
     Images::clearNamedCache();

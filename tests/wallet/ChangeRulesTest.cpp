@@ -46,6 +46,7 @@ TEST_F(ChangeRules, FullIdentityNumberCheck)
         {"040524188001010014", false},  // first digit 0
         {"44052418800101001", false},   // 17 characters
         {"4405241880010100144", false}, // 19 characters
+        {"11010519491231002X\n", false},
         {"", false},
     };
     for (const auto& c : cases)
@@ -63,7 +64,7 @@ TEST_F(ChangeRules, AmountTexts)
         {"", false, false},      {"0", false, false},      {"0.00", false, false}, {"-5", false, false},
         {"abc", false, false},   {"12abc", false, true},   {"1.", false, true},    {"1.5", true, true},
         {"1.2.3", false, false}, {"12.345", false, true},  {"0.01", true, true},   {"5000", true, true},
-        {" 5", false, true},     {"1e3", false, true},
+        {" 5", false, true},     {"1e3", false, true},     {"5\n", false, true},  {"5 ", false, true},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromLatin1(c.text);

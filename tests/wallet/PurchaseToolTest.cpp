@@ -68,7 +68,7 @@ TEST_F(PurchaseTool, SignsTheCreditTextOfAProduct)
         QString price;
     };
     for (const Case& c : {Case{"100001", "1"}, Case{"100059", "59"}, Case{"200030", "30"}, Case{"300030", ""},
-                          Case{"abc", ""}, Case{"10005", ""}}) {
+                          Case{"abc", ""}, Case{"10005", ""}, Case{"100001\n", ""}, Case{" 100001", ""}}) {
         EXPECT_EQ(tool().priceOfProduct(c.product), c.price) << c.product.toStdString();
     }
     tool().setProductDict({{"100005", StoreProduct{"100005", "5 U币", "6"}}});

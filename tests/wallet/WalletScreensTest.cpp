@@ -390,6 +390,8 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
         {"letters", "abcdef", "abcdef", "支付密码只能是6位数字哦", SetPayCodeVC::kReadyColour},
         {"different", "123456", "123457", "两次输入的密码不同", SetPayCodeVC::kIdleColour},
         {"short", "12345", "12345", "两次输入的密码不同", SetPayCodeVC::kIdleColour},
+        {"line break", "12345\n", "12345\n", "支付密码只能是6位数字哦", SetPayCodeVC::kReadyColour},
+        {"spaces", " 1234 ", " 1234 ", "支付密码只能是6位数字哦", SetPayCodeVC::kReadyColour},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,7 @@ NamedIndex& index()
 // "chat@2x.png" -> ("chat", 2, "png")
 bool splitName(const QString& fileName, QString* base, int* scale, QString* extension)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(.*?)(?:@([123])x)?(?:~iphone)?\\.([A-Za-z]+)$"));
+    static const QRegularExpression pattern(QStringLiteral("^(.*?)(?:@([123])x)?(?:~iphone)?\\.([A-Za-z]+)\\z"));
     const auto match = pattern.match(fileName);
     if (!match.hasMatch())
         return false;
