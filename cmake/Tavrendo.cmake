@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/Precompiled.cmake)
+
 # One static library a source folder; its sources are found by glob so that adding a
 # class needs no edit here.
 set(TAVRENDO_LIBRARIES "" CACHE INTERNAL "")
@@ -27,6 +29,7 @@ function(tavrendo_library folder)
     target_compile_definitions(${target} PUBLIC
       TAVRENDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QT_NO_KEYWORDS)
     tavrendo_warnings(${target})
+    tavrendo_pch_library(${target} ${ARGN})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
