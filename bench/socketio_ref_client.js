@@ -9,13 +9,7 @@
 
 const path = require('path');
 
-const modules = process.env.TAVRENDO_NODE_MODULES
-  || path.join(__dirname, '..', 'devserver', 'node_modules');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
+const { modules, option } = require('./node_args');
 const port = Number(option('--port', 0));
 const eio = Number(option('--eio', 3));
 const count = Number(option('--count', 20000));
