@@ -9,7 +9,8 @@ namespace {
 
 QStringList rowsOf(const QString& sdp)
 {
-    return sdp.split(QRegularExpression(QStringLiteral("\r?\n")));
+    static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
+    return sdp.split(lineBreak);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ QList<MediaLine> mediaLines(const QString& sdp)
 int payloadType(const QString& sdp, const QString& mediaKind, const QString& encoding)
 {
     QString kind;
-    const QRegularExpression rtpmap(QStringLiteral("^a=rtpmap:(\\d+) ([^/]+)/"));
+    static const QRegularExpression rtpmap(QStringLiteral("^a=rtpmap:(\\d+) ([^/]+)/"));
     for (const QString& row : rowsOf(sdp)) {
         if (row.startsWith(QLatin1String("m=")))
             kind = row.mid(2).section(QLatin1Char(' '), 0, 0);
@@ -46,7 +47,7 @@ int payloadType(const QString& sdp, const QString& mediaKind, const QString& enc
 
 QString streamLabel(const QString& sdp)
 {
-    const QRegularExpression msid(QStringLiteral("a=msid:(\\S+)"));
+    static const QRegularExpression msid(QStringLiteral("a=msid:(\\S+)"));
     const auto match = msid.match(sdp);
     if (match.hasMatch() && match.captured(1) != QLatin1String("-"))
         return match.captured(1);
