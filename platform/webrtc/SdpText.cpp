@@ -9,8 +9,7 @@ namespace {
 
 QStringList rowsOf(const QString& sdp)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
-    return sdp.split(lineBreak);
+    return sdp.split(QRegularExpression(QStringLiteral("\r?\n")));
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ QList<MediaLine> mediaLines(const QString& sdp)
 int payloadType(const QString& sdp, const QString& mediaKind, const QString& encoding)
 {
     QString kind;
-    static const QRegularExpression rtpmap(QStringLiteral("^a=rtpmap:(\\d+) ([^/]+)/"));
+    const QRegularExpression rtpmap(QStringLiteral("^a=rtpmap:(\\d+) ([^/]+)/"));
     for (const QString& row : rowsOf(sdp)) {
         if (row.startsWith(QLatin1String("m=")))
             kind = row.mid(2).section(QLatin1Char(' '), 0, 0);
@@ -47,7 +46,7 @@ int payloadType(const QString& sdp, const QString& mediaKind, const QString& enc
 
 QString streamLabel(const QString& sdp)
 {
-    static const QRegularExpression msid(QStringLiteral("a=msid:(\\S+)"));
+    const QRegularExpression msid(QStringLiteral("a=msid:(\\S+)"));
     const auto match = msid.match(sdp);
     if (match.hasMatch() && match.captured(1) != QLatin1String("-"))
         return match.captured(1);
