@@ -6,6 +6,8 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <limits>
+
 namespace {
 
 // Ids and attachment counts longer than this are not numbers a peer would send.
@@ -86,7 +88,8 @@ std::optional<SocketIOPacket> SocketIOPacket::decode(QStringView text, QString* 
 
     if (packet.type == Type::BinaryEvent || packet.type == Type::BinaryAck) {
         qint64 count = 0;
-        if (!readNumber(text, pos, count) || pos >= text.size() || text[pos] != QLatin1Char('-')) {
+        if (!readNumber(text, pos, count) || count > std::numeric_limits<int>::max() || pos >= text.size()
+            || text[pos] != QLatin1Char('-')) {
             fail(error, "bad attachment count");
             return std::nullopt;
         }

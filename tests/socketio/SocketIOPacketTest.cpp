@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, PacketRejects,
     testing::Values("", "7", "x", "-1", "2", "2[", "2{}", "2[]", "2[1]", "2[null]", "2\"chat\"", "3[]", "312{}",
                     "312\"x\"", "2abc", "29999999999999999999[\"a\"]", "2[\"a\"]trailing", "5[\"a\"]",
-                    "51[\"a\"]", "5x-[\"a\"]", "01[]", "1/admin,5", "2/admin,", "2   "));
+                    "51[\"a\"]", "5x-[\"a\"]", "646346463515436-1[\"a\"]", "01[]", "1/admin,5", "2/admin,", "2   "));
 
 TEST(SocketIOPacket, EncodesTheWireForm)
 {
