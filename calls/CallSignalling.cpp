@@ -9,13 +9,7 @@ namespace CallSignalling {
 
 QVariantMap body(const QString& json)
 {
-    if (json.isEmpty())
-        return {};
-    QString error;
-    const QVariant value = Values::fromJson(json.toUtf8(), &error);
-    if (!error.isEmpty() || value.typeId() != QMetaType::QVariantMap)
-        return {};
-    return value.toMap();
+    return Values::mapFromJson(json.toUtf8());
 }
 
 Signal read(qint64 messageType, const QVariantMap& body)

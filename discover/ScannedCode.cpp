@@ -16,6 +16,12 @@ bool isDigitsId(const QString& text)
     return digits.match(text).hasMatch();
 }
 
+// "a_" or "b_" and an id of digits.
+bool isCard(const QString& text, QLatin1String prefix)
+{
+    return text.startsWith(prefix) && isDigitsId(cardId(text));
+}
+
 }  // namespace
 
 bool matchesWebPattern(const QString& text)
@@ -28,9 +34,9 @@ bool matchesWebPattern(const QString& text)
 
 Kind kindOf(const QString& text)
 {
-    if (text.startsWith(QLatin1String("a_")) && isDigitsId(cardId(text)))
+    if (isCard(text, QLatin1String("a_")))
         return Kind::UserCard;
-    if (text.startsWith(QLatin1String("b_")) && isDigitsId(cardId(text)))
+    if (isCard(text, QLatin1String("b_")))
         return Kind::GroupCard;
     // Only an http(s) address opens a page; ftp is text.
     if (!webPageAddress(text).isEmpty())
@@ -61,9 +67,9 @@ OlderKind olderKindOf(const QString& text)
     // A web address ends the dispatch; only http(s) opens a page.
     if (matchesWebPattern(text))
         return ScannedLink::webAddress(text).isValid() ? OlderKind::WebPage : OlderKind::Nothing;
-    if (text.startsWith(QLatin1String("a_")) && isDigitsId(cardId(text)))
+    if (isCard(text, QLatin1String("a_")))
         return OlderKind::UserCard;
-    if (text.startsWith(QLatin1String("b_")) && isDigitsId(cardId(text)))
+    if (isCard(text, QLatin1String("b_")))
         return OlderKind::GroupCard;
     if (text.contains(QLatin1String("/login/qrcode")))
         return OlderKind::Nothing;

@@ -8,8 +8,7 @@ namespace MessageContent {
 
 QVariantMap object(const QString& content)
 {
-    const QVariant parsed = Values::fromJson(content.toUtf8());
-    return Values::isMap(parsed) ? parsed.toMap() : QVariantMap();
+    return Values::mapFromJson(content.toUtf8());
 }
 
 QString text(const QVariantMap& object, const char* key)

@@ -6,8 +6,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace PaymentCode {
 
 bool isAmount(const QString& text)
@@ -41,14 +39,8 @@ QString text(const QVariant& value)
         return QString::number(value.toLongLong());
     case QMetaType::ULongLong:
         return QString::number(value.toULongLong());
-    case QMetaType::Double: {
-        // Only a whole number that fits is written without a fraction; converting any other
-        // double to an integer is undefined.
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
+    case QMetaType::Double:
+        return Values::string(value);
     default:
         return {};
     }
