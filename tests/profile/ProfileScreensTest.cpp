@@ -758,4 +758,39 @@ TEST_F(ProfileScreens, OlderInfoScreenKeepsAnUnknownSexAndAnEmptyProvince)
     EXPECT_EQ(onServer.value("city").toString(), QStringLiteral("杭州市"));
 }
 
+// A save answered after its screen has gone still reaches the stored user and tells the Me
+// tab: on the editor and on the older screen alike.
+TEST_F(ProfileScreens, SavesAnsweredAfterTheScreenWentStillStoreTheProfile)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    int refreshes = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("REFRESH_HEADIMAGE"),
+                                                    [&](const Notification&) { ++refreshes; });
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor && editor->signField());
+    editor->signField()->replaceRange(0, int(editor->signField()->text().size()), QStringLiteral("雨天"));
+    editor->save();
+    QPointer<ToPersonnalInfoVc> leaving(editor);
+    navigation()->popViewController(false);
+    delete leaving.data();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes == 1; }, 10000));
+    EXPECT_EQ(TOAccountModel::myself().sign, QStringLiteral("雨天"));
+    EXPECT_EQ(serverUser(10001).value("sign").toString(), QStringLiteral("雨天"));
+    clearMessages();
+
+    auto* info = new TOMyInfoViewController;
+    navigation()->pushViewController(info, false);
+    settle();
+    info->Sign = QStringLiteral("晴天");
+    info->rightBarButtonItemAction(nullptr);
+    QPointer<TOMyInfoViewController> gone(info);
+    navigation()->popViewController(false);
+    delete gone.data();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    EXPECT_EQ(TOAccountModel::myself().sign, QStringLiteral("晴天"));
+    EXPECT_EQ(serverUser(10001).value("sign").toString(), QStringLiteral("晴天"));
+}
+
 }  // namespace
