@@ -96,7 +96,8 @@ BRAlbumPhotoCell::BRAlbumPhotoCell(const QString& reuseIdentifier, QWidget* pare
 {
     albumCellBasics(this);
     setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-    m_backView = new View(contentView());
+    // The white card lies under the whole row, the arrow's part included.
+    m_backView = new View(this);
     m_backView->setBackgroundColor(Qt::white);
     m_titleLabel = new Label(AppLocalizedString(QStringLiteral("相册")), m_backView);
     m_titleLabel->setObjectName(QStringLiteral("overviewAlbumTitle"));
@@ -147,7 +148,7 @@ void BRAlbumPhotoCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     if (!m_backView)
         return;
-    Geometry::setFrame(m_backView, Geometry::bounds(contentView()));
+    Geometry::setFrame(m_backView, Geometry::bounds(this));
     Geometry::setFrame(m_titleLabel, QRectF(15, 14, 66, 16));
     m_backView->lower();
 }

@@ -10,9 +10,6 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 BRDetailAlbumCell::BRDetailAlbumCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier, parent)
 {
@@ -29,21 +26,6 @@ BRDetailAlbumCell::BRDetailAlbumCell(const QString& reuseIdentifier, QWidget* pa
     m_arrowView->setImage(Images::named(QString()));
     m_arrowView->setContentMode(ContentMode::ScaleAspectFit);
     setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-}
-
-QImage BRDetailAlbumCell::arrowImage()
-{
-    QImage image(QSize(12, 22), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(199, 199, 204), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    path.moveTo(2, 2);
-    path.lineTo(10, 11);
-    path.lineTo(2, 20);
-    painter.drawPath(path);
-    return image;
 }
 
 BRDetailAlbumCell* BRDetailAlbumCell::cellWithTableView(TableView* tableView)

@@ -35,9 +35,6 @@ public:
 
     void layoutSubviews() override;
 
-    // The right-pointing arrow drawn for album rows.
-    [[nodiscard]] static QImage arrowImage();
-
 private:
     QStringList m_images;
     QPointer<View> m_backView;

@@ -50,6 +50,9 @@ public:
     [[nodiscard]] QString feedId() const { return m_feedId; }
     void setController(ViewController* controller) { m_controller = controller; }
     void setCommentAmount(int amount) { m_commentAmount = amount; }
+    // Kept for the row's owner; the cell itself never reads it.
+    void setIndexpathRow(int row) { m_indexpathRow = row; }
+    [[nodiscard]] int indexpathRow() const { return m_indexpathRow; }
 
     [[nodiscard]] Control* backView() const { return m_backView; }
     [[nodiscard]] RichLabel* contentLabel() const { return m_contentLabel; }
@@ -69,6 +72,7 @@ private:
     QString m_feedId;
     QPointer<ViewController> m_controller;
     int m_commentAmount = 0;
+    int m_indexpathRow = 0;
     QList<BRCommentUserModel> m_persons;
 
     QPointer<Control> m_backView;

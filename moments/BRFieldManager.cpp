@@ -37,8 +37,9 @@ void BRFieldManager::postDataWithInterfaceName(const QString& path, const QVaria
         path, fields, {},
         [completed](HttpOperation& operation, const QVariant&) {
             const Reading reading = readReply(operation.responseData());
+            // An unreadable body carries no data; a server's own code -1 keeps its data.
             if (completed)
-                completed(reading.result, reading.result == -1 ? QVariant() : reading.data);
+                completed(reading.result, reading.data);
         },
         [completed](HttpOperation&, const HttpError&) {
             if (completed)

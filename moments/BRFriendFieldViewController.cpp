@@ -132,6 +132,8 @@ void BRFriendFieldViewController::buildTable()
     m_tableView->setObjectName(QStringLiteral("feedTable"));
     Geometry::setBackgroundColor(m_tableView, Qt::white);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    // A section header of height 0 is no gap at all, not the grouped table's default one.
+    m_tableView->setSectionHeaderHeight(0);
     m_tableView->registerHeaderFooterFactory(QStringLiteral("BRFieldFooter"), [] {
         auto* footer = new TableViewHeaderFooterView(QStringLiteral("BRFieldFooter"));
         Geometry::setBackgroundColor(footer, Qt::white);
@@ -866,23 +868,22 @@ void BRFriendFieldViewController::uploadBackground(const QImage& image)
 {
     QPointer<BRFriendFieldViewController> self(this);
     TOBusinessManager::upLoadImageWithArray({image}, [self](int result, const QVariant& data) {
-        if (!self)
-            return;
         const QVariantList urls = data.toList();
         if (result != 1 || urls.isEmpty()) {
             feedToast(AppLocalizedString(QStringLiteral("发送失败")));
             return;
         }
+        // The uploaded picture becomes the background even when the screen was left meanwhile.
         const QString url = urls.first().toString();
         BRFieldManager::sharedManager().modifyHeadImageWithUrl(url, [self, url](int saved, const QVariant& reply) {
-            if (!self)
-                return;
             // A refused change keeps the picture that the server still has.
             if (saved != 1) {
                 const QString info = feedInfoOf(reply);
                 feedToast(info.isEmpty() ? AppLocalizedString(QStringLiteral("发送失败")) : info);
                 return;
             }
+            if (!self)
+                return;
             self->m_headImageUrlString = url;
             BRFieldImages::load(self->m_imageView, url);
         });

@@ -5,7 +5,6 @@
 #include "app/TOShowLoding.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
-#include "moments/BRDetailAlbumCell.h"
 #include "moments/BRFieldCommentFrame.h"
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFieldManager.h"
@@ -64,7 +63,7 @@ void BRPhotoDetailViewController::viewDidLoad()
     headBar->setBackgroundColor(kDetailBlue);
     headBar->setFrame(QRectF(0, 0, w, 64));
     auto* back = new Button(ButtonType::Custom, headBar);
-    back->setImage(BRDetailAlbumCell::arrowImage().mirrored(true, false));
+    back->setImage(Images::named(QStringLiteral("pback")));
     Geometry::setFrame(back, QRectF(16, 34, 16, 16));
     back->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { backAction(); }, this);
     auto* title = new Label(AppLocalizedString(QStringLiteral("详情")), headBar);
@@ -73,7 +72,11 @@ void BRPhotoDetailViewController::viewDidLoad()
     title->setTextAlignment(TextAlignment::Center);
     Geometry::setFrame(title, QRectF((w - 120) / 2, 34, 120, 20));
 
-    getOneFieldWithFinishBlock([this] { createTable(); });
+    QPointer<BRPhotoDetailViewController> self(this);
+    getOneFieldWithFinishBlock([self] {
+        if (self)
+            self->createTable();
+    });
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("UIKeyboardWillShowNotification"),
@@ -89,6 +92,8 @@ void BRPhotoDetailViewController::createTable()
     m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Grouped, view());
     m_tableView->setObjectName(QStringLiteral("detailTable"));
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    // The section's header of height 0 is no band at all, not the grouped table's default gap.
+    m_tableView->setSectionHeaderHeight(0);
     Geometry::setBackgroundColor(m_tableView, Qt::white);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -98,10 +103,14 @@ void BRPhotoDetailViewController::createTable()
 
 void BRPhotoDetailViewController::getOneFieldWithFinishBlock(std::function<void()> finishBlock)
 {
-    const QString feedId = m_feedId;
-    QPointer<BRPhotoDetailViewController> self(this);
+    loadPost(m_feedId, this, std::move(finishBlock));
+}
+
+void BRPhotoDetailViewController::loadPost(const QString& feedId, const QPointer<BRPhotoDetailViewController>& screen,
+                                           std::function<void()> finishBlock)
+{
     BRFieldManager::sharedManager().getFieldDetailWithFeedId(
-        feedId, [self, feedId, finishBlock](int result, const QVariant& data) {
+        feedId, [screen, feedId, finishBlock](int result, const QVariant& data) {
             // Only a post the server confirms is shown and cached; anything else shows the
             // cached copy (an empty post when there is none).
             const QVariantMap post = data.toMap();
@@ -109,9 +118,8 @@ void BRPhotoDetailViewController::getOneFieldWithFinishBlock(std::function<void(
                 && !BRFieldMessageModel::textValue(post.value(QStringLiteral("feedId"))).isEmpty();
             if (fresh)
                 FriendFieldData::sharedInstance().updateSingleFieldWithFeedId(feedId, post);
-            if (!self)
-                return;
-            self->showPost(fresh ? post : FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId));
+            if (screen)
+                screen->showPost(fresh ? post : FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId));
             if (finishBlock)
                 finishBlock();
         });
@@ -344,11 +352,11 @@ void BRPhotoDetailViewController::popupView(BRPopupView* menu, int index, const 
         return;
     }
     QPointer<BRPhotoDetailViewController> self(this);
-    BRFieldManager::sharedManager().deleteCommentWithFeedId(feedId, commentId, [self, feedId](int, const QVariant&) {
-        if (!self)
-            return;
-        self->m_selectedFeedId = feedId;
-        self->getOneFieldWithFinishBlock([self] {
+    const QString shown = m_feedId;
+    BRFieldManager::sharedManager().deleteCommentWithFeedId(feedId, commentId, [self, feedId, shown](int, const QVariant&) {
+        if (self)
+            self->m_selectedFeedId = feedId;
+        loadPost(shown, self, [self] {
             if (self && self->m_tableView)
                 self->m_tableView->reloadData();
             NotificationCenter::defaultCenter().post(QStringLiteral("BRDetailDeleteFinishNotification"));
@@ -359,24 +367,22 @@ void BRPhotoDetailViewController::popupView(BRPopupView* menu, int index, const 
 void BRPhotoDetailViewController::praise()
 {
     QPointer<BRPhotoDetailViewController> self(this);
-    BRFieldManager::sharedManager().takePraiseWithFeedId(m_selectedFeedId, [self](int, const QVariant& data) {
+    const QString shown = m_feedId;
+    BRFieldManager::sharedManager().takePraiseWithFeedId(m_selectedFeedId, [self, shown](int, const QVariant& data) {
         detailToast(data);
-        if (!self)
-            return;
-        self->getOneFieldWithFinishBlock(
-            [] { NotificationCenter::defaultCenter().post(QStringLiteral("BRDetailDeleteFinishNotification")); });
+        loadPost(shown, self,
+                 [] { NotificationCenter::defaultCenter().post(QStringLiteral("BRDetailDeleteFinishNotification")); });
     });
 }
 
 void BRPhotoDetailViewController::cancelPraise()
 {
     QPointer<BRPhotoDetailViewController> self(this);
-    BRFieldManager::sharedManager().cancelPraiseWithFeedId(m_selectedFeedId, [self](int, const QVariant& data) {
+    const QString shown = m_feedId;
+    BRFieldManager::sharedManager().cancelPraiseWithFeedId(m_selectedFeedId, [self, shown](int, const QVariant& data) {
         detailToast(data);
-        if (!self)
-            return;
-        self->getOneFieldWithFinishBlock(
-            [] { NotificationCenter::defaultCenter().post(QStringLiteral("BRDetailDeleteFinishNotification")); });
+        loadPost(shown, self,
+                 [] { NotificationCenter::defaultCenter().post(QStringLiteral("BRDetailDeleteFinishNotification")); });
     });
 }
 
@@ -412,15 +418,14 @@ void BRPhotoDetailViewController::showInputView(const QString& placeholder)
 void BRPhotoDetailViewController::postCommentWithText(const QString& text, std::function<void()> finishBlock)
 {
     QPointer<BRPhotoDetailViewController> self(this);
+    const QString shown = m_feedId;
     BRFieldManager::sharedManager().takeCommentWithFeedId(
-        m_selectedFeedId, m_replyUserId, text, [self, finishBlock](int, const QVariant& data) {
+        m_selectedFeedId, m_replyUserId, text, [self, shown, finishBlock](int, const QVariant& data) {
             detailToast(data);
             if (finishBlock)
                 finishBlock();
-            if (!self)
-                return;
-            self->getOneFieldWithFinishBlock(
-                [] { NotificationCenter::defaultCenter().post(QStringLiteral("RefreshFriendFieldData")); });
+            loadPost(shown, self,
+                     [] { NotificationCenter::defaultCenter().post(QStringLiteral("RefreshFriendFieldData")); });
         });
 }
 

@@ -88,6 +88,11 @@ public:
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
 private:
+    // Fetches the post, writes a fresh copy into the feed cache, shows it while the screen is
+    // there, then runs finishBlock: a reply that comes after the screen went still updates the
+    // cache and whatever finishBlock announces.
+    static void loadPost(const QString& feedId, const QPointer<BRPhotoDetailViewController>& screen,
+                         std::function<void()> finishBlock);
     void createTable();
     void showPost(const QVariantMap& post);
     void praise();

@@ -333,17 +333,18 @@ void BRPhotoListViewController::uploadBackground(const QImage& image)
 {
     QPointer<BRPhotoListViewController> self(this);
     TOBusinessManager::upLoadImageWithArray({image}, [self](int result, const QVariant& data) {
-        if (!self)
-            return;
         const QVariantList urls = data.toList();
         if (result != 1 || urls.isEmpty()) {
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
             return;
         }
-        self->m_headImageUrlString = urls.first().toString();
-        BRFieldManager::sharedManager().modifyHeadImageWithUrl(self->m_headImageUrlString, [self](int, const QVariant&) {
+        // The uploaded picture becomes the background even when the screen was left meanwhile.
+        const QString url = urls.first().toString();
+        if (self)
+            self->m_headImageUrlString = url;
+        BRFieldManager::sharedManager().modifyHeadImageWithUrl(url, [self, url](int, const QVariant&) {
             if (self)
-                BRFieldImages::load(self->m_imageView, self->m_headImageUrlString);
+                BRFieldImages::load(self->m_imageView, url);
         });
     });
 }

@@ -5,7 +5,6 @@
 #include "app/StringBRDateFormatter.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
-#include "moments/BRDetailAlbumCell.h"
 #include "moments/BRFieldImages.h"
 #include "moments/BRFieldManager.h"
 #include "moments/BRPhotoDetailViewController.h"
@@ -164,7 +163,7 @@ void BRPhotoViewController::setupHeadBarWithField(const BRFieldMessageModel& fie
     m_headBar->setFrame(QRectF(0, 0, w, 64));
     auto* back = new Button(ButtonType::Custom, m_headBar);
     back->setObjectName(QStringLiteral("viewerBack"));
-    back->setImage(BRDetailAlbumCell::arrowImage().mirrored(true, false));
+    back->setImage(Images::named(QStringLiteral("pback")));
     Geometry::setFrame(back, QRectF(16, 34, 30, 30));
     back->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { backAction(); }, this);
     auto* time = new Label(m_headBar);
@@ -191,16 +190,16 @@ void BRPhotoViewController::setupFootBar()
     m_footBar->setObjectName(QStringLiteral("viewerFootBar"));
     m_footBar->setBackgroundColor(kViewerBarColor);
     m_footBar->setFrame(QRectF(0, bounds.height() - 49, bounds.width(), 49));
-    m_praiseButton = viewerBarButton(m_footBar, QStringLiteral("praiseN"), AppLocalizedString(QStringLiteral("赞")),
+    m_praiseButton = viewerBarButton(m_footBar, QStringLiteral("praise"), AppLocalizedString(QStringLiteral("赞")),
                                      QRectF(20, 14, 60, 16));
     m_praiseButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { praiseAction(m_praiseButton); }, this);
-    m_commentButton = viewerBarButton(m_footBar, QStringLiteral("comment_full"), AppLocalizedString(QStringLiteral("评论")),
+    m_commentButton = viewerBarButton(m_footBar, QStringLiteral("comment"), AppLocalizedString(QStringLiteral("评论")),
                                       QRectF(80, 14, 80, 16));
     m_commentButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { commentAction(m_commentButton); }, this);
     const QRectF rComment(bounds.width() - 20 - 48, 14, 48, 16);
-    m_rCommentButton = viewerBarButton(m_footBar, QStringLiteral("comment_full"), QString(), rComment);
+    m_rCommentButton = viewerBarButton(m_footBar, QStringLiteral("comment"), QString(), rComment);
     m_rCommentButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { overturnToDetail(); }, this);
-    m_rPraiseButton = viewerBarButton(m_footBar, QStringLiteral("praiseN"), QString(), QRectF(rComment.x() - 48, 14, 48, 16));
+    m_rPraiseButton = viewerBarButton(m_footBar, QStringLiteral("praise"), QString(), QRectF(rComment.x() - 48, 14, 48, 16));
     m_rPraiseButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { overturnToDetail(); }, this);
     m_footBar->show();
 }

@@ -249,8 +249,6 @@ void BRPublishViewController::sendMsg(Button*)
         QPointer<BRPublishViewController> self(this);
         const int count = int(m_dataSource.size());
         TOBusinessManager::upLoadImageWithArray(m_dataSource, [self, text, count](int result, const QVariant& data) {
-            if (!self)
-                return;
             QStringList urls;
             for (const QVariant& url : data.toList())
                 urls.append(url.toString());
@@ -258,11 +256,12 @@ void BRPublishViewController::sendMsg(Button*)
             if (result != 1 || urls.size() != count) {
                 TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
                 TOShowLoding::sharedInstance().hiddenLoading();
-                if (self->m_publishButton)
+                if (self && self->m_publishButton)
                     self->m_publishButton->setEnabled(true);
                 return;
             }
-            self->publishWithText(text, urls, true);
+            // Published even when the screen was left during the upload.
+            publishWithText(self, text, urls);
         });
         return;
     }
@@ -272,24 +271,23 @@ void BRPublishViewController::sendMsg(Button*)
     }
     if (m_publishButton)
         m_publishButton->setEnabled(false);
-    publishWithText(text, {}, false);
+    publishWithText(this, text, {});
 }
 
-void BRPublishViewController::publishWithText(const QString& text, const QStringList& images, bool)
+void BRPublishViewController::publishWithText(const QPointer<BRPublishViewController>& screen, const QString& text,
+                                              const QStringList& images)
 {
-    QPointer<BRPublishViewController> self(this);
-    BRFieldManager::sharedManager().publishWithContent(text, images, [self](int result, const QVariant&) {
+    BRFieldManager::sharedManager().publishWithContent(text, images, [screen](int result, const QVariant&) {
         TOShowLoding::sharedInstance().hiddenLoading();
-        if (!self)
-            return;
         if (result == 1) {
-            self->popViewController();
+            if (screen)
+                screen->popViewController();
             NotificationCenter::defaultCenter().post(QStringLiteral("PublishFinishedNotification"));
             return;
         }
         // A refused or failed post says so; text and photos stay for another try.
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
-        if (self->m_publishButton)
-            self->m_publishButton->setEnabled(true);
+        if (screen && screen->m_publishButton)
+            screen->m_publishButton->setEnabled(true);
     });
 }

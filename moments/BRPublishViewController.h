@@ -64,7 +64,10 @@ protected:
     void collectionViewDidSelectItemAtIndexPath(CollectionView* collectionView, const IndexPath& indexPath) override;
 
 private:
-    void publishWithText(const QString& text, const QStringList& images, bool withPhotos);
+    // Sends the post; the answer is handled even when the screen has gone meanwhile (the feed
+    // still learns of a published post).
+    static void publishWithText(const QPointer<BRPublishViewController>& screen, const QString& text,
+                                const QStringList& images);
     void reloadGrid();
 
     QPointer<XDTextView> m_textView;

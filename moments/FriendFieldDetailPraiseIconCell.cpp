@@ -24,13 +24,15 @@ FriendFieldDetailPraiseIconCell::FriendFieldDetailPraiseIconCell(const QString& 
     m_praiseL->setObjectName(QStringLiteral("detailPraiseTitle"));
     m_praiseL->setFont(Fonts::systemFont(16));
     m_praiseL->setTextColor(QColor(51, 51, 51));
-    Geometry::setFrame(m_praiseL, QRectF(10, 10, 120, 20));
+    // One line of the 16-point title; the strip under it keeps room for the 30-point avatars.
+    Geometry::setFrame(m_praiseL, QRectF(10, 10, 120, 19));
     m_scrollView = new ScrollView(panel);
     m_scrollView->setObjectName(QStringLiteral("detailPraiseStrip"));
     // The white panel shows through: a scroll view paints no background of its own, and one
     // set on it would only mark it opaque (drawn black where nothing covers it).
     m_scrollView->setShowsHorizontalScrollIndicator(false);
-    Geometry::setFrame(m_scrollView, QRectF(10, 30, w - 10, 69 - 10 - 30));
+    const double stripTop = Geometry::frame(m_praiseL).bottom();
+    Geometry::setFrame(m_scrollView, QRectF(10, stripTop, w - 10, 69 - 10 - stripTop));
 }
 
 FriendFieldDetailPraiseIconCell* FriendFieldDetailPraiseIconCell::cellWithTableView(TableView* tableView)

@@ -58,6 +58,9 @@ public:
     void setSendButtonCornerRadius(double radius);
     void setSendButtonFont(const QFont& font);
     void setSendButtonTextColor(const QColor& color);
+    // Stored for the caller; the box closes the keyboard on its own paths and never reads it.
+    [[nodiscard]] bool hideKeyBoard() const { return m_hideKeyBoard; }
+    void setHideKeyBoard(bool hide) { m_hideKeyBoard = hide; }
 
     [[nodiscard]] TextView* textView() const { return m_textView; }
     [[nodiscard]] Label* placeholderLab() const { return m_placeholderLab; }
@@ -83,6 +86,7 @@ private:
     SendBlock m_sendBlcok;
     XHInputViewDelagete* m_delegate = nullptr;
     int m_maxCount = 0;
+    bool m_hideKeyBoard = false;
     QString m_placeholder;
     QPointer<TextView> m_textView;
     QPointer<View> m_textBgView;

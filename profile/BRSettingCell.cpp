@@ -16,8 +16,6 @@ constexpr double kSettingTitleLeft = 15;
 constexpr double kSettingTitleWidth = 240;
 constexpr double kSettingArrowWidth = 12;
 constexpr double kSettingArrowHeight = 16;
-constexpr double kSettingSwitchWidth = 40;
-constexpr double kSettingSwitchHeight = 29;
 constexpr double kSettingRightInset = 15;
 constexpr double kSettingSubTitleWidth = 80;
 constexpr double kSettingSubTitleGap = 8;
@@ -101,9 +99,10 @@ void BRSettingCell::layoutSubviews()
     const double arrowX = width - kSettingRightInset - kSettingArrowWidth;
     Geometry::setFrame(m_indicator,
                        QRectF(arrowX, (height - kSettingArrowHeight) / 2, kSettingArrowWidth, kSettingArrowHeight));
-    Geometry::setFrame(m_aswitch, QRectF(width - kSettingRightInset - kSettingSwitchWidth,
-                                         (height - kSettingSwitchHeight) / 2, kSettingSwitchWidth,
-                                         kSettingSwitchHeight));
+    // The switch keeps the size it draws (a smaller frame would cut it), right edge and
+    // centring as the arrow's.
+    Geometry::setFrame(m_aswitch, QRectF(width - kSettingRightInset - Switch::kWidth, (height - Switch::kHeight) / 2,
+                                         Switch::kWidth, Switch::kHeight));
     Geometry::setFrame(m_subTitleLabel,
                        QRectF(arrowX - kSettingSubTitleGap - kSettingSubTitleWidth, 0, kSettingSubTitleWidth, height));
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
@@ -49,7 +50,7 @@ void TOAboutUsViewController::customNavigationBar()
 void TOAboutUsViewController::setSubViewsInSelfView()
 {
     const QRectF bounds = Geometry::bounds(view());
-    m_top = topForScreenHeight(bounds.height());
+    m_top = topForScreenHeight(Screen::bounds().height());
     const QColor grey = QColor::fromRgbF(0, 0, 0, 0.4);
     m_versionLabel->setTextColor(grey);
     m_companyLabel->setTextColor(grey);

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
+#include "app/TOShowLoding.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "profile/ProfileAvatarSource.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/View.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -33,9 +35,31 @@
 
 namespace {
 
+constexpr double kNoFooter = 0.01;  // the smallest footer a table draws
+
 QString myInfoText(const char* text)
 {
     return AppLocalizedString(QString::fromUtf8(text));
+}
+
+// The sex to save: "男" or "女" in source form for the values the screen knows, any other
+// stored value unchanged.
+QString storedSex(const QString& stored)
+{
+    const QString known = ToPersonnalInfoVc::sexSource(stored);
+    if (!known.isEmpty())
+        return known;
+    return stored.isNull() ? QString(QLatin1String("")) : stored;
+}
+
+// "%@ %@" of province and city cut at single spaces: an empty province stays an empty first
+// part. Three names, the missing ones empty.
+QStringList regionNames(const QString& province, const QString& city)
+{
+    QStringList parts = QStringLiteral("%1 %2").arg(province, city).split(QLatin1Char(' '));
+    while (parts.size() < 3)
+        parts.append(QString(QLatin1String("")));
+    return parts.mid(0, 3);
 }
 
 }  // namespace
@@ -55,6 +79,10 @@ void TOMyInfoViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(myInfoText("个人信息"));
+    auto* back = new BarButtonItem(Images::named(QStringLiteral("new_return")), BarButtonItem::Style::Plain,
+                                   [this](BarButtonItem&) { returnButtonOnClick(); }, navigationItem());
+    back->setObjectName(QStringLiteral("myInfoBack"));
+    navigationItem()->setLeftBarButtonItem(back);
     auto* save = new BarButtonItem(myInfoText("保存"), BarButtonItem::Style::Plain,
                                    [this](BarButtonItem&) { rightBarButtonItemAction(nullptr); }, navigationItem());
     save->setObjectName(QStringLiteral("myInfoSave"));
@@ -65,7 +93,7 @@ void TOMyInfoViewController::viewDidLoad()
     const TOAccountModel me = TOAccountModel::myself();
     const QString empty(QLatin1String(""));
     Name = me.name.isNull() ? empty : me.name;
-    Gender = ToPersonnalInfoVc::sexSource(me.sex);
+    Gender = storedSex(me.sex);
     Province = me.province.isNull() ? empty : me.province;
     City = me.city.isNull() ? empty : me.city;
     // An empty stored signature is still a value to save.
@@ -75,6 +103,10 @@ void TOMyInfoViewController::viewDidLoad()
     m_tableView->setObjectName(QStringLiteral("myInfoTable"));
     Geometry::setBackgroundColor(m_tableView, QColor(235, 235, 235));
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setShowsVerticalScrollIndicator(false);
+    auto* footer = new View;
+    footer->setBackgroundColor(Qt::white);
+    m_tableView->setTableFooterView(footer);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
 }
@@ -99,6 +131,11 @@ double TOMyInfoViewController::tableViewHeightForHeaderInSection(TableView*, int
     return 10;
 }
 
+double TOMyInfoViewController::tableViewHeightForFooterInSection(TableView*, int)
+{
+    return kNoFooter;
+}
+
 TableViewCell* TOMyInfoViewController::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     if (indexPath.section == 0 && indexPath.row == 0) {
@@ -116,7 +153,7 @@ TableViewCell* TOMyInfoViewController::tableViewCellForRowAtIndexPath(TableView*
         const bool nameRow = indexPath.section == 0;
         QString content = Name;
         if (!nameRow)
-            content = Gender.isEmpty() ? myInfoText("请设置") : AppLocalizedString(Gender);
+            content = sexText();
         cell->setDataDict({{"name", myInfoText(nameRow ? "昵称" : "性别")}, {"content", content}});
         cell->cellUnderLineHidden(false);
         return cell;
@@ -150,7 +187,7 @@ void TOMyInfoViewController::tableViewDidSelectRowAtIndexPath(TableView*, const 
     }
     if (indexPath.section == 1 && indexPath.row == 0) {
         auto* chooser = new TOSelectSexViewController;
-        chooser->setSexString(Gender.isEmpty() ? myInfoText("请设置") : AppLocalizedString(Gender));
+        chooser->setSexString(sexText());
         chooser->setSexBlock([self](const QString& code) {
             if (!self || (code != QLatin1String("1") && code != QLatin1String("0")))
                 return;
@@ -177,12 +214,19 @@ void TOMyInfoViewController::tableViewDidSelectRowAtIndexPath(TableView*, const 
     pushViewController(editor);
 }
 
+QString TOMyInfoViewController::sexText() const
+{
+    if (Gender == QStringLiteral("男") || Gender == QStringLiteral("女"))
+        return AppLocalizedString(Gender);
+    return myInfoText("请设置");
+}
+
 void TOMyInfoViewController::addressPickerShowInView()
 {
     const TOAccountModel me = TOAccountModel::myself();
     Province = me.province.isNull() ? QString(QLatin1String("")) : me.province;
     City = me.city.isNull() ? QString(QLatin1String("")) : me.city;
-    const QStringList parts = QStringLiteral("%1 %2").arg(Province, City).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts = regionNames(Province, City);
     if (!m_regionPickerView) {
         QWidget* host = navigationController() ? navigationController()->view() : view();
         m_regionPickerView = new HXProvincialCitiesCountiesPickerview(Geometry::bounds(view()), host);
@@ -259,32 +303,28 @@ void TOMyInfoViewController::rightBarButtonItemAction(Button*)
 {
     if (Name.isNull() || Gender.isNull() || Province.isNull() || City.isNull() || Sign.isNull())
         return;
+    // The replies are answered even when the screen has gone meanwhile: the stores and the
+    // notice follow what the server accepted.
     if (!iconImage.isNull()) {
-        QPointer<TOMyInfoViewController> self(this);
-        TOBusinessManager::upLoadImageWithImage(iconImage, [self](int result, const QVariant& info) {
+        TOBusinessManager::upLoadImageWithImage(iconImage, [](int result, const QVariant& info) {
             const QString url = Values::string(info.toList().value(0));
             if (result != 1 || url.isEmpty()) {
-                if (self)
-                    self->showText(QStringLiteral("设置失败"));
+                TOShowLoding::sharedInstance().showText(myInfoText("设置失败"));
                 return;
             }
             TOMyManager::uploadUserHeadImageWithheadUrl(url, StringExtension::acquireUserId(),
-                                                        [self, url](int headResult, const QVariant&) {
+                                                        [url](int headResult, const QVariant&) {
                 if (headResult != 1) {
-                    if (self)
-                        self->showText(QStringLiteral("更换失败"));
+                    TOShowLoding::sharedInstance().showText(myInfoText("更换失败"));
                     return;
                 }
+                TOShowLoding::sharedInstance().showText(myInfoText("更换成功"));
                 TOSQDBAccountDataModel::sharedInstance().updataUserHeadUrl(url);
                 UserDefaults& defaults = UserDefaults::standard();
                 QVariantMap myInfo = defaults.dictionaryForKey(QStringLiteral("myInfo"));
                 if (!myInfo.isEmpty()) {
                     myInfo.insert(QStringLiteral("headUrl"), url);
                     defaults.setObject(myInfo, QStringLiteral("myInfo"));
-                }
-                if (self) {
-                    self->iconImage = QImage();
-                    self->showText(QStringLiteral("更换成功"));
                 }
                 NotificationCenter::defaultCenter().post(QStringLiteral("REFRESH_HEADIMAGE"));
             });
@@ -298,10 +338,8 @@ void TOMyInfoViewController::saveProfile()
     QPointer<TOMyInfoViewController> self(this);
     TOMyManager::setUserInfoWithUserId(StringExtension::acquireUserId(), City, Name, Province, Gender, Sign,
                                        [self](int result, const QVariant& data) {
-        if (!self)
-            return;
         if (result != 1 || data.typeId() != QMetaType::QVariantMap) {
-            self->showText(QStringLiteral("保存失败"));
+            TOShowLoding::sharedInstance().showText(myInfoText("保存失败"));
             return;
         }
         UserDefaults& defaults = UserDefaults::standard();
@@ -316,8 +354,8 @@ void TOMyInfoViewController::saveProfile()
         // The screens read the current user from "myInfo": it follows the saved profile.
         defaults.setObject(myInfo, QStringLiteral("myInfo"));
         defaults.synchronize();
-        self->showText(QStringLiteral("保存成功"));
-        if (!self->delegate)
+        TOShowLoding::sharedInstance().showText(myInfoText("保存成功"));
+        if (!self || !self->delegate)
             return;
         self->delegate->nameChangeWithSelf(self, model);
         Dispatch::asyncMain([self] {

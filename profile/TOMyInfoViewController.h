@@ -44,6 +44,7 @@ public:
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
+    double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
     void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
@@ -69,6 +70,8 @@ private:
     QString m_pickedRegionText;
     void chooseSource(int index);
     void saveProfile();
+    // The sex row's text: "男" or "女" in the UI language, otherwise "请设置".
+    [[nodiscard]] QString sexText() const;
 
     TableView* m_tableView = nullptr;
     QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;

@@ -176,6 +176,7 @@ void TOMyViewController::dealWithTableView()
     m_tableView->setObjectName(QStringLiteral("meTable"));
     Geometry::setBackgroundColor(m_tableView, kMeBackground);
     Geometry::setBackgroundColor(view(), kMeBackground);
+    m_tableView->setShowsVerticalScrollIndicator(false);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -342,14 +343,8 @@ void TOMyViewController::quit()
     auto* alert = new AlertController(AppLocalizedString(QStringLiteral("小提示")), QStringLiteral("确定要退出登录吗？"),
                                       AlertController::Style::Alert);
     alert->addAction(AppLocalizedString(QStringLiteral("取消")), AlertAction::Style::Cancel);
-    alert->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default, [](AlertAction&) {
-        // The moments notices and counts of this user go with the session.
-        UserDefaults& defaults = UserDefaults::standard();
-        for (const char* key : {"about_me_messages", "history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
-            defaults.removeObjectForKey(QLatin1String(key));
-        defaults.synchronize();
-        TOBusinessManager::userLogOut();
-    });
+    alert->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default,
+                     [](AlertAction&) { TOBusinessManager::userLogOut(); });
     presentViewController(alert, true);
 }
 

@@ -564,58 +564,60 @@ void ToPersonnalInfoVc::save()
         showText(QStringLiteral("请补全个人信息"));
         return;
     }
+    const Profile profile = profileToSave();
+    QPointer<ToPersonnalInfoVc> self(this);
+    m_saving = true;
     if (iconImage.isNull()) {
-        saveProfile();
+        saveProfile(profile, self);
         return;
     }
-    m_saving = true;
-    QPointer<ToPersonnalInfoVc> self(this);
-    TOBusinessManager::upLoadImageWithImage(iconImage, [self](int result, const QVariant& info) {
-        if (!self)
-            return;
+    TOBusinessManager::upLoadImageWithImage(iconImage, [self, profile](int result, const QVariant& info) {
         const QString url = Values::string(info.toList().value(0));
         if (result != 1 || url.isEmpty()) {
-            self->m_saving = false;
-            self->showText(QStringLiteral("设置失败"));
+            if (self)
+                self->m_saving = false;
+            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("设置失败")));
             return;
         }
         TOMyManager::uploadUserHeadImageWithheadUrl(url, StringExtension::acquireUserId(),
-                                                    [self, url](int headResult, const QVariant&) {
-            if (!self)
-                return;
+                                                    [self, url, profile](int headResult, const QVariant&) {
             if (headResult != 1) {
-                self->m_saving = false;
-                self->showText(QStringLiteral("更换失败"));
+                if (self)
+                    self->m_saving = false;
+                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换失败")));
                 return;
             }
             TOSQDBAccountDataModel::sharedInstance().updataUserHeadUrl(url);
             // The new avatar is taken; the profile goes next.
-            self->iconImage = QImage();
-            self->showText(QStringLiteral("更换成功"));
-            self->saveProfile();
+            if (self)
+                self->iconImage = QImage();
+            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换成功")));
+            saveProfile(profile, self);
         });
     });
 }
 
-void ToPersonnalInfoVc::saveProfile()
+ToPersonnalInfoVc::Profile ToPersonnalInfoVc::profileToSave() const
 {
-    m_saving = true;
-    QPointer<ToPersonnalInfoVc> self(this);
+    return {Country, City, Name, Province, Gender, Sign, NickName};
+}
+
+void ToPersonnalInfoVc::saveProfile(const Profile& profile, const QPointer<ToPersonnalInfoVc>& screen)
+{
     TOMyManager::setUserInfoWithUserIdCountry(
-        StringExtension::acquireUserId(), Country, City, Name, Province, Gender, Sign, NickName,
-        [self](int result, const QVariant& data) {
-            if (!self)
-                return;
-            self->m_saving = false;
+        StringExtension::acquireUserId(), profile.country, profile.city, profile.name, profile.province, profile.gender,
+        profile.sign, profile.nickName, [screen](int result, const QVariant& data) {
+            if (screen)
+                screen->m_saving = false;
             if (result != 1 || data.typeId() != QMetaType::QVariantMap) {
-                self->showText(QStringLiteral("保存失败"));
+                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("保存失败")));
                 return;
             }
-            self->profileSaved(data.toMap());
+            profileSaved(data.toMap(), screen);
         });
 }
 
-void ToPersonnalInfoVc::profileSaved(const QVariantMap& data)
+void ToPersonnalInfoVc::profileSaved(const QVariantMap& data, const QPointer<ToPersonnalInfoVc>& screen)
 {
     UserDefaults& defaults = UserDefaults::standard();
     QVariantMap myInfo = TOAboutLoginManager::storableValue(data).toMap();
@@ -630,14 +632,13 @@ void ToPersonnalInfoVc::profileSaved(const QVariantMap& data)
     TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(model);
     defaults.setObject(myInfo, QStringLiteral("myInfo"));
     defaults.synchronize();
-    showText(QStringLiteral("保存成功"));
+    TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("保存成功")));
     NotificationCenter::defaultCenter().post(QStringLiteral("REFRESH_HEADIMAGE"));
-    if (!delegate)
+    if (!screen || !screen->delegate)
         return;
-    delegate->toPersonnalInfoVcNameChangeWithSelf(this, model);
-    QPointer<ToPersonnalInfoVc> self(this);
-    Dispatch::asyncMain([self] {
-        if (self && self->navigationController())
-            self->navigationController()->popViewController(true);
+    screen->delegate->toPersonnalInfoVcNameChangeWithSelf(screen, model);
+    Dispatch::asyncMain([screen] {
+        if (screen && screen->navigationController())
+            screen->navigationController()->popViewController(true);
     });
 }

@@ -115,8 +115,15 @@ public:
 
 private:
     [[nodiscard]] double restingTop() const;
-    void saveProfile();
-    void profileSaved(const QVariantMap& data);
+    // The profile fields as "保存" found them.
+    struct Profile {
+        QString country, city, name, province, gender, sign, nickName;
+    };
+    [[nodiscard]] Profile profileToSave() const;
+    // The save goes on when the screen has gone meanwhile: the server, the stores and the
+    // refresh notice stay in step; only the screen's own steps need it.
+    static void saveProfile(const Profile& profile, const QPointer<ToPersonnalInfoVc>& screen);
+    static void profileSaved(const QVariantMap& data, const QPointer<ToPersonnalInfoVc>& screen);
     void showAlert(const QString& title, const QString& message);
 
     TableView* m_tableView = nullptr;

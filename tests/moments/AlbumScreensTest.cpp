@@ -1,5 +1,6 @@
 // The album, the photo viewer, the post detail screen, publishing and the notices list against
 // the local server, driven through the screens; A (10001) and her friend B (10002) take turns.
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -7,7 +8,11 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOShowLoding.h"
 #include "app/XDTextView.h"
+#include "chat/TOSingleChatViewController.h"
+#include "moments/BRAlbumCells.h"
+#include "moments/BRAlbumViewController.h"
 #include "moments/BRFieldCell.h"
+#include "moments/BRFieldCommentCell.h"
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFieldImages.h"
 #include "moments/BRFieldManager.h"
@@ -24,6 +29,7 @@
 #include "media/SGImagePickerController.h"
 #include "media/SGShowCell.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/PhotoLibrary.h"
 #include "moments/FriendFieldDetailPraiseIconCell.h"
@@ -34,6 +40,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/lists/CollectionView.h"
@@ -42,6 +49,7 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextView.h"
 #include "storage/FriendFieldData.h"
+#include "storage/TOSQDBContactsDataModel.h"
 
 #include <QDir>
 #include <QImage>
@@ -278,6 +286,19 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     EXPECT_TRUE(isShown(viewer->footBar()));
     settle();
     screenshot(QStringLiteral("moments_viewer_first"));
+    // The bars carry their own pictures, white on the dark bars.
+    struct Mark {
+        Button* button;
+        const char* picture;
+    };
+    for (const Mark& m : {Mark{qobject_cast<Button*>(findByName(QStringLiteral("viewerBack"))), "pback"},
+                          Mark{viewer->praiseButton(), "praise"}, Mark{viewer->rPraiseButton(), "praise"},
+                          Mark{viewer->rCommentButton(), "comment"}}) {
+        SCOPED_TRACE(m.picture);
+        ASSERT_NE(m.button, nullptr);
+        EXPECT_EQ(m.button->image(), Images::named(QString::fromLatin1(m.picture)));
+        EXPECT_TRUE(standsOut(m.button));
+    }
     const double w = Geometry::bounds(viewer->view()).width();
     for (int page : {1, 2}) {
         viewer->pager()->setContentOffset(QPointF(w * page, 0));
@@ -340,6 +361,13 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     EXPECT_EQ(detail->firstCommentRow(), 3);
     settle();
     screenshot(QStringLiteral("moments_detail"));
+    // The post starts at the table's top, and the praisers' avatars fit their strip whole.
+    EXPECT_DOUBLE_EQ(detail->tableView()->rectForRowAtIndexPath(IndexPath::forRow(0, 0)).y(), 0);
+    QWidget* strip = findByName(QStringLiteral("detailPraiseStrip"));
+    QWidget* praiser = findByName(QStringLiteral("detailPraiseAvatar0"));
+    ASSERT_TRUE(strip && praiser);
+    EXPECT_TRUE(QRectF(QPointF(), Geometry::bounds(strip).size()).contains(Geometry::frame(praiser)))
+        << "a 30-point avatar inside its strip";
 
     // A praises there; the counts follow.
     auto* post = dynamic_cast<BRFieldCell*>(detail->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
@@ -378,7 +406,55 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     waitForToasts();
     settle();
     screenshot(QStringLiteral("moments_detail_after_reply"));
-    detail->backAction();
+
+    // A finger on a comment lands on its card: her own comment is refused, B's is answered.
+    const auto shownBox = [] {
+        for (XHInputView* b : findAllByType<XHInputView>())
+            if (isShown(b))
+                return b;
+        return static_cast<XHInputView*>(nullptr);
+    };
+    const auto card = [&](int row) -> QWidget* {
+        detail->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
+        settle();
+        auto* cell = dynamic_cast<BRFieldCommentCell*>(detail->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        return cell ? cell->backView() : nullptr;
+    };
+    ASSERT_EQ(shownBox(), nullptr);
+    ASSERT_NE(card(4), nullptr);
+    tap(card(4));
+    EXPECT_TRUE(toastShows(QStringLiteral("不能回复自己的评论哦～")));
+    settle();
+    EXPECT_EQ(shownBox(), nullptr);
+    waitForToasts();
+    ASSERT_NE(card(3), nullptr);
+    tap(card(3));
+    settle();
+    box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->placeholderLab()->text().startsWith(QStringLiteral("回复")));
+    EXPECT_EQ(detail->replyUserId(), "10002");
+    box->hide();
+    settle();
+
+    // A withdrawn praise answered after the screen has gone still rewrites the cached post and
+    // tells the other screens.
+    FriendFieldData::sharedInstance().addFriendFieldDataWithlist({one.data});
+    int announced = 0;
+    QObject listener;
+    NotificationCenter::defaultCenter().addObserver(&listener, QStringLiteral("BRDetailDeleteFinishNotification"),
+                                                    [&](const Notification&) { ++announced; });
+    waitForToasts();
+    post = dynamic_cast<BRFieldCell*>(detail->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(post, nullptr);
+    tap(post->praiseBtn());
+    QPointer<BRPhotoDetailViewController> leaving(detail);
+    detail->navigationController()->popViewController(false);
+    delete leaving.data();
+    ASSERT_TRUE(waitUntil([&] { return announced == 1; }, 10000));
+    const QVariantMap cachedAfter = FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId);
+    EXPECT_EQ(cachedAfter.value("imFeedPraises").toList().size(), 1);
+    EXPECT_EQ(cachedAfter.value("imFeedComments").toList().size(), 2);
     settle();
 
     // Going back empties the new notices; the history keeps them.
@@ -461,6 +537,71 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     s_server->control("POST", "failNext", {{"path", "/feed/getOneFeed"}, {"status", 500}, {"body", "down"}});
     bNotices->tableViewDidSelectRowAtIndexPath(bNotices->tableView(), IndexPath::forRow(0, 0));
     EXPECT_TRUE(toastShows(QStringLiteral("网络异常")));
+}
+
+// The overview: header and album rows for oneself, the buttons row too for anybody else; only
+// the album row opens the album, and the other user's buttons open the chat and end the
+// friendship.
+TEST_F(AlbumScreens, OverviewRowsOpenTheAlbumTheChatAndEndAFriendship)
+{
+    struct Case {
+        const char* userId;
+        int rows;
+    };
+    for (const Case& c : {Case{"10001", 2}, Case{"10002", 3}}) {
+        SCOPED_TRACE(c.userId);
+        auto* root = open(new ViewController);
+        auto* overview = new BRAlbumViewController;
+        overview->setUserId(QString::fromLatin1(c.userId));
+        push(root, overview);
+        ASSERT_TRUE(waitUntil([&] { return !overview->userInfo().isEmpty(); }, 10000));
+        settle();
+        EXPECT_EQ(overview->title(), QStringLiteral("详细资料"));
+        TableView* table = overview->tableView();
+        ASSERT_EQ(table->numberOfRowsInSection(0), c.rows);
+        for (int r = 0; r < c.rows; ++r)
+            EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(IndexPath::forRow(r, 0)).height(), r == 1 ? 160 : 88) << r;
+        auto* head = dynamic_cast<BRAlbumHeaderCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->idLabel()->text(), QStringLiteral("Brisel号: %1").arg(c.userId));
+        EXPECT_TRUE(isShown(head->nameLabel()));
+        EXPECT_FALSE(head->nameLabel()->text().isEmpty());
+        screenshot(QStringLiteral("moments_album_overview_%1").arg(c.rows == 2 ? "own" : "other"));
+
+        for (int r = 0; r < c.rows; r += 2) {
+            table->tapRow(IndexPath::forRow(r, 0));
+            settle();
+            EXPECT_EQ(top(root), overview) << "row " << r << " opens nothing";
+        }
+        table->tapRow(IndexPath::forRow(1, 0));
+        auto* album = dynamic_cast<BRPhotoListViewController*>(top(root));
+        ASSERT_NE(album, nullptr);
+        EXPECT_EQ(album->title(), overview->userInfo().value(QStringLiteral("userName")).toString());
+        EXPECT_EQ(album->friendId(), QString::fromLatin1(c.userId));
+        settle();
+        root->navigationController()->popViewController(false);
+        settle();
+        ASSERT_EQ(top(root), overview);
+        if (c.rows == 2)
+            continue;
+
+        auto* buttons = dynamic_cast<BRAlbumOtherCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(2, 0)));
+        ASSERT_NE(buttons, nullptr);
+        tap(buttons->sendButton());
+        settle();
+        auto* chat = dynamic_cast<TOSingleChatViewController*>(top(root));
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(chat->destId(), 10002);
+        root->navigationController()->popViewController(false);
+        settle();
+        ASSERT_EQ(top(root), overview);
+        ASSERT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+        tap(buttons->deleteButton());
+        EXPECT_TRUE(toastShows(QStringLiteral("删除好友成功")));
+        EXPECT_TRUE(waitUntil([&] { return top(root) == root; }, 5000));
+        EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+        waitForToasts();
+    }
 }
 
 TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndOffersNoBackgroundChange)

@@ -1,6 +1,7 @@
 // The moments feed screen against the local server, driven through the screen: loading, paging,
 // the cache, praise, comments, replies, the comment popover, deletion, the background picture and
 // the notices; two users take turns on this device (each signing in as the other signs out).
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -166,6 +167,17 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     }, 8000));
     settle();
     screenshot(QStringLiteral("moments_feed_top"));
+    // The big avatar straddles the picture's lower edge; the bell above it stays seen and takes
+    // a finger where the two meet.
+    QWidget* bell = findByName(QStringLiteral("feedBell"));
+    QWidget* avatar = findByName(QStringLiteral("feedHeadButton"));
+    ASSERT_TRUE(bell && avatar);
+    EXPECT_TRUE(standsOut(bell));
+    const QRectF shared = Geometry::frame(bell).intersected(Geometry::frame(avatar));
+    ASSERT_FALSE(shared.isEmpty());
+    const QPoint where = bell->parentWidget()->mapTo(bell->window(), shared.center().toPoint());
+    QWidget* hit = bell->window()->childAt(where);
+    EXPECT_TRUE(hit == bell || bell->isAncestorOf(hit));
     auto* cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->photoView()->imageViews().size(), 3);

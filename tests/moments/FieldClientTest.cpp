@@ -123,6 +123,7 @@ TEST_F(FieldClientTest, ReadsCodeAndDataAsTheRepliesGiveThem)
         {"text one", QJsonObject{{"code", "1"}, {"data", QJsonObject{{"a", "b"}}}}, 200, 1, QVariantMap{{"a", "b"}}},
         {"refusal", QJsonObject{{"code", 0}, {"data", QJsonObject{{"info", "no"}}}}, 200, 0, QVariantMap{{"info", "no"}}},
         {"other code", QJsonObject{{"code", "7"}, {"data", "x"}}, 200, 7, QString("x")},
+        {"minus one", QJsonObject{{"code", -1}, {"data", QJsonObject{{"info", "no"}}}}, 200, -1, QVariantMap{{"info", "no"}}},
         {"no code", QJsonObject{{"data", "x"}}, 200, 0, QString("x")},
         {"code not a number", QJsonObject{{"code", QJsonObject{}}, {"data", "x"}}, 200, 0, QString("x")},
         {"no data", QJsonObject{{"code", 1}}, 200, 1, QVariant()},

@@ -1,6 +1,7 @@
 // The Me tab, the profile editor and the settings list driven through the phone screen
 // against the local server, with a screenshot of each state.
 
+#include "PixelCheck.h"
 #include "ProfileFixture.h"
 
 #include "app/AppLocalizedString.h"
@@ -29,6 +30,9 @@
 #include "profile/BRSettingViewController.h"
 #include "profile/TOAboutUsViewController.h"
 #include "profile/TOFirstMyCell.h"
+#include "platform/ui/images/Images.h"
+#include "profile/TOSafeCenterCell.h"
+#include "profile/TOFirstMyInfoCell.h"
 #include "profile/TOMyInfoViewController.h"
 #include "profile/TONameViewController.h"
 #include "profile/TOSelectSexViewController.h"
@@ -39,6 +43,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
+#include "storage/BRClearCache.h"
 #include "storage/TOSQDBAccountDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "wallet/BRMyWalletViewController.h"
@@ -383,6 +388,42 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     EXPECT_EQ(settings->titles().size(), 10);
     screenshot(QStringLiteral("profile-settings"));
 
+    // The first row names the app language, or says that the app follows the system.
+    struct Language {
+        bool follows;
+        const char* code;
+        QString subtitle;
+    };
+    for (const Language& l : {Language{true, "fr", QStringLiteral("系统跟随")}, Language{false, "fr", QStringLiteral("Français")},
+                              Language{false, "de-DE", QStringLiteral("Deutsch")}, Language{false, "xx", QString()}}) {
+        SCOPED_TRACE(l.code);
+        UserDefaults::standard().setBool(l.follows, QStringLiteral("is_follewed_language"));
+        UserDefaults::standard().setObject(QString::fromLatin1(l.code), QStringLiteral("current_language"));
+        settings->tableView()->reloadData();
+        settle();
+        auto* first = qobject_cast<BRSettingCell*>(settings->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->subTitleLabel()->text(), l.subtitle);
+        EXPECT_TRUE(testsupport::isShown(first->subTitleLabel()) || l.subtitle.isEmpty());
+    }
+
+    // Both switches show whole: the right end of an on switch's track is drawn, 15 points in
+    // from the card's edge.
+    for (Switch* shown : {settings->messageNewSwitch(), settings->searchWithPhoneSwitch()}) {
+        ASSERT_TRUE(shown);
+        shown->setOn(true);
+        settle();
+        const QRectF onScreen(QPointF(shown->mapTo(shown->window(), QPoint(0, 0))), QSizeF(shown->size()));
+        EXPECT_EQ(onScreen.size(), QSizeF(Switch::kWidth, Switch::kHeight));
+        const QWidget* card = shown->parentWidget();
+        EXPECT_DOUBLE_EQ(Geometry::frame(shown).right(), Geometry::bounds(card).width() - 15);
+        const testsupport::PixelCheck end =
+            testsupport::checkPixels(QRectF(onScreen.x() + 40, onScreen.y() - 4, 16, onScreen.height() + 8));
+        EXPECT_GT(end.differing, 20) << "the track's right end is drawn";
+    }
+    settings->tableView()->reloadData();
+    settle();
+
     // Both switches go together; a refusal turns the changed one back.
     ASSERT_TRUE(settings->messageNewSwitch() && settings->searchWithPhoneSwitch());
     const bool notifyBefore = settings->messageNewSwitch()->isOn();
@@ -406,6 +447,8 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     clearMessages();
 
     // The cache: its size, cleared, then nothing to clear.
+    // The avatars loaded so far sit in the cache folder too: start from an empty one.
+    BRClearCache::clearCaches();
     QFile cached(QDir(Sandbox::cachesPath()).filePath(QStringLiteral("picture.cache")));
     ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
     cached.write(QByteArray(5000, 'x'));
@@ -591,6 +634,163 @@ TEST_F(ProfileScreens, OlderInfoScreenSavesWithAnEmptySignatureAndKeepsTheStored
     EXPECT_EQ(TOAccountModel::myself().name, QStringLiteral("佳琪"));
     EXPECT_EQ(TOAccountModel::myself().sex, QStringLiteral("男"));
     EXPECT_TRUE(handedName.isEmpty()) << "a save leaves without the back button's hand-over";
+}
+
+// The older screen's avatar: library, crop, then "保存" uploads it, sets it on the server,
+// posts the refresh and stores the address, while the profile saves beside it.
+TEST_F(ProfileScreens, OlderInfoScreenUploadsTheCroppedAvatarOnSave)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    ASSERT_NO_FATAL_FAILURE(putPicture());
+    int refreshes = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("REFRESH_HEADIMAGE"),
+                                                    [&](const Notification&) { ++refreshes; });
+    auto* info = new TOMyInfoViewController;
+    info->delegate = me;
+    navigation()->pushViewController(info, false);
+    settle();
+    BarButtonItem* backItem = info->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(backItem);
+    EXPECT_EQ(backItem->image(), Images::named(QStringLiteral("new_return")));
+    EXPECT_FALSE(info->tableView()->showsVerticalScrollIndicator());
+    auto* sexRow = dynamic_cast<TOSafeCenterCell*>(info->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(sexRow);
+    EXPECT_EQ(sexRow->contentLabel()->text(), QStringLiteral("女"));
+
+    info->tableView()->tapRow(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(chooseAlert(info, AppLocalizedString(QStringLiteral("从相册中选择"))));
+    ImagePickerController* picker = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        picker = dynamic_cast<ImagePickerController*>(info->presentedViewController());
+        return picker != nullptr;
+    }));
+    settle();
+    QWidget* picture = testsupport::findByName(QStringLiteral("pickerPhoto"));
+    ASSERT_TRUE(picture);
+    testsupport::tap(picture);
+    settle();
+    ASSERT_TRUE(dynamic_cast<ImageCropViewController*>(picker->topViewController()));
+    testsupport::tap(testsupport::findByName(QStringLiteral("cropConfirm")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return info->presentedViewController() == nullptr; }));
+    settle();
+    ASSERT_FALSE(info->iconImage.isNull());
+    EXPECT_EQ(info->iconImage.width(), info->iconImage.height());
+    auto* avatarRow = dynamic_cast<TOFirstMyInfoCell*>(info->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(avatarRow);
+    EXPECT_TRUE(testsupport::standsOut(avatarRow->iconImageView()));
+    screenshot(QStringLiteral("profile-older-info-avatar"));
+    const QString before = serverUser(10001).value("headUrl").toString();
+
+    clearMessages();
+    info->rightBarButtonItemAction(nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes == 1; }, 15000));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("更换成功")));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    const QString after = serverUser(10001).value("headUrl").toString();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.contains(QStringLiteral("/tvdMobile/files/")));
+    const QList<TOAccountModel> rows =
+        TOSQDBAccountDataModel::sharedInstance().queryDataFromDataBaseWithAccountUid(QStringLiteral("demo01"), QStringLiteral("10001"));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().headUrl, after);
+    testsupport::pump(300);
+    EXPECT_EQ(refreshes, 1);
+}
+
+// The older screen keeps what it does not know: an unknown stored sex is shown as "请设置" and
+// saved as it was, and an empty province is not filled with the city.
+TEST_F(ProfileScreens, OlderInfoScreenKeepsAnUnknownSexAndAnEmptyProvince)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    const QLocale deviceLocale;
+    QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+    HXAddressManager::shareInstance().reset();
+    const auto store = [](const QString& sex, const QString& province, const QString& city) {
+        QVariantMap stored = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+        stored.insert(QStringLiteral("sex"), sex);
+        stored.insert(QStringLiteral("province"), province);
+        stored.insert(QStringLiteral("city"), city);
+        stored.insert(QStringLiteral("sign"), QStringLiteral("晴天"));
+        UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+    };
+    store(QStringLiteral("保密"), QString(), QStringLiteral("北京市"));
+    auto* info = new TOMyInfoViewController;
+    info->delegate = me;
+    navigation()->pushViewController(info, false);
+    settle();
+    EXPECT_EQ(info->Gender, QStringLiteral("保密"));
+    auto* sexRow = dynamic_cast<TOSafeCenterCell*>(info->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(sexRow);
+    EXPECT_EQ(sexRow->contentLabel()->text(), QStringLiteral("请设置"));
+
+    struct Region {
+        QString province, city;
+        bool provinceChosen;
+    };
+    for (const Region& r : {Region{QString(), QStringLiteral("北京市"), false},
+                            Region{QStringLiteral("浙江省"), QStringLiteral("杭州市"), true}}) {
+        SCOPED_TRACE(r.city.toStdString());
+        store(QStringLiteral("保密"), r.province, r.city);
+        info->tableView()->tapRow(IndexPath::forRow(1, 1));
+        settle();
+        HXProvincialCitiesCountiesPickerview* region = info->regionPickerView();
+        ASSERT_TRUE(region);
+        const int chosen = region->selectedRow(0);
+        if (r.provinceChosen) {
+            EXPECT_EQ(region->names(0).value(chosen - 1), r.province);
+            EXPECT_GT(region->selectedRow(1), 0);
+        } else {
+            EXPECT_EQ(chosen, 0) << "the city is not read as a province";
+        }
+        region->cancel();
+        settle();
+    }
+    QLocale::setDefault(deviceLocale);
+    HXAddressManager::shareInstance().reset();
+
+    info->rightBarButtonItemAction(nullptr);
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    const QJsonObject onServer = serverUser(10001);
+    EXPECT_EQ(onServer.value("sex").toString(), QStringLiteral("保密"));
+    EXPECT_EQ(onServer.value("province").toString(), QStringLiteral("浙江省"));
+    EXPECT_EQ(onServer.value("city").toString(), QStringLiteral("杭州市"));
+}
+
+// A save answered after its screen has gone still reaches the stored user and tells the Me
+// tab: on the editor and on the older screen alike.
+TEST_F(ProfileScreens, SavesAnsweredAfterTheScreenWentStillStoreTheProfile)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    int refreshes = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("REFRESH_HEADIMAGE"),
+                                                    [&](const Notification&) { ++refreshes; });
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor && editor->signField());
+    editor->signField()->replaceRange(0, int(editor->signField()->text().size()), QStringLiteral("雨天"));
+    editor->save();
+    QPointer<ToPersonnalInfoVc> leaving(editor);
+    navigation()->popViewController(false);
+    delete leaving.data();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes == 1; }, 10000));
+    EXPECT_EQ(TOAccountModel::myself().sign, QStringLiteral("雨天"));
+    EXPECT_EQ(serverUser(10001).value("sign").toString(), QStringLiteral("雨天"));
+    clearMessages();
+
+    auto* info = new TOMyInfoViewController;
+    navigation()->pushViewController(info, false);
+    settle();
+    info->Sign = QStringLiteral("晴天");
+    info->rightBarButtonItemAction(nullptr);
+    QPointer<TOMyInfoViewController> gone(info);
+    navigation()->popViewController(false);
+    delete gone.data();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    EXPECT_EQ(TOAccountModel::myself().sign, QStringLiteral("晴天"));
+    EXPECT_EQ(serverUser(10001).value("sign").toString(), QStringLiteral("晴天"));
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// Draws the moments screens' bar pictures at 2x into the folder given as argument: the white
+// back arrow of the post detail and photo viewer head bars ("pback"), and the praise and
+// comment marks of the photo viewer's dark foot bar ("praise", "comment").
+// Build: g++ -std=c++20 -fPIC make_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_images
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+
+namespace {
+
+void save(const QString& folder, const QString& name, int w, int h, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    draw(p);
+    p.end();
+    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
+}
+
+QPen whiteLine(double width)
+{
+    return QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    // A chevron pointing left, drawn on the blue and the dark head bars.
+    save(out, QStringLiteral("pback"), 16, 16, [](QPainter& p) {
+        p.setPen(whiteLine(2.2));
+        p.drawPolyline(QPolygonF({QPointF(11, 2), QPointF(4.5, 8), QPointF(11, 14)}));
+    });
+    // A heart outline.
+    save(out, QStringLiteral("praise"), 16, 16, [](QPainter& p) {
+        QPainterPath heart;
+        heart.moveTo(8, 14);
+        heart.cubicTo(2, 10, 0.8, 6.8, 1.6, 4.6);
+        heart.cubicTo(2.6, 1.8, 6.4, 1.2, 8, 4.4);
+        heart.cubicTo(9.6, 1.2, 13.4, 1.8, 14.4, 4.6);
+        heart.cubicTo(15.2, 6.8, 14, 10, 8, 14);
+        p.setPen(whiteLine(1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(heart);
+    });
+    // A speech bubble with three dots.
+    save(out, QStringLiteral("comment"), 16, 16, [](QPainter& p) {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(1.5, 2, 13, 9.5), 2.5, 2.5);
+        QPainterPath tail;
+        tail.moveTo(4.5, 11);
+        tail.lineTo(4.5, 14.5);
+        tail.lineTo(8.5, 11);
+        p.setPen(whiteLine(1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(bubble.united(tail));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (double x : {5.0, 8.0, 11.0})
+            p.drawEllipse(QPointF(x, 6.75), 1, 1);
+    });
+    return 0;
+}
