@@ -5,8 +5,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/Precompiled.cmake)
 set(TAVRENDO_LIBRARIES "" CACHE INTERNAL "")
 set(TAVRENDO_PLATFORM_LIBRARIES "" CACHE INTERNAL "")
 
+# Warnings of our own code. TAVRENDO_WERROR (CI's build: see scripts/build) makes them errors, so
+# that the build stays clean; developers' builds only warn, so a newer compiler still builds.
+option(TAVRENDO_WERROR "Treat warnings in the project's own code as errors" OFF)
 function(tavrendo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(TAVRENDO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 function(tavrendo_library folder)

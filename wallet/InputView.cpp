@@ -6,8 +6,9 @@
 InputView::InputView(QWidget* parent) : View(parent)
 {
     setObjectName(QStringLiteral("inputView"));
-    passwordView();
-    tipLabel();
+    // Both subviews exist from the start (the getters make them on first use).
+    (void)passwordView();
+    (void)tipLabel();
 }
 
 PasswordView* InputView::passwordView()

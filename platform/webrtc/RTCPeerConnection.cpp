@@ -10,6 +10,8 @@
 
 #include <QDebug>
 #include <QPointer>
+
+#include <atomic>
 #include <QTimer>
 #include <QUrl>
 
@@ -21,6 +23,16 @@
 
 struct RTCPeerConnection::Bridge {
     QPointer<RTCPeerConnection> pc;  // read on the main thread only
+    // Relay-only: libnice itself reports the end of gathering (see watchRelayGathering).
+    bool relayEvents = false;             // main thread
+    std::atomic<int> relayCandidates{0};  // counted on libnice's thread
+
+    static void watchRelayGathering(const std::shared_ptr<Bridge>& bridge, NiceAgent* agent);
+    static void relayGatheringFailed(RTCPeerConnection& pc)
+    {
+        if (pc.m_localCandidates == 0)
+            pc.onIceConnectionState(GST_WEBRTC_ICE_CONNECTION_STATE_FAILED);
+    }
 };
 
 namespace {
@@ -132,20 +144,21 @@ RTCPeerConnection::RTCPeerConnection(const QList<RTCICEServer>& servers, const R
     if (ice) {
         if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp"))
             g_object_set(ice, "ice-tcp", FALSE, nullptr);
-        if (!m_settings.localAddresses.isEmpty() && g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent")) {
-            NiceAgent* agent = nullptr;
+        NiceAgent* agent = nullptr;
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent"))
             g_object_get(ice, "agent", &agent, nullptr);
-            if (agent) {
-                for (const QString& address : m_settings.localAddresses) {
-                    NiceAddress nice;
-                    nice_address_init(&nice);
-                    if (nice_address_set_from_string(&nice, address.toUtf8().constData()))
-                        nice_agent_add_local_address(agent, &nice);
-                    else
-                        qWarning("webrtc: local address %s is not an IP address", qPrintable(address));
-                }
-                g_object_unref(agent);
+        if (agent) {
+            for (const QString& address : std::as_const(m_settings.localAddresses)) {
+                NiceAddress nice;
+                nice_address_init(&nice);
+                if (nice_address_set_from_string(&nice, address.toUtf8().constData()))
+                    nice_agent_add_local_address(agent, &nice);
+                else
+                    qWarning("webrtc: local address %s is not an IP address", qPrintable(address));
             }
+            if (m_settings.relayOnly)
+                Bridge::watchRelayGathering(m_bridge, agent);
+            g_object_unref(agent);
         }
         gst_object_unref(ice);
     }
@@ -714,7 +727,8 @@ void RTCPeerConnection::onGatheringState(int state)
     m_gatheringState = mapped;
     if (m_delegate)
         m_delegate->iceGatheringChanged(*this, mapped);
-    if (mapped == RTCICEGatheringState::Complete && m_settings.relayOnly && m_localCandidates == 0)
+    // Without libnice's own report (see watchRelayGathering) the end of gathering says it.
+    if (mapped == RTCICEGatheringState::Complete && m_settings.relayOnly && !m_bridge->relayEvents && m_localCandidates == 0)
         onIceConnectionState(GST_WEBRTC_ICE_CONNECTION_STATE_FAILED);
 }
 
@@ -725,11 +739,35 @@ void RTCPeerConnection::onSignalingState(int state)
         m_delegate->signalingStateChanged(*this, m_signalingState);
 }
 
-// Relay-only gathering with wrong TURN credentials ends without a candidate, and may never
-// report its end: give it a bounded time.
+// Relay-only: the connection fails when libnice has finished gathering without a relay
+// candidate, which it does once the TURN server refused the allocation or its requests went
+// unanswered through all of libnice's retransmissions. Both signals come on libnice's thread in
+// the order they happen, so a candidate found just before the end is never missed, however
+// late this thread or the main one runs.
+void RTCPeerConnection::Bridge::watchRelayGathering(const std::shared_ptr<Bridge>& bridge, NiceAgent* agent)
+{
+    bridge->relayEvents = true;
+    g_signal_connect_data(agent, "new-candidate-full",
+                          G_CALLBACK(+[](NiceAgent*, NiceCandidate* candidate, gpointer data) {
+                              if (candidate && candidate->type == NICE_CANDIDATE_TYPE_RELAYED)
+                                  (*static_cast<BridgePtr*>(data))->relayCandidates.fetch_add(1);
+                          }),
+                          holder(bridge), dropHolder, GConnectFlags(0));
+    g_signal_connect_data(agent, "candidate-gathering-done",
+                          G_CALLBACK(+[](NiceAgent*, guint, gpointer data) {
+                              const BridgePtr& bridge = *static_cast<BridgePtr*>(data);
+                              if (bridge->relayCandidates.load() > 0)
+                                  return;
+                              post(bridge, &Bridge::relayGatheringFailed);
+                          }),
+                          holder(bridge), dropHolder, GConnectFlags(0));
+}
+
+// Where libnice cannot be asked (see watchRelayGathering), relay-only gathering with wrong TURN
+// credentials ends without a candidate and may never report its end: give it a bounded time.
 void RTCPeerConnection::checkRelayGathering()
 {
-    if (!m_settings.relayOnly || m_relayWatch)
+    if (!m_settings.relayOnly || m_bridge->relayEvents || m_relayWatch)
         return;
     m_relayWatch = true;
     QPointer<RTCPeerConnection> self(this);

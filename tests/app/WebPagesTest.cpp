@@ -95,8 +95,9 @@ bool webEngineMapped()
 // The engine's libraries come with the first web view, not with the process.
 TEST_F(WebPagesTest, EngineIsLoadedWithTheFirstWebView)
 {
-    if (WebEngine::moduleStatus().isEmpty())
+    if (WebEngine::moduleStatus().isEmpty()) {
         EXPECT_FALSE(webEngineMapped()) << "nothing has asked for a web view yet";
+    }
     auto* screen = pushSecond(pageUrl("second.html"));
     ASSERT_NE(screen->webView(), nullptr);
     EXPECT_TRUE(screen->webView()->hasEngine()) << WebEngine::moduleStatus().toStdString();

@@ -21,6 +21,10 @@
 #include "platform/webrtc/RTCVideoTrack.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QUdpSocket>
@@ -142,32 +146,98 @@ Coturn::~Coturn()
     }
 }
 
+namespace {
+
+// True when a STUN Binding request to 127.0.0.1:port is answered within timeoutMs. Each try
+// goes out from a socket of its own: coturn never answers a client whose first packet reached
+// it while it was still starting, so the socket of such a try is dropped, not asked again.
+bool stunAnswers(quint16 port, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        QUdpSocket socket;
+        if (!socket.bind(QHostAddress::LocalHost, 0))
+            return false;
+        QByteArray request(20, '\0');
+        request[1] = 0x01;  // Binding request, no attributes
+        const quint32 cookie = 0x2112A442;
+        for (int i = 0; i < 4; ++i)
+            request[4 + i] = char(cookie >> (24 - 8 * i));
+        for (int i = 8; i < 20; ++i)
+            request[i] = char(QRandomGenerator::global()->bounded(256));
+        socket.writeDatagram(request, QHostAddress::LocalHost, port);
+        QElapsedTimer attempt;
+        attempt.start();
+        while (attempt.elapsed() < 100) {
+            if (socket.waitForReadyRead(20)) {
+                while (socket.hasPendingDatagrams()) {
+                    const QByteArray reply = socket.receiveDatagram().data();
+                    if (reply.size() >= 20 && reply[0] == 0x01 && reply[1] == 0x01 && reply.mid(8, 12) == request.mid(8, 12))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The first port of a block of count ports where the kernel hands out none of its own (above
+// its ephemeral range), chosen by key so that coturns of other processes seldom share one.
+int relayBlock(int key, int count)
+{
+    int first = 61000;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        if (bounds.size() == 2 && bounds[1].toInt() > 0 && bounds[1].toInt() + count < 65535)
+            first = bounds[1].toInt() + 1;
+    }
+    const int blocks = std::max(1, (65535 - first) / count);
+    return first + (key % blocks) * count;
+}
+
+}  // namespace
+
 bool Coturn::start(const QString& user, const QString& password)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("turnserver"));
     if (program.isEmpty())
         return false;
-    // A free UDP port of 127.0.0.1 (the TCP port beside it is not used: no TCP relay).
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::LocalHost, 0))
-        return false;
-    m_port = probe.localPort();
-    probe.close();
-    const int relayBase = 40000 + (m_port % 20000);
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(program, {QStringLiteral("-n"), QStringLiteral("--listening-ip=127.0.0.1"), QStringLiteral("--relay-ip=127.0.0.1"),
-                              QStringLiteral("--listening-port=%1").arg(m_port), QStringLiteral("--min-port=%1").arg(relayBase),
-                              QStringLiteral("--max-port=%1").arg(relayBase + 200), QStringLiteral("--allow-loopback-peers"),
-                              QStringLiteral("--lt-cred-mech"), QStringLiteral("--user=%1:%2").arg(user, password),
-                              QStringLiteral("--realm=tavrendo"), QStringLiteral("--no-tls"), QStringLiteral("--no-dtls"),
-                              QStringLiteral("--no-cli"), QStringLiteral("--no-tcp-relay"), QStringLiteral("--log-file=stdout"),
-                              QStringLiteral("--simple-log"),
-                              QStringLiteral("--pidfile=%1/turnserver.pid").arg(testsupport::sandboxHome()),
-                              QStringLiteral("--userdb=%1/turndb").arg(testsupport::sandboxHome())});
-    if (!m_process.waitForStarted(5000))
-        return false;
-    return waitUntil([&] { return m_process.state() == QProcess::NotRunning || log().contains(QLatin1String("Total General servers")); }, 8000)
-           && m_process.state() == QProcess::Running;
+    // A port the kernel just found free may be taken again before coturn binds it: then coturn
+    // does not answer, and it is started again on another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+        m_log.clear();
+        QUdpSocket probe;
+        if (!probe.bind(QHostAddress::LocalHost, 0))
+            return false;
+        m_port = probe.localPort();
+        probe.close();
+        // Relay ports (TCP is not relayed): coturn skips one in use, but with none of its
+        // range free it retries one busy port until the allocation fails.
+        const int relayBase = relayBlock(m_port, 200);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(program, {QStringLiteral("-n"), QStringLiteral("--listening-ip=127.0.0.1"), QStringLiteral("--relay-ip=127.0.0.1"),
+                                  QStringLiteral("--listening-port=%1").arg(m_port), QStringLiteral("--min-port=%1").arg(relayBase),
+                                  QStringLiteral("--max-port=%1").arg(relayBase + 199), QStringLiteral("--allow-loopback-peers"),
+                                  QStringLiteral("--lt-cred-mech"), QStringLiteral("--user=%1:%2").arg(user, password),
+                                  QStringLiteral("--realm=tavrendo"), QStringLiteral("--no-tls"), QStringLiteral("--no-dtls"),
+                                  QStringLiteral("--no-cli"), QStringLiteral("--no-tcp-relay"), QStringLiteral("--log-file=stdout"),
+                                  QStringLiteral("--simple-log"),
+                                  QStringLiteral("--pidfile=%1/turnserver.pid").arg(testsupport::sandboxHome()),
+                                  QStringLiteral("--userdb=%1/turndb").arg(testsupport::sandboxHome())});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        // Ready when it answers, not when it logs that it is: its listeners serve a moment later.
+        if (stunAnswers(quint16(m_port), 15000) && m_process.state() == QProcess::Running)
+            return true;
+    }
+    m_port = 0;
+    return false;
 }
 
 QString Coturn::log() const

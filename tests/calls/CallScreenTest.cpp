@@ -214,8 +214,9 @@ TEST_F(CallScreen, AnswersOfThePeer)
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"),
                                                  message(QString::fromLatin1(c.type), QString::fromLatin1(c.content)));
         EXPECT_EQ(screen && screen->isClosed(), c.closes);
-        if (c.toast)
+        if (c.toast) {
             EXPECT_TRUE(waitUntil([&] { return testsupport::findByText(QString::fromUtf8(c.toast)) != nullptr; }, 2000));
+        }
         if (c.type == QLatin1String("43") && screen && !screen->isClosed()) {
             EXPECT_FALSE(screen->player());  // the tone stops whatever the content
             EXPECT_TRUE(screen->voice_switch->isVisible());

@@ -99,10 +99,11 @@ TEST_F(ContactsManagerTest, SeventeenOperationsEachFollowTheReplyRules)
         auto reply = run(c.operation);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->result, 1);
-        if (c.payloadIsInfo)
+        if (c.payloadIsInfo) {
             EXPECT_EQ(reply->data.toList().size(), 2);
-        else
+        } else {
             EXPECT_EQ(reply->data.toMap().value(QStringLiteral("id")).toInt(), 7);
+        }
 
         // Refused with code 3: passed on, with the payload unless the operation drops it.
         arm(c.path, {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 3}, {"data", data}}}});

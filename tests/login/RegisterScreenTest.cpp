@@ -222,8 +222,9 @@ TEST_F(RegisterScreen, LeavingTheUserNameChecksItsForm)
         clearToasts();
         type(screen->rePasswordTextField(), QString::fromLatin1(c.name));
         EXPECT_EQ(screen->textFieldShouldEndEditing(*screen->rePasswordTextField()), c.leaves) << c.name;
-        if (c.toast)
+        if (c.toast) {
             EXPECT_TRUE(waitForToast(QString::fromUtf8(c.toast), 2000)) << c.name;
+        }
     }
     // Other fields always let go.
     EXPECT_TRUE(screen->textFieldShouldEndEditing(*screen->passwordTextField()));

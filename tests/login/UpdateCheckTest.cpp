@@ -23,10 +23,11 @@ protected:
     void showAndWaitForReply(bool expectResult = true)
     {
         showLoginScreen();
-        if (expectResult)
+        if (expectResult) {
             ASSERT_TRUE(testsupport::waitUntil([&] { return login && !login->resultObject().isEmpty(); }, 10000));
-        else
+        } else {
             testsupport::pump(600);
+        }
         testsupport::settle();
     }
 };

@@ -384,8 +384,9 @@ TEST(PhotoPickerTest, AlbumListShowsTheCameraRollFirstAndSkipsEmptyAlbums)
     };
     EXPECT_TRUE(waitUntil([&] { return coversShown() == 3; })) << coversShown();
     for (auto* cell : findAllByType<TOPhotoGroupCell>())
-        if (!cell->imageView()->image().isNull())
+        if (!cell->imageView()->image().isNull()) {
             EXPECT_TRUE(standsOut(cell->imageView()));
+        }
     EXPECT_TRUE(standsOut(findByText(QStringLiteral("取消")))) << "cancel item white on the white bar";
     screenshot(QStringLiteral("media_album_list"));
     tap(findByText(QStringLiteral("取消")));

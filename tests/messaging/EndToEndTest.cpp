@@ -203,8 +203,9 @@ TEST_F(EndToEnd, EveryKindReachesTheFriendWithReceiptRecallAndOfflineDelivery)
         EXPECT_EQ(stored.value(QStringLiteral("sessionId")).toString(), QStringLiteral("10000010001"));
         EXPECT_EQ(stored.value(QStringLiteral("fromName")).toString(), QStringLiteral("陈安娜"));
         EXPECT_EQ(stored.value(QStringLiteral("sendTime")).toString(), message->sendTime);
-        if (c.type == 3)
+        if (c.type == 3) {
             EXPECT_TRUE(message->content.startsWith(server.baseUrl()));
+        }
         if (c.type == 16) {
             const QVariantMap voice = Values::fromJson(message->content.toUtf8()).toMap();
             EXPECT_TRUE(voice.value(QStringLiteral("url")).toString().endsWith(QLatin1String(".wav")));

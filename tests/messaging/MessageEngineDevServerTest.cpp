@@ -509,10 +509,11 @@ TEST_F(MessageEngineAgainstServer, ShortVideoIsCachedFromItsVideoAddress)
                                           std::pair{QStringLiteral("a b.mp4"), QStringLiteral("ab.mp4")},
                                           std::pair{QStringLiteral(".."), QString()}}) {
         const QString name = TOVideoNSURLCache::safeFileName(suggested);
-        if (safe.isEmpty())
+        if (safe.isEmpty()) {
             EXPECT_TRUE(name.endsWith(QLatin1String(".mp4")) && name.size() == 40) << name.toStdString();
-        else
+        } else {
             EXPECT_EQ(name, safe);
+        }
     }
 }
 

@@ -382,8 +382,9 @@ TEST_F(FeedScreen, LoadMoreAddsTheNextPageBelowAndLeavesTheShownPostsInPlace)
     EXPECT_EQ(table->indexPathsForVisibleRows(), shown);
     EXPECT_EQ(table->visibleCells(), cells);
     for (TableViewCell* c : table->visibleCells())
-        if (auto* post = dynamic_cast<BRFieldCell*>(c))
+        if (auto* post = dynamic_cast<BRFieldCell*>(c)) {
             EXPECT_EQ(post->fieldFrame(), feed->datas().at(post->indexPath().section));
+        }
 
     // The new posts show when scrolled to.
     auto* last = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath{33, 0}, TableViewScrollPosition::Bottom));

@@ -141,8 +141,9 @@ TEST_F(Login, ReadyFailureLeavesThePreviousUserWhole)
     EXPECT_EQ(UserDefaults::standard().dictionaryForKey("userInfo").value("id").toString(), "10001");
     EXPECT_EQ(UserDefaults::standard().stringForKey("Login_mobile"), "13800000001");
     for (const char* name : kStoreFiles) {
-        if (QString(name) != "/DataStored.db")
+        if (QString(name) != "/DataStored.db") {
             EXPECT_TRUE(QFile::exists(Sandbox::documentsPath() + name)) << name;
+        }
     }
     EXPECT_EQ(friendIds(), (QStringList{"10002", "10003", "10006"}));
 }

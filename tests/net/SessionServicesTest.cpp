@@ -369,10 +369,11 @@ TEST_F(Session, PutAndDeleteGoOutWithTheirMethod)
         ASSERT_TRUE(testsupport::waitUntil([&] { return error.has_value(); }, 10000));
         EXPECT_EQ(op->method(), method == 2 ? QByteArray("PUT") : QByteArray("DELETE"));
         EXPECT_EQ(error->statusCode, 404);
-        if (method == 3)
+        if (method == 3) {
             EXPECT_EQ(op->url().query(), "a=1");
-        else
+        } else {
             EXPECT_EQ(op->requestBody(), "a=1");
+        }
     }
 }
 

@@ -167,10 +167,11 @@ TEST_F(ProfileClientTest, CodesReadByTheirLeadingDigits)
             ASSERT_TRUE(outcome);
             const bool success = c.successCode == 1 ? code.readsAsOne : code.readsAsZero;
             EXPECT_EQ(outcome->result, success ? 1 : -1);
-            if (c.wholeReply)
+            if (c.wholeReply) {
                 EXPECT_EQ(outcome->data.toMap().value("info").toString(), "x");
-            else
+            } else {
                 EXPECT_EQ(outcome->data.toMap().value("versions").toString(), "2.0");
+            }
         }
     }
 }

@@ -622,8 +622,9 @@ TEST_F(GroupPacketAndQrPay, PacketDetailMarksTheLuckiestOnlyOnALuckyGroupPacket)
         for (int row = 0; row < 2; ++row) {
             auto* cell = dynamic_cast<TORedPacketDetailUserIncomeTableViewCell*>(detail->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, row)));
             ASSERT_TRUE(cell);
-            if (!c.hidden.isEmpty())
+            if (!c.hidden.isEmpty()) {
                 EXPECT_EQ(cell->bestBtn()->isHidden(), c.hidden.at(row)) << c.destType << c.kind << c.best << row;
+            }
         }
         if (QByteArray(c.best) == "10003" && QByteArray(c.kind) == "1")
             testsupport::screenshot(QStringLiteral("redpackets-packet-detail"));
@@ -705,8 +706,9 @@ TEST_F(GroupPacketAndQrPay, TransferResultViewStates)
         EXPECT_EQ(view.timeTexts().size(), c.times) << c.type;
         EXPECT_EQ(view.confirmButton() != nullptr, c.button) << c.type;
         EXPECT_EQ(view.promptText(), QString::fromUtf8(c.prompt)) << c.type;
-        if (c.type >= 0 && c.type <= 5 && c.times > 0)
+        if (c.type >= 0 && c.type <= 5 && c.times > 0) {
             EXPECT_EQ(view.timeTexts().first(), QStringLiteral("转账时间：2026-01-02 03:04:05"));
+        }
         if (c.type == 3) {
             const int before = delegate.taps;
             view.tapConfirmBtn(view.confirmButton());

@@ -222,8 +222,9 @@ TEST(ScannedPaymentCode, ActsOnlyOnCodesWithAPositiveAmountAndAnotherUser)
     for (const auto& c : cases) {
         const PaymentCode::Reading code = PaymentCode::read(QString::fromUtf8(c.text), QStringLiteral("10001"));
         EXPECT_EQ(code.valid, c.valid) << c.text;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(PaymentCode::cents(PaymentCode::amount(code.json)), c.cents) << c.text;
+        }
     }
     // Numbers read as text: whole numbers without a fraction, others in their shortest form.
     const QPair<QVariant, const char*> texts[] = {{12.0, "12"}, {8.8, "8.8"}, {1e300, "1e+300"}, {-1e19, "-1e+19"},

@@ -286,10 +286,11 @@ TEST_F(StartupTest, AutomaticLoginChoosesTheShellByLanguage)
         const bool switched = waitUntil([] { return !qobject_cast<BRViewController*>(root()); }, 15000);
         ASSERT_TRUE(switched);
         settle();
-        if (c.tabs)
+        if (c.tabs) {
             EXPECT_NE(qobject_cast<TOTabBarController*>(root()), nullptr);
-        else
+        } else {
             EXPECT_NE(qobject_cast<BRSideViewController*>(root()), nullptr);
+        }
         EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("UserCookies")));
         EXPECT_TRUE(waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
         TOSocketManager::sharedInstance().disconnect();
@@ -468,10 +469,11 @@ protected:
     void checkAndWait(bool expectOverlay)
     {
         AppDelegate::sharedInstance().checkVersion();
-        if (expectOverlay)
+        if (expectOverlay) {
             EXPECT_TRUE(waitUntil([] { return findByName(QStringLiteral("versionView")) != nullptr; }, 10000));
-        else
+        } else {
             pump(800);
+        }
     }
 };
 
@@ -566,10 +568,11 @@ TEST(AppDelegateUncalledStepsTest, LanguagesSaveUrlAndLogDic)
         defaults.removeObjectForKey("language");
         defaults.setObject(c.device, "AppleLanguages");
         AppDelegate::languages();
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(defaults.stringForKey("appLanguage"), QString::fromLatin1(c.expected)) << c.device.join(",").toStdString();
-        else
+        } else {
             EXPECT_FALSE(defaults.contains("appLanguage")) << c.device.join(",").toStdString();
+        }
     }
     // A language already set by the older language screen wins.
     defaults.removeObjectForKey("appLanguage");

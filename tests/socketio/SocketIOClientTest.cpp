@@ -489,10 +489,11 @@ TEST_P(SocketIOClientTest, RefusedConnectionIsReportedAndRetried)
     ASSERT_TRUE(peer.waitFor("rejected", 2, 5000));
     ASSERT_TRUE(waitUntil([&] { return recorder.count("error") >= 2; }));
     const QVariant reason = recorder.items("error").first().value(0);
-    if (protocol() == 3)
+    if (protocol() == 3) {
         EXPECT_EQ(reason.toString(), "not authorized");
-    else
+    } else {
         EXPECT_EQ(reason.toMap().value("message").toString(), "not authorized");
+    }
     EXPECT_EQ(recorder.count("connect"), 0);
     EXPECT_EQ(client.status(), Status::Connecting);
     client.disconnectSocket();

@@ -37,8 +37,9 @@ QWindow* screenWindow()
     if (!screen.isVisible())
         screen.show();
     QWindow* window = screen.windowHandle();
+    // Offscreen windows are exposed at once; elsewhere the callers look at what is there.
     if (window && !window->isExposed())
-        QTest::qWaitForWindowExposed(window, 2000);
+        (void)QTest::qWaitForWindowExposed(window, 2000);
     return window;
 }
 

@@ -56,12 +56,14 @@ TEST_F(TranslitPopupTest, ResultCardShowsBothTextsInRowsOfAtLeastHalfTheArea)
         const double row0 = popup.tableViewHeightForRowAtIndexPath(table(), IndexPath::forRow(0, 0));
         const double row1 = popup.tableViewHeightForRowAtIndexPath(table(), IndexPath::forRow(1, 0));
         EXPECT_GE(row0, 110);
-        if (c.dst.size() > 200)
+        if (c.dst.size() > 200) {
             EXPECT_GT(row1, 110);
-        else
+        } else {
             EXPECT_EQ(row1, 110);
-        if (!c.src.isEmpty())
+        }
+        if (!c.src.isEmpty()) {
             EXPECT_TRUE(findByText(c.src));
+        }
         EXPECT_EQ(Geometry::frame(popup.card()).size(), QSizeF(375 - 120, 260));
         screenshot(c.name);
     }

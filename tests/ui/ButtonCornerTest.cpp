@@ -89,10 +89,11 @@ TEST(ButtonCorners, RoundedBackgroundsLeaveTheCornersToTheViewBehind)
         };
         const QRgb corners[] = {px(0.5, 0.5), px(139.5, 0.5), px(0.5, 43.5), px(139.5, 43.5)};
         for (QRgb corner : corners) {
-            if (c.rounded)
+            if (c.rounded) {
                 EXPECT_TRUE(near(corner, kBehind)) << c.name << ": corner " << describe(corner);
-            else
+            } else {
                 EXPECT_TRUE(near(corner, kFill)) << c.name << ": corner " << describe(corner);
+            }
         }
         // Inside the shape along the edge: the button's own paint.
         const QRgb edge = px(70, 1.5);

@@ -126,10 +126,11 @@ TEST(RoundedBackgrounds, LabelsAndImageViewsLeaveTheCornersToTheViewBehind)
         };
         const QRgb corners[] = {px(0.5, 0.5), px(139.5, 0.5), px(0.5, 43.5), px(139.5, 43.5)};
         for (QRgb corner : corners) {
-            if (c.rounded)
+            if (c.rounded) {
                 EXPECT_TRUE(near(corner, kBehind)) << c.name << ": corner " << describe(corner);
-            else
+            } else {
                 EXPECT_TRUE(near(corner, kFill)) << c.name << ": corner " << describe(corner);
+            }
         }
         // Inside the shape, away from any text: the view's own background.
         const QRgb inside = px(30, 6);

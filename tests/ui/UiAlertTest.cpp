@@ -53,8 +53,9 @@ TEST_F(UiAlert, ActionsRunTheirHandlerAfterTheAlertHasGone)
         tap(findByText(c.tapped));
         EXPECT_EQ(chosen, c.expected) << c.tapped;
         EXPECT_EQ(screen->presentedViewController(), nullptr);
-        if (chosen == "cancel")
+        if (chosen == "cancel") {
             EXPECT_TRUE(goneFirst);
+        }
         EXPECT_EQ(findByText("Notice"), nullptr);
     }
 }

@@ -221,10 +221,11 @@ TEST(VoiceDecode, GarbageAfterTheHeaderNeverCrashes)
         }
         const QByteArray out = decodeVoiceAmr(stream);
         ASSERT_FALSE(out.isNull());
-        if (out.startsWith("RIFF"))
+        if (out.startsWith("RIFF")) {
             EXPECT_EQ(le32(out, 4), std::uint32_t(out.size() - 8));
-        else
+        } else {
             EXPECT_EQ(out, stream);
+        }
     }
 }
 

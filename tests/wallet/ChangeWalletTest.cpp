@@ -435,8 +435,9 @@ TEST_F(ChangeWallet, RealNameSubmissionMarksTheUser)
     EXPECT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 5000));
     const QJsonArray users = s_server->control("GET", "state").toObject().value("users").toArray();
     for (const QJsonValue& user : users)
-        if (user.toObject().value("mobile").toString().endsWith(QStringLiteral("13800000001")))
+        if (user.toObject().value("mobile").toString().endsWith(QStringLiteral("13800000001"))) {
             EXPECT_EQ(user.toObject().value("isAuth").toString(), QStringLiteral("1"));
+        }
 }
 
 TEST_F(ChangeWallet, ResetBySmsCodeSetsAPasswordTheServerAccepts)

@@ -134,8 +134,9 @@ TEST_F(WalletScreens, BillsByMonthThroughThePicker)
     testsupport::settle();
     EXPECT_EQ(picker->year(), today.year());
     EXPECT_EQ(picker->month(), today.month());
-    if (today.month() < 12)
+    if (today.month() < 12) {
         EXPECT_FALSE(picker->monthButton(today.month() + 1)->isEnabled());
+    }
     EXPECT_FALSE(picker->nextYearButton()->isEnabled());
     const QDate previous = today.addMonths(-1);
     if (previous.year() != today.year())
@@ -400,8 +401,9 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
         type(set->textF2(), c.second);
         EXPECT_EQ(Geometry::backgroundColor(set->setBtn()), c.colour);
         testsupport::tap(set->setBtn());
-        if (c.toast != QStringLiteral("两次输入的密码不同"))
+        if (c.toast != QStringLiteral("两次输入的密码不同")) {
             EXPECT_TRUE(waitForMessage(c.toast));
+        }
         EXPECT_FALSE(set->isSending());
     }
     // A seventh character is cut at once.

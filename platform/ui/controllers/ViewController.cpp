@@ -444,13 +444,10 @@ void ViewController::presentViewController(ViewController* controller, bool anim
 void ViewController::dismissViewController(bool animated, std::function<void()> completion)
 {
     ViewController* root = rootAncestor(this);
-    ViewController* presenter = nullptr;
     ViewController* target = nullptr;
     if (root->m_presented) {
-        presenter = root;
         target = root->m_presented;
     } else if (root->m_presenting) {
-        presenter = root->m_presenting;
         target = root;
     } else {
         return;
