@@ -33,6 +33,11 @@ void BRTimerHolder::stopTimer()
     m_delegateObject = nullptr;
 }
 
+double BRTimerHolder::interval() const
+{
+    return m_timer ? m_timer->interval() / 1000.0 : 0.0;
+}
+
 BRTimerHolderDelegate* BRTimerHolder::timerDelegate() const
 {
     return m_delegateObject ? m_delegate : nullptr;

@@ -28,6 +28,8 @@ public:
     void setTimerDelegate(BRTimerHolderDelegate* delegate, QObject* delegateObject);
     [[nodiscard]] bool isRunning() const { return !m_timer.isNull(); }
     [[nodiscard]] bool repeats() const { return m_repeats; }
+    // The running timer's interval in seconds; 0 when none runs.
+    [[nodiscard]] double interval() const;
 
 private:
     void onTimer();

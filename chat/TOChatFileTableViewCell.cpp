@@ -104,8 +104,11 @@ void TOChatFileTableViewCell::userSetFriendPrivate()
                                                         {QStringLiteral("destType"), destType},
                                                         {QStringLiteral("userId"), StringExtension::acquireUserId()}});
                 TOSQDBMessageDataModel::sharedInstance()->updataSessionListTopFlagWithSessionId(sessionId, QStringLiteral("1"));
-            } else if (top.deleteDataFromTopListDataBaseWithDestId(destId, destType)) {
-                TOSQDBMessageDataModel::sharedInstance()->updataSessionListTopFlagWithSessionId(sessionId, QStringLiteral("0"));
+            } else {
+                // Only a pin row actually removed clears the row's flag.
+                const bool pinned = top.queryTopFlagWithDestId(destId, destType) == QLatin1String("1");
+                if (top.deleteDataFromTopListDataBaseWithDestId(destId, destType) && pinned)
+                    TOSQDBMessageDataModel::sharedInstance()->updataSessionListTopFlagWithSessionId(sessionId, QStringLiteral("0"));
             }
         };
         if (on)

@@ -14,6 +14,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
+#include "platform/media/AssetsLibrary.h"
 #include "platform/media/CapturePermission.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/controllers/BarButtonItem.h"

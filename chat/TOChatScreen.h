@@ -21,6 +21,9 @@
 #include <memory>
 
 #include "platform/media/AudioRecorder.h"
+class AssetsLibrary;
+class AudioPlayer;
+class AudioSession;
 class SGImagePickerController;
 class TableView;
 class TOChatMessageManager;
@@ -163,6 +166,29 @@ public:
     void addMessageWithTransfer(const QString& content, qint64 from);
     void addMessageWithConfirmReceiveRedPacket(const QString& content, qint64 from);
     void addMessageWithNameCard(const QString& content, qint64 from);
+    // The screen's own voice player: when it has played to its end, proximity monitoring goes
+    // off and the player is stopped and released.
+    [[nodiscard]] AudioPlayer* player() const { return m_player; }
+    void setPlayer(AudioPlayer* player);
+    void audioPlayerDidFinishPlaying(AudioPlayer* player, bool successfully);
+    // The shared audio session, taken on first use.
+    [[nodiscard]] AudioSession& audioSession();
+    // A photo-library accessor, made on first use.
+    [[nodiscard]] AssetsLibrary& assetsLibrary();
+    // Plain stored fields of the picture, place and translation roads.
+    [[nodiscard]] QVariantList mapDataArr() const { return m_mapDataArr; }
+    void setMapDataArr(const QVariantList& list) { m_mapDataArr = list; }
+    [[nodiscard]] QVariantList typeArray() const { return m_typeArray; }
+    void setTypeArray(const QVariantList& list) { m_typeArray = list; }
+    [[nodiscard]] QString toLangCode() const { return m_toLangCode; }
+    void setToLangCode(const QString& code) { m_toLangCode = code; }
+    [[nodiscard]] QString audioChat() const { return m_audioChat; }
+    void setAudioChat(const QString& value) { m_audioChat = value; }
+    [[nodiscard]] QImage selectedImage() const { return m_selectedImage; }
+    void setSelectedImage(const QImage& image) { m_selectedImage = image; }
+    [[nodiscard]] std::shared_ptr<TOMessageModel> messmodel() const { return m_messmodel; }
+    void setMessmodel(const std::shared_ptr<TOMessageModel>& message) { m_messmodel = message; }
+
     // The caller has deleted the stored messages: empties the screen and the row's last message.
     void deleteMsgHistory();
     void returnButtonOnClick();
@@ -300,4 +326,13 @@ protected:
     QList<QImage> m_dataSource;
     QPointer<TOImagePickerViewController> m_picker;
     QPointer<SGImagePickerController> m_albumPicker;
+    QPointer<AudioPlayer> m_player;
+    AudioSession* m_audioSession = nullptr;
+    std::unique_ptr<AssetsLibrary> m_assetsLibrary;
+    QVariantList m_mapDataArr;
+    QVariantList m_typeArray;
+    QString m_toLangCode;
+    QString m_audioChat;
+    QImage m_selectedImage;
+    std::shared_ptr<TOMessageModel> m_messmodel;
 };

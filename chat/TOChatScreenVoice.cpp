@@ -9,8 +9,11 @@
 #include "chat/TOTextView.h"
 #include "platform/ui/controls/Button.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/AssetsLibrary.h"
+#include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/AudioSession.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -36,6 +39,48 @@ void setBarItemsEnabled(NavigationItem* item, bool enabled)
 }
 
 }  // namespace
+
+AudioSession& TOChatScreen::audioSession()
+{
+    if (!m_audioSession)
+        m_audioSession = &AudioSession::sharedInstance();
+    return *m_audioSession;
+}
+
+AssetsLibrary& TOChatScreen::assetsLibrary()
+{
+    if (!m_assetsLibrary)
+        m_assetsLibrary = std::make_unique<AssetsLibrary>();
+    return *m_assetsLibrary;
+}
+
+void TOChatScreen::setPlayer(AudioPlayer* player)
+{
+    if (m_player == player)
+        return;
+    if (m_player)
+        m_player->deleteLater();
+    m_player = player;
+    if (!player)
+        return;
+    player->setParent(this);
+    QPointer<AudioPlayer> played(player);
+    connect(player, &AudioPlayer::finished, this, [this, played] {
+        if (played)
+            audioPlayerDidFinishPlaying(played, true);
+    });
+}
+
+void TOChatScreen::audioPlayerDidFinishPlaying(AudioPlayer* player, bool)
+{
+    DeviceSensors::setProximityMonitoringEnabled(false);
+    if (player)
+        player->stop();
+    if (m_player) {
+        m_player->deleteLater();
+        m_player = nullptr;
+    }
+}
 
 QString TOChatScreen::newRecordingPath()
 {
@@ -78,7 +123,7 @@ void TOChatScreen::didStartRecordingVoiceAction(QWidget* recordView)
             return;
         }
         m_recording = true;
-        AudioSession& session = AudioSession::sharedInstance();
+        AudioSession& session = audioSession();
         const bool sessionOk = session.setCategory(AudioSession::kCategoryPlayAndRecord);
         m_fileUrl = newRecordingPath();
         m_recorder = new AudioRecorder(m_fileUrl, this);

@@ -50,15 +50,17 @@ void TOChatToolManager::uploadSnapshot(const QString& json, const QImage& snapsh
 }
 
 void TOChatToolManager::sendNameCardWithController(ViewController* controller,
-                                                   std::function<void(const QString& card)> completed)
+                                                   std::function<void(const QVariantMap& card)> completed)
 {
     NavigationController* navigation = controller ? controller->navigationController() : nullptr;
     if (!navigation)
         return;
     auto* picker = new TOChooseFriendsViewController;
+    // The picker hands the friend over as JSON text; the caller gets the dictionary.
     picker->returnChooseFriendsBlock([completed = std::move(completed)](const QString& card) {
-        if (completed)
-            completed(card);
+        const QVariant friendCard = Values::fromJson(card.toUtf8());
+        if (completed && Values::isMap(friendCard))
+            completed(friendCard.toMap());
     });
     navigation->pushViewController(picker, true);
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -20,8 +21,6 @@ public:
     static void choosePositionWithController(ViewController* controller, bool isNeedSnapshot, PositionCompleted completed);
     // The upload step of the place road.
     static void uploadSnapshot(const QString& json, const QImage& snapshot, const PositionCompleted& completed);
-    // Opens the friend picker in name-card mode on the screen's navigation controller; the
-    // picked friend's JSON text goes on to completed (once, when a friend is picked).
     // Push the single (friend id) or group (group id) red-packet screen with the balances;
     // completed gets the content text its sending hands back.
     static void sendSingleRedPacketWithController(ViewController* controller, const QString& uBi, const QString& tongBi,
@@ -31,7 +30,11 @@ public:
     // Pushes the transfer screen; completed gets the transfer content text.
     static void transferWithController(ViewController* controller, const QString& preaId,
                                        std::function<void(const QString&)> completed);
-    static void sendNameCardWithController(ViewController* controller, std::function<void(const QString& card)> completed);
+    // Opens the friend picker in name-card mode on the screen's navigation controller; the
+    // picked friend goes on to completed as {"nickName", "contactId", "headUrl"} (once, when a
+    // friend is picked).
+    static void sendNameCardWithController(ViewController* controller,
+                                           std::function<void(const QVariantMap& card)> completed);
 
 private:
     // Pushes a new money screen (a red packet or the transfer) for preaId on the controller's

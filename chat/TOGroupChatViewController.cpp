@@ -185,7 +185,7 @@ void TOGroupChatViewController::getGroupMemberInfo()
     }
     // The answer is applied even when the screen has gone meanwhile: the store is filled.
     QPointer<TOGroupChatViewController> self(this);
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, name](int result, const QVariant& data) {
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, table, name](int result, const QVariant& data) {
         const QVariant list = data.toMap().value(QStringLiteral("info"), data);
         if (result != 1 || !Values::isList(list))
             return;
@@ -196,13 +196,22 @@ void TOGroupChatViewController::getGroupMemberInfo()
             auto member = TOContactsModel::initWithGroupMemberDic(entry.toMap());
             if (!member)
                 continue;
-            if (auto statement = TOSQDBGroupDataModel::memberInsertStatement(*member, groupId))
+            if (auto statement = insertSqlWithTableName(table, *member, groupId))
                 statements << *statement;
         }
         TOSQDBGroupDataModel::sharedInstance().insertDataWithStrArray(statements);
         if (self)
             self->setTitleWithCount(name, list.toList().size());
     });
+}
+
+std::optional<TOSQLStatement> TOGroupChatViewController::insertSqlWithTableName(const QString& tableName,
+                                                                                const TOContactsModel& member,
+                                                                                const QString& groupId)
+{
+    if (tableName.isEmpty() || tableName != TOSQDBGroupDataModel::memberTableName(groupId))
+        return std::nullopt;
+    return TOSQDBGroupDataModel::memberInsertStatement(member, groupId);
 }
 
 void TOGroupChatViewController::refreshGroupName(const QString& name)

@@ -11,6 +11,9 @@
 class TOContactsModel;
 class TOGroupModel;
 #include "groups/TOGroupInfoModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
+
+#include <optional>
 
 // The chat of a group: titled with the group's name and member count, keeping the group's
 // member table filled (from the server when it is empty), showing sender names as the
@@ -48,6 +51,11 @@ public:
     void addMessage(const QString& text, qint64 from);
 
     void getGroupMemberInfo();
+    // One member's insert into the named member table, its values bound (a quote in a value
+    // cannot end it); none when the table is not the group's member table.
+    [[nodiscard]] static std::optional<TOSQLStatement> insertSqlWithTableName(const QString& tableName,
+                                                                             const TOContactsModel& member,
+                                                                             const QString& groupId);
     void refreshGroupName(const QString& name);
     void delGroup() { m_isDelGroup = true; }
     void acquireNewMessage(const QVariantMap& dic);

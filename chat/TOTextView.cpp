@@ -88,7 +88,7 @@ void TOTextView::deleteEmoji()
 
 QObject* TOTextView::nextResponder() const
 {
-    return m_responder ? m_responder.data() : parentWidget();
+    return m_responder ? m_responder.data() : TextView::nextResponder();
 }
 
 bool TOTextView::canPerformAction(const QString& action) const
@@ -97,12 +97,7 @@ bool TOTextView::canPerformAction(const QString& action) const
         return false;
     if (action == QLatin1String("paste:"))
         return true;
-    const bool selected = selectedRange().second > 0;
-    if (action == QLatin1String("copy:") || action == QLatin1String("cut:"))
-        return selected;
-    if (action == QLatin1String("select:") || action == QLatin1String("selectAll:"))
-        return hasText() && !selected;
-    return false;
+    return TextView::canPerformAction(action);
 }
 
 void TOTextView::paste()

@@ -48,13 +48,14 @@ public:
     // removed), its listed emoji tokens as pictures.
     void paste();
 
-    // While set, the responder takes the view's place in the responder chain and the view
-    // offers no edit action at all.
+    // While set, the responder is the view's next responder and the view offers no edit
+    // action at all: its edit menu shows what the responder's chain offers.
     [[nodiscard]] QObject* responder() const { return m_responder; }
     void setResponder(QObject* responder) { m_responder = responder; }
-    [[nodiscard]] QObject* nextResponder() const;
-    // action: "paste:", "copy:", "cut:", "select:", "selectAll:". Paste is always offered.
-    [[nodiscard]] bool canPerformAction(const QString& action) const;
+    [[nodiscard]] QObject* nextResponder() const override;
+    // action: "paste:", "copy:", "cut:", "select:", "selectAll:". Paste is always offered;
+    // the others as the platform's text view answers.
+    [[nodiscard]] bool canPerformAction(const QString& action) const override;
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;

@@ -842,14 +842,15 @@ void TOSingleChatCell::drawMessage()
         nameLabel->setTextAlignment(TextAlignment::Left);
         if (group) {
             const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
-            // Without a known picture the placeholder shows, never a reused row's picture.
+            // A member's picture only from the stored message's avatar address; else none.
             if (!stored.isEmpty() && !stored.first()->imageIconUrl.isEmpty())
                 loadImage(iconImageView, stored.first()->imageIconUrl, placeholder);
             else
-                iconImageView->setImage(placeholder);
+                iconImageView->setImage(QImage());
             nameLabel->setText(memberName(M.destId, M.fromId));
         } else {
-            loadImage(iconImageView, friendFace(M.fromId).headUrl, placeholder);
+            // The friend's picture, without a placeholder.
+            loadImage(iconImageView, friendFace(M.fromId).headUrl, QImage());
         }
     }
 

@@ -162,8 +162,8 @@ QString TOMessageCell::summaryText(const TOMessageListModel& row)
     case 46:
         return bracketed("阅后即焚");
     case 34:
-        // A sticker without a display text shows nothing rather than "(null)".
-        return Values::string(dictionaryWithJsonString(row.lastMsg).toMap().value(QStringLiteral("msgString")));
+        // Formatted with "%@": a content without a display text shows "(null)".
+        return Values::describe(dictionaryWithJsonString(row.lastMsg).toMap().value(QStringLiteral("msgString")));
     case 32: {
         const QVariant parsed = JSON::objectFromJSONString(row.lastMsg);
         QString name = Values::isMap(parsed) ? Values::string(parsed.toMap().value(QStringLiteral("name"))) : QString();
@@ -195,22 +195,18 @@ void TOMessageCell::drawAvatar(const TOMessageListModel& row)
         return;
     }
     const qint64 fromType = Values::integerValue(row.fromType);
-    // A one-to-one row without a picture shows the placeholder, not an empty space.
+    // A one-to-one row without a picture address keeps the cleared avatar.
     if (fromType == 1) {
-        if (!m_look.drawsPersonAvatar)
+        if (!m_look.drawsPersonAvatar || row.headImg.isEmpty())
             return;
         loadAvatar(iconImageView, row.headImg, Images::named(QStringLiteral("my_placeholder_image")));
         iconImageView->setCornerRadius(24);
         return;
     }
-    if (fromType != 2)
+    // A group whose members are not stored yet keeps the cleared avatar until the list has
+    // fetched them.
+    if (fromType != 2 || m_groupArr.isEmpty())
         return;
-    // Members not stored yet (the group was never opened): the group's own picture.
-    if (m_groupArr.isEmpty()) {
-        if (m_look.drawsPersonAvatar)
-            loadAvatar(iconImageView, row.headImg, Images::named(QStringLiteral("群聊")));
-        return;
-    }
     const int count = int(m_groupArr.size());
     if (count == 2) {
         iconImageView->setImage(Images::named(QStringLiteral("群聊")));

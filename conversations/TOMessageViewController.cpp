@@ -383,10 +383,8 @@ void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TO
             TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithFriendContactId(
                 QString::number(Values::integerValue(row->destId)));
         person = friends.isEmpty() ? nullptr : friends.first();
-        // A peer who is no stored friend keeps the row's picture and name: a chat without a
-        // title could not be told apart.
-        if (person)
-            row->headImg = person->headUrl;
+        // A peer who is no stored, non-blacklisted friend opens with no name and no avatar.
+        row->headImg = person ? person->headUrl : QString();
     }
     NavigationController* navigation = navigationController();
     if (!navigation)
@@ -395,7 +393,7 @@ void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TO
         auto* chat = new TOSingleChatViewController;
         chat->setFromType(1);
         chat->setDestId(Values::integerValue(row->destId));
-        chat->setName(!person ? row->name : (!person->markName.isEmpty() ? person->markName : person->nickName));
+        chat->setName(!person ? QString() : (!person->markName.isEmpty() ? person->markName : person->nickName));
         chat->setHeadImage(row->headImg);
         chat->setPreSession(row);
         chat->setHidesBottomBarWhenPushed(true);

@@ -10,6 +10,10 @@
 #include "redpackets/TONewTransferViewController.h"
 #include "redpackets/TOSendGroupRedPacketViewController.h"
 #include "redpackets/TOSendSingleRedPacketViewController.h"
+#include "platform/foundation/DeviceSensors.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
 #include "platform/media/CapturePermission.h"
 #include "platform/net/Reachability.h"
 
@@ -25,6 +29,10 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
 
 #include <functional>
 
@@ -670,4 +678,28 @@ TEST_F(ChatScreens, AvatarTapOpensThePersonPageForThePeerAndForOneself)
         settle();
         ASSERT_EQ(navigation->topViewController(), chat);
     }
+}
+
+TEST_F(ChatScreens, OwnPlayerEndsWithProximityOffAndIsReleased)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    // A short voice file of silence.
+    const QString path = QDir(Sandbox::tmpPath()).filePath(QStringLiteral("short.wav"));
+    QDir().mkpath(Sandbox::tmpPath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AudioRecorder::wavFileWithPcm(QByteArray(AudioRecorder::kSampleRate / 5 * 2, '\0')));
+    file.close();
+    QString error;
+    auto* player = new AudioPlayer(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(player->isValid()) << error.toStdString();
+    const QPointer<AudioPlayer> played(player);
+    chat->setPlayer(player);
+    DeviceSensors::setProximityMonitoringEnabled(true);
+    ASSERT_TRUE(DeviceSensors::isProximityMonitoringEnabled());
+    ASSERT_TRUE(player->play());
+    // At the end: proximity off, the player stopped, released and gone.
+    ASSERT_TRUE(waitUntil([&] { return chat->player() == nullptr; }, 5000));
+    EXPECT_FALSE(DeviceSensors::isProximityMonitoringEnabled());
+    EXPECT_TRUE(waitUntil([&] { return played.isNull(); }, 2000));
 }

@@ -174,6 +174,12 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
 
 TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack)
 {
+    auto row = sessionRow(QStringLiteral("1"), kPeer, QStringLiteral("小李"));
+    row->topFlag = QStringLiteral("0");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(*row);
+    const auto rowTopFlag = [] {
+        return TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002")).value(0)->topFlag;
+    };
     auto* detail = new TOChatDetailInfoViewController;
     detail->setFromType(1);
     detail->setDestId(10002);
@@ -202,15 +208,21 @@ TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack
         int section, row;
         const char* path;
         std::function<bool()> stored;
+        bool refusalToast;  // "设置失败" when the server refuses
     };
     auto& contacts = TOSQDBContactsDataModel::sharedInstance();
     const Case cases[] = {
-        {"mute", 0, 0, "/chat/setIgonre", [&] { return !contacts.queryContactReceiveTipWithUid(kPeer); }},
+        {"mute", 0, 0, "/chat/setIgonre", [&] { return !contacts.queryContactReceiveTipWithUid(kPeer); }, true},
         {"pin", 0, 1, "/chat/setTop",
-         [] { return TOSQDBTopListDataModel::sharedInstance().queryTopFlagWithDestId(kPeer, QStringLiteral("1")) == QLatin1String("1"); }},
+         [&] {
+             return TOSQDBTopListDataModel::sharedInstance().queryTopFlagWithDestId(kPeer, QStringLiteral("1")) == QLatin1String("1")
+                    && rowTopFlag() == QLatin1String("1");
+         },
+         false},
         {"high quality", 1, 0, "/chat/changIsDistory",
-         [&] { return contacts.queryDataFromDataBaseWithContactId(kPeer).value(0)->hifiVoice == QLatin1String("1"); }},
+         [&] { return contacts.queryDataFromDataBaseWithContactId(kPeer).value(0)->hifiVoice == QLatin1String("1"); }, true},
     };
+    const auto failureToast = [] { return findByText(AppLocalizedString(QStringLiteral("设置失败"))) != nullptr; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Switch* sw = switchAt(c.section, c.row);
@@ -223,6 +235,7 @@ TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack
         tap(sw);
         ASSERT_TRUE(waitUntil([&] { return !sw->isOn(); }, 8000));
         EXPECT_FALSE(c.stored());
+        EXPECT_EQ(failureToast(), c.refusalToast);
         pump(1700);  // the failure toast covers the screen until it goes
         // Accepted: stored.
         tap(sw);
@@ -232,6 +245,14 @@ TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack
     pump(1600);
     settle();
     screenshot(QStringLiteral("chat-settings-switched"));
+
+    // Unpinning a conversation whose pin row is gone already leaves the row's flag alone.
+    TOSQDBTopListDataModel::sharedInstance().deleteDataFromTopListDataBaseWithDestId(kPeer, QStringLiteral("1"));
+    Switch* pin = switchAt(0, 1);
+    tap(pin);
+    ASSERT_TRUE(waitUntil([&] { return !pin->isOn(); }, 8000));
+    settle();
+    EXPECT_EQ(rowTopFlag(), QStringLiteral("1"));
     // The server holds the three settings.
     const QJsonObject state = server().control(QStringLiteral("GET"), QStringLiteral("state")).toObject();
     EXPECT_FALSE(state.isEmpty());

@@ -1,6 +1,7 @@
 // Every message kind drawn in its bubble, own and others', in one-to-one and group chats.
 #include "ChatTestSupport.h"
 #include "TestSupport.h"
+#include "PixelCheck.h"
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
@@ -14,6 +15,7 @@
 #include "platform/sdk/StickerCenter.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
@@ -25,6 +27,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -177,7 +181,75 @@ protected:
 TEST_F(BubbleGallery, OneToOneEveryKind)
 {
     auto* gallery = new Gallery(records(everyKind(false)), false);
-    EXPECT_GE(shoot(gallery, QStringLiteral("chatdisplay-gallery-single")), 3);
+    shoot(gallery, QStringLiteral("chatdisplay-gallery-single"));
+    // What a person sees in a row, by the rows of everyKind.
+    using View = std::function<QWidget*(TOSingleChatCell*)>;
+    const View text = [](TOSingleChatCell* c) { return c->contentButton->textLabel; };
+    const View photo = [](TOSingleChatCell* c) { return c->contentButton->photoImageView; };
+    const View notice = [](TOSingleChatCell* c) { return c->contentButton->redPacketReceiveMessageLabel; };
+    struct Seen {
+        int row;
+        View view;
+        QString words;  // empty: only that the view stands out
+    };
+    const Seen seen[] = {
+        {0, text, QStringLiteral("how are you?")},
+        {1, text, QStringLiteral("two hundred point limit")},
+        {2, [](TOSingleChatCell* c) { return c->activityIndicatorView; }, QString()},
+        {3, [](TOSingleChatCell* c) { return c->statusImageView; }, QString()},
+        {4, [](TOSingleChatCell* c) { return c->readLabel; }, QStringLiteral("已读")},
+        {5, [](TOSingleChatCell* c) { return c->contentButton->translateTextLabel; }, QStringLiteral("Hello")},
+        {6, photo, QString()},
+        {7, photo, QString()},
+        {8, [](TOSingleChatCell* c) { return c->contentButton->secondsLabel; }, QStringLiteral("7")},
+        {10, [](TOSingleChatCell* c) { return c->contentButton->congratulationsLabel; }, QStringLiteral("恭喜发财，大吉大利")},
+        {11, [](TOSingleChatCell* c) { return c->contentButton->lookUpRedPacketLabel; }, QStringLiteral("查看详情")},
+        {12, [](TOSingleChatCell* c) { return c->contentButton->transferMoneyLabel; }, QStringLiteral("¥12.50")},
+        {13, [](TOSingleChatCell* c) { return c->contentButton->transferMessageLabel; }, QStringLiteral("已收钱")},
+        {14, [](TOSingleChatCell* c) { return c->contentButton->nameCardNicknameLabel; }, QStringLiteral("Ann")},
+        {14, [](TOSingleChatCell* c) { return c->contentButton->nameCardIdLabel; }, QStringLiteral("ID:4711")},
+        {15, [](TOSingleChatCell* c) { return c->contentButton->positionAddressLabel; }, QStringLiteral("1 Harbour Road")},
+        {16, photo, QString()},
+        {17, [](TOSingleChatCell* c) { return c->contentButton->EnjoImageView; }, QString()},
+        {18, text, QStringLiteral("sticker text")},
+        {19, photo, QString()},
+        {20, photo, QString()},
+        {21, notice, QStringLiteral("Ann加入群组")},
+        {25, notice, QStringLiteral("红包过期")},
+        {26, notice, QStringLiteral("被抢光")},
+        {27, notice, QStringLiteral("Ann撤回了一条消息")},
+        {28, notice, QStringLiteral("您撤回了一条消息")},
+        {29, notice, QStringLiteral("您发起了语音通话")},
+        {30, notice, QStringLiteral("对方结束了语音通话")},
+    };
+    TableView* table = gallery->tableView();
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.row);
+        table->scrollToRowAtIndexPath(IndexPath::forRow(s.row, 0), TableViewScrollPosition::Middle, false);
+        settle();
+        auto* cell = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(s.row, 0)));
+        ASSERT_NE(cell, nullptr);
+        QWidget* view = s.view(cell);
+        ASSERT_TRUE(isShown(view));
+        if (!s.words.isEmpty()) {
+            EXPECT_TRUE(textOf(view).contains(s.words)) << textOf(view).toStdString();
+        }
+        EXPECT_TRUE(standsOut(view, 8));
+    }
+
+    // The place card is white up to its rounded corners: nothing dark shows at its top corners.
+    table->scrollToRowAtIndexPath(IndexPath::forRow(15, 0), TableViewScrollPosition::Middle, false);
+    settle();
+    auto* place = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(15, 0)));
+    ASSERT_NE(place, nullptr);
+    QWidget* card = place->contentButton->positionBgView;
+    const QRectF area = Geometry::convertRect(Geometry::bounds(card), card, nullptr);
+    const QImage shot = Screen::main().screenshot().convertToFormat(QImage::Format_RGB32);
+    const double scale = shot.devicePixelRatio();
+    for (const QPointF& corner : {area.topLeft() + QPointF(0.5, 0.5), area.topRight() + QPointF(-1, 0.5)}) {
+        const QColor c = shot.pixelColor((corner * scale).toPoint());
+        EXPECT_GT(qGray(c.rgb()), 150) << corner.x() << "," << corner.y() << " " << c.name().toStdString();
+    }
 }
 
 TEST_F(BubbleGallery, GroupWithNamesShownAndHidden)
@@ -190,16 +262,39 @@ TEST_F(BubbleGallery, GroupWithNamesShownAndHidden)
     groups.upDataToGroupMemberDataBaseWithContactModel(member, kGroup);
     TOGlobals::groupShowNameAddGroupIdWith(kGroup);
     auto kinds = everyKind(true).mid(0, 16);
+    // The peer's rows carry the member's name above their bubble exactly while the setting is on.
+    const auto namesShown = [&](Gallery* gallery) {
+        int shown = 0;
+        int peers = 0;
+        for (TableViewCell* c : gallery->tableView()->visibleCells()) {
+            auto* cell = dynamic_cast<TOSingleChatCell*>(c);
+            if (!cell || !cell->messageFrame() || cell->messageFrame()->message()->fromId != kPeer)
+                continue;
+            ++peers;
+            if (isShown(cell->nameLabel) && !Geometry::frame(cell->nameLabel).isEmpty()) {
+                EXPECT_EQ(cell->nameLabel->text(), QStringLiteral("Ann (member)"));
+                EXPECT_TRUE(standsOut(cell->nameLabel, 8));
+                ++shown;
+            }
+        }
+        EXPECT_GT(peers, 0);
+        return std::pair(shown, peers);
+    };
     auto* named = new Gallery(records(kinds), true);
     shoot(named, QStringLiteral("chatdisplay-gallery-group-names"));
-    TableViewCell* cell = named->tableView()->visibleCells().value(0);
-    auto* chat = dynamic_cast<TOSingleChatCell*>(cell);
-    ASSERT_NE(chat, nullptr);
+    named->tableView()->setContentOffset(QPointF());
+    settle();
+    const auto [withNames, peersWithNames] = namesShown(named);
+    EXPECT_EQ(withNames, peersWithNames);
     resetScreen();
 
     TOGlobals::groupShowNameDeleteGroupIdWith(kGroup);
-    auto* hidden = new Gallery(records(kinds), false);
+    // The group screen hands every record to its cell with names allowed; the setting decides.
+    auto* hidden = new Gallery(records(kinds), true);
     shoot(hidden, QStringLiteral("chatdisplay-gallery-group-nonames"));
+    hidden->tableView()->setContentOffset(QPointF());
+    settle();
+    EXPECT_EQ(namesShown(hidden).first, 0);
 }
 
 TEST_F(BubbleGallery, StatusViewsFollowTheSendState)
@@ -240,6 +335,22 @@ TEST_F(BubbleGallery, StatusViewsFollowTheSendState)
     TOSingleChatCell cell;
     cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(g));
     EXPECT_TRUE(cell.readLabel->isHidden());
+}
+
+TEST_F(BubbleGallery, AvatarPlaceholderOnlyForOwnMessages)
+{
+    // Own: the placeholder while the user has no picture; the peer (a friend without a picture)
+    // and a group member whose message carries no avatar address: no picture at all.
+    const struct {
+        bool own;
+        bool group;
+        bool picture;
+    } cases[] = {{true, false, true}, {true, true, true}, {false, false, false}, {false, true, false}};
+    for (const auto& c : cases) {
+        TOSingleChatCell cell;
+        cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(2, QStringLiteral("x"), c.own, c.group)));
+        EXPECT_EQ(!cell.iconImageView->image().isNull(), c.picture) << c.own << c.group;
+    }
 }
 
 TEST_F(BubbleGallery, NoticeTextsAndCards)

@@ -3,7 +3,14 @@
 #include "chat/TOEmojiFaceView.h"
 #include "chat/TOEmojiTextAttachment.h"
 #include "chat/TOTextView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/UiIntegration.h"
+#include "platform/ui/text/EditMenu.h"
 #include "platform/ui/text/Pasteboard.h"
+#include "UiDriver.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -136,3 +143,97 @@ TEST(EmojiText, TextViewOffersNoActionWhileAResponderIsSet)
     view.setResponder(nullptr);
     EXPECT_TRUE(view.canPerformAction(QStringLiteral("paste:")));
 }
+
+namespace {
+
+// A link after the input in the responder chain that copies by itself.
+class CopyingResponder final : public QObject, public EditActionResponder {
+public:
+    bool canPerformAction(const QString& action) const override { return action == QLatin1String("copy:"); }
+    void performAction(const QString& action) override { performed.append(action); }
+    QStringList performed;
+};
+
+QStringList menuTitles()
+{
+    QStringList titles;
+    if (EditMenu::shared().isMenuVisible())
+        for (const auto& item : EditMenu::shared().menuItems())
+            titles.append(item.title);
+    return titles;
+}
+
+QStringList localized(const QStringList& keys)
+{
+    QStringList out;
+    for (const QString& key : keys)
+        out.append(UiIntegration::tr(key));
+    return out;
+}
+
+}  // namespace
+
+TEST(EmojiText, InputEditMenuAlwaysOffersPasteAndNothingOfItsOwnWhileAResponderIsSet)
+{
+    using namespace testsupport;
+    auto* screen = new ViewController;
+    showInWindow(screen);
+    auto* view = new TOTextView(QRectF(20, 120, 250, 36), screen->view());
+    view->show();
+    settle();
+    CopyingResponder copier;
+    QObject silent;
+    struct Case {
+        const char* what;
+        QString text;
+        int selected;  // characters selected from the start
+        QObject* responder;
+        QStringList titles;  // keys, in menu order; empty: no menu
+    };
+    const Case cases[] = {
+        {"empty, nothing to paste", QString(), 0, nullptr, {QStringLiteral("粘贴")}},
+        {"text, caret", QStringLiteral("hello"), 0, nullptr, {QStringLiteral("选择"), QStringLiteral("全选"), QStringLiteral("粘贴")}},
+        {"text, selection", QStringLiteral("hello"), 5, nullptr, {QStringLiteral("剪切"), QStringLiteral("复制"), QStringLiteral("粘贴")}},
+        {"responder without actions", QStringLiteral("hello"), 5, &silent, {}},
+        {"responder that copies", QStringLiteral("hello"), 5, &copier, {QStringLiteral("复制")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QGuiApplication::clipboard()->clear();
+        view->setResponder(c.responder);
+        view->setText(c.text);
+        view->setSelectedRange(0, c.selected);
+        // The menu that a long press shows for this selection.
+        (void)view->showEditMenu();
+        EXPECT_EQ(menuTitles(), localized(c.titles));
+        if (EditMenu::shared().isMenuVisible())
+            EditMenu::shared().setMenuVisible(false);
+    }
+    // The responder's item runs on the responder, not on the input.
+    view->setResponder(&copier);
+    view->setText(QStringLiteral("hello"));
+    view->setSelectedRange(0, 5);
+    ASSERT_TRUE(view->showEditMenu());
+    tap(EditMenu::shared().itemButton(UiIntegration::tr(QStringLiteral("复制"))));
+    EXPECT_EQ(copier.performed, QStringList{QStringLiteral("copy:")});
+    EXPECT_FALSE(Pasteboard::general().hasStrings());
+
+    // Without a responder: a long press on the empty input, then "粘贴", pastes tokens as pictures.
+    view->setResponder(nullptr);
+    view->setText(QString());
+    Pasteboard::general().setString(QStringLiteral("a[:smile]"));
+    longPress(view);
+    ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+    tap(EditMenu::shared().itemButton(UiIntegration::tr(QStringLiteral("粘贴"))));
+    EXPECT_EQ(view->text(), QStringLiteral("a[:smile]"));
+    EXPECT_EQ(attachmentCount(view->mutableAttrString()), 1);
+    // "全选" then "复制" puts the text with its token back on the pasteboard.
+    Pasteboard::general().setString(QString());
+    view->setSelectedRange(view->length(), 0);
+    ASSERT_TRUE(view->showEditMenu());
+    tap(EditMenu::shared().itemButton(UiIntegration::tr(QStringLiteral("全选"))));
+    ASSERT_TRUE(view->showEditMenu());
+    tap(EditMenu::shared().itemButton(UiIntegration::tr(QStringLiteral("复制"))));
+    EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("a[:smile]"));
+}
+

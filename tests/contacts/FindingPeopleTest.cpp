@@ -160,9 +160,9 @@ TEST_F(FindingPeople, PickerHandsBackOneNameCardOrOpensTheMoneyScreens)
     auto* root = new BaseViewController;
     NavigationController* navigation = show(root);
 
-    // Name-card mode, opened by the chat's name-card tool: one JSON text, once; the picker leaves.
-    QStringList cards;
-    TOChatToolManager::sendNameCardWithController(root, [&](const QString& json) { cards.append(json); });
+    // Name-card mode, opened by the chat's name-card tool: one friend, once; the picker leaves.
+    QList<QVariantMap> cards;
+    TOChatToolManager::sendNameCardWithController(root, [&](const QVariantMap& card) { cards.append(card); });
     settle();
     auto* picker = dynamic_cast<TOChooseFriendsViewController*>(navigation->topViewController());
     ASSERT_NE(picker, nullptr);
@@ -171,8 +171,7 @@ TEST_F(FindingPeople, PickerHandsBackOneNameCardOrOpensTheMoneyScreens)
     picker->tableView()->tapRow(zed);
     settle();
     ASSERT_EQ(cards.size(), 1);
-    const QVariantMap card = Values::fromJson(cards.first().toUtf8()).toMap();
-    EXPECT_EQ(card, (QVariantMap{{"nickName", "Zed"}, {"contactId", "10003"}, {"headUrl", ""}}));
+    EXPECT_EQ(cards.first(), (QVariantMap{{"nickName", "Zed"}, {"contactId", "10003"}, {"headUrl", ""}}));
     EXPECT_EQ(navigation->topViewController(), root);
 
     // Transfer and red-packet modes open their screens with the friend's id, the picker beneath.

@@ -138,8 +138,8 @@ TEST_F(ConversationList, RowsOfEveryKind)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Geometry::backgroundColor(first), QColor(243, 246, 247));
     EXPECT_EQ(first->badgeView->badgeValue(), QStringLiteral("2"));
-    // A one-to-one row without a picture shows the placeholder beside its badge.
-    EXPECT_FALSE(first->iconImageView->image().isNull());
+    // A one-to-one row without a picture address keeps an empty avatar.
+    EXPECT_TRUE(first->iconImageView->image().isNull());
     EXPECT_EQ(first->timeLabel->text().startsWith(QStringLiteral("1970")), false);
     TOMessageCell* mutedCell = cellAt(1);
     EXPECT_EQ(mutedCell->badgeView->badgeValue(), QStringLiteral("1"));
@@ -154,7 +154,7 @@ TEST_F(ConversationList, RowsOfEveryKind)
     EXPECT_FALSE(cellAt(6)->statusImageView->isHidden());
     EXPECT_EQ(cellAt(6)->messageLable->text(), QStringLiteral("on its way"));
     EXPECT_TRUE(cellAt(6)->contentLabel->isHidden());
-    EXPECT_EQ(cellAt(8)->contentLabel->text(), QString()) << "a sticker without a text shows nothing";
+    EXPECT_EQ(cellAt(8)->contentLabel->text(), QStringLiteral("(null)")) << "a sticker without a text";
 
     // The badge sum leaves the muted mark out: 2 + 7 + 150 + 1.
     EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("99+"));
@@ -185,7 +185,7 @@ TEST_F(ConversationList, SummaryTexts)
         {29, QString(), QStringLiteral("[位置]")},
         {46, QString(), QStringLiteral("[阅后即焚]")},
         {34, QStringLiteral("{\"msgString\":\"[wave]\"}"), QStringLiteral("[wave]")},
-        {34, QStringLiteral("not json"), QString()},
+        {34, QStringLiteral("not json"), QStringLiteral("(null)")},
         {32, QStringLiteral("{\"name\":\"Me\"}"), QStringLiteral("[您撤回了一条消息]")},
         {32, QStringLiteral("broken"), QStringLiteral("[撤回了一条消息]")},
         {42, QString(), QStringLiteral("[请求语音通话]")},
@@ -227,12 +227,17 @@ TEST_F(ConversationList, ReusedRowKeepsNoTilesAndSearchRowDiffers)
     EXPECT_EQ(Geometry::frame(searchTiles.at(3)).topLeft(), QPointF(23, 23));
     EXPECT_NE(Geometry::backgroundColor(&search), QColor(243, 246, 247)) << "the search row is never tinted";
 
-    // A group whose members are not stored yet shows a picture, not an empty space.
+    // A group whose members are not stored yet keeps an empty avatar; a one-to-one row with a
+    // picture address that is no web address shows the placeholder.
     TOMessageCell fresh;
     fresh.setMessageList(std::make_shared<TOMessageListModel>(
         row(QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("new group"), 1, 2, QStringLiteral("hi"))));
-    EXPECT_FALSE(fresh.iconImageView->image().isNull());
+    EXPECT_TRUE(fresh.iconImageView->image().isNull());
     EXPECT_TRUE(fresh.iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).isEmpty());
+    auto odd = row(QStringLiteral("1"), QStringLiteral("42"), QStringLiteral("p"), 1, 2, QStringLiteral("hi"));
+    odd.headImg = QStringLiteral("ftp://host/a.png");
+    fresh.setMessageList(std::make_shared<TOMessageListModel>(odd));
+    EXPECT_EQ(fresh.iconImageView->image().size(), Images::named(QStringLiteral("my_placeholder_image")).size());
 }
 
 TEST_F(ConversationList, TimeOfOthersIsShiftedByTheClockOffset)
@@ -405,7 +410,9 @@ TEST_F(ConversationList, OpeningAOneToOneRowNamesTheChatByTheFriend)
     storeFriend(QStringLiteral("202"), QStringLiteral("李娜"), QString());
     store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("row name 1"), 3, 2, QStringLiteral("a")));
     store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("row name 2"), 2, 2, QStringLiteral("b")));
-    store(row(QStringLiteral("1"), QStringLiteral("203"), QStringLiteral("陌生人"), 1, 2, QStringLiteral("c")));
+    auto stranger = row(QStringLiteral("1"), QStringLiteral("203"), QStringLiteral("陌生人"), 1, 2, QStringLiteral("c"));
+    stranger.headImg = QStringLiteral("http://127.0.0.1:1/203.png");
+    store(stranger);
     show();
     const struct {
         int row;
@@ -414,7 +421,8 @@ TEST_F(ConversationList, OpeningAOneToOneRowNamesTheChatByTheFriend)
     } cases[] = {
         {0, QStringLiteral("老王"), QStringLiteral("http://127.0.0.1:1/201.png")},
         {1, QStringLiteral("李娜"), QStringLiteral("http://127.0.0.1:1/202.png")},
-        {2, QStringLiteral("陌生人"), QString()},
+        // No stored friend: no name and no avatar.
+        {2, QString(), QString()},
     };
     for (const auto& c : cases) {
         m_list->tableViewDidSelectRowAtIndexPath(m_list->tableView(), IndexPath::forRow(c.row, 0));

@@ -8,6 +8,7 @@
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageManager.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "storage/BRDBManager.h"
 #include "net/TOAboutLoginManager.h"
@@ -26,6 +27,8 @@
 #include <QUrlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +351,70 @@ TEST_F(MessageEngineAgainstServer, ChatSettingsEndpointsPostTheirFormsAndReportT
     EXPECT_EQ(history.result, 1);
     ASSERT_FALSE(history.data.toList().isEmpty());
     EXPECT_EQ(history.data.toList().last().toMap().value(QStringLiteral("msgId")).toString(), sent->msgId);
+}
+
+TEST_F(MessageEngineAgainstServer, EveryEndpointPostsItsFormAndOnlyTheGivenOptionalFields)
+{
+    // The API base points at the server's echo: {code: 1, data: what it received}.
+    Config::setOverride(QStringLiteral("server/contextPath"), QStringLiteral("/_control/echo"));
+    using Call = std::function<void(TOMessageManager::Completed)>;
+    struct Case {
+        const char* path;
+        Call call;
+        QVariantMap fields;  // besides "userId", the current user
+        bool wholeReply;
+        bool keyed;  // carries the money action's idempotency key
+    };
+    const QString me = QStringLiteral("10001");
+    const QString other = QStringLiteral("10002");
+    const Case cases[] = {
+        {"/chat/setIgonre", [&](auto done) { TOMessageManager::userSetIgonreWithDestId(other, "1", "0", done); },
+         {{"destId", other}, {"destType", "1"}, {"receiveTip", "0"}}, false, false},
+        {"/chat/changIsDistory", [&](auto done) { TOMessageManager::userSetHifiWithDestId(other, "2", "1", done); },
+         {{"destId", other}, {"isGroupOrFriend", "2"}, {"isDistory", "1"}}, false, false},
+        {"/chat/sendRedPacket",
+         [&](auto done) { TOMessageManager::sendRedPacketWithdestId(other, "1", "8.8", "hi", "1", "2", done); },
+         {{"destId", other}, {"destType", "1"}, {"redPacketAmount", "8.8"}, {"redPacketContent", "hi"},
+          {"redPacketCount", "1"}, {"redPacketType", "2"}},
+         true, true},
+        {"/chat/openRedPacket", [](auto done) { TOMessageManager::openRedPacketWithredPacketId("R1", done); },
+         {{"redPacketId", "R1"}}, true, false},
+        {"/chat/getRedPacketHistory", [](auto done) { TOMessageManager::getRedPacketHistoryWithredPacketId("R1", done); },
+         {{"redPacketId", "R1"}}, false, false},
+        {"/chat/setTop", [&](auto done) { TOMessageManager::sessionSetTopWithdestId(other, "1", done); },
+         {{"destId", other}, {"destType", "1"}}, false, false},
+        {"/chat/cancleTop", [&](auto done) { TOMessageManager::sessionCancleTopWithdestId(other, "2", done); },
+         {{"destId", other}, {"destType", "2"}}, false, false},
+        {"/chat/getMsgHistory", [&](auto done) { TOMessageManager::getMsgHistoryWithdestId(other, "1", QString(), QString(), done); },
+         {{"destId", other}, {"destType", "1"}}, false, false},
+        {"/chat/getMsgHistory", [&](auto done) { TOMessageManager::getMsgHistoryWithdestId(other, "1", "20", "M9", done); },
+         {{"destId", other}, {"destType", "1"}, {"size", "20"}, {"startMsgId", "M9"}}, false, false},
+        // The userId argument of the transfer calls is never sent: the current user is.
+        {"/transfer/createTransfer",
+         [&](auto done) { TOMessageManager::tranferToUserWithdestId(other, "5", QString(), "md5", other, done); },
+         {{"destId", other}, {"amount", "5"}, {"payPwd", "md5"}}, false, true},
+        {"/transfer/createTransfer",
+         [&](auto done) { TOMessageManager::tranferToUserWithdestId(other, "5", "lunch", "md5", other, done); },
+         {{"destId", other}, {"amount", "5"}, {"msg", "lunch"}, {"payPwd", "md5"}}, false, true},
+        {"/transfer/viewTransfer", [&](auto done) { TOMessageManager::tranferStatusWithtransId("T1", other, done); },
+         {{"transId", "T1"}}, false, false},
+        {"/transfer/confimTransfer", [&](auto done) { TOMessageManager::confimTransferWithtransId("T1", other, done); },
+         {{"transId", "T1"}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Outcome o;
+        c.call(o.block());
+        ASSERT_TRUE(waitUntil([&] { return o.done; }, 5000));
+        EXPECT_EQ(o.result, 1);
+        const QVariantMap echo = c.wholeReply ? o.data.toMap().value(QStringLiteral("data")).toMap() : o.data.toMap();
+        EXPECT_EQ(echo.value(QStringLiteral("path")).toString(), QStringLiteral("/_control/echo") + QLatin1String(c.path));
+        QVariantMap fields = echo.value(QStringLiteral("fields")).toMap();
+        EXPECT_EQ(fields.take(QStringLiteral("idempotencyKey")).toString().isEmpty(), !c.keyed);
+        QVariantMap expected = c.fields;
+        expected.insert(QStringLiteral("userId"), me);
+        EXPECT_EQ(fields, expected);
+    }
 }
 
 TEST_F(MessageEngineAgainstServer, EndpointRepliesOfEveryShapeGiveOneOutcome)

@@ -4,9 +4,11 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/UiIntegration.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,6 +122,54 @@ QWidget* EditMenu::itemButton(const QString& title) const
         if (button->text() == title)
             return button;
     return nullptr;
+}
+
+QStringList EditMenu::standardActions()
+{
+    return {QStringLiteral("select:"), QStringLiteral("selectAll:"), QStringLiteral("cut:"), QStringLiteral("copy:"),
+            QStringLiteral("paste:")};
+}
+
+bool EditMenu::showStandardActions(QObject* first, const QRectF& rect, QWidget* view)
+{
+    static const QHash<QString, QString> kTitles{{QStringLiteral("select:"), QStringLiteral("选择")},
+                                                 {QStringLiteral("selectAll:"), QStringLiteral("全选")},
+                                                 {QStringLiteral("cut:"), QStringLiteral("剪切")},
+                                                 {QStringLiteral("copy:"), QStringLiteral("复制")},
+                                                 {QStringLiteral("paste:"), QStringLiteral("粘贴")}};
+    // The links of the chain, each held weakly until its item runs.
+    QList<QPointer<QObject>> chain;
+    for (QObject* link = first; link && chain.size() < 64;) {
+        chain.append(link);
+        if (auto* responder = dynamic_cast<EditActionResponder*>(link))
+            link = responder->nextResponder();
+        else if (auto* widget = qobject_cast<QWidget*>(link))
+            link = widget->parentWidget();
+        else
+            link = nullptr;
+    }
+    QList<Item> items;
+    for (const QString& action : standardActions()) {
+        for (const QPointer<QObject>& link : chain) {
+            auto* responder = dynamic_cast<EditActionResponder*>(link.data());
+            if (!responder || !responder->canPerformAction(action))
+                continue;
+            items.append({UiIntegration::tr(kTitles.value(action)), [link, action] {
+                              if (auto* r = dynamic_cast<EditActionResponder*>(link.data()))
+                                  r->performAction(action);
+                          }});
+            break;
+        }
+    }
+    if (items.isEmpty()) {
+        setMenuVisible(false);
+        return false;
+    }
+    setMenuItems(items);
+    setArrowDirection(ArrowDirection::Default);
+    setTargetRect(rect, view);
+    setMenuVisible(true, true);
+    return isMenuVisible();
 }
 
 void EditMenu::build()

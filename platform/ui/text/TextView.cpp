@@ -1,9 +1,11 @@
 #include "platform/ui/text/TextView.h"
 
+#include "platform/ui/gestures/LongPressGesture.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Keyboard.h"
+#include "platform/ui/text/Pasteboard.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
@@ -15,6 +17,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+
+#include <limits>
 
 namespace {
 
@@ -53,6 +57,10 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
         if (m_editing)
             if (TextViewDelegate* d = delegate())
                 d->textViewDidChangeSelection(*this);
+    });
+    new LongPressGesture(this, [this](GestureRecognizer& press) {
+        if (press.state() == GestureRecognizer::State::Began)
+            showEditMenu();
     });
 }
 
@@ -112,8 +120,16 @@ void TextView::offerChange(int location, int length, const QString& text)
 
 bool TextView::copySelectionForCut()
 {
-    copy();
+    copySelection();
     return true;
+}
+
+void TextView::copySelection()
+{
+    // The pasteboard gets the selected text with its tokens, not placeholder characters.
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        Pasteboard::general().setString(textInRange(cursor.selectionStart(), cursor.selectionEnd()));
 }
 
 void TextView::applyInsets()
@@ -128,22 +144,33 @@ void TextView::applyInsets()
 
 QString TextView::text() const
 {
+    return textInRange(0, std::numeric_limits<int>::max());
+}
+
+QString TextView::textInRange(int from, int to) const
+{
     QString out;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
+            const int start = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            if (start >= end)
+                continue;
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
                 const QString token = format.property(kTokenProperty).toString();
-                for (int i = 0; i < fragment.length(); ++i)
+                for (int i = start; i < end; ++i)
                     out += token;
             } else {
-                out += fragment.text();
+                out += fragment.text().mid(start - fragment.position(), end - start);
             }
         }
-        if (block.next().isValid())
+        // The break after a block counts as one character of the document.
+        const int breakAt = block.position() + block.length() - 1;
+        if (block.next().isValid() && breakAt >= from && breakAt < to)
             out += QLatin1Char('\n');
     }
     out.replace(QChar::LineSeparator, QLatin1Char('\n'));
@@ -431,6 +458,48 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 {
     if (!handleCommit(event))
         QTextEdit::inputMethodEvent(event);
+}
+
+bool TextView::canPerformAction(const QString& action) const
+{
+    const bool selected = selectedRange().second > 0;
+    if (action == QLatin1String("paste:"))
+        return isEditable() && Pasteboard::general().hasStrings();
+    if (action == QLatin1String("copy:"))
+        return selected;
+    if (action == QLatin1String("cut:"))
+        return selected && isEditable();
+    if (action == QLatin1String("select:") || action == QLatin1String("selectAll:"))
+        return hasText() && !selected;
+    return false;
+}
+
+void TextView::performAction(const QString& action)
+{
+    if (action == QLatin1String("paste:")) {
+        QMimeData pasted;
+        pasted.setText(Pasteboard::general().string());
+        insertFromMimeData(&pasted);
+    } else if (action == QLatin1String("copy:")) {
+        copySelection();
+    } else if (action == QLatin1String("cut:")) {
+        const auto [location, length] = selectedRange();
+        copySelection();
+        replaceRange(location, length, QString());
+    } else if (action == QLatin1String("select:")) {
+        QTextCursor cursor = textCursor();
+        cursor.select(QTextCursor::WordUnderCursor);
+        setTextCursor(cursor);
+    } else if (action == QLatin1String("selectAll:")) {
+        selectAll();
+    }
+}
+
+bool TextView::showEditMenu()
+{
+    const QRect caret = cursorRect();
+    const QRectF target(QPointF(viewport()->mapTo(this, caret.topLeft())), QSizeF(caret.size()));
+    return EditMenu::shared().showStandardActions(this, target, this);
 }
 
 void TextView::insertFromMimeData(const QMimeData* source)

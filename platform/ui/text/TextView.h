@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/text/EditMenu.h"
 #include "platform/ui/text/EditableText.h"
 #include "platform/ui/kernel/Responder.h"
 
@@ -38,7 +39,14 @@ public:
 // Geometry follows the phone's text view: a text-container inset (8, 0, 8, 0 by default)
 // plus 5 points of line padding; contentSize() covers the laid-out text with the insets,
 // and contentSizeChanged() is emitted when it changes.
-class TextView : public QTextEdit, public FirstResponder, public KeyInput, private EditableText {
+//
+// A long press shows the edit menu with the standard actions that the view, or a link of the
+// responder chain after it (nextResponder), can perform.
+class TextView : public QTextEdit,
+                 public FirstResponder,
+                 public KeyInput,
+                 public EditActionResponder,
+                 private EditableText {
     Q_OBJECT
 public:
     explicit TextView(QWidget* parent = nullptr);
@@ -50,6 +58,8 @@ public:
 
     // Plain text; attachments come back as their tokens.
     [[nodiscard]] QString text() const;
+    // The same for the document positions [from, to).
+    [[nodiscard]] QString textInRange(int from, int to) const;
     void setText(const QString& text);
     // Inserts an image that stands for token at the caret (as typing would, unless silent).
     void insertAttachment(const QImage& image, const QSizeF& size, const QString& token);
@@ -111,6 +121,14 @@ public:
     // Replaces [location, location + length) as typing would (delegate asked).
     bool replaceRange(int location, int length, const QString& text);
 
+    // EditActionResponder: paste while editable with text on the pasteboard, copy and cut a
+    // selection, select and select all a text without one; the chain goes on to the parent.
+    [[nodiscard]] bool canPerformAction(const QString& action) const override;
+    void performAction(const QString& action) override;
+    [[nodiscard]] QObject* nextResponder() const override { return parentWidget(); }
+    // The edit menu at the caret; false when no action is offered.
+    bool showEditMenu();
+
 Q_SIGNALS:
     void contentSizeChanged(const QSizeF& size);
 
@@ -137,6 +155,7 @@ private:
     bool copySelectionForCut() override;
 
     void applyInsets();
+    void copySelection();
     void changed();
     void posted(const char* name);
 
