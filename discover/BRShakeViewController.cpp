@@ -223,14 +223,33 @@ void BRShakeViewController::sendRequst()
         return;
     }
     ++m_requestsSent;
+    ++m_inFlight;
     const QString lat = QString::asprintf("%f", m_currentLoction->latitude);
     const QString lng = QString::asprintf("%f", m_currentLoction->longitude);
-    // The screen stays alive until its reply, as a request in flight keeps it.
     QPointer<BRShakeViewController> self(this);
     TOMyManager::userRockWithLat(lat, lng, [self](int result, const QVariant& data) {
-        if (self)
-            self->handleReply(result, data);
+        if (!self)
+            return;
+        --self->m_inFlight;
+        self->handleReply(result, data);
+        if (self->m_inFlight == 0 && self->m_heldByRequest && !self->parentViewController())
+            self->deleteLater();
     });
+}
+
+void BRShakeViewController::didMoveToParentViewController(ViewController* parent)
+{
+    ViewController::didMoveToParentViewController(parent);
+    if (parent) {
+        m_heldByRequest = false;
+        return;
+    }
+    // Closed with a request out: leave the container's ownership, so that it does not delete
+    // the screen; the last reply does.
+    if (m_inFlight > 0) {
+        setParent(nullptr);
+        m_heldByRequest = true;
+    }
 }
 
 void BRShakeViewController::handleReply(int result, const QVariant& data)
