@@ -1,4 +1,5 @@
 #include "ServerSuite.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -315,6 +316,13 @@ TEST_F(SpeechWrapper, DialogListensOverTheViewAndHandsOverItsResults)
     ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty(); }, 15000));
     EXPECT_EQ(answers, QList<QString>({QString::fromUtf8("你(置信度:0)\n好(置信度:0)\n")}));
     EXPECT_EQ(textOf(findByName("speechDialogDetail")), QString::fromUtf8("你好"));
+    // The result a moment, with nothing to tap: the panel ends above its button bar.
+    ASSERT_TRUE(waitUntil([&] { return textOf(findByName("speechDialogTitle")) == QString::fromUtf8("识别完成"); }, 5000));
+    settle();
+    EXPECT_EQ(Geometry::frame(dialog).height(), IFlyRecognizerView::kHeight - 48);
+    for (const char* button : {"speechDialogCancel", "speechDialogDone", "speechDialogClose"})
+        EXPECT_FALSE(isShown(findByName(button))) << button;
+    EXPECT_TRUE(standsOut(findByName("speechDialogDetail")));
     screenshot("speech-dialog-result");
     // The dialog goes by itself after its results.
     ASSERT_TRUE(waitUntil([&] { return !wrapper.iFlyRecognizerView(); }, 5000));
