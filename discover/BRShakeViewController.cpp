@@ -6,6 +6,8 @@
 #include "contacts/TODetailViewController.h"
 #include "discover/BRShakeSetingViewController.h"
 #include "discover/TOShakeFineUserView.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/CapturePermission.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/UserDefaults.h"
@@ -77,6 +79,9 @@ void BRShakeViewController::viewDidLoad()
     m_locationManager->setDesiredAccuracy(LocationManager::kAccuracyBestForNavigation);
     m_locationManager->setDistanceFilter(1000);
     m_locationManager->startUpdatingLocation();
+
+    // The shake sounds come out of the loudspeaker.
+    Dispatch::asyncMain([] { AudioSession::sharedInstance().overrideOutputAudioPort(AudioSession::PortOverride::Speaker); });
 
     m_centerLogoView = new ImageView(root);
     m_centerLogoView->setObjectName(QStringLiteral("shakeCenter"));

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
@@ -179,6 +180,7 @@ void MoviePlayerViewController::viewDidLoad()
     m_width = screen.width();
     m_height = screen.height();
     Geometry::setBackgroundColor(root, Qt::black);
+    (void)AudioSession::sharedInstance().setCategory(AudioSession::kCategoryPlayback);
 
     QUrl source = QUrl(m_url);
     if (m_isLocationVideo) {

@@ -18,6 +18,7 @@
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/SystemSound.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -128,6 +129,7 @@ TEST_F(ShakeAndNearby, TwoPhonesShakingTogetherSeeEachOthersCard)
     BRShakeViewController* shake = openShake();
     EXPECT_EQ(shake->title(), QStringLiteral("摇一摇"));
     EXPECT_EQ(LocationManager::lastRequestedAuthorization(), QStringLiteral("whenInUse"));
+    EXPECT_EQ(AudioSession::sharedInstance().outputOverride(), AudioSession::PortOverride::Speaker);
     testsupport::screenshot(QStringLiteral("discover_shake_rest"));
 
     ScriptedPeer peer(s_server->baseUrl());

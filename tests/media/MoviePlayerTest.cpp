@@ -5,6 +5,7 @@
 
 #include "app/TOGlobals.h"
 #include "media/MoviePlayerViewController.h"
+#include "platform/media/AudioSession.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -74,6 +75,7 @@ TEST(MoviePlayerTest, PlaysSeeksAndClosesAtTheEnd)
     player->setUrl(movie);
     player->setIsLocationVideo(true);
     root->presentViewController(player, false);
+    EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayback);
     ASSERT_TRUE(waitUntil([&] { return player->isReadyToPlay() && player->decodedFrames() > 3; }, 15000));
     player->Stack();
     EXPECT_TRUE(player->currentTimeText().endsWith(QStringLiteral(" / 00:04")));

@@ -388,8 +388,9 @@ TEST(PhotoPickerTest, AlbumListShowsTheCameraRollFirstAndSkipsEmptyAlbums)
     // Every row's text starts where the covered rows' text does, "Clips (0)" without a cover too.
     QList<double> textLefts;
     for (auto* cell : findAllByType<TOPhotoGroupCell>()) {
-        if (!cell->imageView()->image().isNull())
+        if (!cell->imageView()->image().isNull()) {
             EXPECT_TRUE(standsOut(cell->imageView()));
+        }
         textLefts << Geometry::convertRect(Geometry::bounds(cell->textLabel()), cell->textLabel(), cell).left();
     }
     ASSERT_EQ(textLefts.size(), 4);
