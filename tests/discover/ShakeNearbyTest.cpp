@@ -367,7 +367,8 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     for (int i = 0; i < 25; ++i) {
         const QJsonObject made = s_server->control("POST", "users", QJsonObject{
             {"account", QStringLiteral("near%1").arg(i)}, {"name", QStringLiteral("附近%1").arg(i)}, {"sex", i % 2 ? "1" : "2"},
-            {"sign", QStringLiteral("签名%1").arg(i)}}).toObject();
+            {"sign", QStringLiteral("签名%1").arg(i)},
+            {"headUrl", QStringLiteral("/tvdMobile/static/avatars/user-%1.png").arg(i % 6)}}).toObject();
         positions.append(QJsonObject{{"userId", made.value("id")}, {"latitude", 31.2304 + (i + 1) * 0.001},
                                      {"longitude", 121.4737}});
     }
@@ -391,6 +392,16 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     EXPECT_GE(distance.left(), 200);
     EXPECT_LE(distance.height(), 40);
     EXPECT_TRUE(testsupport::standsOut(first->describeView()));
+    // Each visible row's avatar is drawn before anyone looks.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QList<TableViewCell*> cells = nearby->tableView()->visibleCells();
+        for (TableViewCell* cell : cells)
+            if (static_cast<NearbyPeopleCell*>(cell)->iconView()->image().isNull())
+                return false;
+        return !cells.isEmpty();
+    }, 10000));
+    testsupport::settle();
+    EXPECT_TRUE(testsupport::standsOut(first->iconView()));
     testsupport::screenshot(QStringLiteral("discover_nearby"));
 
     nearby->loadMore();

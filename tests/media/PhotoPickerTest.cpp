@@ -506,7 +506,17 @@ TEST(PhotoPickerTest, GridsOpenedFromTheAlbumListKeepTheCallersBlockAndTheStackS
     EXPECT_EQ(travel->maxSelectCount(), 1);
     EXPECT_TRUE(travel->checkPhotoAtIndex(2));
     EXPECT_FALSE(travel->checkPhotoAtIndex(0));
+    // The album's three photos are on their tiles before anyone looks.
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<CollectionViewCell*> cells = travel->collectionView()->visibleCells();
+        for (CollectionViewCell* item : cells)
+            if (static_cast<TOPhotoListCell*>(item)->imageView()->image().isNull())
+                return false;
+        return cells.size() == 3;
+    }));
     settle();
+    for (CollectionViewCell* item : travel->collectionView()->visibleCells())
+        EXPECT_TRUE(standsOut(static_cast<TOPhotoListCell*>(item)->imageView()));
     screenshot(QStringLiteral("media_grid_travel"));
     travel->cancleButtonOnClick();
     ASSERT_EQ(picked.deliveries.size(), 1);
