@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QtEndian>
 #include <QtMath>
 
@@ -317,9 +318,11 @@ TEST_F(SpeechWrapper, DialogListensOverTheViewAndHandsOverItsResults)
     EXPECT_EQ(answers, QList<QString>({QString::fromUtf8("你(置信度:0)\n好(置信度:0)\n")}));
     EXPECT_EQ(textOf(findByName("speechDialogDetail")), QString::fromUtf8("你好"));
     // The result a moment, with nothing to tap: the panel ends above its button bar.
+    const QPointer<IFlyRecognizerView> shown(dialog);
     ASSERT_TRUE(waitUntil([&] { return textOf(findByName("speechDialogTitle")) == QString::fromUtf8("识别完成"); }, 5000));
     settle();
-    EXPECT_EQ(Geometry::frame(dialog).height(), IFlyRecognizerView::kHeight - 48);
+    ASSERT_TRUE(shown) << "the result went before it could be looked at";
+    EXPECT_EQ(Geometry::frame(shown).height(), IFlyRecognizerView::kHeight - 48);
     for (const char* button : {"speechDialogCancel", "speechDialogDone", "speechDialogClose"})
         EXPECT_FALSE(isShown(findByName(button))) << button;
     EXPECT_TRUE(standsOut(findByName("speechDialogDetail")));
