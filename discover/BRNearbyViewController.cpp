@@ -62,8 +62,7 @@ void BRNearbyViewController::creatUI()
     m_locationManager->setDelegate(this);
     m_locationManager->setDesiredAccuracy(LocationManager::kAccuracyBest);
     m_locationManager->setDistanceFilter(10);
-    // The list needs the position only while the screen is in use.
-    m_locationManager->requestWhenInUseAuthorization();
+    m_locationManager->requestAlwaysAuthorization();
     // The first load waits for the fix (or its failure).
     m_refreshPending = true;
     m_locationManager->startUpdatingLocation();
@@ -122,8 +121,9 @@ void BRNearbyViewController::refresh()
 
 void BRNearbyViewController::loadMore()
 {
-    // Nothing more when the pages so far hold every person.
-    if (m_loading || qint64(m_page) * kPageSize >= m_totalCount) {
+    // Nothing more once the whole pages of the total lie behind (a total of 40 still asks for
+    // a third page, which comes back empty).
+    if (m_loading || m_totalCount / kPageSize < m_page) {
         if (m_tableView && m_tableView->loadMoreFooter())
             m_tableView->loadMoreFooter()->endRefreshing();
         return;
@@ -137,7 +137,9 @@ void BRNearbyViewController::requestPage(int page, bool replacing)
     m_loading = true;
     ++m_requestsSent;
     ProgressHUD* hud = ProgressHUD::showAddedTo(view(), true);
-    if (!replacing)
+    if (replacing)
+        hud->setMask(ProgressHUD::Mask::Black);
+    else
         hud->setLabelText(QStringLiteral("正在加载"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("latitude"), m_usertLat);

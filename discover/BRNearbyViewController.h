@@ -14,11 +14,12 @@
 
 class TOContactsModel;
 
-// "附近的人": takes one location fix (permission "when in use"), reports it ("/geo/updateGeo"),
+// "附近的人": takes one location fix (permission "always"), reports it ("/geo/updateGeo"),
 // then lists the people "/geo/findNearby" returns, 20 a page, nearest first, with their
 // distance from the phone; a row opens the person page. The first list request waits for
-// the fix (or for its failure, when it goes without coordinates); a pull-up asks for the next
-// page only while pages hold more people, and a failed page is asked for again.
+// the fix (or for its failure, when it goes without coordinates), so that no row is measured
+// from 0, 0; a pull-up stops once the total divided by 20 is below the page number, and a
+// failed page is asked for again.
 class BRNearbyViewController : public BaseViewController, public TableViewDataSource, public TableViewDelegate,
                                public LocationManagerDelegate {
     Q_OBJECT

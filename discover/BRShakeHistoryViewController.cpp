@@ -19,7 +19,7 @@ void BRShakeHistoryViewController::viewDidLoad()
     m_locationManager->setDelegate(this);
     m_locationManager->setDesiredAccuracy(LocationManager::kAccuracyBest);
     m_locationManager->setDistanceFilter(10);
-    m_locationManager->requestWhenInUseAuthorization();
+    m_locationManager->requestAlwaysAuthorization();
     m_locationManager->startUpdatingLocation();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -84,16 +85,36 @@ TableViewCell* BRShakeSetingViewController::tableViewCellForRowAtIndexPath(Table
             m_soundSwitch->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onSwithClick(m_soundSwitch); },
                                      this);
         }
-        m_soundSwitch->setParent(cell->contentView());
-        const QSizeF size = m_soundSwitch->sizeHint();
-        Geometry::setFrame(m_soundSwitch, QRectF(cell->contentView()->width() - 12 - size.width(),
-                                                 (60 - size.height()) / 2 > 6 ? 6 : 6, size.width(), size.height()));
+        if (m_soundSwitch->parentWidget() != cell->contentView()) {
+            if (QWidget* old = m_soundSwitch->parentWidget())
+                old->removeEventFilter(this);
+            m_soundSwitch->setParent(cell->contentView());
+            cell->contentView()->installEventFilter(this);
+        }
+        placeSoundSwitch();
         m_soundSwitch->setOn(!UserDefaults::standard().contains(kSetingVoiceKey));
         m_soundSwitch->show();
     } else if (m_soundSwitch && m_soundSwitch->parentWidget() == cell->contentView()) {
         m_soundSwitch->hide();
     }
     return cell;
+}
+
+void BRShakeSetingViewController::placeSoundSwitch()
+{
+    QWidget* content = m_soundSwitch ? m_soundSwitch->parentWidget() : nullptr;
+    if (!content)
+        return;
+    const double width = m_soundSwitch->sizeHint().width();
+    Geometry::setFrame(m_soundSwitch,
+                       QRectF(content->width() - 12 - width, 6, width, std::max(0.0, content->height() - 12.0)));
+}
+
+bool BRShakeSetingViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_soundSwitch && watched == m_soundSwitch->parentWidget())
+        placeSoundSwitch();
+    return BaseTableViewController::eventFilter(watched, event);
 }
 
 void BRShakeSetingViewController::onSwithClick(Switch* sender)
@@ -126,7 +147,35 @@ void BRShakeSetingViewController::tableViewDidSelectRowAtIndexPath(TableView*, c
 
 void BRShakeSetingViewController::chooseSource(int index)
 {
-    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
+    QPointer<BRShakeSetingViewController> self(this);
+    ProfileAvatarSource::choose(this, index, [self, index] {
+        if (!self)
+            return;
+        ImagePickerController* shown = nullptr;
+        if (index == 0 && !ProfileAvatarSource::doesCameraSupportTakingPhotos()) {
+            shown = self->imagePickerController();
+            shown->popToRootViewController(false);
+        } else {
+            // The stand-in camera serves as front and rear camera alike, for pictures only.
+            shown = new ImagePickerController(index == 0 ? ImagePickerController::SourceType::Camera
+                                                         : ImagePickerController::SourceType::PhotoLibrary);
+            shown->setPickerDelegate(self.data());
+        }
+        self->m_picker = shown;
+        self->presentViewController(shown, true);
+    });
+}
+
+ImagePickerController* BRShakeSetingViewController::imagePickerController()
+{
+    if (!m_imagePickerController) {
+        if (!m_pickerKeeper)
+            m_pickerKeeper = new QObject(this);
+        m_imagePickerController = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary, m_pickerKeeper);
+        m_imagePickerController->setAllowsEditing(true);
+        m_imagePickerController->setPickerDelegate(this);
+    }
+    return m_imagePickerController;
 }
 
 void BRShakeSetingViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)

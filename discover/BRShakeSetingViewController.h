@@ -34,9 +34,13 @@ public:
     void onSwithClick(Switch* sender);
     [[nodiscard]] Switch* soundSwitch() const { return m_soundSwitch; }
     // The action sheet's answers: 0 "拍照", 1 "从相册中选择". Each checks the source and its
-    // permission, then presents the picker; the picked picture goes to the square crop screen.
+    // permission, then presents the picker: the camera (front) when it takes pictures, else the
+    // editing picker; the library for 1. The picked picture goes to the square crop screen.
     void chooseSource(int index);
     [[nodiscard]] ImagePickerController* picker() const { return m_picker; }
+    // The photo-library picker with editing allowed, made on first use and kept for the screen's
+    // life; shown when the camera is there but takes no pictures.
+    ImagePickerController* imagePickerController();
     // A cropped picture becomes the background: stored as "%lf.jpg" and named in the defaults;
     // false when it could not be written.
     bool cropFinished(const QImage& picture);
@@ -46,7 +50,16 @@ public:
     void imageCropperDidFinished(ImageCropViewController* cropper, const QImage& edited) override;
     void imageCropperDidCancel(ImageCropViewController* cropper) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // 6 below the content view's top, 6 above its bottom, 12 from its right edge.
+    void placeSoundSwitch();
+
     QPointer<Switch> m_soundSwitch;
     QPointer<ImagePickerController> m_picker;
+    QPointer<ImagePickerController> m_imagePickerController;
+    // Owns the kept picker, so that a dismissal does not release it.
+    QObject* m_pickerKeeper = nullptr;
 };

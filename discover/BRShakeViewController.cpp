@@ -6,6 +6,8 @@
 #include "contacts/TODetailViewController.h"
 #include "discover/BRShakeSetingViewController.h"
 #include "discover/TOShakeFineUserView.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/CapturePermission.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/UserDefaults.h"
@@ -77,6 +79,9 @@ void BRShakeViewController::viewDidLoad()
     m_locationManager->setDesiredAccuracy(LocationManager::kAccuracyBestForNavigation);
     m_locationManager->setDistanceFilter(1000);
     m_locationManager->startUpdatingLocation();
+
+    // The shake sounds come out of the loudspeaker.
+    Dispatch::asyncMain([] { AudioSession::sharedInstance().overrideOutputAudioPort(AudioSession::PortOverride::Speaker); });
 
     m_centerLogoView = new ImageView(root);
     m_centerLogoView->setObjectName(QStringLiteral("shakeCenter"));
@@ -223,14 +228,33 @@ void BRShakeViewController::sendRequst()
         return;
     }
     ++m_requestsSent;
+    ++m_inFlight;
     const QString lat = QString::asprintf("%f", m_currentLoction->latitude);
     const QString lng = QString::asprintf("%f", m_currentLoction->longitude);
-    // The screen stays alive until its reply, as a request in flight keeps it.
     QPointer<BRShakeViewController> self(this);
     TOMyManager::userRockWithLat(lat, lng, [self](int result, const QVariant& data) {
-        if (self)
-            self->handleReply(result, data);
+        if (!self)
+            return;
+        --self->m_inFlight;
+        self->handleReply(result, data);
+        if (self->m_inFlight == 0 && self->m_heldByRequest && !self->parentViewController())
+            self->deleteLater();
     });
+}
+
+void BRShakeViewController::didMoveToParentViewController(ViewController* parent)
+{
+    ViewController::didMoveToParentViewController(parent);
+    if (parent) {
+        m_heldByRequest = false;
+        return;
+    }
+    // Closed with a request out: leave the container's ownership, so that it does not delete
+    // the screen; the last reply does.
+    if (m_inFlight > 0) {
+        setParent(nullptr);
+        m_heldByRequest = true;
+    }
 }
 
 void BRShakeViewController::handleReply(int result, const QVariant& data)

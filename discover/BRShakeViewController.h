@@ -20,7 +20,9 @@ class TOContactsModel;
 // the person page) and is added to the shake history, anything else removes the card and
 // says "没有找到同一时间摇一摇的人". A shake before the first location fix waits for it (or,
 // without location, says so). Reads the background picture ("Shake_Image_Path") and the
-// sound switch ("shake_voice") each time it comes into view. Main thread.
+// sound switch ("shake_voice") each time it comes into view. A match request that is out when
+// the screen is closed keeps it until the reply, which is handled in full (sound, history row,
+// card); the screen goes afterwards. Main thread.
 class BRShakeViewController : public ViewController, public MotionResponder, public LocationManagerDelegate {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    void didMoveToParentViewController(ViewController* parent) override;
 
     void motionBegan(Subtype motion) override;
     void locationManagerDidUpdateLocations(LocationManager& manager, const QList<Location>& locations) override;
@@ -48,11 +51,15 @@ public:
     [[nodiscard]] std::shared_ptr<TOContactsModel> contactsModel() const { return m_contactsModel; }
     [[nodiscard]] std::optional<Location> currentLoction() const { return m_currentLoction; }
     [[nodiscard]] bool isPlayer() const { return m_isPlayer; }
+    // The player of the sound that played last (none when sounds are off or the file is missing).
+    [[nodiscard]] AudioPlayer* player() const { return m_player; }
     [[nodiscard]] bool isShaking() const;
     [[nodiscard]] ImageView* centerLogoView() const { return m_centerLogoView; }
     [[nodiscard]] int requestsSent() const { return m_requestsSent; }
     [[nodiscard]] int repliesHandled() const { return m_repliesHandled; }
     [[nodiscard]] bool requestWaitingForFix() const { return m_waitingForFix; }
+    // Match requests sent and not yet answered.
+    [[nodiscard]] int requestsInFlight() const { return m_inFlight; }
 
 private:
     void placeHalves(double gapUp, double gapDown);
@@ -71,4 +78,7 @@ private:
     bool m_animating = false;
     int m_requestsSent = 0;
     int m_repliesHandled = 0;
+    int m_inFlight = 0;
+    // Closed while a request was out: the screen owns itself until the last reply.
+    bool m_heldByRequest = false;
 };

@@ -31,6 +31,7 @@ NearbyPeopleCell::NearbyPeopleCell(const QString& reuseIdentifier, QWidget* pare
     m_describeView = new Label(content);
     m_describeView->setObjectName(QStringLiteral("nearbyDistance"));
     m_describeView->setTextColor(Qt::lightGray);
+    m_describeView->setCornerRadius(3);  // clips, as the label's layer does
     m_describeView->setFont(small);
     m_describeView->setTextAlignment(TextAlignment::Right);
 }
@@ -88,5 +89,6 @@ void NearbyPeopleCell::layoutSubviews()
     Geometry::setFrame(m_nameView, QRectF(70, 8, nameWidth, 22));
     Geometry::setFrame(m_sexView, QRectF(70 + nameWidth + 5, 12, 15, 15));
     Geometry::setFrame(m_distanceView, QRectF(70, 32, std::max(0.0, w - 180), 20));
+    // At least 200 from the row's left edge, at most 40 high.
     Geometry::setFrame(m_describeView, QRectF(std::max(200.0, w - 110), (h - 20) / 2, 100, 20));
 }

@@ -11,6 +11,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -183,9 +185,10 @@ void SGScanningQRCodeVC::imagePickerDidCancel(ImagePickerController* picker)
 void SGScanningQRCodeVC::setUpCamera()
 {
     auto* session = new CaptureSession(this);
-    // A machine without a camera keeps the empty frame.
+    // A machine without a camera keeps the frame, and says so in its window.
     if (!session->addInput(VideoCaptureDevice::defaultDevice())) {
         delete session;
+        showNoCamera();
         return;
     }
     session->setRectOfInterest(QRectF(0.05, 0.2, 0.7, 0.6));
@@ -202,6 +205,23 @@ void SGScanningQRCodeVC::setUpCamera()
     m_previewLayer->lower();
     m_previewLayer->show();
     m_session->startRunning();
+}
+
+void SGScanningQRCodeVC::showNoCamera()
+{
+    if (m_noCameraLabel || !m_scanningView)
+        return;
+    m_noCameraLabel = new Label(view());
+    m_noCameraLabel->setObjectName(QStringLiteral("sgNoCamera"));
+    m_noCameraLabel->setTextColor(QColor(102, 102, 102));
+    m_noCameraLabel->setFont(Fonts::systemFont(15));
+    m_noCameraLabel->setTextAlignment(TextAlignment::Center);
+    m_noCameraLabel->setNumberOfLines(2);
+    m_noCameraLabel->setText(AppLocalizedString(QStringLiteral("没有摄像头！")));
+    const QRectF window = Geometry::convertRect(m_scanningView->scanWindow(), m_scanningView, view());
+    Geometry::setFrame(m_noCameraLabel, QRectF(window.x() + 10, window.center().y() - 25, window.width() - 20, 50));
+    m_noCameraLabel->show();
+    m_noCameraLabel->raise();
 }
 
 namespace {

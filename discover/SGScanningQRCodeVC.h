@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class Label;
 class QTimer;
 
 // The scanning frame over the camera picture: the area outside a square window dimmed, a
@@ -37,7 +38,8 @@ private:
 // The SG-family scanner: a scanning frame over the camera picture. A camera hit stops the
 // camera and opens the result page (an http(s) address as a web page, anything else as the
 // bar-code lines); a picture from the album opens the page for its first QR code, once per
-// screen. Without a camera the frame stays over a white view.
+// screen. Without a camera the frame stays over the white view and its window says
+// "没有摄像头！".
 class SGScanningQRCodeVC : public BaseViewController, public ImagePickerControllerDelegate {
     Q_OBJECT
 public:
@@ -51,6 +53,8 @@ public:
     [[nodiscard]] CaptureSession* session() const { return m_session; }
     [[nodiscard]] SGScanningFrameView* scanningView() const { return m_scanningView; }
     [[nodiscard]] bool firstPush() const { return m_firstPush; }
+    // What the window says without a camera (null while there is one).
+    [[nodiscard]] Label* noCameraLabel() const { return m_noCameraLabel; }
 
     void captureOutputDidOutputMetadataObjects(const QList<MetadataObject>& objects);
     void scanQRCodeFromPhotosInTheAlbum(const QImage& picture);
@@ -69,10 +73,12 @@ public:
 
 private:
     void setUpCamera();
+    void showNoCamera();
     void openResult(const QString& text);
 
     CaptureSession* m_session = nullptr;
     QPointer<VideoPreviewView> m_previewLayer;
     QPointer<SGScanningFrameView> m_scanningView;
+    QPointer<Label> m_noCameraLabel;
     bool m_firstPush = true;
 };

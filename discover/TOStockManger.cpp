@@ -15,15 +15,13 @@ void TOStockManger::checkUserStatusKTMNACU_userStatusCompleted(Completed complet
     TOBusinessManager::POST(
         QStringLiteral("/geo/findNearby"),
         {{QStringLiteral("uid"), partnerUserKey(StringExtension::acquireUserId())}}, {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
-            if (!completed)
-                return;
-            if (reply.typeId() != QMetaType::QVariantMap) {
-                completed(-1, QVariantMap{{QStringLiteral("error"), QStringLiteral("The reply is not a JSON object.")}});
-                return;
-            }
-            completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, reply);
+        [completed](HttpOperation& op, const QVariant& parsed) {
+            // Every reply counts: its code is the caller's to read in the whole reply.
+            QVariant reply = HttpClient::parseJson(op.responseData());
+            if (!reply.isValid())
+                reply = parsed;
+            if (completed)
+                completed(1, reply);
         },
         [completed](HttpOperation&, const HttpError& error) {
             if (completed)

@@ -13,10 +13,9 @@ public:
     TOStockManger() = delete;
 
     // Posts "/geo/findNearby" with the single field "uid" (the partner user key of the current
-    // user: Base64 of the key of "exchange/partnerKey" followed by the id). On a reply: (1, the
-    // whole reply) when its code reads 1, (-1, the whole reply or {"error": …} for a body that
-    // is no JSON object) otherwise; a transport failure gives (-1, {"error": description}).
-    // Main queue.
+    // user: Base64 of the key of "exchange/partnerKey" followed by the id). Every reply gives
+    // (1, the whole parsed reply), whatever its code; a failure of the HTTP layer (no answer, an
+    // error status, a body that is no JSON) gives (-1, {"error": description}). Main queue.
     static void checkUserStatusKTMNACU_userStatusCompleted(Completed completed);
 
     // Base64 of the partner key followed by userId, as text.

@@ -4,6 +4,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "platform/media/SystemSound.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/Images.h"
@@ -36,6 +37,12 @@ void TOYaoYiYaoViewController::creatUI()
     m_locationManager->setDesiredAccuracy(LocationManager::kAccuracyBestForNavigation);
     m_locationManager->setDistanceFilter(1000);
     m_locationManager->startUpdatingLocation();
+}
+
+void TOYaoYiYaoViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    NavigationBar::appearance().backButtonTitlePositionAdjustment = QPointF(0, -60);
 }
 
 void TOYaoYiYaoViewController::viewDidAppear(bool animated)
@@ -147,6 +154,7 @@ void TOYaoYiYaoViewController::sendRequst()
         ProgressHUD* hud = ProgressHUD::showAddedTo(self->view(), true);
         hud->setLabelText(AppLocalizedString(QStringLiteral("没有找到同一时间摇一摇的人")));
         hud->hide(true, 1000);
+        self->m_hud = hud;
     });
 }
 

@@ -16,7 +16,8 @@ class TOContactsModel;
 // The simpler shake screen: one picture that wobbles, the random match and the result card
 // below the picture (a tap opens the person page); no history, settings or match sound. A
 // shake is skipped while a match request is out; before the first location fix the request
-// waits for it (or, without location, says so).
+// waits for it (or, without location, says so). Coming into view it moves the back buttons'
+// titles of every navigation bar 60 points up, out of sight, for the rest of the process.
 class TOYaoYiYaoViewController : public BaseViewController, public MotionResponder, public LocationManagerDelegate {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     ~TOYaoYiYaoViewController() override;
 
     void creatUI() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
@@ -47,6 +49,8 @@ public:
     [[nodiscard]] TOShakeFineUserView* shake() const { return m_shake; }
     [[nodiscard]] ImageView* shakeImage() const { return m_shakeImage; }
     [[nodiscard]] int requestsSent() const { return m_requestsSent; }
+    // The HUD of the last "no match".
+    [[nodiscard]] QWidget* hud() const { return m_hud; }
 
 private:
     std::unique_ptr<LocationManager> m_locationManager;
@@ -56,6 +60,7 @@ private:
     std::shared_ptr<TOContactsModel> m_contactsModel;
     QPointer<TOShakeFineUserView> m_shake;
     QPointer<ImageView> m_shakeImage;
+    QPointer<QWidget> m_hud;
     bool m_isRequst = false;
     int m_requestsSent = 0;
 };

@@ -1,8 +1,8 @@
 #include "media/MoviePlayerViewController.h"
 
 #include "app/AppLocalizedString.h"
-#include "app/TOShowLoding.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
@@ -180,6 +180,7 @@ void MoviePlayerViewController::viewDidLoad()
     m_width = screen.width();
     m_height = screen.height();
     Geometry::setBackgroundColor(root, Qt::black);
+    (void)AudioSession::sharedInstance().setCategory(AudioSession::kCategoryPlayback);
 
     QUrl source = QUrl(m_url);
     if (m_isLocationVideo) {
@@ -251,9 +252,6 @@ void MoviePlayerViewController::viewDidLoad()
     m_activity->show();
     m_activity->startAnimating();
 
-    m_fadeTimer = new QTimer(this);
-    m_fadeTimer->setSingleShot(true);
-    connect(m_fadeTimer, &QTimer::timeout, this, [this] { fadeOverlay(false); });
     scheduleFadeOut();
 
     m_refresh = new QTimer(this);
@@ -384,8 +382,13 @@ void MoviePlayerViewController::startAction()
 
 void MoviePlayerViewController::scheduleFadeOut()
 {
-    // One pending fade-out at a time: a newer one replaces the older.
-    m_fadeTimer->start(7000);
+    // Each fade-out stays pending on its own: an earlier one is not cancelled by a later one.
+    ++m_pendingFadeOuts;
+    QTimer::singleShot(7000, this, [this] {
+        --m_pendingFadeOuts;
+        if (!m_closing)
+            fadeOverlay(false);
+    });
 }
 
 void MoviePlayerViewController::fadeOverlay(bool in)
@@ -401,7 +404,6 @@ void MoviePlayerViewController::tapAction()
 {
     const double alpha = overlayAlpha();
     if (alpha >= 1.0) {
-        m_fadeTimer->stop();
         fadeOverlay(false);
     } else if (alpha <= 0.0) {
         fadeOverlay(true);
@@ -447,15 +449,9 @@ void MoviePlayerViewController::longGesture()
         if (!self)
             return;
         const QString path = self->m_isLocationVideo ? self->m_locationUrl.toLocalFile() : self->m_url;
-        // Only a video on the device can be saved; the outcome is shown either way.
-        if (!PhotoLibrary::isVideoCompatible(path)) {
-            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("保存失败")));
-            return;
-        }
-        PhotoLibrary::saveVideo(path, [](const QString& error) {
-            TOShowLoding::sharedInstance().showText(
-                AppLocalizedString(error.isEmpty() ? QStringLiteral("已保存到相册") : QStringLiteral("保存失败")));
-        });
+        // Only a video on the device can be saved; the outcome is not shown.
+        if (PhotoLibrary::isVideoCompatible(path))
+            PhotoLibrary::saveVideo(path, [](const QString&) {});
     });
     presentViewController(alert, true);
 }
@@ -479,8 +475,6 @@ void MoviePlayerViewController::close()
     m_closing = true;
     if (m_refresh)
         m_refresh->stop();
-    if (m_fadeTimer)
-        m_fadeTimer->stop();
     if (presentingViewController())
         dismissViewController(true);
 }

@@ -52,6 +52,8 @@ public:
     [[nodiscard]] double progressValue() const { return m_progressValue; }
     [[nodiscard]] QString currentTimeText() const;
     [[nodiscard]] double overlayAlpha() const;
+    // Fade-outs scheduled and not yet run.
+    [[nodiscard]] int pendingFadeOuts() const { return m_pendingFadeOuts; }
     [[nodiscard]] double systemVolume() const { return m_systemVolume; }
 
     // Handlers.
@@ -85,7 +87,7 @@ private:
     QVideoSink* m_sink = nullptr;
     QAudioOutput* m_audio = nullptr;
     QTimer* m_refresh = nullptr;
-    QTimer* m_fadeTimer = nullptr;
+    int m_pendingFadeOuts = 0;
     QPointer<QWidget> m_videoView;
     QPointer<QWidget> m_backView;
     QPointer<QWidget> m_topView;

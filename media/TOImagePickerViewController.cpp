@@ -6,6 +6,7 @@
 #include "app/AppLocalizedString.h"
 #include "media/TOCameraCaptureViewController.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/CameraRecorder.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/MovieExportSession.h"
 #include "platform/ui/kernel/Screen.h"
@@ -69,6 +70,15 @@ void TOImagePickerViewController::setMediaTypes(const QStringList& types)
     m_mediaTypes = types;
     if (m_cameraPage)
         m_cameraPage->setMovieMode(types.contains(kTypeMovie) && !types.contains(kTypeImage));
+}
+
+void TOImagePickerViewController::setVideoQuality(int quality)
+{
+    m_videoQuality = quality;
+    if (m_cameraPage)
+        m_cameraPage->recorder()->setQuality(quality == 1   ? CameraRecorder::Quality::Medium
+                                             : quality == 2 ? CameraRecorder::Quality::Low
+                                                            : CameraRecorder::Quality::High);
 }
 
 void TOImagePickerViewController::setVideoMaximumDuration(double seconds)
@@ -147,22 +157,17 @@ void TOImagePickerViewController::convertMovSourceURL(const QUrl& url)
     // Each export has a file of its own, so a later one never deletes one still being sent.
     const QString output = QDir(exportFolder())
                                .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mp4"));
-    if (!url.isLocalFile()) {
-        if (m_videoBlock)
-            m_videoBlock(0, QUrl());
-        return;
-    }
-    auto* session = new MovieExportSession(url.toLocalFile(), output, this);
+    // A movie that cannot be opened fails as its export would: no block is called, and the
+    // picker stays for another try or "取消".
+    auto* session = new MovieExportSession(url.isLocalFile() ? url.toLocalFile() : QString(), output, this);
     QPointer<TOImagePickerViewController> self(this);
     session->exportAsynchronously([self, session, output] {
         session->deleteLater();
-        if (!self)
-            return;
         const bool ok = session->status() == MovieExportSession::Status::Completed;
         if (!ok)
             QFile::remove(output);
-        if (self->m_videoBlock)
-            self->m_videoBlock(ok ? 1 : 0, ok ? QUrl::fromLocalFile(output) : QUrl());
+        if (self && ok && self->m_videoBlock)
+            self->m_videoBlock(1, QUrl::fromLocalFile(output));
     });
 }
 

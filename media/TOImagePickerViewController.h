@@ -14,8 +14,9 @@ class MovieExportSession;
 #include "media/TOCameraCaptureViewController.h"
 
 // The app's camera and photo picker: hands a picked photo (upright; with editing on, the square
-// the user chose on the crop screen that follows the pick or the shot), or a movie exported to its own MPEG-4 file in tmp, to its owner's blocks; it never
-// closes itself. Blocks run on the main thread.
+// the user chose on the crop screen that follows the pick or the shot), or a movie exported to
+// its own MPEG-4 file in tmp, to its owner's blocks; it never closes itself. Blocks run on the
+// main thread.
 class TOImagePickerViewController final : public ImagePickerController,
                                           public ImagePickerControllerDelegate,
                                           public ImageCropViewControllerDelegate,
@@ -44,8 +45,9 @@ public:
     // What the camera takes: kTypeImage (pictures, the default) or kTypeMovie (movies).
     void setMediaTypes(const QStringList& types);
     [[nodiscard]] QStringList mediaTypes() const { return m_mediaTypes; }
-    // 0 high, 1 medium, 2 low; recordings keep the camera's own quality.
-    void setVideoQuality(int quality) { m_videoQuality = quality; }
+    // 0 high (the camera's own picture), 1 medium (within 480 × 360 at 768 kbit/s), 2 low
+    // (within 192 × 144 at 128 kbit/s): what the camera records.
+    void setVideoQuality(int quality);
     [[nodiscard]] int videoQuality() const { return m_videoQuality; }
     void setVideoMaximumDuration(double seconds);
     [[nodiscard]] double videoMaximumDuration() const { return m_videoMaximumDuration; }
@@ -54,7 +56,8 @@ public:
 
     // Answers through the check block whether the camera can record video.
     void checkSupportVideo();
-    // Exports the movie to a new MPEG-4 file and answers through the video block (0 on failure).
+    // Exports the movie to a new MPEG-4 file and hands it to the video block; a failed export
+    // calls nothing.
     void convertMovSourceURL(const QUrl& url);
     void imagePickerControllerDidFinishPickingMediaWithInfo(const QVariantMap& info);
     void imagePickerControllerDidCancel();

@@ -57,3 +57,14 @@ void TOPhotoGroupCell::setAssetsGroup(const PhotoAlbum& album)
     }
     textLabel()->setAttributedText(attributed);
 }
+
+void TOPhotoGroupCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    if (!imageView()->image().isNull())
+        return;
+    // A cover is a square thumbnail as high as the row, the text 15 after it.
+    const QRectF text = Geometry::frame(textLabel());
+    const double x = contentView()->height() + 15;
+    Geometry::setFrame(textLabel(), QRectF(x, text.y(), std::max(0.0, text.right() - x), text.height()));
+}

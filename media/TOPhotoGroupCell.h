@@ -17,6 +17,9 @@ public:
     // The name shown for an album: "相机胶卷" for the camera roll, else the folder's name.
     [[nodiscard]] static QString displayName(const PhotoAlbum& album);
 
+    // An album without a cover keeps the cover's square free: its text lines up with the others'.
+    void layoutSubviews() override;
+
 private:
     PhotoAlbum m_album;
 };

@@ -70,9 +70,9 @@ void TKImageCoverView::drawTexts(QPainter& painter) const
         painter.translate(box.center());
         painter.rotate(qRadiansToDegrees(angleForStartPointEndPoint(corners[0], corners[1])));
         painter.setFont(font);
-        // A dark mask over the piece, so the original text under it does not show through.
+        // An opaque dark box over the piece, so the original text under it does not show through.
         const QRectF local(-box.width() / 2, -box.height() / 2, box.width(), box.height());
-        painter.fillRect(local.adjusted(-2, -1, 2, 1), QColor(0, 0, 0, 200));
+        painter.fillRect(local.adjusted(-2, -1, 2, 1), QColor(20, 20, 20));
         painter.setPen(Qt::white);
         painter.drawText(local, Qt::AlignCenter | Qt::TextSingleLine,
                          QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));

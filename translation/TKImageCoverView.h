@@ -10,7 +10,8 @@
 class QPainter;
 
 // The dark half-transparent layer that carries the translated texts of a photo: each
-// piece's translation in white, over the piece's box, turned to the box's slant.
+// piece's translation in white on an opaque dark box over the piece (the original text does
+// not show through), turned to the box's slant.
 class TKImageCoverView final : public QWidget {
     Q_OBJECT
 public:

@@ -1,8 +1,11 @@
 #include "platform/media/CameraRecorder.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/media/CaptureSession.h"
+#include "platform/media/MovieExportSession.h"
 
 #include <QCamera>
+#include <QCameraFormat>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +29,26 @@ bool recorderSourceIsPicture(const QString& path)
 }  // namespace
 
 CameraRecorder::CameraRecorder(QObject* parent) : QObject(parent) {}
+
+QSize CameraRecorder::pictureBox(Quality quality)
+{
+    switch (quality) {
+    case Quality::Medium: return QSize(480, 360);
+    case Quality::Low: return QSize(192, 144);
+    case Quality::High: break;
+    }
+    return {};
+}
+
+int CameraRecorder::videoBitRate(Quality quality)
+{
+    switch (quality) {
+    case Quality::Medium: return 768000;
+    case Quality::Low: return 128000;
+    case Quality::High: break;
+    }
+    return 0;
+}
 
 CameraRecorder::~CameraRecorder()
 {
@@ -140,7 +163,16 @@ bool CameraRecorder::startRecording(const QString& outputPath, QString* error)
         format.setVideoCodec(QMediaFormat::VideoCodec::H264);
         format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
         m_recorder->setMediaFormat(format);
-        m_recorder->setQuality(QMediaRecorder::NormalQuality);
+        if (m_quality == Quality::High) {
+            m_recorder->setQuality(QMediaRecorder::HighQuality);
+        } else {
+            const QSize picture = m_camera ? m_camera->cameraFormat().resolution() : QSize();
+            const QSize box = picture.isValid() ? MovieExportSession::fittedSize(picture, pictureBox(m_quality))
+                                                : pictureBox(m_quality);
+            m_recorder->setQuality(m_quality == Quality::Medium ? QMediaRecorder::NormalQuality : QMediaRecorder::LowQuality);
+            m_recorder->setVideoResolution(box);
+            m_recorder->setVideoBitRate(videoBitRate(m_quality));
+        }
         m_recorder->setOutputLocation(QUrl::fromLocalFile(outputPath));
         m_session->setRecorder(m_recorder);
         connect(m_recorder, &QMediaRecorder::recorderStateChanged, this, [this](QMediaRecorder::RecorderState state) {
@@ -171,8 +203,25 @@ void CameraRecorder::stopRecording(RecordingDone done)
         m_recorder->stop();
         return;
     }
-    // The stand-in clip is the recording.
+    // The stand-in clip is the recording, at the quality asked for.
     QFile::remove(m_output);
+    if (m_quality != Quality::High) {
+        QPointer<CameraRecorder> self(this);
+        const QString source = m_device->sourcePath();
+        const QString output = m_output;
+        const QSize box = pictureBox(m_quality);
+        const int bitRate = videoBitRate(m_quality);
+        const int audioBitRate = m_quality == Quality::Medium ? 64000 : 32000;
+        Dispatch::asyncGlobal([self, source, output, box, bitRate, audioBitRate] {
+            QString error;
+            const bool encoded = MovieExportSession::encode(source, output, box, bitRate, audioBitRate, &error);
+            Dispatch::asyncMain([self, output, encoded, error] {
+                if (self)
+                    self->finishRecording(encoded ? output : QString(), encoded ? QString() : error);
+            });
+        });
+        return;
+    }
     const bool copied = QFile::copy(m_device->sourcePath(), m_output);
     const QString path = copied ? m_output : QString();
     QTimer::singleShot(0, this, [this, path, copied] {

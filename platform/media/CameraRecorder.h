@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,18 @@ class CameraRecorder final : public QObject {
     Q_OBJECT
 public:
     using RecordingDone = std::function<void(const QString& path, const QString& error)>;
+
+    // What a recording is made at, as the phone's picker offers it: High keeps the camera's own
+    // picture; Medium fits it within 480 × 360 at 768 kbit/s, Low within 192 × 144 at 128 kbit/s
+    // (turned to the picture's orientation, never enlarged). A clip standing in for the camera
+    // is re-encoded to the same limits.
+    enum class Quality { High, Medium, Low };
+    void setQuality(Quality quality) { m_quality = quality; }
+    [[nodiscard]] Quality quality() const { return m_quality; }
+    // The box a recording's picture fits in (empty for High) and its video bit rate (0: the
+    // recorder's own).
+    [[nodiscard]] static QSize pictureBox(Quality quality);
+    [[nodiscard]] static int videoBitRate(Quality quality);
 
     explicit CameraRecorder(QObject* parent = nullptr);
     ~CameraRecorder() override;
@@ -59,6 +72,7 @@ private:
     QString m_output;
     RecordingDone m_done;
     QImage m_frame;
+    Quality m_quality = Quality::High;
     QCamera* m_camera = nullptr;
     QMediaCaptureSession* m_session = nullptr;
     QMediaRecorder* m_recorder = nullptr;

@@ -9,6 +9,8 @@
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 
+#include <algorithm>
+
 namespace {
 
 void ensureGst()
@@ -52,6 +54,127 @@ void onDemuxPad(GstElement*, GstPad* pad, gpointer data)
         gst_object_unref(muxPad);
 }
 
+struct EncodeState {
+    GstElement* pipeline = nullptr;
+    GstElement* mux = nullptr;
+    QSize box;
+    int videoBitRate = 0;
+    int audioBitRate = 0;
+    int linked = 0;
+};
+
+// Makes the elements by factory name, adds them to the pipeline and links them in order; the
+// first's sink pad is returned (null, and nothing added, when an element is missing).
+GstPad* addChain(GstElement* pipeline, const QList<GstElement*>& chain, GstElement** last)
+{
+    for (GstElement* e : chain)
+        if (!e) {
+            for (GstElement* other : chain)
+                if (other)
+                    gst_object_unref(other);
+            return nullptr;
+        }
+    for (GstElement* e : chain)
+        gst_bin_add(GST_BIN(pipeline), e);
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        gst_element_link(chain.at(i), chain.at(i + 1));
+    for (GstElement* e : chain)
+        gst_element_sync_state_with_parent(e);
+    *last = chain.last();
+    return gst_element_get_static_pad(chain.first(), "sink");
+}
+
+void onDecodedPad(GstElement*, GstPad* pad, gpointer data)
+{
+    auto* state = static_cast<EncodeState*>(data);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    const QByteArray name = gst_structure_get_name(structure);
+    int width = 0;
+    int height = 0;
+    gst_structure_get_int(structure, "width", &width);
+    gst_structure_get_int(structure, "height", &height);
+    gst_caps_unref(caps);
+    const bool video = name.startsWith("video/");
+    const bool audio = name.startsWith("audio/");
+    GstElement* last = nullptr;
+    GstPad* sink = nullptr;
+    if (video) {
+        const QSize size = MovieExportSession::fittedSize(QSize(width, height), state->box);
+        GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+        GstElement* encoder = gst_element_factory_make("openh264enc", nullptr);
+        if (filter && !size.isEmpty()) {
+            GstCaps* wanted = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
+                                                  size.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+            g_object_set(filter, "caps", wanted, nullptr);
+            gst_caps_unref(wanted);
+        }
+        if (encoder) {
+            g_object_set(encoder, "bitrate", guint(state->videoBitRate), nullptr);
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(encoder), "rate-control"))
+                gst_util_set_object_arg(G_OBJECT(encoder), "rate-control", "bitrate");
+        }
+        sink = addChain(state->pipeline, {gst_element_factory_make("queue", nullptr), gst_element_factory_make("videoconvert", nullptr),
+                                          gst_element_factory_make("videoscale", nullptr), filter, encoder,
+                                          gst_element_factory_make("h264parse", nullptr)},
+                        &last);
+    } else if (audio) {
+        GstElement* encoder = gst_element_factory_make("voaacenc", nullptr);
+        if (encoder)
+            g_object_set(encoder, "bitrate", gint(state->audioBitRate), nullptr);
+        sink = addChain(state->pipeline, {gst_element_factory_make("queue", nullptr), gst_element_factory_make("audioconvert", nullptr),
+                                          gst_element_factory_make("audioresample", nullptr), encoder},
+                        &last);
+    }
+    if (!sink) {
+        // A stream that cannot be encoded (or is neither picture nor sound) is left out.
+        GstElement* drop = gst_element_factory_make("fakesink", nullptr);
+        gst_bin_add(GST_BIN(state->pipeline), drop);
+        gst_element_sync_state_with_parent(drop);
+        GstPad* dropPad = gst_element_get_static_pad(drop, "sink");
+        gst_pad_link(pad, dropPad);
+        gst_object_unref(dropPad);
+        return;
+    }
+    GstPad* muxPad = gst_element_request_pad_simple(state->mux, video ? "video_%u" : "audio_%u");
+    GstPad* lastSrc = gst_element_get_static_pad(last, "src");
+    if (gst_pad_link(pad, sink) == GST_PAD_LINK_OK && muxPad && gst_pad_link(lastSrc, muxPad) == GST_PAD_LINK_OK && video)
+        ++state->linked;
+    gst_object_unref(sink);
+    gst_object_unref(lastSrc);
+    if (muxPad)
+        gst_object_unref(muxPad);
+}
+
+// Runs the pipeline to its end; false with the reason on an error or after timeoutSeconds.
+bool runToEnd(GstElement* pipeline, int timeoutSeconds, QString* why)
+{
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        *why = QStringLiteral("The movie could not be opened.");
+        return false;
+    }
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, GstClockTime(timeoutSeconds) * GST_SECOND,
+                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    bool ok = false;
+    if (!message) {
+        *why = QStringLiteral("The export timed out.");
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        GError* err = nullptr;
+        gst_message_parse_error(message, &err, nullptr);
+        *why = QString::fromUtf8(err ? err->message : "export failed");
+        g_clear_error(&err);
+    } else {
+        ok = true;
+    }
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    return ok;
+}
+
 }  // namespace
 
 namespace MovieProbe {
@@ -84,7 +207,12 @@ MovieInfo inspect(const QString& path)
             }
             gst_discoverer_stream_info_list_free(streams);
         };
-        collect(gst_discoverer_info_get_video_streams(found), info.videoTracks);
+        if (GList* videos = gst_discoverer_info_get_video_streams(found)) {
+            auto* first = GST_DISCOVERER_VIDEO_INFO(videos->data);
+            info.videoSize = QSize(int(gst_discoverer_video_info_get_width(first)),
+                                   int(gst_discoverer_video_info_get_height(first)));
+            collect(videos, info.videoTracks);
+        }
         collect(gst_discoverer_info_get_audio_streams(found), info.audioTracks);
         GstDiscovererStreamInfo* top = gst_discoverer_info_get_stream_info(found);
         if (top) {
@@ -170,6 +298,62 @@ bool MovieExportSession::remux(const QString& sourcePath, const QString& outputP
     if (!ok)
         return fail(why);
     return true;
+}
+
+QSize MovieExportSession::fittedSize(const QSize& picture, QSize box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return picture;
+    if ((picture.height() > picture.width()) != (box.height() > box.width()))
+        box.transpose();
+    const double scale = std::min({1.0, double(box.width()) / picture.width(), double(box.height()) / picture.height()});
+    const auto even = [](double side) { return std::max(2, int(side) / 2 * 2); };
+    return QSize(even(picture.width() * scale), even(picture.height() * scale));
+}
+
+bool MovieExportSession::encode(const QString& sourcePath, const QString& outputPath, const QSize& box,
+                                int videoBitRate, int audioBitRate, QString* error)
+{
+    ensureGst();
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!QFileInfo(sourcePath).isFile())
+        return fail(QStringLiteral("The movie does not exist."));
+    EncodeState state;
+    state.box = box;
+    state.videoBitRate = videoBitRate;
+    state.audioBitRate = audioBitRate;
+    state.pipeline = gst_pipeline_new("encode");
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* decode = gst_element_factory_make("decodebin", nullptr);
+    state.mux = gst_element_factory_make("mp4mux", nullptr);
+    GstElement* sink = gst_element_factory_make("filesink", nullptr);
+    if (!state.pipeline || !source || !decode || !state.mux || !sink) {
+        for (GstElement* e : {source, decode, state.mux, sink})
+            if (e)
+                gst_object_unref(e);
+        if (state.pipeline)
+            gst_object_unref(state.pipeline);
+        return fail(QStringLiteral("GStreamer lacks the decoding or MP4 elements."));
+    }
+    g_object_set(source, "location", QFileInfo(sourcePath).absoluteFilePath().toUtf8().constData(), nullptr);
+    g_object_set(sink, "location", outputPath.toUtf8().constData(), nullptr);
+    gst_bin_add_many(GST_BIN(state.pipeline), source, decode, state.mux, sink, nullptr);
+    gst_element_link(source, decode);
+    gst_element_link(state.mux, sink);
+    g_signal_connect(decode, "pad-added", G_CALLBACK(onDecodedPad), &state);
+    QString why;
+    bool ok = runToEnd(state.pipeline, 300, &why);
+    if (ok && state.linked == 0) {
+        ok = false;
+        why = QStringLiteral("The movie has no picture that could be encoded.");
+    }
+    gst_element_set_state(state.pipeline, GST_STATE_NULL);
+    gst_object_unref(state.pipeline);
+    return ok || fail(why);
 }
 
 void MovieExportSession::exportAsynchronously(std::function<void()> done)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 struct MovieInfo {
     bool valid = false;
     qint64 durationMs = 0;
+    QSize videoSize;  // of the first video track
     QStringList videoTracks;
     QStringList audioTracks;
     QString container;
@@ -38,6 +40,14 @@ public:
     void exportAsynchronously(std::function<void()> done);
     // The same, on the calling thread (tools and benchmarks).
     [[nodiscard]] static bool remux(const QString& sourcePath, const QString& outputPath, QString* error = nullptr);
+    // picture scaled down to fit within box, turned to the picture's orientation, with even
+    // sides (the picture itself when it fits, or when box is empty).
+    [[nodiscard]] static QSize fittedSize(const QSize& picture, QSize box);
+    // The re-encoding presets: the picture scaled to fittedSize(picture, box), H.264 at about
+    // videoBitRate bits a second, the sound AAC at audioBitRate, into a new MPEG-4 file. On the
+    // calling thread.
+    [[nodiscard]] static bool encode(const QString& sourcePath, const QString& outputPath, const QSize& box,
+                                     int videoBitRate, int audioBitRate, QString* error = nullptr);
 
 private:
     QString m_source;

@@ -58,8 +58,8 @@ IFlyRecognizerView::IFlyRecognizerView(const QPointF& center)
     m_volumeBar->setBackgroundColor(QColor(0, 175, 240));
     Geometry::setCornerRadius(m_volumeBar, 3);
 
-    auto* line = new View(QRectF(0, kHeight - 48, kWidth, 0.5), this);
-    line->setBackgroundColor(QColor(0, 0, 0, 40));
+    m_line = new View(QRectF(0, kHeight - 48, kWidth, 0.5), this);
+    m_line->setBackgroundColor(QColor(0, 0, 0, 40));
     m_cancel = dialogButton(QStringLiteral("取消"), QStringLiteral("speechDialogCancel"), this);
     Geometry::setFrame(m_cancel, QRectF(0, kHeight - 47, kWidth / 2, 47));
     m_cancel->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
@@ -95,6 +95,9 @@ bool IFlyRecognizerView::setParameter(const QString& value, const QString& key)
 
 void IFlyRecognizerView::showState(const QString& title, const QString& detail, bool listening, bool failed)
 {
+    // The full panel with its button bar (a result shown last drops the bar, see onCompleted).
+    Geometry::setFrame(this, QRectF(m_center.x() - kWidth / 2, m_center.y() - kHeight / 2, kWidth, kHeight));
+    m_line->show();
     m_title->setText(title);
     m_detail->setText(detail);
     m_volumeTrack->setVisible(listening);
@@ -112,7 +115,6 @@ bool IFlyRecognizerView::start()
     Window* key = Window::keyWindow();
     if (key && parentWidget() != key)
         setParent(key);
-    Geometry::setFrame(this, QRectF(m_center.x() - kWidth / 2, m_center.y() - kHeight / 2, kWidth, kHeight));
     m_heard.clear();
     showState(QStringLiteral("请说话"), QString(), true, false);
     show();
@@ -160,7 +162,11 @@ void IFlyRecognizerView::onCompleted(const IFlySpeechError& error)
     if (error.errorCode == 0) {
         // The text stays a moment, then the dialog goes.
         showState(QStringLiteral("识别完成"), m_heard, false, false);
+        // Nothing is left to tap: the panel ends above its button bar.
         m_cancel->hide();
+        m_line->hide();
+        const double height = kHeight - 48;
+        Geometry::setFrame(this, QRectF(m_center.x() - kWidth / 2, m_center.y() - height / 2, kWidth, height));
         QPointer<IFlyRecognizerView> self(this);
         QTimer::singleShot(800, this, [self] {
             if (self)

@@ -22,7 +22,8 @@ public:
 // The SDK's recognition dialog: a panel centred on a point of the key window that listens to
 // the microphone with a recogniser of its own (same parameters as IFlySpeechRecognizer),
 // shows the loudness while listening, "说完了" to end the speech and "取消" to drop it. After
-// the results it closes itself; after an error it shows the error until "关闭". Main thread.
+// the results it shows the text a moment, without buttons, and closes itself; after an error
+// it shows the error until "关闭". Main thread.
 class IFlyRecognizerView final : public View, private IFlySpeechRecognizerDelegate {
 public:
     explicit IFlyRecognizerView(const QPointF& center);
@@ -61,6 +62,7 @@ private:
     Label* m_detail = nullptr;
     View* m_volumeTrack = nullptr;
     View* m_volumeBar = nullptr;
+    View* m_line = nullptr;
     Button* m_done = nullptr;
     Button* m_cancel = nullptr;
     Button* m_close = nullptr;

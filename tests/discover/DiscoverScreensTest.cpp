@@ -376,19 +376,52 @@ TEST_F(DiscoverScreens, MyQrCodeDecodesToTheUserCard)
     testsupport::screenshot(QStringLiteral("discover_my_qr_code"));
 }
 
-TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKey)
+TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKeyAndHandsOnEveryReply)
 {
     std::optional<std::pair<int, QVariant>> outcome;
-    TOStockManger::checkUserStatusKTMNACU_userStatusCompleted([&](int r, const QVariant& d) { outcome = {r, d}; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }));
+    const auto check = [&] {
+        outcome.reset();
+        TOStockManger::checkUserStatusKTMNACU_userStatusCompleted([&](int r, const QVariant& d) { outcome = {r, d}; });
+        return testsupport::waitUntil([&] { return outcome.has_value(); });
+    };
+    ASSERT_TRUE(check());
     EXPECT_EQ(outcome->first, 1);
     EXPECT_EQ(outcome->second.toMap().value("data").toMap().value("userId").toString(), QStringLiteral("10001"));
 
-    outcome.reset();
+    // A key the server does not know: its refusal (code 0) is still a reply, handed on whole.
     Config::setOverride(QStringLiteral("exchange/partnerKey"), QString(32, QLatin1Char('f')));
-    TOStockManger::checkUserStatusKTMNACU_userStatusCompleted([&](int r, const QVariant& d) { outcome = {r, d}; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }));
-    EXPECT_EQ(outcome->first, -1);
+    ASSERT_TRUE(check());
+    EXPECT_EQ(outcome->first, 1);
+    EXPECT_EQ(outcome->second.toMap().value("code").toInt(), 0);
+
+    const struct {
+        QJsonObject reply;
+        int result;
+        const char* first;  // the reply's "code" (empty for the list), or the failure's kind
+    } cases[] = {
+        {{{"contentType", "application/json"}, {"body", QJsonObject{{"code", "7"}, {"info", "busy"}}}}, 1, "7"},
+        {{{"contentType", "application/json"}, {"body", "[1, 2]"}}, 1, ""},
+        {{{"status", 502}, {"body", "bad gateway"}}, -1, "502"},
+        // Dropped on each try (the HTTP layer tries a dropped keep-alive connection again).
+        {{{"drop", true}, {"count", 3}}, -1, "drop"},
+    };
+    for (const auto& c : cases) {
+        QJsonObject armed = c.reply;
+        armed.insert(QStringLiteral("path"), QStringLiteral("/geo/findNearby"));
+        ASSERT_FALSE(s_server->control("POST", "failNext", armed).isUndefined());
+        ASSERT_TRUE(check()) << c.first;
+        EXPECT_EQ(outcome->first, c.result) << c.first;
+        if (c.result == 1 && *c.first) {
+            EXPECT_EQ(outcome->second.toMap().value("code").toString(), QString::fromLatin1(c.first));
+        } else if (c.result == 1) {
+            EXPECT_EQ(outcome->second.toList().size(), 2);
+        } else {
+            const QVariantMap failure = outcome->second.toMap();
+            EXPECT_EQ(failure.keys(), QStringList{QStringLiteral("error")});
+            EXPECT_FALSE(failure.value("error").toString().isEmpty());
+        }
+    }
+    s_server->control("POST", "failNext", QJsonObject{{"path", "/geo/findNearby"}, {"count", 0}});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "CodeImages.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -15,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -168,15 +170,38 @@ TEST_F(OlderScreens, SgScannerOpensTheResultPageForACameraHitAndTheAlbumOnce)
     testsupport::settle();
     EXPECT_EQ(navigation->topViewController(), root);
 
+    // With the camera's picture: it fills the frame's window.
+    QImage view(750, 1334, QImage::Format_RGB32);
+    view.fill(QColor(40, 140, 90));
+    discovertest::useCameraSource(discovertest::writeFrame(view, "sg-view"));
+    auto* seeing = new SGScanningQRCodeVC;
+    navigation->pushViewController(seeing, false);
+    testsupport::settle();
+    ASSERT_TRUE(seeing->session());
+    EXPECT_FALSE(seeing->noCameraLabel());
+    const QRectF window = Geometry::convertRect(seeing->scanningView()->scanWindow(), seeing->scanningView(),
+                                                Window::keyWindow());
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QColor seen = testsupport::checkPixels(window.adjusted(10, 10, -10, -10)).background;
+        return std::abs(seen.green() - 140) < 12 && std::abs(seen.red() - 40) < 12;
+    }, 5000));
+    testsupport::screenshot(QStringLiteral("discover_sg_scanner_camera"));
+    navigation->popViewController(false);
+    testsupport::settle();
+
     auto* again = new SGScanningQRCodeVC;
     discovertest::useCameraSource(QString());
     navigation->pushViewController(again, false);
     testsupport::settle();
     EXPECT_FALSE(again->session());  // no camera: no failure
-    // The scanning frame draws its window and runs its line until the screen goes.
+    // The scanning frame draws its window and runs its line until the screen goes; the
+    // window says there is no camera.
     ASSERT_TRUE(again->scanningView());
     EXPECT_TRUE(again->scanningView()->isAnimating());
     EXPECT_GT(again->scanningView()->scanWindow().width(), 200);
+    ASSERT_TRUE(again->noCameraLabel());
+    EXPECT_EQ(again->noCameraLabel()->text(), QStringLiteral("没有摄像头！"));
+    EXPECT_TRUE(testsupport::standsOut(again->noCameraLabel()));
     testsupport::screenshot(QStringLiteral("discover_sg_scanner"));
     // The scan sound is a resource file that plays.
     EXPECT_FALSE(SGScanningQRCodeVC::playableSoundFile(QStringLiteral("sound.caf")).isEmpty());
@@ -253,6 +278,9 @@ TEST_F(OlderScreens, OlderShakeSkipsShakesWhileARequestIsOutAndWaitsForTheFix)
     navigation->pushViewController(yao, false);
     testsupport::settle();
     EXPECT_EQ(yao->title(), QStringLiteral("摇一摇"));
+    // Coming into view it moves every bar's back titles 60 up, out of sight.
+    EXPECT_EQ(NavigationBar::appearance().backButtonTitlePositionAdjustment, QPointF(0, -60));
+    NavigationBar::appearance().backButtonTitlePositionAdjustment = QPointF();
     testsupport::screenshot(QStringLiteral("discover_older_shake"));
     ASSERT_TRUE(Motion::shake());
     EXPECT_TRUE(yao->isRequst());
@@ -262,6 +290,8 @@ TEST_F(OlderScreens, OlderShakeSkipsShakesWhileARequestIsOutAndWaitsForTheFix)
     // No server here: the request fails and the flag clears.
     ASSERT_TRUE(testsupport::waitUntil([&] { return !yao->isRequst(); }, 15000));
     EXPECT_EQ(yao->requestsSent(), 1);
+    ASSERT_TRUE(yao->hud());
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("没有找到同一时间摇一摇的人"), yao->hud()));
 }
 
 }  // namespace

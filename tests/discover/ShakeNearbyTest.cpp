@@ -1,3 +1,4 @@
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -17,9 +18,11 @@
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/SystemSound.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Motion.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
@@ -32,6 +35,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTest>
 
 #include <QJsonArray>
@@ -125,6 +129,7 @@ TEST_F(ShakeAndNearby, TwoPhonesShakingTogetherSeeEachOthersCard)
     BRShakeViewController* shake = openShake();
     EXPECT_EQ(shake->title(), QStringLiteral("摇一摇"));
     EXPECT_EQ(LocationManager::lastRequestedAuthorization(), QStringLiteral("whenInUse"));
+    EXPECT_EQ(AudioSession::sharedInstance().outputOverride(), AudioSession::PortOverride::Speaker);
     testsupport::screenshot(QStringLiteral("discover_shake_rest"));
 
     ScriptedPeer peer(s_server->baseUrl());
@@ -141,6 +146,9 @@ TEST_F(ShakeAndNearby, TwoPhonesShakingTogetherSeeEachOthersCard)
     ASSERT_TRUE(testsupport::waitUntil([&] { return shake->shake() != nullptr; }, 10000));
     SystemSound::setObserver({});
     EXPECT_EQ(vibrations, 1);
+    // The match sound plays (sounds are on by default).
+    ASSERT_TRUE(shake->player());
+    EXPECT_TRUE(shake->player()->url().toLocalFile().endsWith(QStringLiteral("shake_match.mp3")));
     EXPECT_EQ(shake->shake()->contactModel()->contactId, QStringLiteral("10002"));
     EXPECT_EQ(shake->shake()->nickName()->text(), QStringLiteral("李博文"));
     EXPECT_TRUE(shake->shake()->distanceLabel()->text().endsWith(QStringLiteral("m")));
@@ -195,6 +203,30 @@ TEST_F(ShakeAndNearby, AShakeAloneSaysNobodyAndAShakeWithoutLocationWaitsOrSaysS
     EXPECT_EQ(denied->requestsSent(), 0);
 }
 
+TEST_F(ShakeAndNearby, AMatchThatArrivesAfterTheScreenClosedIsStillRecorded)
+{
+    BRShakeViewController* opened = openShake();
+    QPointer<BRShakeViewController> shake(opened);
+    ASSERT_TRUE(Motion::shake());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shake->requestsInFlight() == 1; }));
+    ASSERT_EQ(shake->repliesHandled(), 0);
+    navigation->popToRootViewController(false);
+    testsupport::pump(50);
+    ASSERT_TRUE(shake) << "the request out keeps the closed screen";
+    EXPECT_EQ(shake->repliesHandled(), 0);
+
+    // The other phone shakes now: the closed screen's reply is a match.
+    ScriptedPeer peer(s_server->baseUrl());
+    ASSERT_EQ(peer.postAndWait(QStringLiteral("/chat/doLogin"),
+        {{"mobile", "13800000002"}, {"pwd", "demo1234"}, {"device", "2"}, {"versionType", "1.0.0"}}).value("code").toInt(), 1);
+    peer.post(QStringLiteral("/geo/findRandom"), {{"userId", "10002"}, {"latitude", "31.231000"}, {"longitude", "121.473700"}});
+    const auto rows = [] { return BRDBManager::shareIntance().selectFromDB(QStringLiteral("TOContactsModel")); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows().size() == 1; }, 10000));
+    EXPECT_EQ(std::dynamic_pointer_cast<TOContactsModel>(rows().first())->contactId, QStringLiteral("10002"));
+    // Once it has handled its reply, the screen goes.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shake.isNull(); }));
+}
+
 TEST_F(ShakeAndNearby, SettingsStoreTheSoundSwitchAndTheBackground)
 {
     auto* settings = new BRShakeSetingViewController;
@@ -203,6 +235,18 @@ TEST_F(ShakeAndNearby, SettingsStoreTheSoundSwitchAndTheBackground)
     EXPECT_EQ(settings->title(), QStringLiteral("摇一摇设置"));
     ASSERT_TRUE(settings->soundSwitch());
     EXPECT_TRUE(settings->soundSwitch()->isOn());
+    // The switch: 6 below the row's top, 6 above its bottom, 12 from its right edge, and seen.
+    const QWidget* row = settings->soundSwitch()->parentWidget();
+    const QRectF frame = Geometry::frame(settings->soundSwitch());
+    EXPECT_EQ(frame.top(), 6);
+    EXPECT_EQ(row->height() - frame.bottom(), 6);
+    EXPECT_EQ(row->width() - frame.right(), 12);
+    EXPECT_TRUE(testsupport::standsOut(settings->soundSwitch()));
+    // The editing picker is made once and kept: the library, editing allowed.
+    ImagePickerController* editing = settings->imagePickerController();
+    EXPECT_EQ(settings->imagePickerController(), editing);
+    EXPECT_TRUE(editing->allowsEditing());
+    EXPECT_EQ(editing->sourceType(), ImagePickerController::SourceType::PhotoLibrary);
     testsupport::screenshot(QStringLiteral("discover_shake_settings"));
     testsupport::tap(settings->soundSwitch());
     testsupport::settle();
@@ -323,7 +367,8 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     for (int i = 0; i < 25; ++i) {
         const QJsonObject made = s_server->control("POST", "users", QJsonObject{
             {"account", QStringLiteral("near%1").arg(i)}, {"name", QStringLiteral("附近%1").arg(i)}, {"sex", i % 2 ? "1" : "2"},
-            {"sign", QStringLiteral("签名%1").arg(i)}}).toObject();
+            {"sign", QStringLiteral("签名%1").arg(i)},
+            {"headUrl", QStringLiteral("/tvdMobile/static/avatars/user-%1.png").arg(i % 6)}}).toObject();
         positions.append(QJsonObject{{"userId", made.value("id")}, {"latitude", 31.2304 + (i + 1) * 0.001},
                                      {"longitude", 121.4737}});
     }
@@ -342,6 +387,21 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     // 0.001 degrees of latitude north of the phone.
     EXPECT_TRUE(first->describeView()->text() == QStringLiteral("110米") || first->describeView()->text() == QStringLiteral("111米"))
         << first->describeView()->text().toStdString();
+    EXPECT_EQ(first->describeView()->cornerRadius(), 3);
+    const QRectF distance = Geometry::convertRect(Geometry::bounds(first->describeView()), first->describeView(), first);
+    EXPECT_GE(distance.left(), 200);
+    EXPECT_LE(distance.height(), 40);
+    EXPECT_TRUE(testsupport::standsOut(first->describeView()));
+    // Each visible row's avatar is drawn before anyone looks.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QList<TableViewCell*> cells = nearby->tableView()->visibleCells();
+        for (TableViewCell* cell : cells)
+            if (static_cast<NearbyPeopleCell*>(cell)->iconView()->image().isNull())
+                return false;
+        return !cells.isEmpty();
+    }, 10000));
+    testsupport::settle();
+    EXPECT_TRUE(testsupport::standsOut(first->iconView()));
     testsupport::screenshot(QStringLiteral("discover_nearby"));
 
     nearby->loadMore();
@@ -352,6 +412,29 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     testsupport::pump(200);
     EXPECT_EQ(nearby->requestsSent(), sent);
     EXPECT_EQ(nearby->page(), 2);
+    EXPECT_EQ(LocationManager::lastRequestedAuthorization(), QStringLiteral("always"));
+
+    // A total of 40: pull-ups ask for pages 2 and 3 (the third comes back empty), then stop;
+    // a pull-down keeps only the new first page.
+    for (int i = 25; i < 40; ++i) {
+        const QJsonObject made = s_server->control("POST", "users", QJsonObject{
+            {"account", QStringLiteral("near%1").arg(i)}, {"name", QStringLiteral("附近%1").arg(i)}}).toObject();
+        positions.append(QJsonObject{{"userId", made.value("id")}, {"latitude", 31.2304 + (i + 1) * 0.001},
+                                     {"longitude", 121.4737}});
+    }
+    ASSERT_FALSE(s_server->control("POST", "geo", QJsonObject{{"clear", true}, {"positions", positions}}).isUndefined());
+    nearby->refresh();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->totalCount() == 40 && !nearby->isLoading(); }));
+    EXPECT_EQ(nearby->peopleArr().size(), 20);
+    for (const int expected : {2, 3}) {
+        nearby->loadMore();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->page() == expected && !nearby->isLoading(); }));
+        EXPECT_EQ(nearby->peopleArr().size(), 40);
+    }
+    const int asked = nearby->requestsSent();
+    nearby->loadMore();
+    testsupport::pump(200);
+    EXPECT_EQ(nearby->requestsSent(), asked);
 
     // The server reported the position.
     const QJsonObject state = s_server->control("GET", "state").toObject();

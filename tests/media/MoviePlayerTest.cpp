@@ -5,6 +5,7 @@
 
 #include "app/TOGlobals.h"
 #include "media/MoviePlayerViewController.h"
+#include "platform/media/AudioSession.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -74,6 +75,7 @@ TEST(MoviePlayerTest, PlaysSeeksAndClosesAtTheEnd)
     player->setUrl(movie);
     player->setIsLocationVideo(true);
     root->presentViewController(player, false);
+    EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayback);
     ASSERT_TRUE(waitUntil([&] { return player->isReadyToPlay() && player->decodedFrames() > 3; }, 15000));
     player->Stack();
     EXPECT_TRUE(player->currentTimeText().endsWith(QStringLiteral(" / 00:04")));
@@ -96,12 +98,13 @@ TEST(MoviePlayerTest, PlaysSeeksAndClosesAtTheEnd)
     }, 5000));
     EXPECT_GE(player->sliderValue(), 0.45);
 
-    // Tap: the overlay fades; tap again: back, with one fade-out pending.
+    // Tap: the overlay fades; tap again: back, with a fade-out pending.
     EXPECT_DOUBLE_EQ(player->overlayAlpha(), 1.0);
     player->tapAction();
     EXPECT_DOUBLE_EQ(player->overlayAlpha(), 0.0);
     player->tapAction();
     EXPECT_DOUBLE_EQ(player->overlayAlpha(), 1.0);
+    EXPECT_GE(player->pendingFadeOuts(), 1);
 
     // Played to the end: the page closes.
     ASSERT_TRUE(waitUntil([&] { return root->presentedViewController() == nullptr; }, 15000));
@@ -152,6 +155,13 @@ TEST(MoviePlayerTest, VolumeStepsOnMultiplesOfFive)
     player->setUrl(QStringLiteral("file:///etc/passwd"));  // never opened
     root->presentViewController(player, false);
     settle();
+    // Hidden and shown again right after the start: the first fade-out is still pending
+    // beside the new one.
+    EXPECT_EQ(player->pendingFadeOuts(), 1);
+    player->tapAction();
+    player->tapAction();
+    EXPECT_DOUBLE_EQ(player->overlayAlpha(), 1.0);
+    EXPECT_EQ(player->pendingFadeOuts(), 2);
     EXPECT_TRUE(player->player()->source().isEmpty());
     const double start = player->systemVolume();
     player->volumeMove(QPointF(100, 100), QPointF(100, 107));  // 7: nothing

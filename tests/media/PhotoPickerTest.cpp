@@ -30,6 +30,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -383,10 +385,18 @@ TEST(PhotoPickerTest, AlbumListShowsTheCameraRollFirstAndSkipsEmptyAlbums)
         return shown;
     };
     EXPECT_TRUE(waitUntil([&] { return coversShown() == 3; })) << coversShown();
-    for (auto* cell : findAllByType<TOPhotoGroupCell>())
+    // Every row's text starts where the covered rows' text does, "Clips (0)" without a cover too.
+    QList<double> textLefts;
+    for (auto* cell : findAllByType<TOPhotoGroupCell>()) {
         if (!cell->imageView()->image().isNull()) {
             EXPECT_TRUE(standsOut(cell->imageView()));
         }
+        textLefts << Geometry::convertRect(Geometry::bounds(cell->textLabel()), cell->textLabel(), cell).left();
+    }
+    ASSERT_EQ(textLefts.size(), 4);
+    for (double left : textLefts)
+        EXPECT_NEAR(left, textLefts.first(), 1) << left;
+    EXPECT_GT(textLefts.first(), 40);
     EXPECT_TRUE(standsOut(findByText(QStringLiteral("取消")))) << "cancel item white on the white bar";
     screenshot(QStringLiteral("media_album_list"));
     tap(findByText(QStringLiteral("取消")));
@@ -496,7 +506,17 @@ TEST(PhotoPickerTest, GridsOpenedFromTheAlbumListKeepTheCallersBlockAndTheStackS
     EXPECT_EQ(travel->maxSelectCount(), 1);
     EXPECT_TRUE(travel->checkPhotoAtIndex(2));
     EXPECT_FALSE(travel->checkPhotoAtIndex(0));
+    // The album's three photos are on their tiles before anyone looks.
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<CollectionViewCell*> cells = travel->collectionView()->visibleCells();
+        for (CollectionViewCell* item : cells)
+            if (static_cast<TOPhotoListCell*>(item)->imageView()->image().isNull())
+                return false;
+        return cells.size() == 3;
+    }));
     settle();
+    for (CollectionViewCell* item : travel->collectionView()->visibleCells())
+        EXPECT_TRUE(standsOut(static_cast<TOPhotoListCell*>(item)->imageView()));
     screenshot(QStringLiteral("media_grid_travel"));
     travel->cancleButtonOnClick();
     ASSERT_EQ(picked.deliveries.size(), 1);
@@ -539,6 +559,14 @@ TEST(PhotoPickerTest, AllPhotosPreviewFollowsAndChangesTheGrid)
     EXPECT_TRUE(preview->barsHidden());
     EXPECT_TRUE(Screen::main().isStatusBarHidden());  // the status bar goes with the bars
     settle();
+    // With the bars gone the first photo still fills the page (its colour left of its "1").
+    const QColor first = QColor::fromHsv(47, 160, 220);
+    const auto seen = [] { return checkPixels(QRectF(20, 260, 60, 60)).background; };
+    EXPECT_TRUE(waitUntil([&] {
+        const QColor c = seen();
+        return std::abs(c.red() - first.red()) < 10 && std::abs(c.green() - first.green()) < 10
+               && std::abs(c.blue() - first.blue()) < 10;
+    }, 5000)) << seen().name().toStdString();
     screenshot(QStringLiteral("media_preview_all_bars_hidden"));
     preview->sendPhotos();
     settle();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <gst/gst.h>
@@ -13,16 +14,19 @@ namespace mediatest {
 // takes it.
 inline QString runPipelines(const QString& path, const QList<QString>& pipelines, int frames);
 
-inline QString makeMovie(const QString& path, int frames = 45)
+inline QString makeMovie(const QString& path, int frames = 45, const QSize& size = QSize(320, 240))
 {
     gst_init(nullptr, nullptr);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString picture = QStringLiteral("video/x-raw,width=%1,height=%2,framerate=15/1").arg(size.width()).arg(size.height());
     const QList<QString> pipelines{
         QStringLiteral("qtmux name=m ! filesink location=\"%1\" "
-                       "videotestsrc num-buffers=%2 ! video/x-raw,width=320,height=240,framerate=15/1 ! openh264enc ! h264parse ! m. "
-                       "audiotestsrc num-buffers=%3 samplesperbuffer=960 ! audio/x-raw,rate=48000,channels=1 ! opusenc ! m."),
+                       "videotestsrc num-buffers=%2 ! PICTURE ! openh264enc ! h264parse ! m. "
+                       "audiotestsrc num-buffers=%3 samplesperbuffer=960 ! audio/x-raw,rate=48000,channels=1 ! opusenc ! m.")
+            .replace(QStringLiteral("PICTURE"), picture),
         QStringLiteral("qtmux name=m ! filesink location=\"%1\" "
-                       "videotestsrc num-buffers=%2 ! video/x-raw,width=320,height=240,framerate=15/1 ! openh264enc ! h264parse ! m."),
+                       "videotestsrc num-buffers=%2 ! PICTURE ! openh264enc ! h264parse ! m.")
+            .replace(QStringLiteral("PICTURE"), picture),
     };
     return runPipelines(path, pipelines, frames);
 }

@@ -2,9 +2,11 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "media/TOCameraCaptureViewController.h"
 #include "media/TOImagePickerViewController.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/media/CameraRecorder.h"
 #include "platform/media/MovieExportSession.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -91,7 +93,7 @@ TEST(VideoPickerTest, MoviesExportToTheirOwnMp4WithTheSameTracks)
     }
 }
 
-TEST(VideoPickerTest, FailedExportAnswersZero)
+TEST(VideoPickerTest, AFailedExportCallsNothing)
 {
     const QString broken = PhotoLibrary::folder() + QStringLiteral("/broken.mov");
     QFile file(broken);
@@ -103,10 +105,48 @@ TEST(VideoPickerTest, FailedExportAnswersZero)
     for (const QUrl& url : {QUrl::fromLocalFile(broken), QUrl::fromLocalFile(QStringLiteral("/nonexistent.mov")),
                             QUrl(QStringLiteral("http://127.0.0.1:1/a.mov"))})
         picker->convertMovSourceURL(url);
-    ASSERT_TRUE(waitUntil([&] { return calls.videoFlags.size() == 3; }, 20000));
-    EXPECT_EQ(calls.videoFlags, (QList<int>{0, 0, 0}));
+    // Each export ends (its session goes) without a word to the blocks.
+    ASSERT_TRUE(waitUntil([&] { return picker->findChildren<MovieExportSession*>().isEmpty(); }, 20000));
+    EXPECT_TRUE(calls.order.isEmpty());
     EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty());
     delete picker;
+}
+
+TEST(VideoPickerTest, TheVideoQualityLimitsWhatTheCameraRecords)
+{
+    const QString camera = makeMovie(Sandbox::tmpPath() + QStringLiteral("/wide.mov"), 30, QSize(640, 480));
+    ASSERT_FALSE(camera.isEmpty());
+    Config::setOverride(QStringLiteral("camera/source"), camera);
+    auto* root = new ViewController;
+    showInWindow(root);
+    const struct {
+        int quality;
+        QSize size;
+    } cases[] = {{0, QSize(640, 480)}, {1, QSize(480, 360)}, {2, QSize(192, 144)}};
+    for (const auto& c : cases) {
+        QList<QUrl> videos;
+        auto* picker = new TOImagePickerViewController(ImagePickerController::SourceType::Camera);
+        picker->tOImagePickerVideoBlock([&videos](int flag, const QUrl& url) {
+            if (flag == 1)
+                videos << url;
+        });
+        picker->setMediaTypes({TOImagePickerViewController::kTypeMovie});
+        picker->setVideoQuality(c.quality);
+        root->presentViewController(picker, false);
+        settle();
+        TOCameraCaptureViewController* page = picker->cameraPage();
+        ASSERT_TRUE(waitUntil([&] { return !page->recorder()->lastFrame().isNull(); }, 8000)) << c.quality;
+        tap(page->shutterButton());
+        ASSERT_TRUE(page->isRecording()) << c.quality;
+        tap(page->shutterButton());
+        ASSERT_TRUE(waitUntil([&] { return !videos.isEmpty(); }, 30000)) << c.quality;
+        const MovieInfo recorded = MovieProbe::inspect(videos.first().toLocalFile());
+        ASSERT_TRUE(recorded.valid) << c.quality;
+        EXPECT_EQ(recorded.videoSize, c.size) << c.quality;
+        picker->dismissViewController(false);
+        settle();
+    }
+    Config::setOverride(QStringLiteral("camera/source"), QVariant());
 }
 
 TEST(VideoPickerTest, PhotosAndCancel)

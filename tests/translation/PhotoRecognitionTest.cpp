@@ -229,6 +229,21 @@ TEST_F(PhotoRecognition, TranslatesEachPieceInOrderAndDrawsTheOverlay)
     // Darkened: a background pixel far from any text is half as bright.
     const QColor corner = picture.pixelColor(630, 390);
     EXPECT_NEAR(corner.blue(), 100, 3);
+    // Over each piece only the translation is seen: dark box and white text, nothing of the
+    // blue photo or its black print; the translation itself stands out.
+    for (const QRect& pieceBox : {QRect(20, 20, 120, 24), QRect(20, 80, 200, 24), QRect(20, 140, 160, 24)}) {
+        const QRect pixels(pieceBox.topLeft() * 2, pieceBox.size() * 2);
+        int photo = 0;
+        int ink = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                photo += c.blue() - c.red() > 8;
+                ink += c.red() > 150;
+            }
+        EXPECT_EQ(photo, 0) << pieceBox.y();
+        EXPECT_GT(ink, 20) << pieceBox.y();
+    }
     const QString path = QDir(screensDir()).filePath("photo-overlay.png");
     picture.save(path);
     signPhoto().save(QDir(screensDir()).filePath("photo-original.png"));

@@ -1,4 +1,5 @@
 #include "ServerSuite.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QtEndian>
 #include <QtMath>
 
@@ -315,6 +317,15 @@ TEST_F(SpeechWrapper, DialogListensOverTheViewAndHandsOverItsResults)
     ASSERT_TRUE(waitUntil([&] { return !answers.isEmpty(); }, 15000));
     EXPECT_EQ(answers, QList<QString>({QString::fromUtf8("你(置信度:0)\n好(置信度:0)\n")}));
     EXPECT_EQ(textOf(findByName("speechDialogDetail")), QString::fromUtf8("你好"));
+    // The result a moment, with nothing to tap: the panel ends above its button bar.
+    const QPointer<IFlyRecognizerView> shown(dialog);
+    ASSERT_TRUE(waitUntil([&] { return textOf(findByName("speechDialogTitle")) == QString::fromUtf8("识别完成"); }, 5000));
+    settle();
+    ASSERT_TRUE(shown) << "the result went before it could be looked at";
+    EXPECT_EQ(Geometry::frame(shown).height(), IFlyRecognizerView::kHeight - 48);
+    for (const char* button : {"speechDialogCancel", "speechDialogDone", "speechDialogClose"})
+        EXPECT_FALSE(isShown(findByName(button))) << button;
+    EXPECT_TRUE(standsOut(findByName("speechDialogDetail")));
     screenshot("speech-dialog-result");
     // The dialog goes by itself after its results.
     ASSERT_TRUE(waitUntil([&] { return !wrapper.iFlyRecognizerView(); }, 5000));

@@ -197,7 +197,8 @@ protected:
             p.setOpacity(1.0);
             p.setPen(ink);
             p.setFont(font);
-            p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
+            const QPointF shift = m_back ? NavigationBar::appearance().backButtonTitlePositionAdjustment : QPointF();
+            p.drawText(QRectF(x, 0, width() - x, height()).translated(shift), Qt::AlignVCenter | Qt::AlignLeft,
                        QFontMetricsF(font).elidedText(text(), Qt::ElideRight, width() - x));
         }
     }

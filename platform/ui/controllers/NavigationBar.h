@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QHash>
 #include <QFont>
 #include <QImage>
@@ -32,6 +33,9 @@ public:
         QColor tintColor;     // bar button items; invalid: the standard blue
         TitleTextAttributes titleTextAttributes;
         bool translucent = true;  // off: bars are opaque and views stay below them
+        // Moves the back buttons' titles (not their chevrons) by this many points; a title
+        // moved off the bar is not seen.
+        QPointF backButtonTitlePositionAdjustment;
     };
     static Appearance& appearance();
 
