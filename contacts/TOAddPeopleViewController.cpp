@@ -24,6 +24,13 @@ const QString kAddPeopleSearchCellId = QStringLiteral("search");
 
 TOAddPeopleViewController::TOAddPeopleViewController(QObject* parent) : BaseTableViewController(parent) {}
 
+TOAddPeopleViewController::~TOAddPeopleViewController()
+{
+    // A preview no view has taken in goes with the screen that held it.
+    if (m_previewLayer && !m_previewLayer->parent())
+        delete m_previewLayer.data();
+}
+
 void TOAddPeopleViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
@@ -68,6 +75,11 @@ void TOAddPeopleViewController::setSession(CaptureSession* session)
 
 void TOAddPeopleViewController::setPreviewLayer(VideoPreviewView* previewLayer)
 {
+    if (m_previewLayer == previewLayer)
+        return;
+    // The preview given up was the screen's alone when no view has taken it in.
+    if (m_previewLayer && !m_previewLayer->parent())
+        delete m_previewLayer.data();
     m_previewLayer = previewLayer;
 }
 

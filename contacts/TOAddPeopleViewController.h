@@ -15,6 +15,7 @@ class TOAddPeopleViewController : public BaseTableViewController {
     Q_OBJECT
 public:
     explicit TOAddPeopleViewController(QObject* parent = nullptr);
+    ~TOAddPeopleViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -24,7 +25,8 @@ public:
     // Removes the recogniser's view and makes the screen's view opaque again.
     void maskToTap(GestureRecognizer& recognizer);
 
-    // A camera pipeline and its preview; the screen itself neither sets nor uses them.
+    // A camera pipeline and its preview, both held strongly: one that nobody else owns lives as
+    // long as the screen holds it. The screen itself neither sets nor uses them.
     [[nodiscard]] CaptureSession* session() const { return m_session; }
     void setSession(CaptureSession* session);
     [[nodiscard]] VideoPreviewView* previewLayer() const { return m_previewLayer; }

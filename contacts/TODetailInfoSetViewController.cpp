@@ -15,6 +15,8 @@
 namespace {
 const QString kInfoSetGroupCellId = QStringLiteral("groupCell");
 const QString kInfoSetChatCellId = QStringLiteral("chatCell");
+// The switch row sits 10 points below the place the table gives it.
+constexpr double kSwitchRowShift = 10;
 }  // namespace
 
 TODetailInfoSetViewController::TODetailInfoSetViewController(QObject* parent) : BaseTableViewController(parent) {}
@@ -79,9 +81,11 @@ double TODetailInfoSetViewController::tableViewHeightForHeaderInSection(TableVie
     return 10;
 }
 
-double TODetailInfoSetViewController::tableViewHeightForFooterInSection(TableView*, int)
+double TODetailInfoSetViewController::tableViewHeightForFooterInSection(TableView*, int section)
 {
-    return 0.01;
+    // Under the switch row the footer makes room for the row's shift, so the "删除" band below
+    // neither covers the row's bottom nor cuts its switch.
+    return section == 1 ? kSwitchRowShift : 0.01;
 }
 
 void TODetailInfoSetViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)

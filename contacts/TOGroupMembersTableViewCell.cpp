@@ -14,6 +14,8 @@ namespace {
 constexpr double kAvatarSize = 45;
 constexpr double kAvatarRadius = 22.5;
 constexpr double kLeft = 10;
+// Free space kept above and below an avatar that a short row makes smaller.
+constexpr double kAvatarMargin = 5;
 }  // namespace
 
 TOGroupMembersTableViewCell::TOGroupMembersTableViewCell(const QString& reuseIdentifier, QWidget* parent)
@@ -86,7 +88,10 @@ void TOGroupMembersTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const QRectF bounds = Geometry::bounds(contentView());
-    Geometry::setFrame(m_hearImage, QRectF(kLeft, (bounds.height() - kAvatarSize) / 2, kAvatarSize, kAvatarSize));
-    const double x = kLeft + kAvatarSize + 12;
+    // 45 points where the row has room (60 and 55-point lists); a 44-point row gets a smaller
+    // avatar, still round, rather than one cut at its edges.
+    const double side = qBound(0.0, bounds.height() - 2 * kAvatarMargin, kAvatarSize);
+    Geometry::setFrame(m_hearImage, QRectF(kLeft, (bounds.height() - side) / 2, side, side));
+    const double x = kLeft + side + 12;
     Geometry::setFrame(m_nameLable, QRectF(x, 0, qMax(0.0, bounds.width() - x - 10), bounds.height()));
 }

@@ -14,9 +14,10 @@
 class TOContactsModel;
 class TOGroupModel;
 
-// The one-line person row: a round 45-point avatar and a name beside it. It shows the last
-// content written: a person (remark, else nickname), a group, a company, a fixed row
-// ({"icon": image name, "name": text}) or whatever the caller writes into its two views.
+// The one-line person row: a round 45-point avatar (smaller in a row too low for it) and a name
+// beside it. It shows the last content written: a person (remark, else nickname), a group, a
+// company, a fixed row ({"icon": image name, "name": text}) or whatever the caller writes into
+// its two views.
 class TOGroupMembersTableViewCell : public TableViewCell {
     Q_OBJECT
 public:

@@ -74,10 +74,19 @@ QVariantList TOAloneLineTextFieldViewController::rewriteGroupsInfo(const QVarian
     QVariantList out;
     bool found = false;
     for (const QVariant& entry : groups) {
-        QVariantMap group = entry.toMap();
+        const QVariantMap group = entry.toMap();
         if (Values::isMap(entry) && Values::describe(group.value(QStringLiteral("id"))) == groupId) {
-            group.insert(QStringLiteral("markName"), markName);
-            out.append(group);
+            // The entry keeps its group's fields and takes the new nickname; nothing else of it stays.
+            static const char* const kept[] = {"createTime", "createrId", "descriptions", "detail",
+                                               "headUrl",    "id",        "name",         "receiveTip"};
+            QVariantMap rebuilt;
+            for (const char* key : kept) {
+                const QString name = QString::fromLatin1(key);
+                if (group.contains(name))
+                    rebuilt.insert(name, group.value(name));
+            }
+            rebuilt.insert(QStringLiteral("markName"), markName);
+            out.append(rebuilt);
             found = true;
         } else {
             out.append(entry);

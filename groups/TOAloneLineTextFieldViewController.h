@@ -25,8 +25,9 @@ public:
 
     void rightBarButtonItemAction(Button* sender) override;
 
-    // groups with the entry of groupId given markName, every other key kept; an absent entry
-    // is added from the stored group.
+    // groups with the entry of groupId rebuilt from its id, createTime, createrId, descriptions,
+    // detail, headUrl, name and receiveTip (those it has) and the new markName; other entries
+    // unchanged. An absent entry is added from the stored group.
     [[nodiscard]] static QVariantList rewriteGroupsInfo(const QVariantList& groups, const QString& groupId,
                                                         const QString& markName);
 

@@ -62,7 +62,7 @@ void TOGroupMemberCell::setGroup(const std::shared_ptr<TOGroupModel>& group)
         m_headerImage->setImage(Images::named(QStringLiteral("群聊")));
         return;
     }
-    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
+    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image.png"));
     const QList<QRectF> frames = tileFrames(count);
     for (int i = 0; i < frames.size(); ++i) {
         auto* tile = new ImageView(m_headerImage);

@@ -7,10 +7,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/Geometry.h"
 
-GaoDeNewLocationViewController::GaoDeNewLocationViewController(QObject* parent) : BaseTableViewController(parent)
-{
-    m_topIndexPath = IndexPath::forRow(0, 0);
-}
+GaoDeNewLocationViewController::GaoDeNewLocationViewController(QObject* parent) : BaseTableViewController(parent) {}
 
 GaoDeNewLocationViewController::~GaoDeNewLocationViewController()
 {
@@ -26,7 +23,7 @@ void GaoDeNewLocationViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
     Geometry::setBackgroundColor(view(), Qt::white);
-    m_topIndexPath = IndexPath::forRow(0, 0);
+    m_choice.topIndexPath = IndexPath::forRow(0, 0);
     navigationItem()->setTitle(AppLocalizedString(QStringLiteral("选择位置")));
     navigationItem()->setRightBarButtonItem(
         creatButtonOnNavigationBarWithTitle(AppLocalizedString(QStringLiteral("确定")), QRectF(0, 0, 50, 30), 1));
@@ -45,6 +42,8 @@ void GaoDeNewLocationViewController::initMapView()
     m_mapView->setZoomEnabled(true);
     m_mapView->setScrollEnabled(true);
     m_mapView->setZoomLevel(15);
+    // The map centres on the phone as soon as the kit knows where it is.
+    m_mapView->setUserTrackingMode(AMapMapView::UserTrackingMode::Follow);
     m_mapView->onRegionChanged = [this](bool) { mapRegionDidChange(); };
     m_mapView->onViewForAnnotation = [this](const MapAnnotationPtr&) -> MapAnnotationView* {
         static const QString identifier = QStringLiteral("pointReuseIdentifier");
@@ -80,7 +79,6 @@ void GaoDeNewLocationViewController::initMapView()
         break;
     case LocationManager::AuthorizedWhenInUse:
         m_mapView->setShowsUserLocationAndLocate(true);
-        m_mapView->setUserTrackingMode(AMapMapView::UserTrackingMode::Follow);
         m_locationManager->setDelegate(this);
         m_locationManager->setDesiredAccuracy(LocationManager::kAccuracyBest);
         m_locationManager->setDistanceFilter(10);
@@ -126,18 +124,19 @@ void GaoDeNewLocationViewController::onRegeoSearchDone(AMapSearchService&, const
     if (!m_newestRequest || !(request.location == *m_newestRequest))
         return;
     ++m_answerCount;
-    m_addArray.clear();
-    m_addPoiInfoArray.clear();
+    QList<TOPlaceModel> rows;
+    QList<PoiInfo> places;
     for (const AMapPoi& poi : response.pois) {
-        m_addArray.append(TOPlaceModel{poi.city + poi.address + poi.district, poi.name});
-        m_addPoiInfoArray.append(PoiInfo{poi.name, poi.name, poi.location});
+        rows.append(TOPlaceModel{poi.city + poi.address + poi.district, poi.name});
+        places.append(PoiInfo{poi.name, poi.name, poi.location});
     }
-    if (!m_addPoiInfoArray.isEmpty() && m_annotation) {
-        m_annotation->coordinate = m_addPoiInfoArray.first().pt;
+    // A tapped place stays chosen for "确定" while the rows change under it.
+    m_choice.replaceRows(std::move(rows), std::move(places));
+    if (!m_choice.addPoiInfoArray.isEmpty() && m_annotation) {
+        m_annotation->coordinate = m_choice.addPoiInfoArray.first().pt;
         if (m_mapView)
             m_mapView->refreshAnnotations();
     }
-    // A tapped place stays chosen for "确定" while the rows change under it.
     QPointer<GaoDeNewLocationViewController> self(this);
     Dispatch::asyncMain([self] {
         if (self && self->m_placeTable)
@@ -147,11 +146,7 @@ void GaoDeNewLocationViewController::onRegeoSearchDone(AMapSearchService&, const
         m_mapView->setUserTrackingMode(AMapMapView::UserTrackingMode::None);
 }
 
-void GaoDeNewLocationViewController::locationManagerDidUpdateLocations(LocationManager&, const QList<Location>& locations)
-{
-    if (!locations.isEmpty())
-        m_lastLocation = locations.last();
-}
+void GaoDeNewLocationViewController::locationManagerDidUpdateLocations(LocationManager&, const QList<Location>&) {}
 
 int GaoDeNewLocationViewController::numberOfSectionsInTableView(TableView* tableView)
 {
@@ -162,7 +157,7 @@ int GaoDeNewLocationViewController::tableViewNumberOfRowsInSection(TableView* ta
 {
     if (tableView != m_placeTable)
         return 0;
-    return int(m_addArray.size());
+    return int(m_choice.addArray.size());
 }
 
 double GaoDeNewLocationViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
@@ -174,8 +169,8 @@ TableViewCell* GaoDeNewLocationViewController::tableViewCellForRowAtIndexPath(Ta
                                                                               const IndexPath& indexPath)
 {
     auto* cell = new TOAddressDetailCellTableViewCell(QStringLiteral("TOAddressDetailCellTableViewCell"));
-    if (tableView == m_placeTable && indexPath.row >= 0 && indexPath.row < m_addArray.size())
-        cell->setPlace(m_addArray.at(indexPath.row));
+    if (tableView == m_placeTable && indexPath.row >= 0 && indexPath.row < m_choice.addArray.size())
+        cell->setPlace(m_choice.addArray.at(indexPath.row));
     return cell;
 }
 
@@ -188,31 +183,24 @@ void GaoDeNewLocationViewController::tableViewWillDisplayCellForRowAtIndexPath(T
 
 void GaoDeNewLocationViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
-    if (tableView != m_placeTable || indexPath.row < 0 || indexPath.row >= m_addPoiInfoArray.size())
-        return;
-    m_isSelect = true;
-    m_currectIndexPath = indexPath;
-    m_selectPoiInfo = m_addPoiInfoArray.at(indexPath.row);
-    m_loactionText = m_addArray.at(indexPath.row).name;
-    m_topIndexPath = indexPath;
+    if (tableView == m_placeTable)
+        m_choice.choose(indexPath.row);
 }
 
 void GaoDeNewLocationViewController::tapRightNavigationBar(Button*)
 {
-    if (!m_isSelect) {
-        if (m_addArray.isEmpty() || m_addPoiInfoArray.isEmpty())
-            return;
-        m_selectPoiInfo = m_addPoiInfoArray.first();
-        m_loactionText = m_addArray.first().name;
-    }
+    if (!m_choice.confirm())
+        return;
+    const PoiInfo place = m_choice.selectPoiInfo;
     if (m_returnloactionBlock)
-        m_returnloactionBlock(m_selectPoiInfo);
+        m_returnloactionBlock(place);
     if (m_isNeedSnapshot) {
-        // The picture is the map itself: below it lies the list, not the map.
-        const QImage snapshot = m_mapView ? m_mapView->takeSnapshotInRect(Geometry::bounds(m_mapView)) : QImage();
-        const MapCoordinate origin = m_lastLocation ? MapCoordinate{m_lastLocation->latitude, m_lastLocation->longitude}
-                                                    : MapCoordinate{};
-        const QString content = LocationContent::write(m_selectPoiInfo.address, m_selectPoiInfo.pt, origin);
+        const QRectF screen = Geometry::bounds(view());
+        const QImage snapshot =
+            m_mapView ? m_mapView->takeSnapshotInRect(QRectF(0, 0, screen.width(), 0.6 * screen.height())) : QImage();
+        const std::optional<Location> phone = m_locationManager ? m_locationManager->location() : std::nullopt;
+        const MapCoordinate origin = phone ? MapCoordinate{phone->latitude, phone->longitude} : MapCoordinate{};
+        const QString content = LocationContent::write(place.address, place.pt, origin);
         if (m_returnLocationWithSnapshotBlock)
             m_returnLocationWithSnapshotBlock(content, snapshot);
     }

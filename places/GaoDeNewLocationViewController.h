@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseTableViewController.h"
+#include "places/PlaceChoice.h"
 #include "places/PoiInfo.h"
 #include "places/TOPlaceModel.h"
 #include "platform/sdk/AMapKit.h"
@@ -16,10 +17,10 @@
 
 // The place picker: a map in the upper half with a pin fixed at its centre and, below it, the
 // places around the point under the pin, asked again each time the map comes to rest. "确定"
-// hands the chosen place (the tapped row, else the first) to the blocks and closes. With
-// isNeedSnapshot on it also makes the location content (without "url") and a picture of the
-// map. Only the answer to the newest request fills the list, and a new list clears an earlier
-// choice, so "确定" never sends a place the user cannot see marked.
+// hands the chosen place (the tapped row, kept while later lists replace the rows, else the
+// first row) to the blocks and closes. With isNeedSnapshot on it also makes the location content
+// (without "url"; the phone's position is the location manager's last known one) and a picture
+// of the map's upper 0.6 of the screen. Only the answer to the newest request fills the list.
 class GaoDeNewLocationViewController : public BaseTableViewController,
                                        public AMapSearchDelegate,
                                        public LocationManagerDelegate {
@@ -44,10 +45,10 @@ public:
 
     [[nodiscard]] AMapMapView* mapView() const { return m_mapView; }
     [[nodiscard]] TableView* placeTableView() const { return m_placeTable; }
-    [[nodiscard]] const QList<TOPlaceModel>& addArray() const { return m_addArray; }
-    [[nodiscard]] const QList<PoiInfo>& addPoiInfoArray() const { return m_addPoiInfoArray; }
-    [[nodiscard]] bool isSelect() const { return m_isSelect; }
-    [[nodiscard]] PoiInfo selectPoiInfo() const { return m_selectPoiInfo; }
+    [[nodiscard]] const QList<TOPlaceModel>& addArray() const { return m_choice.addArray; }
+    [[nodiscard]] const QList<PoiInfo>& addPoiInfoArray() const { return m_choice.addPoiInfoArray; }
+    [[nodiscard]] bool isSelect() const { return m_choice.isSelect; }
+    [[nodiscard]] PoiInfo selectPoiInfo() const { return m_choice.selectPoiInfo; }
     [[nodiscard]] MapAnnotationPtr annotation() const { return m_annotation; }
     [[nodiscard]] int requestCount() const { return m_requestCount; }
     // Answers taken into the list (those to the newest request).
@@ -65,7 +66,7 @@ public:
     // Search answers.
     void onRegeoSearchDone(AMapSearchService& search, const AMapRegeoRequest& request,
                            const AMapRegeoResponse& response) override;
-    // Location updates: the last one is the phone's position at "确定".
+    // Location updates are not used: "确定" reads the manager's last known location.
     void locationManagerDidUpdateLocations(LocationManager& manager, const QList<Location>& locations) override;
 
 private:
@@ -81,14 +82,7 @@ private:
     AMapSearchService* m_search = nullptr;
     LocationManager* m_locationManager = nullptr;
     MapAnnotationPtr m_annotation;
-    QList<TOPlaceModel> m_addArray;
-    QList<PoiInfo> m_addPoiInfoArray;
-    bool m_isSelect = false;
-    PoiInfo m_selectPoiInfo;
-    QString m_loactionText;
-    IndexPath m_currectIndexPath;
-    IndexPath m_topIndexPath;
-    std::optional<Location> m_lastLocation;
+    PlaceChoice m_choice;
     std::optional<MapCoordinate> m_newestRequest;
     int m_requestCount = 0;
     int m_answerCount = 0;

@@ -5,8 +5,6 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
-#include <QPainter>
-
 TOAddressDetailCellTableViewCell::TOAddressDetailCellTableViewCell(const QString& reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier)
 {
@@ -25,26 +23,7 @@ TOAddressDetailCellTableViewCell::TOAddressDetailCellTableViewCell(const QString
 
 QImage TOAddressDetailCellTableViewCell::markImage(bool selected)
 {
-    QImage named = Images::named(selected ? QStringLiteral("CellGraySelected.png") : QStringLiteral("CellNotSelected.png"));
-    if (!named.isNull())
-        return named;
-    QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (selected) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(26, 173, 25));
-        p.drawEllipse(QRectF(1, 1, 20, 20));
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(6, 11), QPointF(9.5, 14.5), QPointF(16, 7.5)}));
-    } else {
-        p.setPen(QPen(QColor(200, 200, 200), 1.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(1.5, 1.5, 19, 19));
-    }
-    return image;
+    return Images::named(selected ? QStringLiteral("CellGraySelected.png") : QStringLiteral("CellNotSelected.png"));
 }
 
 void TOAddressDetailCellTableViewCell::setPlace(const TOPlaceModel& place)

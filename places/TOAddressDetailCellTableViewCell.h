@@ -30,7 +30,7 @@ public:
     void setSelected(bool selected, bool animated = false) override;
     void layoutSubviews() override;
 
-    // The two marks: the named images when the resources hold them, else drawn.
+    // The two marks, pictures of the app: "CellGraySelected.png" and "CellNotSelected.png".
     [[nodiscard]] static QImage markImage(bool selected);
 
 private:

@@ -6,10 +6,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/Geometry.h"
 
-TOChoosePositionViewController::TOChoosePositionViewController(QObject* parent) : BaseTableViewController(parent)
-{
-    m_topIndexPath = IndexPath::forRow(0, 0);
-}
+TOChoosePositionViewController::TOChoosePositionViewController(QObject* parent) : BaseTableViewController(parent) {}
 
 TOChoosePositionViewController::~TOChoosePositionViewController()
 {
@@ -66,7 +63,7 @@ void TOChoosePositionViewController::creatUI()
     navigationItem()->setRightBarButtonItem(
         creatButtonOnNavigationBarWithTitle(AppLocalizedString(QStringLiteral("确定")), QRectF(0, 0, 50, 30), 1));
     Geometry::setBackgroundColor(view(), Qt::white);
-    m_topIndexPath = IndexPath::forRow(0, 0);
+    m_choice.topIndexPath = IndexPath::forRow(0, 0);
 }
 
 void TOChoosePositionViewController::viewWillAppear(bool animated)
@@ -125,15 +122,14 @@ void TOChoosePositionViewController::onGetReverseGeoCodeResult(BaiduGeoCodeSearc
     ++m_answers;
     if (error != BaiduGeoCodeSearch::kErrorNone)
         return;
-    m_addArray.clear();
-    m_addPoiInfoArray.clear();
+    QList<TOPlaceModel> rows;
+    QList<PoiInfo> places;
     for (const BaiduPoiInfo& poi : result.poiList) {
-        m_addArray.append(TOPlaceModel{poi.name, poi.address});
-        m_addPoiInfoArray.append(PoiInfo{poi.name, poi.address, poi.pt});
+        rows.append(TOPlaceModel{poi.name, poi.address});
+        places.append(PoiInfo{poi.name, poi.address, poi.pt});
     }
-    // A choice made on the old list is no longer shown, so it is dropped.
-    m_isSelect = false;
-    m_topIndexPath = IndexPath::forRow(0, 0);
+    // A tapped place stays chosen for "确定"; the new rows show no mark.
+    m_choice.replaceRows(std::move(rows), std::move(places));
     if (m_placeTable)
         m_placeTable->reloadData();
 }
@@ -145,7 +141,7 @@ int TOChoosePositionViewController::numberOfSectionsInTableView(TableView* table
 
 int TOChoosePositionViewController::tableViewNumberOfRowsInSection(TableView* tableView, int)
 {
-    return tableView == m_placeTable ? int(m_addArray.size()) : 0;
+    return tableView == m_placeTable ? int(m_choice.addArray.size()) : 0;
 }
 
 double TOChoosePositionViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
@@ -161,9 +157,9 @@ TableViewCell* TOChoosePositionViewController::tableViewCellForRowAtIndexPath(Ta
         cell = new TOAddressDetailCellTableViewCell(QStringLiteral("cellID"));
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     }
-    if (indexPath.row >= 0 && indexPath.row < m_addArray.size()) {
-        cell->setPlace(m_addArray.at(indexPath.row));
-        cell->showMark(m_isSelect && indexPath.row == m_topIndexPath.row);
+    if (indexPath.row >= 0 && indexPath.row < m_choice.addArray.size()) {
+        cell->setPlace(m_choice.addArray.at(indexPath.row));
+        cell->showMark(indexPath.row == m_choice.markedRow);
     }
     return cell;
 }
@@ -177,35 +173,27 @@ void TOChoosePositionViewController::tableViewWillDisplayCellForRowAtIndexPath(T
 
 void TOChoosePositionViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
-    if (tableView != m_placeTable || indexPath.row < 0 || indexPath.row >= m_addPoiInfoArray.size())
+    if (tableView != m_placeTable || indexPath.row < 0 || indexPath.row >= m_choice.addPoiInfoArray.size())
         return;
-    m_isSelect = true;
-    if (auto* previous = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->cellForRowAtIndexPath(m_topIndexPath)))
+    if (auto* previous = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->cellForRowAtIndexPath(m_choice.topIndexPath)))
         previous->showMark(false);
-    m_currectIndexPath = indexPath;
-    auto* cell = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->cellForRowAtIndexPath(indexPath));
-    if (cell)
+    m_choice.choose(indexPath.row);
+    if (auto* cell = dynamic_cast<TOAddressDetailCellTableViewCell*>(tableView->cellForRowAtIndexPath(indexPath))) {
         cell->showMark(true);
-    m_selectPoiInfo = m_addPoiInfoArray.at(indexPath.row);
-    m_loactionText = m_addArray.at(indexPath.row).name;
-    if (cell)
         cell->setSelectionStyle(TableViewCellSelectionStyle::Default);
-    m_topIndexPath = indexPath;
+    }
 }
 
 void TOChoosePositionViewController::tapRightNavigationBar(Button*)
 {
-    if (!m_isSelect) {
-        if (m_addArray.isEmpty() || m_addPoiInfoArray.isEmpty())
-            return;
-        m_selectPoiInfo = m_addPoiInfoArray.first();
-        m_loactionText = m_addArray.first().name;
-    }
+    if (!m_choice.confirm())
+        return;
+    const PoiInfo place = m_choice.selectPoiInfo;
     if (m_returnloactionBlock)
-        m_returnloactionBlock(m_selectPoiInfo);
+        m_returnloactionBlock(place);
     if (m_isNeedSnapshot) {
         const QImage snapshot = m_mapView ? m_mapView->takeSnapshot() : QImage();
-        const QString content = LocationContent::write(m_selectPoiInfo.address, m_selectPoiInfo.pt, {}, false);
+        const QString content = LocationContent::write(place.address, place.pt, {}, false);
         if (m_returnLocationWithSnapshotBlock)
             m_returnLocationWithSnapshotBlock(content, snapshot);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseTableViewController.h"
+#include "places/PlaceChoice.h"
 #include "places/PoiInfo.h"
 #include "places/TOPlaceModel.h"
 #include "platform/sdk/BaiduMapKit.h"
@@ -14,8 +15,9 @@
 // The older place picker on the Baidu map: the map fills the screen less 200 points, the list
 // of places around its centre covers the lower half, asked again each time the map comes to
 // rest. The map follows the phone's heading updates until the user pans it. "确定" hands the
-// tapped (else the first) place back; with isNeedSnapshot on, the content holds "addr", "lat"
-// and "lut" only, and the picture is the whole map.
+// tapped place back (kept while later answers replace the rows), else the first; with
+// isNeedSnapshot on, the content holds "addr", "lat" and "lut" only, and the picture is the
+// whole map.
 class TOChoosePositionViewController final : public BaseTableViewController,
                                              public BaiduLocationServiceDelegate,
                                              public BaiduGeoCodeSearchDelegate {
@@ -40,9 +42,10 @@ public:
 
     [[nodiscard]] BaiduMapView* mapView() const { return m_mapView; }
     [[nodiscard]] TableView* placeTableView() const { return m_placeTable; }
-    [[nodiscard]] const QList<TOPlaceModel>& addArray() const { return m_addArray; }
-    [[nodiscard]] const QList<PoiInfo>& addPoiInfoArray() const { return m_addPoiInfoArray; }
-    [[nodiscard]] bool isSelect() const { return m_isSelect; }
+    [[nodiscard]] const QList<TOPlaceModel>& addArray() const { return m_choice.addArray; }
+    [[nodiscard]] const QList<PoiInfo>& addPoiInfoArray() const { return m_choice.addPoiInfoArray; }
+    [[nodiscard]] bool isSelect() const { return m_choice.isSelect; }
+    [[nodiscard]] PoiInfo selectPoiInfo() const { return m_choice.selectPoiInfo; }
     [[nodiscard]] int answerCount() const { return m_answers; }
 
     int numberOfSectionsInTableView(TableView* tableView) override;
@@ -69,13 +72,7 @@ private:
     BaiduLocationService* m_locService = nullptr;
     BaiduGeoCodeSearch* m_geoCodeSearch = nullptr;
     BaiduReverseGeoCodeOption m_reverseGeoCodeOption;
-    QList<TOPlaceModel> m_addArray;
-    QList<PoiInfo> m_addPoiInfoArray;
-    bool m_isSelect = false;
+    PlaceChoice m_choice;
     bool m_userMovedMap = false;
-    PoiInfo m_selectPoiInfo;
-    QString m_loactionText;
-    IndexPath m_currectIndexPath;
-    IndexPath m_topIndexPath;
     int m_answers = 0;
 };

@@ -125,9 +125,13 @@ void TOShowUserLocationViewController::navigateClick()
         showText(QStringLiteral("无法获取当前位置"));
         return;
     }
+    // The route's ends travel in single precision (about seven significant digits).
+    const auto single = [](const MapCoordinate& c) {
+        return MapCoordinate{double(float(c.latitude)), double(float(c.longitude))};
+    };
     AMapShareRequest request;
-    request.start = *start;
-    request.destination = {content.lat, content.lut};
+    request.start = single(*start);
+    request.destination = single({content.lat, content.lut});
     m_search->shareSearch(request);
 }
 

@@ -364,9 +364,8 @@ QImage MapView::tileImage(int z, int x, int y)
     return image;
 }
 
-void MapView::paintEvent(QPaintEvent*)
+void MapView::drawTiles(QPainter& p, const QRectF& area)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int z = int(std::floor(m_zoom));
     const double scale = std::pow(2.0, m_zoom - z);
@@ -374,10 +373,10 @@ void MapView::paintEvent(QPaintEvent*)
     const QPointF centerWorld = WebMercator::worldPoint(m_center, z) * scale;
     const QPointF origin = centerWorld - centerPoint();  // world point at the view's top left
     const int tiles = 1 << z;
-    const int firstX = int(std::floor(origin.x() / tile));
-    const int firstY = int(std::floor(origin.y() / tile));
-    const int lastX = int(std::floor((origin.x() + width()) / tile));
-    const int lastY = int(std::floor((origin.y() + height()) / tile));
+    const int firstX = int(std::floor((origin.x() + area.left()) / tile));
+    const int firstY = int(std::floor((origin.y() + area.top()) / tile));
+    const int lastX = int(std::floor((origin.x() + area.right()) / tile));
+    const int lastY = int(std::floor((origin.y() + area.bottom()) / tile));
     for (int ty = std::max(0, firstY); ty <= std::min(tiles - 1, lastY); ++ty) {
         for (int tx = firstX; tx <= lastX; ++tx) {
             const int wrapped = ((tx % tiles) + tiles) % tiles;
@@ -385,6 +384,12 @@ void MapView::paintEvent(QPaintEvent*)
             p.drawImage(target, tileImage(z, wrapped, ty));
         }
     }
+}
+
+void MapView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    drawTiles(p, QRectF(QPointF(), size()));
     p.setRenderHint(QPainter::Antialiasing);
     if (m_showsUserLocation && m_userLocation) {
         const QPointF at = convertCoordinateToPoint(*m_userLocation);
@@ -446,6 +451,12 @@ QImage MapView::takeSnapshotInRect(const QRectF& rect)
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
     QPainter painter(&image);
+    // Beyond the view's edges the map goes on, without pins, dot or controls.
+    painter.save();
+    painter.translate(-wanted.topLeft());
+    painter.setClipRect(wanted);
+    drawTiles(painter, wanted);
+    painter.restore();
     const QRectF inside = wanted.intersected(QRectF(QPointF(), size()));
     if (!inside.isEmpty())
         render(&painter, (inside.topLeft() - wanted.topLeft()).toPoint(), QRegion(inside.toAlignedRect()));

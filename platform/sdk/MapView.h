@@ -64,6 +64,8 @@ private:
 // pinch or ctrl + wheel to zoom (levels 3 to 19). It tells regionChanged once the map comes to
 // rest: after a pan or pinch ends and once after programmatic moves (coalesced on the main
 // queue). Coordinates and points convert through Web Mercator around the centre. Main thread.
+class QPainter;
+
 class MapView : public View {
     Q_OBJECT
 public:
@@ -107,7 +109,8 @@ public:
     // Lays the annotation views out again (after an annotation's coordinate changed).
     void refreshAnnotations();
 
-    // The picture of a rectangle of the view; parts outside the view are left white.
+    // The picture of a rectangle of the view; beyond the view's edges the map goes on (tiles
+    // only, without annotation views, the phone's dot, compass or scale).
     [[nodiscard]] QImage takeSnapshotInRect(const QRectF& rect);
     [[nodiscard]] int regionChangeCount() const { return m_regionChanges; }
 
@@ -130,6 +133,8 @@ private:
     void scheduleRegionChanged();
     void layoutAnnotationViews();
     [[nodiscard]] QImage tileImage(int z, int x, int y);
+    // The tiles under a rectangle of the view's coordinates (which may reach past the view).
+    void drawTiles(QPainter& p, const QRectF& area);
     void moveBy(const QPointF& delta);
 
     MapCoordinate m_center{39.9087, 116.3975};

@@ -29,10 +29,12 @@
 #include "contacts/TOSearchView.h"
 #include "contacts/TODetailInfoTableViewCell.h"
 #include "contacts/TOStarDetailInfoViewController.h"
+#include "discover/VideoPreviewView.h"
 #include "groups/TOGroupTableViewCell.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/media/CaptureSession.h"
 #include "platform/sdk/MessageComposeViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -52,6 +54,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +339,27 @@ TEST_F(FindingPeople, AddContactScreenShowsTheAccountAndOpensItsEntries)
     EXPECT_NE(dynamic_cast<TOContactsNewFriendViewController*>(navigation->topViewController()), nullptr);
 }
 
+TEST(AddPeopleMenu, HoldsItsCameraPipelineAndPreviewStrongly)
+{
+    QWidget host;
+    auto* screen = new TOAddPeopleViewController;
+    QPointer<CaptureSession> session = new CaptureSession;
+    screen->setSession(session);
+    QPointer<VideoPreviewView> loose = new VideoPreviewView(session);
+    screen->setPreviewLayer(loose);
+    EXPECT_EQ(screen->previewLayer(), loose.data());
+    QPointer<VideoPreviewView> shown = new VideoPreviewView(session, &host);
+    screen->setPreviewLayer(shown);
+    EXPECT_TRUE(loose.isNull()) << "a preview only the screen held goes when it is replaced";
+    QPointer<VideoPreviewView> last = new VideoPreviewView(session);
+    screen->setPreviewLayer(last);
+    EXPECT_FALSE(shown.isNull()) << "a preview a view shows stays with that view";
+    delete screen;
+    EXPECT_TRUE(session.isNull());
+    EXPECT_TRUE(last.isNull());
+    EXPECT_FALSE(shown.isNull());
+}
+
 // ---- Phone address book and SMS invitation ----
 
 const QByteArray kInviteBook =
@@ -569,6 +593,16 @@ TEST_F(FindingPeople, FriendSettingsRemarkStarAndDelete)
     auto* starRow = dynamic_cast<TOChatFileTableViewCell*>(settings->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 1)));
     ASSERT_NE(starRow, nullptr);
     EXPECT_TRUE(starRow->switchBtn()->isOn());
+    {
+        // The row (with its switch) and the "删除" band do not cover each other.
+        TableView* table = settings->tableView();
+        table->layoutIfNeeded();
+        const auto inTable = [table](QWidget* w) { return QRectF(w->mapTo(table, QPoint()), QSizeF(w->size())); };
+        const QRectF footer = inTable(settings->detailInfoSetFooterView());
+        EXPECT_FALSE(inTable(starRow).intersects(footer));
+        EXPECT_FALSE(inTable(starRow->switchBtn()).intersects(footer));
+        EXPECT_FALSE(inTable(settings->groupTableViewCell()).intersects(inTable(starRow)));
+    }
     screenshot(QStringLiteral("contacts_friend_settings"));
 
     // The star switch shows or hides the colleague page's star.

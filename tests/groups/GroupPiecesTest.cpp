@@ -121,10 +121,11 @@ TEST(GroupTexts, TitleAndContentRowLayout)
     EXPECT_DOUBLE_EQ(frame.cellHeight(), frame.contentFrame().bottom() + 15);
 }
 
-TEST(GroupNickname, RewriteChangesOnlyTheMarkName)
+TEST(GroupNickname, RewriteKeepsTheGroupsFieldsAndTheNewMarkNameOnly)
 {
     const QVariantList groups{
         QVariantMap{{QStringLiteral("id"), 20001}, {QStringLiteral("name"), QStringLiteral("周末爬山群")},
+                    {QStringLiteral("createTime"), QStringLiteral("2026-01-02")}, {QStringLiteral("receiveTip"), QStringLiteral("1")},
                     {QStringLiteral("memberNum"), 4}, {QStringLiteral("hifiVoice"), QStringLiteral("1")},
                     {QStringLiteral("markName"), QStringLiteral("旧")}},
         QVariantMap{{QStringLiteral("id"), QStringLiteral("20002")}, {QStringLiteral("markName"), QStringLiteral("别动")}},
@@ -132,8 +133,11 @@ TEST(GroupNickname, RewriteChangesOnlyTheMarkName)
     const QVariantList out = TOAloneLineTextFieldViewController::rewriteGroupsInfo(groups, QStringLiteral("20001"),
                                                                                    QStringLiteral("新昵称"));
     ASSERT_EQ(out.size(), 2);
-    QVariantMap expected = groups.at(0).toMap();
-    expected.insert(QStringLiteral("markName"), QStringLiteral("新昵称"));
+    // Keys the entry lacks stay absent; keys outside the group's own fields are dropped.
+    const QVariantMap expected{{QStringLiteral("id"), 20001}, {QStringLiteral("name"), QStringLiteral("周末爬山群")},
+                               {QStringLiteral("createTime"), QStringLiteral("2026-01-02")},
+                               {QStringLiteral("receiveTip"), QStringLiteral("1")},
+                               {QStringLiteral("markName"), QStringLiteral("新昵称")}};
     EXPECT_EQ(out.at(0).toMap(), expected);
     EXPECT_EQ(out.at(1), groups.at(1));
 }

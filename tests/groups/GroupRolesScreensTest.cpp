@@ -8,6 +8,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOFriendsInfoModel.h"
 #include "contacts/TODetailViewController.h"
+#include "contacts/TOGroupMembersTableViewCell.h"
 #include "groups/TOAnnouncementTableViewCell.h"
 #include "groups/TOColleagueViewController.h"
 #include "groups/TODepartmentGroupModel.h"
@@ -83,6 +84,22 @@ QString rightItemTitle(ViewController* screen)
 {
     BarButtonItem* item = screen->navigationItem()->rightBarButtonItem();
     return item ? item->title() : QString();
+}
+
+// Every person row shows its whole avatar, round, inside the row (the rows here are 44 points).
+void expectAvatarsInsideTheirRows(TableView* table)
+{
+    table->layoutIfNeeded();
+    const QList<TableViewCell*> cells = table->visibleCells();
+    ASSERT_FALSE(cells.isEmpty());
+    for (TableViewCell* cell : cells) {
+        auto* row = dynamic_cast<TOGroupMembersTableViewCell*>(cell);
+        ASSERT_NE(row, nullptr);
+        const QRectF avatar = Geometry::frame(row->hearImage());
+        EXPECT_TRUE(Geometry::bounds(row->contentView()).contains(avatar)) << "avatar cut by its row";
+        EXPECT_DOUBLE_EQ(avatar.width(), avatar.height());
+        EXPECT_GT(avatar.width(), 0);
+    }
 }
 
 class DepartmentTaps final : public TODepartmentHeadViewDelegate {
@@ -183,6 +200,7 @@ TEST(GroupOwnerTransfer, MemberModeTitlesAndRows)
         for (int i = 0; i < c.names.size(); ++i)
             EXPECT_EQ(screen->searchArray().at(i)->namestring, c.names.at(i));
         if (!c.names.isEmpty()) {
+            expectAvatarsInsideTheirRows(screen->TheOneTableview());
             screenshot(QStringLiteral("groups_members_mode"));
             // Rows carry no user id: a tap opens nothing.
             tapRowOf(screen->TheOneTableview(), 0, 0);
@@ -226,6 +244,7 @@ TEST(GroupOwnerTransfer, NewOwnerSearchIsLiteralAndConfirmingChangesNothing)
     EXPECT_EQ(screen->title(), AppLocalizedString(QStringLiteral("选择新群主")));
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr);
     EXPECT_EQ(screen->TheOneTableview()->numberOfRowsInSection(0), 4);
+    expectAvatarsInsideTheirRows(screen->TheOneTableview());
     screenshot(QStringLiteral("groups_new_owner"));
 
     struct Case {
@@ -383,6 +402,7 @@ TEST(Colleagues, TitleCountsRowsKeepOrderAndSearchIsLiteral)
         for (int i = 0; i < c.names.size(); ++i)
             EXPECT_EQ(screen->searchArray().at(i)->nameString, c.names.at(i));
         if (!c.names.isEmpty()) {
+            expectAvatarsInsideTheirRows(screen->TheOneTableview());
             screenshot(QStringLiteral("groups_colleagues"));
             typeInto(screen->messageSearchBar()->searchField(), QStringLiteral("W"));
             settle();

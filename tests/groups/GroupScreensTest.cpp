@@ -442,7 +442,8 @@ TEST_F(GroupScreens, NicknameEditorChecksAndWritesEverywhere)
     }
     const QVariantMap entry = UserDefaults::standard().objectForKey(QStringLiteral("groupsInfo")).toList().value(0).toMap();
     EXPECT_EQ(entry.value(QStringLiteral("markName")).toString(), QStringLiteral("安娜"));
-    EXPECT_EQ(entry.value(QStringLiteral("memberNum")).toInt(), 4) << "other keys stay";
+    EXPECT_EQ(entry.value(QStringLiteral("name")).toString(), QStringLiteral("周末爬山群")) << "the group's own fields stay";
+    EXPECT_FALSE(entry.contains(QStringLiteral("memberNum"))) << "keys outside them go";
     const auto members = serverGroup(QStringLiteral("20001")).value("members").toArray();
     EXPECT_EQ(members.at(0).toObject().value("markName").toString(), QStringLiteral("安娜"));
 }

@@ -3,6 +3,8 @@
 #include "app/JSON.h"
 #include "places/TOAddressDetailCellTableViewCell.h"
 #include "places/TOChoosePositionViewController.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 
 using namespace testsupport;
@@ -50,8 +52,23 @@ TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndStopsFollowingOncePanned)
     settle();
     EXPECT_FALSE(cellAt(0)->showsSelectedMark());
     EXPECT_TRUE(cellAt(1)->showsSelectedMark());
+    // The two marks are the app's pictures of those names.
+    ASSERT_FALSE(Images::named(QStringLiteral("CellGraySelected")).isNull());
+    ASSERT_FALSE(Images::named(QStringLiteral("CellNotSelected")).isNull());
+    EXPECT_TRUE(cellAt(1)->selectedView()->image() == Images::named(QStringLiteral("CellGraySelected")));
+    EXPECT_TRUE(cellAt(0)->selectedView()->image() == Images::named(QStringLiteral("CellNotSelected")));
     screenshot(QStringLiteral("places-baidu-picker"));
     const PoiInfo chosen = picker->addPoiInfoArray().at(1);
+
+    // A pan after the tap: the new rows show no mark, and the tapped place stays chosen.
+    const int answersAfterTap = picker->answerCount();
+    swipe(mid, mid + QPointF(90, -50), 300, 12);
+    ASSERT_TRUE(waitUntil([&] { return picker->answerCount() > answersAfterTap; }, 8000));
+    settle();
+    EXPECT_TRUE(picker->isSelect());
+    EXPECT_EQ(picker->selectPoiInfo().name, chosen.name);
+    for (TableViewCell* cell : picker->placeTableView()->visibleCells())
+        EXPECT_FALSE(static_cast<TOAddressDetailCellTableViewCell*>(cell)->showsSelectedMark());
     const QSize mapSize = (Geometry::frame(picker->mapView()).size() * 2).toSize();
     tap(findByText(QStringLiteral("确定")));
     settle();

@@ -169,9 +169,16 @@ TEST(LocationMessage, PickedSentReceivedAndOpenedWithARouteFromTheReceiver)
     EXPECT_EQ(viewed.value(QStringLiteral("panel")).toString(), chosen.address);
     const QUrl link(viewed.value(QStringLiteral("url")).toString());
     EXPECT_EQ(link.path(), QStringLiteral("/maps/navi"));
-    EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded), QStringLiteral("31.2,121.44"));
+    // The route's ends go in single precision ("%f" of the float), as the server echoes them.
+    const auto routeEnd = [](double latitude, double longitude) {
+        const auto one = [](double v) {
+            return QString::number(QString::asprintf("%f", double(float(v))).toDouble(), 'g', QLocale::FloatingPointShortest);
+        };
+        return one(latitude) + QLatin1Char(',') + one(longitude);
+    };
+    EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded), routeEnd(31.2, 121.44));
     EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("dest"), QUrl::FullyDecoded),
-              QString::number(chosen.pt.latitude, 'g', QLocale::FloatingPointShortest) + QLatin1Char(',') + QString::number(chosen.pt.longitude, 'g', QLocale::FloatingPointShortest));
+              routeEnd(chosen.pt.latitude, chosen.pt.longitude));
     TOSocketManager::sharedInstance().disconnect();
     LocationManager::clearSimulatedPosition();
     LocationManager::resetAuthorization();

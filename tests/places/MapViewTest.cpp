@@ -55,10 +55,10 @@ TEST(MapView, PointsAndCoordinatesZoomAndSnapshots)
     map.setZoomLevel(15);
     pump(50);
     EXPECT_EQ(rests, 1);
-    // A rectangle reaching past the view: the part outside is white.
+    // A rectangle reaching past the view: the map goes on below its edge.
     const QImage shot = map.takeSnapshotInRect(QRectF(0, 100, 300, 200));
     ASSERT_EQ(shot.size(), QSize(600, 400));
-    EXPECT_EQ(shot.pixelColor(300, 390), QColor(Qt::white));
+    EXPECT_NE(shot.pixelColor(300, 390), QColor(Qt::white));
     EXPECT_NE(shot.pixelColor(300, 20), QColor(Qt::white));
     EXPECT_TRUE(map.takeSnapshotInRect(QRectF()).isNull());
 }
@@ -80,6 +80,8 @@ TEST(MapView, TilesFromTheConfiguredFolder)
     map.setZoomLevel(3);
     map.setShowsScale(false);
     EXPECT_EQ(map.takeSnapshotInRect(QRectF(0, 0, 200, 200)).pixelColor(100, 100), QColor(Qt::magenta));
+    // Past the view's bottom edge the tiles go on.
+    EXPECT_EQ(map.takeSnapshotInRect(QRectF(0, 100, 200, 200)).pixelColor(200, 380), QColor(Qt::magenta));
     // Zoom 4 has no files: the drawn map.
     map.setZoomLevel(4);
     EXPECT_NE(map.takeSnapshotInRect(QRectF(0, 0, 200, 200)).pixelColor(100, 100), QColor(Qt::magenta));

@@ -4,6 +4,8 @@
 #include "places/GaoDeNewLocationViewController.h"
 #include "places/LocationContent.h"
 #include "places/TOAddressDetailCellTableViewCell.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 
 #include <QDir>
@@ -84,6 +86,9 @@ TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
     settle();
     EXPECT_TRUE(picker->isSelect());
     EXPECT_TRUE(row(picker, 2)->showsSelectedMark());
+    ASSERT_FALSE(Images::named(QStringLiteral("CellGraySelected.png")).isNull());
+    EXPECT_TRUE(row(picker, 2)->selectedView()->image() == Images::named(QStringLiteral("CellGraySelected.png")));
+    EXPECT_TRUE(row(picker, 0)->selectedView()->image() == Images::named(QStringLiteral("CellNotSelected.png")));
     const PoiInfo tapped = picker->addPoiInfoArray().at(2);
     screenshot(QStringLiteral("places-picker-row-tapped"));
     requests = picker->answerCount();
@@ -91,11 +96,13 @@ TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
     ASSERT_TRUE(waitForList(picker, requests));
     EXPECT_TRUE(picker->isSelect());
     EXPECT_EQ(picker->selectPoiInfo().name, tapped.name);
+    for (TableViewCell* cell : picker->placeTableView()->visibleCells())
+        EXPECT_FALSE(static_cast<TOAddressDetailCellTableViewCell*>(cell)->showsSelectedMark()) << "the new rows show no mark";
 
     tap(row(picker, 1));
     settle();
     const PoiInfo expected = picker->addPoiInfoArray().at(1);
-    const int mapHeight = int(Geometry::frame(picker->mapView()).height() * 2);
+    const QSize snapshotSize = (QSizeF(Geometry::bounds(picker->view()).width(), 0.6 * Geometry::bounds(picker->view()).height()) * 2).toSize();
     tap(findByText(QStringLiteral("确定")));
     settle();
     EXPECT_EQ(navigation->topViewController(), root);
@@ -108,9 +115,41 @@ TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
     EXPECT_EQ(content.value(QStringLiteral("lut")).toString(), LocationContent::number(expected.pt.longitude));
     EXPECT_EQ(content.value(QStringLiteral("oriLat")).toString(), QStringLiteral("31.231700"));
     EXPECT_EQ(content.value(QStringLiteral("oriLut")).toString(), QStringLiteral("121.475300"));
-    // The picture is the map, no more: 375 × half the screen, at 2×.
-    EXPECT_EQ(chosen.snapshot.size(), QSize(750, mapHeight));
+    // The picture covers the screen's width and 0.6 of its height, at 2×; below the map's own
+    // bottom edge the map goes on.
+    EXPECT_EQ(chosen.snapshot.size(), snapshotSize);
+    EXPECT_NE(chosen.snapshot.pixelColor(snapshotSize.width() / 2, snapshotSize.height() - 4), QColor(Qt::white));
     chosen.snapshot.save(QDir(screensDir()).filePath(QStringLiteral("places-picker-snapshot.png")));
+}
+
+TEST_F(PlacePicker, ThePhonesPositionIsTheLocationManagersLastKnownOne)
+{
+    // A first visit asks for permission and starts no updates; "always" leaves the manager idle.
+    // Either way the content carries where the phone is.
+    struct Case {
+        const char* name;
+        bool always;
+        double latitude;
+        double longitude;
+    };
+    for (const Case& c : {Case{"first visit", false, 30.5728, 104.0668}, Case{"always", true, -33.8688, 151.2093}}) {
+        LocationManager::resetAuthorization();
+        LocationManager::setSimulatedPosition(c.latitude, c.longitude);
+        if (c.always)
+            LocationManager().requestAlwaysAuthorization();
+        ASSERT_EQ(LocationManager::authorizationStatus(),
+                  c.always ? LocationManager::AuthorizedAlways : LocationManager::NotDetermined) << c.name;
+        Chosen chosen;
+        GaoDeNewLocationViewController* picker = open(chosen);
+        ASSERT_TRUE(waitForList(picker, 0)) << c.name;
+        tap(findByText(QStringLiteral("确定")));
+        settle();
+        ASSERT_EQ(chosen.calls, 1) << c.name;
+        const QVariantMap content = JSON::objectFromJSONString(chosen.json).toMap();
+        EXPECT_EQ(content.value(QStringLiteral("oriLat")).toString(), LocationContent::number(c.latitude)) << c.name;
+        EXPECT_EQ(content.value(QStringLiteral("oriLut")).toString(), LocationContent::number(c.longitude)) << c.name;
+    }
+    EXPECT_EQ(LocationManager::lastRequestedAuthorization(), QStringLiteral("always"));
 }
 
 TEST_F(PlacePicker, ConfirmWithoutATapSendsTheFirstPlaceAndWithoutAListNothing)

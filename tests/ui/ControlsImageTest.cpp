@@ -67,6 +67,9 @@ TEST(ControlsImages, NamedImagesPreferTheirDoubleScaleFile)
     EXPECT_EQ(chat.pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(Images::size(Images::named(QStringLiteral("only"))), QSizeF(10, 10));
     EXPECT_EQ(Images::named(QStringLiteral("icons/chat.png")).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(Images::named(QStringLiteral("chat.png")).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(Images::size(Images::named(QStringLiteral("only.png"))), QSizeF(10, 10));
+    EXPECT_TRUE(Images::named(QStringLiteral("chat@3x.png")).isNull());
     EXPECT_TRUE(Images::named(QStringLiteral("missing")).isNull());
     EXPECT_TRUE(Images::named(QStringLiteral("lined")).isNull());
     EXPECT_TRUE(Images::named(QStringLiteral("chat@2x.png\n")).isNull());

@@ -210,9 +210,20 @@ QImage named(const QString& name)
             QString ext;
             int scale = 1;
             if (splitName(name, &base, &scale, &ext)) {
-                for (const Candidate& c : idx.byName.value(base))
-                    if (c.scale == scale && c.path.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
-                        image = readImage(c.path, c.scale);
+                // "chat.png" names the picture, not its 1x file: like a bare name it prefers
+                // @2x, then @3x, then 1x. "chat@3x.png" asks for that scale only.
+                static const QRegularExpression explicitScale(QStringLiteral("@[123]x(?:~iphone)?\\.[A-Za-z]+\\z"));
+                const QList<int> wanted = explicitScale.match(name).hasMatch() ? QList<int>{scale} : QList<int>{2, 3, 1};
+                for (int w : wanted) {
+                    for (const Candidate& c : idx.byName.value(base)) {
+                        if (c.scale == w && c.path.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive)) {
+                            image = readImage(c.path, c.scale);
+                            break;
+                        }
+                    }
+                    if (!image.isNull())
+                        break;
+                }
             }
         }
     } else {

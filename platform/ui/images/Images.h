@@ -20,9 +20,10 @@ namespace Images {
 enum class ResizingMode { Stretch, Tile };
 
 // A named image from resources: "chat" finds chat@2x.png (scale 2), chat@3x.png (3) or
-// chat.png (1) anywhere under resources/, also .jpg, .jpeg, .gif and .webp; a name
-// with an extension or a folder ("images/chat.png") is looked up as given. A null
-// image when there is none. Results are cached.
+// chat.png (1) anywhere under resources/, also .jpg, .jpeg, .gif and .webp; "chat.png"
+// prefers the scales in the same order, "chat@3x.png" takes only that scale, and a name
+// with a folder ("images/chat.png") is looked up as given. A null image when there is
+// none. Results are cached.
 [[nodiscard]] QImage named(const QString& name);
 // Extra folders searched before resources/ (fixtures in tests, downloaded bundles).
 void addSearchPath(const QString& folder);
