@@ -1,0 +1,100 @@
+// Work in flight across a change of account: a translation and a voice download that the first
+// user's messages started are still running when he signs out and another user signs in; what they
+// finish must reach neither the second user's stores nor his screens.
+#include "DevServer.h"
+#include "PeerProcess.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "conversations/Model.h"
+#include "conversations/TOMessageViewController.h"
+#include "messaging/TOMessageListModel.h"
+#include "net/TOBusinessManager.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RateLimitedLog.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QDir>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using testsupport::DevServer;
+using testsupport::waitUntil;
+
+namespace {
+
+QJsonObject fromLi(const QString& msgId, const QString& type, const QString& content, const QString& language = {})
+{
+    QJsonObject m{{"msgId", msgId}, {"messageType", type}, {"fromId", 10002}, {"destId", "10001"}, {"fromType", "1"},
+                  {"content", content}, {"sendTime", "1700000000000"}};
+    if (!language.isEmpty())
+        m.insert("language_type", language);
+    return m;
+}
+
+}  // namespace
+
+TEST(AccountSwitch, WorkInFlightOfTheFirstUserNeverReachesTheNext)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    server.applyToConfig();
+    Config::setOverride(QStringLiteral("translation/baiduBase"), server.baseUrl());
+    AppDelegate::installIntegrations();
+    UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+    QStringList dropped;
+    RateLimitedLog::setSink([&](const QString& line) {
+        if (line.contains(QLatin1String("no longer signed in")))
+            dropped << line;
+    });
+
+    ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
+    ASSERT_TRUE(testsupport::connectClientSocket(5000));
+    // A slow translation of an English text and a slow voice download, both for 陈安娜 (10001).
+    server.control(QStringLiteral("POST"), QStringLiteral("kit/reply"), {{"delayMs", 4000}});
+    const QString slowVoice = server.baseUrl() + QStringLiteral("/_control/raw?delayMs=4000&contentType=audio/wav&body=RIFFDATA&x=.wav");
+    server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                   {{"userId", 10001}, {"message", fromLi(QStringLiteral("SW-TEXT"), "2", QStringLiteral("Good morning"), "3")}});
+    server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                   {{"userId", 10001},
+                    {"message", fromLi(QStringLiteral("SW-VOICE"), "16", QStringLiteral("{\"url\":\"%1\",\"time\":\"2\"}").arg(slowVoice))}});
+    ASSERT_TRUE(waitUntil([] {
+        auto store = TOSQDBMessageDataModel::sharedInstance();
+        return store->isExistWithMsgId(QStringLiteral("SW-TEXT")) && store->isExistWithMsgId(QStringLiteral("SW-VOICE"));
+    }, 10000));
+    const QStringList audioBefore = QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files);
+
+    // 陈安娜 signs out while both run; 王佳琪 (10003) signs in and looks at her conversations.
+    TOBusinessManager::userLogOut();
+    ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000003")));
+    auto* list = new TOMessageViewController;
+    testsupport::showInWindow(new RCDNavigationViewController(list));
+    testsupport::settle();
+    QStringList announced;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                                                    [&](const Notification& n) { announced << n.object.toMap().value("msgId").toString(); });
+
+    // Both end, and both are dropped.
+    ASSERT_TRUE(waitUntil([&] { return dropped.size() >= 2; }, 15000)) << dropped.join('\n').toStdString();
+    testsupport::settle();
+    RateLimitedLog::setSink(nullptr);
+    EXPECT_TRUE(announced.isEmpty()) << announced.join(',').toStdString();
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    EXPECT_TRUE(store->databasePath().endsWith(QLatin1String("MessageData_10003.db")));
+    for (const char* id : {"SW-TEXT", "SW-VOICE"})
+        EXPECT_FALSE(store->isExistWithMsgId(QLatin1String(id))) << id;
+    EXPECT_TRUE(store->querySessionListWithmsgId(QStringLiteral("10000010002")).isEmpty());
+    for (const auto& row : list->dataModel()->dataSourceArray())
+        EXPECT_NE(row->destId, QStringLiteral("10002")) << row->lastMsg.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Sandbox::documentsPath() + QStringLiteral("/MessageData_(null).db")));
+    EXPECT_EQ(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files), audioBefore);
+    TOSocketManager::sharedInstance().disconnect();
+}
