@@ -24,15 +24,15 @@
 
 namespace {
 
-constexpr qint64 kDefaultUnaskedBytes = 20LL * 1024 * 1024;
+constexpr qint64 kVideoDefaultUnaskedBytes = 20LL * 1024 * 1024;
 // What a download holds in memory at once: the rest waits in the network layer.
-constexpr qint64 kPieceBytes = 256 * 1024;
-constexpr int kSilenceMs = 60000;
-constexpr int kCancelCheckMs = 50;
+constexpr qint64 kVideoPieceBytes = 256 * 1024;
+constexpr int kVideoSilenceMs = 60000;
+constexpr int kVideoCancelCheckMs = 50;
 // Downloads running at once; more wait.
-constexpr int kParallelDownloads = 2;
+constexpr int kVideoParallelDownloads = 2;
 
-QString suggestedName(QNetworkReply* reply, const QUrl& url)
+QString videoSuggestedName(QNetworkReply* reply, const QUrl& url)
 {
     const QString disposition = reply->header(QNetworkRequest::ContentDispositionHeader).toString();
     static const QRegularExpression filename(QStringLiteral("filename\\*?=\"?(?:UTF-8'')?([^\";]+)"),
@@ -66,7 +66,7 @@ struct TOVideoNSURLCache::Fetched {
 namespace {
 
 // Streams url into partPath on the calling (worker) thread, a piece at a time, within maxBytes.
-TOVideoNSURLCache::Fetched fetchToFile(const QUrl& url, qint64 maxBytes, const QString& partPath,
+TOVideoNSURLCache::Fetched fetchVideoToFile(const QUrl& url, qint64 maxBytes, const QString& partPath,
                                       const std::shared_ptr<std::atomic<bool>>& cancelled)
 {
     TOVideoNSURLCache::Fetched out;
@@ -77,9 +77,9 @@ TOVideoNSURLCache::Fetched fetchToFile(const QUrl& url, qint64 maxBytes, const Q
     QNetworkAccessManager network;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kSilenceMs);
+    request.setTransferTimeout(kVideoSilenceMs);
     QNetworkReply* reply = network.get(request);
-    reply->setReadBufferSize(kPieceBytes);
+    reply->setReadBufferSize(kVideoPieceBytes);
     const char* refused = nullptr;
     const auto refuse = [&](const char* why) {
         if (!refused) {
@@ -89,7 +89,7 @@ TOVideoNSURLCache::Fetched fetchToFile(const QUrl& url, qint64 maxBytes, const Q
     };
     const auto drain = [&] {
         while (!refused && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(kPieceBytes);
+            const QByteArray piece = reply->read(kVideoPieceBytes);
             if (part.size() + piece.size() > maxBytes)
                 refuse("larger than fetched unasked");
             else if (part.write(piece) != piece.size())
@@ -109,14 +109,14 @@ TOVideoNSURLCache::Fetched fetchToFile(const QUrl& url, qint64 maxBytes, const Q
         if (cancelled->load())
             refuse("cancelled");
     });
-    watch.start(kCancelCheckMs);
+    watch.start(kVideoCancelCheckMs);
     if (!reply->isFinished())
         loop.exec();
     drain();
     part.close();
     out.ok = !refused && !cancelled->load() && reply->error() == QNetworkReply::NoError && part.size() > 0;
     if (out.ok) {
-        out.suggested = suggestedName(reply, url);
+        out.suggested = videoSuggestedName(reply, url);
     } else {
         if (cancelled->load() && part.open(QIODevice::ReadOnly))
             out.partial = part.readAll();
@@ -131,7 +131,7 @@ TOVideoNSURLCache::Fetched fetchToFile(const QUrl& url, qint64 maxBytes, const Q
 }  // namespace
 
 TOVideoNSURLCache::TOVideoNSURLCache()
-    : m_queue(std::make_unique<OperationQueue>(kParallelDownloads))
+    : m_queue(std::make_unique<OperationQueue>(kVideoParallelDownloads))
 {
 }
 
@@ -148,8 +148,8 @@ TOVideoNSURLCache& TOVideoNSURLCache::sharedInstance()
 
 qint64 TOVideoNSURLCache::maxUnaskedBytes()
 {
-    const qint64 configured = Config::integer(QStringLiteral("media/autoVideoMaxBytes"), int(kDefaultUnaskedBytes));
-    return std::clamp<qint64>(configured > 0 ? configured : kDefaultUnaskedBytes, 1, kMaxBytes);
+    const qint64 configured = Config::integer(QStringLiteral("media/autoVideoMaxBytes"), int(kVideoDefaultUnaskedBytes));
+    return std::clamp<qint64>(configured > 0 ? configured : kVideoDefaultUnaskedBytes, 1, kMaxBytes);
 }
 
 QString TOVideoNSURLCache::folderForType(int videoCacheType)
@@ -236,7 +236,7 @@ void TOVideoNSURLCache::begin(const std::shared_ptr<Download>& download)
     const auto cancelled = download->cancelled;
     QPointer<TOVideoNSURLCache> self(this);
     m_queue->addOperation([self, download, attempt, url, maxBytes, partPath, cancelled] {
-        const Fetched fetched = fetchToFile(url, maxBytes, partPath, cancelled);
+        const Fetched fetched = fetchVideoToFile(url, maxBytes, partPath, cancelled);
         Dispatch::asyncMain([self, download, attempt, fetched] {
             if (self)
                 self->finish(download, attempt, fetched);

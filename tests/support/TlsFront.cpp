@@ -12,8 +12,8 @@ namespace testsupport {
 
 namespace {
 
-constexpr int kOpensslTimeoutMs = 30000;
-const QByteArray kReadyPrefix = "TLS FRONT READY ";
+constexpr int kFrontOpensslTimeoutMs = 30000;
+const QByteArray kFrontReadyPrefix = "TLS FRONT READY ";
 
 }  // namespace
 
@@ -33,7 +33,7 @@ bool TlsFront::openssl(const QStringList& arguments)
     process.setWorkingDirectory(m_dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(kOpensslTimeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(kFrontOpensslTimeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         m_error = QStringLiteral("openssl %1 failed: %2").arg(arguments.first(), QString::fromUtf8(process.readAll()));
         return false;
     }
@@ -103,13 +103,13 @@ bool TlsFront::start(const QList<int>& ports, bool trusted)
             return output.contains('\n') || m_process.state() == QProcess::NotRunning;
         },
         15000);
-    const qsizetype at = output.indexOf(kReadyPrefix);
+    const qsizetype at = output.indexOf(kFrontReadyPrefix);
     if (!ready || at < 0) {
         m_error = QStringLiteral("tls-front did not get ready: ") + QString::fromUtf8(output + m_process.readAllStandardError());
         stop();
         return false;
     }
-    const QByteArray line = output.mid(at + kReadyPrefix.size()).split('\n').first();
+    const QByteArray line = output.mid(at + kFrontReadyPrefix.size()).split('\n').first();
     for (const QJsonValue& port : QJsonDocument::fromJson(line).object().value(QStringLiteral("ports")).toArray())
         m_ports << port.toInt();
     return m_ports.size() == ports.size();
