@@ -109,12 +109,13 @@ bool isWebAddress(const QUrl& url)
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-// Fetches a voice file on the calling (worker) thread: 5 s, at most kMaxVoiceBytes.
-QByteArray fetchVoice(const QUrl& url)
+// Fetches a voice file on the calling (worker) thread, at most kMaxVoiceBytes: given up after
+// silenceMs without data, or deadlineMs in all (none when 0).
+QByteArray fetchVoice(const QUrl& url, int silenceMs = 5000, int deadlineMs = 6000)
 {
     QNetworkAccessManager network;
     QNetworkRequest request(url);
-    request.setTransferTimeout(5000);
+    request.setTransferTimeout(silenceMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network.get(request);
     // Read as it comes: a file over the bound is never held whole.
@@ -141,7 +142,8 @@ QByteArray fetchVoice(const QUrl& url)
             refuse();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(6000, &loop, [&] { reply->abort(); });
+    if (deadlineMs > 0)
+        QTimer::singleShot(deadlineMs, &loop, [&] { reply->abort(); });
     if (!reply->isFinished())
         loop.exec();
     if (!tooBig)
@@ -681,7 +683,8 @@ void TOChatMessageManager::fetchVoiceFile(const QUrl& url, std::function<void(co
         return;
     }
     TOMessageModel::downloadQueue().addOperation([url, done] {
-        const QByteArray bytes = fetchVoice(url);
+        // Asked for by a tap: the time a plain request has, within the same size bound.
+        const QByteArray bytes = fetchVoice(url, 60000, 0);
         Dispatch::asyncMain([done, bytes] {
             if (done)
                 done(bytes);

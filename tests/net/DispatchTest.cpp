@@ -216,7 +216,8 @@ TEST_F(Dispatch, MomentsNoticeFieldsAreBoundedInLength)
                               {"feedmsg", QString(25000, QLatin1Char('f'))},
                               {"feedId", QString(TOSocketManager::kMaxNoticeIdLength + 1, QLatin1Char('9'))}};
     notice.insert("content", QString::fromUtf8(Values::toJson(content)));
-    TOSocketManager::sharedInstance().receiveSocketMessage(notice);
+    // Recorded as it stands (the dispatch would make that time a time first).
+    TOSocketManager::sharedInstance().friendFieldCount(notice);
 
     const QVariantMap kept = UserDefaults::standard().arrayForKey("about_me_messages").last().toMap();
     const struct {
