@@ -48,53 +48,80 @@ TEST(AccountSwitch, WorkInFlightOfTheFirstUserNeverReachesTheNext)
     server.applyToConfig();
     Config::setOverride(QStringLiteral("translation/baiduBase"), server.baseUrl());
     AppDelegate::installIntegrations();
-    UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-    QStringList dropped;
-    RateLimitedLog::setSink([&](const QString& line) {
-        if (line.contains(QLatin1String("no longer signed in")))
-            dropped << line;
-    });
+    // Their work ends after the next user signed in, or while nobody is signed in.
+    const struct {
+        const char* when;
+        bool nextSignsInFirst;
+    } cases[] = {
+        {"after the next sign-in", true},
+        {"while signed out", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ++n;
+        const QString textId = QStringLiteral("SW-TEXT-%1").arg(n);
+        const QString voiceId = QStringLiteral("SW-VOICE-%1").arg(n);
+        UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+        QStringList dropped;
+        RateLimitedLog::setSink([&](const QString& line) {
+            if (line.contains(QLatin1String("no longer signed in")))
+                dropped << line;
+        });
 
-    ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
-    ASSERT_TRUE(testsupport::connectClientSocket(5000));
-    // A slow translation of an English text and a slow voice download, both for 陈安娜 (10001).
-    server.control(QStringLiteral("POST"), QStringLiteral("kit/reply"), {{"delayMs", 4000}});
-    const QString slowVoice = server.baseUrl() + QStringLiteral("/_control/raw?delayMs=4000&contentType=audio/wav&body=RIFFDATA&x=.wav");
-    server.control(QStringLiteral("POST"), QStringLiteral("push"),
-                   {{"userId", 10001}, {"message", fromLi(QStringLiteral("SW-TEXT"), "2", QStringLiteral("Good morning"), "3")}});
-    server.control(QStringLiteral("POST"), QStringLiteral("push"),
-                   {{"userId", 10001},
-                    {"message", fromLi(QStringLiteral("SW-VOICE"), "16", QStringLiteral("{\"url\":\"%1\",\"time\":\"2\"}").arg(slowVoice))}});
-    ASSERT_TRUE(waitUntil([] {
+        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
+        ASSERT_TRUE(testsupport::connectClientSocket(5000));
+        // A slow translation of an English text and a slow voice download, both for 陈安娜 (10001).
+        server.control(QStringLiteral("POST"), QStringLiteral("kit/reply"), {{"delayMs", 4000}});
+        const QString slowVoice = server.baseUrl() + QStringLiteral("/_control/raw?delayMs=4000&contentType=audio/wav&body=RIFFDATA&x=.wav");
+        server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                       {{"userId", 10001}, {"message", fromLi(textId, "2", QStringLiteral("Good morning"), "3")}});
+        server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                       {{"userId", 10001},
+                        {"message", fromLi(voiceId, "16", QStringLiteral("{\"url\":\"%1\",\"time\":\"2\"}").arg(slowVoice))}});
+        ASSERT_TRUE(waitUntil([&] {
+            auto store = TOSQDBMessageDataModel::sharedInstance();
+            return store->isExistWithMsgId(textId) && store->isExistWithMsgId(voiceId);
+        }, 10000));
+        const QStringList audioBefore = QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files);
+        QStringList announced;
+        QObject owner;
+        NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                                                        [&](const Notification& note) { announced << note.object.toMap().value("msgId").toString(); });
+
+        // Each ends either dropped or announced.
+        const auto bothEnded = [&] { return dropped.size() + announced.size() >= 2; };
+
+        // 陈安娜 signs out while both run; 王佳琪 (10003) signs in and looks at her conversations.
+        TOBusinessManager::userLogOut();
+        if (!c.nextSignsInFirst) {
+            // Both end with nobody signed in: dropped, and no store is opened for nobody.
+            ASSERT_TRUE(waitUntil(bothEnded, 15000)) << dropped.join('\n').toStdString();
+            testsupport::settle();
+            EXPECT_FALSE(QFileInfo::exists(Sandbox::documentsPath() + QStringLiteral("/MessageData_(null).db")));
+        }
+        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000003")));
+        auto* list = new TOMessageViewController;
+        testsupport::showInWindow(new RCDNavigationViewController(list));
+        testsupport::settle();
+
+        // Both end, and both were dropped.
+        ASSERT_TRUE(waitUntil(bothEnded, 15000)) << dropped.join('\n').toStdString();
+        testsupport::settle();
+        RateLimitedLog::setSink(nullptr);
+        EXPECT_EQ(dropped.size(), 2);
+        EXPECT_TRUE(announced.isEmpty()) << announced.join(',').toStdString();
         auto store = TOSQDBMessageDataModel::sharedInstance();
-        return store->isExistWithMsgId(QStringLiteral("SW-TEXT")) && store->isExistWithMsgId(QStringLiteral("SW-VOICE"));
-    }, 10000));
-    const QStringList audioBefore = QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files);
-
-    // 陈安娜 signs out while both run; 王佳琪 (10003) signs in and looks at her conversations.
-    TOBusinessManager::userLogOut();
-    ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000003")));
-    auto* list = new TOMessageViewController;
-    testsupport::showInWindow(new RCDNavigationViewController(list));
-    testsupport::settle();
-    QStringList announced;
-    QObject owner;
-    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
-                                                    [&](const Notification& n) { announced << n.object.toMap().value("msgId").toString(); });
-
-    // Both end, and both are dropped.
-    ASSERT_TRUE(waitUntil([&] { return dropped.size() >= 2; }, 15000)) << dropped.join('\n').toStdString();
-    testsupport::settle();
-    RateLimitedLog::setSink(nullptr);
-    EXPECT_TRUE(announced.isEmpty()) << announced.join(',').toStdString();
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    EXPECT_TRUE(store->databasePath().endsWith(QLatin1String("MessageData_10003.db")));
-    for (const char* id : {"SW-TEXT", "SW-VOICE"})
-        EXPECT_FALSE(store->isExistWithMsgId(QLatin1String(id))) << id;
-    EXPECT_TRUE(store->querySessionListWithmsgId(QStringLiteral("10000010002")).isEmpty());
-    for (const auto& row : list->dataModel()->dataSourceArray())
-        EXPECT_NE(row->destId, QStringLiteral("10002")) << row->lastMsg.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(Sandbox::documentsPath() + QStringLiteral("/MessageData_(null).db")));
-    EXPECT_EQ(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files), audioBefore);
-    TOSocketManager::sharedInstance().disconnect();
+        EXPECT_TRUE(store->databasePath().endsWith(QLatin1String("MessageData_10003.db")));
+        for (const QString& id : {textId, voiceId})
+            EXPECT_FALSE(store->isExistWithMsgId(id)) << id.toStdString();
+        EXPECT_TRUE(store->querySessionListWithmsgId(QStringLiteral("10000010002")).isEmpty());
+        for (const auto& row : list->dataModel()->dataSourceArray())
+            EXPECT_NE(row->destId, QStringLiteral("10002")) << row->lastMsg.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Sandbox::documentsPath() + QStringLiteral("/MessageData_(null).db")));
+        EXPECT_EQ(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files), audioBefore);
+        TOSocketManager::sharedInstance().disconnect();
+        TOBusinessManager::userLogOut();
+        testsupport::settle();
+    }
 }
