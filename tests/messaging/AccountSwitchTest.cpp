@@ -1,6 +1,7 @@
 // Work in flight across a change of account: a translation and a voice download that the first
-// user's messages started are still running when he signs out and another user signs in; what they
-// finish must reach neither the second user's stores nor his screens.
+// user's messages started are still running when he signs out; they end after another user signed
+// in, or while nobody is. What they finish must reach neither the second user's stores nor his
+// screens, and no store is made for nobody.
 #include "DevServer.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
