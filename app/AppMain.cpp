@@ -7,6 +7,7 @@
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TrustStore.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int tavrendoMain(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrendo"));
     QApplication::setOrganizationName(QStringLiteral("Tavrendo"));
+    TrustStore::apply();
     rememberDemoLogin();
     AppDelegate& delegate = AppDelegate::sharedInstance();
     delegate.followApplicationState();

@@ -4,6 +4,7 @@
 #include "app/BRHelper.h"
 #include "app/BRLanguageUtil.h"
 #include "app/NewFeatureView.h"
+#include "app/TOShowLoding.h"
 #include "app/TOTabBarController.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
@@ -61,6 +62,9 @@ void BRViewController::login(const QString& phone, const QString& password)
     TOAboutLoginManager::loginWithMobile(phone, password, [](int result, const QVariant& data) {
         if (result != 1) {
             BRHelper::goToLoginPage();
+            // Not silently: the login page alone would not say why the remembered sign-in failed.
+            if (TOAboutLoginManager::isUntrustedCertificate(data))
+                TOShowLoding::sharedInstance().showText(TOAboutLoginManager::untrustedCertificateText());
             return;
         }
         TOSocketManager::sharedInstance().connect();

@@ -6,6 +6,7 @@
 #include "app/TOShowLoding.h"
 #include "calls/BRMediaNotification.h"
 #include "chat/TOChatToolManager.h"
+#include "chatdisplay/ChatClock.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "messaging/TOChatMessageManager.h"
@@ -130,16 +131,20 @@ void TOChatScreen::createSubViews()
 
 bool TOChatScreen::hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous)
 {
-    const qint64 before = previous ? Values::integerValue(previous->sendTime) : 0;
-    return Values::integerValue(message.sendTime) - before < 30001;
+    // Both on the phone's clock: the peer's times are the server's.
+    const qint64 before = previous ? ChatClock::phoneTime(*previous) : 0;
+    return ChatClock::phoneTime(message) - before < 30001;
 }
 
 void TOChatScreen::loadHistoryRows()
 {
     m_messagesArray.clear();
-    const auto messages = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(conversationId());
+    auto messages = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(conversationId());
     if (messages.isEmpty())
         return;
+    // In order on one clock, or a phone whose clock is off would put its own messages after the
+    // answers to them.
+    ChatClock::sortNewestFirst(messages);
     ++m_number;
     // Newest first: each row's time label against the next older message.
     for (int i = 0; i < messages.size(); ++i) {

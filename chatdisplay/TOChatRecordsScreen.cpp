@@ -3,6 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/BRDevice.h"
 #include "app/ViewDecorations.h"
+#include "chatdisplay/ChatClock.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
@@ -84,15 +85,16 @@ bool TOChatRecordsScreen::hidesTimeAfter(const TOMessageModel& message, const TO
 {
     if (!previous)
         return false;
-    return Values::integerValue(message.sendTime) - Values::integerValue(previous->sendTime) < 30001;
+    return ChatClock::phoneTime(message) - ChatClock::phoneTime(*previous) < 30001;
 }
 
 void TOChatRecordsScreen::loadMsgData()
 {
     const QString conversation = conversationPrefix() + QString::number(m_destId);
-    const auto messages = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(conversation);
+    auto messages = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(conversation);
     if (messages.isEmpty())
         return;
+    ChatClock::sortNewestFirst(messages);
     // Newest first: each message's time label against the next older one.
     for (int i = 0; i < messages.size(); ++i) {
         if (!messages.at(i))

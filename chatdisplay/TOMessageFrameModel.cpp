@@ -6,6 +6,7 @@
 #include "app/StringSize.h"
 #include "app/TOGlobals.h"
 #include "chat/MutableAttributedStringEmoji.h"
+#include "chatdisplay/ChatClock.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/text/Fonts.h"
@@ -80,7 +81,7 @@ void TOMessageFrameModel::layout()
 
     // 2. Time pill.
     if (!m.hideTime) {
-        const QString time = StringDate::returnDateStrWithTime(Values::integerValue(m.sendTime));
+        const QString time = StringDate::returnDateStrWithTime(ChatClock::phoneTime(m));
         const double w = StringSize::returnStrSizeWithFont(time, Fonts::systemFont(11), QSizeF(W, 18)).width();
         m_timeFrame = QRectF((W - (w + 16)) / 2, 21.5, w + 16, 18);
     }

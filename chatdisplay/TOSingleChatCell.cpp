@@ -5,11 +5,13 @@
 #include "app/StringDate.h"
 #include "app/StringExtension.h"
 #include "chat/MutableAttributedStringEmoji.h"
+#include "chatdisplay/ChatClock.h"
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
 #include "media/TOShowImageControl.h"
 #include "messaging/MessageContent.h"
+#include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
 #include "platform/foundation/Dispatch.h"
@@ -28,7 +30,6 @@
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioSession.h"
-#include "platform/net/HttpClient.h"
 #include <QDir>
 #include <QFileInfo>
 #include "platform/ui/controllers/ViewController.h"
@@ -258,6 +259,14 @@ void TOSingleChatCell::cell_init()
     voiceFailedMark->setCornerRadius(8);
     voiceFailedMark->setAttribute(Qt::WA_TransparentForMouseEvents);
     voiceFailedMark->hide();
+    voiceFailedText = new Label(content);
+    voiceFailedText->setObjectName(QStringLiteral("chatVoiceFailedText"));
+    voiceFailedText->setFont(Fonts::systemFont(12));
+    voiceFailedText->setTextColor(QColor(220, 60, 60));
+    voiceFailedText->setAdjustsFontSizeToFitWidth(true);
+    voiceFailedText->setMinimumScaleFactor(0.75);
+    voiceFailedText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    voiceFailedText->hide();
 
     auto circle = [content](Button** button, const char* image) {
         auto* view = new View(content);
@@ -466,8 +475,10 @@ void TOSingleChatCell::playVoice()
         if (!self || !self->isPlaying)
             return;
         const QByteArray wav = body.size() <= 8 * 1024 * 1024 ? decodeVoiceAmr(body) : QByteArray();
-        if (!wav.isEmpty() && self->voiceFailedMark)
+        if (!wav.isEmpty() && self->voiceFailedMark) {
             self->voiceFailedMark->hide();
+            self->voiceFailedText->hide();
+        }
         if (!wav.isEmpty())
             TOAudioPlayer::sharedInstance().playWithVoiceData(wav);
         else
@@ -477,13 +488,8 @@ void TOSingleChatCell::playVoice()
         withBody(QByteArray());
         return;
     }
-    static HttpClient* client = [] {
-        auto* c = new HttpClient;
-        c->setResponseFormat(HttpClient::ResponseFormat::Raw);
-        return c;
-    }();
-    client->GET(url, {}, [withBody](HttpOperation& op, const QVariant&) { withBody(op.responseData()); },
-                [withBody](HttpOperation&, const HttpError&) { withBody(QByteArray()); });
+    // Off the main thread and within the voice bound: a file too large is never held whole.
+    TOChatMessageManager::fetchVoiceFile(url, withBody);
 }
 
 void TOSingleChatCell::audioPlayerWillStartPlayVoice()
@@ -818,7 +824,7 @@ void TOSingleChatCell::drawMessage()
     const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
 
     // A2: time, avatar and name places.
-    timeLabel->setText(StringDate::returnDateStrWithTime(Values::integerValue(M.sendTime)));
+    timeLabel->setText(StringDate::returnDateStrWithTime(ChatClock::phoneTime(M)));
     setFrame(timeLabel, F.timeFrame());
     timeLabel->setVisible(!F.timeFrame().isEmpty());
     setFrame(iconImageView, F.iconFrame());
@@ -875,6 +881,7 @@ void TOSingleChatCell::drawMessage()
 
     // A8, A9: read label and status.
     voiceFailedMark->hide();
+    voiceFailedText->hide();
     setFrame(readLabel, F.readFrame());
     readLabel->setVisible(own);
     statusImageView->setVisible(own);
@@ -1075,6 +1082,13 @@ void TOSingleChatCell::drawVoice(const TOMessageModel& M, bool own)
         setFrame(voiceFailedMark, QRectF(dot.x() + 16, dot.y() - 2, 16, 16));
         voiceFailedMark->show();
         voiceFailedMark->raise();
+        // Said in words too: a voice over the size bound, or one its server no longer has.
+        voiceFailedText->setText(AppLocalizedString(QStringLiteral("语音无法获取")));
+        const double left = dot.x() + 36;
+        const double room = voiceFailedText->parentWidget() ? voiceFailedText->parentWidget()->width() - left - 6 : 150;
+        setFrame(voiceFailedText, QRectF(left, dot.y() - 2, std::max(0.0, room), 16));
+        voiceFailedText->show();
+        voiceFailedText->raise();
     }
 }
 

@@ -152,9 +152,10 @@ public:
     std::shared_ptr<TOMessageModel> nowMessge;
 
     Label* readLabel = nullptr;
-    // A received voice whose file never arrived: a red "!" beside the bubble; a tap on the
-    // bubble fetches the voice again.
+    // A received voice whose file never arrived: a red "!" beside the bubble and the words
+    // "语音无法获取" after it; a tap on the bubble fetches the voice again.
     Label* voiceFailedMark = nullptr;
+    Label* voiceFailedText = nullptr;
     QWidget* voiceTranslationButtonView = nullptr;
     QWidget* textTranslationButtonView = nullptr;
     Button* voiceTransButton = nullptr;

@@ -251,6 +251,11 @@ void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
     const QString me = StringExtension::acquireUserId();
     if (!me.isEmpty() && Values::integer(m.value(QStringLiteral("fromId"))) == Values::integerValue(me))
         return;
+    // Only what is stored counts: a message whose row was rolled back (a refused write, a full
+    // disk) comes again and is counted then; one of another account is none of this list's.
+    const QString msgId = Values::string(m.value(QStringLiteral("msgId")));
+    if (msgId.isEmpty() || !TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId))
+        return;
     const Model::Rows rows = m_dataModel->dataSourceArray();
     const int index = matchingRow(rows, m);
     if (index >= 0)

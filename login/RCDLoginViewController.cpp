@@ -391,12 +391,14 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
         }
         QString text;
         if (result == 3)
-            text = QStringLiteral("用户不存在或者密码错误");
+            text = AppLocalizedString(QStringLiteral("用户不存在或者密码错误"));
         else if (result == 7)
-            text = QStringLiteral("不是VIP用户");
+            text = AppLocalizedString(QStringLiteral("不是VIP用户"));
+        else if (TOAboutLoginManager::isUntrustedCertificate(data))
+            text = TOAboutLoginManager::untrustedCertificateText();
         else
-            text = QStringLiteral("网络繁忙，请稍后重试~");
-        TOShowLoding::sharedInstance().showText(AppLocalizedString(text));
+            text = AppLocalizedString(QStringLiteral("网络繁忙，请稍后重试~"));
+        TOShowLoding::sharedInstance().showText(text);
         self->dismissHud();
     });
 }

@@ -1,22 +1,141 @@
 #include "media/TOVideoNSURLCache.h"
 
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
-#include <memory>
+#include <algorithm>
+#include <atomic>
 
-TOVideoNSURLCache::TOVideoNSURLCache() = default;
+namespace {
+
+constexpr qint64 kVideoDefaultUnaskedBytes = 20LL * 1024 * 1024;
+// What a download holds in memory at once: the rest waits in the network layer.
+constexpr qint64 kVideoPieceBytes = 256 * 1024;
+constexpr int kVideoSilenceMs = 60000;
+constexpr int kVideoCancelCheckMs = 50;
+// Downloads running at once; more wait.
+constexpr int kVideoParallelDownloads = 2;
+
+QString videoSuggestedName(QNetworkReply* reply, const QUrl& url)
+{
+    const QString disposition = reply->header(QNetworkRequest::ContentDispositionHeader).toString();
+    static const QRegularExpression filename(QStringLiteral("filename\\*?=\"?(?:UTF-8'')?([^\";]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = filename.match(disposition);
+    return match.hasMatch() ? QUrl::fromPercentEncoding(match.captured(1).toUtf8()) : url.fileName();
+}
+
+}  // namespace
+
+// One download: its address, type and bound; cancelled is read by the worker fetching it.
+struct TOVideoNSURLCache::Download {
+    QUrl url;
+    int type = 0;
+    qint64 maxBytes = 0;
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+    bool running = false;   // main thread
+    bool cancelledByUser = false;
+    quint64 attempt = 0;    // which start the running fetch is
+};
+
+// What a fetch ended with: a complete file at its part path, or nothing (and on a cancel the
+// bytes that had arrived).
+struct TOVideoNSURLCache::Fetched {
+    bool ok = false;
+    QString partPath;
+    QString suggested;
+    QByteArray partial;
+};
+
+namespace {
+
+// Streams url into partPath on the calling (worker) thread, a piece at a time, within maxBytes.
+TOVideoNSURLCache::Fetched fetchVideoToFile(const QUrl& url, qint64 maxBytes, const QString& partPath,
+                                      const std::shared_ptr<std::atomic<bool>>& cancelled)
+{
+    TOVideoNSURLCache::Fetched out;
+    out.partPath = partPath;
+    QFile part(partPath);
+    if (cancelled->load() || !part.open(QIODevice::WriteOnly))
+        return out;
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kVideoSilenceMs);
+    QNetworkReply* reply = network.get(request);
+    reply->setReadBufferSize(kVideoPieceBytes);
+    const char* refused = nullptr;
+    const auto refuse = [&](const char* why) {
+        if (!refused) {
+            refused = why;
+            reply->abort();
+        }
+    };
+    const auto drain = [&] {
+        while (!refused && reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(kVideoPieceBytes);
+            if (part.size() + piece.size() > maxBytes)
+                refuse("larger than fetched unasked");
+            else if (part.write(piece) != piece.size())
+                refuse("not written");
+        }
+    };
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            refuse("larger than fetched unasked");
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (cancelled->load())
+            refuse("cancelled");
+    });
+    watch.start(kVideoCancelCheckMs);
+    if (!reply->isFinished())
+        loop.exec();
+    drain();
+    part.close();
+    out.ok = !refused && !cancelled->load() && reply->error() == QNetworkReply::NoError && part.size() > 0;
+    if (out.ok) {
+        out.suggested = videoSuggestedName(reply, url);
+    } else {
+        if (cancelled->load() && part.open(QIODevice::ReadOnly))
+            out.partial = part.readAll();
+        part.remove();
+        if (refused && !cancelled->load())
+            RateLimitedLog::info(QStringLiteral("video"), QStringLiteral("a video was not fetched: ") + QLatin1String(refused));
+    }
+    delete reply;
+    return out;
+}
+
+}  // namespace
+
+TOVideoNSURLCache::TOVideoNSURLCache()
+    : m_queue(std::make_unique<OperationQueue>(kVideoParallelDownloads))
+{
+}
+
+TOVideoNSURLCache::~TOVideoNSURLCache() = default;
 
 TOVideoNSURLCache& TOVideoNSURLCache::sharedInstance()
 {
@@ -27,11 +146,10 @@ TOVideoNSURLCache& TOVideoNSURLCache::sharedInstance()
     return *instance;
 }
 
-QNetworkAccessManager* TOVideoNSURLCache::network()
+qint64 TOVideoNSURLCache::maxUnaskedBytes()
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    return m_network;
+    const qint64 configured = Config::integer(QStringLiteral("media/autoVideoMaxBytes"), int(kVideoDefaultUnaskedBytes));
+    return std::clamp<qint64>(configured > 0 ? configured : kVideoDefaultUnaskedBytes, 1, kMaxBytes);
 }
 
 QString TOVideoNSURLCache::folderForType(int videoCacheType)
@@ -66,14 +184,10 @@ QString TOVideoNSURLCache::cacheFileName(const QString& suggested)
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') + extension;
 }
 
-// One download: its address, type, partial file and whether it was cancelled.
-struct TOVideoNSURLCache::Download {
-    QUrl url;
-    int type = 0;
-    std::shared_ptr<QTemporaryFile> part;
-    bool cancelled = false;
-    bool failed = false;
-};
+const TOVideoNSURLCache::Download* TOVideoNSURLCache::downloadTask() const
+{
+    return m_latest && m_latest->running ? m_latest.get() : nullptr;
+}
 
 void TOVideoNSURLCache::download(const QString& address, int videoCacheType)
 {
@@ -84,6 +198,7 @@ void TOVideoNSURLCache::download(const QString& address, int videoCacheType)
     auto download = std::make_shared<Download>();
     download->url = url;
     download->type = videoCacheType;
+    download->maxBytes = maxUnaskedBytes();
     m_latest = download;
     m_videoType = videoCacheType;
     begin(download);
@@ -91,73 +206,66 @@ void TOVideoNSURLCache::download(const QString& address, int videoCacheType)
 
 void TOVideoNSURLCache::startDownLoad()
 {
-    if (!m_latest || !m_latest->cancelled || m_downloadTask)
+    if (!m_latest || !m_latest->cancelledByUser || m_latest->running)
         return;
-    m_latest->cancelled = false;
-    m_latest->failed = false;
+    m_latest->cancelledByUser = false;
     begin(m_latest);
 }
 
 void TOVideoNSURLCache::cancleDownLoad()
 {
-    if (!m_latest || !m_downloadTask)
+    if (!m_latest || !m_latest->running)
         return;
-    QNetworkReply* reply = m_downloadTask;
-    m_latest->cancelled = true;
+    m_latest->cancelledByUser = true;
+    m_latest->running = false;
+    m_latest->cancelled->store(true);
     m_resumeData.clear();
-    if (m_latest->part && m_latest->part->isOpen()) {
-        m_latest->part->flush();
-        m_latest->part->seek(0);
-        m_resumeData = m_latest->part->readAll();
-    }
-    m_resumeData += reply->readAll();
-    m_downloadTask = nullptr;
-    reply->abort();
 }
 
 void TOVideoNSURLCache::begin(const std::shared_ptr<Download>& download)
 {
-    QNetworkRequest request(download->url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(60000);
     QDir().mkpath(Sandbox::tmpPath());
-    auto part = std::make_shared<QTemporaryFile>(QDir(Sandbox::tmpPath()).filePath(QStringLiteral("video-XXXXXX")));
-    if (!part->open())
+    const QString partPath = QDir(Sandbox::tmpPath())
+                                 .filePath(QStringLiteral("video-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    // Each start has a flag of its own: a cancelled fetch still stopping cannot stop the next.
+    download->cancelled = std::make_shared<std::atomic<bool>>(false);
+    download->running = true;
+    const quint64 attempt = ++download->attempt;
+    const QUrl url = download->url;
+    const qint64 maxBytes = download->maxBytes;
+    const auto cancelled = download->cancelled;
+    QPointer<TOVideoNSURLCache> self(this);
+    m_queue->addOperation([self, download, attempt, url, maxBytes, partPath, cancelled] {
+        const Fetched fetched = fetchVideoToFile(url, maxBytes, partPath, cancelled);
+        Dispatch::asyncMain([self, download, attempt, fetched] {
+            if (self)
+                self->finish(download, attempt, fetched);
+            else
+                QFile::remove(fetched.partPath);
+        });
+    });
+}
+
+void TOVideoNSURLCache::finish(const std::shared_ptr<Download>& download, quint64 attempt, const Fetched& fetched)
+{
+    if (download->attempt != attempt) {
+        // A start that a cancel ended; a later start is running now.
+        QFile::remove(fetched.partPath);
         return;
-    download->part = part;
-    QNetworkReply* reply = network()->get(request);
-    m_downloadTask = reply;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, part, download] {
-        if (download->cancelled || download->failed)
-            return;
-        const QByteArray bytes = reply->readAll();
-        if (part->size() + bytes.size() > kMaxBytes || part->write(bytes) != bytes.size()) {
-            download->failed = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, part, download] {
-        reply->deleteLater();
-        if (m_downloadTask == reply)
-            m_downloadTask = nullptr;
-        if (download->part == part)
-            download->part.reset();  // the partial file goes with the last reference
-        if (download->cancelled || download->failed || reply->error() != QNetworkReply::NoError)
-            return;
-        const QByteArray rest = reply->readAll();
-        if (part->write(rest) != rest.size() || part->size() == 0)
-            return;
-        QString suggested = reply->header(QNetworkRequest::ContentDispositionHeader).toString();
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("filename\\*?=\"?(?:UTF-8'')?([^\";]+)"), QRegularExpression::CaseInsensitiveOption)
-                .match(suggested);
-        suggested = match.hasMatch() ? QUrl::fromPercentEncoding(match.captured(1).toUtf8()) : download->url.fileName();
-        // The folder of this download's own type, under a fresh name: nothing is overwritten.
-        const QString target = QDir(folderForType(download->type)).filePath(cacheFileName(suggested));
-        part->flush();
-        if (QFileInfo::exists(target) || !part->rename(target))
-            return;
-        part->setAutoRemove(false);
-        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"), target);
-    });
+    }
+    download->running = false;
+    if (download->cancelledByUser) {
+        if (download == m_latest)
+            m_resumeData = fetched.partial;
+        return;
+    }
+    if (!fetched.ok)
+        return;
+    // The folder of this download's own type, under a fresh name: nothing is overwritten.
+    const QString target = QDir(folderForType(download->type)).filePath(cacheFileName(fetched.suggested));
+    if (QFileInfo::exists(target) || !QFile::rename(fetched.partPath, target)) {
+        QFile::remove(fetched.partPath);
+        return;
+    }
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"), target);
 }

@@ -2,24 +2,27 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-
-#include <QNetworkReply>
-#include <QUrl>
 
 #include <memory>
 
-class QNetworkAccessManager;
+class OperationQueue;
 
 // The video download cache: fetches a chat or moments video in the background and keeps it
 // in Documents/"ChatVideo" (type 0) or Documents/"FriendsCircleVideo" (any other type) under a name of
 // its own (a GUID and a video extension: the server's suggested name never names a file), then
 // posts "NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS" with the file's path. Each download keeps the
 // folder of its own type. A failed or cancelled download leaves no file and posts nothing.
-// Main thread.
+// Downloads stream to a file on worker threads, a bounded piece at a time; nobody has asked for
+// them (they start when a video arrives or is sent), so a video larger than maxUnaskedBytes() is
+// not fetched: the player streams it, with its progress, when the person taps it. Called on the
+// main thread, where the outcome is announced.
 class TOVideoNSURLCache final : public QObject {
 public:
+    // A download, and what fetching it ended with (both used inside the cache only).
+    struct Download;
+    struct Fetched;
+
     static TOVideoNSURLCache& sharedInstance();
 
     // Only http(s) addresses are fetched; anything else is ignored. The download becomes the
@@ -28,15 +31,15 @@ public:
     // Starts the latest download again when it was cancelled (from the beginning); a running
     // or finished one is left alone.
     void startDownLoad();
-    // Cancels the latest download while it runs; what it had received so far is kept as
-    // resumeData and its partial file is dropped.
+    // Cancels the latest download while it runs; its partial file is dropped, and what it had
+    // received is kept as resumeData once it has stopped.
     void cancleDownLoad();
     // What the last cancel kept (empty when nothing).
     [[nodiscard]] QByteArray resumeData() const { return m_resumeData; }
     // The cache type of the latest download.
     [[nodiscard]] int videoType() const { return m_videoType; }
-    // The latest download while it runs; null once it has ended.
-    [[nodiscard]] QNetworkReply* downloadTask() const { return m_downloadTask; }
+    // The latest download while it runs; null once it has ended or was cancelled.
+    [[nodiscard]] const Download* downloadTask() const;
 
     // The folder of a cache type (created when missing).
     [[nodiscard]] static QString folderForType(int videoCacheType);
@@ -47,18 +50,19 @@ public:
     // name's extension when it is one of "mp4", "mov", "m4v" and "3gp".
     [[nodiscard]] static QString cacheFileName(const QString& suggested);
 
-    // Largest video accepted.
+    // Largest video fetched without being asked for: the setting "media/autoVideoMaxBytes"
+    // (20 MiB when unset), never more than kMaxBytes.
+    [[nodiscard]] static qint64 maxUnaskedBytes();
+    // Largest video accepted at all.
     static constexpr qint64 kMaxBytes = 200LL * 1024 * 1024;
 
 private:
-    struct Download;
-
     TOVideoNSURLCache();
-    QNetworkAccessManager* network();
+    ~TOVideoNSURLCache() override;
     void begin(const std::shared_ptr<Download>& download);
+    void finish(const std::shared_ptr<Download>& download, quint64 attempt, const Fetched& fetched);
 
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_downloadTask;
+    std::unique_ptr<OperationQueue> m_queue;
     std::shared_ptr<Download> m_latest;
     int m_videoType = 0;
     QByteArray m_resumeData;

@@ -14,6 +14,7 @@
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -57,9 +58,21 @@ bool isImage(const QVariant& content)
     return content.typeId() == QMetaType::QImage;
 }
 
+// Work in flight belongs to the account that started it: once another account (or none) is
+// signed in, what it finishes is dropped rather than written into that account's store.
+bool stillSignedIn(const QString& owner)
+{
+    if (owner == StringExtension::acquireUserId())
+        return true;
+    RateLimitedLog::info(QStringLiteral("messages"), QStringLiteral("work of an account no longer signed in dropped"));
+    return false;
+}
+
 // Ends a send: the model is stored again, then the caller learns the outcome.
 void endSend(const std::shared_ptr<TOMessageModel>& message, const TOChatMessageManager::UpdateSendStatus& block)
 {
+    if (!stillSignedIn(message->fromId))
+        return;
     TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
     if (block)
         block(message);
@@ -67,6 +80,8 @@ void endSend(const std::shared_ptr<TOMessageModel>& message, const TOChatMessage
 
 void uploadFailed(const std::shared_ptr<TOMessageModel>& message, const TOChatMessageManager::UpdateSendStatus& block)
 {
+    if (!stillSignedIn(message->fromId))
+        return;
     message->isHide = true;
     message->sendStatus = 0;
     TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
@@ -94,29 +109,45 @@ bool isWebAddress(const QUrl& url)
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-// Fetches a voice file on the calling (worker) thread: 5 s, at most kMaxVoiceBytes.
-QByteArray fetchVoice(const QUrl& url)
+// Fetches a voice file on the calling (worker) thread, at most kMaxVoiceBytes: given up after
+// silenceMs without data, or deadlineMs in all (none when 0).
+QByteArray fetchVoice(const QUrl& url, int silenceMs = 5000, int deadlineMs = 6000)
 {
     QNetworkAccessManager network;
     QNetworkRequest request(url);
-    request.setTransferTimeout(5000);
+    request.setTransferTimeout(silenceMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network.get(request);
+    // Read as it comes: a file over the bound is never held whole.
+    reply->setReadBufferSize(256 * 1024);
     QEventLoop loop;
     QByteArray bytes;
     bool tooBig = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        bytes += reply->readAll();
-        if (bytes.size() > TOChatMessageManager::kMaxVoiceBytes) {
+    const auto refuse = [&] {
+        if (!tooBig) {
             tooBig = true;
             reply->abort();
         }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > TOChatMessageManager::kMaxVoiceBytes)
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (tooBig)
+            return;
+        bytes += reply->read(TOChatMessageManager::kMaxVoiceBytes + 1 - bytes.size());
+        if (bytes.size() > TOChatMessageManager::kMaxVoiceBytes)
+            refuse();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(6000, &loop, [&] { reply->abort(); });
+    if (deadlineMs > 0)
+        QTimer::singleShot(deadlineMs, &loop, [&] { reply->abort(); });
     if (!reply->isFinished())
         loop.exec();
-    bytes += reply->readAll();
+    if (!tooBig)
+        bytes += reply->read(TOChatMessageManager::kMaxVoiceBytes + 1 - bytes.size());
     const bool ok = reply->error() == QNetworkReply::NoError && !tooBig && bytes.size() <= TOChatMessageManager::kMaxVoiceBytes;
     delete reply;
     return ok ? bytes : QByteArray();
@@ -412,6 +443,9 @@ void TOChatMessageManager::uploadImage(const std::shared_ptr<TOMessageModel>& me
     const QString key = m_conversationKey;
     const QString kind = m_fromType;
     TOBusinessManager::upLoadImageWithImage(message->image, [message, block, key, kind](int result, const QVariant& data) {
+        // Never sent in the name of an account signed in since.
+        if (!stillSignedIn(message->fromId))
+            return;
         const QString address = uploadedAddress(data);
         if (result != 1 || address.isEmpty()) {
             uploadFailed(message, block);
@@ -430,6 +464,8 @@ void TOChatMessageManager::uploadVoice(const std::shared_ptr<TOMessageModel>& me
     const QString kind = m_fromType;
     TOBusinessManager::upLoadProfile(QUrl::fromLocalFile(message->audioLocationPath), extension,
                                      [message, block, key, kind](int result, const QVariant& data) {
+        if (!stillSignedIn(message->fromId))
+            return;
         const QString address = uploadedAddress(data);
         if (result != 1 || address.isEmpty()) {
             uploadFailed(message, block);
@@ -637,6 +673,25 @@ QString TOChatMessageManager::generateGUID()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
+void TOChatMessageManager::fetchVoiceFile(const QUrl& url, std::function<void(const QByteArray& bytes)> done)
+{
+    if (!isWebAddress(url)) {
+        Dispatch::asyncMain([done] {
+            if (done)
+                done({});
+        });
+        return;
+    }
+    TOMessageModel::downloadQueue().addOperation([url, done] {
+        // Asked for by a tap: the time a plain request has, within the same size bound.
+        const QByteArray bytes = fetchVoice(url, 60000, 0);
+        Dispatch::asyncMain([done, bytes] {
+            if (done)
+                done(bytes);
+        });
+    });
+}
+
 QString TOChatMessageManager::voicePathForUrl(const QString& url)
 {
     // The name is ours: the peer's address only chooses the extension. The file goes inside
@@ -720,9 +775,13 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         bool alert = false;
         if (!storeNewMessage(message, alert))
             return;
-        TOMessageModel::downloadQueue().addOperation([message, url, address, alert] {
+        const QString owner = StringExtension::acquireUserId();
+        TOMessageModel::downloadQueue().addOperation([message, url, address, alert, owner] {
             const QByteArray bytes = fetchVoice(address);
-            Dispatch::asyncMain([message, url, bytes, alert] { attachVoiceFile(message, url, bytes, alert); });
+            Dispatch::asyncMain([message, url, bytes, alert, owner] {
+                if (stillSignedIn(owner))
+                    attachVoiceFile(message, url, bytes, alert);
+            });
         });
         return;
     }
@@ -741,14 +800,17 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         if (!storeNewMessage(message, alert))
             return;
         const QString textToTranslate = text(message, QStringLiteral("content"));
-        Dispatch::asyncGlobal([message, textToTranslate, source, own, alert]() mutable {
+        const QString owner = StringExtension::acquireUserId();
+        Dispatch::asyncGlobal([message, textToTranslate, source, own, alert, owner]() mutable {
             TKTranslator::Outcome outcome = TKTranslator::Outcome::Failed;
             QString translated = TKTranslator::sharedTranslator().translationWithText(
                 textToTranslate, source, own, [](const TKTranslationModel&) {}, &outcome);
             // Only a real translation is stored (never the not-supported notice).
             if (outcome != TKTranslator::Outcome::Translated)
                 translated.clear();
-            Dispatch::asyncMain([message, translated, alert]() mutable {
+            Dispatch::asyncMain([message, translated, alert, owner]() mutable {
+                if (!stillSignedIn(owner))
+                    return;
                 if (!translated.isEmpty()) {
                     message.insert(QStringLiteral("translateContent"), translated);
                     TOSQDBMessageDataModel::sharedInstance()->updataStatusToDataBase(

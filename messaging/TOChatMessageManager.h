@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QUrl;
 class TOMessageModel;
 
 // The message engine. An instance belongs to one open conversation: it builds messages from
@@ -106,6 +107,11 @@ public:
 
     // Largest received voice file accepted.
     static constexpr qint64 kMaxVoiceBytes = 10 * 1024 * 1024;
+    // Fetches a voice file that a person asked for off the main thread (the shared download
+    // queue): at most kMaxVoiceBytes, never more in memory, given up after 60 s without data;
+    // done runs on the main thread with the bytes, or with none when the fetch failed or the file
+    // is larger.
+    static void fetchVoiceFile(const QUrl& url, std::function<void(const QByteArray& bytes)> done);
     // Where a received voice file is saved: the cache directory, a GUID and ".wav" or ".amr".
     [[nodiscard]] static QString voicePathForUrl(const QString& url);
     // Saves downloaded voice bytes for a received voice message and stores it. When there are

@@ -177,6 +177,10 @@ QString rejection(const QVariantMap& message)
             return QStringLiteral("message type is not an integer");
         if (!isKnownType(type))
             return QStringLiteral("unknown message type %1").arg(type);
+        // A text message's content is its text: a map or a list would be stored as an empty row.
+        const QVariant content = message.value(QStringLiteral("content"));
+        if (type == 2 && (Values::isMap(content) || Values::isList(content)))
+            return QStringLiteral("text message whose content is not a text");
     }
     for (const QString& key : kIdKeys) {
         const auto it = message.constFind(key);

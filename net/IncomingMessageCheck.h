@@ -7,8 +7,9 @@
 
 // The bounds a message dictionary from the realtime socket must keep before anything in the
 // app looks at it: a message type that is an integer of the type table (or missing), ids of
-// at most kMaxIdLength characters, a text content of at most kMaxContentBytes and nothing else
-// larger than that. What breaks a bound is dropped whole, never cut and stored.
+// at most kMaxIdLength characters, a text content of at most kMaxContentBytes (a text message's
+// content a text, not a map or a list) and nothing else larger than that. What breaks a bound
+// is dropped whole, never cut and stored.
 namespace IncomingMessageCheck {
 
 constexpr int kMaxIdLength = 128;

@@ -1,5 +1,6 @@
 #include "net/TOAboutLoginManager.h"
 
+#include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/TOGroupModel.h"
@@ -24,9 +25,14 @@ QVariant replyData(const QVariant& reply)
     return reply.toMap().value(kData);
 }
 
+const QString kUntrustedCertificate = QStringLiteral("untrustedCertificate");
+
 QVariantMap errorData(const HttpError& error)
 {
-    return {{QStringLiteral("error"), error.description}};
+    QVariantMap data{{QStringLiteral("error"), error.description}};
+    if (error.kind == HttpError::Kind::UntrustedCertificate)
+        data.insert(kUntrustedCertificate, true);
+    return data;
 }
 
 void call(const Completed& completed, int result, const QVariant& data)
@@ -338,4 +344,14 @@ HttpOperationPtr TOAboutLoginManager::weiboLoginWithType(const QVariant& type, c
                                  {QStringLiteral("profileImageUrl"), textOrEmpty(profileImageUrl)}};
     return TONetRequest::sharedInstance().requestDataWithApiStr(QStringLiteral("/login/thirdPartLogin"), 1, parameters,
                                                                 std::move(success), std::move(failure));
+}
+
+bool TOAboutLoginManager::isUntrustedCertificate(const QVariant& data)
+{
+    return Values::isMap(data) && data.toMap().value(kUntrustedCertificate).toBool();
+}
+
+QString TOAboutLoginManager::untrustedCertificateText()
+{
+    return AppLocalizedString(QStringLiteral("服务器证书不受信任，无法安全连接"));
 }

@@ -53,4 +53,10 @@ public:
     // A copy of a server value that the user defaults can hold: JSON nulls inside maps are
     // left out and inside lists become "".
     [[nodiscard]] static QVariant storableValue(const QVariant& value);
+
+    // Whether a failed call's data says that the server's TLS certificate was not trusted
+    // (the transport failures give {"error": text}, and then also {"untrustedCertificate": true}).
+    [[nodiscard]] static bool isUntrustedCertificate(const QVariant& data);
+    // What a person is told then.
+    [[nodiscard]] static QString untrustedCertificateText();
 };

@@ -44,6 +44,25 @@ QString noticeField(const QVariantMap& source, const QString& key)
     return Values::string(source.value(key));
 }
 
+// A text of a notice record, cut to its bound at a whole character.
+QString noticeText(const QVariantMap& source, const QString& key)
+{
+    const QString text = noticeField(source, key);
+    qsizetype keep = TOSocketManager::kMaxNoticeTextLength;
+    if (text.size() <= keep)
+        return text;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep);
+}
+
+// An address or id of a notice record: one longer than its bound is no real one and is left out.
+QString noticeName(const QVariantMap& source, const QString& key, qsizetype bound)
+{
+    const QString text = noticeField(source, key);
+    return text.size() <= bound ? text : QString(QLatin1String(""));
+}
+
 }  // namespace
 
 TOSocketManager& TOSocketManager::sharedInstance()
@@ -57,11 +76,23 @@ TOSocketManager::TOSocketManager()
 {
 }
 
+bool TOSocketManager::usesTls()
+{
+    const QString scheme = Config::string(QStringLiteral("server/socketScheme")).trimmed().toLower();
+    if (scheme == QLatin1String("wss") || scheme == QLatin1String("https"))
+        return true;
+    if (scheme == QLatin1String("ws") || scheme == QLatin1String("http"))
+        return false;
+    // Unset: the socket follows the API, so that a session token never goes in clear beside it.
+    return QUrl(Config::string(QStringLiteral("server/apiBase"))).scheme().toLower() == QLatin1String("https");
+}
+
 QString TOSocketManager::serverAddress()
 {
     const QString host = Values::describe(UserDefaults::standard().objectForKey(QStringLiteral("imServerUrl")));
     const int port = Config::integer(QStringLiteral("server/socketPort"), kDefaultSocketPort);
-    return QStringLiteral("http://%1:%2").arg(host).arg(port);
+    // The client speaks wss to an https address and ws to an http one.
+    return QStringLiteral("%1://%2:%3").arg(usesTls() ? QStringLiteral("https") : QStringLiteral("http"), host).arg(port);
 }
 
 QVariantMap TOSocketManager::connectParams()
@@ -498,13 +529,14 @@ void TOSocketManager::friendFieldCount(const QVariantMap& dic)
     if (contentValue.typeId() == QMetaType::QString)
         content = Values::fromJson(contentValue.toString().toUtf8()).toMap();
 
+    // Each field bounded too, so that the kept notices stay small whatever the fields hold.
     const QVariantMap record{
-        {QStringLiteral("headImage"), noticeField(dic, QStringLiteral("imageIconUrl"))},
-        {QStringLiteral("name"), noticeField(dic, QStringLiteral("fromName"))},
-        {QStringLiteral("reply"), noticeField(content, QStringLiteral("msg"))},
-        {QStringLiteral("buildTime"), noticeField(dic, QStringLiteral("sendTime"))},
-        {QStringLiteral("feedText"), noticeField(content, QStringLiteral("feedmsg"))},
-        {QStringLiteral("feedId"), noticeField(content, QStringLiteral("feedId"))},
+        {QStringLiteral("headImage"), noticeName(dic, QStringLiteral("imageIconUrl"), kMaxNoticeAddressLength)},
+        {QStringLiteral("name"), noticeText(dic, QStringLiteral("fromName"))},
+        {QStringLiteral("reply"), noticeText(content, QStringLiteral("msg"))},
+        {QStringLiteral("buildTime"), noticeName(dic, QStringLiteral("sendTime"), kMaxNoticeIdLength)},
+        {QStringLiteral("feedText"), noticeText(content, QStringLiteral("feedmsg"))},
+        {QStringLiteral("feedId"), noticeName(content, QStringLiteral("feedId"), kMaxNoticeIdLength)},
     };
     // The newest few hundred are kept: a flood of comments must not grow the preferences file
     // without end. The badge still counts every notice.

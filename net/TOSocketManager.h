@@ -22,8 +22,14 @@ public:
     using SendStatusChange = std::function<void(int status)>;
 
     static constexpr int kDefaultAckTimeoutMs = 20000;
-    // Moments notices kept in "about_me_messages" and "history_messages" (the newest).
+    // Moments notices kept in "about_me_messages" and "history_messages" (the newest), and the
+    // bounds of a kept record's fields: its texts (name, reply, post text) are cut to
+    // kMaxNoticeTextLength characters; an avatar address or an id (post, time) longer than its
+    // bound is kept as "".
     static constexpr int kMaxMomentsNotices = 300;
+    static constexpr int kMaxNoticeTextLength = 500;
+    static constexpr int kMaxNoticeAddressLength = 2048;
+    static constexpr int kMaxNoticeIdLength = 128;
 
     static TOSocketManager& sharedInstance();
 
@@ -64,6 +70,9 @@ public:
     // The handshake parameters and address for the stored login state.
     [[nodiscard]] static QVariantMap connectParams();
     [[nodiscard]] static QString serverAddress();
+    // Whether the socket goes over TLS (wss): the setting "server/socketScheme" ("wss" or "ws"),
+    // and without one the scheme of "server/apiBase" (https gives wss).
+    [[nodiscard]] static bool usesTls();
     // The presence announcement for the current user.
     [[nodiscard]] static QVariantMap presenceMessage();
 

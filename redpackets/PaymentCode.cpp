@@ -103,6 +103,10 @@ bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QStr
     if (!paid || !wanted || *paid != *wanted)
         return false;
     const QString noticeCode = text(notice.value(QStringLiteral("codeId")));
+    // Anyone may pay a code that names no payer: only a notice naming that code settles it, not
+    // a stranger's direct payment of the same amount.
+    if (payerId.isEmpty())
+        return !codeId.isEmpty() && noticeCode == codeId;
     return noticeCode.isEmpty() || noticeCode == codeId;
 }
 

@@ -1,28 +1,78 @@
 #include "translation/TKBlockingRequest.h"
 
+#include "platform/foundation/Config.h"
+#include "platform/foundation/RateLimitedLog.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 namespace TKBlockingRequest {
 
-Reply run(const QNetworkRequest& request, const QByteArray* postBody)
+namespace {
+
+constexpr int kSilenceMs = 60000;
+constexpr int kDefaultDeadlineMs = 30000;
+
+}  // namespace
+
+Limits defaultLimits()
 {
-    constexpr int kTimeoutMs = 60000;
+    const int deadline = Config::integer(QStringLiteral("translationKit/requestDeadlineMs"), kDefaultDeadlineMs);
+    return {deadline > 0 ? deadline : kDefaultDeadlineMs, kMaxReplyBytes};
+}
+
+Reply run(const QNetworkRequest& request, const QByteArray* postBody, const Limits& limits)
+{
     QNetworkAccessManager manager;
     QNetworkRequest timed(request);
     if (timed.transferTimeout() == 0)
-        timed.setTransferTimeout(kTimeoutMs);
+        timed.setTransferTimeout(kSilenceMs);
     QNetworkReply* reply = postBody ? manager.post(timed, *postBody) : manager.get(timed);
+    // Read as it comes, so that the cap holds for what is kept in memory too.
+    reply->setReadBufferSize(64 * 1024);
+    QByteArray body;
+    const char* broken = nullptr;
+    const auto giveUp = [&](const char* why) {
+        if (broken)
+            return;
+        broken = why;
+        reply->abort();
+    };
     QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits.maxBytes)
+            giveUp("larger than allowed");
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->read(limits.maxBytes + 1 - body.size());
+        if (body.size() > limits.maxBytes)
+            giveUp("larger than allowed");
+    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { giveUp("not answered in time"); });
+    deadline.start(limits.deadlineMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     Reply result;
+    if (!broken) {
+        body += reply->read(limits.maxBytes + 1 - body.size());
+        if (body.size() > limits.maxBytes)
+            broken = "larger than allowed";
+    }
+    if (broken) {
+        RateLimitedLog::info(QStringLiteral("translation"), QStringLiteral("a reply was abandoned: ") + QLatin1String(broken));
+        reply->deleteLater();
+        return result;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.statusCode = status.toInt();
     result.ok = status.isValid() && (reply->error() == QNetworkReply::NoError || result.statusCode >= 400);
-    result.body = reply->readAll();
+    result.body = body;
     reply->deleteLater();
     return result;
 }

@@ -27,9 +27,10 @@ const MAX_CENTS = 100000000 * 100;
 const DEMO_CENTS = 100000;
 const KEPT_KEYS = 500;
 
-// A plain positive amount of yuan with at most two decimals, in cents; null otherwise.
+// A plain positive amount of yuan with at most two decimals, in cents; null otherwise (" 1"
+// included: nothing around the digits is taken away).
 function parseAmount(value) {
-  const t = text(value).trim();
+  const t = text(value);
   if (!/^\d{1,9}(\.\d{1,2})?$/.test(t)) return null;
   const [whole, frac = ''] = t.split('.');
   const cents = Number(whole) * 100 + Number(frac.padEnd(2, '0'));

@@ -16,8 +16,10 @@ const MAX_AMOUNT_CENTS = 20000 * 100;
 const MAX_PACKETS = 100;
 const MAX_TEXT = 200;
 
+// A plain positive amount of yuan with at most two decimals, in cents; null otherwise. Nothing
+// around the digits is taken away: " 1" is no amount.
 function cents(value) {
-  const t = text(value).trim();
+  const t = text(value);
   if (!/^\d{1,9}(\.\d{1,2})?$/.test(t)) return null;
   const [whole, fraction = ''] = t.split('.');
   const c = Number(whole) * 100 + Number(fraction.padEnd(2, '0'));

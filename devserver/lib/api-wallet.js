@@ -180,7 +180,7 @@ function createWalletApi({ state, log, ok, fail, requireUser }) {
     // A change top-up notice: recorded for the operator; a notice is not a payment and credits nothing.
     async '/wallet/recharge'({ req, fields }) {
       const user = requireUser(req, fields);
-      const amount = text(fields.amount).trim();
+      const amount = text(fields.amount);
       if (!/^\d{1,9}(\.\d{1,2})?$/.test(amount) || Number(amount) <= 0) return fail(0, '金额有误');
       const notices = (state.data.rechargeNotices ??= []);
       notices.push({ userId: user.id, amount, time: nowMs() });

@@ -402,7 +402,13 @@ function createControl({ state, realtime, ctx, log, settings }) {
     'POST config': (body) => {
       if (body.kickDelayMs !== undefined) realtime.kickDelayMs = Math.max(0, intValue(body.kickDelayMs) || 0);
       if (body.ackTimeoutMs !== undefined) realtime.ackTimeoutMs = Math.max(100, intValue(body.ackTimeoutMs) || 0);
-      return { kickDelayMs: realtime.kickDelayMs, ackTimeoutMs: realtime.ackTimeoutMs };
+      // Where clients reach the HTTP API (a TLS front before it): uploads and avatars are named under it.
+      if (body.baseUrl !== undefined) {
+        const base = text(body.baseUrl);
+        need(/^https?:\/\/127\.0\.0\.1:[0-9]{1,5}$/.test(base), 'baseUrl must be http(s)://127.0.0.1:<port>');
+        ctx.baseUrl = base;
+      }
+      return { kickDelayMs: realtime.kickDelayMs, ackTimeoutMs: realtime.ackTimeoutMs, baseUrl: ctx.baseUrl };
     },
   };
 

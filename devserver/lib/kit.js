@@ -12,7 +12,8 @@
 //   POST /speech/tts?appid=&engine_type=&voice_name=   cloud synthesis of the UTF-8 text (body): a WAV,
 //                                          or {code, desc} as JSON when refused
 // and their controls under /_control/kit/: "ocr" arms the text pieces of the next OCR replies,
-// "speech" arms the next recognised text, "fail" makes the next request of one path fail,
+// "speech" arms the next recognised text, "reply" shapes the next translate reply (late, large or
+// never ending), "fail" makes the next request of one path fail,
 // "requests" lists what was asked, "reset".
 //
 // The app id and secret default to the app's [translation] settings; the secret only checks signatures.
@@ -162,7 +163,7 @@ function readRaw(req, limit) {
 }
 
 function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_SECRET, speechAppId = DEV_SPEECH_APP_ID } = {}) {
-  const state = { ocr: null, speech: null, fail: new Map(), requests: [] };
+  const state = { ocr: null, speech: null, fail: new Map(), reply: null, requests: [] };
 
   // Checks the recogniser's request; {status, body} with body {code, pieces} or {code, desc}.
   function recognise(url, samples) {
@@ -290,6 +291,9 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
       const reply = translateApi(fields);
       remember({ path, from: text(fields.from), to: text(fields.to), q: text(fields.q), error: reply.error_code ?? null });
       log?.(`POST ${path} -> ${reply.error_code ?? 'ok'}`);
+      const shape = state.reply;
+      state.reply = null;
+      if (shape) return shapedReply(res, reply, shape);
       return sendJson(res, 200, reply);
     }
     if (path === PAGE_PATH) {
@@ -328,10 +332,27 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
     return sendJson(res, 404, { error: 'not found' });
   }
 
+  // The translate reply as armed by the "reply" control: late, padded to a size, or never ending.
+  async function shapedReply(res, reply, shape) {
+    if (shape.delayMs) await new Promise((resolve) => setTimeout(resolve, shape.delayMs).unref());
+    if (shape.endless) {
+      res.writeHead(200, { 'Content-Type': 'application/json' });
+      res.write('{"from":"en","to":"zh","trans_result":[{"src":"x","dst":"');
+      const timer = setInterval(() => res.write('x'.repeat(1024)), 20);
+      res.on('close', () => clearInterval(timer));
+      return;
+    }
+    if (shape.bytes && reply.trans_result?.length) {
+      const body = JSON.stringify(reply);
+      reply.trans_result[0].dst += 'x'.repeat(Math.max(0, shape.bytes - body.length));
+    }
+    sendJson(res, 200, reply);
+  }
+
   // /_control/kit/<name>: returns {status, body}.
   function control(name, fields) {
     if (name === 'reset') {
-      state.ocr = null; state.speech = null; state.fail.clear(); state.requests = [];
+      state.ocr = null; state.speech = null; state.fail.clear(); state.reply = null; state.requests = [];
       return { status: 200, body: { ok: true } };
     }
     if (name === 'requests') return { status: 200, body: { requests: state.requests } };
@@ -350,6 +371,18 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
       const spoken = text(fields.text);
       if (!spoken || spoken.length > 1000) return { status: 400, body: { error: 'text: 1 to 1000 characters' } };
       state.speech = spoken;
+      return { status: 200, body: { ok: true } };
+    }
+    if (name === 'reply') {
+      // The next translate reply: delayMs (0 to 60000) late, bytes (up to 8 MiB) long, or endless.
+      const delayMs = Number(fields.delayMs ?? 0);
+      const bytes = Number(fields.bytes ?? 0);
+      const endless = fields.endless === true || fields.endless === 'true';
+      if (!Number.isInteger(delayMs) || delayMs < 0 || delayMs > 60000 || !Number.isInteger(bytes) || bytes < 0
+          || bytes > 8 * 1024 * 1024) {
+        return { status: 400, body: { error: 'delayMs 0-60000, bytes 0-8388608, endless' } };
+      }
+      state.reply = { delayMs, bytes, endless };
       return { status: 200, body: { ok: true } };
     }
     if (name === 'fail') {

@@ -28,7 +28,7 @@ describe('change wallet', () => {
 
   it('reads amounts as plain positive yuan with at most two decimals', () => {
     const cases = [['12', 1200], ['12.3', 1230], ['0.01', 1], ['12abc', null], ['0', null], ['0.00', null], ['-5', null],
-      ['1.005', null], ['1e3', null], ['', null], [' 5 ', 500], [undefined, null], ['1234567890', null]];
+      ['1.005', null], ['1e3', null], ['', null], [' 5 ', null], [' 1', null], [undefined, null], ['1234567890', null]];
     for (const [input, cents] of cases) assert.equal(parseAmount(input), cents, String(input));
   });
 

@@ -21,7 +21,8 @@ describe('red packets and transfers', () => {
   }
 
   it('reads amounts as yuan with two decimals at most', () => {
-    for (const [input, expected] of [['12.5', 1250], ['0.01', 1], ['3', 300], ['0', null], ['1.234', null], ['-1', null], ['abc', null], ['', null], [undefined, null]]) {
+    for (const [input, expected] of [['12.5', 1250], ['0.01', 1], ['3', 300], ['0', null], ['1.234', null], ['-1', null], ['abc', null], ['', null], [undefined, null],
+      [' 1', null], ['1 ', null], ['\t1', null]]) {
       assert.equal(cents(input), expected, String(input));
     }
   });

@@ -35,6 +35,29 @@ describe('coin red packets, change balance and pay codes', () => {
     });
   }
 
+  it('refuses an amount with a space before it on every money path', async () => {
+    await control(server.base, 'POST', 'state', { users: { 10001: { payPassword: md5('123456') } } });
+    const a = await signedIn('13800000001');
+    const receipt = (await a.c.post('/transfer/createReceipt', { amount: '1', userId: a.userId })).data;
+    const b = await signedIn('13800000002');
+    // [who pays, path, the amount's field, the other fields]
+    const paths = [
+      [a, '/chat/sendRedPacket', 'redPacketAmount', { destId: '10002', destType: '1', redPacketCount: '1', redPacketType: '1' }],
+      [a, '/transfer/createTransfer', 'amount', { destId: '10002', payPwd: md5('123456') }],
+      [a, '/chat/sendUTRedPacket', 'money', { num: '1', pay_password: '123456', lytoken: a.lyToken, destType: '1', destId: '10002',
+        redPacketType: '2', sendPacketType: '1' }],
+      [a, '/transfer/createPayment', 'amount', {}],
+      [a, '/transfer/createReceipt', 'amount', {}],
+      [b, '/transfer/postPayment', 'amount', { destId: '10001', payPwd: md5('654321'), codeId: receipt.id }],
+    ];
+    for (const [who, path, field, fields] of paths) {
+      const spaced = await who.c.post(path, { userId: who.userId, ...fields, [field]: ' 1' });
+      assert.notEqual(String(spaced.code), '1', `${path}: ${JSON.stringify(spaced)}`);
+      const plain = await who.c.post(path, { userId: who.userId, ...fields, [field]: '1' });
+      assert.equal(String(plain.code), '1', `${path}: ${JSON.stringify(plain)}`);
+    }
+  });
+
   it('sends a one-to-one packet that only the friend opens, once', async () => {
     const a = await signedIn('13800000001');
     const b = await signedIn('13800000002');

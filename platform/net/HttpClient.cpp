@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QSslError>
 
 namespace {
 
@@ -128,6 +129,10 @@ struct HttpRequestRunner {
         QNetworkReply* reply = NetworkSession::current().manager().sendCustomRequest(request, op->m_method,
                                                                                      op->m_requestBody);
         op->m_reply = reply;
+        // Left unignored, so the request fails; the failure names the refused certificate.
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [op](const QList<QSslError>&) {
+            op->m_certificateRefused = true;
+        });
         const HttpClient config = client;
         QObject::connect(reply, &QNetworkReply::finished, reply, [op, reply, config, success, failure] {
             reply->deleteLater();
@@ -151,6 +156,8 @@ struct HttpRequestRunner {
                 op->m_error = {HttpError::Kind::Cancelled, 0, QStringLiteral("cancelled")};
             else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
                 op->m_error = {HttpError::Kind::TimedOut, 0, QStringLiteral("The request timed out.")};
+            else if (op->m_certificateRefused)
+                op->m_error = {HttpError::Kind::UntrustedCertificate, 0, reply->errorString()};
             else
                 op->m_error = {HttpError::Kind::Transport, 0, reply->errorString()};
             return;

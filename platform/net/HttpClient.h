@@ -17,9 +17,12 @@
 class QNetworkReply;
 
 // Why a request failed. Transport failures, time-outs, HTTP statuses outside 200-299,
-// unaccepted content types and unreadable JSON all end in the failure block.
+// unaccepted content types and unreadable JSON all end in the failure block. A server whose
+// TLS certificate the trust store refuses is UntrustedCertificate (a transport failure that a
+// person can be told about).
 struct HttpError {
-    enum class Kind { None, Transport, TimedOut, Cancelled, BadStatus, UnacceptableContentType, BadJson };
+    enum class Kind { None, Transport, TimedOut, Cancelled, BadStatus, UnacceptableContentType, BadJson,
+                      UntrustedCertificate };
     Kind kind = Kind::None;
     int statusCode = 0;
     QString description;
@@ -60,6 +63,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     bool m_cancelled = false;
     bool m_finished = false;
+    bool m_certificateRefused = false;
     int m_statusCode = 0;
     QString m_mimeType;
     QByteArray m_responseData;

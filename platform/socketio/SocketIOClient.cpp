@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QThread>
 #include <QTimer>
 #include <QTimerEvent>
@@ -359,6 +360,11 @@ void SocketIOClient::openAttempt()
         SignalScope scope(m_dispatchDepth, this);
         onSocketGone(QStringLiteral("transport close"));
     });
+    // A certificate the trust store refuses ends the attempt like an unreachable server (retried
+    // per the options); the reason goes to the log once in a while.
+    connect(socket, &QWebSocket::sslErrors, this, [](const QList<QSslError>& errors) {
+        dropped(QStringLiteral("TLS certificate refused: ") + (errors.isEmpty() ? QString() : errors.first().errorString()));
+    });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket] {
         SignalScope scope(m_dispatchDepth, this);
         onSocketGone(socket->errorString());
@@ -403,9 +409,10 @@ void SocketIOClient::onTextMessage(const QString& text)
             return;
         }
         QString error;
-        const std::optional<SocketIOPacket> packet = SocketIOPacket::decode(payload, &error);
+        SocketIOPacket header;
+        const std::optional<SocketIOPacket> packet = SocketIOPacket::decode(payload, &error, &header);
         if (!packet) {
-            dropped(QStringLiteral("malformed packet dropped: %1 (%2 characters)").arg(error.left(200)).arg(text.size()));
+            refuse(header, QStringLiteral("%1 (%2 characters)").arg(error.left(200)).arg(text.size()));
             return;
         }
         handlePacket(*packet);
@@ -415,6 +422,22 @@ void SocketIOClient::onTextMessage(const QString& text)
         dropped(QStringLiteral("unknown Engine.IO packet dropped (%1 characters)").arg(text.size()));
         return;
     }
+}
+
+void SocketIOClient::refuse(const SocketIOPacket& header, const QString& why)
+{
+    const bool binary = header.type == SocketIOPacket::Type::BinaryEvent || header.type == SocketIOPacket::Type::BinaryAck;
+    if (binary)
+        m_binaryFramesDue = std::max(0, header.attachments);
+    const bool event = header.type == SocketIOPacket::Type::Event || header.type == SocketIOPacket::Type::BinaryEvent;
+    // An event that asks for an answer gets an empty one, as a binary event does: unanswered,
+    // the server would deliver it again on every connection.
+    if (event && header.id >= 0 && header.nsp == m_options.nsp && m_stage == Stage::Open) {
+        sendAck(header.id, m_generation, {});
+        dropped(QStringLiteral("malformed event acknowledged and dropped: ") + why);
+        return;
+    }
+    dropped(QStringLiteral("malformed packet dropped: ") + why);
 }
 
 void SocketIOClient::onBinaryMessage()

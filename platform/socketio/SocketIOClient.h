@@ -113,6 +113,9 @@ private:
     void onSocketGone(const QString& reason);
     void handleEngineOpen(QStringView payload);
     void handlePacket(const SocketIOPacket& packet);
+    // A packet whose payload could not be read: answered when it is an event asking for an
+    // acknowledgement, dropped with a log line either way.
+    void refuse(const SocketIOPacket& header, const QString& why);
     void onNamespaceConnected();
     void drop(const QString& reason, bool fireError = false);
     void retireSocket(bool graceful);

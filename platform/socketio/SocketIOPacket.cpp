@@ -71,7 +71,7 @@ bool parseJson(QStringView payload, QVariant& out, QString* error)
 
 }  // namespace
 
-std::optional<SocketIOPacket> SocketIOPacket::decode(QStringView text, QString* error)
+std::optional<SocketIOPacket> SocketIOPacket::decode(QStringView text, QString* error, SocketIOPacket* header)
 {
     if (text.isEmpty()) {
         fail(error, "empty packet");
@@ -116,9 +116,17 @@ std::optional<SocketIOPacket> SocketIOPacket::decode(QStringView text, QString* 
         }
     }
 
+    // From here on only the payload can be at fault.
+    const auto refuse = [&packet, header] {
+        if (header) {
+            *header = packet;
+            header->data = QVariant();
+        }
+        return std::nullopt;
+    };
     if (pos < text.size()) {
         if (!parseJson(text.sliced(pos), packet.data, error))
-            return std::nullopt;
+            return refuse();
     }
 
     switch (packet.type) {
@@ -128,7 +136,7 @@ std::optional<SocketIOPacket> SocketIOPacket::decode(QStringView text, QString* 
         if (packet.data.typeId() != QMetaType::QVariantList || items.isEmpty()
             || items.first().typeId() != QMetaType::QString) {
             fail(error, "event without a name");
-            return std::nullopt;
+            return refuse();
         }
         break;
     }

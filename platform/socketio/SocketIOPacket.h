@@ -28,9 +28,13 @@ struct SocketIOPacket {
     QVariant data;           // the decoded payload; invalid when there was none
 
     // Parses the text of a Socket.IO packet. Returns nothing and sets error when the text
-    // is not a well-formed packet: unknown type, bad namespace or id, invalid JSON, an
-    // event without a name or an acknowledgement without a list.
-    [[nodiscard]] static std::optional<SocketIOPacket> decode(QStringView text, QString* error = nullptr);
+    // is not a well-formed packet: unknown type, bad namespace or id, invalid JSON (also JSON
+    // nested deeper than the parser takes), an event without a name or an acknowledgement
+    // without a list. When only the payload is at fault, header (when given) receives the
+    // type, namespace, id and attachment count that were read, so that an event refused for
+    // its payload can still be answered.
+    [[nodiscard]] static std::optional<SocketIOPacket> decode(QStringView text, QString* error = nullptr,
+                                                              SocketIOPacket* header = nullptr);
 
     // The wire text of this packet, without the Engine.IO "4" prefix.
     [[nodiscard]] QString encode() const;

@@ -585,10 +585,13 @@ TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->readLabel->isVisible());
     EXPECT_EQ(cell->contentButton->secondsLabel->text(), QStringLiteral("2″"));
-    // Its file never came: it is marked failed, and a tap fetches it again.
+    // Its file never came: it is marked failed, in words too, and a tap fetches it again.
     ASSERT_NE(cell->voiceFailedMark, nullptr);
     EXPECT_TRUE(cell->voiceFailedMark->isVisible());
     EXPECT_TRUE(standsOut(cell->voiceFailedMark));
+    EXPECT_TRUE(cell->voiceFailedText->isVisible());
+    EXPECT_EQ(cell->voiceFailedText->text(), QStringLiteral("语音无法获取"));
+    EXPECT_FALSE(cellAt(chat, 0)->voiceFailedText->isVisible());
     screenshot(QStringLiteral("bubbles-voice-unplayed"));
     tap(cell->contentButton);
     EXPECT_FALSE(cell->readLabel->isVisible());

@@ -20,9 +20,12 @@
 
 #include "chat/TOInputFunctionView.h"
 #include "contacts/TODetailViewController.h"
+#include "app/StringDate.h"
+#include "chatdisplay/ChatClock.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "messaging/TOChatMessageManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -115,6 +118,48 @@ TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
     (void)openSingle(navigation, kPeer, QStringLiteral("小李"));
     pump(500);
     EXPECT_EQ(receiptIds(server(), 10001).size(), 3);
+}
+
+TEST_F(ChatScreens, OwnMessagesOfAPhoneWhoseClockIsOffStayBeforeTheAnswers)
+{
+    // The server's clock minus the phone's: the phone is a day ahead, or a day behind.
+    constexpr qint64 kDay = 24LL * 3600 * 1000;
+    const qint64 t0 = 1700000000000;
+    for (const qint64 ahead : {kDay, -kDay}) {
+        SCOPED_TRACE(ahead > 0 ? "phone a day ahead" : "phone a day behind");
+        TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithUid(QStringLiteral("100000") + kPeer);
+        UserDefaults::standard().setString(QString::number(-ahead), QStringLiteral("syncTime"));
+        // The peer's times are the server's; ours were stamped by the phone.
+        storedMessage(QStringLiteral("Q1"), kPeer, kMe, t0, QStringLiteral("在吗？"));
+        storedMessage(QStringLiteral("A1"), kMe, kPeer, t0 + 20000 + ahead, QStringLiteral("在"));
+        storedMessage(QStringLiteral("Q2"), kPeer, kMe, t0 + 40000, QStringLiteral("晚上吃饭？"));
+        storedMessage(QStringLiteral("A2"), kMe, kPeer, t0 + 100000 + ahead, QStringLiteral("好的"));
+        auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+        EXPECT_EQ(rowIds(chat), (QStringList{"Q1", "A1", "Q2", "A2"}));
+        // 20 s apart on one clock: no label between them; 60 s: a label.
+        const bool hidden[] = {false, true, true, false};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(hidesTime(chat, i), hidden[i]) << "row " << i;
+        // The times shown are the phone's, whoever sent the message.
+        pump(300);
+        settle();
+        QStringList shown;
+        for (TableViewCell* c : chat->tableView()->visibleCells())
+            if (auto* cell = dynamic_cast<TOSingleChatCell*>(c); cell && cell->timeLabel->isVisible())
+                shown << cell->timeLabel->text();
+        shown.sort();
+        QStringList expected{StringDate::returnDateStrWithTime(double(t0 + ahead)),
+                             StringDate::returnDateStrWithTime(double(t0 + 100000 + ahead))};
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+        // Stored as stamped.
+        EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("A1")).first()->sendTime,
+                  QString::number(t0 + 20000 + ahead));
+        if (ahead > 0)
+            screenshot(QStringLiteral("chat-single-clock-ahead"));
+        navigation->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ChatScreens, PeerMessageMarksOwnReadWhileOtherConversationsChangeNothing)

@@ -88,6 +88,13 @@ protected:
         }
     }
 
+    // A received message as the engine hands it to the screens: stored, then announced.
+    static void announce(const QVariantMap& message)
+    {
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(message);
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), message);
+    }
+
     TOMessageViewController* m_list = nullptr;
     RCDNavigationViewController* m_nav = nullptr;
 };
@@ -268,24 +275,21 @@ TEST_F(ConversationList, NewMessagesCountsMutedMarkAndOwnMessages)
     show();
     auto& center = NotificationCenter::defaultCenter();
     for (int i = 0; i < 3; ++i)
-        center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
-                    incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 2, QStringLiteral("m%1").arg(i), QStringLiteral("A%1").arg(i)));
+        announce(incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 2, QStringLiteral("m%1").arg(i), QStringLiteral("A%1").arg(i)));
     settle();
     auto store = TOSQDBMessageDataModel::sharedInstance();
     EXPECT_EQ(store->getNumberFromDataBase(QStringLiteral("100000201")), 3);
     EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("3"));
 
     // A muted chat shows only its dot and leaves the badges alone.
-    center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
-                incoming(QStringLiteral("1"), QStringLiteral("202"), kMe, 2, QStringLiteral("quiet"), QStringLiteral("B1"), 1700000009000));
+    announce(incoming(QStringLiteral("1"), QStringLiteral("202"), kMe, 2, QStringLiteral("quiet"), QStringLiteral("B1"), 1700000009000));
     settle();
     EXPECT_EQ(store->querySessionListWithmsgId(QStringLiteral("100000202")).first()->unReadMessageNum, QStringLiteral("10086"));
     EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("3"));
     EXPECT_EQ(shownNames().first(), QStringLiteral("Muted"));
 
     // The user's own message from another device changes nothing.
-    center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
-                incoming(QStringLiteral("1"), kMe, QStringLiteral("201"), 2, QStringLiteral("mine"), QStringLiteral("C1")));
+    announce(incoming(QStringLiteral("1"), kMe, QStringLiteral("201"), 2, QStringLiteral("mine"), QStringLiteral("C1")));
     settle();
     EXPECT_EQ(store->getNumberFromDataBase(QStringLiteral("100000201")), 3);
 
@@ -304,12 +308,10 @@ TEST_F(ConversationList, ABurstInOneTurnEndsWithEveryCountAndTheNewestFirst)
     for (int i = 0; i < ids.size(); ++i)
         store(row(QStringLiteral("1"), ids.at(i), QStringLiteral("Peer %1").arg(i), 1600000000000 + i, 2, QStringLiteral("old")));
     show();
-    auto& center = NotificationCenter::defaultCenter();
     // Thirty messages, interleaved, all within one turn of the event loop; 301 writes last.
     for (int n = 0; n < 30; ++n) {
         const QString from = ids.at(2 - n % 3);
-        center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
-                    incoming(QStringLiteral("1"), from, kMe, 2, QStringLiteral("burst %1").arg(n), QStringLiteral("BURST%1").arg(n),
+        announce(incoming(QStringLiteral("1"), from, kMe, 2, QStringLiteral("burst %1").arg(n), QStringLiteral("BURST%1").arg(n),
                              1700000000000 + n));
     }
     settle();
@@ -322,14 +324,44 @@ TEST_F(ConversationList, ABurstInOneTurnEndsWithEveryCountAndTheNewestFirst)
 
     // A message that arrives late (a voice message after its download) counts but keeps the
     // newer preview and time.
-    center.post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
-                incoming(QStringLiteral("1"), QStringLiteral("301"), kMe, 2, QStringLiteral("late"), QStringLiteral("LATE"),
+    announce(incoming(QStringLiteral("1"), QStringLiteral("301"), kMe, 2, QStringLiteral("late"), QStringLiteral("LATE"),
                          1650000000000));
     settle();
     EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000301")), 11);
     const auto newest = messages->querySessionListWithmsgId(QStringLiteral("100000301")).first();
     EXPECT_EQ(newest->lastMsg, QStringLiteral("burst 29"));
     EXPECT_EQ(newest->lastTime, QStringLiteral("1700000000029"));
+}
+
+TEST_F(ConversationList, OnlyStoredMessagesCount)
+{
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Friend"), 1700000000000, 2, QStringLiteral("a"), QStringLiteral("0")));
+    show();
+    auto messages = TOSQDBMessageDataModel::sharedInstance();
+    // Announced but not in the store (its write was rolled back, or it is another account's):
+    // no count, no row; once stored it counts, once.
+    const struct {
+        const char* peer;
+        const char* msgId;
+        bool stored;
+        qint64 count;
+        int rows;
+    } cases[] = {
+        {"201", "GONE1", false, 0, 1},
+        {"777", "GONE2", false, 0, 1},
+        {"201", "GONE1", true, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const QVariantMap message = incoming(QStringLiteral("1"), QString::fromLatin1(c.peer), kMe, 2, QStringLiteral("x"),
+                                             QString::fromLatin1(c.msgId));
+        if (c.stored)
+            announce(message);
+        else
+            NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), message);
+        settle();
+        EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), c.count) << c.msgId << c.stored;
+        EXPECT_EQ(m_list->dataModel()->dataSourceArray().size(), c.rows) << c.msgId << c.stored;
+    }
 }
 
 TEST_F(ConversationList, RecallOfTheSameSenderCountsAForgedOneDoesNot)

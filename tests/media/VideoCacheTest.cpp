@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "media/TOVideoNSURLCache.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -115,6 +116,34 @@ TEST_F(VideoCache, CancelledLatestLeavesNothingAndStartsAgain)
     // A finished download is not started again.
     cache.startDownLoad();
     EXPECT_EQ(cache.downloadTask(), nullptr);
+}
+
+TEST_F(VideoCache, AVideoLargerThanTheUnaskedBoundIsNotFetched)
+{
+    // Nobody asked for these: what is larger than the bound is left for the player to stream.
+    Config::setOverride(QStringLiteral("media/autoVideoMaxBytes"), 64 * 1024);
+    TOVideoNSURLCache& cache = TOVideoNSURLCache::sharedInstance();
+    const struct {
+        const char* name;
+        int bytes;
+        bool lands;
+    } cases[] = {
+        {"small.mp4", 1000, true},
+        {"large.mp4", 300 * 1024, false},
+        {"bound.mp4", 64 * 1024, true},
+    };
+    int landed = 0;
+    for (const auto& c : cases) {
+        cache.download(serve(QString::fromLatin1(c.name), QByteArray(c.bytes, 'v')), 0);
+        ASSERT_TRUE(waitUntil([&] { return cache.downloadTask() == nullptr; }, 10000)) << c.name;
+        pump(50);
+        landed += c.lands ? 1 : 0;
+        EXPECT_EQ(announced.size(), landed) << c.name;
+        EXPECT_EQ(filesIn(0).size(), landed) << c.name;
+        EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty()) << c.name;
+    }
+    for (const QString& path : announced)
+        EXPECT_LE(QFileInfo(path).size(), 64 * 1024);
 }
 
 TEST_F(VideoCache, AFailedDownloadLeavesNoFileAndPostsNothing)

@@ -12,6 +12,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "storage/BRDBManager.h"
 #include "net/TOAboutLoginManager.h"
+#include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -598,14 +599,33 @@ TEST_F(MessageEngineAgainstServer, VoiceWhoseDownloadFailsIsKeptAndOneThatArrive
     };
     const QString missing = server.baseUrl() + QStringLiteral("/_control/raw?status=404&x=.amr");
     const QString present = server.baseUrl() + QStringLiteral("/_control/raw?contentType=audio/wav&body=RIFFDATA&x=.wav");
+    // Over the voice bound: refused, and kept without its file like a failed one.
+    const QString bigFile = QDir(Sandbox::tmpPath()).filePath(QStringLiteral("big.wav"));
+    QDir().mkpath(Sandbox::tmpPath());
+    {
+        QFile file(bigFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(int(TOChatMessageManager::kMaxVoiceBytes) + 1024, 'a'));
+    }
+    QString large;
+    bool uploaded = false;
+    TOBusinessManager::upLoadProfile(QUrl::fromLocalFile(bigFile), QStringLiteral("wav"), [&](int result, const QVariant& data) {
+        large = result == 1 ? TOChatMessageManager::uploadedAddress(data) : QString();
+        uploaded = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return uploaded; }, 20000));
+    ASSERT_FALSE(large.isEmpty());
     server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), voice(QStringLiteral("VF-1"), missing)}});
     server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), voice(QStringLiteral("VF-2"), present)}});
-    ASSERT_TRUE(waitUntil([&] { return announced.size() == 2; }, 15000));
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), voice(QStringLiteral("VF-3"), large)}});
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 3; }, 15000));
     auto store = TOSQDBMessageDataModel::sharedInstance();
-    const auto failed = store->queryDataFromDataBaseWithmsgId(QStringLiteral("VF-1"));
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed.first()->audioLocationPath.isEmpty());
-    EXPECT_EQ(failed.first()->durantion, QStringLiteral("3"));
+    for (const char* id : {"VF-1", "VF-3"}) {
+        const auto failed = store->queryDataFromDataBaseWithmsgId(QLatin1String(id));
+        ASSERT_EQ(failed.size(), 1) << id;
+        EXPECT_TRUE(failed.first()->audioLocationPath.isEmpty()) << id;
+        EXPECT_EQ(failed.first()->durantion, QStringLiteral("3")) << id;
+    }
     const auto saved = store->queryDataFromDataBaseWithmsgId(QStringLiteral("VF-2"));
     ASSERT_EQ(saved.size(), 1);
     QFile file(saved.first()->audioLocationPath);

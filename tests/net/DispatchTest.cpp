@@ -8,6 +8,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -201,6 +202,39 @@ TEST_F(Dispatch, MomentsNoticesAreCountedAndRecordedInOrder)
     }
     EXPECT_EQ(badges, (QStringList{"4", "5"}));
     EXPECT_EQ(m_posted.count("BRFieldHasNewMessageNotification"), 2);
+}
+
+TEST_F(Dispatch, MomentsNoticeFieldsAreBoundedInLength)
+{
+    const int text = TOSocketManager::kMaxNoticeTextLength;
+    const QString emoji = QStringLiteral("😀");
+    QVariantMap notice = chat(38);
+    notice.insert("fromName", QString(30000, QLatin1Char('n')));
+    notice.insert("imageIconUrl", QStringLiteral("http://h/") + QString(TOSocketManager::kMaxNoticeAddressLength, QLatin1Char('a')));
+    notice.insert("sendTime", QString(TOSocketManager::kMaxNoticeIdLength + 1, QLatin1Char('1')));
+    const QVariantMap content{{"msg", QString(text - 1, QLatin1Char('r')) + emoji + QStringLiteral("tail")},
+                              {"feedmsg", QString(25000, QLatin1Char('f'))},
+                              {"feedId", QString(TOSocketManager::kMaxNoticeIdLength + 1, QLatin1Char('9'))}};
+    notice.insert("content", QString::fromUtf8(Values::toJson(content)));
+    // Recorded as it stands (the dispatch would make that time a time first).
+    TOSocketManager::sharedInstance().friendFieldCount(notice);
+
+    const QVariantMap kept = UserDefaults::standard().arrayForKey("about_me_messages").last().toMap();
+    const struct {
+        const char* key;
+        QString expected;
+    } fields[] = {
+        {"name", QString(text, QLatin1Char('n'))},
+        // Cut at a whole character: the emoji does not fit and is not split.
+        {"reply", QString(text - 1, QLatin1Char('r'))},
+        {"feedText", QString(text, QLatin1Char('f'))},
+        {"headImage", ""},
+        {"buildTime", ""},
+        {"feedId", ""},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(kept.value(QLatin1String(f.key)).toString(), f.expected) << f.key;
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("history_messages").last().toMap(), kept);
 }
 
 TEST_F(Dispatch, MalformedItemsAreDroppedWithoutACrash)

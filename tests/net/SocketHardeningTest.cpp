@@ -99,6 +99,8 @@ TEST(IncomingMessageCheck, BoundsTypesIdsAndSizes)
         {"nested content over 64 KB", "content", QVariantMap{{"a", QVariantList{big}}}, false},
         {"name over 64 KB", "fromName", big, false},
         {"short name", "fromName", QStringLiteral("李博文"), true},
+        {"text content as a map", "content", QVariantMap{{"text", "hi"}}, false},
+        {"text content as a list", "content", QVariantList{"hi"}, false},
     };
     EXPECT_TRUE(IncomingMessageCheck::rejection(good).isEmpty());
     for (const Case& c : cases) {
@@ -127,6 +129,7 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
         {"unnamed type", "messageType", 77},
         {"long sender id", "fromId", QString(300, QLatin1Char('9'))},
         {"70 KB of a payment notice", "content", big},
+        {"text content as a map", "content", QJsonObject{{"text", "hi"}}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -134,7 +137,7 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
         QJsonObject event = textFrom10002(msgId);
         event.insert(c.key, c.value);
         // A notice is no chat message: over the size bound it leaves no row.
-        if (c.key == QLatin1String("content"))
+        if (c.key == QLatin1String("content") && c.value.isString())
             event.insert("messageType", "39");
         EXPECT_EQ(inject(event).toArray(), QJsonArray{msgId}) << c.name;
     }
@@ -152,7 +155,7 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
         EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("BAD-%1").arg(i)));
     EXPECT_FALSE(store->isExistWithMsgId(longId));
 
-    // Seven drops, but only the first few lines; each names what was wrong.
+    // Eight drops, but only the first few lines; each names what was wrong.
     ASSERT_EQ(m_log.size(), RateLimitedLog::kBurst);
     EXPECT_TRUE(m_log.first().contains("not an integer")) << m_log.first().toStdString();
     for (const QString& line : m_log)

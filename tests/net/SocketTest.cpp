@@ -333,6 +333,32 @@ TEST(SocketAddress, TheTokenIsSentAsItsLastPart)
     EXPECT_EQ(TOSocketManager::serverAddress(), "http://10.0.0.5:9092");
 }
 
+TEST(SocketAddress, TheSocketFollowsTheApiOntoTlsUnlessItsSchemeIsSet)
+{
+    UserDefaults::standard().setString("im.example.com", "imServerUrl");
+    Config::setOverride("server/socketPort", 9093);
+    const struct {
+        const char* apiBase;
+        const char* socketScheme;
+        const char* address;  // an https address is opened as wss, an http one as ws
+    } cases[] = {
+        {"http://127.0.0.1:8080", "", "http://im.example.com:9093"},
+        {"https://api.example.com", "", "https://im.example.com:9093"},
+        {"HTTPS://api.example.com", "", "https://im.example.com:9093"},
+        {"https://api.example.com", "ws", "http://im.example.com:9093"},
+        {"http://127.0.0.1:8080", "wss", "https://im.example.com:9093"},
+        {"http://127.0.0.1:8080", "https", "https://im.example.com:9093"},
+        {"https://api.example.com", "gopher", "https://im.example.com:9093"},
+    };
+    for (const auto& c : cases) {
+        Config::setOverride("server/apiBase", QString::fromLatin1(c.apiBase));
+        Config::setOverride("server/socketScheme", QString::fromLatin1(c.socketScheme));
+        EXPECT_EQ(TOSocketManager::serverAddress(), QString::fromLatin1(c.address)) << c.apiBase << " " << c.socketScheme;
+        SocketIOClient client(QUrl(TOSocketManager::serverAddress()), {});
+        EXPECT_EQ(client.handshakeUrl().scheme(), QString::fromLatin1(c.address).startsWith("https") ? "wss" : "ws");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Revisions, Socket, testing::Values(3, 4),
                          [](const testing::TestParamInfo<int>& info) { return "EIO" + std::to_string(info.param); });
 

@@ -509,7 +509,7 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
                                              QVariantMap{{"messageType", "41"}, {"content", "8.80"}, {"fromId", "10002"}});
     EXPECT_EQ(top<CreatQrViewController>(), code);
     // Only a payment of this code settles it: anyone's 0.01, a notice for someone else or for
-    // another code opens nothing.
+    // another code, or a third user's direct payment of the same amount (no code id) opens nothing.
     const QString codeId = data.value("id").toString();
     ASSERT_FALSE(codeId.isEmpty());
     const QVariantMap paid{{"messageType", "39"}, {"fromId", "10003"}, {"destId", "10001"}, {"content", "8.80"}};
@@ -519,7 +519,8 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
         return notice;
     };
     for (const QVariantMap& notice : {with("content", "0.01"), with("content", "8.8x"), with("content", "88.0"), with("destId", "10002"),
-                                      with("fromId", ""), with("codeId", "another-code"), QVariantMap{{"messageType", "39"}}}) {
+                                      with("fromId", ""), with("codeId", "another-code"), QVariantMap{{"messageType", "39"}},
+                                      paid}) {
         NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), notice);
         NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), notice);
         EXPECT_EQ(top<CreatQrViewController>(), code) << Values::describe(notice).toStdString();

@@ -390,6 +390,30 @@ TEST_P(SocketIOClientTest, ABinaryEventIsAcknowledgedAndDroppedWithOneLogLine)
     EXPECT_EQ(client->status(), Status::Connected);
 }
 
+TEST_P(SocketIOClientTest, AnEventThePayloadParserRefusesIsAcknowledgedWithOneLogLine)
+{
+    SocketPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.error().toStdString();
+    Recorder recorder;
+    auto client = connected(peer, recorder);
+    QStringList lines;
+    RateLimitedLog::setSink([&](const QString& line) { lines << line; });
+
+    // Deeper than the JSON parser takes: refused, yet answered, or the server would deliver it
+    // again on every connection.
+    ASSERT_TRUE(peer.command({{"cmd", "emit"}, {"event", "chat"}, {"ack", true}, {"nestDepth", 3000}}));
+    ASSERT_TRUE(peer.waitFor("ack"));
+    EXPECT_EQ(json(peer.records("ack").first().value("args")), "[]");
+    ASSERT_TRUE(peer.command({{"cmd", "raw"}, {"frames", QStringList{R"(42["chat",{"ok":1}])"}}}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.count("chat") >= 1; }));
+    pump(100);
+    RateLimitedLog::setSink(nullptr);
+    EXPECT_EQ(recorder.count("chat"), 1);
+    EXPECT_EQ(peer.records("ack").size(), 1);
+    EXPECT_EQ(lines.filter("acknowledged and dropped").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(client->status(), Status::Connected);
+}
+
 TEST_P(SocketIOClientTest, HandlerMayDestroyTheClient)
 {
     SocketPeer peer;

@@ -74,6 +74,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "312\"x\"", "2abc", "29999999999999999999[\"a\"]", "2[\"a\"]trailing", "5[\"a\"]",
                     "51[\"a\"]", "5x-[\"a\"]", "646346463515436-1[\"a\"]", "01[]", "1/admin,5", "2/admin,", "2   "));
 
+TEST(SocketIOPacket, ARefusedPayloadStillNamesTheHeader)
+{
+    const QString deep = QStringLiteral("21") + QString(3000, QLatin1Char('[')) + QString(3000, QLatin1Char(']'));
+    const struct {
+        QString text;
+        Type type;
+        qint64 id;  // -1: the header was not read (or has none)
+        int attachments;
+    } cases[] = {
+        {deep, Type::Event, 1, 0},
+        {QStringLiteral("2/chat,7[\"a\""), Type::Event, 7, 0},
+        {QStringLiteral("212[1]"), Type::Event, 12, 0},
+        {QStringLiteral("52-9{x"), Type::BinaryEvent, 9, 2},
+        {QStringLiteral("29999999999999999999[\"a\"]"), Type::Event, -1, 0},
+        {QStringLiteral("7[\"a\"]"), Type::Event, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SocketIOPacket header;
+        EXPECT_FALSE(SocketIOPacket::decode(c.text, nullptr, &header)) << c.text.left(40).toStdString();
+        EXPECT_EQ(header.type, c.type) << c.text.left(40).toStdString();
+        EXPECT_EQ(header.id, c.id) << c.text.left(40).toStdString();
+        EXPECT_EQ(header.attachments, c.attachments) << c.text.left(40).toStdString();
+        EXPECT_FALSE(header.data.isValid());
+    }
+}
+
 TEST(SocketIOPacket, EncodesTheWireForm)
 {
     const QVariantList event{QStringLiteral("chat"), QVariantMap{{QStringLiteral("msgId"), QStringLiteral("m1")}}};

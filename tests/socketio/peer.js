@@ -178,15 +178,23 @@ function startRelay(port, done) {
 function handle(cmd) {
   const targets = sockets();
   switch (cmd.cmd) {
-    case 'emit':
+    case 'emit': {
+      // nestDepth: one argument of arrays nested that deep (more than a client's parser takes).
+      let args = cmd.args || [];
+      if (cmd.nestDepth) {
+        let nested = [];
+        for (let i = 1; i < cmd.nestDepth; ++i) nested = [nested];
+        args = [nested];
+      }
       for (const socket of targets) {
         if (cmd.ack)
-          socket.emit(cmd.event, ...(cmd.args || []),
+          socket.emit(cmd.event, ...args,
             (...answer) => out({ type: 'ack', sid: socket.id, event: cmd.event, args: answer }));
         else
-          socket.emit(cmd.event, ...(cmd.args || []));
+          socket.emit(cmd.event, ...args);
       }
       break;
+    }
     case 'emitBinary':          // an event whose payload carries bytes, asking for an ack
       for (const socket of targets)
         socket.emit(cmd.event, { msgId: cmd.msgId, bytes: Buffer.from(cmd.bytes || [1, 2, 3]) },

@@ -3,6 +3,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/TrustStore.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Screen.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrendo"));
+    TrustStore::apply();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
     return RUN_ALL_TESTS();

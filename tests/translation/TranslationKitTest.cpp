@@ -21,6 +21,7 @@
 #include <QUrlQuery>
 
 #include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -299,6 +300,51 @@ TEST_F(TranslationRouting, EngineStoresOnlyRealTranslationsOfForeignTexts)
     settle(500);
     EXPECT_TRUE(stored("nn-1")->translateContent.isEmpty());
     EXPECT_EQ(stored("nn-1")->content, "zzz");
+}
+
+TEST_F(TranslationRouting, AReplyTooLateOrTooLargeIsAFailedTranslation)
+{
+    Config::setOverride("translationKit/requestDeadlineMs", 2000);
+    struct Case {
+        const char* what;
+        QJsonObject reply;
+        TKTranslator::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"100 KB", {{"bytes", 100 * 1024}}, TKTranslator::Outcome::Translated},
+        {"5 MB", {{"bytes", 5 * 1024 * 1024}}, TKTranslator::Outcome::Failed},
+        {"never ending", {{"endless", true}}, TKTranslator::Outcome::Failed},
+        {"past the deadline", {{"delayMs", 4000}}, TKTranslator::Outcome::Failed},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(s_server->control("POST", "kit/reply", c.reply).isUndefined()) << c.what;
+        const Translated t = translate("Hello", "ENG", "CHS");
+        EXPECT_EQ(t.outcome, c.outcome) << c.what;
+        if (c.outcome == TKTranslator::Outcome::Failed)
+            EXPECT_TRUE(t.result.isEmpty()) << c.what;
+    }
+
+    // A received message whose translation breaks the bounds is kept and shown untranslated.
+    const KitTable table({{"CHS", "zh", "zh-CN", "1", "zh-Hans"}, {"ENG", "en", "en", "3", "en"}});
+    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"name", "Anna"}}, "userInfo");
+    UserDefaults::standard().setObject("zh-Hans", "appLanguage");
+    TOContactsModel friendRow;
+    friendRow.contactId = "10002";
+    friendRow.isBlack = "0";
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(friendRow);
+    QObject owner;
+    QStringList announced;
+    NotificationCenter::defaultCenter().addObserver(&owner, "NOTIFICATION_ACQUIRE_MESSAGE",
+                                                    [&](const Notification& n) { announced << n.object.toMap().value("msgId").toString(); });
+    s_server->control("POST", "kit/reply", {{"bytes", 5 * 1024 * 1024}});
+    TOChatMessageManager::receiveNewMessageWith({{"fromId", "10002"}, {"destId", "10001"}, {"fromType", "1"}, {"messageType", "2"},
+                                                 {"content", "Good morning"}, {"msgId", "big-1"}, {"sendTime", "1700000000000"},
+                                                 {"language_type", "3"}});
+    ASSERT_TRUE(waitUntil([&] { return announced.contains("big-1"); }, 15000));
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId("big-1");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first()->translateContent.isEmpty());
+    EXPECT_EQ(rows.first()->content, "Good morning");
 }
 
 TEST_F(TranslationRouting, KitServicesAnswerOnTheMainQueue)
