@@ -265,6 +265,12 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     EXPECT_TRUE(window->switchState());
     pump(200);
     screenshot(QStringLiteral("calls_video_swapped"));
+    // The mute and camera buttons lie whole on the screen and read on the picture beneath them.
+    for (Button* button : {window->muteButtons().first(), window->cameraButtons().first()}) {
+        EXPECT_TRUE(QRectF(0, 0, 375, 667).contains(testsupport::screenRect(button))) << button->objectName().toStdString();
+        EXPECT_TRUE(testsupport::standsOut(button)) << button->objectName().toStdString();
+    }
+    EXPECT_NEAR(testsupport::screenRect(window->cameraButtons().first()).right(), 375 - 28, 0.5);
     window->switchRemoteLocalVideoView();
     EXPECT_FALSE(window->switchState());
 
