@@ -633,8 +633,14 @@ TEST_F(GroupPacketAndQrPay, PacketDetailMarksTheLuckiestOnlyOnALuckyGroupPacket)
             if (!c.hidden.isEmpty())
                 EXPECT_EQ(cell->bestBtn()->isHidden(), c.hidden.at(row)) << c.destType << c.kind << c.best << row;
         }
-        if (QByteArray(c.best) == "10003" && QByteArray(c.kind) == "1")
+        if (QByteArray(c.best) == "10003" && QByteArray(c.kind) == "1") {
             testsupport::screenshot(QStringLiteral("redpackets-packet-detail"));
+            // As on the opened packet: the blue note is read on the header picture's pale band.
+            EXPECT_GT(testsupport::checkPixels(detail->header().describeL).background.lightness(), 200);
+            const QColor note = testsupport::inkColor(detail->header().describeL);
+            EXPECT_GT(note.blue(), note.red() + 60) << note.name().toStdString();
+            EXPECT_TRUE(testsupport::standsOut(detail->header().fromL));
+        }
         navigation->popToRootViewController(false);
         testsupport::settle();
     }
