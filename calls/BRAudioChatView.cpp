@@ -61,6 +61,8 @@ BRAudioChatView::BRAudioChatView(const QRectF& frame)
     m_smallShadowView->setVisible(false);
     m_smallBgView = new QWidget(m_smallShadowView);
     Geometry::setFrame(m_smallBgView, QRectF(0, 0, 85, 106));
+    Geometry::setBackgroundColor(m_smallBgView, Qt::white);
+    Geometry::setCornerRadius(m_smallBgView, 6);
     m_micImageView = new ImageView(Images::named(QStringLiteral("mic_Icon")), m_smallBgView);
     Geometry::setFrame(m_micImageView, QRectF(29, 17, 28, 41.4));
     m_smallTimeLabel = label(m_smallBgView, QRectF(0, 71, 85, 22), QStringLiteral("等待接听"), 16, true, "smallTimeLabel");
@@ -70,7 +72,10 @@ BRAudioChatView::BRAudioChatView(const QRectF& frame)
     Geometry::setFrame(m_bigShadowView, QRectF(0, 0, kCardWidth, kCardHeight));
     Geometry::setCenter(m_bigShadowView, QRectF(QPointF(), frame.size()).center());
     m_bigBgView = new QWidget(m_bigShadowView);
+    m_bigBgView->setObjectName(QStringLiteral("bigBgView"));
     Geometry::setFrame(m_bigBgView, QRectF(0, 0, kCardWidth, kCardHeight));
+    Geometry::setBackgroundColor(m_bigBgView, Qt::white);
+    Geometry::setCornerRadius(m_bigBgView, 20);
     m_titleLabel = label(m_bigBgView, QRectF(26, 21, 85, 17), QStringLiteral("语音CALLING"), 12, false, "titleLabel");
     m_shrinkBtn = imageButton(m_bigBgView, QStringLiteral("shrink"), "shrinkBtn");
     Geometry::setFrame(m_shrinkBtn, QRectF(271, 12, 34, 34));

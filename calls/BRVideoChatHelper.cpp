@@ -171,7 +171,7 @@ std::shared_ptr<RTCVideoTrack> BRVideoChatHelper::videoTrackFor(int position)
     const RTCVideoCapturer capturer = RTCVideoCapturer::capturerWithDeviceName(name);
     if (capturer.isNull())
         return nullptr;
-    auto source = m_factory->videoSourceWithCapturer(capturer, {});
+    auto source = m_factory->videoSourceWithCapturer(capturer, defaultMediaStreamConstraints());
     return m_factory->videoTrackWithID(QStringLiteral("ARDAMSv0"), source);
 }
 
@@ -484,6 +484,32 @@ RTCMediaConstraints BRVideoChatHelper::localVideoConstraints()
              {QStringLiteral("maxHeight"), QStringLiteral("480")}, {QStringLiteral("minHeight"), QStringLiteral("228")},
              {QStringLiteral("maxFrameRate"), QStringLiteral("15")}, {QStringLiteral("minFrameRate"), QStringLiteral("15")}},
             {}};
+}
+
+RTCMediaConstraints BRVideoChatHelper::defaultMediaStreamConstraints()
+{
+    return {};
+}
+
+RTCMediaConstraints BRVideoChatHelper::defaultAnswerConstraints() const
+{
+    return offerOranswerConstraint();
+}
+
+std::shared_ptr<RTCMediaStream> BRVideoChatHelper::createLocalMediaStream()
+{
+    if (!m_factory) {
+        RTCPeerConnectionFactory::initializeSSL();
+        m_factory = std::make_unique<RTCPeerConnectionFactory>();
+    }
+    auto stream = m_factory->mediaStreamWithLabel(QStringLiteral("ARDAMS"));
+    if (!stream)
+        return nullptr;
+    if (m_cellType == 0)
+        if (auto track = createLocalVideoTrack())
+            stream->addVideoTrack(track);
+    stream->addAudioTrack(m_factory->audioTrackWithID(QStringLiteral("ARDAMSa0")));
+    return stream;
 }
 
 QVariantMap BRVideoChatHelper::dictionaryWithJsonString(const QString& json)

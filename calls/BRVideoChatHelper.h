@@ -67,6 +67,14 @@ public:
     [[nodiscard]] static RTCMediaConstraints peerConnectionConstraints();
     [[nodiscard]] RTCMediaConstraints offerOranswerConstraint() const;
     [[nodiscard]] static RTCMediaConstraints localVideoConstraints();
+    // The camera source's constraints: none, so the camera's own size and rate apply.
+    [[nodiscard]] static RTCMediaConstraints defaultMediaStreamConstraints();
+    // An answer asks for what an offer asks in the call's mode.
+    [[nodiscard]] RTCMediaConstraints defaultAnswerConstraints() const;
+    // A new stream "ARDAMS" with the microphone track "ARDAMSa0" and, in video mode, the front
+    // camera's track "ARDAMSv0" when there is one. Neither kept nor handed to the delegate;
+    // the call flow builds its own stream. Null when no factory can be made.
+    [[nodiscard]] std::shared_ptr<RTCMediaStream> createLocalMediaStream();
     [[nodiscard]] static RTCICEServer defaultSTUNServer();
     [[nodiscard]] static RTCICEServer defaultTURNServer(const QString& uri);
 

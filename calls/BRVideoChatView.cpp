@@ -61,6 +61,8 @@ BRVideoChatView::BRVideoChatView(const QRectF& frame)
     m_smallShadowView->setVisible(false);
     m_smallBgView = new QWidget(m_smallShadowView);
     Geometry::setFrame(m_smallBgView, QRectF(0, 0, 105, 140));
+    Geometry::setBackgroundColor(m_smallBgView, Qt::white);
+    Geometry::setCornerRadius(m_smallBgView, 6);
     m_smallRemoteVideoView = new QWidget(m_smallBgView);
     m_smallRemoteVideoView->setObjectName(QStringLiteral("smallRemoteVideoView"));
     Geometry::setFrame(m_smallRemoteVideoView, QRectF(0, 0, 105, 140));
@@ -72,6 +74,10 @@ BRVideoChatView::BRVideoChatView(const QRectF& frame)
     m_bigShadowView = makeShadowCard(this, 20, QPointF(5, 5), 20);
     m_bigShadowView->setObjectName(QStringLiteral("bigShadowView"));
     m_bigBgView = new QWidget(m_bigShadowView);
+    m_bigBgView->setObjectName(QStringLiteral("bigBgView"));
+    // The card's pictures keep to its rounded corners until the call connects.
+    Geometry::setBackgroundColor(m_bigBgView, Qt::white);
+    Geometry::setCornerRadius(m_bigBgView, 20);
     m_remoteVideoView = new QWidget(m_bigBgView);
     m_remoteVideoView->setObjectName(QStringLiteral("remoteVideoView"));
     m_localVideoView = new QWidget(m_remoteVideoView);
@@ -273,6 +279,7 @@ void BRVideoChatView::updateUIWithAgree()
     m_smallLocalVideoView->setVisible(true);
     // The peer's picture takes the whole window: no shadow, square corners.
     setShadowCardFlat(m_bigShadowView);
+    Geometry::setCornerRadius(m_bigBgView, 0);
     m_connectedLayout = true;
     Geometry::setFrame(m_bigShadowView, QRectF(QPointF(), Screen::bounds().size()));
     centerViewSwitchRemoteVideoView();

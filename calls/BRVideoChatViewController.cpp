@@ -41,7 +41,9 @@ const QString kVideoMessage = QStringLiteral("NOTIFICATION_ACQUIRE_VIDEO_MESSAGE
 const QString kLogout = QStringLiteral("NOTIFICATION_LOGOUT");
 const QString kBusyFlag = QStringLiteral("NSUSERDEFILE_ISBUSY");
 constexpr double kButtonSize = 70;
-constexpr double kButtonBottom = 60;  // from the screen's bottom to the buttons' bottom edge
+// From the screen's bottom to the buttons' bottom edge: above the bottom toasts (their top edge
+// 100 points above the bottom), so "接听超时" or "对方挂断" never lies on a button.
+constexpr double kButtonBottom = 120;
 constexpr double kSmallWidth = 105;
 constexpr double kSmallHeight = 140;
 
@@ -307,6 +309,20 @@ void BRVideoChatViewController::BlurWithImageView()
         m_blurView->show();
     }
     static_cast<VideoChatBlurView*>(m_blurView)->setSource(bgImageView->image());
+}
+
+QWidget* BRVideoChatViewController::BlurWithImageViewForiOS7(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    auto* bar = new QWidget(view);
+    bar->setObjectName(QStringLiteral("blurBarView"));
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Geometry::setBackgroundColor(bar, QColor(0, 0, 0, 128));
+    Geometry::setFrame(bar, QRectF(QPointF(), view->size()));
+    Geometry::setAlpha(bar, 0.95);
+    bar->show();
+    return bar;
 }
 
 // Buttons sit on one row at the bottom, centred at the screen's centre plus their offsets.

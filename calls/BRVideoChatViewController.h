@@ -68,6 +68,9 @@ public:
     void agreeAudioUpdateUI();
     void setproximity();
     void BlurWithImageView();
+    // The older platforms' form of the blur: a black translucent bar over view at alpha 0.95.
+    // This platform has the blur effect, so BlurWithImageView never takes this road.
+    QWidget* BlurWithImageViewForiOS7(QWidget* view);
 
     // BRVideoChatHelperDelegate
     void videoChatHelperSetLocalStreamUserId(BRVideoChatHelper& helper, const std::shared_ptr<RTCMediaStream>& stream,

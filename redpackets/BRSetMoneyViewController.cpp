@@ -1,5 +1,6 @@
 #include "redpackets/BRSetMoneyViewController.h"
 
+#include "app/AppLocalizedString.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -61,7 +62,7 @@ void BRSetMoneyViewController::viewDidLoad()
     Geometry::setFrame(m_moneyView, QRectF(45, 45, width - 60, 50));
     auto* confirm = new Button(ButtonType::Custom, root);
     confirm->setObjectName(QStringLiteral("confirmButton"));
-    confirm->setTitle(QStringLiteral("确定"));
+    confirm->setTitle(AppLocalizedString(QStringLiteral("确定")));
     confirm->setTitleColor(Qt::white);
     confirm->setCornerRadius(4);
     Geometry::setBackgroundColor(confirm, QColor(9, 187, 7));
@@ -83,7 +84,7 @@ void BRSetMoneyViewController::creatQrView()
         return;
     }
     if (!isAmount(amount)) {
-        setMoneyHud(view(), QStringLiteral("请输入正确的金额"));
+        setMoneyHud(view(), AppLocalizedString(QStringLiteral("请输入正确的金额")));
         return;
     }
     auto* qr = new CreatQrViewController;

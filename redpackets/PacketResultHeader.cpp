@@ -16,8 +16,9 @@ Parts build(double width, bool withAvatar, const QString& greeting, const QStrin
         background->setParent(parts.headerView);
         background->show();
     } else {
-        background = new ImageView(Images::named(QStringLiteral("redPacketDetailHeaderBkg")), parts.headerView);
-        Geometry::setBackgroundColor(background, QColor(213, 80, 71));
+        auto* picture = new ImageView(Images::named(QStringLiteral("redPacketDetailHeaderBkg")), parts.headerView);
+        picture->setObjectName(QStringLiteral("headerBackground"));
+        background = picture;
     }
     Geometry::setFrame(background, QRectF(0, 0, width, 300));
 

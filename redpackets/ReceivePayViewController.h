@@ -2,7 +2,11 @@
 
 #include "app/BaseViewController.h"
 
+#include <QPointer>
 #include <QVariantMap>
+
+class ImageView;
+class Label;
 
 // The success page of a payment or receipt: its notice as title and message.
 class ReceivePayViewController final : public BaseViewController {
@@ -16,6 +20,8 @@ public:
     void setUserInfo(const QVariantMap& info) { m_userInfo = info; }
 
     void viewDidLoad() override;
+    // The panel keeps its insets from the view's edges whatever size the view gets.
+    void viewDidLayoutSubviews() override;
     // Back to the root of the navigation stack.
     void popViewController() override;
 
@@ -23,4 +29,7 @@ private:
     QString m_noticeStr;
     QString m_amount;
     QVariantMap m_userInfo;
+    QPointer<QWidget> m_panel;
+    QPointer<ImageView> m_image;
+    QPointer<Label> m_label;
 };

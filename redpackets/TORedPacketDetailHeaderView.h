@@ -29,6 +29,7 @@ public:
     [[nodiscard]] static QString summaryFor(const TORedPacketModel& model);
 
     [[nodiscard]] ImageView* headImgView() const { return m_headImgView; }
+    [[nodiscard]] ImageView* bkgImg() const { return m_bkgImg; }
     [[nodiscard]] QWidget* redPacketBkgView() const { return m_redPacketBkgView; }
     [[nodiscard]] Label* nameLabel() const { return m_nameLabel; }
     [[nodiscard]] Label* congratulationsLabel() const { return m_congratulationsLabel; }

@@ -3,6 +3,8 @@
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Fonts.h"
@@ -32,10 +34,13 @@ void TORedPacketDetailViewController::creatTableViewHeaderView()
 {
     const int coin = int(Values::integer(m_redPacketDic.value(QStringLiteral("sendPacketType"))));
     const double width = Geometry::bounds(view()).width();
-    // The detail header is the background: its coloured area spans the whole header, and the
-    // parts this screen does not fill (avatar, summary placeholder) stay out of sight.
+    // The detail header is the background: its coloured area and its picture, the opened
+    // packet's, span the whole header, and the parts this screen does not fill (avatar,
+    // summary placeholder) stay out of sight.
     m_redPacketDetailHeaderView = new TORedPacketDetailHeaderView;
     m_redPacketDetailHeaderView->resetView(QRectF(0, 0, width, 300));
+    m_redPacketDetailHeaderView->bkgImg()->setImage(Images::named(QStringLiteral("redPacketDetailHeaderBkg")));
+    Geometry::setFrame(m_redPacketDetailHeaderView->bkgImg(), QRectF(0, 0, width, 300));
     m_redPacketDetailHeaderView->headImgView()->hide();
     m_redPacketDetailHeaderView->hbYUELabel()->hide();
     m_header = PacketResultHeader::build(width, false, Values::string(m_redPacketDic.value(QStringLiteral("redPacketContent"))),

@@ -8,7 +8,6 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
-#include "redpackets/PacketArt.h"
 
 namespace {
 
@@ -99,11 +98,7 @@ void TOTheTransferResultView::creatResultView()
 
 void TOTheTransferResultView::fill(const char* icon, const char* state, bool receiptTime, bool amount, bool confirm)
 {
-    const bool done = QLatin1String(icon) == QLatin1String("sign-check-icon");
-    QImage image = Images::named(QLatin1String(icon));
-    if (image.isNull())
-        image = PacketArt::roundBadge(60, done ? QColor(9, 187, 7) : QColor(250, 157, 59), done ? PacketArt::Mark::Tick : PacketArt::Mark::Clock);
-    m_showImgView->setImage(image);
+    m_showImgView->setImage(Images::named(QLatin1String(icon)));
     m_stateLabel->setText(transferText(state));
     m_transferTimeLabel->setText(QStringLiteral("%1：%2").arg(transferText("转账时间"), m_model.sendTime));
     m_receiveTimeLabel->setText(receiptTime ? QStringLiteral("%1：%2").arg(transferText("收款时间"), m_model.confirmTime) : QString());

@@ -3,6 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 #include "wallet/WalletArt.h"
@@ -40,7 +41,7 @@ BRChargeView::BRChargeView(QWidget* parent) : View(parent)
         button->setTitle(AppLocalizedString(title));
         button->setTitleColor(WalletArt::kLightGrey);
         button->titleLabel()->setFont(Fonts::systemFont(14));
-        button->setImage(WalletArt::image(image));
+        button->setImage(Images::named(image));
         return button;
     };
     m_rechargeButton = makeButton(QStringLiteral("账户充值"), QStringLiteral("account_recharge"));

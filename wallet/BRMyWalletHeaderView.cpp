@@ -3,6 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 #include "wallet/WalletArt.h"
@@ -16,7 +17,7 @@ BRMyWalletHeaderView::BRMyWalletHeaderView(const QRectF& frame, QWidget* parent)
 
     m_backButton = new Button(ButtonType::Custom, this);
     m_backButton->setObjectName(QStringLiteral("walletBack"));
-    m_backButton->setImage(WalletArt::image(QStringLiteral("rec_return")));
+    m_backButton->setImage(Images::named(QStringLiteral("rec_return")));
     Geometry::setFrame(m_backButton, QRectF(20, 30, 24, 24));
     m_backButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
         if (m_delegate)
@@ -43,7 +44,7 @@ void BRMyWalletHeaderView::paintEvent(QPaintEvent* event)
 {
     View::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(rect(), WalletArt::image(QStringLiteral("gradLayer")));
+    painter.drawImage(rect(), Images::named(QStringLiteral("gradLayer")));
 }
 
 void BRMyWalletHeaderView::nvTabViewDidSelectedItem(unsigned index, NVTabButton* sender)

@@ -1,6 +1,7 @@
 #include "wallet/BRPayMethodButton.h"
 
 #include "platform/ui/text/Fonts.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
@@ -15,14 +16,14 @@ BRPayMethodButton::BRPayMethodButton(QWidget* parent) : Control(parent)
     m_titleLabel->setFont(Fonts::systemFont(14));
     m_titleLabel->setTextColor(WalletArt::kDarkGrey);
     m_checkView = new ImageView(this);
-    m_checkView->setImage(WalletArt::image(QStringLiteral("recharge_in")));
+    m_checkView->setImage(Images::named(QStringLiteral("recharge_in")));
     m_checkView->hide();
 }
 
 void BRPayMethodButton::setIcon(const QString& icon)
 {
     m_icon = icon;
-    m_iconView->setImage(WalletArt::image(icon));
+    m_iconView->setImage(Images::named(icon));
 }
 
 QString BRPayMethodButton::title() const

@@ -10,8 +10,7 @@ class TextField;
 class QRectF;
 class QWidget;
 
-// Pictures and colours of the change wallet's screens: the named resource when the build
-// supplies it, else a drawn stand-in of the same meaning.
+// Pictures and colours of the change wallet's screens.
 namespace ChangeArt {
 
 inline const QColor kFormGreen(24, 173, 24);
@@ -20,8 +19,8 @@ inline const QColor kFormPaleGreen(137, 209, 137);
 inline const QColor kBlue(0, 175, 240);
 inline const QColor kLineGrey(230, 230, 230);
 
-// "check_button_select.png", "充值", "fukuan", "shoukaun", "checkbox_partial",
-// "checkbox_unchecked", "CellGraySelected", "bank_card".
+// A picture of the app's resources by name, also when the name carries ".png"
+// ("check_button_select.png" is the resource check_button_select@2x.png); null when none.
 [[nodiscard]] QImage image(const QString& name);
 
 // The number a text starts with (after blanks), as the phone's decimal reading does:

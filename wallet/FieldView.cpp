@@ -32,11 +32,6 @@ void FieldView::paintEvent(QPaintEvent* event)
     const double side = 0.067 * f;
     for (qint64 i = 0; i < m_num; ++i) {
         const QRectF box(0.05 * f + 0.167 * f * double(i), 0.033 * f, side, side);
-        if (!dot.isNull()) {
-            painter.drawImage(box, dot);
-        } else {
-            painter.setBrush(QColor(40, 40, 40));
-            painter.drawEllipse(box);
-        }
+        painter.drawImage(box, dot);
     }
 }

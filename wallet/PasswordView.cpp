@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kBoxes = 6;
 
-// The row of boxes; the filled ones carry a dot, the last one has no right border.
+// The row of six box pictures inside a grey 1-point border.
 class PasswordBoxes final : public View {
 public:
     PasswordBoxes(PasswordView* owner, QWidget* parent) : View(parent), m_owner(owner)
@@ -28,31 +28,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const double w = width() / kBoxes;
         const double h = height();
+        for (int i = 0; i < kBoxes; ++i)
+            painter.drawImage(QRectF(i * w, 0, w, h), Images::named(PasswordView::boxImageName(i, m_owner->numberOfInputBits())));
         painter.setPen(QPen(QColor(160, 160, 160), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(0.5, 0.5, width() - 1, h - 1));
-        for (int i = 0; i < kBoxes; ++i) {
-            const bool filled = i < m_owner->numberOfInputBits();
-            const bool last = i == kBoxes - 1;
-            const QString name = QStringLiteral("set_password_%1_%2")
-                                     .arg(filled ? QStringLiteral("input") : QStringLiteral("empty"),
-                                          last ? QStringLiteral("no_border") : QStringLiteral("border"));
-            const QImage image = Images::named(name);
-            const QRectF cell(i * w, 0, w, h);
-            if (!image.isNull()) {
-                painter.drawImage(cell, image);
-                continue;
-            }
-            if (!last)
-                painter.drawLine(QPointF(cell.right(), 0), QPointF(cell.right(), h));
-            if (filled) {
-                painter.save();
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(40, 40, 40));
-                painter.drawEllipse(cell.center(), 5, 5);
-                painter.restore();
-            }
-        }
     }
 
 private:
@@ -60,6 +40,13 @@ private:
 };
 
 }  // namespace
+
+QString PasswordView::boxImageName(int index, qint64 filled)
+{
+    return QStringLiteral("set_password_%1_%2")
+        .arg(index < filled ? QStringLiteral("input") : QStringLiteral("empty"),
+             index == kBoxes - 1 ? QStringLiteral("no_border") : QStringLiteral("border"));
+}
 
 PasswordView::PasswordView(QWidget* parent) : View(parent)
 {

@@ -20,6 +20,9 @@ public:
     [[nodiscard]] qint64 numberOfInputBits() const { return m_numberOfInputBits; }
     void setNumberOfInputBits(qint64 count);
     void setTextChangedBlock(TextChanged block) { m_textChangedBlock = std::move(block); }
+    // The picture of box index (0 to 5) when filled boxes are full: "set_password_input_…" or
+    // "set_password_empty_…", "…_no_border" for the last box and "…_border" for the others.
+    [[nodiscard]] static QString boxImageName(int index, qint64 filled);
 
     bool becomeFirstResponder();
     [[nodiscard]] bool canBecomeFirstResponder() const override { return true; }

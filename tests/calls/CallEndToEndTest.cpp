@@ -5,10 +5,12 @@
 #include "CallHarness.h"
 #include "DevServer.h"
 #include "PeerProcess.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
 #include "calls/BRMediaNotification.h"
+#include "calls/BRVideoChatView.h"
 #include "calls/BRVideoChatViewController.h"
 #include "calls/BRVideoTalkManager.h"
 #include "calls/BRRingCallManager.h"
@@ -193,8 +195,14 @@ TEST_F(CallEndToEnd, VideoCallCarriesTonesAndPatternsBothWays)
     peer.ask(QStringLiteral("call video ") + kMe);
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000))
         << peer.log().toStdString();
-    testsupport::pump(800);
+    BRVideoChatView* window = BRMediaNotification::sharedInstance().videoChatView();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->localRtcView() && window->localRtcView()->framesRendered() > 2; }, 8000));
+    testsupport::pump(200);
     testsupport::screenshot(QStringLiteral("calls_e2e_video_ringing_in"));
+    // The callee's own camera fills the ringing card beneath both round buttons: each is whole.
+    EXPECT_GT(testsupport::pixelsNear(window->connectBtn(), QColor(46, 184, 90), 30).pixels, 9000);
+    EXPECT_GT(testsupport::pixelsNear(window->disConnectBtn(), QColor(236, 67, 58), 30).pixels, 9000);
     ASSERT_TRUE(callharness::tapConnect());
     expectMediaBothWays(true);
     testsupport::pump(1500);

@@ -6,12 +6,15 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "calls/BRNetCellMessageManager.h"
 #include "calls/BRVideoChatHelper.h"
 #include "calls/BRVideoChatViewController.h"
 #include "contacts/TOContactsModel.h"
+#include "messaging/BRChatStatusModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -34,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <QDateTime>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -129,6 +133,58 @@ protected:
 };
 
 }  // namespace
+
+// A callee whose invitation came late asks whether it still rings: one answer per invitation
+// this side holds for that callee, "11" for the one asked about, "10" for the others.
+TEST_F(CallScreen, LateInvitationQueryIsAnsweredOncePerPendingInvitation)
+{
+    struct Case {
+        const char* type;
+        QStringList pending;
+        const char* requestId;
+        QStringList answers;
+    };
+    const Case cases[] = {
+        {"42", {"A", "B", "C"}, "B", {"42 10", "42 11", "42 10"}},
+        {"44", {"A", "B"}, "A", {"44 11", "44 10"}},
+        {"42", {"A", "B"}, "Z", {"42 10", "42 10"}},
+        {"44", {}, "A", {"44 10"}},
+    };
+    const QString table = QStringLiteral("br_") + kScreenPeer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.requestId + " of " + c.pending.join(QLatin1Char(',')).toStdString());
+        BRDBManager::shareIntance().deleteFromDB(table);
+        for (const QString& id : c.pending) {
+            BRChatStatusModel row;
+            row.msgId = id;
+            BRDBManager::shareIntance().insertDBWithModelTablename(row, table);
+        }
+        const int before = int(server.receivedEvents(10001).size());
+        const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
+        QVariantMap query = message(QString::fromLatin1(c.type), QStringLiteral("12"));
+        query.insert(QStringLiteral("requestId"), QString::fromLatin1(c.requestId));
+        query.insert(QStringLiteral("msgId"), QStringLiteral("Q-%1").arg(c.requestId));
+        query.insert(QStringLiteral("sendTime"), now);
+        query.insert(QStringLiteral("receiveTime"), now);
+        BRNetCellMessageManager::receiveNetCallMessage(query);
+        QStringList answers;
+        bool withRequestId = false;
+        ASSERT_TRUE(waitUntil([&] {
+            answers.clear();
+            const QJsonArray events = server.receivedEvents(10001);
+            for (qsizetype i = before; i < events.size(); ++i) {
+                const QJsonObject data = events.at(i).toObject().value(QStringLiteral("data")).toObject();
+                withRequestId = withRequestId || data.contains(QStringLiteral("requestId"));
+                answers << data.value(QStringLiteral("messageType")).toVariant().toString() + QLatin1Char(' ')
+                               + data.value(QStringLiteral("content")).toString();
+            }
+            return answers.size() >= c.answers.size();
+        }, 5000)) << answers.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_FALSE(withRequestId);
+    }
+    BRDBManager::shareIntance().deleteFromDB(table);
+}
 
 // Either side, either kind: how the screen rings, and what hanging up before an answer sends.
 TEST_F(CallScreen, RingsAndHangsUpBeforeAnAnswer)
@@ -259,7 +315,16 @@ TEST_F(CallScreen, AnswerTimerEndsAnUnansweredCall)
         // With motion on, the toast stays up for its three seconds, as a person sees it.
         Animation::setEnabled(true);
         screen->onBRTimerFired(*screen->calleeResponseTimer());
-        EXPECT_TRUE(testsupport::findByText(QStringLiteral("接听超时")));
+        QWidget* toast = testsupport::findByText(QStringLiteral("接听超时"));
+        ASSERT_TRUE(toast);
+        // The toast lies clear of the buttons a person may still tap.
+        for (const Button* button : {screen->Connect, screen->Disconnect}) {
+            if (!button || !button->isVisible())
+                continue;
+            const QRect buttonArea(button->mapTo(button->window(), QPoint(0, 0)), button->size());
+            const QRect toastArea(toast->parentWidget()->mapTo(toast->window(), QPoint(0, 0)), toast->parentWidget()->size());
+            EXPECT_FALSE(buttonArea.intersects(toastArea)) << button->objectName().toStdString();
+        }
         ASSERT_TRUE(screen->player());
         EXPECT_EQ(screen->player()->numberOfLoops(), c.timeoutTone ? 0 : 20);
         EXPECT_EQ(screen->timeLabel->text(), QString());
@@ -390,6 +455,12 @@ TEST_F(CallScreen, AnsweredVoiceCallAndForcedLogout)
     EXPECT_EQ(screen->timeLabel->text(), QStringLiteral("00:00"));
     pump(200);
     screenshot(QStringLiteral("calls_screen_voice_answered"));
+    // The older platforms' blur, a dark bar over the background, which this platform does not take.
+    QWidget* bar = screen->BlurWithImageViewForiOS7(screen->bgView);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->geometry(), screen->bgView->rect());
+    EXPECT_DOUBLE_EQ(Geometry::alpha(bar), 0.95);
+    delete bar;
 
     // The session ends at once: the hang-up is made (both timers stop) though the server may not
     // get it any more.

@@ -2,6 +2,7 @@
 // they send goes nowhere). Screenshots of every window state go to build/screens/calls_*.png.
 #include "CallHarness.h"
 #include "MediaProbe.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -26,9 +27,11 @@
 #include "platform/sdk/DesktopNotifier.h"
 #include "platform/sdk/UserNotificationCenter.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/gestures/PanGesture.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/webrtc/RTCMediaStream.h"
@@ -37,6 +40,7 @@
 #include "storage/BRDBManager.h"
 #include "storage/TOSQDBContactsDataModel.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <QDir>
@@ -161,6 +165,19 @@ TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)
     EXPECT_NEAR(first->connectBtn()->geometry().x(), 191.25, 0.5);
     EXPECT_NEAR(first->disConnectBtn()->geometry().x(), 63.75, 0.5);
     screenshot(QStringLiteral("calls_voice_ringing_in"));
+    // The green button shows the lifted handset, the red one the handset laid down.
+    const auto glyph = [](const QWidget* button) {
+        const QRectF disc = testsupport::screenRect(button).adjusted(12, 12, -12, -12);
+        return testsupport::pixelsNear(disc, Qt::white, 30).bounds;
+    };
+    const QRectF answerGlyph = glyph(first->connectBtn());
+    const QRectF hangUpGlyph = glyph(first->disConnectBtn());
+    ASSERT_FALSE(answerGlyph.isEmpty());
+    ASSERT_FALSE(hangUpGlyph.isEmpty());
+    EXPECT_LT(answerGlyph.width() / answerGlyph.height(), 1.3);
+    EXPECT_GT(hangUpGlyph.width() / hangUpGlyph.height(), 1.7);
+    EXPECT_GT(testsupport::pixelsNear(first->connectBtn(), QColor(46, 184, 90), 30).pixels, 2000);
+    EXPECT_GT(testsupport::pixelsNear(first->disConnectBtn(), QColor(236, 67, 58), 30).pixels, 2000);
     first->onBRTimerFired(*first->calleeResponseTimer());  // time-out: dismissal due in 2 s
     first->onDisConnect();                                 // hang-up at once
     EXPECT_TRUE(busy().isEmpty());
@@ -248,6 +265,12 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     EXPECT_TRUE(window->switchState());
     pump(200);
     screenshot(QStringLiteral("calls_video_swapped"));
+    // The mute and camera buttons lie whole on the screen and read on the picture beneath them.
+    for (Button* button : {window->muteButtons().first(), window->cameraButtons().first()}) {
+        EXPECT_TRUE(QRectF(0, 0, 375, 667).contains(testsupport::screenRect(button))) << button->objectName().toStdString();
+        EXPECT_TRUE(testsupport::standsOut(button)) << button->objectName().toStdString();
+    }
+    EXPECT_NEAR(testsupport::screenRect(window->cameraButtons().first()).right(), 375 - 28, 0.5);
     window->switchRemoteLocalVideoView();
     EXPECT_FALSE(window->switchState());
 
@@ -257,6 +280,52 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     screenshot(QStringLiteral("calls_video_thumbnail"));
     window->onDisConnect();
     EXPECT_TRUE(busy().isEmpty());
+}
+
+TEST_F(CallWindows, RingingVideoCardKeepsItsPreviewInsideItsCornersAndUnderItsButtons)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    dispatcher.startChatType(0, 1, kPeer);
+    BRVideoChatView* window = dispatcher.videoChatView();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->localRtcView() && window->localRtcView()->framesRendered() > 2; }, 8000));
+    pump(200);
+    screenshot(QStringLiteral("calls_video_ringing_in"));
+    // Both round buttons are whole above the camera's picture.
+    EXPECT_GT(testsupport::pixelsNear(window->connectBtn(), QColor(46, 184, 90), 30).pixels, 9000);
+    EXPECT_GT(testsupport::pixelsNear(window->disConnectBtn(), QColor(236, 67, 58), 30).pixels, 9000);
+    // The card's rounded corner cuts the picture: its very corner is not the picture's colour.
+    auto* card = window->findChild<QWidget*>(QStringLiteral("bigBgView"));
+    ASSERT_TRUE(card);
+    EXPECT_DOUBLE_EQ(Geometry::cornerRadius(card), 20);
+    const QRectF area = testsupport::screenRect(card);
+    const QColor inside = testsupport::colourAt(area.topLeft() + QPointF(12, 60));
+    const QColor corner = testsupport::colourAt(area.topLeft() + QPointF(1.5, 1.5));
+    const int apart = std::max({std::abs(corner.red() - inside.red()), std::abs(corner.green() - inside.green()),
+                                std::abs(corner.blue() - inside.blue())});
+    EXPECT_GT(apart, 48) << corner.name().toStdString() << " " << inside.name().toStdString();
+    window->onDisConnect();
+    EXPECT_TRUE(busy().isEmpty());
+}
+
+// The video card's white glyphs lie on whatever the camera shows: each stays readable on a white
+// picture (a dark rim) and on a black one (the white glyph).
+TEST(CallWindowIcons, VideoGlyphsReadOnLightAndDarkPictures)
+{
+    for (const char* name : {"Change_Camera", "video_shrink", "video_voice_enable", "video_voice_disable"}) {
+        const QImage glyph = Images::named(QString::fromLatin1(name));
+        ASSERT_FALSE(glyph.isNull()) << name;
+        for (const QColor& picture : {QColor(Qt::white), QColor(Qt::black)}) {
+            QImage seen(glyph.size(), QImage::Format_RGB32);
+            seen.fill(picture);
+            QPainter(&seen).drawImage(0, 0, glyph);
+            int standing = 0;
+            for (int y = 0; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x)
+                    standing += std::abs(QColor(seen.pixel(x, y)).lightness() - picture.lightness()) > 100;
+            EXPECT_GT(standing, 40) << name << " on " << picture.name().toStdString();
+        }
+    }
 }
 
 TEST(CallWindowGeometry, PictureMarginsKeepTheAspectRatio)
@@ -274,6 +343,41 @@ TEST(CallWindowGeometry, PictureMarginsKeepTheAspectRatio)
     };
     for (const Case& c : cases)
         EXPECT_NEAR(BRVideoChatView::marginFor(c.video, c.container), c.margin, 1e-9);
+}
+
+TEST_F(CallWindows, HelperBuildsASpareStreamAndItsConstraints)
+{
+    auto& helper = BRVideoChatHelper::sharedInstance();
+    struct Case {
+        bool video;
+        qsizetype videoTracks;
+        const char* receiveVideo;
+    };
+    const Case cases[] = {{true, 1, "true"}, {false, 0, ""}};
+    for (const Case& c : cases) {
+        helper.exitRoom();
+        if (c.video)
+            helper.showLocalVideo();
+        else
+            helper.receiveAudio(kPeer);
+        const auto kept = helper.localStream();
+        const auto stream = helper.createLocalMediaStream();
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->label(), QStringLiteral("ARDAMS"));
+        ASSERT_EQ(stream->audioTracks().size(), 1);
+        EXPECT_EQ(stream->audioTracks().first()->label(), QStringLiteral("ARDAMSa0"));
+        ASSERT_EQ(stream->videoTracks().size(), c.videoTracks);
+        if (c.videoTracks)
+            EXPECT_EQ(stream->videoTracks().first()->label(), QStringLiteral("ARDAMSv0"));
+        // A spare: the call's own stream stays as it was.
+        EXPECT_EQ(helper.localStream(), kept);
+        const RTCMediaConstraints answer = helper.defaultAnswerConstraints();
+        EXPECT_EQ(answer.value(QStringLiteral("OfferToReceiveAudio")), QStringLiteral("true"));
+        EXPECT_EQ(answer.value(QStringLiteral("OfferToReceiveVideo")), QString::fromLatin1(c.receiveVideo));
+        EXPECT_TRUE(answer.optional.isEmpty());
+    }
+    const RTCMediaConstraints camera = BRVideoChatHelper::defaultMediaStreamConstraints();
+    EXPECT_TRUE(camera.mandatory.isEmpty() && camera.optional.isEmpty());
 }
 
 TEST(CallSignalling, BodiesOfOfferAnswerAndCandidate)

@@ -1,3 +1,4 @@
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -262,6 +263,13 @@ TEST_F(GroupPacketAndQrPay, GroupPacketsOfEachCoinAndKindAreSentOnceAndOpenedOnc
         ASSERT_TRUE(testsupport::waitUntil([&] { return !result->header().fromL->text().isEmpty(); }, 10000));
         EXPECT_EQ(result->header().fromL->text(), QStringLiteral("陈安娜的%1币红包").arg(c.coin == 1 ? "U" : "通"));
         testsupport::screenshot(QStringLiteral("redpackets-group-opened-%1").arg(c.coin));
+        // The note keeps its blue and is read on the header picture's pale band, below the red.
+        const QColor band = testsupport::checkPixels(result->header().describeL).background;
+        EXPECT_GT(band.lightness(), 200) << band.name().toStdString();
+        EXPECT_TRUE(testsupport::standsOut(result->header().describeL));
+        const QColor note = testsupport::inkColor(result->header().describeL);
+        EXPECT_GT(note.blue(), note.red() + 60) << note.name().toStdString();
+        EXPECT_TRUE(testsupport::standsOut(result->header().fromL));
         navigation->popToRootViewController(false);
         testsupport::settle();
     }
@@ -626,21 +634,41 @@ TEST_F(GroupPacketAndQrPay, PacketDetailMarksTheLuckiestOnlyOnALuckyGroupPacket)
                 EXPECT_EQ(cell->bestBtn()->isHidden(), c.hidden.at(row)) << c.destType << c.kind << c.best << row;
             }
         }
-        if (QByteArray(c.best) == "10003" && QByteArray(c.kind) == "1")
+        if (QByteArray(c.best) == "10003" && QByteArray(c.kind) == "1") {
             testsupport::screenshot(QStringLiteral("redpackets-packet-detail"));
+            // As on the opened packet: the blue note is read on the header picture's pale band.
+            EXPECT_GT(testsupport::checkPixels(detail->header().describeL).background.lightness(), 200);
+            const QColor note = testsupport::inkColor(detail->header().describeL);
+            EXPECT_GT(note.blue(), note.red() + 60) << note.name().toStdString();
+            EXPECT_TRUE(testsupport::standsOut(detail->header().fromL));
+        }
         navigation->popToRootViewController(false);
         testsupport::settle();
     }
     // The records choice: cancel does nothing, "我收到的红包" opens the received list.
     auto* detail = new TORedPacketDetailViewController;
     push(detail);
-    detail->headerViewPushHBRecord();
-    ASSERT_TRUE(detail->recordSheet());
-    detail->actionSheetClickedButtonAtIndex(*detail->recordSheet(), detail->recordSheet()->cancelButtonIndex());
+    const auto tapSheetButton = [&](const QString& text) {
+        detail->headerViewPushHBRecord();
+        ASSERT_TRUE(detail->recordSheet());
+        testsupport::settle();
+        ASSERT_TRUE(detail->recordSheet()->isVisible());
+        QWidget* button = nullptr;
+        for (QWidget* w : testsupport::findAllByText(text))
+            if (testsupport::isShown(w))
+                button = w;
+        ASSERT_TRUE(button) << text.toStdString();
+        testsupport::tap(button);
+        testsupport::settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(tapSheetButton(QStringLiteral("取消")));
     EXPECT_EQ(top<TORedPacketDetailViewController>(), detail);
-    detail->actionSheetClickedButtonAtIndex(*detail->recordSheet(), detail->recordSheet()->firstOtherButtonIndex() + 1);
+    EXPECT_TRUE(!detail->recordSheet() || !detail->recordSheet()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(tapSheetButton(QStringLiteral("我收到的红包")));
     auto* list = top<TORedPacketRecordViewController>();
     ASSERT_TRUE(list);
+    // The sheet went with the tap: the list is what a person sees.
+    EXPECT_TRUE(!detail->recordSheet() || !detail->recordSheet()->isVisible());
     EXPECT_TRUE(list->redPacketRecordHeaderView()->isReceivedForm());
     EXPECT_TRUE(list->redPacketRecordHeaderView()->receiveHBView()->isVisibleTo(list->redPacketRecordHeaderView()));
     EXPECT_FALSE(list->redPacketRecordHeaderView()->sendHBCountLabel()->isVisibleTo(list->redPacketRecordHeaderView()));

@@ -1,4 +1,5 @@
 #include "ServerSuite.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -234,6 +235,7 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
     EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("等待对方收钱"));
     EXPECT_FALSE(detail->resultView()->confirmButton());
     testsupport::screenshot(QStringLiteral("redpackets-transfer-sender-waiting"));
+    EXPECT_TRUE(testsupport::standsOut(testsupport::findByName(QStringLiteral("resultIcon"), detail->view())));
     // Coming back shows a fresh view, never two.
     detail->viewWillAppear(false);
     testsupport::pump(300);
@@ -264,6 +266,7 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
     EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("对方已收款"));
     EXPECT_EQ(detail->resultView()->promptText(), QStringLiteral("款项已存入对方余额"));
     testsupport::screenshot(QStringLiteral("redpackets-transfer-sender-accepted"));
+    EXPECT_TRUE(testsupport::standsOut(testsupport::findByName(QStringLiteral("resultIcon"), detail->view())));
     navigation->popToRootViewController(false);
 
     // A second transfer runs out of time: both sides see it expired, the sender has his money back.
@@ -441,14 +444,22 @@ TEST_F(PacketScreens, GroupFormChecksAndHandsOverItsModel)
     form->totalMoenyTF()->setText(QStringLiteral("2"));
     form->checkText();
     EXPECT_EQ(form->showMoenyLabel()->text(), QStringLiteral("2.00U币"));
+    const auto labels = testsupport::findAllByType<Label>(form).count();
     form->tapChangeHBTypeBtn();
+    EXPECT_EQ(form->packetKind(), 2);
     EXPECT_EQ(form->showMoenyLabel()->text(), QStringLiteral("10.00U币"));
     EXPECT_FALSE(form->pinLabel()->isVisible());
+    EXPECT_EQ(form->totalMoneyLabel()->text(), QStringLiteral("  单个金额"));
+    EXPECT_EQ(form->showInfoLabel()->text(), QStringLiteral("  群里每人收到固定金额,"));
+    EXPECT_EQ(form->changeButton()->title(), QStringLiteral("改为拼手气红包"));
     form->tapChangeHBTypeBtn();
+    // Twice switched: the lucky form again, with the same labels, none added.
     EXPECT_EQ(form->packetKind(), 1);
     EXPECT_TRUE(form->pinLabel()->isVisible());
     EXPECT_EQ(form->totalMoneyLabel()->text(), QStringLiteral("  总金额"));
-    EXPECT_EQ(testsupport::findAllByType<Label>(form).count(), testsupport::findAllByType<Label>(form).count());
+    EXPECT_EQ(form->showInfoLabel()->text(), QStringLiteral("  每人抽到的金额随机,"));
+    EXPECT_EQ(form->changeButton()->title(), QStringLiteral("改为普通红包"));
+    EXPECT_EQ(testsupport::findAllByType<Label>(form).count(), labels);
     form->setGroupMemberCount(12);
     EXPECT_EQ(form->groupAllPeopleLabel()->text(), QStringLiteral("  本群总12 人"));
     testsupport::screenshot(QStringLiteral("redpackets-group-form"));
@@ -533,6 +544,13 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
     EXPECT_EQ(navigation->viewControllers().size(), 4);
     testsupport::screenshot(QStringLiteral("redpackets-receipt-success"));
+    // The white panel ends 20 points above the bottom of the screen, the grey showing below it.
+    QWidget* panel = testsupport::findByName(QStringLiteral("resultPanel"), page->view());
+    ASSERT_TRUE(panel);
+    const QRectF onScreen(QPointF(panel->mapTo(panel->window(), QPoint(0, 0))), QSizeF(panel->size()));
+    EXPECT_NEAR(onScreen.bottom(), 667 - 20, 0.5);
+    EXPECT_EQ(testsupport::checkPixels(QRectF(30, onScreen.bottom() + 4, 315, 12)).background, QColor(242, 242, 242));
+    EXPECT_TRUE(testsupport::standsOut(testsupport::findByName(QStringLiteral("ispayed"), page->view())));
     page->popViewController();
     testsupport::settle();
     EXPECT_EQ(navigation->topViewController(), root);

@@ -113,4 +113,47 @@ QColor inkColor(const QWidget* widget)
     return n ? QColor(int(red / n), int(green / n), int(blue / n)) : QColor();
 }
 
+ColourPatch pixelsNear(const QRectF& area, const QColor& colour, int tolerance)
+{
+    ColourPatch patch;
+    const QImage shot = freshShot();
+    const QRect r = pixelRect(shot, area);
+    const QRgb wanted = colour.rgb();
+    QRect found;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (!differs(shot.pixel(x, y), wanted, tolerance)) {
+                ++patch.pixels;
+                found |= QRect(x, y, 1, 1);
+            }
+    if (patch.pixels) {
+        const double scale = shot.devicePixelRatio();
+        patch.bounds = QRectF(found.x() / scale, found.y() / scale, found.width() / scale, found.height() / scale);
+    }
+    return patch;
+}
+
+ColourPatch pixelsNear(const QWidget* widget, const QColor& colour, int tolerance)
+{
+    if (!widget || !widget->isVisible())
+        return {};
+    const QRectF area = screenArea(widget);
+    ColourPatch patch = pixelsNear(area, colour, tolerance);
+    if (patch.pixels)
+        patch.bounds.translate(-area.topLeft());
+    return patch;
+}
+
+QColor colourAt(const QPointF& point)
+{
+    const QImage shot = freshShot();
+    const QPoint pixel = (point * shot.devicePixelRatio()).toPoint();
+    return shot.rect().contains(pixel) ? QColor::fromRgb(shot.pixel(pixel)) : QColor();
+}
+
+QRectF screenRect(const QWidget* widget)
+{
+    return widget ? screenArea(widget) : QRectF();
+}
+
 }  // namespace testsupport

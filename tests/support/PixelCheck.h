@@ -32,4 +32,18 @@ inline constexpr int kClearlyDifferent = 48;
 // the colour a person reads the control's text or glyph in.
 [[nodiscard]] QColor inkColor(const QWidget* widget);
 
+// The pixels of an area on a fresh screenshot within tolerance (per channel) of colour: how
+// many there are, and the rectangle (in points) they fill, in the widget's coordinates or,
+// for an area of the screen, the screen's.
+struct ColourPatch {
+    int pixels = 0;
+    QRectF bounds;
+};
+[[nodiscard]] ColourPatch pixelsNear(const QWidget* widget, const QColor& colour, int tolerance = 40);
+[[nodiscard]] ColourPatch pixelsNear(const QRectF& screenArea, const QColor& colour, int tolerance = 40);
+// The colour a person sees at a point of the screen (points), on a fresh screenshot.
+[[nodiscard]] QColor colourAt(const QPointF& screenPoint);
+// Where widget lies on the screen, in points.
+[[nodiscard]] QRectF screenRect(const QWidget* widget);
+
 }  // namespace testsupport

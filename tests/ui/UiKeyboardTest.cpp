@@ -144,6 +144,35 @@ TEST(UiKeyboard, KeysAndDesktopTypingGoIntoTheFocusedField)
     EXPECT_EQ(changes, 8);
 }
 
+TEST(UiKeyboard, PadsOfferOnlyTheKeysOfTheirKind)
+{
+    auto* form = new FormScreen;
+    showInWindow(form);
+    Keyboard& keyboard = Screen::main().keyboard();
+    struct Case {
+        KeyInput::KeyboardType type;
+        const char* extra;  // the key left of 0, none on a number pad
+    };
+    const Case cases[] = {
+        {KeyInput::KeyboardType::NumberPad, nullptr},
+        {KeyInput::KeyboardType::DecimalPad, "."},
+        {KeyInput::KeyboardType::PhonePad, "+"},
+    };
+    for (const Case& c : cases) {
+        form->name->becomeFirstResponder();
+        form->phone->setText(QString());
+        form->phone->setKeyboardType(c.type);
+        form->phone->becomeFirstResponder();
+        EXPECT_FALSE(keyboard.keyRect("0").isEmpty());
+        for (const char* key : {".", "+"})
+            EXPECT_EQ(!keyboard.keyRect(key).isEmpty(), c.extra && QLatin1String(key) == QLatin1String(c.extra)) << key;
+        const bool decimal = c.extra && QLatin1String(c.extra) == QLatin1String(".");
+        EXPECT_EQ(keyboard.tapKey("."), decimal);
+        keyboard.tapKey("7");
+        EXPECT_EQ(form->phone->text(), decimal ? QStringLiteral(".7") : QStringLiteral("7"));
+    }
+}
+
 TEST(UiKeyboard, DelegateVetoesChangesAndHandlesReturn)
 {
     auto* form = new FormScreen;

@@ -492,6 +492,50 @@ TEST_F(ChangeWallet, ResetBySmsCodeSetsAPasswordTheServerAccepts)
     EXPECT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 5000));
 }
 
+TEST_F(ChangeWallet, ResetInLoginModeChecksItsFieldsAndAFailedCodeEndsTheCountdown)
+{
+    auto* reset = new TOLostPwdViewController;
+    push(reset);
+    EXPECT_EQ(reset->pwdTF()->placeholder(), QStringLiteral("请输入密码(6到20位字符组成)"));
+    EXPECT_EQ(reset->confirmPwdTF()->placeholder(), QStringLiteral("请输入确认密码"));
+    EXPECT_EQ(reset->pwdTF()->keyboardType(), KeyInput::KeyboardType::Default);
+
+    // A refused code request: the server's own words, and the countdown ends at its next tick.
+    s_server->control("POST", "failNext",
+                      QJsonObject{{"path", "/chat/getValidateNum"},
+                                  {"body", QJsonObject{{"code", 0}, {"data", QStringLiteral("短信发送失败")}}}});
+    type(reset->phoneTF(), QStringLiteral("13800000001"));
+    reset->tapGetCodeBtn(reset->getCodeBtn());
+    EXPECT_EQ(reset->getCodeBtn()->title(), QStringLiteral("59秒后重试"));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("短信发送失败")));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return reset->getCodeBtn()->title() == QStringLiteral("重新获取验证码"); }, 3000));
+    EXPECT_TRUE(Geometry::isUserInteractionEnabled(reset->getCodeBtn()));
+    EXPECT_TRUE(reset->getCodeBtn()->isEnabled());
+    EXPECT_TRUE(reset->vfcode().isEmpty());
+    testsupport::screenshot(QStringLiteral("change_reset_login_mode"));
+
+    // The login-password checks, in their order.
+    type(reset->codeTF(), QStringLiteral("1"));
+    const struct {
+        const char* pwd;
+        const char* confirm;
+        const char* toast;
+    } refused[] = {
+        {"", "", "请输入密码"},
+        {"12345", "12345", "密码至少6位以上哦"},
+        {"abcdef", "", "请输入确认密码"},
+        {"abcdef", "abcdeg", "两次密码不符,请重新输入"},
+    };
+    for (const auto& r : refused) {
+        clearMessages();
+        type(reset->pwdTF(), QString::fromLatin1(r.pwd));
+        type(reset->confirmPwdTF(), QString::fromLatin1(r.confirm));
+        reset->tapCompleteBtn(reset->completBtn());
+        EXPECT_TRUE(waitForMessage(QString::fromUtf8(r.toast))) << r.toast;
+    }
+}
+
 TEST_F(ChangeWallet, ResetRefusesTheCurrentPasswordAndOutlivesNoButton)
 {
     ASSERT_NO_FATAL_FAILURE(givePayPassword(QStringLiteral("654321")));

@@ -1,3 +1,4 @@
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -5,6 +6,7 @@
 #include "app/TOShowLoding.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/VisualEffectView.h"
@@ -82,6 +84,14 @@ TEST_F(PayPasswordEntry, SheetTakesSingleDigitsUpToSix)
         EXPECT_EQ(panel->fieldView()->num(), c.dots);
         EXPECT_EQ(panel->okBtn()->isEnabled(), c.dots == 6);
         EXPECT_TRUE(panel->responsder()->text().isEmpty());
+        // The dots a person sees run from the first cell to the last typed one (each dot picture
+        // is inked over four fifths of its square).
+        const testsupport::ColourPatch dots = testsupport::pixelsNear(panel->fieldView(), QColor(40, 40, 40));
+        const double f = panel->fieldView()->width();
+        if (c.dots == 0)
+            EXPECT_EQ(dots.pixels, 0);
+        else
+            EXPECT_NEAR(dots.bounds.width(), f * (0.167 * (c.dots - 1) + 0.067 * 0.8), 1.5);
         if (c.dots == 6) {
             panel->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
             panel->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
@@ -180,6 +190,29 @@ TEST_F(PayPasswordEntry, SixBoxEntryCutsAndReports)
     Q_EMIT field->editingChanged();
     testsupport::settle();
     testsupport::screenshot(QStringLiteral("wallet_six_box_entry"));
+    // Each box is one of the four box pictures, all shipped.
+    const struct {
+        int index;
+        qint64 filled;
+        const char* picture;
+    } pictures[] = {
+        {0, 0, "set_password_empty_border"},
+        {4, 5, "set_password_input_border"},
+        {5, 5, "set_password_empty_no_border"},
+        {5, 6, "set_password_input_no_border"},
+    };
+    for (const auto& p : pictures) {
+        EXPECT_EQ(PasswordView::boxImageName(p.index, p.filled), QString::fromLatin1(p.picture));
+        EXPECT_FALSE(Images::named(QString::fromLatin1(p.picture)).isNull()) << p.picture;
+    }
+    // What a person sees: a dot in each of the five filled boxes, none in the sixth.
+    const QWidget* boxes = entry->passwordView()->collectionView();
+    const QPointF origin = boxes->mapTo(boxes->window(), QPoint(0, 0));
+    const double side = boxes->width() / 6.0;
+    for (int i = 0; i < 6; ++i) {
+        const QRectF centre(origin.x() + (i + 0.5) * side - 8, origin.y() + boxes->height() / 2 - 8, 16, 16);
+        EXPECT_EQ(testsupport::checkPixels(centre).differing > 100, i < 5) << "box " << i;
+    }
     reports.clear();
     entry->clear();
     EXPECT_TRUE(reports.isEmpty());

@@ -179,12 +179,20 @@ void Keyboard::layoutKeys()
     if (m_page == Page::NumberPad) {
         const double cw = (w - 2 * kSide - 2 * kGap) / 3.0;
         const double ch = (kHeight - kBarHeight - 8 - 3 * kGap - 4) / 4.0;
-        const QStringList names = {"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "delete"};
+        // The key left of 0: a decimal pad's ".", a phone pad's "+", none on a number pad.
+        KeyInput* keys = input();
+        const auto type = keys ? keys->keyboardType() : KeyInput::KeyboardType::NumberPad;
+        const QString extra = type == KeyInput::KeyboardType::DecimalPad ? QStringLiteral(".")
+                              : type == KeyInput::KeyboardType::PhonePad ? QStringLiteral("+")
+                                                                         : QString();
+        const QStringList names = {"1", "2", "3", "4", "5", "6", "7", "8", "9", extra, "0", "delete"};
         for (int i = 0; i < names.size(); ++i) {
+            if (names[i].isEmpty())
+                continue;
             const int r = i / 3;
             const int c = i % 3;
             const QRectF rect(kSide + c * (cw + kGap), y0 + r * (ch + kGap), cw, ch);
-            const bool special = names[i] == QLatin1String("delete") || names[i] == QLatin1String(".");
+            const bool special = names[i] == QLatin1String("delete") || names[i] == extra;
             m_keys.append({names[i], names[i] == QLatin1String("delete") ? QStringLiteral("⌫") : names[i], rect,
                            special});
         }
