@@ -155,8 +155,6 @@ int main(int argc, char** argv)
                 tick(p, QPolygonF({QPointF(6.5, 11), QPointF(10, 14.5), QPointF(15.5, 7.5)}), Qt::white, 2);
         });
     }
-    save(out, QStringLiteral("CellGraySelected"), 20, 20, [](QPainter& p) {
-        tick(p, QPolygonF({QPointF(4, 10), QPointF(8.5, 14.5), QPointF(16, 5.5)}), QColor(150, 150, 150), 2);
-    });
+    // "CellGraySelected" is one picture for the whole app: scripts/placesimages draws it.
     return 0;
 }
