@@ -166,6 +166,7 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
             EXPECT_EQ(titleAt(screen, i + 1), table.at(i).language_name) << c.currentLanguage;
         EXPECT_EQ(checkedRows(screen), c.checked) << c.currentLanguage;
         EXPECT_TRUE(screen->flagArray().isEmpty());
+        EXPECT_TRUE(BRLanguagesViewController::bundle().isNull());
         if (QString::fromUtf8(c.currentLanguage) == "ja") {
             screen->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(0, 0), TableViewScrollPosition::Top, false);
             settle();
