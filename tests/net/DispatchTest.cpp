@@ -335,9 +335,9 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         m_renamed.clear();
         TOSocketManager::sharedInstance().receiveSocketMessage(c.message);
         if (c.done)
-            EXPECT_TRUE(waitUntil(c.done, 10000)) << "type " << row;
+            EXPECT_TRUE(testsupport::waitUntil(c.done, 10000)) << "type " << row;
         for (const QString& name : c.posted)
-            EXPECT_TRUE(waitUntil([&] { return m_posted.contains(name); }, 10000)) << "type " << row << ": " << name.toStdString();
+            EXPECT_TRUE(testsupport::waitUntil([&] { return m_posted.contains(name); }, 10000)) << "type " << row << ": " << name.toStdString();
         // Only the rows that carry a chat message reach the message engine.
         EXPECT_EQ(m_posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"), c.posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"))
             << "type " << row;

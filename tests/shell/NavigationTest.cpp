@@ -181,6 +181,19 @@ TEST_F(NavigationTest, BarsShowBlackTitlesAndItemsOnWhite)
     }
 }
 
+TEST_F(NavigationTest, APlainPopLeavesTheGestureOn)
+{
+    auto* root = new Screen;
+    auto* navigation = new RCDNavigationViewController(root);
+    showInWindow(navigation);
+    navigation->pushViewController(new Screen, false);
+    settle();
+    root->popGestureOnAppear.clear();
+    navigation->popViewController(true);
+    settle();
+    EXPECT_EQ(root->popGestureOnAppear, QList<bool>{true});
+}
+
 TEST_F(NavigationTest, LeavingAScannerStackShowsTheBarAgain)
 {
     auto* navigation = new RCDNavigationViewController(new Screen);
