@@ -49,7 +49,9 @@ void TOWebViewFirstViewController::viewDidLoad()
     Geometry::setBackgroundColor(m_closeButton, Color::rgb(255, 255, 255, 0.92));
     m_closeButton->setCornerRadius(kCloseHeight / 2);
     m_closeButton->setBorder(1, Color::rgb(221, 221, 221));
-    Geometry::setFrame(m_closeButton, QRectF(8, Screen::kStatusBarHeight + 4, kCloseWidth, kCloseHeight));
+    // At the top right, clear of where pages start their headings.
+    Geometry::setFrame(m_closeButton, QRectF(Screen::kWidth - 8 - kCloseWidth, Screen::kStatusBarHeight + 4,
+                                             kCloseWidth, kCloseHeight));
     m_closeButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapPopButton(); }, this);
 
     navigationItem()->setTitle(m_titl);
