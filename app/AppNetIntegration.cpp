@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/BRHelper.h"
-#include "app/RCDNavigationViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "app/TOShowLoding.h"
 #include "login/RCDLoginViewController.h"
 #include "platform/sdk/PushService.h"
@@ -31,8 +31,9 @@ void AppNetIntegration::goToLoginPage()
 
 void AppNetIntegration::showLoginScreen()
 {
+    // The forced re-login's page sits in a plain navigation controller, not the app's own.
     Window* window = AppDelegate::sharedInstance().ensureWindow();
-    window->setRootViewController(new RCDNavigationViewController(new RCDLoginViewController));
+    window->setRootViewController(new NavigationController(new RCDLoginViewController));
     if (!window->isVisible())
         window->makeKeyAndVisible();
 }

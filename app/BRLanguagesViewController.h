@@ -41,6 +41,12 @@ public:
     [[nodiscard]] QVariantList languageDicts() const { return m_languageDicts; }
     [[nodiscard]] QStringList flagArray() const { return m_flagArray; }
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
+    // Kept for callers that hand the screen a flag; the screen never reads it.
+    [[nodiscard]] bool* selected() const { return m_selected; }
+    void setSelected(bool* selected) { m_selected = selected; }
+
+    // The screen's own resource bundle: none, its texts come from the main one (null).
+    [[nodiscard]] static QString bundle() { return {}; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -77,6 +83,7 @@ private:
     QList<TKLanguageModel> m_languages;
     QVariantList m_languageDicts;
     QStringList m_flagArray;
+    bool* m_selected = nullptr;
     TableView* m_tableView = nullptr;
     // Names translated into the UI language, by "<from>><to>"; asked again when empty.
     QHash<QString, QString> m_translations;

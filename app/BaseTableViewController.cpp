@@ -109,6 +109,8 @@ void BaseTableViewController::scrollViewDidScroll(ScrollView*)
     Responder::endEditing(view(), true);
 }
 
+// The status bar keeps the style the app sets on the screen; no screen asks for a look of its
+// own, so beginning or ending a search has no status-bar look to refresh.
 bool BaseTableViewController::searchBarShouldBeginEditing(SearchBar* searchBar)
 {
     searchBar->setShowsCancelButton(true, true);

@@ -45,7 +45,13 @@ void TOWebViewFirstViewController::viewDidLoad()
     m_closeButton->setTitle(AppLocalizedString(QStringLiteral("关闭")));
     m_closeButton->setTitleColor(Color::rgb(0, 175, 240));
     m_closeButton->titleLabel()->setFont(Fonts::systemFont(15));
-    Geometry::setFrame(m_closeButton, QRectF(8, Screen::kStatusBarHeight + 4, kCloseWidth, kCloseHeight));
+    // It floats over the page, so it brings its own ground to stay readable on any content.
+    Geometry::setBackgroundColor(m_closeButton, Color::rgb(255, 255, 255, 0.92));
+    m_closeButton->setCornerRadius(kCloseHeight / 2);
+    m_closeButton->setBorder(1, Color::rgb(221, 221, 221));
+    // At the top right, clear of where pages start their headings.
+    Geometry::setFrame(m_closeButton, QRectF(Screen::kWidth - 8 - kCloseWidth, Screen::kStatusBarHeight + 4,
+                                             kCloseWidth, kCloseHeight));
     m_closeButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapPopButton(); }, this);
 
     navigationItem()->setTitle(m_titl);

@@ -51,6 +51,7 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
+#include "storage/TOSQDBStorageDataModel.h"
 #include "translation/TKLanguageModel.h"
 
 #include <QHash>
@@ -586,6 +587,7 @@ void TOSingleChatCell::pressTranslateButton()
             message->isTranslateContentShow = false;
         } else {
             message->translateContent = translated;
+            TOSQDBStorageDataModel::sharedInstance().queryFromDataBaseToversion(message->fromId, message->version);
         }
         if (!self || !self->m_messageFrame || self->m_messageFrame->message() != message)
             return;

@@ -1,6 +1,7 @@
 #include "groups/TOCompanyGroupChatViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/RCDNavigationViewController.h"
 #include "app/BRDevice.h"
 #include "chat/TOGroupChatViewController.h"
 #include "contacts/TOContactsManager.h"
@@ -113,7 +114,7 @@ void TOCompanyGroupChatViewController::onCreateGroupClick()
 
 void TOCompanyGroupChatViewController::onSearchFriendClick()
 {
-    auto* navigation = new NavigationController(new TOSearchGroupViewController);
+    auto* navigation = new RCDNavigationViewController(new TOSearchGroupViewController);
     presentViewController(navigation, true);
 }
 

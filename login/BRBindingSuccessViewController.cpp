@@ -1,15 +1,16 @@
 #include "login/BRBindingSuccessViewController.h"
 
-#include "app/BRSideViewController.h"
-#include "app/RCDNavigationViewController.h"
 #include "app/BRHelper.h"
+#include "app/TOTabBarController.h"
 #include "login/BRBindingPhoneNumberViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Window.h"
 #include "platform/ui/text/Label.h"
 
 BRBindingSuccessViewController::BRBindingSuccessViewController(QObject* parent) : ViewController(parent) {}
@@ -54,12 +55,17 @@ bool BRBindingSuccessViewController::isTabShellLanguage(const QString& language)
     return false;
 }
 
-void BRBindingSuccessViewController::enterMainInterface()
+void BRBindingSuccessViewController::enterMainInterface(Window* window)
 {
-    if (isTabShellLanguage(UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"))))
-        BRHelper::goToTabbarPage();
-    else
+    if (!isTabShellLanguage(UserDefaults::standard().stringForKey(QStringLiteral("appLanguage")))) {
         BRHelper::goToSideBarPage();
+        return;
+    }
+    NavigationBar::appearance().translucent = false;
+    if (!window)
+        window = Window::keyWindow();
+    if (window)
+        window->setRootViewController(new TOTabBarController);
 }
 
 void BRBindingSuccessViewController::dismiss()
@@ -67,8 +73,9 @@ void BRBindingSuccessViewController::dismiss()
     if (m_dismissing)
         return;
     m_dismissing = true;
+    QPointer<Window> window = m_presenter ? m_presenter->window() : this->window();
     if (m_presenter)
-        m_presenter->dismissSuccessCard([] { enterMainInterface(); });
+        m_presenter->dismissSuccessCard([window] { enterMainInterface(window); });
     else
-        enterMainInterface();
+        enterMainInterface(window);
 }

@@ -6,6 +6,7 @@
 
 class BRBindingPhoneNumberViewController;
 class Button;
+class Window;
 
 // The card that drops in after a phone number was bound; its button opens the main interface.
 class BRBindingSuccessViewController : public ViewController {
@@ -20,8 +21,9 @@ public:
     void addDismissButton();
     void dismiss();
 
-    // Opens the main interface for the stored UI language: the tab shell or the drawer shell.
-    static void enterMainInterface();
+    // Opens the main interface for the stored UI language: a plain tab shell made the root of
+    // window (the key window when none is given) at once, or the drawer shell.
+    static void enterMainInterface(Window* window = nullptr);
     [[nodiscard]] static bool isTabShellLanguage(const QString& language);
 
 private:

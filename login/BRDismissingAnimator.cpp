@@ -11,8 +11,10 @@ constexpr int kDurationMs = 500;
 
 void BRDismissingAnimator::animateTransition(const BRTransitionContext& context) const
 {
-    if (context.fromView)
+    if (context.fromView) {
+        Geometry::setTintAdjustmentMode(context.fromView, Geometry::TintAdjustmentMode::Normal);
         Geometry::setUserInteractionEnabled(context.fromView, true);
+    }
     QWidget* container = context.container;
     QWidget* card = context.cardView;
     if (!container || !card) {

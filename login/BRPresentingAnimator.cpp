@@ -23,8 +23,10 @@ void BRPresentingAnimator::animateTransition(const BRTransitionContext& context)
             context.completeTransition(false);
         return;
     }
-    if (context.fromView)
+    if (context.fromView) {
+        Geometry::setTintAdjustmentMode(context.fromView, Geometry::TintAdjustmentMode::Dimmed);
         Geometry::setUserInteractionEnabled(context.fromView, false);
+    }
 
     auto* dimming = new QWidget(container);
     dimming->setObjectName(QStringLiteral("dimmingView"));

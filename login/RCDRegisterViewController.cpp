@@ -458,10 +458,10 @@ void RCDRegisterViewController::btnDoneClicked(Button*)
 void RCDRegisterViewController::saveUserDefault()
 {
     UserDefaults& defaults = UserDefaults::standard();
-    // The remembered login is the phone number the account was made with: the login screen
-    // and the automatic login sign in with it, and the reconnection prefixes it with the
-    // calling code (this screen takes 11-digit mainland numbers only).
-    defaults.setObject(fieldText(kPhoneTag), QStringLiteral("USERLogin_phoneNumber"));
+    // The remembered login is the new account's name: the login screen fills it in and the
+    // automatic login signs in with it, as the server takes an account name or a phone number.
+    // The calling code is the mainland one this screen's 11-digit numbers have.
+    defaults.setObject(fieldText(kUserNameTag), QStringLiteral("USERLogin_phoneNumber"));
     defaults.setObject(fieldText(kPasswordTag), QStringLiteral("USERLogin_phonePwd"));
     defaults.setObject(QStringLiteral("86"), QStringLiteral("USERLogin_phoneCode"));
     defaults.synchronize();

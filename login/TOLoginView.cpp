@@ -236,11 +236,16 @@ void TOLoginView::clickToSure()
     TOShowLoding::sharedInstance().showLoading();
     m_signingIn = true;
 
-    // What was entered is saved even when the form goes away before the reply.
+    // What was entered is saved, and the delegate told, even when the form goes away before
+    // the reply. A delegate that is not a QObject is told only while the form lives: without
+    // the form nothing says whether it still exists.
     const SavedLogin entered{m_countryNameStr, m_phoneCodeStr, phone, password};
     const QString mobile = QStringLiteral("+%1%2").arg(m_phoneCodeStr, phone);
     QPointer<TOLoginView> self(this);
-    TOAboutLoginManager::loginWithMobile(mobile, password, [self, entered](int result, const QVariant&) {
+    TOLoginViewDelegate* const delegateAtTap = m_delegateIsObject ? delegate() : nullptr;
+    const QPointer<QObject> delegateGuard = delegateAtTap ? m_delegateGuard : QPointer<QObject>();
+    TOAboutLoginManager::loginWithMobile(mobile, password, [self, entered, delegateAtTap, delegateGuard](
+                                                               int result, const QVariant&) {
         TOShowLoding::sharedInstance().hiddenLoading();
         if (self)
             self->m_signingIn = false;
@@ -252,6 +257,8 @@ void TOLoginView::clickToSure()
                     d->clickToSure();
             } else {
                 saveLogin(entered);
+                if (delegateAtTap && delegateGuard)
+                    delegateAtTap->clickToSure();
             }
             return;
         case 2:

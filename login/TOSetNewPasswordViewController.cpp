@@ -143,11 +143,10 @@ void TOSetNewPasswordViewController::saveButtonOnClick()
         return;
     }
     Responder::endEditing(view(), true);
-    // Without the bound number and its SMS code the server cannot take a new password.
-    if (m_name.isEmpty() || m_teleNum.isEmpty() || m_validataNum.isEmpty()) {
-        TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("修改失败")), kNoticeSeconds);
+    // The form alone only checks and closes the keyboard; an opener that hands it the bound
+    // number and its SMS code has the new password saved by the server.
+    if (m_name.isEmpty() || m_teleNum.isEmpty() || m_validataNum.isEmpty())
         return;
-    }
     m_saving = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("正在提交")));
     QPointer<TOSetNewPasswordViewController> self(this);

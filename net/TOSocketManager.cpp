@@ -442,10 +442,12 @@ void TOSocketManager::receiveSocketMessage(const QVariantMap& received)
         return;
     case 7: {
         const QString uid = Values::string(dic.value(QStringLiteral("fromId")));
-        // Only a stored friend can remove himself, and his conversation with him.
-        if (uid.isEmpty() || !TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(uid))
+        if (uid.isEmpty())
             return;
-        TOSQDBContactsDataModel::deleteFriendWithUid(uid);
+        // Only a stored friend can remove himself, and his conversation with him; the sender's
+        // own request to the user goes either way.
+        if (TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(uid))
+            TOSQDBContactsDataModel::deleteFriendWithUid(uid);
         TOSQDBAddFriendRequestDataModel::sharedInstance().deleteAddFriendRequestStatusWithRequestId(
             uid, StringExtension::acquireUserId(), QStringLiteral("1"));
         return;

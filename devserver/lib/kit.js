@@ -287,10 +287,11 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
     }
     const { fields } = await parseRequest(req, url);
     if (path === TRANSLATE_PATH) {
-      if (req.method !== 'POST') return sendJson(res, 405, { error: 'POST only' });
+      // The service takes its fields as a form or in the query, as the real one does.
+      if (req.method !== 'POST' && req.method !== 'GET') return sendJson(res, 405, { error: 'GET or POST only' });
       const reply = translateApi(fields);
       remember({ path, from: text(fields.from), to: text(fields.to), q: text(fields.q), error: reply.error_code ?? null });
-      log?.(`POST ${path} -> ${reply.error_code ?? 'ok'}`);
+      log?.(`${req.method} ${path} -> ${reply.error_code ?? 'ok'}`);
       const shape = state.reply;
       state.reply = null;
       if (shape) return shapedReply(res, reply, shape);

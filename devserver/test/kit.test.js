@@ -40,6 +40,14 @@ describe('translation and speech stand-ins', () => {
     }
   });
 
+  it('takes the same fields in the query of a GET', async () => {
+    const fields = signed('a & b = c', 'auto', 'zh');
+    const res = await fetch(`${server.base}/api/trans/vip/translate?${new URLSearchParams(fields)}`);
+    assert.equal(res.status, 200);
+    assert.equal((await res.json()).trans_result[0].dst, '[zh] a & b = c');
+    assert.equal((await fetch(`${server.base}/api/trans/vip/translate`, { method: 'PUT' })).status, 405);
+  });
+
   it('answers the service error codes', async () => {
     const good = signed('Hello', 'en', 'zh');
     const cases = [

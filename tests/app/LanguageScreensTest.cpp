@@ -57,6 +57,8 @@ class LanguageScreensTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The app's bar look (set once a process) is the one restored after each test.
+        RCDNavigationViewController::initialize();
         m_look = NavigationBar::appearance();
         setDefault(BRLanguageUtil::kAppLanguage, "zh-Hans");
         setDefault(BRLanguageUtil::kCurrentLanguage, "zh-Hans");
@@ -166,6 +168,7 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
             EXPECT_EQ(titleAt(screen, i + 1), table.at(i).language_name) << c.currentLanguage;
         EXPECT_EQ(checkedRows(screen), c.checked) << c.currentLanguage;
         EXPECT_TRUE(screen->flagArray().isEmpty());
+        EXPECT_TRUE(BRLanguagesViewController::bundle().isNull());
         if (QString::fromUtf8(c.currentLanguage) == "ja") {
             screen->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(0, 0), TableViewScrollPosition::Top, false);
             settle();
@@ -251,6 +254,15 @@ TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
         EXPECT_EQ(titleAt(screen, i), QStringLiteral("%1(%1>CHS)").arg(table.at(i).language_name));
     EXPECT_EQ(onMain->load(), 0);
     EXPECT_EQ(offMain->load(), table.size());
+    // Back at the top, the header line shows under the bar, above the first row.
+    screen->tableView()->setContentOffset(QPointF(0, -screen->tableView()->adjustedContentInset().top()));
+    settle();
+    QWidget* header = findByName(QStringLiteral("languagesHeader"), screen->view());
+    ASSERT_TRUE(header && isShown(header));
+    QWidget* bar = m_navigation->navigationBar();
+    const int headerTop = header->mapTo(header->window(), QPoint(0, 0)).y();
+    EXPECT_GE(headerTop, bar->mapTo(bar->window(), QPoint(0, bar->height())).y());
+    EXPECT_LT(headerTop, cellAt(screen, 0)->mapTo(header->window(), QPoint(0, 0)).y());
     screenshot("language-display-list");
 }
 

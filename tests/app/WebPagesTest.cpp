@@ -11,6 +11,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/webengine/WebEngine.h"
 
+#include "PixelCheck.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -262,6 +263,13 @@ TEST_F(WebPagesTest, FullScreenPageHidesTheBarsWhileItShows)
     EXPECT_TRUE(m_navigation->isNavigationBarHidden());
     EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::Default);
     ASSERT_TRUE(waitUntil([&] { return screen->navigationItem()->title() == "Agreement"; }, kLoadMs));
+    // The page fills the screen from its top: its text is drawn where the bar would be.
+    const QString text = pageText(screen->webView());
+    EXPECT_TRUE(text.contains("Terms of use")) << text.toStdString();
+    ASSERT_TRUE(waitForPageDrawn(screen->webView()));
+    EXPECT_EQ(Geometry::frame(screen->webView()).top(), 0);
+    // Its own close button reads over the page.
+    EXPECT_TRUE(standsOut(screen->closeButton()));
     screenshot("web-page-full-screen");
 
     // Its own close button pops it and gives the bars back.

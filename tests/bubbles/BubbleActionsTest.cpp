@@ -34,6 +34,7 @@
 #include "media/TOShowImageControl.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/kernel/Touch.h"
+#include "storage/TOSQDBStorageDataModel.h"
 
 #include <QPushButton>
 
@@ -762,6 +763,20 @@ TEST_F(BubbleActions, TranslationToggleShowsHidesAndTurnsOffWhenTheServiceFails)
     cell = cellAt(chat, 0);
     EXPECT_TRUE(cell->contentButton->translateTextLabel->isVisible());
     screenshot(QStringLiteral("bubbles-translation-shown"));
+    cell->pressTranslateButton();
+    EXPECT_FALSE(message->isTranslateContentShow);
+
+    // A translation that arrives raises the sender's version in the older store.
+    TOSQDBStorageDataModel::sharedInstance().upDataToDataBaseWithType(
+        QStringLiteral("3"), {}, {{QStringLiteral("destId"), kPeer}, {QStringLiteral("version"), 2}}, false);
+    Config::setOverride(QStringLiteral("translation/baiduBase"), server().baseUrl());
+    message->translateContent.clear();
+    message->version = QStringLiteral("7");
+    cell = cellAt(chat, 0);
+    cell->pressTranslateButton();
+    ASSERT_TRUE(waitUntil([&] { return !message->translateContent.isEmpty(); }, 8000));
+    EXPECT_EQ(TOSQDBStorageDataModel::sharedInstance().queryversionFromDataBase(kPeer, {}), 7);
+    cell = cellAt(chat, 0);
     cell->pressTranslateButton();
     EXPECT_FALSE(message->isTranslateContentShow);
 

@@ -124,6 +124,21 @@ TEST_F(LoginFormView, SignInJoinsTheCodeAndTheNumberAndSavesAfterSuccess)
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("Login_mobile")), QStringLiteral("+12025550106"));
 }
 
+TEST_F(LoginFormView, AFormDeletedDuringSignInStillSavesAndTellsItsDelegate)
+{
+    Notices notices;
+    showForm();
+    form->setDelegate(&notices);
+    type(form->phoneNumberFiled(), QStringLiteral("13800000001"));
+    type(form->passWordFiled(), QStringLiteral("demo1234"));
+    form->clickToSure();
+    delete form.data();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return notices.log.contains(QStringLiteral("sure")); }, 15000));
+    EXPECT_EQ(notices.log, QStringList{QStringLiteral("sure")});
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneNumber")), QStringLiteral("13800000001"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phonePwd")), QStringLiteral("demo1234"));
+}
+
 TEST_F(LoginFormView, FailuresShowTheirTextsAndSaveNothing)
 {
     struct Case {

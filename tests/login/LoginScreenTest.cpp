@@ -1,5 +1,6 @@
 #include "LoginScreenFixture.h"
 
+#include "app/AppLocalizedString.h"
 #include "app/TOTabBarController.h"
 #include "login/BRBindingPhoneNumberViewController.h"
 #include "login/RCDRegisterViewController.h"
@@ -68,6 +69,9 @@ TEST_F(LoginScreen, FirstStartShowsEmptyFieldsAndTheButtonFollowsBothTexts)
     ASSERT_TRUE(testsupport::findByText(QStringLiteral("选择服务器")));
     ASSERT_TRUE(testsupport::findByText(QStringLiteral("注册")));
     ASSERT_TRUE(testsupport::findByText(QStringLiteral("忘记密码")));
+    // The two foot lines: one account for all products, and the products, as on registration.
+    EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("一个账号，可登录Norvane旗下所有产品"))));
+    EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("Tavrendo · Norvane钱包 · Norvane翻译"))));
     testsupport::screenshot(QStringLiteral("login_screen"));
 
     type(login->userNameTextField(), QStringLiteral("13800000001"));

@@ -7,6 +7,7 @@
 #include "login/RCDLoginViewController.h"
 #include "login/SmsCountdownLabel.h"
 #include "login/TOSetNewPasswordViewController.h"
+#include "app/AppLocalizedString.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -245,6 +246,18 @@ TEST_F(PasswordReset, SetNewPasswordScreenSavesThroughTheServer)
     screen->saveButtonOnClick();
     EXPECT_TRUE(waitForMessage(QStringLiteral("请输入6位以上密码")));
     testsupport::waitUntil([] { return !messages().contains(QStringLiteral("请输入6位以上密码")); }, 3000);
+
+    // Every rule passes, with no number and code to save with: the keyboard goes, nothing else.
+    type(screen->passwordTextField(), QStringLiteral("saved777"));
+    type(screen->surePasswordTextField(), QStringLiteral("saved777"));
+    screen->surePasswordTextField()->becomeFirstResponder();
+    ASSERT_TRUE(screen->surePasswordTextField()->isFirstResponder());
+    screen->saveButtonOnClick();
+    testsupport::pump(300);
+    EXPECT_FALSE(screen->surePasswordTextField()->isFirstResponder());
+    EXPECT_EQ(testsupport::findByName(QStringLiteral("TOShowMessage")), nullptr);
+    EXPECT_FALSE(messages().contains(AppLocalizedString(QStringLiteral("修改失败"))));
+    EXPECT_EQ(navigation->topViewController(), screen);
 
     std::optional<int> sent;
     TOAboutLoginManager::acquireCodeWithMobile(QStringLiteral("13800000003"), [&](int r, const QVariant&) { sent = r; });

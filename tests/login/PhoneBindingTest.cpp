@@ -4,7 +4,11 @@
 #include "login/BRBindingPhoneNumberViewController.h"
 #include "login/BRBindingSuccessViewController.h"
 #include "login/RCDLoginViewController.h"
+#include "PixelCheck.h"
+
+#include "login/BRPresentingAnimator.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/gestures/ScreenEdgePanGesture.h"
@@ -72,10 +76,40 @@ TEST_F(PhoneBinding, BindsThePhoneAndEntersTheMainInterface)
     testsupport::screenshot(QStringLiteral("login_binding_card"));
 
     UserDefaults::standard().setObject(QStringLiteral("ja"), QStringLiteral("appLanguage"));
+    NavigationBar::appearance().translucent = true;
     testsupport::tap(testsupport::findByText(QStringLiteral("进入Brisel")));
-    ASSERT_TRUE(testsupport::waitUntil([] { return shownRoot<TOTabBarController>() != nullptr; }, 10000));
+    // The tab shell itself, not wrapped in a navigation controller, is the window's root.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TOTabBarController*>(window->rootViewController()); },
+                                       10000));
+    EXPECT_FALSE(NavigationBar::appearance().translucent);
     EXPECT_EQ(ScreensIntegration::loginPages, 0);
     EXPECT_TRUE(signedIn());
+}
+
+TEST_F(PhoneBinding, CardDimsTheScreenBehindUntilItGoes)
+{
+    QWidget* behind = navigation->view();
+    QWidget* back = testsupport::findByName(QStringLiteral("barButtonItem"), navigation->navigationBar());
+    ASSERT_TRUE(back);
+    const QColor normal = testsupport::inkColor(back);
+    ASSERT_TRUE(normal.isValid());
+
+    screen->presentSuccessCard();
+    testsupport::settle();
+    EXPECT_EQ(Geometry::effectiveTintAdjustmentMode(back), Geometry::TintAdjustmentMode::Dimmed);
+    EXPECT_FALSE(Geometry::isUserInteractionEnabled(behind));
+    QWidget* dimming = testsupport::findByName(QStringLiteral("dimmingView"));
+    ASSERT_TRUE(dimming);
+    EXPECT_NEAR(Geometry::alpha(dimming), BRPresentingAnimator::kDimmedOpacity, 0.01);
+    // The back arrow shows grey under the dimming, no longer in the bar's black.
+    const QColor dimmed = testsupport::inkColor(back);
+    EXPECT_GT(dimmed.lightness(), normal.lightness() + 40) << dimmed.name().toStdString();
+
+    screen->dismissSuccessCard({});
+    testsupport::settle();
+    EXPECT_EQ(Geometry::effectiveTintAdjustmentMode(back), Geometry::TintAdjustmentMode::Normal);
+    EXPECT_TRUE(Geometry::isUserInteractionEnabled(behind));
+    EXPECT_LT(std::abs(testsupport::inkColor(back).lightness() - normal.lightness()), 10);
 }
 
 TEST_F(PhoneBinding, LanguageChoosesTheShell)

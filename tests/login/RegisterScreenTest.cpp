@@ -364,7 +364,8 @@ TEST_F(RegisterScreen, RegistersWithTheSmsCodeAndTheStoredLoginSignsIn)
     EXPECT_EQ(notices, 1);
 
     UserDefaults& defaults = UserDefaults::standard();
-    EXPECT_EQ(defaults.stringForKey("USERLogin_phoneNumber"), QStringLiteral("13900000011"));
+    // The login remembered is the account name, which the login page fills in.
+    EXPECT_EQ(defaults.stringForKey("USERLogin_phoneNumber"), QStringLiteral("newbie01"));
     EXPECT_EQ(defaults.stringForKey("USERLogin_phonePwd"), QStringLiteral("secret12"));
     EXPECT_EQ(defaults.stringForKey("USERLogin_phoneCode"), QStringLiteral("86"));
     const QVariantMap myInfo = defaults.objectForKey("myInfo").toMap();

@@ -1,14 +1,17 @@
 // Routing of incoming socket messages by type, without a server.
 #include "RecordingIntegration.h"
+#include "ServerFixture.h"
 #include "TestSupport.h"
 
 #include "contacts/TOContactsModel.h"
+#include "contacts/TONewFriendListModel.h"
 #include "groups/TOGroupModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -127,12 +130,21 @@ TEST_F(Dispatch, MemberJoinedReachesTheEngineAsAGroupMessage)
     EXPECT_EQ(m_objects.first().toMap().value("fromType").toString(), "2");
 }
 
-TEST_F(Dispatch, FriendRemovedDeletesTheFriend)
+TEST_F(Dispatch, FriendRemovedDeletesTheFriendAndHisRequest)
 {
-    ASSERT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId("20"));
-    TOSocketManager::sharedInstance().receiveSocketMessage(chat("7"));
-    EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId("20"));
-    EXPECT_TRUE(m_posted.contains("NOTIFICATION_REFRESH_FRIENDS"));
+    auto& requests = TOSQDBAddFriendRequestDataModel::sharedInstance();
+    // A friend, and someone who only asked: both requests go, only the friend is deleted.
+    for (const QString& sender : {QStringLiteral("20"), QStringLiteral("21")}) {
+        m_posted.clear();
+        TOSocketManager::sharedInstance().receiveSocketMessage(chat(11, "1", sender));
+        ASSERT_EQ(requests.queryDataFromDataBaseWithRequestId(sender, "1").size(), 1) << sender.toStdString();
+        const bool wasFriend = TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(sender);
+        EXPECT_EQ(wasFriend, sender == "20");
+        TOSocketManager::sharedInstance().receiveSocketMessage(chat("7", "1", sender));
+        EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(sender));
+        EXPECT_TRUE(requests.queryDataFromDataBaseWithRequestId(sender, "1").isEmpty()) << sender.toStdString();
+        EXPECT_EQ(m_posted.contains("NOTIFICATION_REFRESH_FRIENDS"), wasFriend) << sender.toStdString();
+    }
 }
 
 TEST_F(Dispatch, ForcedLogoutDuringACallOnlyPostsTheNotice)
@@ -249,4 +261,119 @@ TEST_F(Dispatch, MalformedItemsAreDroppedWithoutACrash)
     m.receiveSocketMessageWith({QVariantMap{{"messageType", 37}, {"content", QVariantList{1}}}});
     EXPECT_EQ(m_posted.count("NOTIFICATION_ACQUIRE_MESSAGE"), 0);
     EXPECT_EQ(m_posted.count("MessageRead"), 1);
+}
+
+namespace {
+
+// Notices routed to the stores and the call handler, against the local server for the rows
+// that fetch what changed.
+class DispatchRouting : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        for (const char* name : {"NOTIFICATION_ACQUIRE_MESSAGE", "NOTIFICATION_REFRESH_GROUPS",
+                                 "NOTIFICATION_REFRESH_GROUPS_NAME", "NOTIFICATION_REFRESH_FRIENDS",
+                                 "NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}) {
+            NotificationCenter::defaultCenter().addObserver(&m_owner, name, [this](const Notification& n) {
+                m_posted << n.name;
+                if (n.name == "NOTIFICATION_REFRESH_GROUPS_NAME")
+                    m_renamed = n.userInfo.value("name").toString();
+            });
+        }
+    }
+
+    static QVariantMap notice(int type, const QString& fromId, const QString& destId, const QString& content = {})
+    {
+        static int n = 0;
+        const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
+        return {{"messageType", type}, {"fromType", "1"}, {"fromId", fromId}, {"destId", destId},
+                {"msgId", QStringLiteral("notice%1").arg(++n)}, {"content", content}, {"sendTime", now},
+                {"receiveTime", now}};
+    }
+
+    static QString memberMark(const QString& groupId, const QString& uid)
+    {
+        const auto rows = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(groupId, uid);
+        return rows.isEmpty() ? QStringLiteral("<none>") : rows.first()->markName;
+    }
+
+    QObject m_owner;
+    QStringList m_posted;
+    QString m_renamed;
+};
+
+}  // namespace
+
+TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
+{
+    const auto outcome = login("13800000001");
+    ASSERT_TRUE(outcome && outcome->result == 1);
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    auto& friends = TOSQDBContactsDataModel::sharedInstance();
+    auto& requests = TOSQDBAddFriendRequestDataModel::sharedInstance();
+    const auto renameLocally = [&groups](const QString& id) {
+        auto rows = groups.queryDataFromDataBaseWithGroupId(id);
+        ASSERT_EQ(rows.size(), 1);
+        rows.first()->name = QStringLiteral("旧名");
+        groups.upDataToDataBaseWithGroupModel(*rows.first());
+    };
+    const auto storedName = [&groups](const QString& id) {
+        const auto rows = groups.queryDataFromDataBaseWithGroupId(id);
+        return rows.isEmpty() ? QString() : rows.first()->name;
+    };
+    struct Case {
+        QVariantMap message;
+        std::function<void()> before;
+        std::function<bool()> done;
+        QStringList posted;
+    };
+    const Case cases[] = {
+        // Group changed: the group and its members fetched again.
+        {notice(10, "10002", "20001"), [&] { renameLocally("20001"); },
+         [&] { return storedName("20001") == "周末爬山群" && groups.hasGroupMembersWithGroupId("20001"); },
+         {"NOTIFICATION_REFRESH_GROUPS"}},
+        {notice(14, "10002", "20001"), [&] { renameLocally("20001"); },
+         [&] { return storedName("20001") == "周末爬山群"; }, {"NOTIFICATION_REFRESH_GROUPS"}},
+        // Group name changed: stored, and open screens told the new name.
+        {notice(25, "10002", "20002"), [&] { renameLocally("20002"); },
+         [&] { return storedName("20002") == "工作小组" && m_renamed == "工作小组"; },
+         {"NOTIFICATION_REFRESH_GROUPS", "NOTIFICATION_REFRESH_GROUPS_NAME"}},
+        // A member's nickname in the group.
+        {notice(27, "10003", "20001", "小琪"), {}, [&] { return memberMark("20001", "10003") == "小琪"; },
+         {"NOTIFICATION_REFRESH_GROUPS"}},
+        // A member left: the engine first, then the member list.
+        {notice(9, "10003", "20001", "王佳琪退出了群聊"), {}, [&] { return memberMark("20001", "10003") == "<none>"; },
+         {"NOTIFICATION_ACQUIRE_MESSAGE", "NOTIFICATION_REFRESH_GROUPS"}},
+        // Friend request and group invitation: kept as requests, by sender or by group.
+        {notice(11, "10005", "10001", R"({"name":"赵小雨"})"), {},
+         [&] { return requests.queryDataFromDataBaseWithRequestId("10005", "1").size() == 1; }, {}},
+        {notice(13, "10004", "20002", R"({"name":"工作小组"})"), {},
+         [&] { return requests.queryDataFromDataBaseWithRequestId("20002", "2").size() == 1; }, {}},
+        // Friend added: the user fetched and stored as a friend.
+        {notice(12, "10005", "10001"), [&] { friends.deleteDataFromDataBaseWithContactId("10005"); },
+         [&] { return friends.isFriendWithContactId("10005"); }, {"NOTIFICATION_REFRESH_FRIENDS"}},
+        {notice(23, "10005", "10001"), [&] { friends.deleteDataFromDataBaseWithContactId("10005"); },
+         [&] { return friends.isFriendWithContactId("10005"); }, {"NOTIFICATION_REFRESH_FRIENDS"}},
+        // Call signalling goes to the call handler (a hang-up here), never to the chat store.
+        {notice(42, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(43, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(44, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(45, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+    };
+    for (const Case& c : cases) {
+        const std::string row = c.message.value("messageType").toString().toStdString();
+        if (c.before)
+            c.before();
+        m_posted.clear();
+        m_renamed.clear();
+        TOSocketManager::sharedInstance().receiveSocketMessage(c.message);
+        if (c.done)
+            EXPECT_TRUE(testsupport::waitUntil(c.done, 10000)) << "type " << row;
+        for (const QString& name : c.posted)
+            EXPECT_TRUE(testsupport::waitUntil([&] { return m_posted.contains(name); }, 10000)) << "type " << row << ": " << name.toStdString();
+        // Only the rows that carry a chat message reach the message engine.
+        EXPECT_EQ(m_posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"), c.posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"))
+            << "type " << row;
+    }
 }

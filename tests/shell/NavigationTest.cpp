@@ -1,4 +1,5 @@
 // The app navigation controller and the base screen's app-wide steps.
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -8,6 +9,7 @@
 #include "app/TOTabBarController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -30,6 +32,8 @@ public:
     {
         BaseViewController::viewWillAppear(animated);
         firstAppearances.append(isFirstAppear);
+        if (NavigationController* navigation = navigationController())
+            popGestureOnAppear.append(navigation->interactivePopGestureRecognizer()->isEnabled());
     }
     void popViewController() override
     {
@@ -39,6 +43,7 @@ public:
         BaseViewController::popViewController();
     }
     QList<bool> firstAppearances;
+    QList<bool> popGestureOnAppear;
     int ownPops = 0;
     int* popCounter = nullptr;
 };
@@ -133,10 +138,60 @@ TEST_F(NavigationTest, PopToScreenDisablesTheGestureUntilShown)
     navigation->pushViewController(new Screen, false);
     navigation->pushViewController(new Screen, false);
     settle();
+    root->popGestureOnAppear.clear();
     navigation->popToViewController(root, false);
     settle();
+    // Off while the target comes back, on again once it is shown.
+    EXPECT_EQ(root->popGestureOnAppear, QList<bool>{false});
     EXPECT_TRUE(navigation->interactivePopGestureRecognizer()->isEnabled());
     EXPECT_EQ(navigation->viewControllers().size(), 1);
+    // An animated pop to the root does the same; one without animation leaves it on.
+    for (const bool animated : {true, false}) {
+        navigation->pushViewController(new Screen, false);
+        navigation->pushViewController(new Screen, false);
+        settle();
+        root->popGestureOnAppear.clear();
+        navigation->popToRootViewController(animated);
+        settle();
+        EXPECT_EQ(root->popGestureOnAppear, QList<bool>{!animated}) << animated;
+        EXPECT_TRUE(navigation->interactivePopGestureRecognizer()->isEnabled()) << animated;
+    }
+}
+
+TEST_F(NavigationTest, BarsShowBlackTitlesAndItemsOnWhite)
+{
+    auto* root = new Screen;
+    root->navigationItem()->setTitle(QStringLiteral("联系人"));
+    root->navigationItem()->setRightBarButtonItem(new BarButtonItem(QStringLiteral("编辑")));
+    auto* navigation = new RCDNavigationViewController(root);
+    showInWindow(navigation);
+    settle();
+    NavigationBar* bar = navigation->navigationBar();
+    EXPECT_EQ(bar->titleTextAttributes().font.pointSizeF(), Fonts::systemFont(19).pointSizeF());
+    EXPECT_FALSE(bar->titleTextAttributes().font.bold());
+    EXPECT_EQ(checkPixels(bar).background, QColor(Qt::white));
+    QWidget* title = findByName(QStringLiteral("navigationTitle"), bar);
+    QWidget* item = findByText(QStringLiteral("编辑"), bar);
+    for (QWidget* shown : {title, item}) {
+        ASSERT_NE(shown, nullptr);
+        const QColor ink = inkColor(shown);
+        ASSERT_TRUE(ink.isValid()) << shown->objectName().toStdString();
+        EXPECT_LT(ink.lightness(), 80) << shown->objectName().toStdString();
+        EXPECT_LT(ink.saturation(), 60) << "black, not the standard blue";
+    }
+}
+
+TEST_F(NavigationTest, APlainPopLeavesTheGestureOn)
+{
+    auto* root = new Screen;
+    auto* navigation = new RCDNavigationViewController(root);
+    showInWindow(navigation);
+    navigation->pushViewController(new Screen, false);
+    settle();
+    root->popGestureOnAppear.clear();
+    navigation->popViewController(true);
+    settle();
+    EXPECT_EQ(root->popGestureOnAppear, QList<bool>{true});
 }
 
 TEST_F(NavigationTest, LeavingAScannerStackShowsTheBarAgain)

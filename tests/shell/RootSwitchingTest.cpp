@@ -13,6 +13,7 @@
 #include "conversations/TOMessageViewController.h"
 #include "discover/BRDiscoveryViewController.h"
 #include "login/RCDLoginViewController.h"
+#include "net/NetIntegration.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/text/Label.h"
@@ -84,6 +85,18 @@ TEST_F(RootSwitchingTest, TwoLoginPagesInARowLeaveOne)
     EXPECT_NE(qobject_cast<RCDLoginViewController*>(navigation->topViewController()), nullptr);
     EXPECT_TRUE(AppDelegate::sharedInstance().window()->isKeyWindow());
     EXPECT_EQ(findAllByType<RCDLoginViewController>().size(), 0) << "controllers are not widgets";
+}
+
+TEST_F(RootSwitchingTest, ForcedReLoginPageSitsInAPlainNavigationController)
+{
+    BRHelper::goToLoginPage();
+    settle();
+    NetIntegration::instance().showLoginScreen();
+    auto* navigation = qobject_cast<NavigationController*>(root());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(qobject_cast<RCDNavigationViewController*>(navigation), nullptr);
+    EXPECT_NE(qobject_cast<RCDLoginViewController*>(navigation->topViewController()), nullptr);
+    EXPECT_TRUE(AppDelegate::sharedInstance().window()->isKeyWindow());
 }
 
 TEST_F(RootSwitchingTest, TabbarPageIsATabShellInsideANavigationController)

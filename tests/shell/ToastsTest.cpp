@@ -113,6 +113,12 @@ TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
 TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
 {
     Window* window = showPlainScreen();
+    auto* button = new Button(ButtonType::System, window->rootViewController()->view());
+    button->setTitle(QStringLiteral("发送"));
+    Geometry::setFrame(button, QRectF(20, 120, 120, 44));
+    button->show();
+    int taps = 0;
+    button->addTarget(ControlEventFlag::TouchUpInside, [&taps](Control*) { ++taps; });
     QElapsedTimer clock;
     clock.start();
     TOShowMessage::showOnKeyWindowWithMessage(QStringLiteral("保存成功"));
@@ -120,9 +126,14 @@ TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(Geometry::frame(layer), Geometry::bounds(window));
     screenshot(QStringLiteral("shell_message_box"));
+    // A finger on the control under the layer reaches nothing while the box shows.
+    tap(button);
+    EXPECT_EQ(taps, 0);
     EXPECT_TRUE(waitUntil([&] { return !findByName(QStringLiteral("TOShowMessage"), window); }, 3000));
     EXPECT_GE(clock.elapsed(), 800);
     EXPECT_LT(clock.elapsed(), 1400);
+    tap(button);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST(TOShowBalanceNotEnoughViewTest, SureRunsCallerActionAndCancelOnlyCloses)

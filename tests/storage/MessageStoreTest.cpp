@@ -312,6 +312,25 @@ TEST_F(MessageStore, SessionInsertPostsButUpdateDoesNot)
     EXPECT_EQ(log.count(kRefresh), 3);
 }
 
+TEST_F(MessageStore, WritesThatMatchNoRowStillSucceed)
+{
+    NotificationLog log({kRefresh});
+    store()->upDataToSessionListWithSessionModel(row(QStringLiteral("100000A"), QStringLiteral("1"), QStringLiteral("0")));
+    log.clear();
+    // An UPDATE whose condition matches nothing succeeds, and posts as any success does.
+    store()->updateSessionUserMarkNameWithSessionId(QStringLiteral("100000NOBODY"), QStringLiteral("小李"));
+    store()->updateSessionDisturbFlagWithSessionId(QStringLiteral("100000NOBODY"), QStringLiteral("0"));
+    EXPECT_EQ(log.count(kRefresh), 2);
+    // So does a DELETE of a row that is not there.
+    EXPECT_TRUE(store()->deleteSessionWithSessionId(QStringLiteral("100000NOBODY")));
+    EXPECT_TRUE(store()->deleteDataFromDataBaseWithmsgId(QStringLiteral("NOBODY")));
+    // The row that is there is untouched.
+    const auto rows = store()->queryDataFromSessionAllList();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->name, QString());
+    EXPECT_EQ(rows.first()->disturbFlag, QStringLiteral("1"));
+}
+
 TEST_F(MessageStore, ClearingMessagesKeepsConversationRows)
 {
     store()->upDataToDataBaseWithDic(incoming(QStringLiteral("M1"), 10002, 10001));

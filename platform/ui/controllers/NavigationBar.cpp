@@ -173,7 +173,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QColor ink = tint;
+        QColor ink = Geometry::adjustedTint(this, tint);
+        const bool dimmed = ink != tint;
         if (!isEnabled())
             ink.setAlphaF(0.35f);
         else if (isDown())
@@ -190,7 +191,8 @@ protected:
         if (!image.isNull()) {
             const QSizeF size(image.width() / std::max(1.0, image.devicePixelRatio()),
                               image.height() / std::max(1.0, image.devicePixelRatio()));
-            p.drawImage(QRectF(QPointF(x, (height() - size.height()) / 2), size), image);
+            p.drawImage(QRectF(QPointF(x, (height() - size.height()) / 2), size),
+                        dimmed ? Images::tinted(image, ink) : image);
             x += size.width() + 4;
         }
         if (!text().isEmpty()) {

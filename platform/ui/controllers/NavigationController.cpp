@@ -336,7 +336,8 @@ ViewController* NavigationController::popViewController(bool animated)
     const QList<ViewController*> stack = viewControllers();
     if (stack.size() < 2)
         return nullptr;
-    const QList<ViewController*> popped = popToViewController(stack.at(stack.size() - 2), animated);
+    // A plain pop is not a pop to a given controller: a subclass's override of that is not run.
+    const QList<ViewController*> popped = NavigationController::popToViewController(stack.at(stack.size() - 2), animated);
     return popped.isEmpty() ? nullptr : popped.last();
 }
 
@@ -345,7 +346,7 @@ QList<ViewController*> NavigationController::popToRootViewController(bool animat
     const QList<ViewController*> stack = viewControllers();
     if (stack.isEmpty())
         return {};
-    return popToViewController(stack.first(), animated);
+    return NavigationController::popToViewController(stack.first(), animated);
 }
 
 QList<ViewController*> NavigationController::popToViewController(ViewController* controller, bool animated)

@@ -112,7 +112,7 @@ QColor Button::currentTitleColor() const
     if (m_type == ButtonType::System) {
         if (s.testFlag(ControlStateFlag::Disabled))
             return QColor(0, 0, 0, 64);
-        QColor tint = m_tintColor;
+        QColor tint = Geometry::adjustedTint(this, m_tintColor);
         if (s.testFlag(ControlStateFlag::Highlighted))
             tint.setAlphaF(0.2);
         return tint;
@@ -248,6 +248,14 @@ void Button::setClipsToBounds(bool clips)
 void Button::stateChanged()
 {
     refresh();
+}
+
+bool Button::event(QEvent* event)
+{
+    // A system button's title follows the tint as its superviews dim or brighten it.
+    if (event->type() == Geometry::tintAdjustmentEventType() && m_type == ButtonType::System)
+        refresh();
+    return Control::event(event);
 }
 
 void Button::refresh()

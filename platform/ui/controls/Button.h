@@ -88,6 +88,7 @@ public:
     [[nodiscard]] virtual QRectF imageRectForContentRect(const QRectF& contentRect) const;
 
 protected:
+    bool event(QEvent* event) override;
     void stateChanged() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -4,6 +4,7 @@
 #include "platform/ui/kernel/Control.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +23,7 @@ constexpr const char* kMouseWasTransparent = "tavrendo.mouseWasTransparent";
 constexpr const char* kTag = "tavrendo.tag";
 constexpr const char* kInteractionOff = "tavrendo.interactionOff";
 constexpr const char* kControl = "tavrendo.control";
+constexpr const char* kTintAdjustment = "tavrendo.tintAdjustment";
 
 // Draws a view with an opacity and an affine transform about its centre.
 class LayerEffect final : public QGraphicsEffect {
@@ -464,6 +466,50 @@ void setUserInteractionEnabled(QWidget* view, bool enabled)
 bool isUserInteractionEnabled(const QWidget* view)
 {
     return !view->property(kInteractionOff).toBool();
+}
+
+void setTintAdjustmentMode(QWidget* view, TintAdjustmentMode mode)
+{
+    if (!view || tintAdjustmentMode(view) == mode)
+        return;
+    view->setProperty(kTintAdjustment, int(mode));
+    QList<QWidget*> affected{view};
+    affected += view->findChildren<QWidget*>();
+    for (QWidget* widget : affected) {
+        QEvent changed{QEvent::Type(tintAdjustmentEventType())};
+        QCoreApplication::sendEvent(widget, &changed);
+        widget->update();
+    }
+}
+
+TintAdjustmentMode tintAdjustmentMode(const QWidget* view)
+{
+    return view ? TintAdjustmentMode(view->property(kTintAdjustment).toInt()) : TintAdjustmentMode::Automatic;
+}
+
+TintAdjustmentMode effectiveTintAdjustmentMode(const QWidget* view)
+{
+    for (const QWidget* w = view; w; w = w->parentWidget()) {
+        const TintAdjustmentMode mode = tintAdjustmentMode(w);
+        if (mode != TintAdjustmentMode::Automatic)
+            return mode;
+    }
+    return TintAdjustmentMode::Normal;
+}
+
+QColor adjustedTint(const QWidget* view, const QColor& tint)
+{
+    if (!tint.isValid() || effectiveTintAdjustmentMode(view) != TintAdjustmentMode::Dimmed)
+        return tint;
+    QColor grey(128, 128, 128);
+    grey.setAlphaF(tint.alphaF());
+    return grey;
+}
+
+int tintAdjustmentEventType()
+{
+    static const int type = QEvent::registerEventType();
+    return type;
 }
 
 void setControl(QWidget* view, bool control)

@@ -55,6 +55,19 @@ void setTag(QWidget* view, int tag);
 void setUserInteractionEnabled(QWidget* view, bool enabled);
 [[nodiscard]] bool isUserInteractionEnabled(const QWidget* view);
 
+// How tint colours show in the view and its subviews: dimmed (grey) while a card or an
+// alert covers them. Automatic takes the mode of the nearest superview that sets one, and
+// Normal when none does. Setting a mode sends tintAdjustmentEventType() to the view and its
+// subviews, so that tinted controls redraw.
+enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
+void setTintAdjustmentMode(QWidget* view, TintAdjustmentMode mode);
+[[nodiscard]] TintAdjustmentMode tintAdjustmentMode(const QWidget* view);
+// Normal or Dimmed: the mode the view shows in.
+[[nodiscard]] TintAdjustmentMode effectiveTintAdjustmentMode(const QWidget* view);
+// A tint colour as the view shows it: unchanged, or grey when the view is dimmed.
+[[nodiscard]] QColor adjustedTint(const QWidget* view, const QColor& tint);
+[[nodiscard]] int tintAdjustmentEventType();
+
 // Marks a widget as a control (buttons, switches, sliders): its own handling of a tap
 // wins over tap recognizers of the views around it. Control and QAbstractButton count already.
 void setControl(QWidget* view, bool control);
