@@ -334,7 +334,7 @@ void NavigationBar::Background::refreshColors(NavigationBar* self)
 
 NavigationBar::Appearance& NavigationBar::appearance()
 {
-    static Appearance look{QColor(), QColor(), {Fonts::boldSystemFont(17), QColor(Qt::black)}};
+    static Appearance look{QColor(), QColor(), {Fonts::boldSystemFont(17), QColor(Qt::black)}, true, QPointF()};
     return look;
 }
 
