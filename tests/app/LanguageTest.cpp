@@ -242,6 +242,29 @@ TEST(LocalizedTextTest, EveryLanguageSpeaksItsOwnWords)
     }
 }
 
+TEST(LocalizedTextTest, GluedWordsAreSpacedWhereTheLanguageSpacesThem)
+{
+    struct Case {
+        QStringList parts;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {{"来自", "张三", "红包"}, "来自张三红包"},
+        {{"红包", "2分5秒", "被抢光"}, "红包2分5秒被抢光"},
+        {{"送信者: ", "Alice", "紅包"}, "送信者: Alice紅包"},
+        {{"From ", "Alice", "Red packet"}, "From Alice Red packet"},
+        {{"Alice", "Transfer to ", "you"}, "Alice Transfer to you"},
+        {{"Красный конверт", "1 мин", " — всё разобрали"}, "Красный конверт 1 мин — всё разобрали"},
+        {{"trả lời", "Đặng"}, "trả lời Đặng"},
+        {{"홍바오", "1분"}, "홍바오 1분"},
+        {{"  ", "2", " ", "Red packet", ",", "1.00", " yuan"}, "  2 Red packet,1.00 yuan"},
+        {{"", "x", ""}, "x"},
+        {{"😀", "a"}, "😀a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalizedText::joinWords(c.parts), QString::fromUtf8(c.joined)) << c.joined;
+}
+
 TEST(LocalizedTextTest, LookupFollowsAppLanguageAtEachUse)
 {
     struct Case {
