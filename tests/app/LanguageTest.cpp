@@ -202,9 +202,11 @@ TEST(LocalizedTextTest, EveryEntryKeepsItsKeysPlaceholders)
     ASSERT_FALSE(source.isEmpty());
     // The source texts themselves: a key that writes its number as "xx" has the
     // placeholder in its source table's entry only.
-    for (auto it = source.cbegin(); it != source.cend(); ++it)
-        if (!it.key().contains("xx"))
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (!it.key().contains("xx")) {
             EXPECT_EQ(placeholders(it.value()), placeholders(it.key())) << it.key().toStdString();
+        }
+    }
     for (const QString& lang : kLanguages + kMoreLanguages) {
         const StringsFile::Table table = shippedTable(lang);
         for (auto it = source.cbegin(); it != source.cend(); ++it)

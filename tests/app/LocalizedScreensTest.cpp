@@ -41,21 +41,29 @@ QString shippedText(const QString& lang, const QString& key)
     return StringsFile::load(Resources::path(lang + ".lproj/Localizable.strings")).value(key);
 }
 
-// Characters a label's font (with its fallbacks) has no glyph for: drawn as boxes.
-QString missingGlyphs(const Label* label)
+// Whether font (with its fallbacks) draws text with real glyphs: a missing one is a box.
+bool drawsGlyphs(const QString& text, const QFont& font)
 {
-    QString missing;
-    QTextLayout layout(label->text(), label->font());
+    QTextLayout layout(text, font);
     layout.beginLayout();
     while (layout.createLine().isValid()) {
     }
     layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<qsizetype> chars = run.stringIndexes();
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            if (glyphs.at(i) == 0 && i < chars.size() && !label->text().at(chars.at(i)).isSpace())
-                missing += label->text().at(chars.at(i));
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0)
+                return false;
+    return true;
+}
+
+// Characters of a label's text that its font (with its fallbacks) has no glyph for.
+QString missingGlyphs(const Label* label)
+{
+    QString missing;
+    for (const uint c : label->text().toUcs4()) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        if (!character.trimmed().isEmpty() && !drawsGlyphs(character, label->font()))
+            missing += character;
     }
     return missing;
 }
