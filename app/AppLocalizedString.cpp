@@ -60,7 +60,9 @@ QString joinWords(const QStringList& parts)
         if (!text.isEmpty()) {
             const QList<uint> left = QStringView(text).right(2).toUcs4();
             const QList<uint> right = QStringView(part).left(2).toUcs4();
-            if (!left.isEmpty() && !right.isEmpty() && spacedWordCharacter(left.last()) && spacedWordCharacter(right.first()))
+            // A Korean counter or unit follows its number directly ("2개").
+            if (!left.isEmpty() && !right.isEmpty() && spacedWordCharacter(left.last()) && spacedWordCharacter(right.first())
+                && !(QChar::isDigit(left.last()) && QChar::script(right.first()) == QChar::Script_Hangul))
                 text += QLatin1Char(' ');
         }
         text += part;

@@ -259,6 +259,7 @@ TEST(LocalizedTextTest, GluedWordsAreSpacedWhereTheLanguageSpacesThem)
         {{"Красный конверт", "1 мин", " — всё разобрали"}, "Красный конверт 1 мин — всё разобрали"},
         {{"trả lời", "Đặng"}, "trả lời Đặng"},
         {{"홍바오", "1분"}, "홍바오 1분"},
+        {{"2", "개", "홍바오"}, "2개 홍바오"},
         {{"  ", "2", " ", "Red packet", ",", "1.00", " yuan"}, "  2 Red packet,1.00 yuan"},
         {{"", "x", ""}, "x"},
         {{"😀", "a"}, "😀a"},
