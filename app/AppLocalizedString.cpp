@@ -38,6 +38,38 @@ QString lookup(const QString& folder, const QString& key, const QString& table)
     return it == strings.cend() ? key : it.value();
 }
 
+namespace {
+
+// A letter or digit of a script written with blanks between words.
+bool spacedWordCharacter(char32_t c)
+{
+    if (!QChar::isLetterOrNumber(c))
+        return false;
+    const QChar::Script script = QChar::script(c);
+    return script != QChar::Script_Han && script != QChar::Script_Hiragana && script != QChar::Script_Katakana;
+}
+
+}  // namespace
+
+QString joinWords(const QStringList& parts)
+{
+    QString text;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!text.isEmpty()) {
+            const QList<uint> left = QStringView(text).right(2).toUcs4();
+            const QList<uint> right = QStringView(part).left(2).toUcs4();
+            // A Korean counter or unit follows its number directly ("2개").
+            if (!left.isEmpty() && !right.isEmpty() && spacedWordCharacter(left.last()) && spacedWordCharacter(right.first())
+                && !(QChar::isDigit(left.last()) && QChar::script(right.first()) == QChar::Script_Hangul))
+                text += QLatin1Char(' ');
+        }
+        text += part;
+    }
+    return text;
+}
+
 }  // namespace LocalizedText
 
 QString AppLocalizedString(const QString& key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every UI text is written as its Chinese source text and looked up at each use in the
 // "Localizable" table of the language folder "<appLanguage>.lproj" among the resources.
@@ -14,5 +15,9 @@ namespace LocalizedText {
 [[nodiscard]] QString folderForLanguage(const QString& code);
 // The text for key in the table of the folder, or the key itself.
 [[nodiscard]] QString lookup(const QString& folder, const QString& key, const QString& table = QStringLiteral("Localizable"));
+// One sentence glued from looked-up words and values ("来自" + name + "红包"): where a part
+// ends and the next begins with a letter or digit of a script that spaces its words (Latin,
+// Cyrillic, Hangul…), one blank goes between them; Chinese and Japanese parts join as they are.
+[[nodiscard]] QString joinWords(const QStringList& parts);
 
 }  // namespace LocalizedText

@@ -161,7 +161,7 @@ void BRVideoChatViewController::loadView()
     timeLabel = videoChatLabel(root, 16, QColor(0x33, 0x33, 0x33), "timeLabel");
     Geometry::setFrame(timeLabel, QRectF(20, 284, screen.width() - 40, 22));
     ConnectionStateLabel = videoChatLabel(root, 15, QColor(0x33, 0x33, 0x33), "ConnectionStateLabel");
-    ConnectionStateLabel->setText(QStringLiteral("正在连接..."));
+    ConnectionStateLabel->setText(AppLocalizedString(QStringLiteral("正在连接...")));
     Geometry::setFrame(ConnectionStateLabel, QRectF(20, 312, screen.width() - 40, 22));
 
     Connect = videoChatButton(root, QStringLiteral("video_connect"), "Connect", false);
@@ -294,9 +294,10 @@ void BRVideoChatViewController::makeUI()
     if (m_contactModel)
         name = !m_contactModel->markName.isEmpty() ? m_contactModel->markName : m_contactModel->nickName;
     if (m_type == 1)
-        nickNameLabel->setText((isVoice() ? QStringLiteral("%1 向您发起了语音邀请") : QStringLiteral("%1 向您发起了视频邀请")).arg(name));
+        nickNameLabel->setText(
+            AppLocalizedString(isVoice() ? QStringLiteral("%1 向您发起了语音邀请") : QStringLiteral("%1 向您发起了视频邀请")).arg(name));
     else
-        nickNameLabel->setText(QStringLiteral("正在呼叫 %1").arg(name));
+        nickNameLabel->setText(AppLocalizedString(QStringLiteral("正在呼叫 %1")).arg(name));
 }
 
 void BRVideoChatViewController::BlurWithImageView()

@@ -1264,7 +1264,7 @@ void TOSingleChatCell::creatReturnMessageCell()
         packet.redpacketId = field(J, "redPacketId");
         const double ms = Values::doubleValue(J.value(QStringLiteral("msg")));
         packet.rushedTime = QString::asprintf("%.0f", ms / 1000);
-        text = L("红包") + packet.redPacketRushedTime() + L("被抢光");
+        text = LocalizedText::joinWords({L("红包"), packet.redPacketRushedTime(), L("被抢光")});
         icon->show();
         break;
     }

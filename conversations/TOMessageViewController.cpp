@@ -549,14 +549,14 @@ void TOMessageViewController::createAddView()
     Geometry::setFrame(box, QRectF((area.width() - 185) / 2, (area.height() - 275) / 2 - 20, 185, 275));
     auto* picture = new ImageView(Images::named(QStringLiteral("message_list_null")), box);
     Geometry::setFrame(picture, QRectF(0, 0, 185, 169));
-    auto* label = new Label(QStringLiteral("还没有消息哦"), box);
+    auto* label = new Label(AppLocalizedString(QStringLiteral("还没有消息哦")), box);
     label->setFont(Fonts::font(QStringLiteral("PingFangSC-Regular"), 16));
     label->setTextAlignment(TextAlignment::Center);
     label->setTextColor(Qt::black);
     Geometry::setFrame(label, QRectF(0, 187, 185, 22));
     auto* start = new Button(ButtonType::Custom, box);
     start->setObjectName(QStringLiteral("startChatButton"));
-    start->setTitle(QStringLiteral("发起聊天"));
+    start->setTitle(AppLocalizedString(QStringLiteral("发起聊天")));
     start->setTitleColor(Qt::white);
     Geometry::setBackgroundColor(start, QColor(0, 175, 240));
     start->setCornerRadius(17);

@@ -574,7 +574,7 @@ void BRFriendFieldViewController::fieldCommentDidSelectedComment(const std::shar
     m_selectedFeedId = feed && feed->field() ? feed->field()->feedId : QString();
     m_selectedIndexPath = indexPath;
     m_replyUserId = comment.userId;
-    showInputView(AppLocalizedString(QStringLiteral("回复")) + comment.userName);
+    showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("回复")), comment.userName}));
 }
 
 void BRFriendFieldViewController::fieldCommentDidLongPressed(BRFieldCommentCell* cell, const IndexPath& indexPath,

@@ -9,7 +9,6 @@
 #include "platform/ui/text/Fonts.h"
 
 #include <QFontMetricsF>
-#include <QLocale>
 
 namespace {
 
@@ -51,10 +50,10 @@ TORedPacketDetailHeaderView::TORedPacketDetailHeaderView(QWidget* parent) : QWid
     m_hbYUELabel->setTextAlignment(TextAlignment::Left);
     m_hbYUELabel->setTextColor(QColor(153, 153, 153));
     Geometry::setBackgroundColor(m_hbYUELabel, QColor(242, 242, 242));
-    const bool english = QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("en"));
-    const QString unit = english ? QString() : QStringLiteral("元");
-    m_hbYUELabel->setText(QStringLiteral("    %1%2%3，%4")
-                              .arg(headerText("红包余额"), QString::asprintf("%.2f", 1.0), unit, headerText("等待对方领取")));
+    // The unit is the UI language's own word (none where the language writes none).
+    m_hbYUELabel->setText(QStringLiteral("    %1，%2")
+                              .arg(LocalizedText::joinWords({headerText("红包余额"), QString::asprintf("%.2f", 1.0), headerText("元")}),
+                                   headerText("等待对方领取")));
 }
 
 void TORedPacketDetailHeaderView::resetView(const QRectF& rect)
@@ -75,16 +74,17 @@ QString TORedPacketDetailHeaderView::summaryFor(const TORedPacketModel& p)
     if (count == taken) {
         const QString rushed = p.redPacketRushedTime();
         if (mine)
-            return QStringLiteral("  ") + p.redPacketCount + ge + packet + headerText("共") + total + yuan + QStringLiteral(",")
-                   + rushed + headerText("被抢光");
-        return QStringLiteral("  ") + p.redPacketCount + ge + packet + QStringLiteral(",") + rushed + headerText("被抢光");
+            return LocalizedText::joinWords({QStringLiteral("  "), p.redPacketCount, ge, packet, headerText("共"), total, yuan,
+                                             QStringLiteral(","), rushed, headerText("被抢光")});
+        return LocalizedText::joinWords({QStringLiteral("  "), p.redPacketCount, ge, packet, QStringLiteral(","), rushed,
+                                         headerText("被抢光")});
     }
-    const QString head = QStringLiteral("  ") + headerText("已领取") + QString::number(taken) + QStringLiteral("/")
-                         + QString::number(count) + ge + packet;
+    const QString head = LocalizedText::joinWords({QStringLiteral("  "), headerText("已领取"), QString::number(taken),
+                                                   QStringLiteral("/"), QString::number(count), ge, packet});
     if (!mine)
         return head;
-    return head + QStringLiteral(",") + headerText("共") + total + yuan + QStringLiteral(",") + headerText("剩余")
-           + QString::asprintf("%.2f", p.redPacketModelSurplusMoney()) + yuan;
+    return LocalizedText::joinWords({head, QStringLiteral(","), headerText("共"), total, yuan, QStringLiteral(","), headerText("剩余"),
+                                     QString::asprintf("%.2f", p.redPacketModelSurplusMoney()), yuan});
 }
 
 void TORedPacketDetailHeaderView::viewCreatWithModel(const TORedPacketModel& p)

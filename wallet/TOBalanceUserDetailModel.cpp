@@ -37,11 +37,11 @@ QString TOBalanceUserDetailModel::title() const
     case 3:
         return tr("发红包");
     case 4:
-        return tr("来自") + content + tr("红包");
+        return LocalizedText::joinWords({tr("来自"), content, tr("红包")});
     case 5:
-        return tr("转账给") + content;
+        return LocalizedText::joinWords({tr("转账给"), content});
     case 6:
-        return content + tr("转账给") + tr("你");
+        return LocalizedText::joinWords({content, tr("转账给"), tr("你")});
     case 7:
         return tr("红包退回");
     case 8:

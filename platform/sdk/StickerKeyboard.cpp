@@ -6,6 +6,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/UiIntegration.h"
 
 StickerKeyboard::StickerKeyboard(QWidget* parent) : QWidget(parent)
 {
@@ -45,7 +46,7 @@ StickerKeyboard::StickerKeyboard(QWidget* parent) : QWidget(parent)
     m_send->setObjectName(QStringLiteral("stickerSend"));
     Geometry::setFrame(m_send, QRectF(Screen::kWidth - 70, 0, 70, 40));
     Geometry::setBackgroundColor(m_send, QColor(26, 173, 25));
-    m_send->setTitle(QStringLiteral("发送"), ControlStateFlag::Normal);
+    m_send->setTitle(UiIntegration::tr(QStringLiteral("发送")), ControlStateFlag::Normal);
     m_send->setTitleColor(Qt::white);
     m_send->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
         if (onSend)

@@ -7,6 +7,7 @@
 #include "translation/TKLanguageModel.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -26,8 +27,8 @@
 namespace {
 
 const QStringList kLanguages{"zh-Hans", "zh-Hant", "en", "ja", "ko"};
-// Languages of the table whose folders carry the English texts for now.
-const QStringList kEnglishTextLanguages{"fr", "de", "es", "ru", "pt", "it", "nl", "vi", "id"};
+// The other languages of the language table, in its order.
+const QStringList kMoreLanguages{"fr", "de", "es", "ru", "pt", "it", "nl", "vi", "id"};
 
 void setDefault(const char* key, const QVariant& value)
 {
@@ -129,7 +130,7 @@ TEST(StringsFileTest, Encodings)
 TEST(LocalizedTextTest, EveryTableParsesAndHasEveryKey)
 {
     QHash<QString, StringsFile::Table> tables;
-    for (const QString& lang : kLanguages + kEnglishTextLanguages) {
+    for (const QString& lang : kLanguages + kMoreLanguages) {
         const QString path = Resources::path(lang + ".lproj/Localizable.strings");
         ASSERT_FALSE(path.isEmpty()) << lang.toStdString();
         QFile file(path);
@@ -150,7 +151,7 @@ TEST(LocalizedTextTest, EveryTableParsesAndHasEveryKey)
     }
     const StringsFile::Table& source = tables.value("zh-Hans");
     ASSERT_FALSE(source.isEmpty());
-    for (const QString& lang : kLanguages + kEnglishTextLanguages) {
+    for (const QString& lang : kLanguages + kMoreLanguages) {
         for (auto it = source.cbegin(); it != source.cend(); ++it) {
             EXPECT_TRUE(tables.value(lang).contains(it.key())) << lang.toStdString() << " lacks " << it.key().toStdString();
             EXPECT_FALSE(tables.value(lang).value(it.key()).isEmpty()) << lang.toStdString() << " " << it.key().toStdString();
@@ -175,6 +176,96 @@ TEST(LocalizedTextTest, EveryTableParsesAndHasEveryKey)
         }
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+StringsFile::Table shippedTable(const QString& lang)
+{
+    return StringsFile::load(Resources::path(lang + ".lproj/Localizable.strings"));
+}
+
+// The format placeholders of a text, sorted: "%@", "%ld", "%.2f", "%1" (the app's own
+// positional form) and the like.
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression placeholder(
+        QStringLiteral("%(?:\\d+\\$)?[-+ 0#]*\\d*(?:\\.\\d+)?(?:ll|l|h|z)?[@dDiuUxXoOfeEgGcCsSp]|%\\d"));
+    QStringList found;
+    for (const auto& match : placeholder.globalMatch(text))
+        found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+TEST(LocalizedTextTest, EveryEntryKeepsItsKeysPlaceholders)
+{
+    const StringsFile::Table source = shippedTable("zh-Hans");
+    ASSERT_FALSE(source.isEmpty());
+    // The source texts themselves: a key that writes its number as "xx" has the
+    // placeholder in its source table's entry only.
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (!it.key().contains("xx")) {
+            EXPECT_EQ(placeholders(it.value()), placeholders(it.key())) << it.key().toStdString();
+        }
+    }
+    for (const QString& lang : kLanguages + kMoreLanguages) {
+        const StringsFile::Table table = shippedTable(lang);
+        for (auto it = source.cbegin(); it != source.cend(); ++it)
+            EXPECT_EQ(placeholders(table.value(it.key())), placeholders(it.value()))
+                << lang.toStdString() << ": " << it.key().toStdString() << " = "
+                << table.value(it.key()).toStdString();
+    }
+    // The form the check reads.
+    EXPECT_EQ(placeholders("%1年%2月 %@, %ld, %.2f%%"), (QStringList{"%.2f", "%1", "%2", "%@", "%ld"}));
+}
+
+TEST(LocalizedTextTest, EveryLanguageSpeaksItsOwnWords)
+{
+    // Country and region names may be written alike in many languages; other texts that
+    // read as the English table does are names, units and codes, a few dozen at most.
+    QSet<QString> countryNames;
+    const QVariantMap countries = PropertyList::readFile(Resources::path("countryList.plist")).toMap();
+    for (const QVariant& section : countries)
+        for (const QVariant& row : section.toList())
+            countryNames.insert(row.toMap().value("country").toString());
+    ASSERT_GT(countryNames.size(), 100);
+
+    const StringsFile::Table english = shippedTable("en");
+    ASSERT_FALSE(english.isEmpty());
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{4}"));
+    for (const QString& lang : kLanguages + kMoreLanguages) {
+        if (lang == "en")
+            continue;
+        const StringsFile::Table table = shippedTable(lang);
+        QStringList same;
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (!countryNames.contains(it.key()) && english.value(it.key()) == it.value() && word.match(it.value()).hasMatch())
+                same.append(it.value());
+        EXPECT_LE(same.size(), 36) << lang.toStdString() << " reads as English in: " << same.join(" | ").toStdString();
+    }
+}
+
+TEST(LocalizedTextTest, GluedWordsAreSpacedWhereTheLanguageSpacesThem)
+{
+    struct Case {
+        QStringList parts;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {{"来自", "张三", "红包"}, "来自张三红包"},
+        {{"红包", "2分5秒", "被抢光"}, "红包2分5秒被抢光"},
+        {{"送信者: ", "Alice", "紅包"}, "送信者: Alice紅包"},
+        {{"From ", "Alice", "Red packet"}, "From Alice Red packet"},
+        {{"Alice", "Transfer to ", "you"}, "Alice Transfer to you"},
+        {{"Красный конверт", "1 мин", " — всё разобрали"}, "Красный конверт 1 мин — всё разобрали"},
+        {{"trả lời", "Đặng"}, "trả lời Đặng"},
+        {{"홍바오", "1분"}, "홍바오 1분"},
+        {{"2", "개", "홍바오"}, "2개 홍바오"},
+        {{"  ", "2", " ", "Red packet", ",", "1.00", " yuan"}, "  2 Red packet,1.00 yuan"},
+        {{"", "x", ""}, "x"},
+        {{"😀", "a"}, "😀a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalizedText::joinWords(c.parts), QString::fromUtf8(c.joined)) << c.joined;
 }
 
 TEST(LocalizedTextTest, LookupFollowsAppLanguageAtEachUse)
@@ -240,7 +331,7 @@ TEST_F(LanguageTableTest, ShippedTable)
         EXPECT_FALSE(Resources::path(row.apple_language_code + ".lproj/Localizable.strings").isEmpty());
     }
     EXPECT_EQ(apple.mid(0, kLanguages.size()), kLanguages);
-    EXPECT_EQ(apple.mid(kLanguages.size()), kEnglishTextLanguages);
+    EXPECT_EQ(apple.mid(kLanguages.size()), kMoreLanguages);
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("CHS").apple_language_code, "zh-Hans");
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("ENG").baidu_translation_flag, "en");
     EXPECT_EQ(TKLanguageModel::queryLanguagesWithCode("ENG").google_translation_flag, "en");
