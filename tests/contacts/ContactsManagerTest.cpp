@@ -2,6 +2,7 @@
 // reply rules, and the friend endpoints it reaches.
 #include "ServerSuite.h"
 
+#include "app/StringExtension.h"
 #include "contacts/TOContactsManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/net/CookieStore.h"
@@ -125,6 +126,79 @@ TEST_F(ContactsManagerTest, SeventeenOperationsEachFollowTheReplyRules)
         EXPECT_EQ(reply->result, -1);
         EXPECT_EQ(reply->data.toMap().contains(QStringLiteral("error")), c.errorOnFailure);
     }
+}
+
+TEST_F(ContactsManagerTest, EveryOperationSendsItsFields)
+{
+    using M = TOContactsManager;
+    const QString me = StringExtension::acquireUserId();
+    ASSERT_FALSE(me.isEmpty());
+    struct Sent {
+        const char* path;
+        Operation operation;
+        QVariantMap fields;  // what the server must receive
+    };
+    const auto f = [&me](std::initializer_list<std::pair<QString, QVariant>> pairs) {
+        QVariantMap map{{QStringLiteral("userId"), me}};
+        for (const auto& [key, value] : pairs)
+            map.insert(key, value);
+        return map;
+    };
+    const QList<Sent> cases{
+        {"/chat/createGroup", [](auto c) { M::creatGroupWithName(QStringLiteral("g"), QStringLiteral("10002,10003,10004"), c); },
+         f({{"name", "g"}, {"ids", "10002,10003,10004"}})},
+        {"/chat/createGroup", [](auto c) { M::creatGroupWithName(QStringLiteral("g"), QString(), c); }, f({{"name", "g"}})},
+        {"/chat/addGroupMember", [](auto c) { M::addGroupMemberWithinviteIds(QStringLiteral("10004,10005"), QStringLiteral("20001"), c); },
+         f({{"inviteIds", "10004,10005"}, {"groupId", "20001"}})},
+        {"/chat/requestFriend", [](auto c) { M::requestFriendWithdestId(QStringLiteral("10005"), QStringLiteral("2"), c); },
+         f({{"destId", "10005"}, {"destType", "2"}})},
+        // The user-id argument never travels; the empty category and group do.
+        {"/chat/acceptRequest",
+         [](auto c) { M::acceptFriendWithdestId(QStringLiteral("10005"), QStringLiteral("1"), QStringLiteral("99999"), QStringLiteral(""), QStringLiteral(""), c); },
+         f({{"destId", "10005"}, {"destType", "1"}, {"friendGroupId", ""}, {"groupId", ""}})},
+        {"/chat/acceptRequest",
+         [](auto c) { M::acceptFriendWithdestId(QStringLiteral("10005"), QStringLiteral("1"), QString(), QString(), QString(), c); },
+         f({{"destId", "10005"}, {"destType", "1"}})},
+        {"/chat/delFriend", [](auto c) { M::delFriendWithdestId(QStringLiteral("10002"), c); }, f({{"destId", "10002"}})},
+        {"/chat/queryUser", [](auto c) { M::queryUserWithMobile(QStringLiteral("13800000002"), c); }, f({{"mobile", "13800000002"}})},
+        {"/chat/getUserById", [](auto c) { M::queryUserWithdestId(QStringLiteral("10002"), c); }, f({{"destId", "10002"}})},
+        {"/chat/getGroupById", [](auto c) { M::queryGroupWithGroupId(QStringLiteral("20001"), c); }, f({{"groupId", "20001"}})},
+        {"/chat/queryGroup", [](auto c) { M::queryGroupWithGroupName(QStringLiteral("爬山"), c); }, f({{"groupName", "爬山"}})},
+        {"/chat/quitGroup", [](auto c) { M::quitGroupWithGroupId(QStringLiteral("20001"), c); }, f({{"groupId", "20001"}})},
+        {"/chat/createFriendGroup", [](auto c) { M::createFriendGroupWithName(QStringLiteral("同学"), c); }, f({{"name", "同学"}})},
+        {"/chat/setBlock", [](auto c) { M::addBlockListWithBlockId(QStringLiteral("10002"), c); }, f({{"blockId", "10002"}})},
+        {"/chat/removeBlack", [](auto c) { M::removeBlockListWithDestId(QStringLiteral("10002"), c); }, f({{"destId", "10002"}})},
+        {"/chat/updateRemark", [](auto c) { M::updateRemarkWithDestId(QStringLiteral("10002"), QStringLiteral("小李"), c); },
+         f({{"destId", "10002"}, {"remark", "小李"}})},
+        {"/chat/updateGroup", [](auto c) { M::updateGroupRemarkWithGroupId(QStringLiteral("20001"), QStringLiteral("新名"), c); },
+         f({{"groupId", "20001"}, {"markName", "新名"}})},
+        {"/chat/updateGroupMemberMark", [](auto c) { M::updateGroupMemberRemarkWithGroupId(QStringLiteral("20001"), QStringLiteral("我"), c); },
+         f({{"groupId", "20001"}, {"markName", "我"}})},
+    };
+    // The API base points at the server's echo, which answers {code: 1, data: what it got}.
+    Config::setOverride(QStringLiteral("server/contextPath"), QStringLiteral("/_control/echo"));
+    for (const Sent& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto reply = run(c.operation);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->result, 1);
+        const QVariantMap echo = reply->data.toMap();
+        EXPECT_EQ(echo.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+        EXPECT_EQ(echo.value(QStringLiteral("path")).toString(), QStringLiteral("/_control/echo") + QLatin1String(c.path));
+        EXPECT_EQ(echo.value(QStringLiteral("fields")).toMap(), c.fields);
+    }
+    // The member list hands over data's "info" only, which an echo lacks.
+    const auto members = run([](auto c) { M::queryGroupMemberWithGroupId(QStringLiteral("20001"), c); });
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->result, 1);
+    EXPECT_FALSE(members->data.isValid());
+
+    // Nobody signed in: the lookup names the anonymous viewer.
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("userInfo"));
+    const auto anonymous = run([](auto c) { M::queryUserWithdestId(QStringLiteral("10002"), c); });
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->data.toMap().value(QStringLiteral("fields")).toMap(),
+              (QVariantMap{{QStringLiteral("destId"), QStringLiteral("10002")}, {QStringLiteral("userId"), QStringLiteral("88888888")}}));
 }
 
 TEST_F(ContactsManagerTest, LostConnectionGivesMinusOneAndTheErrorWhereAsked)

@@ -2,16 +2,19 @@
 // counts, name rules, index order, row layout and the nickname rewrite of "groupsInfo".
 #include "TestSupport.h"
 
+#include "contacts/TOContactsModel.h"
 #include "groups/TOAloneLineTextFieldViewController.h"
 #include "groups/TOCompanyGroupChatFooterView.h"
 #include "groups/TOCreatGroupViewController.h"
 #include "groups/TOGroupMemberCell.h"
+#include "groups/TOGroupMemberCollectionViewCell.h"
 #include "groups/TOGroupMemberView.h"
 #include "groups/TOGroupModel.h"
 #include "groups/TOGroupNameViewController.h"
 #include "groups/TOGroupSituationFrameModel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/text/Label.h"
+#include "storage/TOSQDBContactsDataModel.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,45 @@ TEST(MemberGrid, EntriesFollowTheMemberCount)
     const QSizeF item = TOGroupMemberView::itemSize();
     EXPECT_DOUBLE_EQ(item.width(), (375.0 - 30) / 5);
     EXPECT_DOUBLE_EQ(item.height(), (375.0 - 30) / 5 * 1.25 + 10);
+}
+
+TEST(MemberGrid, EntryNamesPreferTheFriendsRemarkThenTheGroupNickname)
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}, QStringLiteral("userInfo"));
+    const auto person = [](const char* id, const QString& markName, const QString& nickName, const char* isBlack = "0") {
+        auto p = std::make_shared<TOContactsModel>();
+        p->contactId = QLatin1String(id);
+        p->markName = markName;
+        p->nickName = nickName;
+        p->isBlack = QLatin1String(isBlack);
+        return p;
+    };
+    auto& friends = TOSQDBContactsDataModel::sharedInstance();
+    friends.upDataToDataBaseWithContactsModel(*person("10002", QStringLiteral("小李"), QStringLiteral("Li")));
+    friends.upDataToDataBaseWithContactsModel(*person("10003", QStringLiteral(""), QStringLiteral("Anna")));
+    friends.upDataToDataBaseWithContactsModel(*person("10004", QStringLiteral("老王"), QStringLiteral("Wang"), "1"));
+    struct Case {
+        std::shared_ptr<TOContactsModel> member;  // as the group lists him
+        const char* shown;
+    };
+    const Case cases[] = {
+        {person("10002", QStringLiteral("群里的李"), QStringLiteral("Li")), "小李"},   // friend with a remark
+        {person("10003", QStringLiteral("群里的安娜"), QStringLiteral("A")), "Anna"},  // friend without one
+        {person("10005", QStringLiteral(""), QStringLiteral("Zed")), "Zed"},           // stranger, no group nickname
+        {person("10006", QString(), QStringLiteral("Kai")), "Kai"},
+        {person("10007", QStringLiteral("阿成"), QStringLiteral("Cheng")), "阿成"},    // stranger's group nickname
+        // A blacklisted friend has no friend record: his own member entry names him.
+        {person("10004", QStringLiteral("群里的王"), QStringLiteral("Wang")), "群里的王"},
+    };
+    TOGroupMemberCollectionViewCell cell;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member->contactId.toStdString());
+        // The entry showed the remove picture before: its name comes back.
+        cell.deleImage();
+        cell.cellCreatWithModel(c.member);
+        EXPECT_EQ(cell.nameLabel()->text(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(cell.nameLabel()->isHidden());
+    }
 }
 
 TEST(GroupRow, AvatarTilesByMemberCount)

@@ -7,6 +7,7 @@
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOFriendsInfoModel.h"
+#include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
 #include "groups/TOAnnouncementTableViewCell.h"
@@ -17,6 +18,7 @@
 #include "groups/TOGroupAnnouncementEditViewController.h"
 #include "groups/TOGroupAnnouncementViewController.h"
 #include "groups/TOGroupMembersViewController.h"
+#include "groups/TOGroupMemberListCollectionViewController.h"
 #include "groups/TOInitiateGroupModel.h"
 #include "groups/TOInitiateGroupTableViewCell.h"
 #include "groups/TOInitiateGroupViewController.h"
@@ -25,11 +27,14 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/SearchDisplayController.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/text/TextView.h"
@@ -300,6 +305,19 @@ TEST(GroupManagerPicker, AtMostThreeManagersWithRolesAndTheResultInOrder)
     EXPECT_EQ(TOInitiateGroupTableViewCell::roleText(4), QStringLiteral("群主"));
     EXPECT_EQ(TOInitiateGroupTableViewCell::roleText(2), QStringLiteral("管理员"));
     EXPECT_EQ(TOInitiateGroupTableViewCell::roleText(1), QString());
+    // The rows show the roles: the owner, a manager, an ordinary member.
+    struct RoleRow {
+        int section;
+        const char* role;
+    };
+    for (const RoleRow& r : {RoleRow{2, "群主"}, RoleRow{1, "管理员"}, RoleRow{0, ""}}) {
+        auto* row = dynamic_cast<TOInitiateGroupTableViewCell*>(
+            picker->assignmentTableView()->cellForRowAtIndexPath(IndexPath::forRow(0, r.section)));
+        ASSERT_NE(row, nullptr) << r.section;
+        EXPECT_EQ(row->administratorLable()->text(), QString::fromUtf8(r.role)) << r.section;
+        EXPECT_TRUE(isShown(row->administratorLable())) << r.section;
+        EXPECT_EQ(Fonts::pointSize(row->nameLable()->font()), 17);
+    }
     screenshot(QStringLiteral("groups_managers"));
 
     // No choice: confirming does nothing.
@@ -337,7 +355,19 @@ TEST(GroupManagerPicker, AtMostThreeManagersWithRolesAndTheResultInOrder)
     EXPECT_EQ(picker->anotherTableView(), nullptr);
     EXPECT_TRUE(picker->sameArray().contains(QStringLiteral("12")));
     settle();
+    const auto markOf = [](TableView* table, int section, int row) {
+        auto* cell = dynamic_cast<TOInitiateGroupTableViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, section)));
+        return cell ? cell->selectBtn()->image() : QImage();
+    };
+    EXPECT_EQ(markOf(list, 0, 0), Images::named(QStringLiteral("选中"))) << "the hit's row in the list";
+    EXPECT_EQ(markOf(list, 3, 0), Images::named(QStringLiteral("未选中")));
     screenshot(QStringLiteral("groups_managers_chosen"));
+    // A chosen member found by a search is marked in the results too.
+    typeInto(picker->searchTextFiled(), QStringLiteral("Bo"));
+    settle();
+    ASSERT_NE(picker->anotherTableView(), nullptr);
+    ASSERT_EQ(picker->stringArray().size(), 1);
+    EXPECT_EQ(markOf(picker->anotherTableView(), 0, 0), Images::named(QStringLiteral("选中")));
 }
 
 TEST(GroupManagerPicker, StartModeHasNoLimitAndAStripThatRemoves)
@@ -378,6 +408,38 @@ TEST(GroupManagerPicker, StartModeHasNoLimitAndAStripThatRemoves)
     settle();
     EXPECT_TRUE(picker->sameArray().isEmpty());
     EXPECT_EQ(rightItemTitle(picker), AppLocalizedString(QStringLiteral("确定")));
+}
+
+TEST(GroupMemberList, ShowsEveryMemberAndFollowsTheListWhenShownAgain)
+{
+    QList<std::shared_ptr<TOContactsModel>> members;
+    for (int i = 0; i < 23; ++i) {
+        auto m = std::make_shared<TOContactsModel>();
+        m->contactId = QString::number(30000 + i);
+        m->nickName = QStringLiteral("成员%1").arg(i);
+        members.append(m);
+    }
+    auto* list = new TOGroupMemberListCollectionViewController;
+    list->setTitle(AppLocalizedString(QStringLiteral("群成员")));
+    list->setDataArray(members);
+    NavigationController* navigation = showPushed(list);
+    EXPECT_EQ(list->title(), AppLocalizedString(QStringLiteral("群成员")));
+    ASSERT_NE(list->collectionView(), nullptr);
+    EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 23);
+    EXPECT_NE(findByText(QStringLiteral("成员0")), nullptr);
+    screenshot(QStringLiteral("groups_member_list_many"));
+
+    // A changed list shows the next time the screen comes back, and not before.
+    members.removeLast();
+    members.removeLast();
+    list->setDataArray(members);
+    EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 23);
+    navigation->pushViewController(new BaseViewController, false);
+    settle();
+    navigation->popViewController(false);
+    settle();
+    EXPECT_EQ(list->memberArray().size(), 21);
+    EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 21);
 }
 
 TEST(Colleagues, TitleCountsRowsKeepOrderAndSearchIsLiteral)
