@@ -33,6 +33,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CodeReader.h"
+#include "platform/media/SystemSound.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -53,6 +54,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +359,62 @@ TEST_F(DiscoverScreens, ZoomStaysWithinTheCamerasRangeAndTheMaskIsShared)
     testsupport::pump(20);
     EXPECT_EQ(second->maskView(), scanner->maskView());
     EXPECT_EQ(GestureRecognizer::recognizersOf(BRMaskView::maskView()).size(), recognisers);
+}
+
+TEST_F(DiscoverScreens, PinchAndDoubleTapFollowTheZoomRules)
+{
+    // A camera that reaches 16: the screen's own limits (5 and 10) apply.
+    QImage blank(360, 640, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    discovertest::useCameraSource(discovertest::writeFrame(blank, "zoom16"));
+    Config::setOverride(QStringLiteral("camera/maxZoom"), 16);
+    auto* scanner = new BRScanningViewController;
+    navigation->pushViewController(scanner, false);
+    testsupport::settle();
+    ASSERT_TRUE(scanner->device());
+    const auto zoomTo = [&](double factor) {
+        ASSERT_TRUE(scanner->device()->lockForConfiguration());
+        scanner->device()->setVideoZoomFactor(factor);
+        scanner->device()->unlockForConfiguration();
+    };
+
+    // Double tap: exactly 1 goes to 5, any other factor back to 1.
+    const struct {
+        double from;
+        double to;
+    } taps[] = {{1, 5}, {5, 1}, {2.5, 1}, {10, 1}};
+    for (const auto& t : taps) {
+        zoomTo(t.from);
+        scanner->doubleTapZoom();
+        EXPECT_DOUBLE_EQ(scanner->device()->videoZoomFactor(), t.to) << t.from;
+    }
+
+    // Pinch from z0: z0 − 16^(1 − s) below scale 1, z0 + 16^((s − 1) / 2) from 1 on, within 1 … 10.
+    const struct {
+        double start;
+        double scale;
+        double zoom;
+    } pinches[] = {{1, 1.5, 3}, {1, 3, 10}, {1, 0.5, 1}, {3, 0.75, 1}, {3, 1, 4}, {8, 2, 10}, {8, 0.9, 8 - std::pow(16, 0.1)}};
+    for (const auto& p : pinches) {
+        zoomTo(p.start);
+        scanner->pinchZoom(true, p.scale);
+        EXPECT_NEAR(scanner->device()->videoZoomFactor(), p.zoom, 1e-9) << p.start << " x" << p.scale;
+    }
+    // The start factor is taken when the gesture begins, not at each change.
+    zoomTo(1);
+    scanner->pinchZoom(true, 1.5);
+    scanner->pinchZoom(false, 2);
+    EXPECT_NEAR(scanner->device()->videoZoomFactor(), 1 + 4, 1e-9);
+
+    // An empty delivery still vibrates and sounds, and opens nothing.
+    QList<unsigned> sounds;
+    SystemSound::setObserver([&](unsigned id) { sounds << id; });
+    const qsizetype history = scanner->scanningArray().size();
+    scanner->captureOutputDidOutputMetadataObjects({});
+    SystemSound::setObserver({});
+    EXPECT_EQ(sounds, (QList<unsigned>{SystemSound::kVibrate, 1052}));
+    EXPECT_EQ(navigation->topViewController(), scanner);
+    EXPECT_EQ(scanner->scanningArray().size(), history);
 }
 
 TEST_F(DiscoverScreens, MyQrCodeDecodesToTheUserCard)

@@ -354,3 +354,41 @@ TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndTheButtonComesBack)
     EXPECT_TRUE(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).isEmpty());
     TOShowLoding::sharedInstance().hiddenLoading();
 }
+
+TEST_F(PhotoRecognition, ListTurnedOnEarlyFillsWhenTheResultComesAndAPhotoWithoutTextListsNothing)
+{
+    UserDefaults::standard().setObject("zh-Hans", "appLanguage");
+    Config::setOverride("translationKit/kitBase", s_server->baseUrl());
+    s_server->control("POST", "kit/ocr", QJsonObject{{"pieces", QJsonArray{piece("Hello", 20, 20, 120, 24),
+                                                                          piece("Thank you", 20, 140, 160, 24)}}});
+    // A photo of its own, so no earlier result is cached for it.
+    QImage photo = signPhoto();
+    QPainter(&photo).fillRect(QRect(250, 10, 60, 60), QColor(200, 60, 40));
+    ZLPhotoPickerBrowserPhotoScrollView* page = openPage(photo);
+
+    // The switch turned on before the reply: an empty list over the photo.
+    page->recongize();
+    ASSERT_FALSE(page->swith()->isHidden());
+    page->swith()->setOn(true);
+    page->switchBtn();
+    EXPECT_TRUE(isShown(page->mytableView()));
+    EXPECT_EQ(page->tableViewNumberOfRowsInSection(page->mytableView(), 0), 0);
+    // The reply fills it in the recognizer's order.
+    ASSERT_TRUE(waitUntil([&] { return page->TranResultArray().size() == 2; }, 15000));
+    settle();
+    EXPECT_EQ(page->TranResultArray()[0].srcText, "Hello");
+    EXPECT_EQ(page->TranResultArray()[1].srcText, "Thank you");
+    EXPECT_TRUE(findByText(QString::fromUtf8("你好")));
+    EXPECT_TRUE(findByText(QString::fromUtf8("谢谢")));
+
+    // No text in the photo: the result picture all the same, and an empty list.
+    s_server->control("POST", "kit/ocr", QJsonObject{{"pieces", QJsonArray{}}});
+    QImage plain(320, 200, QImage::Format_RGB32);
+    plain.fill(QColor(30, 160, 90));
+    ZLPhotoPickerBrowserPhotoScrollView* empty = openPage(plain);
+    tap(empty->recongizeBtn());
+    ASSERT_TRUE(waitUntil([&] { return empty->shownImage().size() == QSize(640, 400); }, 15000));
+    EXPECT_TRUE(empty->TranResultArray().isEmpty());
+    EXPECT_TRUE(empty->recongizeBtn()->isHidden());
+    EXPECT_FALSE(empty->swith()->isHidden());
+}

@@ -6,6 +6,7 @@
 #include "translation/ToShowTextTranslit.h"
 
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
@@ -96,6 +97,32 @@ TEST_F(TranslitPopupTest, ErrorCardWrapsItsTextAndClosesOnItsButton)
     settle();
     EXPECT_FALSE(findByName("translitError"));
     EXPECT_FALSE(popup.background());
+}
+
+TEST_F(TranslitPopupTest, NoTouchReachesTheScreenBelowWhileACardIsUp)
+{
+    auto* behind = new Button(ButtonType::Custom, findByName("behind"));
+    Geometry::setFrame(behind, QRectF(10, 80, 100, 40));
+    behind->show();
+    int taps = 0;
+    behind->addTarget(ControlEventFlag::TouchUpInside, [&](Control*) { ++taps; });
+    settle();
+    tapAt(QPointF(60, 100));
+    ASSERT_EQ(taps, 1);
+
+    ToShowTextTranslit& popup = ToShowTextTranslit::defaultProcessor();
+    popup.toShowTextTranslitWithTranslationModel(TKTranslationModel{"a", "zh", "b", "en"});
+    settle();
+    tapAt(QPointF(60, 100));
+    popup.toShowErrorWithText("x");
+    settle();
+    tapAt(QPointF(60, 100));
+    EXPECT_EQ(taps, 1);
+
+    popup.close();
+    settle();
+    tapAt(QPointF(60, 100));
+    EXPECT_EQ(taps, 2);
 }
 
 }  // namespace
