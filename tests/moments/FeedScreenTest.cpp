@@ -185,7 +185,12 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     EXPECT_FALSE(isShown(cell->deleteButton()));
     EXPECT_EQ(cell->praiseCountLabel()->text(), "0");
     waitUntil([&] { return !cell->photoView()->imageViews().at(2)->image().isNull(); }, 5000);
-    screenshot(QStringLiteral("moments_feed_friend_post"));
+    // The author's avatar is there too, drawn over the white row.
+    ASSERT_TRUE(waitUntil([&] { return !cell->headImageView()->image().isNull(); }, 8000));
+    {
+        const QImage shot = savedShot(screenshot(QStringLiteral("moments_feed_friend_post")));
+        EXPECT_GT(shareUnlike(shot, screenArea(cell->headImageView()), Qt::white), 0.4);
+    }
 
     // One tap praises; the post comes back with B among the praises.
     tap(cell->praiseBtn());
