@@ -176,6 +176,30 @@ protected:
         return {};
     }
 
+    // Pays amount to the friend 10002 through the friend picker's transfer form; returns the chat
+    // it opens once that shows the message (null otherwise), and the form through form.
+    TOSingleChatViewController* transferFromPicker(const QString& amount, TONewTransferViewController** form = nullptr)
+    {
+        auto* transfer = new TONewTransferViewController;
+        transfer->setPreaToId(QStringLiteral("10002"));
+        transfer->setPushVC(true);
+        push(transfer);
+        if (form)
+            *form = transfer;
+        if (!testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000))
+            return nullptr;
+        transfer->amountField()->setText(amount);
+        transfer->textFieldTextDidChange();
+        testsupport::tap(transfer->confirmButton());
+        enterPayPassword(QStringLiteral("123456"));
+        TOSingleChatViewController* chat = nullptr;
+        const bool shown = testsupport::waitUntil([&] {
+            chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
+            return chat && !chat->messagesArray().isEmpty();
+        }, 10000);
+        return shown ? chat : nullptr;
+    }
+
     static QString changeBalance()
     {
         std::optional<QString> balance;
@@ -713,20 +737,9 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
 
     // A transfer: the chat with the friend opens over the emptied form and sends the type-18 content.
-    auto* transfer = new TONewTransferViewController;
-    transfer->setPreaToId(QStringLiteral("10002"));
-    transfer->setPushVC(true);
-    push(transfer);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
-    transfer->amountField()->setText(QStringLiteral("1.50"));
-    transfer->textFieldTextDidChange();
-    testsupport::tap(transfer->confirmButton());
-    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
-    TOSingleChatViewController* chat = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
-        return newestShown(chat) != nullptr;
-    }, 10000));
+    TONewTransferViewController* transfer = nullptr;
+    TOSingleChatViewController* chat = transferFromPicker(QStringLiteral("1.50"), &transfer);
+    ASSERT_NE(chat, nullptr);
     const auto sentTransfer = newestShown(chat);
     EXPECT_EQ(sentTransfer->messageType, QStringLiteral("18"));
     EXPECT_EQ(JSON::objectFromJSONString(sentTransfer->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
@@ -772,20 +785,8 @@ TEST_F(PacketScreens, AMoneyMessageThatFailedIsSentAgainFromItsMark)
     // The payment goes through while the realtime connection is down: the row says the message
     // did not go, and a tap on its mark sends it once the connection is back.
     TOSocketManager::sharedInstance().disconnect();
-    auto* transfer = new TONewTransferViewController;
-    transfer->setPreaToId(QStringLiteral("10002"));
-    transfer->setPushVC(true);
-    push(transfer);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
-    transfer->amountField()->setText(QStringLiteral("3"));
-    transfer->textFieldTextDidChange();
-    testsupport::tap(transfer->confirmButton());
-    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
-    TOSingleChatViewController* chat = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
-        return newestShown(chat) != nullptr;
-    }, 10000));
+    TOSingleChatViewController* chat = transferFromPicker(QStringLiteral("3"));
+    ASSERT_NE(chat, nullptr);
     const auto message = newestShown(chat);
     EXPECT_EQ(changeBalance(), QStringLiteral("97.00"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return message->sendStatus == 0 && newestShowsFailure(chat); }, 10000));
