@@ -155,7 +155,8 @@ void BRScanningViewController::viewDidLoad()
 
     auto* back = new Button(root);
     back->setObjectName(QStringLiteral("scanBack"));
-    back->setImage(Images::named(QStringLiteral("return")));
+    // The arrow sits on the dimming mask, dark whatever the camera shows: drawn light, as the title is.
+    back->setImage(Images::tinted(Images::named(QStringLiteral("return")), Qt::white));
     Geometry::setFrame(back, QRectF(15, 30, 30, 20));
     back->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) {
         if (NavigationController* navigation = navigationController())

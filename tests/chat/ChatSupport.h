@@ -2,6 +2,7 @@
 
 #include "DevServer.h"
 #include "PeerProcess.h"
+#include "PickerShots.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -188,7 +189,7 @@ inline void pickFromAlbum(TOChatScreen* chat, int count, const QString& shot = {
     if (!shot.isEmpty()) {
         settle();
         EXPECT_TRUE(findByText(QStringLiteral("选择相册")) && findByText(QStringLiteral("选择相册"))->isVisible());
-        screenshot(shot);
+        ASSERT_NO_FATAL_FAILURE(shootAlbumList(picker->assetsGroupVC(), shot));
     }
     picker->assetsGroupVC()->openGroupAtRow(0);
     settle();
@@ -202,7 +203,7 @@ inline void pickFromAlbum(TOChatScreen* chat, int count, const QString& shot = {
     }
     if (!shot.isEmpty()) {
         settle();
-        screenshot(shot + QStringLiteral("-grid"));
+        ASSERT_NO_FATAL_FAILURE(shootPickerGrid(grid, shot + QStringLiteral("-grid")));
     }
     grid->finishSelecting();
     settle();

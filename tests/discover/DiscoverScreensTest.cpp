@@ -1,6 +1,7 @@
 #include "CodeImages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
+#include "PixelCheck.h"
 #include "UiDriver.h"
 #include "WebPageSupport.h"
 
@@ -40,8 +41,10 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Contrast.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Motion.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
@@ -67,6 +70,26 @@ public:
     void showText(const QString&) override {}
     void goToLoginPage() override {}
 };
+
+// On the screenshot at path: over the scanner's dark mask the back arrow and the status bar
+// stand out in a light ink (read from the saved picture, so a code the camera finds meanwhile
+// cannot change what is looked at).
+void expectLightOverTheMask(const QString& path)
+{
+    const QImage shot = testsupport::savedShot(path);
+    ASSERT_FALSE(shot.isNull());
+    for (const QString name : {QStringLiteral("scanBack"), QStringLiteral("statusBar")}) {
+        QWidget* widget = testsupport::findByName(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        const QRectF area = testsupport::screenArea(widget);
+        const testsupport::PixelCheck check = testsupport::checkPixels(shot, area);
+        EXPECT_LT(Contrast::luminance(check.background), 0.2) << name.toStdString();
+        EXPECT_GT(check.differing, 20) << name.toStdString();
+        const QColor ink = testsupport::inkColor(shot, area);
+        ASSERT_TRUE(ink.isValid()) << name.toStdString();
+        EXPECT_GT(Contrast::luminance(ink), 0.35) << name.toStdString();
+    }
+}
 
 class DiscoverScreens : public testsupport::ServerSuite {
 protected:
@@ -188,7 +211,7 @@ TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     ASSERT_TRUE(scanner->session());
     EXPECT_TRUE(testsupport::findByText(QStringLiteral("二维码扫描")));
-    testsupport::screenshot(QStringLiteral("discover_scanner"));
+    expectLightOverTheMask(testsupport::screenshot(QStringLiteral("discover_scanner")));
     auto* person = waitForTop<TODetailViewController>();
     ASSERT_TRUE(person);
     EXPECT_EQ(person->userId(), 10002);
@@ -327,7 +350,7 @@ TEST_F(DiscoverScreens, WithoutACameraTheScannerSaysSo)
     ASSERT_TRUE(scanner->noCameraLabel());
     EXPECT_TRUE(testsupport::isShown(scanner->noCameraLabel()));
     EXPECT_EQ(scanner->noCameraLabel()->text(), QStringLiteral("没有摄像头！"));
-    testsupport::screenshot(QStringLiteral("discover_scanner_no_camera"));
+    expectLightOverTheMask(testsupport::screenshot(QStringLiteral("discover_scanner_no_camera")));
     // Torch and zoom do nothing harmful.
     scanner->lightButtonBeTouched(scanner->optionsView()->buttonWithTag(101));
     scanner->doubleTapZoom();

@@ -16,6 +16,7 @@
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFieldImages.h"
 #include "moments/BRFieldManager.h"
+#include "moments/BRMessageCell.h"
 #include "moments/BRMessagesViewController.h"
 #include "moments/BRPhotoDetailViewController.h"
 #include "contacts/TODetailViewController.h"
@@ -348,7 +349,21 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     EXPECT_NE(notices->messages().at(0).message().reply, QStringLiteral("真好看"));
     EXPECT_EQ(notices->messages().at(1).message().reply, QStringLiteral("真好看"));
     EXPECT_GT(notices->messages().at(1).cellHeight, 0);
-    screenshot(QStringLiteral("moments_notices_list"));
+    // B's avatar on both rows, once it has come from the server.
+    const auto avatars = [&] {
+        QList<ImageView*> shown;
+        for (int row = 0; row < 2; ++row)
+            if (auto* cell = dynamic_cast<BRMessageCell*>(notices->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0))))
+                shown << cell->thumbImagerView();
+        return shown;
+    };
+    ASSERT_EQ(avatars().size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return !avatars().at(0)->image().isNull() && !avatars().at(1)->image().isNull(); }, 8000));
+    {
+        const QImage shot = savedShot(screenshot(QStringLiteral("moments_notices_list")));
+        for (ImageView* avatar : avatars())
+            EXPECT_GT(shareUnlike(shot, screenArea(avatar), Qt::white), 0.5);
+    }
 
     // The comment's notice opens the detail once the server confirms the post.
     notices->getOneFieldWithFeedId(notices->messages().at(1).message().feedId);

@@ -35,6 +35,8 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "platform/ui/text/RichLabel.h"
@@ -185,7 +187,25 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     EXPECT_FALSE(isShown(cell->deleteButton()));
     EXPECT_EQ(cell->praiseCountLabel()->text(), "0");
     waitUntil([&] { return !cell->photoView()->imageViews().at(2)->image().isNull(); }, 5000);
-    screenshot(QStringLiteral("moments_feed_friend_post"));
+    // The author's avatar is there too, drawn over the white row, and so are the pictures of the
+    // rows below it on the screen.
+    ASSERT_TRUE(waitUntil([&] {
+        for (TableViewCell* shown : feed->tableView()->visibleCells()) {
+            auto* post = dynamic_cast<BRFieldCell*>(shown);
+            if (!post)
+                continue;
+            if (post->headImageView()->image().isNull())
+                return false;
+            for (ImageView* photo : post->photoView()->imageViews())
+                if (photo->isVisible() && photo->image().isNull())
+                    return false;
+        }
+        return true;
+    }, 10000));
+    {
+        const QImage shot = savedShot(screenshot(QStringLiteral("moments_feed_friend_post")));
+        EXPECT_GT(shareUnlike(shot, screenArea(cell->headImageView()), Qt::white), 0.4);
+    }
 
     // One tap praises; the post comes back with B among the praises.
     tap(cell->praiseBtn());

@@ -4,6 +4,7 @@
 // answers from the detail screen and B gets that notice; A deletes the post and B's old notice
 // then says so; A's sign-out takes the feed cache and the notices with it.
 #include "PeerProcess.h"
+#include "PickerShots.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -17,6 +18,8 @@
 #include "media/SGShowCell.h"
 #include "contacts/TODetailViewController.h"
 #include "moments/BRFieldCell.h"
+#include "platform/ui/images/ImageView.h"
+#include "moments/CirclePhotoView.h"
 #include "moments/BRFieldCommentCell.h"
 #include "moments/BRFieldManager.h"
 #include "moments/BRPopupView.h"
@@ -277,7 +280,7 @@ protected:
             tap(cell->selectedButton());
         }
         settle();
-        screenshot(QStringLiteral("moments_e2e_picker_%1").arg(count));
+        ASSERT_NO_FATAL_FAILURE(shootPickerGrid(grid, QStringLiteral("moments_e2e_picker_%1").arg(count)));
         tap(findByText(QStringLiteral("完成")));
         settle();
     }
@@ -363,7 +366,23 @@ TEST_F(MomentsEndToEnd, PublishPraiseCommentNoticesReplyDeletionAndSignOut)
     const QString feedId = feed->datas().first()->field()->feedId;
     EXPECT_EQ(feed->datas().first()->photos.size(), 3);
     settle();
-    screenshot(QStringLiteral("moments_e2e_a_feed_after_publish"));
+    {
+        // The new post's three photos come from the server: the shot waits for them and shows them
+        // where the grey boxes stood.
+        auto* post = dynamic_cast<BRFieldCell*>(feed->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, sectionOfPost(feed, feedId))));
+        ASSERT_NE(post, nullptr);
+        const auto photos = [post] { return post->photoView()->imageViews(); };
+        ASSERT_EQ(photos().size(), 3);
+        ASSERT_TRUE(waitUntil([&] {
+            for (ImageView* photo : photos())
+                if (photo->image().isNull())
+                    return false;
+            return true;
+        }, 10000));
+        const QImage shot = savedShot(screenshot(QStringLiteral("moments_e2e_a_feed_after_publish")));
+        for (ImageView* photo : photos())
+            EXPECT_GT(shareUnlike(shot, screenArea(photo), QColor(238, 238, 238)), 0.8);
+    }
 
     // 2. B sees the post with its grid, praises it with one tap and comments.
     PeerReport seen = peer.ask(QStringLiteral("feed ") + feedId, QStringLiteral("feed"));

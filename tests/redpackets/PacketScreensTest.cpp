@@ -10,6 +10,7 @@
 #include "app/StringMd5.h"
 #include "app/TOShowLoding.h"
 #include "chat/TOSingleChatViewController.h"
+#include "chatdisplay/TOSingleChatCell.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageManager.h"
@@ -22,6 +23,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/ProgressHUD.h"
@@ -46,6 +48,7 @@
 #include "platform/ui/controllers/NavigationBar.h"
 #include "wallet/TOLostPwdViewController.h"
 #include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/TableView.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
 
@@ -158,6 +161,44 @@ protected:
         testsupport::settle();
         sheet->inputView()->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
         testsupport::settle();
+    }
+
+    // The message of that type and id that the server holds for a user who is not connected
+    // (handed over when he connects), or an empty map.
+    static QVariantMap waitingMessage(int userId, const QString& messageType, const QString& msgId)
+    {
+        const QJsonValue reply = s_server->control("GET", "pending", QJsonObject{{"userId", userId}});
+        for (const QJsonValue& value : reply.toObject().value(QStringLiteral("messages")).toArray()) {
+            const QVariantMap m = value.toObject().toVariantMap();
+            if (Values::string(m.value(QStringLiteral("messageType"))) == messageType
+                && Values::string(m.value(QStringLiteral("msgId"))) == msgId)
+                return m;
+        }
+        return {};
+    }
+
+    // Pays amount to the friend 10002 through the friend picker's transfer form; returns the chat
+    // it opens once that shows the message (null otherwise), and the form through form.
+    TOSingleChatViewController* transferFromPicker(const QString& amount, TONewTransferViewController** form = nullptr)
+    {
+        auto* transfer = new TONewTransferViewController;
+        transfer->setPreaToId(QStringLiteral("10002"));
+        transfer->setPushVC(true);
+        push(transfer);
+        if (form)
+            *form = transfer;
+        if (!testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000))
+            return nullptr;
+        transfer->amountField()->setText(amount);
+        transfer->textFieldTextDidChange();
+        testsupport::tap(transfer->confirmButton());
+        enterPayPassword(QStringLiteral("123456"));
+        TOSingleChatViewController* chat = nullptr;
+        const bool shown = testsupport::waitUntil([&] {
+            chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
+            return chat && !chat->messagesArray().isEmpty();
+        }, 10000);
+        return shown ? chat : nullptr;
     }
 
     static QString changeBalance()
@@ -700,28 +741,38 @@ std::shared_ptr<TOMessageModel> newestShown(const TOSingleChatViewController* ch
     return chat->messagesArray().last()->message();
 }
 
+// The red failure mark of the newest row, when the row is on screen and shows it.
+bool newestShowsFailure(TOSingleChatViewController* chat)
+{
+    const int rows = chat->tableView()->numberOfRowsInSection(0);
+    auto* cell = dynamic_cast<TOSingleChatCell*>(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(rows - 1, 0)));
+    return cell && testsupport::isShown(cell->statusImageView) && !cell->statusImageView->image().isNull();
+}
+
 TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
 {
+    // Signed in as the app is: the realtime connection is up before money is sent.
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+
     // A transfer: the chat with the friend opens over the emptied form and sends the type-18 content.
-    auto* transfer = new TONewTransferViewController;
-    transfer->setPreaToId(QStringLiteral("10002"));
-    transfer->setPushVC(true);
-    push(transfer);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
-    transfer->amountField()->setText(QStringLiteral("1.50"));
-    transfer->textFieldTextDidChange();
-    testsupport::tap(transfer->confirmButton());
-    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
-    TOSingleChatViewController* chat = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
-        return newestShown(chat) != nullptr;
-    }, 10000));
-    EXPECT_EQ(newestShown(chat)->messageType, QStringLiteral("18"));
-    EXPECT_EQ(JSON::objectFromJSONString(newestShown(chat)->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
+    TONewTransferViewController* transfer = nullptr;
+    TOSingleChatViewController* chat = transferFromPicker(QStringLiteral("1.50"), &transfer);
+    ASSERT_NE(chat, nullptr);
+    const auto sentTransfer = newestShown(chat);
+    EXPECT_EQ(sentTransfer->messageType, QStringLiteral("18"));
+    EXPECT_EQ(JSON::objectFromJSONString(sentTransfer->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
     EXPECT_EQ(chat->destId(), 10002);
     EXPECT_TRUE(transfer->amountField()->text().isEmpty());
     EXPECT_EQ(changeBalance(), QStringLiteral("98.50"));
+    // Both the money and the message reach the friend: the server holds it for him, the row
+    // shows no failure.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sentTransfer->sendStatus == 1; }, 10000));
+    const QVariantMap received = waitingMessage(10002, QStringLiteral("18"), sentTransfer->msgId);
+    EXPECT_EQ(Values::string(received.value(QStringLiteral("content"))), sentTransfer->content);
+    EXPECT_EQ(Values::string(received.value(QStringLiteral("fromId"))), QStringLiteral("10001"));
+    testsupport::settle();
+    EXPECT_FALSE(newestShowsFailure(chat));
     navigation->popToRootViewController(false);
     testsupport::settle();
 
@@ -736,11 +787,43 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
     ASSERT_TRUE(testsupport::waitUntil([&] {
         chat = dynamic_cast<TOSingleChatViewController*>(navigation->topViewController());
-        return newestShown(chat) != nullptr;
+        return newestShown(chat) != nullptr && newestShown(chat)->messageType == QLatin1String("17");
     }, 10000));
-    EXPECT_EQ(newestShown(chat)->messageType, QStringLiteral("17"));
-    EXPECT_FALSE(JSON::objectFromJSONString(newestShown(chat)->content).toMap().value("lypacketId").toString().isEmpty());
+    const auto sentPacket = newestShown(chat);
+    EXPECT_FALSE(JSON::objectFromJSONString(sentPacket->content).toMap().value("lypacketId").toString().isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sentPacket->sendStatus == 1; }, 10000));
+    EXPECT_EQ(Values::string(waitingMessage(10002, QStringLiteral("17"), sentPacket->msgId).value(QStringLiteral("content"))),
+              sentPacket->content);
+    testsupport::settle();
+    EXPECT_FALSE(newestShowsFailure(chat));
     testsupport::screenshot(QStringLiteral("redpackets-picker-chat"));
+}
+
+TEST_F(PacketScreens, AMoneyMessageThatFailedIsSentAgainFromItsMark)
+{
+    // The payment goes through while the realtime connection is down: the row says the message
+    // did not go, and a tap on its mark sends it once the connection is back.
+    TOSocketManager::sharedInstance().disconnect();
+    TOSingleChatViewController* chat = transferFromPicker(QStringLiteral("3"));
+    ASSERT_NE(chat, nullptr);
+    const auto message = newestShown(chat);
+    EXPECT_EQ(changeBalance(), QStringLiteral("97.00"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return message->sendStatus == 0 && newestShowsFailure(chat); }, 10000));
+    EXPECT_TRUE(waitingMessage(10002, QStringLiteral("18"), message->msgId).isEmpty());
+
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    const int rows = chat->tableView()->numberOfRowsInSection(0);
+    auto* cell = dynamic_cast<TOSingleChatCell*>(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(rows - 1, 0)));
+    ASSERT_NE(cell, nullptr);
+    testsupport::tap(cell->statusImageView);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return message->sendStatus == 1; }, 10000));
+    EXPECT_EQ(Values::string(waitingMessage(10002, QStringLiteral("18"), message->msgId).value(QStringLiteral("content"))),
+              message->content);
+    // The money moved once.
+    EXPECT_EQ(changeBalance(), QStringLiteral("97.00"));
+    testsupport::settle();
+    EXPECT_FALSE(newestShowsFailure(chat));
 }
 
 TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)

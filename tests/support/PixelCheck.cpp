@@ -27,11 +27,15 @@ QRect pixelRect(const QImage& shot, const QRectF& area)
         .intersected(shot.rect());
 }
 
+}  // namespace
+
 QRectF screenArea(const QWidget* widget)
 {
     // The screen is the top-level widget that holds every window.
     return QRectF(QPointF(widget->mapTo(widget->window(), QPoint(0, 0))), QSizeF(widget->size()));
 }
+
+namespace {
 
 QImage freshShot()
 {
@@ -95,9 +99,13 @@ QColor inkColor(const QWidget* widget)
 {
     if (!widget || !widget->isVisible())
         return {};
-    const QImage shot = freshShot();
-    const PixelCheck check = checkPixels(shot, screenArea(widget));
-    const QRect r = pixelRect(shot, screenArea(widget));
+    return inkColor(freshShot(), screenArea(widget));
+}
+
+QColor inkColor(const QImage& shot, const QRectF& area)
+{
+    const PixelCheck check = checkPixels(shot, area);
+    const QRect r = pixelRect(shot, area);
     const QRgb background = check.background.rgb();
     qint64 red = 0, green = 0, blue = 0, n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -154,6 +162,27 @@ QColor colourAt(const QPointF& point)
 QRectF screenRect(const QWidget* widget)
 {
     return widget ? screenArea(widget) : QRectF();
+}
+
+double shareUnlike(const QImage& shot, const QRectF& area, const QColor& colour)
+{
+    const QRect r = pixelRect(shot, area);
+    if (r.isEmpty())
+        return 0;
+    qint64 unlike = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (differs(shot.pixel(x, y), colour.rgb()))
+                ++unlike;
+    return double(unlike) / (qint64(r.width()) * r.height());
+}
+
+QImage savedShot(const QString& path)
+{
+    QImage shot = QImage(path).convertToFormat(QImage::Format_RGB32);
+    if (!shot.isNull())
+        shot.setDevicePixelRatio(shot.width() / Screen::bounds().width());
+    return shot;
 }
 
 }  // namespace testsupport

@@ -45,5 +45,14 @@ struct ColourPatch {
 [[nodiscard]] QColor colourAt(const QPointF& screenPoint);
 // Where widget lies on the screen, in points.
 [[nodiscard]] QRectF screenRect(const QWidget* widget);
+// The same on a screenshot already taken, so that what happens after it changes nothing.
+[[nodiscard]] QColor inkColor(const QImage& screenshot, const QRectF& screenArea);
+// Where widget lies on the screen, in points.
+[[nodiscard]] QRectF screenArea(const QWidget* widget);
+// The share (0 to 1) of the area's pixels that clearly differ from colour: near 1 where a
+// picture covers a blank of that colour, near 0 where the blank shows.
+[[nodiscard]] double shareUnlike(const QImage& screenshot, const QRectF& screenArea, const QColor& colour);
+// A screenshot saved by screenshot(), read back at the screen's scale.
+[[nodiscard]] QImage savedShot(const QString& path);
 
 }  // namespace testsupport

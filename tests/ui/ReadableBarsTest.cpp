@@ -132,6 +132,9 @@ TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
         {"dark style over a black bar", Qt::black, Screen::StatusBarStyle::Default, false},
         {"light style over a blue bar as asked", QColor(0, 120, 200), Screen::StatusBarStyle::LightContent, false},
         {"dark style over a white bar as asked", Qt::white, Screen::StatusBarStyle::Default, true},
+        {"dark style over a dimming mask", QColor(92, 92, 92), Screen::StatusBarStyle::Default, false},
+        {"dark style over the app's blue bar", QColor(0, 175, 240), Screen::StatusBarStyle::Default, true},
+        {"light style over the app's blue bar as asked", QColor(0, 175, 240), Screen::StatusBarStyle::LightContent, false},
     };
     for (const Case& c : cases) {
         ViewController* root = nullptr;

@@ -28,15 +28,19 @@ public:
 
     StatusBarStyle style = StatusBarStyle::Default;
 
-    // The style's colour, unless it would vanish on what lies under the bar: then the
-    // other one.
+    // Measured on what lies under the bar. The light style asked for keeps white unless it
+    // would vanish there; the default dark ink is no choice of the screen's, so over a dark
+    // picture or dimming mask it turns white wherever white reads better.
     [[nodiscard]] QColor inkColor() const
     {
-        const QColor wanted = style == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+        const QColor light(Qt::white);
+        const QColor dark(Qt::black);
         const QColor under = backdrop();
-        if (under.isValid() && Contrast::ratio(wanted, under) < 2.0)
-            return style == StatusBarStyle::LightContent ? Qt::black : Qt::white;
-        return wanted;
+        if (!under.isValid())
+            return style == StatusBarStyle::LightContent ? light : dark;
+        if (style == StatusBarStyle::LightContent)
+            return Contrast::ratio(light, under) < 2.0 ? dark : light;
+        return Contrast::ratio(light, under) > Contrast::ratio(dark, under) ? light : dark;
     }
 
     // The mean colour of the windows below the bar, across its strip.
