@@ -371,6 +371,23 @@ void endEditingInDelegate(TOSingleChatCellDelegate* d)
         Responder::endEditing(controller->view(), true);
 }
 
+using MessageTap = void (TOSingleChatCellDelegate::*)(TOSingleChatCell*, const std::shared_ptr<TOMessageModel>&);
+
+// The delegate operation that opens a message of the type, for the types the chat screen opens.
+MessageTap delegateTapOf(qint64 messageType)
+{
+    switch (messageType) {
+    case 17: return &TOSingleChatCellDelegate::singleChatCellDidClickOnRedPacket;
+    case 18:
+    case 20: return &TOSingleChatCellDelegate::singleChatCellDidClickOnTransfer;
+    case 28: return &TOSingleChatCellDelegate::singleChatCellDidClickOnNameCard;
+    case 29: return &TOSingleChatCellDelegate::singleChatCellDidClickOnPosition;
+    case 30: return &TOSingleChatCellDelegate::singleChatCellDidClickOnVideo;
+    case 34: return &TOSingleChatCellDelegate::singleChatCellDidClickOnEmoji;
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 void TOSingleChatCell::contentButtonOnClick(Control* sender)
@@ -388,7 +405,8 @@ void TOSingleChatCell::contentButtonOnClick(Control* sender)
     }
     TOSingleChatCellDelegate* d = delegate();
     const bool hasPicture = contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden();
-    switch (Values::integerValue(message->messageType)) {
+    const qint64 type = Values::integerValue(message->messageType);
+    switch (type) {
     case 2:
         longPressShowCopyFunction();
         break;
@@ -400,35 +418,12 @@ void TOSingleChatCell::contentButtonOnClick(Control* sender)
     case 16:
         playVoice();
         break;
-    case 17:
-        if (d)
-            d->singleChatCellDidClickOnRedPacket(this, message);
-        break;
-    case 18:
-    case 20:
-        if (d)
-            d->singleChatCellDidClickOnTransfer(this, message);
-        break;
-    case 28:
-        if (d)
-            d->singleChatCellDidClickOnNameCard(this, message);
-        break;
-    case 29:
-        if (d)
-            d->singleChatCellDidClickOnPosition(this, message);
-        break;
-    case 30:
-        if (d)
-            d->singleChatCellDidClickOnVideo(this, message);
-        break;
-    case 34:
-        if (d)
-            d->singleChatCellDidClickOnEmoji(this, message);
-        break;
     case 46:
         onLongTap();
         break;
     default:
+        if (const MessageTap tap = delegateTapOf(type); tap && d)
+            (d->*tap)(this, message);
         break;
     }
     actionFixMultiClick_enabled(tapped);

@@ -112,35 +112,13 @@ BRAlbumPhotoCell* BRAlbumPhotoCell::cellWithTableView(TableView* tableView)
 void BRAlbumPhotoCell::setImages(const QStringList& addresses)
 {
     m_images = addresses;
-    for (const QPointer<ImageView>& old : std::as_const(m_thumbs))
-        if (old)
-            old->deleteLater();
-    m_thumbs.clear();
-    for (const QString& address : addresses) {
-        if (m_thumbs.size() == 3)
-            break;
-        if (BRFieldImages::remoteUrl(address).isEmpty())
-            continue;  // no empty slot for an empty or local address
-        const int i = int(m_thumbs.size());
-        auto* thumb = new ImageView(contentView());
-        thumb->setObjectName(QStringLiteral("overviewThumb%1").arg(i));
-        thumb->setContentMode(ContentMode::ScaleAspectFill);
-        thumb->setClipsToBounds(true);
-        Geometry::setBackgroundColor(thumb, QColor(235, 235, 235));
-        Geometry::setFrame(thumb, QRectF(120 + 60.0 * i, 14, 44, 44));
-        BRFieldImages::load(thumb, address);
-        thumb->show();
-        m_thumbs.append(thumb);
-    }
+    BRFieldImages::showThumbnails(m_thumbs, contentView(), addresses, QStringLiteral("overviewThumb"),
+                                  [](int i) { return QRectF(120 + 60.0 * i, 14, 44, 44); });
 }
 
 QList<ImageView*> BRAlbumPhotoCell::thumbnails() const
 {
-    QList<ImageView*> list;
-    for (const QPointer<ImageView>& thumb : m_thumbs)
-        if (thumb)
-            list.append(thumb);
-    return list;
+    return BRFieldImages::shown(m_thumbs);
 }
 
 void BRAlbumPhotoCell::layoutSubviews()

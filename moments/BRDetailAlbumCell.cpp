@@ -41,36 +41,13 @@ BRDetailAlbumCell* BRDetailAlbumCell::cellWithTableView(TableView* tableView)
 void BRDetailAlbumCell::setImages(const QStringList& addresses)
 {
     m_images = addresses;
-    // A redisplay replaces the thumbnails rather than piling new ones on the old.
-    for (const QPointer<ImageView>& old : std::as_const(m_thumbs))
-        if (old)
-            old->deleteLater();
-    m_thumbs.clear();
-    for (const QString& address : addresses) {
-        if (m_thumbs.size() == 3)
-            break;
-        if (BRFieldImages::remoteUrl(address).isEmpty())
-            continue;
-        const int i = int(m_thumbs.size());
-        auto* thumb = new ImageView(this);
-        thumb->setObjectName(QStringLiteral("albumThumb%1").arg(i));
-        thumb->setContentMode(ContentMode::ScaleAspectFill);
-        thumb->setClipsToBounds(true);
-        Geometry::setBackgroundColor(thumb, QColor(235, 235, 235));
-        Geometry::setFrame(thumb, QRectF(10 + 135.0 * i, 57, 120, 120));
-        BRFieldImages::load(thumb, address);
-        thumb->show();
-        m_thumbs.append(thumb);
-    }
+    BRFieldImages::showThumbnails(m_thumbs, this, addresses, QStringLiteral("albumThumb"),
+                                  [](int i) { return QRectF(10 + 135.0 * i, 57, 120, 120); });
 }
 
 QList<ImageView*> BRDetailAlbumCell::thumbnails() const
 {
-    QList<ImageView*> list;
-    for (const QPointer<ImageView>& thumb : m_thumbs)
-        if (thumb)
-            list.append(thumb);
-    return list;
+    return BRFieldImages::shown(m_thumbs);
 }
 
 void BRDetailAlbumCell::layoutSubviews()

@@ -2,6 +2,7 @@
 
 #include "platform/ui/images/ImageCache.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Geometry.h"
 
 #include <QCache>
 #include <QPointer>
@@ -75,6 +76,40 @@ void fetch(const QString& address, QObject* context, std::function<void(const QI
                 done(image);
         },
         context);
+}
+
+void showThumbnails(QList<QPointer<ImageView>>& thumbs, QWidget* parent, const QStringList& addresses,
+                    const QString& namePrefix, const std::function<QRectF(int)>& frame)
+{
+    for (const QPointer<ImageView>& old : std::as_const(thumbs))
+        if (old)
+            old->deleteLater();
+    thumbs.clear();
+    for (const QString& address : addresses) {
+        if (thumbs.size() == 3)
+            break;
+        if (remoteUrl(address).isEmpty())
+            continue;
+        const int i = int(thumbs.size());
+        auto* thumb = new ImageView(parent);
+        thumb->setObjectName(namePrefix + QString::number(i));
+        thumb->setContentMode(ContentMode::ScaleAspectFill);
+        thumb->setClipsToBounds(true);
+        Geometry::setBackgroundColor(thumb, QColor(235, 235, 235));
+        Geometry::setFrame(thumb, frame(i));
+        load(thumb, address);
+        thumb->show();
+        thumbs.append(thumb);
+    }
+}
+
+QList<ImageView*> shown(const QList<QPointer<ImageView>>& thumbs)
+{
+    QList<ImageView*> list;
+    for (const QPointer<ImageView>& thumb : thumbs)
+        if (thumb)
+            list.append(thumb);
+    return list;
 }
 
 }  // namespace BRFieldImages

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 
@@ -9,6 +13,7 @@
 
 class ImageView;
 class QObject;
+class QWidget;
 
 // Pictures named by the server (avatars, photos, backgrounds): loaded only from web addresses,
 // never from local files, which the image cache would otherwise read.
@@ -26,5 +31,14 @@ void fetchFilled(const QString& address, const QSizeF& size, QObject* context, s
 // Shows the address's picture in the image view filled to the view's size (see fetchFilled); a
 // view reused for another address never shows the earlier one's late picture.
 void loadFilled(ImageView* imageView, const QString& address, const QSizeF& size);
+
+// A row of up to three thumbnails in parent, one for each web address of addresses in order
+// (other addresses take no slot): the i-th is named namePrefix + i, fills frame(i) on a light
+// grey ground and loads its picture. The views of an earlier call in thumbs are removed first, so
+// a redisplay replaces them rather than piling new ones on the old.
+void showThumbnails(QList<QPointer<ImageView>>& thumbs, QWidget* parent, const QStringList& addresses,
+                    const QString& namePrefix, const std::function<QRectF(int)>& frame);
+// The views of thumbs that still exist, in order.
+[[nodiscard]] QList<ImageView*> shown(const QList<QPointer<ImageView>>& thumbs);
 
 }  // namespace BRFieldImages

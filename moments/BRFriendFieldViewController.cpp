@@ -14,7 +14,7 @@
 #include "moments/BRMessagesViewController.h"
 #include "moments/BRPhotoListViewController.h"
 #include "moments/BRPublishViewController.h"
-#include "moments/XHInputView.h"
+#include "moments/FeedScreens.h"
 #include "net/TOAccountModel.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -40,6 +40,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/Pasteboard.h"
+#include "profile/ProfileAvatarSource.h"
 #include "storage/FriendFieldData.h"
 #include "storage/TOSQDBContactsDataModel.h"
 
@@ -602,27 +603,7 @@ void BRFriendFieldViewController::fieldCommentDidLongPressed(BRFieldCommentCell*
 void BRFriendFieldViewController::showInputView(const QString& placeholder)
 {
     QPointer<BRFriendFieldViewController> self(this);
-    XHInputView::showWithStyle(
-        XHInputView::InputViewStyleDefault,
-        [placeholder](XHInputView* box) {
-            box->setPlaceholder(placeholder);
-            box->setMaxCount(500);
-            box->setTextViewBackgroundColor(QColor(239, 239, 244));
-            box->setFont(Fonts::systemFont(12));
-            box->setSendButtonBackgroundColor(kFeedBlue);
-            box->setSendButtonCornerRadius(4);
-            box->setSendButtonTextColor(Qt::white);
-        },
-        [self](const QString& text) {
-            if (!self)
-                return true;
-            if (text.isEmpty()) {
-                feedToast(AppLocalizedString(QStringLiteral("请输入内容")));
-                return false;
-            }
-            self->postCommentWithText(text, [] {});
-            return true;
-        });
+    FeedScreens::showCommentBox(placeholder, this, [self](const QString& text) { self->postCommentWithText(text, [] {}); });
 }
 
 void BRFriendFieldViewController::postCommentWithText(const QString& text, std::function<void()> finishBlock)
@@ -822,28 +803,12 @@ void BRFriendFieldViewController::LocalPhoto()
 
 void BRFriendFieldViewController::presentPicker(ImagePickerController::SourceType source)
 {
-    QPointer<BRFriendFieldViewController> self(this);
-    Dispatch::after(500, [self, source] {
-        if (!self)
-            return;
-        auto* picker = new ImagePickerController(source);
-        picker->setAllowsEditing(true);
-        picker->setPickerDelegate(self);
-        self->m_picker = picker;
-        Window* window = Window::keyWindow();
-        ViewController* root = window ? window->rootViewController() : nullptr;
-        while (root && root->presentedViewController())
-            root = root->presentedViewController();
-        (root ? root : self.data())->presentViewController(picker, true);
-    }, this);
+    FeedScreens::presentBackgroundPicker(this, source, this, &m_picker);
 }
 
 void BRFriendFieldViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
 {
-    const double w = Geometry::bounds(view()).width();
-    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, w, w), 3);
-    cropper->setCropDelegate(this);
-    picker->pushViewController(cropper, false);
+    ProfileAvatarSource::pushCropper(this, picker, original, this, false);
 }
 
 void BRFriendFieldViewController::imagePickerDidCancel(ImagePickerController* picker)

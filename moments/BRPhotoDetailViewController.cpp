@@ -8,7 +8,7 @@
 #include "moments/BRFieldCommentFrame.h"
 #include "moments/BRFieldFrameModal.h"
 #include "moments/BRFieldManager.h"
-#include "moments/XHInputView.h"
+#include "moments/FeedScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -389,30 +389,12 @@ void BRPhotoDetailViewController::cancelPraise()
 void BRPhotoDetailViewController::showInputView(const QString& placeholder)
 {
     QPointer<BRPhotoDetailViewController> self(this);
-    XHInputView::showWithStyle(
-        XHInputView::InputViewStyleDefault,
-        [placeholder](XHInputView* box) {
-            box->setPlaceholder(placeholder);
-            box->setMaxCount(500);
-            box->setTextViewBackgroundColor(QColor(239, 239, 244));
-            box->setFont(Fonts::systemFont(12));
-            box->setSendButtonBackgroundColor(kDetailBlue);
-            box->setSendButtonCornerRadius(4);
-            box->setSendButtonTextColor(Qt::white);
-        },
-        [self](const QString& text) {
-            if (!self)
-                return true;
-            if (text.isEmpty()) {
-                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入内容")));
-                return false;
-            }
-            self->postCommentWithText(text, [self] {
-                if (self)
-                    self->m_replyUserId = QString();
-            });
-            return true;
+    FeedScreens::showCommentBox(placeholder, this, [self](const QString& text) {
+        self->postCommentWithText(text, [self] {
+            if (self)
+                self->m_replyUserId = QString();
         });
+    });
 }
 
 void BRPhotoDetailViewController::postCommentWithText(const QString& text, std::function<void()> finishBlock)

@@ -15,6 +15,7 @@
 #include "moments/BRMessagesViewController.h"
 #include "moments/BRPhotoDetailViewController.h"
 #include "moments/BRPhotoViewController.h"
+#include "moments/FeedScreens.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -287,28 +288,12 @@ void BRPhotoListViewController::tapImage()
 
 void BRPhotoListViewController::presentPicker(ImagePickerController::SourceType source)
 {
-    QPointer<BRPhotoListViewController> self(this);
-    Dispatch::after(500, [self, source] {
-        if (!self)
-            return;
-        auto* picker = new ImagePickerController(source);
-        picker->setAllowsEditing(true);
-        picker->setPickerDelegate(self);
-        self->m_picker = picker;
-        Window* window = Window::keyWindow();
-        ViewController* root = window ? window->rootViewController() : nullptr;
-        while (root && root->presentedViewController())
-            root = root->presentedViewController();
-        (root ? root : self.data())->presentViewController(picker, true);
-    }, this);
+    FeedScreens::presentBackgroundPicker(this, source, this, &m_picker);
 }
 
 void BRPhotoListViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
 {
-    const double w = Geometry::bounds(view()).width();
-    auto* cropper = new ImageCropViewController(original, QRectF(0, 100, w, w), 3);
-    cropper->setCropDelegate(this);
-    picker->pushViewController(cropper, false);
+    ProfileAvatarSource::pushCropper(this, picker, original, this, false);
 }
 
 void BRPhotoListViewController::imagePickerDidCancel(ImagePickerController* picker)

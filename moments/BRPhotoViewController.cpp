@@ -8,7 +8,7 @@
 #include "moments/BRFieldImages.h"
 #include "moments/BRFieldManager.h"
 #include "moments/BRPhotoDetailViewController.h"
-#include "moments/XHInputView.h"
+#include "moments/FeedScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -287,27 +287,7 @@ void BRPhotoViewController::commentAction(Button*)
 void BRPhotoViewController::showInputView(const QString& placeholder)
 {
     QPointer<BRPhotoViewController> self(this);
-    XHInputView::showWithStyle(
-        XHInputView::InputViewStyleDefault,
-        [placeholder](XHInputView* box) {
-            box->setPlaceholder(placeholder);
-            box->setMaxCount(500);
-            box->setTextViewBackgroundColor(QColor(239, 239, 244));
-            box->setFont(Fonts::systemFont(12));
-            box->setSendButtonBackgroundColor(QColor(0, 175, 240));
-            box->setSendButtonCornerRadius(4);
-            box->setSendButtonTextColor(Qt::white);
-        },
-        [self](const QString& text) {
-            if (!self)
-                return true;
-            if (text.isEmpty()) {
-                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入内容")));
-                return false;
-            }
-            self->postCommentWithText(text, [] {});
-            return true;
-        });
+    FeedScreens::showCommentBox(placeholder, this, [self](const QString& text) { self->postCommentWithText(text, [] {}); });
 }
 
 void BRPhotoViewController::postCommentWithText(const QString& text, std::function<void()> finishBlock)

@@ -158,14 +158,7 @@ bool FillPersonalStatisticsVc::textFieldShouldReturn(TextField& field)
 void FillPersonalStatisticsVc::getIconBtnClick()
 {
     Responder::endEditing(view());
-    auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
-    sheet->setObjectName(QStringLiteral("avatarSourceSheet"));
-    sheet->addAction(AppLocalizedString(QStringLiteral("拍照")), AlertAction::Style::Default,
-                     [this](AlertAction&) { chooseSource(0); });
-    sheet->addAction(AppLocalizedString(QStringLiteral("从相册中选择")), AlertAction::Style::Default,
-                     [this](AlertAction&) { chooseSource(1); });
-    sheet->addAction(AppLocalizedString(QStringLiteral("取消")), AlertAction::Style::Cancel);
-    presentViewController(sheet, true);
+    ProfileAvatarSource::showSourceSheet(this, [this](int index) { chooseSource(index); });
 }
 
 void FillPersonalStatisticsVc::chooseSource(int index)

@@ -132,6 +132,18 @@ void choose(ViewController* screen, int index, std::function<void()> present)
     });
 }
 
+void showSourceSheet(ViewController* screen, std::function<void(int index)> chosen)
+{
+    auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
+    sheet->setObjectName(QStringLiteral("avatarSourceSheet"));
+    sheet->addAction(AppLocalizedString(QStringLiteral("拍照")), AlertAction::Style::Default,
+                     [chosen](AlertAction&) { chosen(0); });
+    sheet->addAction(AppLocalizedString(QStringLiteral("从相册中选择")), AlertAction::Style::Default,
+                     [chosen](AlertAction&) { chosen(1); });
+    sheet->addAction(AppLocalizedString(QStringLiteral("取消")), AlertAction::Style::Cancel);
+    screen->presentViewController(sheet, true);
+}
+
 void presentPicker(ViewController* screen, int index, ImagePickerControllerDelegate* delegate,
                    QPointer<ImagePickerController>* picker)
 {

@@ -40,6 +40,9 @@ inline const QString kMediaTypeMovie = QStringLiteral("public.movie");
 [[nodiscard]] bool isCameraRefused();
 [[nodiscard]] bool isAlbumRefused();
 void choose(ViewController* screen, int index, std::function<void()> present);
+// The source sheet over screen: "拍照" (index 0), "从相册中选择" (index 1) and "取消"
+// (localised); a source chosen goes to chosen with its index.
+void showSourceSheet(ViewController* screen, std::function<void(int index)> chosen);
 // choose(), then a picker of that source presented over screen with delegate; picker is set to it.
 void presentPicker(ViewController* screen, int index, ImagePickerControllerDelegate* delegate,
                    QPointer<ImagePickerController>* picker);

@@ -178,11 +178,7 @@ void TOMyInfoViewController::tableViewDidSelectRowAtIndexPath(TableView*, const 
 {
     QPointer<TOMyInfoViewController> self(this);
     if (indexPath.section == 0 && indexPath.row == 0) {
-        auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
-        sheet->addAction(myInfoText("拍照"), AlertAction::Style::Default, [this](AlertAction&) { chooseSource(0); });
-        sheet->addAction(myInfoText("从相册中选择"), AlertAction::Style::Default, [this](AlertAction&) { chooseSource(1); });
-        sheet->addAction(myInfoText("取消"), AlertAction::Style::Cancel);
-        presentViewController(sheet, true);
+        ProfileAvatarSource::showSourceSheet(this, [this](int index) { chooseSource(index); });
         return;
     }
     if (indexPath.section == 1 && indexPath.row == 0) {

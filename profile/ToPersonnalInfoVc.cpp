@@ -506,12 +506,7 @@ void ToPersonnalInfoVc::showAlert(const QString& title, const QString& message)
 void ToPersonnalInfoVc::getIconBtnClick()
 {
     Responder::endEditing(view());
-    auto* sheet = new AlertController(QString(), QString(), AlertController::Style::ActionSheet);
-    sheet->setObjectName(QStringLiteral("avatarSourceSheet"));
-    sheet->addAction(infoText("拍照"), AlertAction::Style::Default, [this](AlertAction&) { chooseSource(0); });
-    sheet->addAction(infoText("从相册中选择"), AlertAction::Style::Default, [this](AlertAction&) { chooseSource(1); });
-    sheet->addAction(infoText("取消"), AlertAction::Style::Cancel);
-    presentViewController(sheet, true);
+    ProfileAvatarSource::showSourceSheet(this, [this](int index) { chooseSource(index); });
 }
 
 void ToPersonnalInfoVc::chooseSource(int index)

@@ -98,6 +98,45 @@ GstFlowReturn onRemoteSample(GstAppSink* sink, gpointer data)
     return GST_FLOW_OK;
 }
 
+// Asks webrtcbin for a description of type ("offer" or "answer") and hands it, or why there is
+// none, to the delegate on the main queue.
+void createDescription(GstElement* webrtc, const BridgePtr& bridge, RTCSessionDescriptionDelegate* delegate,
+                       const char* type)
+{
+    struct Call {
+        BridgePtr bridge;
+        RTCSessionDescriptionDelegate* delegate;
+        const char* type;
+    };
+    GstPromise* promise = gst_promise_new_with_change_func(
+        +[](GstPromise* promise, gpointer data) {
+            auto* call = static_cast<Call*>(data);
+            const GstStructure* reply = gst_promise_get_reply(promise);
+            QString error = errorOf(reply);
+            const QString type = QString::fromLatin1(call->type);
+            RTCSessionDescription description;
+            GstWebRTCSessionDescription* created = nullptr;
+            if (error.isEmpty() && reply)
+                gst_structure_get(reply, call->type, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &created, nullptr);
+            if (created) {
+                gchar* text = gst_sdp_message_as_text(created->sdp);
+                description = {type, QString::fromUtf8(text)};
+                g_free(text);
+                gst_webrtc_session_description_free(created);
+            } else if (error.isEmpty()) {
+                error = QStringLiteral("no ") + type;
+            }
+            RTCSessionDescriptionDelegate* delegate = call->delegate;
+            post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
+                if (delegate)
+                    delegate->didCreateSessionDescription(pc, description, error);
+            });
+            gst_promise_unref(promise);
+        },
+        new Call{bridge, delegate, type}, +[](gpointer data) { delete static_cast<Call*>(data); });
+    g_signal_emit_by_name(webrtc, (QByteArrayLiteral("create-") + type).constData(), nullptr, promise);
+}
+
 }  // namespace
 
 RTCPeerConnection::RTCPeerConnection(const QList<RTCICEServer>& servers, const RTCMediaConstraints& constraints,
@@ -427,36 +466,7 @@ void RTCPeerConnection::createOfferWithDelegate(RTCSessionDescriptionDelegate* d
         addReceiveOnly(QStringLiteral("video"), kDefaultVp8Pt);
     startPipeline();
     checkRelayGathering();
-    struct Call {
-        BridgePtr bridge;
-        RTCSessionDescriptionDelegate* delegate;
-    };
-    GstPromise* promise = gst_promise_new_with_change_func(
-        +[](GstPromise* promise, gpointer data) {
-            auto* call = static_cast<Call*>(data);
-            const GstStructure* reply = gst_promise_get_reply(promise);
-            QString error = errorOf(reply);
-            RTCSessionDescription description;
-            GstWebRTCSessionDescription* offer = nullptr;
-            if (error.isEmpty() && reply)
-                gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
-            if (offer) {
-                gchar* text = gst_sdp_message_as_text(offer->sdp);
-                description = {QStringLiteral("offer"), QString::fromUtf8(text)};
-                g_free(text);
-                gst_webrtc_session_description_free(offer);
-            } else if (error.isEmpty()) {
-                error = QStringLiteral("no offer");
-            }
-            RTCSessionDescriptionDelegate* delegate = call->delegate;
-            post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
-                if (delegate)
-                    delegate->didCreateSessionDescription(pc, description, error);
-            });
-            gst_promise_unref(promise);
-        },
-        new Call{m_bridge, delegate}, +[](gpointer data) { delete static_cast<Call*>(data); });
-    g_signal_emit_by_name(m_webrtc, "create-offer", nullptr, promise);
+    createDescription(m_webrtc, m_bridge, delegate, "offer");
 }
 
 void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCMediaConstraints& constraints)
@@ -465,36 +475,7 @@ void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* 
     if (m_closed || !m_webrtc)
         return;
     checkRelayGathering();
-    struct Call {
-        BridgePtr bridge;
-        RTCSessionDescriptionDelegate* delegate;
-    };
-    GstPromise* promise = gst_promise_new_with_change_func(
-        +[](GstPromise* promise, gpointer data) {
-            auto* call = static_cast<Call*>(data);
-            const GstStructure* reply = gst_promise_get_reply(promise);
-            QString error = errorOf(reply);
-            RTCSessionDescription description;
-            GstWebRTCSessionDescription* answer = nullptr;
-            if (error.isEmpty() && reply)
-                gst_structure_get(reply, "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &answer, nullptr);
-            if (answer) {
-                gchar* text = gst_sdp_message_as_text(answer->sdp);
-                description = {QStringLiteral("answer"), QString::fromUtf8(text)};
-                g_free(text);
-                gst_webrtc_session_description_free(answer);
-            } else if (error.isEmpty()) {
-                error = QStringLiteral("no answer");
-            }
-            RTCSessionDescriptionDelegate* delegate = call->delegate;
-            post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
-                if (delegate)
-                    delegate->didCreateSessionDescription(pc, description, error);
-            });
-            gst_promise_unref(promise);
-        },
-        new Call{m_bridge, delegate}, +[](gpointer data) { delete static_cast<Call*>(data); });
-    g_signal_emit_by_name(m_webrtc, "create-answer", nullptr, promise);
+    createDescription(m_webrtc, m_bridge, delegate, "answer");
 }
 
 struct RTCPeerConnection::SetCall {

@@ -1,5 +1,6 @@
 // The name and signature editor and the sex chooser, alone on a navigation stack.
 
+#include "ProfileStackFixture.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -39,36 +40,7 @@ using testsupport::settle;
 
 namespace {
 
-class ProfileEditors : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        AppDelegate::installIntegrations();
-        UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        root = new BaseViewController;
-        navigation = new RCDNavigationViewController(root);
-        testsupport::showInWindow(navigation);
-        settle();
-    }
-
-    void push(ViewController* screen)
-    {
-        navigation->pushViewController(screen, false);
-        settle();
-    }
-
-    // Texts of labels shown in the key window (the notices).
-    static bool shows(const QString& text)
-    {
-        for (auto* label : testsupport::findAllByType<Label>(Window::keyWindow()))
-            if (label->text() == text)
-                return true;
-        return false;
-    }
-
-    BaseViewController* root = nullptr;
-    RCDNavigationViewController* navigation = nullptr;
-};
+class ProfileEditors : public ProfileStackTest {};
 
 TEST_F(ProfileEditors, NameEditorAcceptsOneToTenCharacters)
 {

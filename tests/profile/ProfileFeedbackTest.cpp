@@ -1,5 +1,6 @@
 // The feedback form alone on a navigation stack.
 
+#include "ProfileStackFixture.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -19,35 +20,7 @@ using testsupport::settle;
 
 namespace {
 
-class ProfileFeedback : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        AppDelegate::installIntegrations();
-        UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        root = new BaseViewController;
-        navigation = new RCDNavigationViewController(root);
-        testsupport::showInWindow(navigation);
-        settle();
-    }
-
-    void push(ViewController* screen)
-    {
-        navigation->pushViewController(screen, false);
-        settle();
-    }
-
-    static bool shows(const QString& text)
-    {
-        for (auto* label : testsupport::findAllByType<Label>(Window::keyWindow()))
-            if (label->text() == text)
-                return true;
-        return false;
-    }
-
-    BaseViewController* root = nullptr;
-    RCDNavigationViewController* navigation = nullptr;
-};
+class ProfileFeedback : public ProfileStackTest {};
 
 TEST_F(ProfileFeedback, FeedbackFormChecksBothFieldsAndSendsNothing)
 {

@@ -1,5 +1,6 @@
 // Rounded buttons: the background, its image and the content stay inside the rounded shape and
 // the view behind shows in the corners.
+#include "CornerPixels.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -15,25 +16,8 @@
 
 #include <functional>
 
+using namespace cornerpixels;
 using namespace testsupport;
-
-namespace {
-
-const QColor kBehind(0xf0, 0xf0, 0xf5);
-const QColor kFill(0x1a, 0xad, 0x19);
-
-bool near(QRgb pixel, const QColor& color, int tolerance = 6)
-{
-    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
-        && std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
-std::string describe(QRgb pixel)
-{
-    return QColor(pixel).name().toStdString();
-}
-
-}  // namespace
 
 TEST(ButtonCorners, RoundedBackgroundsLeaveTheCornersToTheViewBehind)
 {
@@ -83,11 +67,7 @@ TEST(ButtonCorners, RoundedBackgroundsLeaveTheCornersToTheViewBehind)
 
     for (int i = 0; i < buttons.size(); ++i) {
         const Case& c = cases[i];
-        const QPoint origin = buttons[i]->mapTo(&Screen::main(), QPoint(0, 0));
-        const auto px = [&](double x, double y) {
-            return shot.pixel(int((origin.x() + x) * Screen::kScale), int((origin.y() + y) * Screen::kScale));
-        };
-        const QRgb corners[] = {px(0.5, 0.5), px(139.5, 0.5), px(0.5, 43.5), px(139.5, 43.5)};
+        const auto corners = cornersOf(shot, buttons[i]);
         for (QRgb corner : corners) {
             if (c.rounded) {
                 EXPECT_TRUE(near(corner, kBehind)) << c.name << ": corner " << describe(corner);
@@ -96,7 +76,7 @@ TEST(ButtonCorners, RoundedBackgroundsLeaveTheCornersToTheViewBehind)
             }
         }
         // Inside the shape along the edge: the button's own paint.
-        const QRgb edge = px(70, 1.5);
+        const QRgb edge = pixelIn(shot, buttons[i], 70, 1.5);
         EXPECT_FALSE(near(edge, kBehind)) << c.name << ": top edge " << describe(edge);
     }
     resetScreen();

@@ -1,5 +1,6 @@
 // Rounded labels and image views: their background stays inside the rounded shape and the
 // view behind shows in the corners, as for buttons.
+#include "CornerPixels.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -22,25 +23,8 @@
 
 #include <functional>
 
+using namespace cornerpixels;
 using namespace testsupport;
-
-namespace {
-
-const QColor kBehind(0xf0, 0xf0, 0xf5);
-const QColor kFill(0x1a, 0xad, 0x19);
-
-bool near(QRgb pixel, const QColor& color, int tolerance = 6)
-{
-    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
-        && std::abs(qBlue(pixel) - color.blue()) <= tolerance;
-}
-
-std::string describe(QRgb pixel)
-{
-    return QColor(pixel).name().toStdString();
-}
-
-}  // namespace
 
 TEST(RoundedBackgrounds, LabelsAndImageViewsLeaveTheCornersToTheViewBehind)
 {
@@ -120,11 +104,7 @@ TEST(RoundedBackgrounds, LabelsAndImageViewsLeaveTheCornersToTheViewBehind)
 
     for (int i = 0; i < views.size(); ++i) {
         const Case& c = cases[i];
-        const QPoint origin = views[i]->mapTo(&Screen::main(), QPoint(0, 0));
-        const auto px = [&](double x, double y) {
-            return shot.pixel(int((origin.x() + x) * Screen::kScale), int((origin.y() + y) * Screen::kScale));
-        };
-        const QRgb corners[] = {px(0.5, 0.5), px(139.5, 0.5), px(0.5, 43.5), px(139.5, 43.5)};
+        const auto corners = cornersOf(shot, views[i]);
         for (QRgb corner : corners) {
             if (c.rounded) {
                 EXPECT_TRUE(near(corner, kBehind)) << c.name << ": corner " << describe(corner);
@@ -133,7 +113,7 @@ TEST(RoundedBackgrounds, LabelsAndImageViewsLeaveTheCornersToTheViewBehind)
             }
         }
         // Inside the shape, away from any text: the view's own background.
-        const QRgb inside = px(30, 6);
+        const QRgb inside = pixelIn(shot, views[i], 30, 6);
         EXPECT_TRUE(near(inside, kFill)) << c.name << ": inside " << describe(inside);
     }
     resetScreen();
@@ -198,13 +178,9 @@ TEST(RoundedBackgrounds, TextInputsLeaveTheCornersToTheViewBehind)
     const QImage shot = Screen::main().screenshot();
 
     for (int i = 0; i < views.size(); ++i) {
-        const QPoint origin = views[i]->mapTo(&Screen::main(), QPoint(0, 0));
-        const auto px = [&](double x, double y) {
-            return shot.pixel(int((origin.x() + x) * Screen::kScale), int((origin.y() + y) * Screen::kScale));
-        };
-        for (QRgb corner : {px(0.5, 0.5), px(139.5, 0.5), px(0.5, 43.5), px(139.5, 43.5)})
+        for (QRgb corner : cornersOf(shot, views[i]))
             EXPECT_TRUE(near(corner, cases[i].rounded ? kBehind : QColor(Qt::white))) << cases[i].name << ": corner " << describe(corner);
-        const QRgb inside = px(100, 30);
+        const QRgb inside = pixelIn(shot, views[i], 100, 30);
         EXPECT_TRUE(near(inside, Qt::white)) << cases[i].name << ": inside " << describe(inside);
     }
     resetScreen();
@@ -253,8 +229,7 @@ TEST(RoundedBackgrounds, ContentViewsPaintTheColourGivenThem)
     screenshot(QStringLiteral("controls_content_view_colours"));
     const QImage shot = Screen::main().screenshot();
     for (int i = 0; i < views.size(); ++i) {
-        const QPoint origin = contentOf(views[i])->mapTo(&Screen::main(), QPoint(0, 0));
-        const QRgb inside = shot.pixel(int((origin.x() + 100) * Screen::kScale), int((origin.y() + 22) * Screen::kScale));
+        const QRgb inside = pixelIn(shot, contentOf(views[i]), 100, 22);
         EXPECT_TRUE(near(inside, kFill)) << cases[i].name << ": " << describe(inside);
     }
     resetScreen();
