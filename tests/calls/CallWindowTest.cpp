@@ -367,8 +367,9 @@ TEST_F(CallWindows, HelperBuildsASpareStreamAndItsConstraints)
         ASSERT_EQ(stream->audioTracks().size(), 1);
         EXPECT_EQ(stream->audioTracks().first()->label(), QStringLiteral("ARDAMSa0"));
         ASSERT_EQ(stream->videoTracks().size(), c.videoTracks);
-        if (c.videoTracks)
+        if (c.videoTracks) {
             EXPECT_EQ(stream->videoTracks().first()->label(), QStringLiteral("ARDAMSv0"));
+        }
         // A spare: the call's own stream stays as it was.
         EXPECT_EQ(helper.localStream(), kept);
         const RTCMediaConstraints answer = helper.defaultAnswerConstraints();

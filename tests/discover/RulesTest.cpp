@@ -84,10 +84,10 @@ TEST(Distances, CardAndRowTexts)
 
 TEST(Location, GeodesicDistanceAndTheSimulatedFix)
 {
-    Location a{31.2304, 121.4737};
-    Location b{39.9042, 116.4074};
+    Location a{31.2304, 121.4737, 5, {}};
+    Location b{39.9042, 116.4074, 5, {}};
     EXPECT_NEAR(a.distanceFromLocation(b), 1067000, 3000);  // Shanghai to Beijing
-    EXPECT_NEAR((Location{0, 0}).distanceFromLocation(Location{0, 1}), 111319.5, 1);
+    EXPECT_NEAR((Location{0, 0, 5, {}}).distanceFromLocation(Location{0, 1, 5, {}}), 111319.5, 1);
     EXPECT_EQ(a.distanceFromLocation(a), 0);
 
     struct Recorder : LocationManagerDelegate {

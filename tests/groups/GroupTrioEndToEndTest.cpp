@@ -314,7 +314,7 @@ TEST(GroupTrioEndToEnd, CreateAddRenameNicknameRemoveAndQuitAcrossThreeClients)
     picker->setTitle(AppLocalizedString(QStringLiteral("选择联系人")));
     navigation->pushViewController(picker, false);
     settle();
-    for (const QString id : {QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")})
+    for (const QString& id : {QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")})
         ASSERT_TRUE(trioTick(picker, id)) << id.toStdString();
     screenshot(QStringLiteral("groups_trio_a_picker"));
     tap(findByName(QStringLiteral("creatGroupConfirm")));

@@ -368,8 +368,9 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         m_posted.clear();
         m_renamed.clear();
         TOSocketManager::sharedInstance().receiveSocketMessage(c.message);
-        if (c.done)
+        if (c.done) {
             EXPECT_TRUE(testsupport::waitUntil(c.done, 10000)) << "type " << row;
+        }
         for (const QString& name : c.posted)
             EXPECT_TRUE(testsupport::waitUntil([&] { return m_posted.contains(name); }, 10000)) << "type " << row << ": " << name.toStdString();
         // Only the rows that carry a chat message reach the message engine.

@@ -135,8 +135,9 @@ TEST_F(OverTls, SignInMessagesBothWaysAndAnUploadGoThroughTheFront)
         SCOPED_TRACE(message->messageType.toStdString());
         EXPECT_EQ(message->sendStatus, 1);
         // The picture went up through the front and is named under it.
-        if (message->messageType == QLatin1String("3"))
+        if (message->messageType == QLatin1String("3")) {
             EXPECT_TRUE(message->content.startsWith(api + QStringLiteral("/tvdMobile/files/"))) << message->content.toStdString();
+        }
         const auto stored = peer.askUntil(QStringLiteral("get ") + message->msgId, QStringLiteral("message"),
                                           [](const testsupport::PeerReport& r) { return !r.value(QStringLiteral("content")).toString().isEmpty(); });
         EXPECT_EQ(stored.value(QStringLiteral("content")).toString(), message->content) << peer.log().toStdString();

@@ -52,7 +52,7 @@ bool TlsFront::makeCertificates()
     extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
     extensions.close();
     // Two CAs: one a test trusts, one nobody does; a server certificate signed by each.
-    for (const QString name : {QStringLiteral("trusted"), QStringLiteral("untrusted")}) {
+    for (const QString& name : {QStringLiteral("trusted"), QStringLiteral("untrusted")}) {
         const QString ca = name + QStringLiteral("-ca");
         const QString server = name + QStringLiteral("-server");
         if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),

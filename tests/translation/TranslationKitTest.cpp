@@ -320,8 +320,9 @@ TEST_F(TranslationRouting, AReplyTooLateOrTooLargeIsAFailedTranslation)
         ASSERT_FALSE(s_server->control("POST", "kit/reply", c.reply).isUndefined()) << c.what;
         const Translated t = translate("Hello", "ENG", "CHS");
         EXPECT_EQ(t.outcome, c.outcome) << c.what;
-        if (c.outcome == TKTranslator::Outcome::Failed)
+        if (c.outcome == TKTranslator::Outcome::Failed) {
             EXPECT_TRUE(t.result.isEmpty()) << c.what;
+        }
     }
 
     // A received message whose translation breaks the bounds is kept and shown untranslated.
