@@ -78,7 +78,7 @@ void expectLightOverTheMask(const QString& path)
 {
     const QImage shot = testsupport::savedShot(path);
     ASSERT_FALSE(shot.isNull());
-    for (const QString name : {QStringLiteral("scanBack"), QStringLiteral("statusBar")}) {
+    for (const QString& name : {QStringLiteral("scanBack"), QStringLiteral("statusBar")}) {
         QWidget* widget = testsupport::findByName(name);
         ASSERT_NE(widget, nullptr) << name.toStdString();
         const QRectF area = testsupport::screenArea(widget);
