@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "app/DateClock.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "net/TOBusinessManager.h"
 #include "net/TONetRequest.h"
@@ -379,8 +380,12 @@ TEST_F(Session, PutAndDeleteGoOutWithTheirMethod)
 
 TEST_F(Session, TranslationFailureReportsMinusOne)
 {
-    // The devserver has no translation service: the call fails and says so.
+    // The translation service cannot be reached: the call fails and says so.
+    const QString key = QStringLiteral("translation/baiduBase");
+    const QString service = Config::string(key);
+    Config::setOverride(key, QStringLiteral("http://127.0.0.1:1"));
     const Result r = waitFor([](auto done) { TOBusinessManager::messageTranslateWithText("你好", "en", done); });
+    Config::setOverride(key, service);
     EXPECT_EQ(r.result, -1);
     EXPECT_FALSE(r.data.isValid());
     EXPECT_EQ(m_ui->count("hideLoading"), 0);
