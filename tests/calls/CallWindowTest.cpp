@@ -167,7 +167,7 @@ TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)
     screenshot(QStringLiteral("calls_voice_ringing_in"));
     // The green button shows the lifted handset, the red one the handset laid down.
     const auto glyph = [](const QWidget* button) {
-        const QRectF disc = testsupport::screenRect(button).adjusted(12, 12, -12, -12);
+        const QRectF disc = testsupport::screenArea(button).adjusted(12, 12, -12, -12);
         return testsupport::pixelsNear(disc, Qt::white, 30).bounds;
     };
     const QRectF answerGlyph = glyph(first->connectBtn());
@@ -267,10 +267,10 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     screenshot(QStringLiteral("calls_video_swapped"));
     // The mute and camera buttons lie whole on the screen and read on the picture beneath them.
     for (Button* button : {window->muteButtons().first(), window->cameraButtons().first()}) {
-        EXPECT_TRUE(QRectF(0, 0, 375, 667).contains(testsupport::screenRect(button))) << button->objectName().toStdString();
+        EXPECT_TRUE(QRectF(0, 0, 375, 667).contains(testsupport::screenArea(button))) << button->objectName().toStdString();
         EXPECT_TRUE(testsupport::standsOut(button)) << button->objectName().toStdString();
     }
-    EXPECT_NEAR(testsupport::screenRect(window->cameraButtons().first()).right(), 375 - 28, 0.5);
+    EXPECT_NEAR(testsupport::screenArea(window->cameraButtons().first()).right(), 375 - 28, 0.5);
     window->switchRemoteLocalVideoView();
     EXPECT_FALSE(window->switchState());
 
@@ -298,7 +298,7 @@ TEST_F(CallWindows, RingingVideoCardKeepsItsPreviewInsideItsCornersAndUnderItsBu
     auto* card = window->findChild<QWidget*>(QStringLiteral("bigBgView"));
     ASSERT_TRUE(card);
     EXPECT_DOUBLE_EQ(Geometry::cornerRadius(card), 20);
-    const QRectF area = testsupport::screenRect(card);
+    const QRectF area = testsupport::screenArea(card);
     const QColor inside = testsupport::colourAt(area.topLeft() + QPointF(12, 60));
     const QColor corner = testsupport::colourAt(area.topLeft() + QPointF(1.5, 1.5));
     const int apart = std::max({std::abs(corner.red() - inside.red()), std::abs(corner.green() - inside.green()),

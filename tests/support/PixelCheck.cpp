@@ -32,6 +32,8 @@ QRect pixelRect(const QImage& shot, const QRectF& area)
 QRectF screenArea(const QWidget* widget)
 {
     // The screen is the top-level widget that holds every window.
+    if (!widget)
+        return {};
     return QRectF(QPointF(widget->mapTo(widget->window(), QPoint(0, 0))), QSizeF(widget->size()));
 }
 
@@ -157,11 +159,6 @@ QColor colourAt(const QPointF& point)
     const QImage shot = freshShot();
     const QPoint pixel = (point * shot.devicePixelRatio()).toPoint();
     return shot.rect().contains(pixel) ? QColor::fromRgb(shot.pixel(pixel)) : QColor();
-}
-
-QRectF screenRect(const QWidget* widget)
-{
-    return widget ? screenArea(widget) : QRectF();
 }
 
 double shareUnlike(const QImage& shot, const QRectF& area, const QColor& colour)

@@ -43,8 +43,6 @@ struct ColourPatch {
 [[nodiscard]] ColourPatch pixelsNear(const QRectF& screenArea, const QColor& colour, int tolerance = 40);
 // The colour a person sees at a point of the screen (points), on a fresh screenshot.
 [[nodiscard]] QColor colourAt(const QPointF& screenPoint);
-// Where widget lies on the screen, in points.
-[[nodiscard]] QRectF screenRect(const QWidget* widget);
 // The same on a screenshot already taken, so that what happens after it changes nothing.
 [[nodiscard]] QColor inkColor(const QImage& screenshot, const QRectF& screenArea);
 // Where widget lies on the screen, in points.
