@@ -15,6 +15,12 @@ const MAX_MESSAGE_BYTES = 512 * 1024;
 // The realtime message server: Socket.IO, event "chat" both ways with acknowledgements.
 // Every message for a user is queued until one of his devices acknowledges it, so a user who is
 // offline gets it when he connects.
+
+// Messages a connection may hold unacknowledged. The rest of a long queue follows as the device
+// acknowledges, so that the acknowledgement's time-out counts from when a message was handed
+// over, not from when the whole queue was.
+const SEND_WINDOW = 100;
+
 class Realtime {
   constructor({ state, log, ctx, kickDelayMs = 2000, ackTimeoutMs = 15000 }) {
     this.state = state;
@@ -201,28 +207,54 @@ class Realtime {
   // Queues the message for the user and sends it to each of his connected devices.
   deliver(userId, msg) {
     const entry = this.state.enqueue(userId, msg);
-    for (const socket of this.socketsOf(userId)) this.send(socket, userId, entry);
+    for (const socket of this.socketsOf(userId)) this.pump(socket, userId);
     return entry;
   }
 
+  // Hands the entry to the connection unless it holds it already or its window is full; false
+  // when full. The acknowledgement's time runs from here.
   send(socket, userId, entry) {
     let holders = this.inflight.get(entry.seq);
+    if (holders?.has(socket.id)) return true;
+    if ((socket.data.unacked ?? 0) >= SEND_WINDOW) return false;
     if (!holders) this.inflight.set(entry.seq, (holders = new Set()));
-    if (holders.has(socket.id)) return;
     holders.add(socket.id);
+    socket.data.unacked = (socket.data.unacked ?? 0) + 1;
     const msg = handedOver(entry.msg);
     this.state.logEvent('sent', userId, 'chat', msg);
     socket.timeout(this.ackTimeoutMs).emit('chat', msg, (err) => {
+      socket.data.unacked -= 1;
       this.inflight.get(entry.seq)?.delete(socket.id);
-      if (err) return;
-      this.inflight.delete(entry.seq);
-      this.state.dequeue(userId, entry.seq);
+      if (!err) {
+        this.inflight.delete(entry.seq);
+        this.state.dequeue(userId, entry.seq);
+      }
+      if (socket.connected) this.pump(socket, userId);
     });
+    return true;
+  }
+
+  // Hands the connection the queued entries after the last it was handed, while its window
+  // has room. One that timed out is sent again at the next flush (connection or presence).
+  pump(socket, userId) {
+    const list = this.state.pending(userId);
+    const after = socket.data.handedUpTo ?? 0;
+    let lo = 0;
+    let hi = list.length;
+    while (lo < hi) {  // the queue is in seq order
+      const mid = (lo + hi) >> 1;
+      if (list[mid].seq <= after) lo = mid + 1; else hi = mid;
+    }
+    for (let i = lo; i < list.length; i++) {
+      const entry = list[i];
+      if (!this.send(socket, userId, entry)) return;
+      socket.data.handedUpTo = entry.seq;
+    }
   }
 
   flush(socket) {
-    const userId = socket.data.userId;
-    for (const entry of [...this.state.pending(userId)]) this.send(socket, userId, entry);
+    socket.data.handedUpTo = 0;
+    this.pump(socket, socket.data.userId);
   }
 
   // Emits an event with these arguments (none when items is empty) to every device of the user as it

@@ -81,6 +81,40 @@ describe('realtime server', () => {
     assert.ok(await waitUntil(async () => (await pending(10002)).length === 0));
   });
 
+  it('hands a long queue over as the device acknowledges, so a slow device misses none', async () => {
+    // A device that works through its queue one message at a time takes longer for the whole
+    // queue than the acknowledgement's time-out; each message still gets its full time.
+    await control(server.base, 'POST', 'config', { ackTimeoutMs: 1500 });
+    const count = 1000;
+    for (let i = 0; i < count; i++) {
+      await control(server.base, 'POST', 'push', { userId: 10002, message: chatMessage(10001, 10002, { msgId: `Q-${i}` }) });
+    }
+    const session = await new Client(server.base).login('demo02');
+    const socket = connectSocket(server.socketUrl, session.token);
+    sockets.push(socket);
+    socket.autoAck = false;
+    const acks = [];
+    let acked = 0;
+    let mostHeld = 0;
+    socket.on('chat', (msg, ack) => {
+      acks.push(() => ack(msg.msgId));
+      mostHeld = Math.max(mostHeld, socket.received.length - acked);
+    });
+    const worker = setInterval(() => {
+      const next = acks.shift();
+      if (next) { next(); acked += 1; }
+    }, 3);
+    try {
+      const done = await waitUntil(async () => (await pending(10002)).length === 0, 30000);
+      assert.ok(done, `every message acknowledged: received ${socket.received.length}, acked ${acked}, pending ${(await pending(10002)).length}`);
+    } finally {
+      clearInterval(worker);
+    }
+    assert.equal(socket.received.length, count, 'each handed over once');
+    assert.deepEqual(new Set(socket.received.map((m) => m.msgId)).size, count);
+    assert.ok(mostHeld <= 100, `at most 100 held unacknowledged, saw ${mostHeld}`);
+  });
+
   it('sends a group message to every other member on each of their devices', async () => {
     const a = await signIn('demo01');
     const b1 = await signIn('demo02');

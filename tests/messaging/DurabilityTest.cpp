@@ -224,7 +224,7 @@ TEST(Durability, KilledInABurstKeepsEveryAcknowledgedMessageOnce)
     }
     ASSERT_EQ(pendingIds(server).size(), kBurst);
 
-    // Connected, the receiver gets the whole queue at once; it is killed in the middle of it.
+    // Connected, the receiver gets the queue as fast as it acknowledges; it is killed in the middle of it.
     receiver->send("connect");
     ASSERT_TRUE(receiver->waitFor("midway", 60000)) << receiver->log().toStdString();
     // Acknowledgements follow each stored slice; the kill comes once the server has seen some.
