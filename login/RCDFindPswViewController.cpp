@@ -144,6 +144,11 @@ void RCDFindPswViewController::viewDidLoad()
                                         AppLocalizedString(QStringLiteral("短信验证码")), 132, 60, formWidth - 108);
     m_verificationCodeField->setKeyboardType(KeyInput::KeyboardType::NumberPad);
     Geometry::setBackgroundColor(m_verificationCodeField, LoginScreenKit::kFieldBackground);
+    Label* codeHint = smallHint(AppLocalizedString(QStringLiteral("验证码")), m_inputBackground);
+    codeHint->setObjectName(QStringLiteral("codeHint"));
+    codeHint->setTextColor(Qt::gray);
+    Geometry::setFrame(codeHint, QRectF(0, 132 + 46, formWidth - 116, 12));
+    codeHint->hide();
     const QRectF codeButtonFrame(formWidth - 100, 132 + 12.5, 100, 35);
     m_getVerificationCodeBt = new Button(ButtonType::Custom, m_inputBackground);
     m_getVerificationCodeBt->setObjectName(QStringLiteral("getVerificationCodeBt"));
@@ -409,8 +414,14 @@ void RCDFindPswViewController::forgetPswEvent()
 void RCDFindPswViewController::keyboardWillShow(const Notification&)
 {
     const QRectF frame = Geometry::frame(view());
-    Animation::animate(kKeyboardMs, [this, frame] {
-        Geometry::setFrame(view(), QRectF(QPointF(frame.x(), -kKeyboardShift), frame.size()));
+    // The page moves up from where it rests (below the navigation bar), and comes back there.
+    if (!m_raised) {
+        m_restY = frame.y();
+        m_raised = true;
+    }
+    const double raisedY = m_restY - kKeyboardShift;
+    Animation::animate(kKeyboardMs, [this, frame, raisedY] {
+        Geometry::setFrame(view(), QRectF(QPointF(frame.x(), raisedY), frame.size()));
         Geometry::setFrame(m_headBackground, QRectF(0, 120, frame.width(), 50));
     });
     m_rongLogo->hide();
@@ -420,8 +431,10 @@ void RCDFindPswViewController::keyboardWillShow(const Notification&)
 void RCDFindPswViewController::keyboardWillHide(const Notification&)
 {
     const QRectF frame = Geometry::frame(view());
-    Animation::animate(kKeyboardMs, [this, frame] {
-        Geometry::setFrame(view(), QRectF(QPointF(frame.x(), 0), frame.size()));
+    const double restY = m_raised ? m_restY : frame.y();
+    m_raised = false;
+    Animation::animate(kKeyboardMs, [this, frame, restY] {
+        Geometry::setFrame(view(), QRectF(QPointF(frame.x(), restY), frame.size()));
         Geometry::setFrame(m_headBackground, QRectF(0, -kKeyboardShift, frame.width(), 50));
     });
     m_rongLogo->show();

@@ -73,6 +73,9 @@ private:
     [[nodiscard]] QString fieldText(int tag) const;
 
     QPointer<RCAnimatedImagesView> m_animatedImagesView;
+    // Where the page rests while the keyboard is down.
+    double m_restY = 0;
+    bool m_raised = false;
     QPointer<QWidget> m_headBackground;
     QPointer<ImageView> m_rongLogo;
     QPointer<QWidget> m_inputBackground;

@@ -349,7 +349,10 @@ QList<std::shared_ptr<TOMessageModel>> TOSQDBMessageDataModel::queryDataFromData
 {
     if (sessionId.isNull())
         return {};
-    QList<QVariantMap> rows = query(QStringLiteral("select * from MessageData where sessionId = ?"), {sessionId});
+    // In the order the rows were stored: the conversation's index would otherwise hand them
+    // back by sendTime.
+    QList<QVariantMap> rows =
+        query(QStringLiteral("select * from MessageData where sessionId = ? ORDER BY rowid"), {sessionId});
     rows.removeIf([messageType](const QVariantMap& row) { return integer(row, QStringLiteral("messageType")) != messageType; });
     return messages(rows);
 }

@@ -3,9 +3,12 @@
 #include "login/RCDFindPswViewController.h"
 #include "login/RCDLoginViewController.h"
 #include "platform/ui/kernel/Animation.h"
+#include "login/TOCountryGroupModel.h"
 #include "login/TOGetCodeButton.h"
 #include "login/TORegisterViewController.h"
 #include "login/TOShowReferralInfoView.h"
+#include "app/AppLocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/kernel/Geometry.h"
 
 using accountflow::AccountFlowTest;
@@ -88,6 +91,55 @@ TEST_F(OlderResetScreen, FreshConfirmStopsAtTheEmptyPhone)
     EXPECT_FALSE(screen->getVerificationCodeBt()->isEnabled());
 }
 
+TEST_F(OlderResetScreen, EmptyingThePhoneGreysBothButtons)
+{
+    fill(QStringLiteral("13800000002"), QStringLiteral("123456"), QStringLiteral("older123"), QStringLiteral("demo02"));
+    EXPECT_TRUE(screen->getVerificationCodeBt()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(screen->getVerificationCodeBt()), QColor(23, 136, 213));
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(screen->loginButton()), QColor(0, 175, 240));
+
+    type(field(RCDFindPswViewController::kPhoneTag), QString());
+    EXPECT_FALSE(screen->getVerificationCodeBt()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(screen->getVerificationCodeBt()), QColor(133, 133, 133));
+    EXPECT_FALSE(screen->loginButton()->isEnabled());
+    EXPECT_NE(Geometry::backgroundColor(screen->loginButton()), QColor(0, 175, 240));
+    // The last phone number typed is still the one a code request would use.
+    EXPECT_EQ(screen->PhoneNumber(), QStringLiteral("13800000002"));
+    // The code field's own label is there and stays hidden.
+    const auto* codeHint = screen->view()->findChild<Label*>(QStringLiteral("codeHint"));
+    ASSERT_TRUE(codeHint);
+    EXPECT_FALSE(testsupport::isShown(codeHint));
+}
+
+TEST_F(OlderResetScreen, TheKeyboardBringsTheTopBarAndHidesTheLogo)
+{
+    QWidget* page = screen->view();
+    const double restY = Geometry::frame(page).y();
+    ASSERT_TRUE(field(RCDFindPswViewController::kPhoneTag)->becomeFirstResponder());
+    testsupport::settle();
+    EXPECT_EQ(Geometry::frame(page).y(), restY - 100);
+    EXPECT_EQ(Geometry::frame(screen->headBackground()).y(), 120);
+    EXPECT_FALSE(testsupport::isShown(screen->rongLogo()));
+    EXPECT_FALSE(testsupport::isShown(screen->licenseLb()));
+    // The top bar's two links can be seen and reached.
+    for (const char* name : {"headNewUser", "headLogin"}) {
+        QWidget* link = screen->headBackground()->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(link) << name;
+        EXPECT_TRUE(testsupport::isShown(link)) << name;
+        Window* window = Window::keyWindow();
+        const QWidget* hit = window->childAt(window->mapFromGlobal(link->mapToGlobal(link->rect().center())));
+        EXPECT_TRUE(hit && (hit == link || link->isAncestorOf(hit))) << name;
+    }
+    testsupport::screenshot(QStringLiteral("login_older_reset_keyboard"));
+
+    field(RCDFindPswViewController::kPhoneTag)->resignFirstResponder();
+    testsupport::settle();
+    EXPECT_EQ(Geometry::frame(page).y(), restY);
+    EXPECT_EQ(Geometry::frame(screen->headBackground()).y(), -100);
+    EXPECT_TRUE(testsupport::isShown(screen->rongLogo()));
+}
+
 TEST_F(OlderResetScreen, ResetsThroughTheServerAndReturnsToTheRoot)
 {
     type(field(RCDFindPswViewController::kPhoneTag), QStringLiteral("13800000002"));
@@ -127,6 +179,36 @@ TEST_F(OlderRegisterScreen, PhoneCodeFieldKeepsItsPlusAndLength)
     EXPECT_EQ(screen->phoneCodeTF()->text(), QStringLiteral("+"));
     type(screen->phoneCodeTF(), QStringLiteral("+8612345"));
     EXPECT_EQ(screen->phoneCodeTF()->text(), QStringLiteral("+861"));
+}
+
+// A typed code names its country on the button, but only a pick from the list is stored.
+TEST_F(OlderRegisterScreen, ATypedCodeNamesTheCountryButIsNotStoredAsAPick)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(QStringLiteral("Deutschland"), QStringLiteral("USERLogin_countryName"));
+    defaults.setObject(QStringLiteral("49"), QStringLiteral("USERLogin_phoneCode"));
+    const QString found = TOCountryGroupModel::searchDataFromDataSourceWithPhoneCode(QStringLiteral("86"));
+    ASSERT_FALSE(found.isEmpty());
+
+    // The field starts with "+86": type the code anew.
+    type(screen->phoneCodeTF(), QStringLiteral("+"));
+    type(screen->phoneCodeTF(), QStringLiteral("+86"));
+    EXPECT_EQ(screen->countryAreaBtn()->title(),
+              QStringLiteral("  %1   %2").arg(AppLocalizedString(QStringLiteral("国家/地区")), found));
+    EXPECT_TRUE(screen->countryNameStr().isEmpty());
+    EXPECT_TRUE(screen->phoneCodeStr().isEmpty());
+
+    type(screen->phoneTF(), QStringLiteral("13900000079"));
+    type(screen->pwdTF(), QStringLiteral("secret79"));
+    int posted = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("NOTIFICATION_REFRESH_REGISTERSUCCESS"),
+                                                    [&posted](const Notification&) { ++posted; });
+    screen->saveUserDefault();
+    EXPECT_FALSE(defaults.contains(QStringLiteral("USERLogin_countryName")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("USERLogin_phoneCode")));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("USERLogin_phoneNumber")), QStringLiteral("13900000079"));
+    EXPECT_EQ(posted, 1);
 }
 
 TEST_F(OlderRegisterScreen, RegistersWithAReferrerAndStoresTheLoginFields)

@@ -103,6 +103,39 @@ TEST(GenericStore, ModelWithUnsetFirstFieldStoresTheOthers)
     EXPECT_TRUE(db.selectFromDBModelClassName(QStringLiteral("br_1"), QStringLiteral("BRChatStatusModel")).isEmpty());
 }
 
+TEST(GenericStore, TablesAreNeverAlteredAndKeysRefuseDuplicates)
+{
+    // A table left from before the type gained its other fields.
+    {
+        RawDatabase raw(documentsFile(QStringLiteral("db.sqlite")));
+        ASSERT_TRUE(raw.exec(QStringLiteral("create table TOContactsModel (_contactId text,_nickName text)")));
+    }
+    auto& db = BRDBManager::shareIntance();
+    TOContactsModel older;
+    older.contactId = QStringLiteral("1");
+    older.nickName = QStringLiteral("Li");
+    db.insertDBWithModel(older);
+    TOContactsModel newer = older;
+    newer.contactId = QStringLiteral("2");
+    newer.sign = QStringLiteral("hello");  // no column for it: the row is not stored
+    db.insertDBWithModel(newer);
+    const auto rows = db.selectFromDB(QStringLiteral("TOContactsModel"));
+    ASSERT_EQ(rows.size(), 1);
+    const auto li = std::dynamic_pointer_cast<TOContactsModel>(rows.first());
+    EXPECT_EQ(li->contactId, QStringLiteral("1"));
+    EXPECT_TRUE(li->sign.isNull());
+    RawDatabase raw(documentsFile(QStringLiteral("db.sqlite")));
+    EXPECT_EQ(raw.columns(QStringLiteral("TOContactsModel")),
+              (QStringList{QStringLiteral("_contactId"), QStringLiteral("_nickName")}));
+
+    // With a key that names a field, the same key again adds no row.
+    db.insertDBWithModelTablenamePrimaryKey(call(QStringLiteral("A")), QStringLiteral("br_7"), QStringLiteral("_msgId"));
+    db.insertDBWithModelTablenamePrimaryKey(call(QStringLiteral("A")), QStringLiteral("br_7"), QStringLiteral("_msgId"));
+    db.insertDBWithModelTablenamePrimaryKey(call(QStringLiteral("B")), QStringLiteral("br_7"), QStringLiteral("_msgId"));
+    EXPECT_EQ(msgIds(db.selectFromDBModelClassName(QStringLiteral("br_7"), QStringLiteral("BRChatStatusModel"))),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
 TEST(GenericStore, TableAndColumnNamesFromOutsideAreRefused)
 {
     auto& db = BRDBManager::shareIntance();

@@ -222,6 +222,23 @@ TEST_F(MessageStore, HistoryPagesTypesAndDeletes)
     EXPECT_TRUE(store()->queryDataFromDataBaseWithUid(sid).isEmpty());
 }
 
+TEST_F(MessageStore, TypeLookupKeepsTheOrderOfStoring)
+{
+    // Stored out of time order (a late history page): the lookup keeps the storing order.
+    const std::pair<const char*, const char*> stored[] = {
+        {"P1", "1700000000300"}, {"P2", "1700000000100"}, {"T1", "1700000000150"}, {"P3", "1700000000200"}};
+    for (const auto& [msgId, sendTime] : stored) {
+        QVariantMap m = incoming(QString::fromLatin1(msgId), 10002, 10001);
+        m.insert(QStringLiteral("sendTime"), QString::fromLatin1(sendTime));
+        m.insert(QStringLiteral("messageType"), msgId[0] == 'P' ? 3 : 2);
+        store()->upDataToDataBaseWithDic(m);
+    }
+    QStringList order;
+    for (const auto& m : store()->queryDataFromDataBaseWithmessageType(3, QStringLiteral("10000010002")))
+        order.append(m->msgId);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}));
+}
+
 TEST_F(MessageStore, ConversationListPinnedFirstThenNewest)
 {
     store()->upDataToSessionListWithSessionModel(row(QStringLiteral("100000A"), QStringLiteral("1700000000300"), QStringLiteral("0")));

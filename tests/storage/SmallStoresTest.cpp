@@ -165,6 +165,33 @@ TEST(AccountStore, SecondLoginUpdatesProfileAndKeepsCredentials)
               QStringLiteral("other"));
 }
 
+TEST(AccountStore, ModelUpdateWritesTheWalletFieldsAndADictionaryKeepsThem)
+{
+    auto& accounts = TOSQDBAccountDataModel::sharedInstance();
+    TOAccountModel me;
+    me.uid = QStringLiteral("10001");
+    me.account = QStringLiteral("13800000001");
+    accounts.upDataToDataBaseWithAccountModel(me);
+    me.payInfo = QStringLiteral("1");
+    me.idNo = QStringLiteral("110101199001011234");
+    me.isAuth = QStringLiteral("1");
+    me.realName = QStringLiteral("张三");
+    accounts.upDataToDataBaseWithAccountModel(me);
+    const QString wallet = QStringLiteral("select payInfo, idNo, isAuth, realName from AccountData where uid='10001'");
+    const QVariantList expected{QStringLiteral("1"), QStringLiteral("110101199001011234"), QStringLiteral("1"),
+                                QStringLiteral("张三")};
+    RawDatabase raw(documentsFile(QStringLiteral("AccountData.db")));
+    EXPECT_EQ(raw.rows(wallet).value(0), expected);
+
+    accounts.upDataToDataBaseWithDic({{QStringLiteral("id"), QStringLiteral("10001")},
+                                      {QStringLiteral("payInfo"), QStringLiteral("0")},
+                                      {QStringLiteral("realName"), QStringLiteral("x")},
+                                      {QStringLiteral("nickName"), QStringLiteral("Zhang")}});
+    EXPECT_EQ(raw.rows(wallet).value(0), expected);
+    EXPECT_EQ(accounts.queryDataFromDataBaseWithAccountUid(QString(), QStringLiteral("10001")).value(0).nickName,
+              QStringLiteral("Zhang"));
+}
+
 TEST(AccountStore, EmptyAccountArgumentMatchesRowsWithEmptyAccount)
 {
     auto& accounts = TOSQDBAccountDataModel::sharedInstance();
@@ -225,6 +252,30 @@ TEST(FriendRequestStore, RequestsBelongToTheUserWhoReceivedThem)
 
     signIn(QStringLiteral("10001"));
     EXPECT_EQ(requests.queryAllAddFriendRequestList().size(), 2);
+}
+
+TEST(FriendRequestStore, ListComesOldestFirstAndUnstoredAnswersChangeNothing)
+{
+    signIn(QStringLiteral("10001"));
+    // Ids whose keys sort otherwise ("10001_10" < "10001_2" < "10001_9"): the list keeps arrival order.
+    for (const int from : {9, 10, 2})
+        TONewFriendListModel::saveNewAddFriendMessage(
+            requestMessage(11, from, 10001, QStringLiteral("n%1").arg(from), QString::number(from)));
+    auto& requests = TOSQDBAddFriendRequestDataModel::sharedInstance();
+    QStringList order;
+    for (const auto& r : requests.queryAllAddFriendRequestListWithcategory(QStringLiteral("1")))
+        order.append(r->request_id);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("2")}));
+
+    // Agreeing to or deleting a request that is not stored changes nothing.
+    NotificationLog log({kRefresh});
+    requests.updataAddFriendRequestStatusWithRequestId(QStringLiteral("77"), QStringLiteral("1"), QStringLiteral("1"));
+    requests.deleteAddFriendRequestStatusWithRequestId(QStringLiteral("77"), QStringLiteral("10001"), QStringLiteral("1"));
+    EXPECT_EQ(log.count(kRefresh), 0);
+    const auto after = requests.queryAllAddFriendRequestListWithcategory(QStringLiteral("1"));
+    ASSERT_EQ(after.size(), 3);
+    for (const auto& r : after)
+        EXPECT_TRUE(r->audit_status.isNull()) << qPrintable(r->request_id);
 }
 
 TEST(FriendRequestStore, RecordFromTheGenericMapping)
