@@ -541,7 +541,7 @@ void BRFriendFieldViewController::popupView(BRPopupView* menu, int index, const 
             else
                 cancelPraise();
         } else {
-            showInputView(AppLocalizedString(QStringLiteral("评论")) + userName);
+            showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("评论")), userName}));
         }
         return;
     }

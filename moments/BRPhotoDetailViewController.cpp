@@ -342,7 +342,7 @@ void BRPhotoDetailViewController::popupView(BRPopupView* menu, int index, const 
                 cancelPraise();
         } else {
             m_replyUserId = QString();
-            showInputView(AppLocalizedString(QStringLiteral("评论")) + userName);
+            showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("评论")), userName}));
         }
         return;
     }

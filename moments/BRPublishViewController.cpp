@@ -19,29 +19,6 @@
 #include "platform/ui/text/Fonts.h"
 #include "translation/ZLPhotoPickerBrowserViewController.h"
 
-#include <QPainter>
-
-namespace {
-
-// The add cell: a grey frame with a plus.
-QImage addPicture()
-{
-    QImage image = Images::named(QStringLiteral("add_pic"));
-    if (!image.isNull())
-        return image;
-    image = QImage(QSize(120, 120), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(200, 200, 200), 3));
-    painter.drawRect(QRectF(2, 2, 116, 116));
-    painter.drawLine(QPointF(60, 35), QPointF(60, 85));
-    painter.drawLine(QPointF(35, 60), QPointF(85, 60));
-    return image;
-}
-
-}  // namespace
-
 BRPublishViewController::BRPublishViewController(QObject* parent)
     : BaseViewController(parent)
 {
@@ -120,7 +97,7 @@ CollectionViewCell* BRPublishViewController::collectionViewCellForItemAtIndexPat
 {
     auto* cell = static_cast<BRPublishCollectionViewCell*>(collectionView->dequeueReusableCell(QStringLiteral("cell"), indexPath));
     const int i = indexPath.item();
-    cell->setImage(i < m_dataSource.size() ? m_dataSource.at(i) : addPicture());
+    cell->setImage(i < m_dataSource.size() ? m_dataSource.at(i) : Images::named(QStringLiteral("add_pic")));
     cell->setObjectName(i < m_dataSource.size() ? QStringLiteral("publishItem%1").arg(i) : QStringLiteral("publishAdd"));
     // One recogniser per cell, reporting the item it shows now.
     if (!cell->property("br_longPress").toBool()) {

@@ -14,6 +14,10 @@ public:
     explicit TOGiveAdviceViewController(QObject* parent = nullptr);
 
     void viewDidLoad() override;
+    // The title and the "发送" item.
+    void customNavigationBar();
+    // Colours, hints, delegates and the explanation's height on the loaded form.
+    void setSubViewsInSelfView();
     void touchesEnded(const QList<Touch>& touches) override;
     void textViewDidChange(TextView& view) override;
     bool textFieldShouldReturn(TextField& field) override;
@@ -24,6 +28,9 @@ public:
     [[nodiscard]] Label* placeHolderLabel() const { return m_placeHolderLabel; }
 
 private:
+    // The form's views and their places.
+    void loadForm();
+
     QWidget* m_bgView = nullptr;
     TextView* m_textView = nullptr;
     Label* m_placeHolderLabel = nullptr;

@@ -58,5 +58,6 @@ TableViewCell* TOPhoneNoticeViewController::tableViewCellForRowAtIndexPath(Table
     if (indexPath.row < 2)
         cell->switchBtn()->setOn(false);
     cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
     return cell;
 }

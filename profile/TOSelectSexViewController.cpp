@@ -10,7 +10,6 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
-#include <QPainter>
 
 namespace {
 
@@ -33,34 +32,6 @@ void TOSelectSexViewController::viewDidLoad()
     creatUI();
 }
 
-namespace {
-
-// The chosen sex: its ring filled with the ring's colour, so the choice reads at a glance. (The
-// small "_select" glyphs are the person page's sex icons, too small and ringless for a button.)
-QImage chosenRing(const QImage& ring, const QColor& tint)
-{
-    if (ring.isNull())
-        return ring;
-    QImage out(ring.size(), QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(ring.devicePixelRatio());
-    out.fill(Qt::transparent);
-    const QSizeF side = ring.deviceIndependentSize();
-    {
-        QPainter painter(&out);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = tint;
-        fill.setAlpha(90);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        const double inset = side.width() * 0.04;
-        painter.drawImage(QRectF(QPointF(0, 0), side), ring);
-        painter.drawEllipse(QRectF(inset, inset, side.width() - 2 * inset, side.height() - 2 * inset));
-    }
-    return out;
-}
-
-}  // namespace
-
 void TOSelectSexViewController::creatUI()
 {
     // Run twice by the screen's set-up; the views and their actions are made once.
@@ -70,14 +41,10 @@ void TOSelectSexViewController::creatUI()
         m_nanBtn->setObjectName(QStringLiteral("sexMale"));
         m_nanBtn->setTag(1);
         m_nanBtn->setImage(Images::named(QStringLiteral("my_Sex_nan")));
-        m_nanBtn->setImage(chosenRing(Images::named(QStringLiteral("my_Sex_nan")), QColor(0, 175, 240)),
-                           ControlStateFlag::Selected);
         m_nvBtn = new Button(ButtonType::Custom, view());
         m_nvBtn->setObjectName(QStringLiteral("sexFemale"));
         m_nvBtn->setTag(0);
         m_nvBtn->setImage(Images::named(QStringLiteral("my_Sex_nv")));
-        m_nvBtn->setImage(chosenRing(Images::named(QStringLiteral("my_Sex_nv")), QColor(236, 110, 160)),
-                          ControlStateFlag::Selected);
         for (Button* button : {m_nanBtn, m_nvBtn})
             button->addTarget(ControlEventFlag::TouchUpInside,
                               [this](Control* sender) { buttontouch(qobject_cast<Button*>(sender)); }, this);
@@ -102,6 +69,11 @@ void TOSelectSexViewController::creatUI()
     const bool male = !female && sexString == AppLocalizedString(QStringLiteral("男"));
     m_nvBtn->setSelected(female);
     m_nanBtn->setSelected(male);
+    // The sex shown when the chooser opens wears its filled picture.
+    if (female)
+        m_nvBtn->setImage(Images::named(QStringLiteral("my_Sex_nv_select")));
+    else if (male)
+        m_nanBtn->setImage(Images::named(QStringLiteral("my_Sex_nan_select")));
 }
 
 void TOSelectSexViewController::buttontouch(Button* sender)

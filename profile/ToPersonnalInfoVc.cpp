@@ -479,7 +479,8 @@ void ToPersonnalInfoVc::addressPickerShowInView()
     const TOAccountModel me = TOAccountModel::myself();
     Province = infoValue(me.province);
     City = infoValue(me.city);
-    const QStringList parts = QStringLiteral("%1 %2").arg(Province, City).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Cut at single blanks: an empty province stays an empty first name, not the city.
+    const QStringList parts = QStringLiteral("%1 %2").arg(Province, City).split(QLatin1Char(' '));
     if (!m_regionPickerView) {
         QWidget* host = navigationController() ? navigationController()->view() : view();
         m_regionPickerView = new HXProvincialCitiesCountiesPickerview(Geometry::bounds(view()), host);

@@ -123,8 +123,6 @@ int main(int argc, char** argv)
             }
         };
     };
-    save(out, QStringLiteral("my_Sex_nan_select"), 15, 15, sex(kBlue, true));
-    save(out, QStringLiteral("my_Sex_nv_select"), 15, 15, sex(QColor(240, 98, 146), false));
     save(out, QStringLiteral("male"), 15, 15, sex(kBlue, true));
     save(out, QStringLiteral("female"), 15, 15, sex(QColor(240, 98, 146), false));
     save(out, QStringLiteral("矢量智能对象"), 45, 45, [](QPainter& p) {

@@ -1,6 +1,7 @@
-// Draws the moments screens' bar pictures at 2x into the folder given as argument: the white
-// back arrow of the post detail and photo viewer head bars ("pback"), and the praise and
-// comment marks of the photo viewer's dark foot bar ("praise", "comment").
+// Draws the moments screens' pictures at 2x into the folder given as argument: the white
+// back arrow of the post detail and photo viewer head bars ("pback"), the praise and comment
+// marks of the photo viewer's dark foot bar ("praise", "comment"), and the add cell of the
+// publishing screen's photo grid ("add_pic").
 // Build: g++ -std=c++20 -fPIC make_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_images
 #include <QDir>
 #include <QGuiApplication>
@@ -69,6 +70,19 @@ int main(int argc, char** argv)
         p.setBrush(Qt::white);
         for (double x : {5.0, 8.0, 11.0})
             p.drawEllipse(QPointF(x, 6.75), 1, 1);
+    });
+    // A light tile with a dashed frame and a plus, as large as a grid item.
+    save(out, QStringLiteral("add_pic"), 60, 60, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(244, 244, 244));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 59, 59), 3, 3);
+        QPen frame(QColor(190, 190, 190), 1, Qt::DashLine);
+        p.setPen(frame);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 59, 59), 3, 3);
+        p.setPen(QPen(QColor(170, 170, 170), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(30, 18), QPointF(30, 42));
+        p.drawLine(QPointF(18, 30), QPointF(42, 30));
     });
     return 0;
 }

@@ -1,5 +1,6 @@
 // Draws the Me tab's and the profile screens' images at 2x into the folder given as argument:
-// the row icons, the QR button, the camera badge, the arrows and the sex chooser's buttons.
+// the row icons, the QR button, the camera badge, the arrows, the sex chooser's buttons and
+// the option rows' marks.
 // Build: g++ -std=c++20 -fPIC make_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_images
 #include <QDir>
 #include <QGuiApplication>
@@ -141,5 +142,21 @@ int main(int argc, char** argv)
     });
     sexButton(out, QStringLiteral("my_Sex_nan"), kBlue, Qt::white, true);
     sexButton(out, QStringLiteral("my_Sex_nv"), kPink, Qt::white, false);
+    // The chosen sex, filled; the person page, nearby and shake cards show it as a small badge.
+    sexButton(out, QStringLiteral("my_Sex_nan_select"), kBlue, kBlue, true);
+    sexButton(out, QStringLiteral("my_Sex_nv_select"), kPink, kPink, false);
+    // The option rows' marks: an empty ring, and the chosen one filled with a tick.
+    save(out, QStringLiteral("未选中"), 20, 20, [](QPainter& p) {
+        p.setPen(QPen(QColor(175, 175, 175), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+    });
+    save(out, QStringLiteral("选中"), 20, 20, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawEllipse(QRectF(1, 1, 18, 18));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(5.5, 10.5), QPointF(8.5, 13.5), QPointF(14.5, 7)}));
+    });
     return 0;
 }

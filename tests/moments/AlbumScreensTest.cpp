@@ -22,6 +22,7 @@
 #include "contacts/TODetailViewController.h"
 #include "moments/BRPhotoListViewController.h"
 #include "moments/BRPhotoViewController.h"
+#include "moments/BRPublishCollectionViewCell.h"
 #include "translation/ZLPhotoPickerBrowserViewController.h"
 #include "moments/BRPublishViewController.h"
 #include "media/SGAssetsGroupController.h"
@@ -162,6 +163,13 @@ TEST_F(AlbumScreens, PublishingLimitsAndTheGrid)
     push(root, publish);
     EXPECT_EQ(publish->title(), QStringLiteral("发表动态"));
     EXPECT_EQ(publish->collectionView()->numberOfItemsInSection(0), 1);  // the add cell
+    // The add cell shows its shipped picture, and it can be seen on the white grid.
+    auto* addCell = dynamic_cast<BRPublishCollectionViewCell*>(findByName(QStringLiteral("publishAdd")));
+    ASSERT_NE(addCell, nullptr);
+    ASSERT_NE(addCell->imageV(), nullptr);
+    EXPECT_FALSE(Images::named(QStringLiteral("add_pic")).isNull());
+    EXPECT_EQ(addCell->imageV()->image(), Images::named(QStringLiteral("add_pic")));
+    EXPECT_TRUE(standsOut(addCell->imageV()));
     screenshot(QStringLiteral("moments_publish_empty"));
 
     struct Pick {

@@ -1,5 +1,6 @@
 // The name and signature editor and the sex chooser, alone on a navigation stack.
 
+#include "PixelCheck.h"
 #include "ProfileStackFixture.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
@@ -26,6 +28,7 @@
 #include "profile/TOMessageSetViewController.h"
 #include "profile/TOPhoneNoticeViewController.h"
 #include "profile/TOPrivacyViewController.h"
+#include "profile/TOSendMessageTableViewCell.h"
 #include "profile/TOSendMessageViewController.h"
 #include "chat/TOChatFileTableViewCell.h"
 #include "groups/TOGroupTableViewCell.h"
@@ -122,6 +125,11 @@ TEST_F(ProfileEditors, SexChooserPreselectsAndHandsBackOneOrZero)
         push(chooser);
         EXPECT_EQ(chooser->nanBtn()->isSelected(), c.male);
         EXPECT_EQ(chooser->nvBtn()->isSelected(), c.female);
+        // The sex shown wears its filled picture; the other keeps its ring.
+        EXPECT_EQ(chooser->nanBtn()->image(), Images::named(c.male ? "my_Sex_nan_select" : "my_Sex_nan"));
+        EXPECT_EQ(chooser->nvBtn()->image(), Images::named(c.female ? "my_Sex_nv_select" : "my_Sex_nv"));
+        EXPECT_FALSE(chooser->nanBtn()->image().isNull());
+        EXPECT_FALSE(chooser->nvBtn()->image().isNull());
         testsupport::tap(c.tapMale ? chooser->nanBtn() : chooser->nvBtn());
         settle();
         EXPECT_EQ(handed, QStringList{QString::fromLatin1(c.handed)});
@@ -163,6 +171,19 @@ TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
     who->tableView()->tapRow(IndexPath::forRow(1, 0));
     settle();
     EXPECT_EQ(who->tickedRow(), 1);
+    // The tick is on the chosen row only, each row showing its shipped picture.
+    struct Tick {
+        int row;
+        const char* picture;
+    };
+    for (const Tick& t : {Tick{0, "未选中"}, Tick{1, "选中"}}) {
+        SCOPED_TRACE(t.row);
+        auto* cell = qobject_cast<TOSendMessageTableViewCell*>(who->tableView()->cellForRowAtIndexPath(IndexPath::forRow(t.row, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_FALSE(Images::named(QString::fromUtf8(t.picture)).isNull());
+        EXPECT_EQ(cell->selectedImageview()->image(), Images::named(QString::fromUtf8(t.picture)));
+        EXPECT_TRUE(testsupport::standsOut(cell->selectedImageview()));
+    }
     testsupport::screenshot(QStringLiteral("profile-who-may-send"));
     navigation->popViewController(false);
     settle();

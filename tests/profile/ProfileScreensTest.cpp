@@ -758,6 +758,34 @@ TEST_F(ProfileScreens, OlderInfoScreenKeepsAnUnknownSexAndAnEmptyProvince)
     EXPECT_EQ(onServer.value("city").toString(), QStringLiteral("杭州市"));
 }
 
+// The editor's region picker reads the stored region as its older twin does: an empty
+// province with a city preselects no province.
+TEST_F(ProfileScreens, EditorRegionPickerKeepsAnEmptyProvince)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    const QLocale deviceLocale;
+    QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+    HXAddressManager::shareInstance().reset();
+    QVariantMap stored = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+    stored.insert(QStringLiteral("country"), QStringLiteral("中国"));
+    stored.insert(QStringLiteral("province"), QString());
+    stored.insert(QStringLiteral("city"), QStringLiteral("北京市"));
+    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    editor->tableView()->tapRow(IndexPath::forRow(1, 3));
+    settle();
+    HXProvincialCitiesCountiesPickerview* region = editor->regionPickerView();
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->selectedRow(0), 0) << "the city is not read as a province";
+    region->cancel();
+    settle();
+    QLocale::setDefault(deviceLocale);
+    HXAddressManager::shareInstance().reset();
+}
+
 // A save answered after its screen has gone still reaches the stored user and tells the Me
 // tab: on the editor and on the older screen alike.
 TEST_F(ProfileScreens, SavesAnsweredAfterTheScreenWentStillStoreTheProfile)
