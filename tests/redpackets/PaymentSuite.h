@@ -4,6 +4,7 @@
 // and an untitled screen at the bottom of a navigation stack in the key window, in Chinese:
 // the base of the fixtures of the red packet and payment screen tests.
 
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 
@@ -25,19 +26,12 @@
 
 class PaymentSuite : public testsupport::ServerSuite {
 protected:
-    class Integration final : public NetIntegration {
-    public:
-        void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
-        void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
-        void goToLoginPage() override {}
-    };
-
     // After the server's reset: Chinese texts, the toasts' integration, and 10001 and 10002 with
     // pay passwords 123456 and 654321, 10001 with coins, both with change.
     static void seedUsers()
     {
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        NetIntegration::install(std::make_unique<Integration>());
+        NetIntegration::install(std::make_unique<testsupport::ToastIntegration>());
         control("state", QJsonObject{{"users", QJsonObject{{"10001", QJsonObject{{"payPassword", md5hex("123456")}}},
                                                            {"10002", QJsonObject{{"payPassword", md5hex("654321")}}}}},
                                      {"coins", QJsonObject{{"10001", QJsonObject{{"ub", 100}, {"tb", 5}}}}},
