@@ -1,7 +1,9 @@
 #include "app/AppWebView.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -146,6 +148,37 @@ void AppWebView::closePageLater(ViewController* screen)
             guard->dismissViewController(true, [] {});
         }
     });
+}
+
+void AppWebView::openFullPage(AppWebViewDelegate* delegate, const QString& url, QPointer<ActivityIndicator>& spinner)
+{
+    QWidget* parent = parentWidget();
+    Q_ASSERT(parent);
+    const QRectF bounds = Geometry::bounds(parent);
+    Geometry::setFrame(this, QRectF(0, 0, bounds.width(), bounds.height()));
+    show();
+
+    spinner = new ActivityIndicator(ActivityIndicatorStyle::Gray, parent);
+    spinner->setObjectName(QStringLiteral("webSpinner"));
+    spinner->setColor(Color::rgb(244, 139, 10));
+    spinner->setHidesWhenStopped(true);
+    Geometry::setFrame(spinner, QRectF(0, 0, 32, 32));
+
+    // The spinner is there before the load can report its start.
+    setDelegate(delegate);
+    loadRequest(QUrl(url, QUrl::StrictMode));
+    setFollowsSuperviewHeight(true);
+}
+
+void AppWebView::fitScreenWidth(ActivityIndicator* spinner)
+{
+    QRectF frame = Geometry::frame(this);
+    frame.setWidth(Screen::kWidth);
+    Geometry::setFrame(this, frame);
+    if (spinner) {
+        Geometry::setCenter(spinner, Geometry::center(this));
+        spinner->raise();
+    }
 }
 
 void AppWebView::setFollowsSuperviewHeight(bool follows)

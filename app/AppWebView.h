@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class ActivityIndicator;
 class AppWebView;
 class QTimer;
 class ViewController;
@@ -67,6 +68,14 @@ public:
 
     // Keeps the view as high as its parent, as the parent is resized.
     void setFollowsSuperviewHeight(bool follows);
+
+    // A page screen's start: the view fills its parent, spinner becomes a 32-point orange
+    // spinner (hidden while stopped) over it, then delegate hears the load of url, and the view
+    // follows its parent's height from then on.
+    void openFullPage(AppWebViewDelegate* delegate, const QString& url, QPointer<ActivityIndicator>& spinner);
+    // Before a page screen appears: the view as wide as the screen, spinner (when there is one)
+    // centred on it and on top.
+    void fitScreenWidth(ActivityIndicator* spinner);
 
 Q_SIGNALS:
     void loadStarted();

@@ -26,33 +26,14 @@ void TOWebViewSecondViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     m_webView = new AppWebView(view());
     navigationItem()->setTitle(title());
-    const QRectF bounds = Geometry::bounds(view());
-    Geometry::setFrame(m_webView, QRectF(0, 0, bounds.width(), bounds.height()));
-    m_webView->show();
-
-    m_activityIndicator = new ActivityIndicator(ActivityIndicatorStyle::Gray, view());
-    m_activityIndicator->setObjectName(QStringLiteral("webSpinner"));
-    m_activityIndicator->setColor(Color::rgb(244, 139, 10));
-    m_activityIndicator->setHidesWhenStopped(true);
-    Geometry::setFrame(m_activityIndicator, QRectF(0, 0, 32, 32));
-
-    m_webView->setDelegate(this);
-    m_webView->loadRequest(QUrl(m_url, QUrl::StrictMode));
-    m_webView->setFollowsSuperviewHeight(true);
+    m_webView->openFullPage(this, m_url, m_activityIndicator);
 }
 
 void TOWebViewSecondViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    if (!m_webView)
-        return;
-    QRectF frame = Geometry::frame(m_webView);
-    frame.setWidth(Screen::kWidth);
-    Geometry::setFrame(m_webView, frame);
-    if (m_activityIndicator) {
-        Geometry::setCenter(m_activityIndicator, Geometry::center(m_webView));
-        m_activityIndicator->raise();
-    }
+    if (m_webView)
+        m_webView->fitScreenWidth(m_activityIndicator);
 }
 
 bool TOWebViewSecondViewController::webViewShouldStartLoad(AppWebView&, const QUrl& url, bool)

@@ -1,6 +1,7 @@
 // The friend picker over 5 000 stored friends (Chinese, Latin, digit and emoji names, every
 // tenth blacklisted): opening it (store read, letter sections, sort) to the first drawn frame.
 // Target: under 100 ms (median).
+#include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
@@ -24,32 +25,13 @@ namespace {
 
 constexpr int kPickerFriends = 5000;
 
-QString pickerNameOf(int i)
-{
-    static const QStringList chinese{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
-                                     QStringLiteral("赵磊"), QStringLiteral("陈静"), QStringLiteral("周杰")};
-    static const QStringList latin{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("carol"),
-                                   QStringLiteral("Zed"), QStringLiteral("mike")};
-    switch (i % 4) {
-    case 0: return chinese.at(i % chinese.size()) + QString::number(i);
-    case 1: return latin.at(i % latin.size()) + QString::number(i);
-    case 2: return QString::number(i) + QStringLiteral("号");
-    default: return QStringLiteral("😀") + QString::number(i);
-    }
-}
-
+// Every tenth friend, from the tenth, blacklisted.
 void seedPickerFriends()
 {
-    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("1")}}, QStringLiteral("userInfo"));
-    auto& store = TOSQDBContactsDataModel::sharedInstance();
-    store.deleteDataBase();
-    for (int i = 0; i < kPickerFriends; ++i) {
-        store.upDataToDataBaseWithDic({{QStringLiteral("id"), QString::number(100000 + i)},
-                                       {QStringLiteral("name"), pickerNameOf(i)},
-                                       {QStringLiteral("isBlack"), i % 10 == 9 ? QStringLiteral("1") : QStringLiteral("0")},
-                                       {QStringLiteral("receiveTip"), QStringLiteral("1")},
-                                       {QStringLiteral("headUrl"), QString()}});
-    }
+    FriendSeed::seed(kPickerFriends, [](int i, QVariantMap& record) {
+        if (i % 10 == 9)
+            record.insert(QStringLiteral("isBlack"), QStringLiteral("1"));
+    });
 }
 
 void BM_ChooseFriends_OpenToFirstFrame(benchmark::State& state)

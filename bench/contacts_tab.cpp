@@ -3,6 +3,7 @@
 // "NOTIFICATION_REFRESH_FRIENDS", a tap on "Z" in the index bar to the drawn section, and
 // one keystroke of the local friend search (query and redraw).
 // Targets: load and refresh under 100 ms, index tap and keystroke under 16 ms (median).
+#include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
@@ -34,33 +35,9 @@ namespace {
 
 constexpr int kFriends = 5000;
 
-QString nameOf(int i)
-{
-    static const QStringList chinese{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
-                                     QStringLiteral("赵磊"), QStringLiteral("陈静"), QStringLiteral("周杰")};
-    static const QStringList latin{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("carol"),
-                                   QStringLiteral("Zed"), QStringLiteral("mike")};
-    switch (i % 4) {
-    case 0: return chinese.at(i % chinese.size()) + QString::number(i);
-    case 1: return latin.at(i % latin.size()) + QString::number(i);
-    case 2: return QString::number(i) + QStringLiteral("号");
-    default: return QStringLiteral("😀") + QString::number(i);
-    }
-}
-
 void seed()
 {
-    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("1")}}, QStringLiteral("userInfo"));
-    auto& store = TOSQDBContactsDataModel::sharedInstance();
-    store.deleteDataBase();
-    for (int i = 0; i < kFriends; ++i) {
-        QVariantMap dic{{QStringLiteral("id"), QString::number(100000 + i)}, {QStringLiteral("name"), nameOf(i)},
-                        {QStringLiteral("isBlack"), QStringLiteral("0")}, {QStringLiteral("receiveTip"), QStringLiteral("1")},
-                        {QStringLiteral("headUrl"), QString()}};
-        if (i % 10 == 0)
-            dic.insert(QStringLiteral("remark"), QStringLiteral("备注") + QString::number(i));
-        store.upDataToDataBaseWithDic(dic);
-    }
+    FriendSeed::seed(kFriends, FriendSeed::remarkEveryTenth);
 }
 
 // The median of the per-iteration times, in milliseconds, as a counter next to the mean.

@@ -1,6 +1,7 @@
 // The group member picker over 5 000 stored friends (Chinese, Latin, digit and emoji names) and
 // the group picker over 500 stored groups with four stored members each: creation to the first
 // drawn frame (store reads, sections, rows and composite avatars). Targets: under 100 ms each.
+#include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
@@ -30,33 +31,9 @@ constexpr int kFriends = 5000;
 constexpr int kGroups = 500;
 constexpr int kMembersPerGroup = 4;
 
-QString friendName(int i)
-{
-    static const QStringList chinese{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
-                                     QStringLiteral("赵磊"), QStringLiteral("陈静"), QStringLiteral("周杰")};
-    static const QStringList latin{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("carol"),
-                                   QStringLiteral("Zed"), QStringLiteral("mike")};
-    switch (i % 4) {
-    case 0: return chinese.at(i % chinese.size()) + QString::number(i);
-    case 1: return latin.at(i % latin.size()) + QString::number(i);
-    case 2: return QString::number(i) + QStringLiteral("号");
-    default: return QStringLiteral("😀") + QString::number(i);
-    }
-}
-
 void seed()
 {
-    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("1")}}, QStringLiteral("userInfo"));
-    auto& friends = TOSQDBContactsDataModel::sharedInstance();
-    friends.deleteDataBase();
-    for (int i = 0; i < kFriends; ++i) {
-        QVariantMap dic{{QStringLiteral("id"), QString::number(100000 + i)}, {QStringLiteral("name"), friendName(i)},
-                        {QStringLiteral("isBlack"), QStringLiteral("0")}, {QStringLiteral("receiveTip"), QStringLiteral("1")},
-                        {QStringLiteral("headUrl"), QString()}};
-        if (i % 10 == 0)
-            dic.insert(QStringLiteral("remark"), QStringLiteral("备注") + QString::number(i));
-        friends.upDataToDataBaseWithDic(dic);
-    }
+    FriendSeed::seed(kFriends, FriendSeed::remarkEveryTenth);
     auto& groups = TOSQDBGroupDataModel::sharedInstance();
     groups.deleteDataBase();
     QList<TOSQLStatement> members;
@@ -69,7 +46,7 @@ void seed()
         for (int m = 0; m < kMembersPerGroup; ++m) {
             TOContactsModel member;
             member.contactId = QString::number(100000 + (g * kMembersPerGroup + m) % kFriends);
-            member.nickName = friendName(g + m);
+            member.nickName = FriendSeed::nameOf(g + m);
             if (auto statement = TOSQDBGroupDataModel::memberInsertStatement(member, id))
                 members.append(*statement);
         }

@@ -38,14 +38,6 @@ Label* label(QWidget* parent, const QRectF& frame, const QString& text, double p
     return l;
 }
 
-Button* imageButton(QWidget* parent, const QString& image, const char* name)
-{
-    auto* b = new Button(ButtonType::Custom, parent);
-    b->setImage(Images::named(image));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 }  // namespace
 
 BRAudioChatView::BRAudioChatView(const QRectF& frame)
@@ -77,7 +69,7 @@ BRAudioChatView::BRAudioChatView(const QRectF& frame)
     Geometry::setBackgroundColor(m_bigBgView, Qt::white);
     Geometry::setCornerRadius(m_bigBgView, 20);
     m_titleLabel = label(m_bigBgView, QRectF(26, 21, 85, 17), QStringLiteral("语音CALLING"), 12, false, "titleLabel");
-    m_shrinkBtn = imageButton(m_bigBgView, QStringLiteral("shrink"), "shrinkBtn");
+    m_shrinkBtn = makeImageButton(m_bigBgView, QStringLiteral("shrink"), "shrinkBtn");
     Geometry::setFrame(m_shrinkBtn, QRectF(271, 12, 34, 34));
     m_shrinkBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onShrinkClick(); }, this);
     m_avaterImageView = new ImageView(Images::named(QStringLiteral("my_placeholder_image")), m_bigBgView);
@@ -87,10 +79,10 @@ BRAudioChatView::BRAudioChatView(const QRectF& frame)
     m_avaterImageView->setCircular(true);
     m_nameLabel = label(m_bigBgView, QRectF(50, 212, 225, 34), QStringLiteral("昵称"), 32, true, "nameLabel");
     m_callStatusLabel = label(m_bigBgView, QRectF(50, 289, 225, 25), QStringLiteral("稍等..."), 18, true, "callStatusLabel");
-    m_disConnectBtn = imageButton(m_bigBgView, QStringLiteral("video_disconnect"), "disConnectBtn");
+    m_disConnectBtn = makeImageButton(m_bigBgView, QStringLiteral("video_disconnect"), "disConnectBtn");
     Geometry::setFrame(m_disConnectBtn, QRectF(127, 348, 70, 70));
     m_disConnectBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onDisConnect(); }, this);
-    m_connectBtn = imageButton(m_bigBgView, QStringLiteral("video_connect"), "connectBtn");
+    m_connectBtn = makeImageButton(m_bigBgView, QStringLiteral("video_connect"), "connectBtn");
     Geometry::setFrame(m_connectBtn, QRectF(127, 348, 70, 70));
     m_connectBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onConnect(); }, this);
 
@@ -180,11 +172,11 @@ void BRAudioChatView::writeDuration(const QString& text)
 
 void BRAudioChatView::makeUI()
 {
-    auto* mute = imageButton(m_bigBgView, QStringLiteral("voice_enable"), "muteBtn");
+    auto* mute = makeImageButton(m_bigBgView, QStringLiteral("voice_enable"), "muteBtn");
     Geometry::setFrame(mute, QRectF(49, kCardHeight - 25 - 25, 14, 25));
     mute->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { onSwitchVoice(static_cast<Button*>(c)); }, this);
     mute->show();
-    auto* speaker = imageButton(m_bigBgView, QStringLiteral("voice_speaker_enable"), "speakerBtn");
+    auto* speaker = makeImageButton(m_bigBgView, QStringLiteral("voice_speaker_enable"), "speakerBtn");
     Geometry::setFrame(speaker, QRectF(kCardWidth - 39 - 26, kCardHeight - 26 - 24, 26, 24));
     speaker->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { onSwitchAudio(static_cast<Button*>(c)); }, this);
     speaker->show();
@@ -194,15 +186,7 @@ void BRAudioChatView::makeUI()
 
 void BRAudioChatView::onSwitchVoice(Button* sender)
 {
-    const bool wasSelected = sender->isSelected();
-    sender->setSelected(!wasSelected);
-    if (wasSelected) {
-        sender->setImage(Images::named(QStringLiteral("voice_enable")));
-        BRChatManager::sharedInstance().unmuteAudioIn();
-    } else {
-        sender->setImage(Images::named(QStringLiteral("voice_disable")));
-        BRChatManager::sharedInstance().muteAudioIn();
-    }
+    toggleMicrophone(sender, QStringLiteral("voice_enable"), QStringLiteral("voice_disable"));
 }
 
 void BRAudioChatView::onSwitchAudio(Button* sender)

@@ -14,6 +14,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/gestures/PanGesture.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "storage/BRDBManager.h"
@@ -145,6 +146,27 @@ private:
 };
 
 }  // namespace
+
+Button* makeImageButton(QWidget* parent, const QString& image, const char* name)
+{
+    auto* button = new Button(ButtonType::Custom, parent);
+    button->setImage(Images::named(image));
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+void toggleMicrophone(Button* sender, const QString& onImage, const QString& offImage)
+{
+    const bool wasSelected = sender->isSelected();
+    sender->setSelected(!wasSelected);
+    if (wasSelected) {
+        sender->setImage(Images::named(onImage));
+        BRChatManager::sharedInstance().unmuteAudioIn();
+    } else {
+        sender->setImage(Images::named(offImage));
+        BRChatManager::sharedInstance().muteAudioIn();
+    }
+}
 
 QWidget* makeShadowCard(QWidget* parent, double cornerRadius, const QPointF& offset, double shadowRadius)
 {

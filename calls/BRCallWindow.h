@@ -120,3 +120,8 @@ protected:
 // A white card with rounded corners that casts a soft black shadow (offset, radius).
 QWidget* makeShadowCard(QWidget* parent, double cornerRadius, const QPointF& offset, double shadowRadius);
 void setShadowCardFlat(QWidget* card);
+// A custom button showing the picture image, named name.
+Button* makeImageButton(QWidget* parent, const QString& image, const char* name);
+// The microphone button's tap: it turns selected (muted, offImage) or back (onImage), and the
+// microphone follows.
+void toggleMicrophone(Button* sender, const QString& onImage, const QString& offImage);

@@ -28,14 +28,6 @@ Label* whiteLabel(QWidget* parent, const QString& text, double pt, const char* n
     return l;
 }
 
-Button* imageButton(QWidget* parent, const QString& image, const char* name)
-{
-    auto* b = new Button(ButtonType::Custom, parent);
-    b->setImage(Images::named(image));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 // Beneath the container's other content.
 void putUnder(QWidget* view, QWidget* container)
 {
@@ -84,16 +76,16 @@ BRVideoChatView::BRVideoChatView(const QRectF& frame)
     m_localVideoView->setObjectName(QStringLiteral("localVideoView"));
     Geometry::setCornerRadius(m_localVideoView, 10);
     m_titleLabel = whiteLabel(m_remoteVideoView, QStringLiteral("视频CALLING"), 12, "titleLabel");
-    m_shrinkBtn = imageButton(m_remoteVideoView, QStringLiteral("video_shrink"), "shrinkBtn");
+    m_shrinkBtn = makeImageButton(m_remoteVideoView, QStringLiteral("video_shrink"), "shrinkBtn");
     m_shrinkBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onShrinkClick(); }, this);
     m_nameLabel = whiteLabel(m_remoteVideoView, QStringLiteral("昵称"), 24, "nameLabel");
     m_callStatusLabel = whiteLabel(m_remoteVideoView, QStringLiteral("稍等..."), 18, "callStatusLabel");
     m_callStatusLabel->setTextAlignment(TextAlignment::Center);
     m_btnBgView = new QWidget(m_remoteVideoView);
-    m_disConnectBtn = imageButton(m_btnBgView, QStringLiteral("video_disconnect"), "disConnectBtn");
+    m_disConnectBtn = makeImageButton(m_btnBgView, QStringLiteral("video_disconnect"), "disConnectBtn");
     Geometry::setFrame(m_disConnectBtn, QRectF(127.5, 5, 70, 70));
     m_disConnectBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onDisConnect(); }, this);
-    m_connectBtn = imageButton(m_btnBgView, QStringLiteral("video_connect"), "connectBtn");
+    m_connectBtn = makeImageButton(m_btnBgView, QStringLiteral("video_connect"), "connectBtn");
     Geometry::setFrame(m_connectBtn, QRectF(127.5, 5, 70, 70));
     m_connectBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { onConnect(); }, this);
     Geometry::setFrame(m_bigShadowView, QRectF(0, 0, kCardWidth, kCardHeight));
@@ -290,9 +282,9 @@ void BRVideoChatView::updateUIWithAgree()
 
 void BRVideoChatView::makeUI()
 {
-    auto* mute = imageButton(m_remoteVideoView, QStringLiteral("video_voice_enable"), "muteBtn");
+    auto* mute = makeImageButton(m_remoteVideoView, QStringLiteral("video_voice_enable"), "muteBtn");
     mute->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { onSwitchVoice(static_cast<Button*>(c)); }, this);
-    auto* camera = imageButton(m_remoteVideoView, QStringLiteral("Change_Camera"), "cameraBtn");
+    auto* camera = makeImageButton(m_remoteVideoView, QStringLiteral("Change_Camera"), "cameraBtn");
     camera->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { onSwitchCamera(static_cast<Button*>(c)); }, this);
     m_muteButtons << mute;
     m_cameraButtons << camera;
@@ -374,15 +366,7 @@ void BRVideoChatView::videoViewDidChangeVideoSize(RTCEAGLVideoView& videoView, c
 
 void BRVideoChatView::onSwitchVoice(Button* sender)
 {
-    const bool wasSelected = sender->isSelected();
-    sender->setSelected(!wasSelected);
-    if (wasSelected) {
-        sender->setImage(Images::named(QStringLiteral("video_voice_enable")));
-        BRChatManager::sharedInstance().unmuteAudioIn();
-    } else {
-        sender->setImage(Images::named(QStringLiteral("video_voice_disable")));
-        BRChatManager::sharedInstance().muteAudioIn();
-    }
+    toggleMicrophone(sender, QStringLiteral("video_voice_enable"), QStringLiteral("video_voice_disable"));
 }
 
 void BRVideoChatView::onSwitchCamera(Button* sender)

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowMessage.h"
+#include "contacts/ServerSearch.h"
 #include "contacts/TOContactTableViewCell.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
@@ -11,16 +12,12 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/gestures/TapGesture.h"
-#include "platform/ui/images/ImageView.h"
-#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
 
 namespace {
 const QString kSearchPeopleCellId = QStringLiteral("cell");
-constexpr double kSearchPeopleTableTop = 74;
 }  // namespace
 
 TOSearchPeopleViewController::TOSearchPeopleViewController(QObject* parent) : BaseViewController(parent) {}
@@ -51,52 +48,25 @@ void TOSearchPeopleViewController::viewWillDisappear(bool animated)
 
 void TOSearchPeopleViewController::creatSearchView()
 {
-    const double width = Geometry::bounds(view()).width();
-    auto* strip = new QWidget(view());
-    Geometry::setBackgroundColor(strip, Qt::white);
-    Geometry::setFrame(strip, QRectF(0, 0, width, 20));
-    m_searchView = new TOSearchView(view());
-    Geometry::setFrame(m_searchView, QRectF(0, 20, width, 44));
+    m_searchView = ServerSearch::addSearchView(view(), this, this, AppLocalizedString(QStringLiteral("搜索手机号")),
+                                               [this] { clickToBtn(); });
     TextField* field = m_searchView->searchTextFiled();
     connect(field, &TextField::editingChanged, this, [this, field] {
         textChange(field);
         searchContactsList();
     });
-    m_searchView->deleteBtn()->hide();
-    m_searchView->cancelBtn()->setTitle(AppLocalizedString(QStringLiteral("取消")));
-    m_searchView->cancelBtn()->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { clickToBtn(); }, this);
-    field->setDelegate(this);
-    field->setReturnKeyType(KeyInput::ReturnKeyType::Search);
-    field->setEnablesReturnKeyAutomatically(true);
-    field->setPlaceholder(AppLocalizedString(QStringLiteral("搜索手机号")));
     addLeftViewToTextFiled(field);
 }
 
 void TOSearchPeopleViewController::addLeftViewToTextFiled(TextField* field)
 {
-    auto* left = new QWidget;
-    left->setObjectName(QStringLiteral("searchLeftView"));
-    left->resize(22, 20);
-    auto* magnifier = new ImageView(Images::named(QStringLiteral("search")), left);
-    Geometry::setFrame(magnifier, QRectF(10, 5, 12, 12));
-    new TapGesture(left, [this](GestureRecognizer&) { clickToLeftView(); });
-    field->setLeftView(left);
-    field->setLeftViewMode(TextField::ViewMode::Always);
+    ServerSearch::addMagnifier(field, QStringLiteral("searchLeftView"), [this] { clickToLeftView(); });
 }
 
 void TOSearchPeopleViewController::creatTableView()
 {
-    const QRectF bounds = Geometry::bounds(view());
-    m_mainTable = new TableView(
-        QRectF(0, kSearchPeopleTableTop, bounds.width(), bounds.height() - kSearchPeopleTableTop),
-        TableViewStyle::Plain, view());
-    m_mainTable->setObjectName(QStringLiteral("searchPeopleTable"));
-    m_mainTable->setDelegate(this);
-    m_mainTable->setDataSource(this);
-    m_mainTable->hide();
-    m_mainTable->setTableFooterView(new QWidget);
-    m_mainTable->registerCellFactory(kSearchPeopleCellId,
-                                     [] { return new TOContactTableViewCell(kSearchPeopleCellId); });
+    m_mainTable = ServerSearch::addResultTable(view(), QStringLiteral("searchPeopleTable"), this, this,
+                                               kSearchPeopleCellId);
 }
 
 QString TOSearchPeopleViewController::currentText() const
@@ -138,11 +108,7 @@ void TOSearchPeopleViewController::searchContactsList()
             self->showText(QStringLiteral("未找到该用户"));
             return;
         }
-        self->m_userInfoArray.clear();
-        for (const QVariant& hit : data.toMap().value(QStringLiteral("info")).toList()) {
-            if (hit.typeId() == QMetaType::QVariantMap)
-                self->m_userInfoArray.append(hit);
-        }
+        self->m_userInfoArray = ServerSearch::hits(data);
         self->m_mainTable->reloadData();
     });
 }
@@ -174,10 +140,7 @@ void TOSearchPeopleViewController::ProcessTheData(const QVariantList& dictionari
 
 void TOSearchPeopleViewController::textFieldDidBeginEditing(TextField&)
 {
-    Button* clear = m_searchView->deleteBtn();
-    clear->show();
-    clear->removeAllTargets();
-    clear->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { clickTodelete(); }, this);
+    ServerSearch::armClearButton(m_searchView, this, [this] { clickTodelete(); });
 }
 
 bool TOSearchPeopleViewController::textFieldShouldReturn(TextField&)
@@ -228,8 +191,7 @@ double TOSearchPeopleViewController::tableViewHeightForRowAtIndexPath(TableView*
 void TOSearchPeopleViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
                                                                              const IndexPath&)
 {
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
+    ServerSearch::insetRow(cell);
 }
 
 void TOSearchPeopleViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)

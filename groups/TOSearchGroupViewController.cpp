@@ -4,6 +4,7 @@
 #include "app/TOShowMessage.h"
 #include "chat/TOGroupChatViewController.h"
 #include "contacts/TOContactTableViewCell.h"
+#include "contacts/ServerSearch.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOSearchPeopleModel.h"
 #include "contacts/TOSearchView.h"
@@ -13,9 +14,6 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/gestures/TapGesture.h"
-#include "platform/ui/images/ImageView.h"
-#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
@@ -23,7 +21,6 @@
 
 namespace {
 const QString kSearchGroupCellId = QStringLiteral("cell");
-constexpr double kSearchGroupTableTop = 74;
 }  // namespace
 
 TOSearchGroupViewController::TOSearchGroupViewController(QObject* parent) : BaseViewController(parent) {}
@@ -56,45 +53,17 @@ void TOSearchGroupViewController::viewWillDisappear(bool animated)
 
 void TOSearchGroupViewController::creatSearchView()
 {
-    const double width = Geometry::bounds(view()).width();
-    auto* strip = new QWidget(view());
-    Geometry::setBackgroundColor(strip, Qt::white);
-    Geometry::setFrame(strip, QRectF(0, 0, width, 20));
-    m_searchView = new TOSearchView(view());
-    Geometry::setFrame(m_searchView, QRectF(0, 20, width, 44));
+    m_searchView = ServerSearch::addSearchView(view(), this, this, AppLocalizedString(QStringLiteral("搜索群组")),
+                                               [this] { clickToBtn(); });
     TextField* field = m_searchView->searchTextFiled();
     connect(field, &TextField::editingChanged, this, [this, field] { textChange(field); });
-    m_searchView->deleteBtn()->hide();
-    m_searchView->cancelBtn()->setTitle(AppLocalizedString(QStringLiteral("取消")));
-    m_searchView->cancelBtn()->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { clickToBtn(); }, this);
-    field->setDelegate(this);
-    field->setReturnKeyType(KeyInput::ReturnKeyType::Search);
-    field->setEnablesReturnKeyAutomatically(true);
-    field->setPlaceholder(AppLocalizedString(QStringLiteral("搜索群组")));
-
-    auto* left = new QWidget;
-    left->setObjectName(QStringLiteral("searchGroupLeftView"));
-    left->resize(22, 20);
-    auto* magnifier = new ImageView(Images::named(QStringLiteral("search")), left);
-    Geometry::setFrame(magnifier, QRectF(10, 5, 12, 12));
-    new TapGesture(left, [this](GestureRecognizer&) { clickToLeftView(); });
-    field->setLeftView(left);
-    field->setLeftViewMode(TextField::ViewMode::Always);
+    ServerSearch::addMagnifier(field, QStringLiteral("searchGroupLeftView"), [this] { clickToLeftView(); });
 }
 
 void TOSearchGroupViewController::creatTableView()
 {
-    const QRectF bounds = Geometry::bounds(view());
-    m_mainTable = new TableView(
-        QRectF(0, kSearchGroupTableTop, bounds.width(), bounds.height() - kSearchGroupTableTop),
-        TableViewStyle::Plain, view());
-    m_mainTable->setObjectName(QStringLiteral("searchGroupTable"));
-    m_mainTable->setDelegate(this);
-    m_mainTable->setDataSource(this);
-    m_mainTable->hide();
-    m_mainTable->setTableFooterView(new QWidget);
-    m_mainTable->registerCellFactory(kSearchGroupCellId,
-                                     [] { return new TOContactTableViewCell(kSearchGroupCellId); });
+    m_mainTable = ServerSearch::addResultTable(view(), QStringLiteral("searchGroupTable"), this, this,
+                                               kSearchGroupCellId);
 }
 
 QString TOSearchGroupViewController::currentText() const
@@ -127,11 +96,7 @@ void TOSearchGroupViewController::searchContactsList()
         // A reply for a text the field no longer holds answers nothing on screen.
         if (self->currentText() != text)
             return;
-        self->m_userInfoArray.clear();
-        for (const QVariant& hit : data.toMap().value(QStringLiteral("info")).toList()) {
-            if (hit.typeId() == QMetaType::QVariantMap)
-                self->m_userInfoArray.append(hit);
-        }
+        self->m_userInfoArray = ServerSearch::hits(data);
         self->m_mainTable->reloadData();
     });
 }
@@ -159,10 +124,7 @@ void TOSearchGroupViewController::clickTodelete()
 
 void TOSearchGroupViewController::textFieldDidBeginEditing(TextField&)
 {
-    Button* clear = m_searchView->deleteBtn();
-    clear->show();
-    clear->removeAllTargets();
-    clear->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { clickTodelete(); }, this);
+    ServerSearch::armClearButton(m_searchView, this, [this] { clickTodelete(); });
 }
 
 bool TOSearchGroupViewController::textFieldShouldReturn(TextField&)
@@ -203,8 +165,7 @@ double TOSearchGroupViewController::tableViewHeightForRowAtIndexPath(TableView*,
 void TOSearchGroupViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
                                                                             const IndexPath&)
 {
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
+    ServerSearch::insetRow(cell);
 }
 
 void TOSearchGroupViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)

@@ -225,6 +225,21 @@ void revalidate(QString& path, quint64& writes, Part& part, const SQLiteStore& s
     }
 }
 
+// The memo's value for key, read (and kept) when the part has none since the store's last write.
+template <typename Value, typename Store, typename Read>
+Value memoised(QString& path, quint64& writes, QHash<QString, Value>& part, Store& store, const QString& key,
+               Read read)
+{
+    revalidate(path, writes, part, store);
+    const auto it = part.constFind(key);
+    if (it != part.constEnd())
+        return it.value();
+    const Value value = read();
+    writes = store.writeCount();
+    part.insert(key, value);
+    return value;
+}
+
 IncomingPeer readContact(const QString& id)
 {
     IncomingPeer peer;
@@ -260,15 +275,8 @@ IncomingPeer incomingContact(const QString& id)
     IncomingMemo& memo = incomingMemo();
     if (memo.depth == 0)
         return readContact(id);
-    auto& store = TOSQDBContactsDataModel::sharedInstance();
-    revalidate(memo.contactsPath, memo.contactsWrites, memo.contacts, store);
-    const auto it = memo.contacts.constFind(id);
-    if (it != memo.contacts.constEnd())
-        return it.value();
-    const IncomingPeer peer = readContact(id);
-    memo.contactsWrites = store.writeCount();
-    memo.contacts.insert(id, peer);
-    return peer;
+    return memoised(memo.contactsPath, memo.contactsWrites, memo.contacts,
+                    TOSQDBContactsDataModel::sharedInstance(), id, [&] { return readContact(id); });
 }
 
 IncomingPeer incomingGroup(const QString& id)
@@ -276,15 +284,8 @@ IncomingPeer incomingGroup(const QString& id)
     IncomingMemo& memo = incomingMemo();
     if (memo.depth == 0)
         return readGroup(id);
-    auto& store = TOSQDBGroupDataModel::sharedInstance();
-    revalidate(memo.groupsPath, memo.groupsWrites, memo.groups, store);
-    const auto it = memo.groups.constFind(id);
-    if (it != memo.groups.constEnd())
-        return it.value();
-    const IncomingPeer peer = readGroup(id);
-    memo.groupsWrites = store.writeCount();
-    memo.groups.insert(id, peer);
-    return peer;
+    return memoised(memo.groupsPath, memo.groupsWrites, memo.groups, TOSQDBGroupDataModel::sharedInstance(), id,
+                    [&] { return readGroup(id); });
 }
 
 // A language code looked up once a slice (kept only while a slice is open).
@@ -322,14 +323,8 @@ QString incomingNewestSendTime(TOSQDBMessageDataModel& store, const QString& ses
     IncomingMemo& memo = incomingMemo();
     if (memo.depth == 0)
         return store.newestSendTimeTextWithSessionId(sessionId);
-    revalidate(memo.messagesPath, memo.messagesWrites, memo.newest, store);
-    const auto it = memo.newest.constFind(sessionId);
-    if (it != memo.newest.constEnd())
-        return it.value();
-    const QString newest = store.newestSendTimeTextWithSessionId(sessionId);
-    memo.messagesWrites = store.writeCount();
-    memo.newest.insert(sessionId, newest);
-    return newest;
+    return memoised(memo.messagesPath, memo.messagesWrites, memo.newest, store, sessionId,
+                    [&] { return store.newestSendTimeTextWithSessionId(sessionId); });
 }
 
 // After this thread added one message row and nothing else: the conversation's newest time is
@@ -354,6 +349,22 @@ void incomingStored(TOSQDBMessageDataModel& store, const QString& sessionId, con
     }
     memo.newest.insert(sessionId, newest);
     memo.messagesWrites = now;
+}
+
+// A fetched voice written to a new file of the cache: its path, or a null text when there were
+// no bytes or the file could not be written whole (nothing is left behind then).
+QString writeVoiceFile(const QString& url, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const QString path = TOChatMessageManager::voicePathForUrl(url);
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    file.close();
+    if (written)
+        return path;
+    file.remove();
+    return {};
 }
 
 }  // namespace
@@ -702,43 +713,26 @@ QString TOChatMessageManager::voicePathForUrl(const QString& url)
 
 bool TOChatMessageManager::finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes)
 {
-    bool written = false;
-    if (!bytes.isEmpty()) {
-        const QString path = voicePathForUrl(url);
-        QFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        file.close();
-        if (written)
-            message.insert(QStringLiteral("audioLocationPath"), path);
-        else
-            file.remove();
-    }
+    const QString path = writeVoiceFile(url, bytes);
+    if (!path.isNull())
+        message.insert(QStringLiteral("audioLocationPath"), path);
     // A message whose file could not be fetched is still the peer's message: it is kept
     // without a local file rather than lost.
     saveNewMessage(message);
-    return written;
+    return !path.isNull();
 }
 
 bool TOChatMessageManager::attachVoiceFile(QVariantMap message, const QString& url, const QByteArray& bytes,
                                            bool alert)
 {
-    bool written = false;
-    if (!bytes.isEmpty()) {
-        const QString path = voicePathForUrl(url);
-        QFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        file.close();
-        if (written) {
-            message.insert(QStringLiteral("audioLocationPath"), path);
-            TOSQDBMessageDataModel::sharedInstance()->updataStatusToDataBase(
-                {{QStringLiteral("msgId"), message.value(QStringLiteral("msgId"))},
-                 {QStringLiteral("audioLocationPath"), path}});
-        } else {
-            file.remove();
-        }
+    const QString path = writeVoiceFile(url, bytes);
+    if (!path.isNull()) {
+        message.insert(QStringLiteral("audioLocationPath"), path);
+        TOSQDBMessageDataModel::sharedInstance()->updataStatusToDataBase(
+            {{QStringLiteral("msgId"), message.value(QStringLiteral("msgId"))}, {QStringLiteral("audioLocationPath"), path}});
     }
     announce(message, alert);
-    return written;
+    return !path.isNull();
 }
 
 bool TOChatMessageManager::isDelivered(const QVariantMap& message)

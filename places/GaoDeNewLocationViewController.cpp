@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "places/LocationContent.h"
+#include "places/PlacePickerScreen.h"
 #include "places/TOAddressDetailCellTableViewCell.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -24,9 +25,7 @@ void GaoDeNewLocationViewController::viewDidLoad()
     BaseTableViewController::viewDidLoad();
     Geometry::setBackgroundColor(view(), Qt::white);
     m_choice.topIndexPath = IndexPath::forRow(0, 0);
-    navigationItem()->setTitle(AppLocalizedString(QStringLiteral("选择位置")));
-    navigationItem()->setRightBarButtonItem(
-        creatButtonOnNavigationBarWithTitle(AppLocalizedString(QStringLiteral("确定")), QRectF(0, 0, 50, 30), 1));
+    PlacePickerScreen::setUpBar(this);
     initMapView();
     initTableView();
 }
@@ -93,15 +92,7 @@ void GaoDeNewLocationViewController::initTableView()
 {
     const double w = Geometry::bounds(view()).width();
     const double h = Geometry::bounds(view()).height();
-    m_placeTable = new TableView(TableViewStyle::Plain, view());
-    m_placeTable->setObjectName(QStringLiteral("placeTable"));
-    Geometry::setFrame(m_placeTable, QRectF(0, 0.5 * h - 64, w, 0.5 * h));
-    m_placeTable->setDataSource(this);
-    m_placeTable->setDelegate(this);
-    m_placeTable->setTableFooterView(new QWidget);
-    m_placeTable->setSeparatorInset(QMarginsF());
-    m_placeTable->show();
-    m_placeTable->raise();
+    m_placeTable = PlacePickerScreen::addPlaceList(view(), QRectF(0, 0.5 * h - 64, w, 0.5 * h), this, this);
 }
 
 void GaoDeNewLocationViewController::mapRegionDidChange()
@@ -177,8 +168,7 @@ TableViewCell* GaoDeNewLocationViewController::tableViewCellForRowAtIndexPath(Ta
 void GaoDeNewLocationViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
                                                                                const IndexPath&)
 {
-    cell->setSeparatorInset(QMarginsF());
-    cell->setLayoutMargins(QMarginsF());
+    PlacePickerScreen::zeroInsets(cell);
 }
 
 void GaoDeNewLocationViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
@@ -189,11 +179,9 @@ void GaoDeNewLocationViewController::tableViewDidSelectRowAtIndexPath(TableView*
 
 void GaoDeNewLocationViewController::tapRightNavigationBar(Button*)
 {
-    if (!m_choice.confirm())
+    if (!PlacePickerScreen::handOver(m_choice, m_returnloactionBlock))
         return;
     const PoiInfo place = m_choice.selectPoiInfo;
-    if (m_returnloactionBlock)
-        m_returnloactionBlock(place);
     if (m_isNeedSnapshot) {
         const QRectF screen = Geometry::bounds(view());
         const QImage snapshot =

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "places/LocationContent.h"
+#include "places/PlacePickerScreen.h"
 #include "places/TOAddressDetailCellTableViewCell.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -49,19 +50,10 @@ void TOChoosePositionViewController::creatUI()
     m_mapView->show();
     m_locService->startUserLocationService();
 
-    m_placeTable = new TableView(TableViewStyle::Plain, view());  // over the map, not clipped by it
-    m_placeTable->setObjectName(QStringLiteral("placeTable"));
-    Geometry::setFrame(m_placeTable, QRectF(0, 0.5 * h, w, 0.5 * h - 64));
-    m_placeTable->setDataSource(this);
-    m_placeTable->setDelegate(this);
-    m_placeTable->setTableFooterView(new QWidget);
-    m_placeTable->setSeparatorInset(QMarginsF());
-    m_placeTable->show();
-    m_placeTable->raise();
+    // Over the map, not clipped by it.
+    m_placeTable = PlacePickerScreen::addPlaceList(view(), QRectF(0, 0.5 * h, w, 0.5 * h - 64), this, this);
 
-    navigationItem()->setTitle(AppLocalizedString(QStringLiteral("选择位置")));
-    navigationItem()->setRightBarButtonItem(
-        creatButtonOnNavigationBarWithTitle(AppLocalizedString(QStringLiteral("确定")), QRectF(0, 0, 50, 30), 1));
+    PlacePickerScreen::setUpBar(this);
     Geometry::setBackgroundColor(view(), Qt::white);
     m_choice.topIndexPath = IndexPath::forRow(0, 0);
 }
@@ -167,8 +159,7 @@ TableViewCell* TOChoosePositionViewController::tableViewCellForRowAtIndexPath(Ta
 void TOChoosePositionViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
                                                                                const IndexPath&)
 {
-    cell->setSeparatorInset(QMarginsF());
-    cell->setLayoutMargins(QMarginsF());
+    PlacePickerScreen::zeroInsets(cell);
 }
 
 void TOChoosePositionViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
@@ -186,11 +177,9 @@ void TOChoosePositionViewController::tableViewDidSelectRowAtIndexPath(TableView*
 
 void TOChoosePositionViewController::tapRightNavigationBar(Button*)
 {
-    if (!m_choice.confirm())
+    if (!PlacePickerScreen::handOver(m_choice, m_returnloactionBlock))
         return;
     const PoiInfo place = m_choice.selectPoiInfo;
-    if (m_returnloactionBlock)
-        m_returnloactionBlock(place);
     if (m_isNeedSnapshot) {
         const QImage snapshot = m_mapView ? m_mapView->takeSnapshot() : QImage();
         const QString content = LocationContent::write(place.address, place.pt, {}, false);

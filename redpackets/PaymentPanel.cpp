@@ -3,14 +3,20 @@
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "app/TOShowBalanceNotEnoughView.h"
+#include "app/TOShowLoding.h"
 #include "contacts/TOContactsModel.h"
 #include "net/TOBusinessManager.h"
+#include "net/TONetRequest.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
+#include "redpackets/ReceivePayViewController.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "wallet/PayPasswordState.h"
+#include "wallet/ZPTradeView.h"
 
 
 namespace PaymentPanel {
@@ -147,6 +153,56 @@ void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()
 bool hasPayPassword()
 {
     return PayPasswordState::isSet();
+}
+
+void askForPayPassword(ViewController* screen, std::function<void()> setPayPassword,
+                       std::function<void(const QString& digits)> pay)
+{
+    QPointer<ViewController> self(screen);
+    if (!hasPayPassword()) {
+        showPayPasswordPrompt(screen->view(), screen, [self, setPayPassword = std::move(setPayPassword)] {
+            if (self)
+                setPayPassword();
+        });
+        return;
+    }
+    auto* sheet = new ZPTradeView(Geometry::frame(screen->view()));
+    sheet->setFinish([self, pay = std::move(pay)](const QString& digits) {
+        if (self)
+            pay(digits);
+    });
+    sheet->show();
+}
+
+void postPayment(ViewController* screen, const QVariantMap& form, std::function<bool()> settle)
+{
+    QPointer<ViewController> self(screen);
+    TONetRequest::sharedInstance().requestDataWithApiStr(
+        QStringLiteral("/transfer/postPayment"), TONetRequest::POSTMethod, form,
+        [self, settle](HttpOperation&, const QVariant& reply) {
+            if (!settle() || !self)
+                return;
+            const std::optional<qint64> code = replyCode(reply);
+            if (!code) {
+                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
+                return;
+            }
+            if (*code == -1) {
+                TOShowLoding::sharedInstance().showText(
+                    Values::string(reply.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("info"))));
+                return;
+            }
+            auto* page = new ReceivePayViewController;
+            page->setNoticeStr(QStringLiteral("付款成功"));
+            if (self->navigationController())
+                self->navigationController()->pushViewController(page, true);
+            else
+                delete page;
+        },
+        [settle](HttpOperation&, const HttpError&) {
+            if (settle())
+                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
+        });
 }
 
 }  // namespace PaymentPanel

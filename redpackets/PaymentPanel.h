@@ -60,4 +60,15 @@ void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()
 // Whether the current user has a pay password.
 [[nodiscard]] bool hasPayPassword();
 
+// A payment's password step over screen: without a pay password the prompt above, whose "确定"
+// runs setPayPassword; otherwise the six-digit pay-password sheet, whose digits go to pay.
+// Neither block runs once screen is gone.
+void askForPayPassword(ViewController* screen, std::function<void()> setPayPassword,
+                       std::function<void(const QString& digits)> pay);
+// Posts "/transfer/postPayment" with form. Every reply and failure first runs settle, which
+// answers whether the screen still wants it. Then: no readable code or no reply, the toast
+// "网络异常"; code -1, a toast with the reply's "data" -> "info"; any other code, the result page
+// "付款成功" pushed on screen's navigation controller.
+void postPayment(ViewController* screen, const QVariantMap& form, std::function<bool()> settle);
+
 }  // namespace PaymentPanel

@@ -95,21 +95,8 @@ void TOPayOrReceiveMoneyViewController::conmmitPay()
 {
     if (m_paying || !isCompleteRecord(m_userInfo))
         return;
-    if (!PaymentPanel::hasPayPassword()) {
-        QPointer<TOPayOrReceiveMoneyViewController> self(this);
-        PaymentPanel::showPayPasswordPrompt(view(), this, [self] {
-            if (self)
-                self->setPayPassword();
-        });
-        return;
-    }
-    auto* sheet = new ZPTradeView(Geometry::frame(view()));
-    QPointer<TOPayOrReceiveMoneyViewController> self(this);
-    sheet->setFinish([self](const QString& digits) {
-        if (self)
-            self->pay(digits);
-    });
-    sheet->show();
+    PaymentPanel::askForPayPassword(this, [this] { setPayPassword(); },
+                                    [this](const QString& digits) { pay(digits); });
 }
 
 void TOPayOrReceiveMoneyViewController::pay(const QString& digits)

@@ -132,21 +132,8 @@ void ZZTextViewController::conmmitPay()
         PaymentPanel::markWaiting(m_panel, QStringLiteral("等待对方确认付款"));
         return;
     }
-    if (!PaymentPanel::hasPayPassword()) {
-        QPointer<ZZTextViewController> self(this);
-        PaymentPanel::showPayPasswordPrompt(view(), this, [self] {
-            if (self)
-                self->setPayPassword();
-        });
-        return;
-    }
-    auto* sheet = new ZPTradeView(Geometry::frame(view()));
-    QPointer<ZZTextViewController> self(this);
-    sheet->setFinish([self](const QString& digits) {
-        if (self)
-            self->pay(digits);
-    });
-    sheet->show();
+    PaymentPanel::askForPayPassword(this, [this] { setPayPassword(); },
+                                    [this](const QString& digits) { pay(digits); });
 }
 
 void ZZTextViewController::pay(const QString& digits)
@@ -172,30 +159,7 @@ void ZZTextViewController::pay(const QString& digits)
         self->m_panel.conmmitBtn->setEnabled(true);
         return true;
     };
-    TONetRequest::sharedInstance().requestDataWithApiStr(
-        QStringLiteral("/transfer/postPayment"), TONetRequest::POSTMethod, form,
-        [self, settle](HttpOperation&, const QVariant& reply) {
-            if (!settle())
-                return;
-            const std::optional<qint64> code = PaymentPanel::replyCode(reply);
-            if (!code) {
-                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
-                return;
-            }
-            if (*code == -1) {
-                TOShowLoding::sharedInstance().showText(
-                    Values::string(reply.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("info"))));
-                return;
-            }
-            auto* page = new ReceivePayViewController;
-            page->setNoticeStr(QStringLiteral("付款成功"));
-            if (self->navigationController())
-                self->navigationController()->pushViewController(page, true);
-        },
-        [settle](HttpOperation&, const HttpError&) {
-            if (settle())
-                TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
-        });
+    PaymentPanel::postPayment(this, form, settle);
 }
 
 void ZZTextViewController::copyAllData()

@@ -3,8 +3,6 @@
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "app/StringFormat.h"
-#include "login/TOCountryGroupModel.h"
-#include "login/TOCountryViewController.h"
 #include "login/TOGetCodeButton.h"
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/Dispatch.h"
@@ -12,22 +10,13 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
-#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/TextField.h"
 #include "profile/TOMyManager.h"
 #include "storage/TOSQDBAccountDataModel.h"
 #include "wallet/ChangeArt.h"
+#include "wallet/SmsCodeForm.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-QString realNameCountryTitle(const QString& country)
-{
-    return QStringLiteral("  %1   %2").arg(AppLocalizedString(QStringLiteral("国家/地区")), country);
-}
-
-}  // namespace
 
 TORealNameAuthenticationViewController::TORealNameAuthenticationViewController(QObject* parent)
     : BaseViewController(parent)
@@ -59,40 +48,23 @@ void TORealNameAuthenticationViewController::creatUI()
     setTitle(AppLocalizedString(QStringLiteral("实名认证")));
     QWidget* root = view();
     const double width = Screen::bounds().width();
-    constexpr double kRow = 50;
-    Geometry::setBackgroundColor(root, QColor(242, 242, 242));
-    QWidget* panel = ChangeArt::makeFormPanel(root, 15, width, 5, kRow);
-
-    m_chooseCountryBtn = new Button(ButtonType::Custom, panel);
-    m_chooseCountryBtn->setObjectName(QStringLiteral("chooseCountryBtn"));
-    m_chooseCountryBtn->setTitle(realNameCountryTitle(AppLocalizedString(QStringLiteral("中国"))));
-    m_chooseCountryBtn->setTitleColor(QColor(51, 51, 51));
-    m_chooseCountryBtn->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
-    Geometry::setFrame(m_chooseCountryBtn, QRectF(0, 0, width, kRow));
+    constexpr double kRow = SmsCodeForm::kRowHeight;
+    const SmsCodeForm::Form form = SmsCodeForm::build(
+        root, SmsCodeForm::countryTitle(AppLocalizedString(QStringLiteral("中国"))),
+        [this](QWidget* panel) -> Button* {
+            m_getCodeBtn = new TOGetCodeButton(ButtonType::Custom, panel);
+            return m_getCodeBtn;
+        });
+    QWidget* panel = form.panel;
+    m_chooseCountryBtn = form.chooseCountryBtn;
+    m_phoneCodeTF = form.phoneCodeTF;
+    m_phoneTF = form.phoneTF;
+    m_codeTF = form.codeTF;
+    m_completBtn = form.completBtn;
     m_chooseCountryBtn->addTarget(ControlEventFlag::TouchUpInside,
                                   [this](Control*) { tapCountryDistanceBtn(m_chooseCountryBtn); }, this);
-
-    m_phoneCodeTF = ChangeArt::makeFormField(panel, QRectF(15, kRow, 60, kRow), QStringLiteral("phoneCodeTF"));
-    m_phoneCodeTF->setText(QStringLiteral("+86"));
-    m_phoneCodeTF->setKeyboardType(KeyInput::KeyboardType::PhonePad);
     QObject::connect(m_phoneCodeTF, &TextField::editingChanged, this,
                      [this] { textFieldTextShouldChanged(m_phoneCodeTF); });
-    m_phoneTF = ChangeArt::makeFormField(panel, QRectF(85, kRow, width - 100, kRow), QStringLiteral("phoneTF"));
-    m_phoneTF->setPlaceholder(AppLocalizedString(QStringLiteral("手机号码")));
-    m_phoneTF->setKeyboardType(KeyInput::KeyboardType::NumberPad);
-
-    m_codeTF = ChangeArt::makeFormField(panel, QRectF(15, 2 * kRow, width - 150, kRow), QStringLiteral("codeTF"));
-    m_codeTF->setPlaceholder(AppLocalizedString(QStringLiteral("验证码")));
-    m_codeTF->setKeyboardType(KeyInput::KeyboardType::NumberPad);
-    m_getCodeBtn = new TOGetCodeButton(ButtonType::Custom, panel);
-    m_getCodeBtn->setObjectName(QStringLiteral("getCodeBtn"));
-    m_getCodeBtn->setTitle(AppLocalizedString(QStringLiteral("获取验证码")));
-    m_getCodeBtn->setTitleColor(ChangeArt::kBlue);
-    m_getCodeBtn->setTitleColor(QColor(150, 150, 150), ControlStateFlag::Disabled);
-    m_getCodeBtn->setCornerRadius(8);
-    m_getCodeBtn->setBorder(1, ChangeArt::kBlue);
-    m_getCodeBtn->titleLabel()->setFont(Fonts::systemFont(14));
-    Geometry::setFrame(m_getCodeBtn, QRectF(width - 125, 2 * kRow + 9, 110, kRow - 18));
     m_getCodeBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapGetCodeBtn(m_getCodeBtn); }, this);
 
     m_nameTF = ChangeArt::makeFormField(panel, QRectF(15, 3 * kRow, width - 30, kRow), QStringLiteral("nameTF"));
@@ -100,43 +72,17 @@ void TORealNameAuthenticationViewController::creatUI()
     m_idcardTF = ChangeArt::makeFormField(panel, QRectF(15, 4 * kRow, width - 30, kRow), QStringLiteral("idcardTF"));
     m_idcardTF->setPlaceholder(AppLocalizedString(QStringLiteral("身份证号")));
     m_idcardTF->setKeyboardType(KeyInput::KeyboardType::ASCIICapable);
-
-    m_completBtn = new Button(ButtonType::Custom, root);
-    m_completBtn->setObjectName(QStringLiteral("completBtn"));
-    m_completBtn->setTitle(AppLocalizedString(QStringLiteral("完成")));
-    m_completBtn->setTitleColor(Qt::white);
-    m_completBtn->setCornerRadius(5);
-    Geometry::setBackgroundColor(m_completBtn, ChangeArt::kBlue);
-    Geometry::setFrame(m_completBtn, QRectF(15, 15 + 5 * kRow + 30, width - 30, 45));
     m_completBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapCompletBtn(m_completBtn); }, this);
 }
 
 void TORealNameAuthenticationViewController::tapCountryDistanceBtn(Button*)
 {
-    auto* picker = new TOCountryViewController;
-    QPointer<TORealNameAuthenticationViewController> self(this);
-    picker->setSelectCountryBlock([self](const QString& name, const QString& code) {
-        if (!self)
-            return;
-        self->m_chooseCountryBtn->setTitle(realNameCountryTitle(name));
-        self->m_phoneCodeTF->setText(QStringLiteral("+") + code);
-        UserDefaults::standard().setString(code, QStringLiteral("countryCode"));
-        UserDefaults::standard().synchronize();
-    });
-    pushViewController(picker);
+    SmsCodeForm::pickCountry(this, m_chooseCountryBtn, m_phoneCodeTF);
 }
 
 void TORealNameAuthenticationViewController::textFieldTextShouldChanged(TextField* field)
 {
-    if (field->text().isEmpty()) {
-        field->setText(QStringLiteral("+"));
-        return;
-    }
-    if (field->text().size() >= 8)
-        field->setText(field->text().left(4));
-    const QString country = TOCountryGroupModel::searchDataFromDataSourceWithPhoneCode(field->text().mid(1));
-    if (!country.isEmpty())
-        m_chooseCountryBtn->setTitle(realNameCountryTitle(country));
+    SmsCodeForm::phoneCodeChanged(field, m_chooseCountryBtn);
 }
 
 void TORealNameAuthenticationViewController::tapGetCodeBtn(Button*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -33,10 +34,8 @@ namespace accountflow {
 
 // The session layer's way to the screens, as the app wires it: toasts, the loading
 // indicator and the login page after a logout.
-class ScreensIntegration final : public NetIntegration {
+class ScreensIntegration final : public testsupport::ToastIntegration {
 public:
-    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
-    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
     void goToLoginPage() override
     {
         ++loginPages;
@@ -82,40 +81,12 @@ protected:
     }
 
     // Texts of the toasts, notices and HUDs now up in the key window.
-    static QStringList messages()
-    {
-        testsupport::pump(20);
-        QStringList texts;
-        Window* key = Window::keyWindow();
-        if (!key)
-            return texts;
-        QList<QWidget*> boxes = TOShowLoding::hudViews();
-        for (ProgressHUD* hud : ProgressHUD::allIn(key))
-            boxes << hud;
-        for (QWidget* box : boxes)
-            if (testsupport::isShown(box)) {
-                if (auto* hud = qobject_cast<ProgressHUD*>(box); hud && !hud->labelText().isEmpty())
-                    texts << hud->labelText();
-                for (QWidget* w : testsupport::shownWidgets(box))
-                    if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
-                        texts << t;
-            }
-        for (auto* label : testsupport::findAllByType<Label>(key))
-            if (!texts.contains(label->text()))
-                texts << label->text();
-        return texts;
-    }
+    static QStringList messages() { return testsupport::screenMessages(); }
     static bool waitForMessage(const QString& text, int ms = 10000)
     {
         return testsupport::waitUntil([&] { return messages().contains(text); }, ms);
     }
-    static void clearMessages()
-    {
-        TOShowLoding::sharedInstance().hiddenLoading();
-        if (Window* key = Window::keyWindow())
-            ProgressHUD::hideAllFor(key, false);
-        testsupport::pump(20);
-    }
+    static void clearMessages() { testsupport::clearScreenMessages(); }
 
     // The SMS code the server issued for the phone.
     static QString smsCode(const QString& phone)

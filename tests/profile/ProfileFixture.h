@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -56,28 +57,7 @@ protected:
 // Texts of the toasts, HUDs and labels now up in the key window.
 inline QStringList messages()
 {
-    testsupport::pump(20);
-    QStringList texts;
-    Window* key = Window::keyWindow();
-    if (!key)
-        return texts;
-    QList<QWidget*> boxes = TOShowLoding::hudViews();
-    for (ProgressHUD* hud : ProgressHUD::allIn(key))
-        boxes << hud;
-    for (QWidget* box : boxes)
-        if (testsupport::isShown(box)) {
-            if (auto* hud = qobject_cast<ProgressHUD*>(box)) {
-                if (!hud->labelText().isEmpty())
-                    texts << hud->labelText();
-            }
-            for (QWidget* w : testsupport::shownWidgets(box))
-                if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
-                    texts << t;
-        }
-    for (auto* label : testsupport::findAllByType<Label>(key))
-        if (!texts.contains(label->text()))
-            texts << label->text();
-    return texts;
+    return testsupport::screenMessages();
 }
 
 inline bool waitForMessage(const QString& text, int ms = 10000)
@@ -90,10 +70,7 @@ inline bool waitForMessage(const QString& text, int ms = 10000)
 inline void clearMessages()
 {
     ShownTexts::instance().texts.clear();
-    TOShowLoding::sharedInstance().hiddenLoading();
-    if (Window* key = Window::keyWindow())
-        ProgressHUD::hideAllFor(key, false);
-    testsupport::pump(20);
+    testsupport::clearScreenMessages();
 }
 
 // The app signed in as demo01 on its tab shell, on the Me tab, against the local server.

@@ -1,3 +1,4 @@
+#include "PaymentSuite.h"
 #include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
@@ -50,64 +51,14 @@
 
 namespace {
 
-class QrPayIntegration final : public NetIntegration {
-public:
-    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
-    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
-    void goToLoginPage() override {}
-};
-
-class GroupPacketAndQrPay : public testsupport::ServerSuite {
+class GroupPacketAndQrPay : public PaymentSuite {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(resetServer());
-        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        NetIntegration::install(std::make_unique<QrPayIntegration>());
-        control("state", QJsonObject{{"users", QJsonObject{{"10001", QJsonObject{{"payPassword", md5hex("123456")}}},
-                                                           {"10002", QJsonObject{{"payPassword", md5hex("654321")}}}}},
-                                     {"coins", QJsonObject{{"10001", QJsonObject{{"ub", 100}, {"tb", 5}}}}},
-                                     {"change", QJsonObject{{"10001", "100"}, {"10002", "10"}}}});
+        seedUsers();
         ASSERT_TRUE(as(QStringLiteral("13800000001")));
-        root = new BaseViewController;
-        // The bottom screen stays untitled: screens drawn over it show no stray title.
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
-    }
-
-    void TearDown() override
-    {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
-    }
-
-    static QString md5hex(const char* digits) { return StringMd5::md5(QString::fromUtf8(digits)); }
-    static QJsonValue control(const char* path, const QJsonObject& body) { return s_server->control("POST", path, body); }
-
-    static bool as(const QString& mobile, bool payPassword = true)
-    {
-        const auto outcome = signIn(mobile);
-        const QString marker = payPassword ? QStringLiteral("1") : QString();
-        UserDefaults::standard().setObject(marker, QStringLiteral("payInfo"));
-        QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo"));
-        me.insert(QStringLiteral("payInfo"), marker);
-        UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
-        return outcome && outcome->result == 1;
-    }
-
-    void push(ViewController* screen)
-    {
-        navigation->pushViewController(screen, true);
-        testsupport::settle();
-    }
-
-    template <class T>
-    T* top()
-    {
-        testsupport::settle();
-        return dynamic_cast<T*>(navigation->topViewController());
+        showStack();
     }
 
     static ZPTradeView* sheetUp()
@@ -177,9 +128,6 @@ protected:
         return out;
     }
 
-    BaseViewController* root = nullptr;
-    RCDNavigationViewController* navigation = nullptr;
-    Window* window = nullptr;
 };
 
 TEST_F(GroupPacketAndQrPay, GroupPacketsOfEachCoinAndKindAreSentOnceAndOpenedOnce)

@@ -1,3 +1,4 @@
+#include "PaymentSuite.h"
 #include "ServerSuite.h"
 #include "PixelCheck.h"
 #include "TestSupport.h"
@@ -67,13 +68,6 @@
 
 namespace {
 
-class PacketsIntegration final : public NetIntegration {
-public:
-    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
-    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
-    void goToLoginPage() override {}
-};
-
 QString decodeQr(const QImage& image)
 {
     // The code is drawn on a clear background: read it as the screen shows it, on white.
@@ -93,58 +87,14 @@ public:
     QList<TORedPacketModel> opened;
 };
 
-class PacketScreens : public testsupport::ServerSuite {
+class PacketScreens : public PaymentSuite {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(resetServer());
-        UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        NetIntegration::install(std::make_unique<PacketsIntegration>());
-        control("state", QJsonObject{{"users", QJsonObject{{"10001", QJsonObject{{"payPassword", md5hex("123456")}}},
-                                                           {"10002", QJsonObject{{"payPassword", md5hex("654321")}}}}},
-                                     {"coins", QJsonObject{{"10001", QJsonObject{{"ub", 100}, {"tb", 5}}}}},
-                                     {"change", QJsonObject{{"10001", "100"}, {"10002", "10"}}}});
+        seedUsers();
         ASSERT_TRUE(as(QStringLiteral("13800000001")));
-        root = new BaseViewController;
-        // The bottom screen stays untitled: screens drawn over it show no stray title.
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
-    }
-
-    void TearDown() override
-    {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
-    }
-
-    static QString md5hex(const char* digits) { return StringMd5::md5(QString::fromUtf8(digits)); }
-    static QJsonValue control(const char* path, const QJsonObject& body) { return s_server->control("POST", path, body); }
-
-    // Signs in and marks the pay password as set.
-    static bool as(const QString& mobile)
-    {
-        const auto outcome = signIn(mobile);
-        UserDefaults::standard().setObject(QStringLiteral("1"), QStringLiteral("payInfo"));
-        // The profile the login screen keeps for the current user.
-        QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo"));
-        me.insert(QStringLiteral("payInfo"), QStringLiteral("1"));
-        UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
-        return outcome && outcome->result == 1;
-    }
-
-    void push(ViewController* screen)
-    {
-        navigation->pushViewController(screen, true);
-        testsupport::settle();
-    }
-
-    template <class T>
-    T* top()
-    {
-        testsupport::settle();
-        return dynamic_cast<T*>(navigation->topViewController());
+        showStack();
     }
 
     // Types the six digits into the pay-password sheet now up and confirms.
@@ -226,9 +176,6 @@ protected:
         return detail;
     }
 
-    BaseViewController* root = nullptr;
-    RCDNavigationViewController* navigation = nullptr;
-    Window* window = nullptr;
 };
 
 TORedPacketModel reply_for_single()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -32,40 +33,12 @@
 
 namespace wallettest {
 
-class ScreensIntegration final : public NetIntegration {
-public:
-    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
-    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
-    void goToLoginPage() override {}
-};
+using ScreensIntegration = testsupport::ToastIntegration;
 
 // Texts of the toasts, HUDs and labels now up in the key window.
 inline QStringList messages()
 {
-    testsupport::pump(20);
-    QStringList texts;
-    Window* key = Window::keyWindow();
-    if (!key)
-        return texts;
-    QList<QWidget*> boxes = TOShowLoding::hudViews();
-    for (ProgressHUD* hud : ProgressHUD::allIn(key))
-        boxes << hud;
-    for (QWidget* box : boxes)
-        if (testsupport::isShown(box)) {
-            if (auto* hud = qobject_cast<ProgressHUD*>(box)) {
-                if (!hud->labelText().isEmpty())
-                    texts << hud->labelText();
-                if (!hud->detailsText().isEmpty())
-                    texts << hud->detailsText();
-            }
-            for (QWidget* w : testsupport::shownWidgets(box))
-                if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
-                    texts << t;
-        }
-    for (auto* label : testsupport::findAllByType<Label>(key))
-        if (!texts.contains(label->text()))
-            texts << label->text();
-    return texts;
+    return testsupport::screenMessages(true);
 }
 
 inline bool waitForMessage(const QString& text, int ms = 10000)
@@ -75,10 +48,7 @@ inline bool waitForMessage(const QString& text, int ms = 10000)
 
 inline void clearMessages()
 {
-    TOShowLoding::sharedInstance().hiddenLoading();
-    if (Window* key = Window::keyWindow())
-        ProgressHUD::hideAllFor(key, false);
-    testsupport::pump(20);
+    testsupport::clearScreenMessages();
 }
 
 inline void type(TextField* field, const QString& text)

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the screens tell the user, as the tests read it: the texts of the toasts, HUDs and
+// labels up in the key window, and the session layer's way to the toasts and the loading
+// indicator.
+
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/TOShowLoding.h"
+#include "net/NetIntegration.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/text/Label.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+// Toasts and the loading indicator as the app shows them; a logout's login page is not opened.
+class ToastIntegration : public NetIntegration {
+public:
+    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
+    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
+    void goToLoginPage() override {}
+};
+
+// Texts of the toasts, HUDs (with hudDetails, also their detail texts) and labels now up in the
+// key window, each once.
+inline QStringList screenMessages(bool hudDetails = false)
+{
+    pump(20);
+    QStringList texts;
+    Window* key = Window::keyWindow();
+    if (!key)
+        return texts;
+    QList<QWidget*> boxes = TOShowLoding::hudViews();
+    for (ProgressHUD* hud : ProgressHUD::allIn(key))
+        boxes << hud;
+    for (QWidget* box : boxes)
+        if (isShown(box)) {
+            if (auto* hud = qobject_cast<ProgressHUD*>(box)) {
+                if (!hud->labelText().isEmpty())
+                    texts << hud->labelText();
+                if (hudDetails && !hud->detailsText().isEmpty())
+                    texts << hud->detailsText();
+            }
+            for (QWidget* w : shownWidgets(box))
+                if (const QString t = textOf(w); !t.isEmpty() && !texts.contains(t))
+                    texts << t;
+        }
+    for (auto* label : findAllByType<Label>(key))
+        if (!texts.contains(label->text()))
+            texts << label->text();
+    return texts;
+}
+
+// Takes the toasts, the loading indicator and the key window's HUDs down.
+inline void clearScreenMessages()
+{
+    TOShowLoding::sharedInstance().hiddenLoading();
+    if (Window* key = Window::keyWindow())
+        ProgressHUD::hideAllFor(key, false);
+    pump(20);
+}
+
+}  // namespace testsupport
