@@ -9,6 +9,8 @@ namespace StringBRDateFormatter {
 
 namespace {
 
+// The instant the milliseconds name, with nothing added: shifting them by 28800 would move
+// every date 28.8 s late and put the last seconds of a day on the next one.
 QDateTime instantOf(const QString& milliseconds)
 {
     return QDateTime::fromMSecsSinceEpoch(Values::integerValue(milliseconds), QTimeZone::utc());

@@ -8,12 +8,16 @@
 #include "app/StringFormat.h"
 #include "app/StringKEncode.h"
 #include "app/StringMd5.h"
+#include "app/StringSize.h"
 #include "app/StringURL.h"
 #include "app/Tools.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/text/Fonts.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 #include "QtPrinters.h"
 
@@ -348,6 +352,45 @@ TEST(ArrayTest, MoveObject)
     EXPECT_EQ(list, QStringList({"D", "B", "C", "A"}));
     MutableArrayConvenience::moveObjectAtIndex(list, 2, 2);
     EXPECT_EQ(list, QStringList({"D", "B", "C", "A"}));
+}
+
+TEST(TextSizeTest, SizesWrapAtTheWidthAndKeepToTheirBounds)
+{
+    const QFont font = Fonts::systemFont(16);
+    const QString paragraph(40, QChar(u'字'));  // about 640 points: three lines in 300
+    const QSizeF line = StringSize::returnStrSizeWithFont(QString::fromUtf8("字"), font, QSizeF(300, 1e6));
+    const QSizeF all = StringSize::returnStrSizeWithFont(paragraph, font, QSizeF(300, 1e6));
+    ASSERT_GT(line.height(), 0);
+    EXPECT_LT(line.width(), 30);
+    EXPECT_LE(all.width(), 300);
+    EXPECT_GT(all.width(), 250);
+    EXPECT_GT(all.height(), 2.5 * line.height());
+    EXPECT_LT(all.height(), 3.5 * line.height());
+    // The maximum size caps the result.
+    const QSizeF capped = StringSize::returnStrSizeWithFont(paragraph, font, QSizeF(300, 20));
+    EXPECT_LE(capped.height(), 20);
+    EXPECT_LE(capped.width(), 300);
+    // The same measurement with no height cap.
+    EXPECT_EQ(StringExtentsion::sizeOfString(paragraph, font, 300), all);
+
+    // Within n lines, rounded up to whole points; 0 and negative counts take every line.
+    struct Case {
+        int lines;
+        double height;
+    };
+    const Case cases[] = {
+        {1, std::ceil(line.height())}, {3, std::ceil(all.height())}, {5, std::ceil(all.height())},
+        {0, std::ceil(all.height())},  {-10, std::ceil(all.height())},
+    };
+    for (const auto& c : cases) {
+        const QSizeF size = StringKEncode::sizeWithFont(paragraph, font, 300, c.lines);
+        EXPECT_EQ(size.height(), c.height) << c.lines;
+        EXPECT_EQ(size.width(), std::ceil(size.width())) << c.lines;
+        EXPECT_LE(size.width(), 300) << c.lines;
+    }
+    const QSizeF two = StringKEncode::sizeWithFont(paragraph, font, 300, 2);
+    EXPECT_GT(two.height(), std::ceil(line.height()));
+    EXPECT_LT(two.height(), std::ceil(all.height()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/WBPopOverView.h"
 
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
@@ -140,6 +141,38 @@ TEST_F(PopOverTest, TouchesOutsideTheBoxClose)
     tapAt(QPointF(box.left() + 60, box.center().y()));
     settle();
     EXPECT_TRUE(popover.isNull());
+}
+
+TEST_F(PopOverTest, WhileShownNothingBeneathTakesATouchAndTheBoxsButtonsHandleTheirOwn)
+{
+    int beneath = 0;
+    auto* under = new Button(ButtonType::Custom, m_window->rootViewController()->view());
+    Geometry::setFrame(under, QRectF(20, 480, 100, 44));
+    under->show();
+    under->addTarget(ControlEventFlag::TouchUpInside, [&](Control*) { ++beneath; }, under);
+    tap(under);
+    ASSERT_EQ(beneath, 1);
+
+    QPointer<WBPopOverView> popover = make(QPointF(300, 200), 5, {"A", "B"});
+    int chosen = 0;
+    auto* item = new Button(ButtonType::Custom, popover->backView());
+    Geometry::setFrame(item, QRectF(60, 0, 60, 30));
+    item->addTarget(ControlEventFlag::TouchUpInside, [&](Control*) { ++chosen; }, item);
+    popover->popView();
+    settle();
+    const QRectF box = popover->boxFrame();
+    tapAt(QPointF(box.left() + 90, box.center().y()));
+    settle();
+    EXPECT_EQ(chosen, 1);
+    ASSERT_FALSE(popover.isNull()) << "a button of the box closed the popover";
+
+    // A tap on the control beneath closes the popover and never reaches the control.
+    tap(under);
+    settle();
+    EXPECT_EQ(beneath, 1);
+    EXPECT_TRUE(popover.isNull());
+    tap(under);
+    EXPECT_EQ(beneath, 2);
 }
 
 TEST_F(PopOverTest, Screenshot)
