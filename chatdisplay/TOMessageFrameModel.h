@@ -17,7 +17,7 @@ public:
     explicit TOMessageFrameModel(std::shared_ptr<TOMessageModel> message) { setMessage(std::move(message)); }
 
     // Stores the message and computes the layout; the only way the rectangles change.
-    // A null message clears the record.
+    // A null message is stored and leaves the rectangles as they were.
     void setMessage(std::shared_ptr<TOMessageModel> message);
     // The same, after the message's translation was shown, hidden or filled.
     void updateFrameWith(std::shared_ptr<TOMessageModel> message) { setMessage(std::move(message)); }

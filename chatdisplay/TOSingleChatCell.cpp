@@ -736,7 +736,8 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
         else if (title == QStringLiteral("转发给朋友"))
             items.append({title, run(&TOSingleChatCell::revertToFriendMenuItem)});
     }
-    EditMenu& menu = EditMenu::shared();
+    menuController = &EditMenu::shared();
+    EditMenu& menu = *menuController;
     menu.setMenuItems(items);
     menu.setArrowDirection(EditMenu::ArrowDirection::Down);
     menu.setTargetRect(Geometry::frame(contentButton), contentButton->parentWidget());
@@ -746,11 +747,10 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
 void TOSingleChatCell::hiddenUIMenuControllerNotification()
 {
     // The row selection that the same lifting finger makes does not close a menu just shown.
-    if (m_menuShownClock.isValid() && m_menuShownClock.elapsed() < 400)
+    if (!menuController || (m_menuShownClock.isValid() && m_menuShownClock.elapsed() < 400))
         return;
-    EditMenu& menu = EditMenu::shared();
-    if (menu.isMenuVisible())
-        menu.setMenuVisible(false, true);
+    if (menuController->isMenuVisible())
+        menuController->setMenuVisible(false, true);
 }
 
 void TOSingleChatCell::copyMenuItem()
@@ -758,8 +758,8 @@ void TOSingleChatCell::copyMenuItem()
     const auto message = currentMessage();
     if (!message)
         return;
-    // The stored text keeps its emoji tokens, where the label holds placeholders.
-    QString text = message->content;
+    // The text the bubble shows, with its emoji tokens (the label holds placeholders for them).
+    QString text = TOMessageFrameModel::displayTextOfContent(message->content);
     if (Values::integerValue(message->messageType) != 2 && contentButton && contentButton->textLabel)
         text = contentButton->textLabel->text();
     Pasteboard::general().setString(text);
@@ -1383,8 +1383,7 @@ void TOSingleChatCell::creatPositionMessageCell()
     b->positionBgView->show();
     setFrame(b->positionBgView, bounds);
     setFrame(b->positionImgView, bounds);
-    // A map, not a person, stands for the snapshot until it loads.
-    loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("location_placeholder")));
+    loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("my_placeholder_image")));
     b->positionAddressLabel->setText(field(J, "addr"));
     Geometry::setBackgroundColor(b->positionAddressLabel, Qt::white);
     // The band spans the bubble; the text keeps clear of the bubble's rounded and pointed edges.

@@ -17,6 +17,7 @@
 #include <memory>
 
 class ActivityIndicator;
+class EditMenu;
 class Button;
 class ImageView;
 class Label;
@@ -168,6 +169,8 @@ public:
     ImageView* statusImageView = nullptr;
     Button* translateButton = nullptr;
     LongPressGesture* longPressGestureRecognizerView = nullptr;
+    // The shared edit menu, kept from this cell's first menu on; the hide notice closes it.
+    EditMenu* menuController = nullptr;
 
 Q_SIGNALS:
     // The bubble (or a card covering it) was tapped.

@@ -117,12 +117,15 @@ void TKImageRecognizer::recognizeWithImageUrlString(const QString& urlString, co
             return;
         const QRectF frame = frameWithImage(image);
         const double imageScale = m_imageScale;
-        recognizeWithImage(image, fromLanguageCode, toLanguageCode,
-                           [this, image, frame, imageScale, callBack](const QImage&, const QList<TKTranslationModel>& results) {
-                               if (callBack)
-                                   callBack(renderOnCanvas(Screen::bounds().size(), image, frame, imageScale,
-                                                           m_textAnnotationsArray, results));
-                           });
+        // Drawn with this request's own pieces, whatever request came later.
+        recognizePieces(image, fromLanguageCode, toLanguageCode,
+                        [image, frame, imageScale, callBack](const QVariantList& annotations,
+                                                             const QList<TKTranslationModel>& results) {
+                            if (callBack)
+                                callBack(renderOnCanvas(Screen::bounds().size(), image, frame, imageScale, annotations,
+                                                        results));
+                        },
+                        {});
     });
 }
 
@@ -174,6 +177,18 @@ void TKImageRecognizer::recognizeWithImageCallBackWithHandleImages(const QImage&
 void TKImageRecognizer::recognizeWithImage(const QImage& image, const QString& fromLanguageCode,
                                            const QString& toLanguageCode, CallBack callBack, Failure failure)
 {
+    recognizePieces(
+        image, fromLanguageCode, toLanguageCode,
+        [image, callBack](const QVariantList& annotations, const QList<TKTranslationModel>& results) {
+            if (callBack)
+                callBack(renderResult(image, annotations, results), results);
+        },
+        std::move(failure));
+}
+
+void TKImageRecognizer::recognizePieces(const QImage& image, const QString& fromLanguageCode,
+                                        const QString& toLanguageCode, PiecesCallBack done, Failure failure)
+{
     const int request = ++m_request;
     m_image = image;
     m_textAnnotationsArray.clear();
@@ -181,12 +196,12 @@ void TKImageRecognizer::recognizeWithImage(const QImage& image, const QString& f
     const QString target = TKLanguageModel::queryLanguagesWithCode(toLanguageCode).language_code;
     TKDataProcessor::defaultProcessor().googleOrcWithImage(
         image, source,
-        [this, request, image, source, target, callBack](const QVariant& reply) {
+        [this, request, source, target, done](const QVariant& reply) {
             const QVariantList annotations = OcrReply::textAnnotations(reply);
             if (request == m_request)
                 m_textAnnotationsArray = annotations;
             // Translated off the main thread, one piece after another, each keeping its place.
-            Dispatch::asyncGlobal([image, annotations, source, target, callBack] {
+            Dispatch::asyncGlobal([annotations, source, target, done] {
                 QList<TKTranslationModel> results;
                 for (int i = 1; i < annotations.size(); ++i) {
                     const QString piece = OcrReply::pieceText(annotations, i);
@@ -198,9 +213,9 @@ void TKImageRecognizer::recognizeWithImage(const QImage& image, const QString& f
                         model.dstText.clear();
                     results.append(model);
                 }
-                Dispatch::asyncMain([image, annotations, results, callBack] {
-                    if (callBack)
-                        callBack(renderResult(image, annotations, results), results);
+                Dispatch::asyncMain([annotations, results, done] {
+                    if (done)
+                        done(annotations, results);
                 });
             });
         },

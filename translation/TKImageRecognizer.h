@@ -65,6 +65,11 @@ private:
     QVariantList m_textAnnotationsArray;
     void recognizeWholeText(const QImage& image, const QString& fromLanguageCode, const QString& toLanguageCode,
                             bool sentences, ReplyCallBack callBack);
+    // The OCR pieces of one request and their translations, in order, handed to done on the
+    // main thread.
+    using PiecesCallBack = std::function<void(const QVariantList& textAnnotations, const QList<TKTranslationModel>& results)>;
+    void recognizePieces(const QImage& image, const QString& fromLanguageCode, const QString& toLanguageCode,
+                         PiecesCallBack done, Failure failure);
     int m_request = 0;
     double m_imageScale = 1;
 };

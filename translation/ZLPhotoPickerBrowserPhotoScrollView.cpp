@@ -235,7 +235,7 @@ int ZLPhotoPickerBrowserPhotoScrollView::tableViewNumberOfRowsInSection(TableVie
 TableViewCell* ZLPhotoPickerBrowserPhotoScrollView::tableViewCellForRowAtIndexPath(TableView* tableView,
                                                                                    const IndexPath& indexPath)
 {
-    const QString identifier = QStringLiteral("photoTextCell");
+    const QString identifier = QStringLiteral("cell");
     TableViewCell* cell = tableView->dequeueReusableCell(identifier);
     if (!cell)
         cell = new TableViewCell(TableViewCellStyle::Subtitle, identifier);

@@ -11,17 +11,20 @@
 #include "chatdisplay/TOSingleChatCell.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
+#include "platform/media/AudioSession.h"
 #include "platform/sdk/StickerCenter.h"
 #include "platform/sdk/StickerKeyboard.h"
 #include "chat/TOTextView.h"
 #include <QCoreApplication>
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/EditMenu.h"
@@ -384,6 +387,7 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     ASSERT_TRUE(peer);
     tap(peer->contentButton);
     EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("删除")}));
+    EXPECT_EQ(peer->menuController, &EditMenu::shared());
     screenshot(QStringLiteral("bubbles-peer-text-menu"));
     pump(500);
     NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
@@ -601,6 +605,101 @@ TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.first()->status, QStringLiteral("2"));
     ASSERT_TRUE(waitUntil([&] { return !cell->isPlaying; }, 5000));
+}
+
+TEST_F(BubbleActions, OneVoicePlaysAtATimeTheEarMovesItsSoundAndLeavingTheAppStopsIt)
+{
+    QFile tone(toneFile(20));
+    ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
+    const QByteArray wav = tone.readAll();
+    const qint64 t = nowMs() - 5000;
+    QList<TOSingleChatCell*> cells;
+    for (int i = 0; i < 2; ++i) {
+        auto* cell = new TOSingleChatCell;
+        cell->setParent(root->view());
+        cell->setGeometry(0, 80 + 130 * i, 375, 130);
+        auto message = std::make_shared<TOMessageModel>();
+        message->msgId = QStringLiteral("P%1").arg(i);
+        message->fromId = i == 0 ? kMe : kPeer;
+        message->destId = i == 0 ? kPeer : kMe;
+        message->fromType = QStringLiteral("1");
+        message->messageType = QStringLiteral("16");
+        message->content = QStringLiteral("{\"url\":\"\",\"time\":\"20\"}");
+        message->durantion = QStringLiteral("20");
+        message->sendTime = QString::number(t + i);
+        message->isHide = true;
+        message->sendStatus = 1;
+        // The recording is in memory, as for a voice just sent: nothing is downloaded.
+        message->voiceData = wav;
+        auto frame = std::make_shared<TOMessageFrameModel>();
+        frame->setMessage(message);
+        cell->setMessageFrame(frame);
+        cell->show();
+        cells.append(cell);
+    }
+    settle();
+    TOSingleChatCell* first = cells[0];
+    TOSingleChatCell* second = cells[1];
+    TOAudioPlayer& player = TOAudioPlayer::sharedInstance();
+
+    tap(first->contentButton);
+    EXPECT_TRUE(first->isPlaying);
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }, 5000));
+    EXPECT_TRUE(first->contentButton->voiceImageView->isAnimating());
+    EXPECT_TRUE(DeviceSensors::isProximityMonitoringEnabled());
+    // Held to the ear the voice moves to the earpiece, and back to the loudspeaker after.
+    DeviceSensors::setProximityState(true);
+    EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayAndRecord);
+    DeviceSensors::setProximityState(false);
+    EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayback);
+
+    // A second voice stops the first and is marked played.
+    tap(second->contentButton);
+    EXPECT_FALSE(first->isPlaying);
+    EXPECT_FALSE(first->contentButton->voiceImageView->isAnimating());
+    EXPECT_TRUE(second->isPlaying);
+    EXPECT_EQ(second->messageFrame()->message()->status, QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }, 5000));
+    EXPECT_TRUE(second->contentButton->voiceImageView->isAnimating());
+
+    // Leaving the app stops the voice and the sensor; the sensor then moves nothing.
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillResignActiveNotification"));
+    settle();
+    EXPECT_FALSE(second->isPlaying);
+    EXPECT_FALSE(second->contentButton->voiceImageView->isAnimating());
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(DeviceSensors::isProximityMonitoringEnabled());
+    DeviceSensors::setProximityState(true);
+    EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayback);
+    DeviceSensors::setProximityState(false);
+    qDeleteAll(cells);
+}
+
+TEST_F(BubbleActions, CopyTakesTheTextTheBubbleShowsWithItsTokens)
+{
+    const struct {
+        const char* content;
+        const char* copied;
+    } cases[] = {
+        {"hello [微笑] there", "hello [微笑] there"},
+        {"{\"msgString\":\"hi [:smile]\"}", "hi [:smile]"},
+        {"[1,2]", "[1,2]"},
+        {"not json {", "not json {"},
+    };
+    for (const auto& c : cases) {
+        TOSingleChatCell cell;
+        auto message = std::make_shared<TOMessageModel>();
+        message->msgId = QStringLiteral("C1");
+        message->fromId = kPeer;
+        message->destId = kMe;
+        message->fromType = QStringLiteral("1");
+        message->messageType = QStringLiteral("2");
+        message->content = QString::fromUtf8(c.content);
+        message->sendTime = QString::number(nowMs());
+        cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message));
+        cell.copyMenuItem();
+        EXPECT_EQ(Pasteboard::general().string(), QString::fromUtf8(c.copied)) << c.content;
+    }
 }
 
 TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTheirDetail)

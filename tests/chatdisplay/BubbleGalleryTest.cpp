@@ -242,6 +242,8 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
     settle();
     auto* place = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(15, 0)));
     ASSERT_NE(place, nullptr);
+    // Until its map snapshot loads, the card shows the placeholder picture.
+    EXPECT_TRUE(place->contentButton->positionImgView->image() == Images::named(QStringLiteral("my_placeholder_image")));
     QWidget* card = place->contentButton->positionBgView;
     const QRectF area = Geometry::convertRect(Geometry::bounds(card), card, nullptr);
     const QImage shot = Screen::main().screenshot().convertToFormat(QImage::Format_RGB32);
