@@ -15,7 +15,6 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
-#include "platform/ui/text/TextView.h"
 #include "storage/TOSQDBGroupDataModel.h"
 
 #include <QUrl>
@@ -37,7 +36,7 @@ void TOJoinInGroupViewController::creatUI()
     auto* header = new QWidget(root);
     Geometry::setBackgroundColor(header, Qt::white);
     Geometry::setFrame(header, QRectF(0, 10, width, 80));
-    m_headImgView = new ImageView(header);
+    m_headImgView = new ImageTouchView(header);
     m_headImgView->setObjectName(QStringLiteral("joinGroupHead"));
     Geometry::setFrame(m_headImgView, QRectF(15, 10, 60, 60));
     Geometry::setCornerRadius(m_headImgView, 4);
@@ -71,11 +70,11 @@ void TOJoinInGroupViewController::creatUI()
     m_groupMbView->hiddenSeeAllMemberBtn();
     m_seeAllBtn->raise();
 
-    m_applyTextView = new TextView(root);
+    m_applyTextView = new TOPlaceHolderTextView(QRectF(0, 230, width, 90), root);
     m_applyTextView->setObjectName(QStringLiteral("joinGroupReason"));
-    m_applyTextView->setPlaceholder(AppLocalizedString(QStringLiteral("申请理由")));
-    m_applyTextView->setFont(Fonts::systemFont(15));
-    Geometry::setFrame(m_applyTextView, QRectF(0, 230, width, 90));
+    Geometry::setBackgroundColor(m_applyTextView, Qt::white);
+    m_applyTextView->setPlaceHolder(AppLocalizedString(QStringLiteral("申请理由")));
+    m_applyTextView->textView()->setFont(Fonts::systemFont(15));
 
     m_applyBtn = new Button(ButtonType::Custom, root);
     m_applyBtn->setObjectName(QStringLiteral("joinGroupApply"));

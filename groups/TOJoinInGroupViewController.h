@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "app/ImageTouchView.h"
+#include "app/TOPlaceHolderTextView.h"
 #include "groups/TOGroupMemberView.h"
 
 #include <QList>
@@ -9,9 +11,7 @@
 #include <memory>
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
-#include "platform/ui/text/TextView.h"
 class TOContactsModel;
 class TOGroupModel;
 
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] const QList<std::shared_ptr<TOContactsModel>>& dataArray() const { return m_dataArray; }
     [[nodiscard]] TOGroupMemberView* groupMbView() const { return m_groupMbView; }
     [[nodiscard]] Button* applyBtn() const { return m_applyBtn; }
-    [[nodiscard]] TextView* applyTextView() const { return m_applyTextView; }
+    [[nodiscard]] TOPlaceHolderTextView* applyTextView() const { return m_applyTextView; }
 
     void tapAddGroupBtn(Button* sender);
     void pushAllMemberView(Button* sender);
@@ -45,12 +45,12 @@ public:
 private:
     std::shared_ptr<TOGroupModel> m_preaGroupModel;
     QList<std::shared_ptr<TOContactsModel>> m_dataArray;
-    QPointer<ImageView> m_headImgView;
+    QPointer<ImageTouchView> m_headImgView;
     QPointer<Label> m_groupNameLabel;
     QPointer<Label> m_showGroupMemberInfoLabel;
     QPointer<QWidget> m_groupMemberView;
     QPointer<TOGroupMemberView> m_groupMbView;
     QPointer<Button> m_seeAllBtn;
-    QPointer<TextView> m_applyTextView;
+    QPointer<TOPlaceHolderTextView> m_applyTextView;
     QPointer<Button> m_applyBtn;
 };

@@ -28,6 +28,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "storage/TOSQDBGroupDataModel.h"
 
@@ -304,6 +305,9 @@ TEST_F(MyGroupsAndJoining, TheCardShowsFiveMembersAndJoinsOnce)
     EXPECT_EQ(raw->title(), AppLocalizedString(QStringLiteral("群资料")));
     EXPECT_TRUE(findByText(QStringLiteral("六人群")));
     EXPECT_TRUE(findByText(AppLocalizedString(QStringLiteral("加入该群聊"))));
+    // The reason box shows its placeholder until something is typed.
+    EXPECT_TRUE(findByText(AppLocalizedString(QStringLiteral("申请理由"))));
+    EXPECT_EQ(raw->applyTextView()->placeHolderLabel()->text(), AppLocalizedString(QStringLiteral("申请理由")));
     screenshot(QStringLiteral("groups_join_card"));
 
     // See all: every member; coming back does not fetch again.

@@ -32,6 +32,48 @@ TEST(AccountModel, DictionaryKeysMapToFields)
     EXPECT_TRUE(m.mail.isNull());
 }
 
+TEST(AccountModel, EveryFieldComesFromItsOwnKeyAndColumn)
+{
+    struct Case {
+        QString TOAccountModel::*field;
+        const char* key;
+        const char* column;
+    };
+    const Case cases[] = {
+        {&TOAccountModel::account, "account", "account"},       {&TOAccountModel::country, "country", "country"},
+        {&TOAccountModel::password, "pwd", "password"},         {&TOAccountModel::headUrl, "headUrl", "headUrl"},
+        {&TOAccountModel::birthday, "birthday", "birthday"},    {&TOAccountModel::city, "city", "city"},
+        {&TOAccountModel::createTime, "createTime", "createTime"}, {&TOAccountModel::detail, "detail", "detail"},
+        {&TOAccountModel::district, "district", "district"},    {&TOAccountModel::uid, "id", "uid"},
+        {&TOAccountModel::isOnline, "isOnline", "isOnline"},    {&TOAccountModel::mail, "mail", "mail"},
+        {&TOAccountModel::mobile, "mobile", "mobile"},          {&TOAccountModel::name, "name", "name"},
+        {&TOAccountModel::nickName, "nickName", "nickName"},    {&TOAccountModel::province, "province", "province"},
+        {&TOAccountModel::sex, "sex", "sex"},                   {&TOAccountModel::sign, "sign", "sign"},
+        {&TOAccountModel::status, "status", "status"},          {&TOAccountModel::needAuth, "needAuth", "needAuth"},
+        {&TOAccountModel::notificationNew, "newNotification", "newNotification"},
+        {&TOAccountModel::searchMobile, "searchMobile", "searchMobile"},
+        {&TOAccountModel::idNo, "idNo", "idNo"},                {&TOAccountModel::isAuth, "isAuth", "isAuth"},
+        {&TOAccountModel::realName, "realName", "realName"},
+    };
+    // Each source value names its own key, so a field read from another key shows it.
+    QVariantMap dic;
+    QVariantMap row;
+    for (const auto& c : cases) {
+        dic.insert(QLatin1String(c.key), QStringLiteral("dic:") + QLatin1String(c.key));
+        row.insert(QLatin1String(c.column), QStringLiteral("row:") + QLatin1String(c.column));
+    }
+    dic.insert("payInfo", "1");
+    row.insert("payInfo", "1");
+    const TOAccountModel fromDic = TOAccountModel::initWithDic(dic);
+    const TOAccountModel fromRow = TOAccountModel::initWithSQResultSet(row);
+    for (const auto& c : cases) {
+        EXPECT_EQ(fromDic.*c.field, QStringLiteral("dic:") + QLatin1String(c.key)) << c.key;
+        EXPECT_EQ(fromRow.*c.field, QStringLiteral("row:") + QLatin1String(c.column)) << c.column;
+    }
+    EXPECT_TRUE(fromDic.payInfo.isNull());
+    EXPECT_TRUE(fromRow.payInfo.isNull());
+}
+
 TEST(AccountModel, UidComesOnlyFromId)
 {
     EXPECT_TRUE(TOAccountModel::initWithDic({{"uid", "5"}}).uid.isNull());

@@ -5,6 +5,7 @@
 #include "groups/TOGroupModel.h"
 #include "net/TOAccountModel.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/CookieStore.h"
@@ -225,6 +226,96 @@ TEST_F(Login, AccountCallsReportAsTheirCallersExpect)
     EXPECT_TRUE(r->second.toMap().contains("error"));
 }
 
+TEST_F(Login, AccountCallsPostTheirFieldsAndOnlyTheGivenOptionalOnes)
+{
+    using M = TOAboutLoginManager;
+    using Call = std::function<void(M::Completed)>;
+    struct Case {
+        const char* name;
+        const char* path;
+        Call call;
+        QVariantMap fields;
+    };
+    UserDefaults::standard().setString("LY-1", "lyToken");
+    const Case cases[] = {
+        {"sms code", "/chat/getValidateNum", [](auto done) { M::acquireCodeWithMobile("+8613900000009", done); },
+         {{"mobile", "+8613900000009"}}},
+        {"pay-password sms code", "/chat/getValidateNum",
+         [](auto done) { M::acquireSetPayPasswordCodeWithMobile("+8613900000009", done); }, {{"mobile", "+8613900000009"}}},
+        {"registration without picture or referrer", "/chat/register",
+         [](auto done) { M::userRegisterWithMobile("+8613900000009", "secret12", "123456", QString(), "newbie", QString(), done); },
+         {{"mobile", "+8613900000009"}, {"pwd", "secret12"}, {"validateNum", "123456"}, {"account", "newbie"}}},
+        {"registration with both", "/chat/register",
+         [](auto done) { M::userRegisterWithMobile("+8613900000009", "secret12", "123456", "http://h/a.jpg", "newbie", "10002", done); },
+         {{"mobile", "+8613900000009"}, {"pwd", "secret12"}, {"validateNum", "123456"}, {"account", "newbie"},
+          {"headUrl", "http://h/a.jpg"}, {"recommandUserId", "10002"}}},
+        {"password reset", "/chat/findPwd",
+         [](auto done) { M::userGetLosePwdWithMobile("+8613900000009", "demo09", "newpass1", "654321", done); },
+         {{"mobile", "+8613900000009"}, {"pwd", "newpass1"}, {"validateNum", "654321"}, {"account", "demo09"}}},
+        {"phone binding", "/chat/setMobile", [](auto done) { M::bindingCellPhoneNumber("+8613900000009", "777777", done); },
+         {{"lyToken", "LY-1"}, {"mobile", "+8613900000009"}, {"vfcode", "777777"}}},
+    };
+    // The API base points at the server's echo, which answers {code: 1, data: what it got}.
+    Config::setOverride(QStringLiteral("server/contextPath"), QStringLiteral("/_control/echo"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::pair<int, QVariant>> got;
+        c.call([&](int result, const QVariant& data) { got = std::make_pair(result, data); });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return got.has_value(); }, 10000));
+        EXPECT_EQ(got->first, 1);
+        const QVariantMap echo = got->second.toMap();
+        EXPECT_EQ(echo.value("path").toString(), QStringLiteral("/_control/echo") + QLatin1String(c.path));
+        EXPECT_EQ(echo.value("fields").toMap(), c.fields);
+    }
+
+    // The outside-account logins: numbers for type and sex, "" for a text that is missing, empty
+    // or not a text; the Weibo type is always 2.
+    M manager;
+    const struct {
+        const char* name;
+        std::function<HttpOperationPtr(HttpClient::Success, HttpClient::Failure)> call;
+        QVariantMap fields;
+    } outside[] = {
+        {"weixin",
+         [&](auto ok, auto fail) {
+             return manager.weixinLoginWithDev("dev-1", 3, "open-1", QString(""), QString("1"), QVariant(), ok, fail);
+         },
+         {{"type", "3"}, {"dev", "dev-1"}, {"openId", "open-1"}, {"name", ""}, {"sex", "1"}, {"headImgUrl", ""}}},
+        {"weibo",
+         [&](auto ok, auto fail) {
+             return manager.weiboLoginWithType(9, "dev-1", "u-1", "t-1", "Ann", 5, "http://h/p.jpg", ok, fail);
+         },
+         {{"type", "2"}, {"dev", "dev-1"}, {"uId", "u-1"}, {"token", "t-1"}, {"name", "Ann"}, {"gender", ""},
+          {"profileImageUrl", "http://h/p.jpg"}}},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.name);
+        std::optional<QVariant> reply;
+        const HttpOperationPtr op = c.call([&](HttpOperation&, const QVariant& r) { reply = r; },
+                                           [&](HttpOperation&, const HttpError&) { reply = QVariant(); });
+        EXPECT_TRUE(op != nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reply.has_value(); }, 10000));
+        const QVariantMap echo = reply->toMap().value("data").toMap();
+        EXPECT_EQ(echo.value("method").toString(), "POST");
+        EXPECT_EQ(echo.value("path").toString(), "/_control/echo/login/thirdPartLogin");
+        EXPECT_EQ(echo.value("fields").toMap(), c.fields);
+    }
+}
+
+TEST_F(Login, APayPasswordCodeRefusalReportsTheInfoText)
+{
+    ASSERT_TRUE(server().control("POST", "failNext",
+                                 {{"path", "/chat/getValidateNum"},
+                                  {"body", QJsonObject{{"code", 0}, {"data", QJsonObject{{"info", "发送过于频繁"}}}}}})
+                    .isObject());
+    std::optional<std::pair<int, QVariant>> got;
+    TOAboutLoginManager::acquireSetPayPasswordCodeWithMobile("+8613900000009",
+                                                            [&](int r, const QVariant& d) { got = std::make_pair(r, d); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return got.has_value(); }, 10000));
+    EXPECT_EQ(got->first, -1);
+    EXPECT_EQ(got->second.toString(), QStringLiteral("发送过于频繁"));
+}
+
 TEST_F(Login, VoipTokenGoesOutOnlyForAKnownUser)
 {
     std::optional<int> result;
@@ -244,4 +335,14 @@ TEST_F(Login, VoipTokenGoesOutOnlyForAKnownUser)
             token = u.toObject().value("deviceToken").toString();
     }
     EXPECT_EQ(token, "abc");
+
+    // An empty token still goes out for a known user: it is how logout clears it.
+    result.reset();
+    TOAboutLoginManager::updateVoIPTokenToServerDeviceToken("", [&](int r, const QVariant&) { result = r; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 10000));
+    EXPECT_EQ(*result, 1);
+    for (const QJsonValue& u : server().control("GET", "state").toObject().value("users").toArray()) {
+        if (u.toObject().value("id").toInt() == 10001)
+            EXPECT_EQ(u.toObject().value("deviceToken").toString(), "");
+    }
 }

@@ -171,6 +171,64 @@ TEST_F(Session, FilesGoUpAsVideoWavOrConvertedAmr)
     EXPECT_EQ(fetch(url), video);
 }
 
+TEST_F(Session, TheEntrySendsAFormOrOneFilePartPerMediumAsTheListSays)
+{
+    const QByteArray pcm(3200, '\x10');
+    const QByteArray video = QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(500, 'v');
+    const QUrl wav = QUrl::fromLocalFile(writeFile("rec.wav", pcm));
+    const QUrl mp4 = QUrl::fromLocalFile(writeFile("clip.mp4", video));
+    const QVariant red = QVariant::fromValue(picture(Qt::red));
+    const QVariant blue = QVariant::fromValue(picture(Qt::blue));
+    struct Part {
+        QString filename;
+        int size;  // -1: not checked
+    };
+    struct Case {
+        const char* name;
+        QVariantList media;
+        QString fileExt;
+        bool multipart;
+        QList<Part> parts;
+    };
+    const Case cases[] = {
+        {"no media", {}, {}, false, {}},
+        {"three images", {red, blue, red}, {}, true, {{"headImage.jpg", -1}, {"headImage.jpg", -1}, {"headImage.jpg", -1}}},
+        {"two files: the first only", {QVariant(mp4), QVariant(wav)}, "wav", true, {{"video.mp4", int(video.size())}}},
+        {"a wav file is converted", {QVariant(wav)}, {}, true, {{"voice.amr", -1}}},
+        {"unless fileExt says wav", {QVariant(wav)}, "wav", true, {{"voice.wav", int(pcm.size())}}},
+    };
+    // The API base points at the server's echo, which answers {code: 1, data: what it got}.
+    Config::setOverride(QStringLiteral("server/contextPath"), QStringLiteral("/_control/echo"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap parameters{{"userId", "10001"}};
+        if (!c.fileExt.isNull())
+            parameters.insert("fileExt", c.fileExt);
+        std::optional<QVariant> reply;
+        TOBusinessManager::POST("/chat/uploadImage", parameters, c.media,
+                                [&](HttpOperation&, const QVariant& r) { reply = r; },
+                                [&](HttpOperation&, const HttpError&) { reply = QVariant(); });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reply.has_value(); }, 10000));
+        const QVariantMap echo = reply->toMap().value("data").toMap();
+        EXPECT_EQ(echo.value("path").toString(), "/_control/echo/chat/uploadImage");
+        EXPECT_EQ(echo.value("fields").toMap(), parameters);
+        const QString type = echo.value("contentType").toString();
+        EXPECT_TRUE(type.startsWith(c.multipart ? "multipart/form-data" : "application/x-www-form-urlencoded"))
+            << type.toStdString();
+        const QVariantList files = echo.value("files").toList();
+        ASSERT_EQ(files.size(), c.parts.size());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QVariantMap file = files.at(i).toMap();
+            EXPECT_EQ(file.value("field").toString(), "fileUpload");
+            EXPECT_EQ(file.value("filename").toString(), c.parts.at(i).filename);
+            if (c.parts.at(i).size >= 0)
+                EXPECT_EQ(file.value("size").toInt(), c.parts.at(i).size);
+            if (c.parts.at(i).filename == "headImage.jpg")
+                EXPECT_EQ(file.value("mimeType").toString(), "image/jpeg");
+        }
+    }
+}
+
 TEST_F(Session, AFileThatCannotBeReadFailsWithoutARequest)
 {
     const Result missing = waitFor([](auto done) {
