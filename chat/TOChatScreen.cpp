@@ -25,6 +25,7 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
@@ -169,6 +170,13 @@ void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataMessage(const std:
 
 void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataDict(const QVariantMap& dic)
 {
+    addMessageFrameModelToMessagesArrayWithDataMessage(messageWithDict(dic));
+    if (!isGroupScreen())
+        reloadDataAndTableViewScrollPositionBottom();
+}
+
+std::shared_ptr<TOMessageModel> TOChatScreen::messageWithDict(const QVariantMap& dic)
+{
     auto message = std::make_shared<TOMessageModel>();
     auto text = [&dic](const char* key) { return Values::string(dic.value(QLatin1String(key))); };
     message->fromType = text("fromType");
@@ -187,7 +195,7 @@ void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataDict(const QVarian
     message->language_type = text("language_type");
     message->fromName = text("fromName");
     message->imageIconUrl = text("imageIconUrl");
-    addMessageFrameModelToMessagesArrayWithDataMessage(message);
+    return message;
 }
 
 void TOChatScreen::scrollToBottomWithAnimated(bool animated)
@@ -501,9 +509,8 @@ void TOChatScreen::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath&
 
 void TOChatScreen::scrollViewWillBeginDragging(ScrollView*)
 {
-    m_inputFunctionView->resetButtonState();
     inputFunctionViewAutoChangeWithRect(QRectF(), m_inputFunctionView->frame(), m_duration, 1);
-    m_inputFunctionView->textView()->resignFirstResponder();
+    Responder::endEditing(view(), true);
     NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
 }
 

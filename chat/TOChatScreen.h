@@ -82,8 +82,12 @@ public:
 
     // Building, loading and scrolling.
     virtual void createSubViews();
+    // Puts one history row in front of the rows.
     void addMessageFrameModelToMessagesArrayWithDataMessage(const std::shared_ptr<TOMessageModel>& message);
+    // The same for a message dictionary; the one-to-one screen then reloads and scrolls.
     void addMessageFrameModelToMessagesArrayWithDataDict(const QVariantMap& dic);
+    // The message of a dictionary, key by key of the same name (ids as decimal text).
+    [[nodiscard]] static std::shared_ptr<TOMessageModel> messageWithDict(const QVariantMap& dic);
     virtual void requestDataWithDroppingDownRefresh() = 0;
     virtual void reloadDataAndTableViewScrollPositionBottom() = 0;
     void scrollToBottomWithAnimated(bool animated);

@@ -230,21 +230,22 @@ void TOGroupChatViewController::acquireNewMessage(const QVariantMap& dic)
         || Values::integerValue(Values::string(dic.value(QStringLiteral("destId")))) != m_destId)
         return;
     const QString msgId = Values::string(dic.value(QStringLiteral("msgId")));
-    if (!m_messagesArray.isEmpty() && m_messagesArray.last()->message() && m_messagesArray.last()->message()->msgId == msgId)
-        return;
-    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
-    std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
-    if (!message) {
-        addMessageFrameModelToMessagesArrayWithDataDict(dic);
-        message = m_messagesArray.takeFirst()->message();
+    // A repeated announcement of the newest message adds no row; the redraw still runs.
+    const bool repeated =
+        !m_messagesArray.isEmpty() && m_messagesArray.last()->message() && m_messagesArray.last()->message()->msgId == msgId;
+    if (!repeated) {
+        const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+        std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
+        if (!message)
+            message = messageWithDict(dic);
+        message->isTranslateContentShow = true;
+        const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
+        message->hideTime = hidesTimeAfter(*message, last);
+        auto frame = std::make_shared<TOMessageFrameModel>();
+        frame->setIsShowName(rowShowsName());
+        frame->setMessage(message);
+        m_messagesArray.append(frame);
     }
-    message->isTranslateContentShow = true;
-    const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
-    message->hideTime = hidesTimeAfter(*message, last);
-    auto frame = std::make_shared<TOMessageFrameModel>();
-    frame->setIsShowName(rowShowsName());
-    frame->setMessage(message);
-    m_messagesArray.append(frame);
     m_tableView->reloadData();
     scrollToBottomWithAnimated(true);
 }

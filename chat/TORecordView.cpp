@@ -101,10 +101,9 @@ void TORecordView::recordButtonDragInside()
 
 int TORecordView::imageIndexForLevel(double level, int count)
 {
-    // The pictures spread over the whole range from silence to full scale.
     if (count <= 0)
         return 0;
-    const int index = int(std::floor(std::clamp(level, 0.0, 1.0) * count));
+    const int index = int(std::floor(std::clamp(level, 0.0, 1.0) * 10 * count));
     return std::min(index, count - 1);
 }
 

@@ -35,7 +35,8 @@ public:
     void autoChangeImage();
     void resetTimer();
 
-    // The picture index for a level from 0 to 1: one step per tenth of the range.
+    // The picture index for a level from 0 to 1: count steps over the quiet tenth of the range,
+    // the last picture for anything louder.
     [[nodiscard]] static int imageIndexForLevel(double level, int count);
 
     void setAvRecorder(AudioRecorder* recorder) { m_avRecorder = recorder; }

@@ -204,11 +204,8 @@ void TOSingleChatViewController::acquireNewMessage(const QVariantMap& dic)
         // The stored form of the message (the engine stored it before announcing).
         const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
         std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
-        if (!message) {
-            addMessageFrameModelToMessagesArrayWithDataDict(dic);
-            auto frame = m_messagesArray.takeFirst();
-            message = frame->message();
-        }
+        if (!message)
+            message = messageWithDict(dic);
         message->isTranslateContentShow = true;
         const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
         message->hideTime = hidesTimeAfter(*message, last);

@@ -270,7 +270,7 @@ TEST(BubbleVoiceFiles, OwnRecordingsOnlyInsideDocuments)
     const struct {
         double level;
         int index;
-    } levels[] = {{0, 0}, {0.05, 0}, {0.1, 1}, {0.55, 5}, {0.99, 9}, {1, 9}, {4, 9}, {-1, 0}};
+    } levels[] = {{0, 0}, {0.005, 0}, {0.015, 1}, {0.055, 5}, {0.099, 9}, {0.1, 9}, {0.55, 9}, {1, 9}, {4, 9}, {-1, 0}};
     for (const auto& l : levels)
         EXPECT_EQ(TORecordView::imageIndexForLevel(l.level, 10), l.index) << l.level;
 }

@@ -30,6 +30,7 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 
@@ -414,6 +415,12 @@ TEST_F(ChatScreens, InputBarGrowsToFiveLinesAndShrinksWithTheTable)
     EXPECT_FALSE(isShown(text));
     EXPECT_NEAR(bar->frame().bottom(), Geometry::frame(chat->view()).height(), 0.5);
     screenshot(QStringLiteral("chat-input-voice-mode"));
+    // Dragging the table leaves voice mode as it is: the button still says so.
+    chat->scrollViewWillBeginDragging(chat->tableView());
+    settle();
+    EXPECT_TRUE(bar->voiceButton()->isSelected());
+    EXPECT_TRUE(isShown(bar->pressVoiceButton()));
+    EXPECT_NEAR(bar->frame().bottom(), Geometry::frame(chat->view()).height(), 0.5);
     tap(bar->voiceButton());
     settle();
     EXPECT_NEAR(bar->frame().height(), tall.height(), 0.5);
@@ -425,6 +432,50 @@ TEST_F(ChatScreens, InputBarGrowsToFiveLinesAndShrinksWithTheTable)
     EXPECT_LT(bar->frame().height(), tall.height());
     EXPECT_NEAR(bar->frame().height(), 55, 0.5);
     EXPECT_NEAR(Geometry::frame(chat->tableView()).height() + bar->frame().height(), tableHeight + barHeight, 0.5);
+}
+
+TEST_F(ChatScreens, DictionaryRowsGoInFrontAndShowAtOnce)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_TRUE(chat->messagesArray().isEmpty());
+    const auto row = [](const char* id, qint64 sendTime) {
+        return QVariantMap{{QStringLiteral("msgId"), QString::fromLatin1(id)}, {QStringLiteral("fromType"), 1},
+                           {QStringLiteral("fromId"), 10002},                   {QStringLiteral("destId"), 10001},
+                           {QStringLiteral("messageType"), 2},                  {QStringLiteral("content"), QStringLiteral("字典里的")},
+                           {QStringLiteral("sendTime"), sendTime},              {QStringLiteral("status"), QStringLiteral("2")}};
+    };
+    chat->addMessageFrameModelToMessagesArrayWithDataDict(row("D2", 1700000060000));
+    chat->addMessageFrameModelToMessagesArrayWithDataDict(row("D1", 1700000000000));
+    EXPECT_EQ(rowIds(chat), (QStringList{"D1", "D2"}));
+    // The table already has both rows: nothing can ask for a row it has not got.
+    EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), 2);
+    const auto first = chat->messagesArray().first()->message();
+    EXPECT_EQ(first->sendTime, QStringLiteral("1700000000000"));
+    EXPECT_EQ(first->fromId, QStringLiteral("10002"));
+    EXPECT_EQ(first->messageType, QStringLiteral("2"));
+}
+
+TEST_F(ChatScreens, PullingDownLoadsNothingAndEndsAtOnce)
+{
+    // Opened empty: the header is put in and its one refresh has already ended.
+    auto* empty = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    settle();
+    ASSERT_NE(empty->tableView()->refreshHeader(), nullptr);
+    EXPECT_FALSE(empty->tableView()->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(empty->messagesArray().isEmpty());
+    navigation->popViewController(false);
+    settle();
+
+    storedMessage(QStringLiteral("U1"), kPeer, kMe, 1700000000000, QStringLiteral("一"), false, QStringLiteral("2"));
+    storedMessage(QStringLiteral("U2"), kMe, kPeer, 1700000001000, QStringLiteral("二"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    RefreshHeader* header = chat->tableView()->refreshHeader();
+    ASSERT_NE(header, nullptr);
+    header->beginRefreshing();
+    settle();
+    EXPECT_FALSE(header->isRefreshing());
+    EXPECT_EQ(rowIds(chat), (QStringList{"U1", "U2"}));
+    EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), 2);
 }
 
 TEST_F(ChatScreens, ReturnKeySendsOnlyTextThatIsNotBlank)
