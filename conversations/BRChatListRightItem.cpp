@@ -59,7 +59,7 @@ void BRChatListRightItem::setup()
 void BRChatListRightItem::setTintColor(const QColor& color)
 {
     m_tintColor = color;
-    update();
+    tintColorDidChange();
 }
 
 void BRChatListRightItem::touchUpInsideHandler()

@@ -40,6 +40,8 @@ protected:
 
 private:
     void setup();
+    // The bars are drawn in the tint colour: a new one repaints them.
+    void tintColorDidChange() { update(); }
     void animateBars(const QPointF& topTo, const QPointF& bottomTo, double rotation);
 
     QRectF m_bgview;

@@ -203,6 +203,16 @@ int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariant
     return -1;
 }
 
+Model::Rows TOMessageViewController::currentRowsFor(const QVariantMap& message)
+{
+    // A message of a conversation the rows shown lack may name one stored since: the waiting
+    // re-read is done first, so that the new-row way only ever runs for a conversation that
+    // has no row.
+    if (m_rereadPending && matchingRow(m_dataModel->dataSourceArray(), message) < 0)
+        flushReread();
+    return m_dataModel->dataSourceArray();
+}
+
 void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessageListModel>& row, const QVariantMap& m,
                                                    bool recall)
 {
@@ -236,6 +246,9 @@ void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessa
 void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& m)
 {
     const auto row = TOMessageListModel::initWithNewMessage(m);
+    // The rows were read just before; the re-read this row's own write asked for would put
+    // it below the pinned rows at once. It stays at the top until the next change instead.
+    m_rereadPending = false;
     statisticsAllUnReadMessageNum();
     if (row)
         rows.insert(0, row);
@@ -256,7 +269,7 @@ void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
     const QString msgId = Values::string(m.value(QStringLiteral("msgId")));
     if (msgId.isEmpty() || !TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId))
         return;
-    const Model::Rows rows = m_dataModel->dataSourceArray();
+    const Model::Rows rows = currentRowsFor(m);
     const int index = matchingRow(rows, m);
     if (index >= 0)
         updateRowFromMessage(rows.at(index), m, false);
@@ -275,7 +288,7 @@ void TOMessageViewController::MessageReCall(const QVariantMap& m)
     auto store = TOSQDBMessageDataModel::sharedInstance();
     store->deleteDataFromDataBaseWithmsgId(recalled);
     store->upDataToDataBaseWithDic(m);
-    const Model::Rows rows = m_dataModel->dataSourceArray();
+    const Model::Rows rows = currentRowsFor(m);
     const int index = matchingRow(rows, m);
     if (index >= 0)
         updateRowFromMessage(rows.at(index), m, true);
@@ -405,20 +418,16 @@ void TOMessageViewController::pushSessionViewController(const std::shared_ptr<TO
         navigation->pushViewController(chat, false);
         return;
     }
-    const auto groups = TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(
-        QString::number(Values::integerValue(row->destId)));
-    auto group = groups.isEmpty() ? nullptr : groups.first();
-    if (!group) {
-        group = std::make_shared<TOGroupModel>();
-        group->groupId = row->destId;
-        group->name = row->name;
-        group->headUrl = row->headImg;
-    }
+    // The chat gets a group record made from the row itself.
+    auto group = std::make_shared<TOGroupModel>();
+    group->groupId = row->destId;
+    group->name = row->name;
+    group->headUrl = row->headImg;
     group->type = QStringLiteral("2");
     auto* chat = new TOGroupChatViewController;
     chat->setFromType(2);
     chat->setDestId(Values::integerValue(row->destId));
-    chat->setGroupName(group->name);
+    chat->setGroupName(row->name);
     chat->setGroupModel(group);
     chat->setPreSession(row);
     chat->setHidesBottomBarWhenPushed(true);

@@ -93,6 +93,9 @@ private:
     void getGrounInfoWith(const QString& groupId);
     // The row matching a message's conversation, in a copy of the rows shown; -1 when none.
     [[nodiscard]] int matchingRow(const Model::Rows& rows, const QVariantMap& message) const;
+    // The rows shown, read again first when a re-read is waiting and they lack the message's
+    // conversation.
+    [[nodiscard]] Model::Rows currentRowsFor(const QVariantMap& message);
     void updateRowFromMessage(const std::shared_ptr<TOMessageListModel>& row, const QVariantMap& message, bool recall);
     void insertNewRow(Model::Rows rows, const QVariantMap& message);
     void toggleTop(const std::shared_ptr<TOMessageListModel>& row);

@@ -6,11 +6,13 @@
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
+#include "chat/TOGroupChatViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "conversations/BRSeachChatListViewController.h"
 #include "conversations/TOMessageCell.h"
 #include "conversations/TOMessageViewController.h"
 #include "groups/TOCreatGroupViewController.h"
+#include "groups/TOGroupModel.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -466,6 +468,86 @@ TEST_F(ConversationList, OpeningAOneToOneRowNamesTheChatByTheFriend)
         EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
         m_nav->popViewController(false);
         settle();
+    }
+}
+
+TEST_F(ConversationList, ANewConversationShowsOnTopUntilTheNextReread)
+{
+    auto pinned = row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Pinned"), 1600000000000, 2, QStringLiteral("a"));
+    pinned.topFlag = QStringLiteral("1");
+    store(pinned);
+    store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Older"), 1500000000000, 2, QStringLiteral("b")));
+    TOContactsModel muted;
+    muted.contactId = QStringLiteral("205");
+    muted.nickName = QStringLiteral("Newcomer");
+    muted.isBlack = QStringLiteral("0");
+    muted.receiveTip = QStringLiteral("0");
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(muted);
+    show();
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Pinned"), QStringLiteral("Older")}));
+
+    // The first message: its row goes above the pinned one, counted 1 although muted.
+    announce(incoming(QStringLiteral("1"), QStringLiteral("205"), kMe, 2, QStringLiteral("hi"), QStringLiteral("N1"), 1700000009000));
+    settle();
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Newcomer"), QStringLiteral("Pinned"), QStringLiteral("Older")}));
+    EXPECT_EQ(cellAt(0)->nameLabel->text(), QStringLiteral("Newcomer"));
+    auto messages = TOSQDBMessageDataModel::sharedInstance();
+    EXPECT_EQ(messages->querySessionListWithmsgId(QStringLiteral("100000205")).value(0)->unReadMessageNum, QStringLiteral("1"));
+
+    // The next re-read puts it below the pinned row; the next message carries the muted mark.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+    settle();
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Pinned"), QStringLiteral("Newcomer"), QStringLiteral("Older")}));
+    announce(incoming(QStringLiteral("1"), QStringLiteral("205"), kMe, 2, QStringLiteral("again"), QStringLiteral("N2"), 1700000019000));
+    settle();
+    EXPECT_EQ(messages->querySessionListWithmsgId(QStringLiteral("100000205")).value(0)->unReadMessageNum, QStringLiteral("10086"));
+}
+
+TEST_F(ConversationList, PickingASearchHitOpensOnlyChats)
+{
+    auto group = row(QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("Hiking row"), 3, 2, QStringLiteral("a"), QStringLiteral("2"));
+    group.headImg = QStringLiteral("http://127.0.0.1:1/g41.png");
+    store(group);
+    auto request = row(QStringLiteral("3"), QStringLiteral("100"), QStringLiteral("好友通知"), 2, 11, QStringLiteral("请求加为好友"), QStringLiteral("1"));
+    request.sessionId = QStringLiteral("30000011");
+    store(request);
+    // The stored group has another name: the chat takes the row's.
+    TOGroupModel stored;
+    stored.groupId = QStringLiteral("41");
+    stored.name = QStringLiteral("Hiking");
+    TOSQDBGroupDataModel::sharedInstance().upDataToDataBaseWithGroupModel(stored);
+    show();
+
+    const struct {
+        QString typed;
+        bool opens;
+    } cases[] = {{QStringLiteral("好友"), false}, {QStringLiteral("Hiking"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        tap(findByName(QStringLiteral("conversationSearchBar")));
+        settle();
+        auto* search = dynamic_cast<BRSeachChatListViewController*>(m_list->presentedViewController());
+        ASSERT_NE(search, nullptr);
+        search->textField()->setText(c.typed);
+        settle();
+        ASSERT_EQ(search->dataSource().size(), 1);
+        search->tableViewDidSelectRowAtIndexPath(search->tableview(), IndexPath::forRow(0, 0));
+        settle();
+        EXPECT_EQ(m_list->presentedViewController(), nullptr);
+        auto* chat = dynamic_cast<TOGroupChatViewController*>(m_nav->topViewController());
+        if (!c.opens) {
+            EXPECT_EQ(m_nav->topViewController(), m_list);
+            continue;
+        }
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(chat->groupName(), QStringLiteral("Hiking row"));
+        ASSERT_TRUE(chat->groupModel());
+        EXPECT_EQ(chat->groupModel()->groupId, QStringLiteral("41"));
+        EXPECT_EQ(chat->groupModel()->name, QStringLiteral("Hiking row"));
+        EXPECT_EQ(chat->groupModel()->headUrl, QStringLiteral("http://127.0.0.1:1/g41.png"));
+        EXPECT_EQ(chat->groupModel()->type, QStringLiteral("2"));
+        EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
+        EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(QStringLiteral("20000041")), 0);
     }
 }
 

@@ -21,9 +21,11 @@
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QUrlQuery>
 #include <QJsonDocument>
@@ -632,4 +634,136 @@ TEST_F(MessageEngineAgainstServer, VoiceWhoseDownloadFailsIsKeptAndOneThatArrive
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("RIFFDATA"));
     EXPECT_TRUE(saved.first()->audioLocationPath.endsWith(QLatin1String(".wav")));
+}
+
+// Voice goes up as WAV only where high-quality voice is on (or the group is unknown); a resend
+// always as AMR. A failed upload is stored unsent, keeps what it was built from, and a resend
+// uploads it again.
+TEST_F(MessageEngineAgainstServer, UploadsPickTheirFormatAndAFailedOneGoesUpAgainOnResend)
+{
+    TOContactsModel hifi;
+    hifi.contactId = QStringLiteral("10003");
+    hifi.nickName = QStringLiteral("王佳琪");
+    hifi.isBlack = QStringLiteral("0");
+    hifi.receiveTip = QStringLiteral("1");
+    hifi.hifiVoice = QStringLiteral("1");
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(hifi);
+    // The server knows group 20002; this phone does not (whatever sign-in stored).
+    TOSQDBGroupDataModel::sharedInstance().deleteDataFromDataBaseWithGroupId(QStringLiteral("20002"));
+    QByteArray wav("RIFF");
+    wav += QByteArray::fromHex("a40c0000") + "WAVEfmt " + QByteArray::fromHex("1000000001000100401f0000803e000002001000");
+    wav += "data" + QByteArray::fromHex("800c0000") + QByteArray(3200, '\0');
+    QDir().mkpath(Sandbox::tmpPath());
+    const QString recording = QDir(Sandbox::tmpPath()).filePath(QStringLiteral("voice.wav"));
+    QFile file(recording);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wav);
+    file.close();
+    const auto uploadedUrl = [](const TOMessageModel& m) {
+        return Values::fromJson(m.content.toUtf8()).toMap().value(QStringLiteral("url")).toString();
+    };
+
+    const struct {
+        const char* key;
+        const char* kind;
+        const char* extension;
+    } cases[] = {
+        {"10002", "1", ".amr"},  // friend without high-quality voice
+        {"10003", "1", ".wav"},  // friend with it
+        {"10005", "1", ".amr"},  // not a stored friend
+        {"20001", "2", ".amr"},  // stored group without it
+        {"20002", "2", ".wav"},  // group not stored here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        TOChatMessageManager engine(QString::fromLatin1(c.key), QString::fromLatin1(c.kind));
+        engine.setSeconds(2);
+        std::shared_ptr<TOMessageModel> ended;
+        auto message = engine.creatMessageMdodelWithmessageType(16, recording, nullptr,
+                                                                [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; });
+        EXPECT_EQ(message->durantion, QStringLiteral("2"));
+        EXPECT_EQ(message->audioLocationPath, recording);
+        ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000));
+        EXPECT_EQ(message->sendStatus, 1);
+        EXPECT_TRUE(uploadedUrl(*message).startsWith(server.baseUrl())) << uploadedUrl(*message).toStdString();
+        EXPECT_TRUE(uploadedUrl(*message).endsWith(QLatin1String(c.extension))) << uploadedUrl(*message).toStdString();
+    }
+
+    // Failed uploads: a picture to 10002, a voice to the high-quality friend 10003.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const struct {
+        const char* key;
+        qint64 type;
+        QVariant content;
+        const char* resentAs;  // what the uploaded address ends with (the server names pictures)
+    } failures[] = {{"10002", 3, picture, ""}, {"10003", 16, recording, ".amr"}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.type);
+        server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                       {{QStringLiteral("path"), QStringLiteral("/chat/uploadImage")},
+                        {QStringLiteral("body"), QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("data"), QStringLiteral("busy")}}}});
+        TOChatMessageManager engine(QString::fromLatin1(f.key), QStringLiteral("1"));
+        engine.setSeconds(2);
+        std::shared_ptr<TOMessageModel> ended;
+        auto message = engine.creatMessageMdodelWithmessageType(f.type, f.content, nullptr,
+                                                                [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; });
+        ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000));
+        EXPECT_TRUE(message->isHide);
+        EXPECT_EQ(message->sendStatus, 0);
+        const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(message->msgId);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first()->sendStatus, 0);
+        EXPECT_TRUE(findMessage(server.receivedEvents(10001), message->msgId).isEmpty());
+        if (f.type == 3) {
+            EXPECT_FALSE(message->image.isNull());
+            EXPECT_FALSE(message->content.startsWith(QLatin1String("http")));
+        } else {
+            EXPECT_EQ(uploadedUrl(*message), recording);
+        }
+
+        // The chat screens mark the resend, then the engine uploads again and sends.
+        message->isHide = false;
+        message->sendStatus = 2;
+        ended.reset();
+        engine.reSendMessage(message, [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; });
+        ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000));
+        EXPECT_EQ(message->sendStatus, 1);
+        EXPECT_TRUE(message->isHide);
+        const QString address = f.type == 3 ? message->content : uploadedUrl(*message);
+        EXPECT_TRUE(address.startsWith(server.baseUrl())) << address.toStdString();
+        EXPECT_TRUE(address.endsWith(QLatin1String(f.resentAs))) << address.toStdString();
+        EXPECT_FALSE(findMessage(server.receivedEvents(10001), message->msgId).isEmpty());
+    }
+}
+
+TEST_F(MessageEngineAgainstServer, TimeLabelHidesWithinThirtySecondsOfThePreviousMessage)
+{
+    TOChatMessageManager engine(QStringLiteral("10002"), QStringLiteral("1"));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    int ended = 0;
+    const struct {
+        const char* what;
+        qint64 previousOffset;  // from now; 0 for no previous message
+        bool hidden;
+    } cases[] = {
+        {"first message", 0, false},
+        {"a second before", -1000, true},
+        {"a minute before", -60000, false},
+        {"previous in the future", 60000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<TOMessageModel> previous;
+        if (c.previousOffset != 0) {
+            previous = std::make_shared<TOMessageModel>();
+            previous->sendTime = QString::number(now + c.previousOffset);
+            previous->fromName = QStringLiteral("earlier name");
+        }
+        auto message = engine.creatMessageMdodelWithmessageType(2, QStringLiteral("hi"), previous,
+                                                                [&](const std::shared_ptr<TOMessageModel>&) { ++ended; });
+        EXPECT_EQ(message->hideTime, c.hidden);
+        EXPECT_EQ(message->fromName, previous ? QStringLiteral("earlier name") : QString());
+    }
+    EXPECT_TRUE(waitUntil([&] { return ended == int(std::size(cases)); }, 10000));
 }
