@@ -189,10 +189,7 @@ void TONewTransferViewController::succeeded(const QString& content)
         popViewController();
         return;
     }
-    // The form is emptied: a transfer made stays behind the chat only as the chat's message.
-    m_amountField->setText(QString());
-    m_noteField->setText(QString());
-    textFieldTextDidChange();
+    // The form stays below the chat as it was filled.
     const QString sessionId = QStringLiteral("100000") + m_preaToId;
     const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
     std::shared_ptr<TOMessageListModel> session = rows.isEmpty() ? nullptr : rows.first();

@@ -242,10 +242,8 @@ void TOSendSingleRedPacketViewController::handOver(const QString& content)
         popViewController();
         return;
     }
-    // Opened from the friend picker: the chat with the friend sends the packet.
-    m_moneyTF->setText(QString());
-    m_hersheyTF->setText(QString());
-    textFieldTextDidChange();
+    // Opened from the friend picker: the chat with the friend sends the packet, and the form
+    // stays below it as it was filled, as the transfer's does.
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(m_preaToId);
     const auto friendRow = rows.isEmpty() ? nullptr : rows.first();
     const QString name = !friendRow ? QString() : friendRow->markName.isEmpty() ? friendRow->nickName : friendRow->markName;

@@ -75,7 +75,7 @@ void BRRechargeContentView::setButtonArray(const QList<StoreProduct>& products)
         }
     m_buttons.clear();
     m_buttonArray = products;
-    m_selectedIndex = 0;
+    // The chosen position outlives the list: "充值" buys at that position of the new one.
     m_lastButton = nullptr;
     for (int i = 0; i < products.size(); ++i) {
         auto* tile = new BRRechargeButton(this);

@@ -28,7 +28,7 @@ public:
     void setDelegate(BRRechargeContentViewDelegate* delegate) { m_delegate = delegate; }
     [[nodiscard]] QString title() const;
     void setTitle(const QString& title);
-    // Replaces the tiles; none is marked and the choice goes back to the first.
+    // Replaces the tiles; none is marked, and the chosen position is kept.
     void setButtonArray(const QList<StoreProduct>& products);
     [[nodiscard]] QList<StoreProduct> buttonArray() const { return m_buttonArray; }
     [[nodiscard]] QList<BRRechargeButton*> buttons() const;

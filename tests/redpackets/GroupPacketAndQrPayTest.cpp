@@ -24,6 +24,7 @@
 #include "redpackets/GetRedPacketSucVC.h"
 #include "redpackets/ReceivePayViewController.h"
 #include "redpackets/ReceivedRedPacket.h"
+#include "redpackets/TONewTransferViewController.h"
 #include "redpackets/TOPayOrReceiveMoneyViewController.h"
 #include "redpackets/TORedPacketDetailUserIncomeTableViewCell.h"
 #include "redpackets/TORedPacketDetailViewController.h"
@@ -727,6 +728,40 @@ TEST_F(GroupPacketAndQrPay, TransferPromptRunOffersTheRefundAlert)
     EXPECT_EQ(view->refundAlert()->buttonTitleAt(0), QStringLiteral("确定"));
     view->refundAlert()->dismiss(0, false);
     testsupport::settle();
+}
+
+TEST_F(GroupPacketAndQrPay, TransferConfirmRefusesBeforeAskingForThePassword)
+{
+    auto* screen = new TONewTransferViewController;
+    screen->setPreaToId(QStringLiteral("10002"));
+    screen->returnTransferModel([](const QString&) {});
+    push(screen);
+    // The change balance is 100.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->money().isValid(); }, 10000));
+    const struct {
+        const char* amount;
+        const char* payInfo;
+        const char* toast;  // empty: the pay-password sheet comes up
+    } cases[] = {
+        {"0.00", "1", "金额不能为0或空"},
+        {"100.01", "1", "金额不足，请先充值！"},
+        {"100", "1", ""},
+    };
+    for (const auto& c : cases) {
+        QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+        me.insert(QStringLiteral("payInfo"), QString::fromUtf8(c.payInfo));
+        UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
+        screen->amountField()->setText(QString::fromUtf8(c.amount));
+        screen->textFieldTextDidChange();
+        screen->tapTransferButton();
+        if (*c.toast) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QString::fromUtf8(c.toast)); }, 5000))
+                << c.amount;
+            EXPECT_EQ(sheetUp(), nullptr) << c.amount;
+        } else {
+            EXPECT_NE(sheetUp(), nullptr) << c.amount;
+        }
+    }
 }
 
 }  // namespace

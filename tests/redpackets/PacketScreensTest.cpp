@@ -702,7 +702,8 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     TOSocketManager::sharedInstance().connect();
     ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
 
-    // A transfer: the chat with the friend opens over the emptied form and sends the type-18 content.
+    // A transfer: the chat with the friend opens over the form, which keeps what was typed, and
+    // sends the type-18 content.
     TONewTransferViewController* transfer = nullptr;
     TOSingleChatViewController* chat = transferFromPicker(QStringLiteral("1.50"), &transfer);
     ASSERT_NE(chat, nullptr);
@@ -710,7 +711,8 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     EXPECT_EQ(sentTransfer->messageType, QStringLiteral("18"));
     EXPECT_EQ(JSON::objectFromJSONString(sentTransfer->content).toMap().value("amount").toString(), QStringLiteral("1.50"));
     EXPECT_EQ(chat->destId(), 10002);
-    EXPECT_TRUE(transfer->amountField()->text().isEmpty());
+    EXPECT_EQ(transfer->amountField()->text(), QStringLiteral("1.50"));
+    EXPECT_TRUE(navigation->viewControllers().contains(transfer));
     EXPECT_EQ(changeBalance(), QStringLiteral("98.50"));
     // Both the money and the message reach the friend: the server holds it for him, the row
     // shows no failure.
@@ -738,6 +740,8 @@ TEST_F(PacketScreens, FromThePickerTheChatSendsWhatWasMade)
     }, 10000));
     const auto sentPacket = newestShown(chat);
     EXPECT_FALSE(JSON::objectFromJSONString(sentPacket->content).toMap().value("lypacketId").toString().isEmpty());
+    EXPECT_EQ(packet->moneyTF()->text(), QStringLiteral("2"));
+    EXPECT_TRUE(navigation->viewControllers().contains(packet));
     ASSERT_TRUE(testsupport::waitUntil([&] { return sentPacket->sendStatus == 1; }, 10000));
     EXPECT_EQ(Values::string(waitingMessage(10002, QStringLiteral("17"), sentPacket->msgId).value(QStringLiteral("content"))),
               sentPacket->content);

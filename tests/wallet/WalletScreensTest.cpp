@@ -217,10 +217,13 @@ TEST_F(WalletScreens, ShowsOnlyTheShownCoinsProductsAndBuysTheMarkedTile)
     clearMessages();
     testsupport::screenshot(QStringLiteral("wallet_recharge_products"));
 
-    // A new list marks nothing, and "充值" then buys its first product.
+    // A new list marks nothing, yet the position chosen before still decides what "充值" buys.
     tool.productsRequestDidReceiveResponse(request, ub, {});
+    EXPECT_EQ(recharge->contentView()->lastButton(), nullptr);
+    for (const BRRechargeButton* tile : recharge->contentView()->buttons())
+        EXPECT_FALSE(tile->isSelected());
     testsupport::tap(recharge->contentView()->rechargeButton());
-    EXPECT_EQ(PaymentQueue::defaultQueue().payments(), QStringList{"100001"});
+    EXPECT_EQ(PaymentQueue::defaultQueue().payments(), QStringList{"100005"});
     EXPECT_TRUE(messages().contains(QStringLiteral("正在购买商品")));
     testsupport::tap(recharge->contentView()->buttons().at(4));
     testsupport::tap(recharge->contentView()->rechargeButton());
