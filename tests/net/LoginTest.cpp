@@ -342,7 +342,8 @@ TEST_F(Login, VoipTokenGoesOutOnlyForAKnownUser)
     ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 10000));
     EXPECT_EQ(*result, 1);
     for (const QJsonValue& u : server().control("GET", "state").toObject().value("users").toArray()) {
-        if (u.toObject().value("id").toInt() == 10001)
+        if (u.toObject().value("id").toInt() == 10001) {
             EXPECT_EQ(u.toObject().value("deviceToken").toString(), "");
+        }
     }
 }

@@ -221,10 +221,12 @@ TEST_F(Session, TheEntrySendsAFormOrOneFilePartPerMediumAsTheListSays)
             const QVariantMap file = files.at(i).toMap();
             EXPECT_EQ(file.value("field").toString(), "fileUpload");
             EXPECT_EQ(file.value("filename").toString(), c.parts.at(i).filename);
-            if (c.parts.at(i).size >= 0)
+            if (c.parts.at(i).size >= 0) {
                 EXPECT_EQ(file.value("size").toInt(), c.parts.at(i).size);
-            if (c.parts.at(i).filename == "headImage.jpg")
+            }
+            if (c.parts.at(i).filename == "headImage.jpg") {
                 EXPECT_EQ(file.value("mimeType").toString(), "image/jpeg");
+            }
         }
     }
 }
