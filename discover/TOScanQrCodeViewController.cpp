@@ -9,7 +9,9 @@
 #include "discover/TOTheUrlFromQrCodeViewController.h"
 #include "discover/ZZWebViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -51,6 +53,11 @@ TOScanQrCodeViewController::OlderKind TOScanQrCodeViewController::kindOf(const Q
     return ScannedCode::olderKindOf(text);
 }
 
+bool TOScanQrCodeViewController::getUrlLink(const QString& text)
+{
+    return ScannedCode::matchesWebPattern(text);
+}
+
 void TOScanQrCodeViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
@@ -58,7 +65,9 @@ void TOScanQrCodeViewController::viewDidLoad()
     const double W = Screen::bounds().width();
     const double H = Screen::bounds().height();
     root->setAutoFillBackground(true);
+    Geometry::setBackgroundColor(root, Qt::white);
     setTitle(QString());
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(QString(), BarButtonItem::Style::Plain, {}, this));
 
     m_previewLayer = new VideoPreviewView(nullptr, root);
     Geometry::setFrame(m_previewLayer, QRectF(0, 0, W, H));

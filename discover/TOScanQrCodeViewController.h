@@ -61,6 +61,8 @@ public:
     // What a text opens here.
     using OlderKind = ScannedCode::OlderKind;
     [[nodiscard]] static OlderKind kindOf(const QString& text);
+    // The web-address test, the same pattern as the live scanner's.
+    [[nodiscard]] static bool getUrlLink(const QString& text);
 
 private:
     void creatTheCamera();

@@ -1,5 +1,6 @@
 #include "media/SGAssetsGroupController.h"
 
+#include "app/AppLocalizedString.h"
 #include "media/SGCollectionController.h"
 #include "media/SGGroupCell.h"
 #include "media/SGImagePickerController.h"
@@ -26,12 +27,12 @@ void SGAssetsGroupController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     Geometry::setBackgroundColor(view(), Qt::white);
-    auto* title = new Label(QStringLiteral("选择相册"));
+    auto* title = new Label(AppLocalizedString(QStringLiteral("选择相册")));
     title->setTextColor(Qt::white);
     title->setTextAlignment(TextAlignment::Center);
     Geometry::setFrame(title, QRectF(0, 0, 120, 30));
     navigationItem()->setTitleView(title);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(QStringLiteral("取消"), BarButtonItem::Style::Plain,
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(AppLocalizedString(QStringLiteral("取消")), BarButtonItem::Style::Plain,
                                                              [this](BarButtonItem&) {
                                                                  if (auto* picker = qobject_cast<SGImagePickerController*>(navigationController()))
                                                                      picker->dismiss();
@@ -39,7 +40,7 @@ void SGAssetsGroupController::viewDidLoad()
                                                                      dismissViewController(true);
                                                              },
                                                              this));
-    navigationItem()->setBackBarButtonItem(new BarButtonItem(QStringLiteral("返回相册"), BarButtonItem::Style::Plain, {}, this));
+    navigationItem()->setBackBarButtonItem(new BarButtonItem(AppLocalizedString(QStringLiteral("返回相册")), BarButtonItem::Style::Plain, {}, this));
 
     m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Plain, view());
     m_tableView->setObjectName(QStringLiteral("sgGroupTable"));
@@ -71,8 +72,8 @@ const QList<PhotoAlbum>& SGAssetsGroupController::groups()
             [self](const QString&) {
                 if (!self)
                     return;
-                auto* alert = new AlertController(QStringLiteral("提示"), QStringLiteral("访问相册失败"));
-                alert->addAction(QStringLiteral("确定"), AlertAction::Style::Cancel);
+                auto* alert = new AlertController(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(QStringLiteral("访问相册失败")));
+                alert->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Cancel);
                 self->presentViewController(alert, true);
             });
     });

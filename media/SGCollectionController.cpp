@@ -47,13 +47,13 @@ void SGCollectionController::viewDidLoad()
     Geometry::setBackgroundColor(view(), Qt::white);
     auto* titleView = new QWidget;
     Geometry::setFrame(titleView, QRectF(0, 0, 100, 30));
-    auto* title = new Label(QStringLiteral("多选图片"), titleView);
+    auto* title = new Label(AppLocalizedString(QStringLiteral("多选图片")), titleView);
     title->setTextColor(Qt::white);
     title->setTextAlignment(TextAlignment::Center);
     Geometry::setFrame(title, QRectF(0, 0, 100, 30));
     navigationItem()->setTitleView(titleView);
     navigationItem()->setRightBarButtonItem(
-        new BarButtonItem(QStringLiteral("完成"), BarButtonItem::Style::Plain, [this](BarButtonItem&) { finishSelecting(); }, this));
+        new BarButtonItem(AppLocalizedString(QStringLiteral("完成")), BarButtonItem::Style::Plain, [this](BarButtonItem&) { finishSelecting(); }, this));
 
     auto* layout = new CollectionViewFlowLayout;
     layout->setMinimumLineSpacing(10);
@@ -197,7 +197,7 @@ bool SGCollectionController::toggleSelectionAtIndex(int index)
     const SGAssetModelPtr& model = m_assetModels.at(index);
     if (!model->isSelected) {
         if (m_maxCount <= 0) {
-            SGTip::loadTipWithContent(QStringLiteral("已超出最大数目"), view());
+            SGTip::loadTipWithContent(AppLocalizedString(QStringLiteral("已超出最大数目")), view());
             return false;
         }
         model->isSelected = true;

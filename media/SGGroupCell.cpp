@@ -26,9 +26,9 @@ QString SGGroupCell::displayName(const PhotoAlbum& group)
 {
     const QString name = group.name();
     if (group.type() == PhotoAlbum::kTypeSavedPhotos || name == QLatin1String("Camera Roll"))
-        return QStringLiteral("相机");
+        return AppLocalizedString(QStringLiteral("相机"));
     if (name == QLatin1String("My Photo Stream"))
-        return QStringLiteral("我的照片");
+        return AppLocalizedString(QStringLiteral("我的照片"));
     return name;
 }
 

@@ -1,12 +1,13 @@
 #include "media/SGImagePickerController.h"
 
+#include "app/AppLocalizedString.h"
 #include "media/SGAssetsGroupController.h"
 #include "platform/ui/controllers/NavigationBar.h"
 
 SGImagePickerController::SGImagePickerController(QObject* parent)
     : NavigationController(nullptr, parent)
 {
-    setTitle(QStringLiteral("多选相册"));
+    setTitle(AppLocalizedString(QStringLiteral("多选相册")));
     pushViewController(assetsGroupVC(), false);
     // Its own bar only: other screens' bars keep their look.
     navigationBar()->setBarTintColor(QColor(38, 38, 38));

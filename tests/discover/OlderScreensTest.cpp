@@ -15,9 +15,11 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/LocationManager.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Animation.h"
@@ -60,6 +62,11 @@ TEST(OlderScanner, ReadsTextsByItsOwnRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TOScanQrCodeViewController::kindOf(QString::fromUtf8(c.text)), c.kind) << c.text;
+    // Its web-address test is the live scanner's pattern (ftp too; only http(s) opens a page).
+    for (const char* web : {"https://example.com/p?x=1", "ftp://example.com/x", "http://127.0.0.1:9/older"})
+        EXPECT_TRUE(TOScanQrCodeViewController::getUrlLink(QString::fromUtf8(web))) << web;
+    for (const char* other : {"a_10002", "10002", "http://example.com/a,b", "see /login/qrcode?t=1"})
+        EXPECT_FALSE(TOScanQrCodeViewController::getUrlLink(QString::fromUtf8(other))) << other;
 }
 
 class OlderScreens : public testing::Test {
@@ -99,6 +106,10 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     testsupport::settle();
     ASSERT_TRUE(scanner->session());
     EXPECT_TRUE(scanner->session()->isRunning());
+    // Its own navigation item: no title and an empty-titled left item.
+    EXPECT_TRUE(scanner->title().isEmpty());
+    ASSERT_TRUE(scanner->navigationItem()->leftBarButtonItem());
+    EXPECT_TRUE(scanner->navigationItem()->leftBarButtonItem()->title().isEmpty());
     EXPECT_EQ(scanner->lightLable()->text(), QStringLiteral("开灯"));
     scanner->clickToOpenLight();
     EXPECT_EQ(scanner->lightLable()->text(), QStringLiteral("关灯"));

@@ -8,6 +8,7 @@
 #include "media/SGPhotoBrowser.h"
 #include "media/SGShowCell.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -123,6 +124,39 @@ TEST(MultiImagePickerTest, AlbumListNamesAlbumsNeutrallyAndCountsPhotosOnly)
     tap(findByText(QStringLiteral("取消")));
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST(MultiImagePickerTest, TextsFollowTheAppLanguage)
+{
+    fillSGLibrary();
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    struct Restore {
+        ~Restore() { UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage")); }
+    } restore;
+    auto* root = new ViewController;
+    showInWindow(root);
+    SGImagePickerController* picker = presentPicker(root, nullptr, 1);
+    ASSERT_TRUE(waitUntil([&] { return picker->assetsGroupVC()->groups().size() == 3; }));
+    settle();
+    for (const char* text : {"Choose Album", "Cancel", "Camera Roll (5)", "My Photos (1)", "Travel (2)"})
+        EXPECT_NE(findByText(QString::fromUtf8(text)), nullptr) << text;
+    EXPECT_EQ(findByText(QStringLiteral("选择相册")), nullptr);
+
+    SGCollectionController* grid = openAlbum(picker, 0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return findAllByType<SGShowCell>().size() == 5; }));
+    EXPECT_NE(findByText(QStringLiteral("Select Photos")), nullptr);
+    EXPECT_NE(findByText(QStringLiteral("Done")), nullptr);
+    auto button = [&](int item) {
+        auto* cell = static_cast<SGShowCell*>(grid->collectionView()->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+        return cell ? cell->selectedButton() : nullptr;
+    };
+    ASSERT_NE(button(0), nullptr);
+    ASSERT_NE(button(1), nullptr);
+    tap(button(0));
+    tap(button(1));  // over the limit of one: the tip in the UI's language
+    EXPECT_NE(findByText(QStringLiteral("Limit reached")), nullptr);
+    EXPECT_EQ(findByText(QStringLiteral("已超出最大数目")), nullptr);
 }
 
 TEST(MultiImagePickerTest, RefusedLibraryShowsTheAlert)
