@@ -63,8 +63,8 @@ bool GifView::isPlaying() const
 
 void GifView::updateTimer()
 {
-    // Nothing to show, or nobody to see it: no decoding.
-    if (m_frameCount == 0 || !isVisible() || !window() || !window()->isVisible())
+    // Nothing to show: no decoding. Hidden it plays on; only removeFromSuperview stops it.
+    if (m_frameCount == 0)
         m_timer->stop();
     else if (!m_timer->isActive())
         m_timer->start();
@@ -114,7 +114,6 @@ void GifView::showEvent(QShowEvent* event)
 void GifView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_timer->stop();
 }
 
 void GifView::paintEvent(QPaintEvent*)

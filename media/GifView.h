@@ -12,8 +12,8 @@ class QMovie;
 class ClockTimer;
 
 // Plays an animated GIF: every 0.12 s (its own pace, not the file's delays) the next frame,
-// decoded then and not kept, in an endless loop from frame 1 round to frame 0. It plays while
-// it is shown in a window; hidden, removed or with data that does not decode, it stops.
+// decoded then and not kept, in an endless loop from frame 1 round to frame 0. It plays from
+// creation, hidden or not, until removeFromSuperview; data that does not decode plays nothing.
 class GifView final : public QWidget {
     Q_OBJECT
 public:

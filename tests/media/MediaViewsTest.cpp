@@ -109,16 +109,17 @@ TEST(GifViewTest, FramesComeInTheirOrderAtItsOwnPace)
     EXPECT_EQ(gif->currentFrame(), (at + 2) % 3);
     EXPECT_EQ(centre(gif->currentImage()), colours.at(gif->currentFrame()));
 
-    // Hidden it stops decoding; shown again it goes on.
+    // Hidden but still in its superview it keeps decoding, a frame a period; shown again it goes on.
     gif->hide();
-    EXPECT_FALSE(gif->isPlaying());
-    const int frozen = gif->currentFrame();
-    clock.advance(GifView::kFrameMs * 3);
-    EXPECT_EQ(gif->currentFrame(), frozen);
+    EXPECT_TRUE(gif->isPlaying());
+    const int hidden = gif->currentFrame();
+    clock.advance(GifView::kFrameMs);
+    EXPECT_EQ(gif->currentFrame(), (hidden + 1) % 3);
+    EXPECT_EQ(centre(gif->currentImage()), colours.at(gif->currentFrame()));
     gif->show();
     EXPECT_TRUE(gif->isPlaying());
     clock.advance(GifView::kFrameMs);
-    EXPECT_EQ(gif->currentFrame(), (frozen + 1) % 3);
+    EXPECT_EQ(gif->currentFrame(), (hidden + 2) % 3);
 
     QPointer<GifView> watched(gif);
     gif->removeFromSuperview();
