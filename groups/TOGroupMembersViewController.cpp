@@ -3,7 +3,6 @@
 #include "app/AppLocalizedString.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
-#include "groups/MemberListSearch.h"
 #include "groups/TOGroupAllInfoModel.h"
 #include "groups/TONameStringModel.h"
 #include "platform/foundation/Dispatch.h"
@@ -75,15 +74,32 @@ void TOGroupMembersViewController::traverseArray()
 
 void TOGroupMembersViewController::creatTableview()
 {
-    m_table = MemberListSearch::addList(this, QStringLiteral("groupMembersTable"), this, this, kMembersScreenCellId);
+    m_table = new TableView(TableViewStyle::Plain, view());
+    m_table->setObjectName(QStringLiteral("groupMembersTable"));
+    Geometry::setFrame(m_table, Geometry::bounds(view()));
+    Geometry::setBackgroundColor(m_table, Qt::white);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->registerCellFactory(kMembersScreenCellId, [] { return new TOGroupMembersTableViewCell(kMembersScreenCellId); });
+    auto* footer = new QWidget;
+    Geometry::setBackgroundColor(footer, Qt::white);
+    m_table->setTableFooterView(footer);
 }
 
 void TOGroupMembersViewController::createMessageSearchBar()
 {
-    m_display =
-        MemberListSearch::addSearch(this, m_table, QStringLiteral("groupMembersSearchBar"), this, this, this, this);
-    m_searchBar = m_display->searchBar();
+    m_searchBar = new SearchBar;
+    m_searchBar->setObjectName(QStringLiteral("groupMembersSearchBar"));
+    Geometry::setFrame(m_searchBar, QRectF(0, 0, Screen::bounds().width(), 44));
     m_searchBar->searchField()->setKeyboardType(KeyInput::KeyboardType::Default);
+    m_searchBar->setPlaceholder(AppLocalizedString(QStringLiteral("搜索")));
+    m_table->setTableHeaderView(m_searchBar);
+    m_display = new SearchDisplayController(m_searchBar, this);
+    m_display->setSearchBarDelegate(this);
+    m_display->setDelegate(this);
+    m_display->setSearchResultsDataSource(this);
+    m_display->setSearchResultsDelegate(this);
+    m_display->searchResultsTableView()->setShowsVerticalScrollIndicator(false);
 }
 
 void TOGroupMembersViewController::reloadTableView()
@@ -176,7 +192,11 @@ void TOGroupMembersViewController::openPersonPage(const std::shared_ptr<TONameSt
 void TOGroupMembersViewController::searchBarTextDidBeginEditing(SearchBar* searchBar)
 {
     updateStatusBar();
-    MemberListSearch::showCancelButton(searchBar);
+    searchBar->setShowsCancelButton(true, true);
+    if (Button* cancel = searchBar->cancelButton()) {
+        cancel->setEnabled(true);
+        cancel->setTitle(AppLocalizedString(QStringLiteral("取消")));
+    }
 }
 
 void TOGroupMembersViewController::searchBarCancelButtonClicked(SearchBar*)
@@ -223,5 +243,8 @@ void TOGroupMembersViewController::searchDisplayControllerDidEndSearch(SearchDis
 
 void TOGroupMembersViewController::updateStatusBar()
 {
-    MemberListSearch::updateStatusBar(m_display);
+    if (!Screen::exists())
+        return;
+    const bool active = m_display && m_display->isActive();
+    Screen::main().setStatusBarStyle(active ? Screen::StatusBarStyle::Default : Screen::StatusBarStyle::LightContent);
 }
