@@ -164,7 +164,11 @@ TEST_F(AlbumScreens, PublishingLimitsAndTheGrid)
     EXPECT_EQ(publish->title(), QStringLiteral("发表动态"));
     EXPECT_EQ(publish->collectionView()->numberOfItemsInSection(0), 1);  // the add cell
     // The add cell shows its shipped picture, and it can be seen on the white grid.
-    auto* addCell = dynamic_cast<BRPublishCollectionViewCell*>(findByName(QStringLiteral("publishAdd")));
+    BRPublishCollectionViewCell* addCell = nullptr;
+    waitUntil([&] {
+        addCell = dynamic_cast<BRPublishCollectionViewCell*>(findByName(QStringLiteral("publishAdd")));
+        return addCell != nullptr;
+    }, 3000);
     ASSERT_NE(addCell, nullptr);
     ASSERT_NE(addCell->imageV(), nullptr);
     EXPECT_FALSE(Images::named(QStringLiteral("add_pic")).isNull());
