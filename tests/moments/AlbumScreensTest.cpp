@@ -166,7 +166,7 @@ TEST_F(AlbumScreens, PublishingLimitsAndTheGrid)
     // The add cell shows its shipped picture, and it can be seen on the white grid.
     BRPublishCollectionViewCell* addCell = nullptr;
     waitUntil([&] {
-        addCell = dynamic_cast<BRPublishCollectionViewCell*>(findByName(QStringLiteral("publishAdd")));
+        addCell = dynamic_cast<BRPublishCollectionViewCell*>(publish->collectionView()->cellForItemAtIndexPath(IndexPath(0, 0)));
         return addCell != nullptr;
     }, 3000);
     ASSERT_NE(addCell, nullptr);
