@@ -16,6 +16,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 TOChatFileTableViewCell::TOChatFileTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier, parent)
 {
@@ -42,9 +44,12 @@ void TOChatFileTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const QRectF b = Geometry::bounds(contentView());
-    Geometry::setFrame(m_leftLable, QRectF(15, 0, b.width() - 100, b.height()));
-    Geometry::setFrame(m_departmentLable, QRectF(b.width() / 2, 0, b.width() / 2 - 75, b.height()));
-    Geometry::setFrame(m_switchBtn, QRectF(b.width() - 66, (b.height() - 31) / 2, 51, 31));
+    // The cell sits 10 pt below its slot (moveEvent), so its last 10 pt lie under what follows
+    // the slot (the next row, a section footer or header): its texts and switch stay above them.
+    const double h = std::max(0.0, b.height() - kShift);
+    Geometry::setFrame(m_leftLable, QRectF(15, 0, b.width() - 100, h));
+    Geometry::setFrame(m_departmentLable, QRectF(b.width() / 2, 0, b.width() / 2 - 75, h));
+    Geometry::setFrame(m_switchBtn, QRectF(b.width() - 66, (h - 31) / 2, 51, 31));
 }
 
 void TOChatFileTableViewCell::moveEvent(QMoveEvent* event)
@@ -54,7 +59,7 @@ void TOChatFileTableViewCell::moveEvent(QMoveEvent* event)
         return;
     m_shifting = true;
     QRectF frame = Geometry::frame(this);
-    frame.translate(0, 10);
+    frame.translate(0, kShift);
     Geometry::setFrame(this, frame);
     m_ownPosition = pos();
     m_shifting = false;

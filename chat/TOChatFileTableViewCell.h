@@ -53,6 +53,7 @@ private:
     bool m_isGroup = false;
     QString m_destId;
     // Where the cell last put itself; a move elsewhere came from the table.
+    static constexpr double kShift = 10;  // how far the cell moves below the slot the table gives it
     std::optional<QPoint> m_ownPosition;
     bool m_shifting = false;
 };
