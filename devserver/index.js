@@ -4,18 +4,21 @@
 // Local stand-in of the operator's servers. Usage:
 //   node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--data FILE]
 //                           [--seed none|demo] [--history none|demo] [--uploads DIR] [--kick-delay MS] [--no-control]
+//                           [--password-cost N]
 // Port 0 picks a free port. When every listener is up one line goes to stdout:
 //   DEVSERVER READY {"http":H,"socket":S,"version":V}
 // Logs go to stderr. SIGTERM, SIGINT and the end of a piped stdin stop the server.
 
 const fs = require('node:fs');
 const { DevServer } = require('./lib/server');
+const passwords = require('./lib/passwords');
 
 const USAGE = 'usage: node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--data FILE] '
-  + '[--seed none|demo] [--history none|demo] [--uploads DIR] [--kick-delay MS] [--no-control] [--no-stdin-watch]';
+  + '[--seed none|demo] [--history none|demo] [--uploads DIR] [--kick-delay MS] [--no-control] [--no-stdin-watch] '
+  + '[--password-cost N]';
 
 function parseArgs(argv) {
-  const opts = { httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null, kickDelayMs: 2000, control: true, stdinWatch: true };
+  const opts = { httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null, kickDelayMs: 2000, control: true, stdinWatch: true, passwordCost: null };
   const port = (v, name) => {
     if (!/^\d{1,5}$/.test(v ?? '') || Number(v) > 65535) throw new Error(`${name} needs a port number`);
     return Number(v);
@@ -37,6 +40,7 @@ function parseArgs(argv) {
       case '--kick-delay': opts.kickDelayMs = Number(value()); if (!Number.isFinite(opts.kickDelayMs) || opts.kickDelayMs < 0) throw new Error('--kick-delay needs milliseconds'); break;
       case '--no-control': opts.control = false; break;
       case '--no-stdin-watch': opts.stdinWatch = false; break;
+      case '--password-cost': opts.passwordCost = Number(value()); passwords.setCost(opts.passwordCost); break;
       case '-h': case '--help': process.stdout.write(`${USAGE}\n`); process.exit(0); break;
       default: throw new Error(`unknown option ${a}`);
     }

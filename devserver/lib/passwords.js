@@ -2,8 +2,11 @@
 
 const crypto = require('node:crypto');
 
-// scrypt with a per-password salt; stored as "scrypt$N$r$p$salt$key" (base64 parts).
-const N = 16384;
+// scrypt with a per-password salt; stored as "scrypt$N$r$p$salt$key" (base64 parts). A hash
+// keeps the cost it was made with, so a server started with a lower cost (--password-cost, for
+// test runs that start a server a test) still checks every stored hash.
+const DEFAULT_COST = 16384;
+let N = DEFAULT_COST;
 const R = 8;
 const P = 1;
 const KEY_LENGTH = 32;
@@ -37,4 +40,12 @@ function verifyPassword(password, stored) {
   });
 }
 
-module.exports = { hashPassword, hashPasswordSync, verifyPassword };
+// scrypt's N for new hashes: a power of two from 2 to the default.
+function setCost(n) {
+  if (!Number.isInteger(n) || n < 2 || n > DEFAULT_COST || (n & (n - 1)) !== 0) {
+    throw new Error(`password cost is a power of two from 2 to ${DEFAULT_COST}`);
+  }
+  N = n;
+}
+
+module.exports = { hashPassword, hashPasswordSync, verifyPassword, setCost, DEFAULT_COST };

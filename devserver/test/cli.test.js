@@ -49,7 +49,29 @@ describe('command line', () => {
     }
   });
 
-  for (const args of [['--http'], ['--http', 'abc'], ['--seed', 'other'], ['--what']]) {
+  it('hashes new passwords at a lower cost when asked and still checks those made at the default', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-test-'));
+    const data = path.join(dir, 'state.json');
+    try {
+      let server = await startServer(['--data', data]);
+      await control(server.base, 'POST', 'users', { mobile: '13711113333', password: 'strong12' });
+      await server.stop();
+      server = await startServer(['--data', data, '--password-cost', '1024']);
+      const added = await control(server.base, 'POST', 'users', { mobile: '13711114444', password: 'cheap123' });
+      assert.ok((await new Client(server.base).login('13711113333', 'strong12')).userId);
+      assert.equal((await new Client(server.base).login('13711114444', 'cheap123')).userId, added.id);
+      assert.equal((await new Client(server.base).login('13711114444', 'wrong123')).login.code, 3);
+      await server.stop();
+      const costs = Object.values(JSON.parse(fs.readFileSync(data, 'utf8')).users)
+        .filter((u) => ['13711113333', '13711114444'].includes(u.mobile)).map((u) => u.pwdHash.split('$')[1]).sort();
+      assert.deepEqual(costs, ['1024', '16384']);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  for (const args of [['--http'], ['--http', 'abc'], ['--seed', 'other'], ['--what'], ['--password-cost', '1000'],
+    ['--password-cost', '32768'], ['--password-cost', 'x']]) {
     it(`refuses ${args.join(' ')}`, () => {
       const r = spawnSync(process.execPath, [INDEX, ...args], { encoding: 'utf8', timeout: 10000 });
       assert.equal(r.status, 2);

@@ -87,6 +87,24 @@ GstSDPMessage* parseSdp(const QString& text)
     return message;
 }
 
+GstBusSyncReply reportBusMessage(GstBus*, GstMessage* message, gpointer)
+{
+    const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+    if (error || GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
+        GError* reason = nullptr;
+        gchar* details = nullptr;
+        if (error)
+            gst_message_parse_error(message, &reason, &details);
+        else
+            gst_message_parse_warning(message, &reason, &details);
+        qWarning("webrtc: %s from %s: %s (%s)", error ? "error" : "warning", GST_MESSAGE_SRC_NAME(message),
+                 reason ? reason->message : "unknown", details ? details : "");
+        g_clear_error(&reason);
+        g_free(details);
+    }
+    return GST_BUS_DROP;
+}
+
 GstFlowReturn onRemoteSample(GstAppSink* sink, gpointer data)
 {
     auto* track = static_cast<RTCMediaStreamTrack*>(data);
@@ -159,6 +177,11 @@ RTCPeerConnection::RTCPeerConnection(const QList<RTCICEServer>& servers, const R
         return;
     }
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+    // Nobody pops this bus: its messages are read as they are posted, an element's error or
+    // warning (a stalled branch) is logged, and none is kept.
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, reportBusMessage, nullptr, nullptr);
+    gst_object_unref(bus);
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
     if (m_settings.relayOnly)
         g_object_set(m_webrtc, "ice-transport-policy", GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY, nullptr);

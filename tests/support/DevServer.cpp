@@ -71,6 +71,9 @@ bool DevServer::start(const QStringList& extraArguments)
                           QStringLiteral("--version-port"), QStringLiteral("0")};
     if (!extraArguments.contains(QStringLiteral("--seed")))
         arguments << QStringLiteral("--seed") << QStringLiteral("demo");
+    // A server a test: password hashes at a sixteenth of the default cost (each keeps its own).
+    if (!extraArguments.contains(QStringLiteral("--password-cost")))
+        arguments << QStringLiteral("--password-cost") << QStringLiteral("1024");
     arguments << extraArguments;
     m_process.start(node, arguments);
     if (!m_process.waitForStarted(5000)) {

@@ -212,5 +212,6 @@ QImage Screen::screenshot()
 
 bool Screen::saveScreenshot(const QString& path)
 {
-    return screenshot().save(path, "PNG");
+    // Written often and read rarely: zlib's fastest level (a PNG quality of 80 or more).
+    return screenshot().save(path, "PNG", 80);
 }
