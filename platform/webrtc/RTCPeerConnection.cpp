@@ -629,17 +629,17 @@ void RTCPeerConnection::linkRemotePad(GstPad* pad)
             track = m_remoteAudio.get();
             description = QStringLiteral("queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample ! "
                                          "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! ");
-            description += m_settings.playback ? QStringLiteral("tee name=t ! queue ! appsink name=sink sync=false t. ! queue ! autoaudiosink")
-                                               : QStringLiteral("appsink name=sink sync=false");
+            description += m_settings.playback ? QStringLiteral("tee name=t ! queue ! appsink name=sink sync=false async=false t. ! queue ! autoaudiosink")
+                                               : QStringLiteral("appsink name=sink sync=false async=false");
         } else if (media == QLatin1String("video") && m_remoteVideo) {
             track = m_remoteVideo.get();
             // Decoded frames stay I420: the track converts only those it shows.
-            description = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! appsink name=sink sync=false max-buffers=2 drop=true");
+            description = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! appsink name=sink sync=false async=false max-buffers=2 drop=true");
         }
     }
     if (!track) {
         qWarning("webrtc: received %s media that no remote track announced; dropped", media.isEmpty() ? "unknown" : qPrintable(media));
-        description = QStringLiteral("fakesink");
+        description = QStringLiteral("fakesink async=false");
     }
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
@@ -655,6 +655,10 @@ void RTCPeerConnection::linkRemotePad(GstPad* pad)
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, track, nullptr);
         gst_object_unref(sink);
     }
+    // A sink added to the playing pipeline must not take it back to paused until the sink has its
+    // first buffer: paused, the jitter buffers hold every stream's packets, so that buffer (and
+    // the other streams' media) waited seconds under load. The branch settles its own sinks.
+    g_object_set(bin, "async-handling", TRUE, nullptr);
     gst_bin_add(GST_BIN(m_pipeline), bin);
     gst_element_sync_state_with_parent(bin);
     GstPad* sinkPad = gst_element_get_static_pad(bin, "sink");

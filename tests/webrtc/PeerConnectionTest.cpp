@@ -14,8 +14,10 @@
 #include "platform/webrtc/RTCVideoSource.h"
 #include "platform/webrtc/RTCVideoTrack.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using testsupport::waitUntil;
@@ -79,6 +81,37 @@ struct Side final : RTCPeerConnectionDelegate, RTCSessionDescriptionDelegate {
     void iceConnectionChanged(RTCPeerConnection&, RTCICEConnectionState state) override { ice = state; }
 };
 
+// Counts GStreamer's reports of a playing pipeline falling back to paused (a sink added to it
+// waiting for its first buffer), while it lives.
+class LostStateWatch final {
+public:
+    LostStateWatch()
+    {
+        gst_debug_remove_log_function(gst_debug_log_default);
+        gst_debug_add_log_function(&LostStateWatch::log, this, nullptr);
+        gst_debug_set_threshold_for_name("GST_STATES", GST_LEVEL_DEBUG);
+    }
+    ~LostStateWatch()
+    {
+        gst_debug_unset_threshold_for_name("GST_STATES");
+        gst_debug_remove_log_function(&LostStateWatch::log);
+        gst_debug_add_log_function(gst_debug_log_default, nullptr, nullptr);
+    }
+    LostStateWatch(const LostStateWatch&) = delete;
+    LostStateWatch& operator=(const LostStateWatch&) = delete;
+    [[nodiscard]] int count() const { return m_count.load(); }
+
+private:
+    static void log(GstDebugCategory*, GstDebugLevel, const gchar*, const gchar*, gint, GObject*, GstDebugMessage* message,
+                    gpointer data)
+    {
+        const gchar* text = gst_debug_message_get(message);
+        if (text && g_str_has_prefix(text, "lost state of PLAYING"))
+            static_cast<LostStateWatch*>(data)->m_count.fetch_add(1);
+    }
+    std::atomic<int> m_count{0};
+};
+
 class PeerConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,6 +134,9 @@ protected:
 
 TEST_F(PeerConnectionTest, ToneAndPatternFlowBothWaysOverLoopback)
 {
+    // The receive branches join the playing connections without pausing them: paused, a
+    // connection holds every stream until the slowest branch has its first buffer.
+    LostStateWatch lostStates;
     a.build(440, QStringLiteral("smpte"), true);
     b.build(880, QStringLiteral("circular"), true);
     a.pc->createOfferWithDelegate(&a, {{{QStringLiteral("OfferToReceiveAudio"), QStringLiteral("true")}}, {}});
@@ -126,6 +162,7 @@ TEST_F(PeerConnectionTest, ToneAndPatternFlowBothWaysOverLoopback)
                && testsupport::hasPicture(b.remote->videoTracks().first()->lastFrame()) && view.framesRendered() > 3;
     }, 15000));
     EXPECT_EQ(view.videoSize(), QSize(640, 480));
+    EXPECT_EQ(lostStates.count(), 0);
     EXPECT_TRUE(a.ice == RTCICEConnectionState::Connected || a.ice == RTCICEConnectionState::Completed);
     a.remote->videoTracks().first()->removeRenderer(&view);
 
