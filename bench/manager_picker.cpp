@@ -1,6 +1,7 @@
 // The group manager picker over a 2 000-member group (Chinese, Latin, digit and emoji names, first
 // letters through ICU transliteration): from the member records to the first drawn frame (sections,
 // rows and role labels). Target: under 100 ms.
+#include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
@@ -24,27 +25,13 @@ namespace {
 
 constexpr int kManagerPickerMembers = 2000;
 
-QString memberName(int i)
-{
-    static const QStringList chinese{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"),
-                                     QStringLiteral("赵磊"), QStringLiteral("陈静"), QStringLiteral("周杰")};
-    static const QStringList latin{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("carol"),
-                                   QStringLiteral("Zed"), QStringLiteral("mike")};
-    switch (i % 4) {
-    case 0: return chinese.at(i % chinese.size()) + QString::number(i);
-    case 1: return latin.at(i % latin.size()) + QString::number(i);
-    case 2: return QString::number(i) + QStringLiteral("号");
-    default: return QStringLiteral("😀") + QString::number(i);
-    }
-}
-
 QList<std::shared_ptr<TOGroupAllInfoModel>> members()
 {
     QList<std::shared_ptr<TOGroupAllInfoModel>> list;
     for (int i = 0; i < kManagerPickerMembers; ++i) {
         auto member = std::make_shared<TOGroupAllInfoModel>();
         member->user_id = 100000 + i;
-        member->name = memberName(i);
+        member->name = FriendSeed::nameOf(i);
         member->role = i == 0 ? 4 : (i < 3 ? 2 : 1);
         list.append(member);
     }

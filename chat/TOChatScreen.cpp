@@ -157,6 +157,29 @@ void TOChatScreen::loadHistoryRows()
     }
 }
 
+void TOChatScreen::appendMessageRow(const std::shared_ptr<TOMessageModel>& message)
+{
+    const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
+    message->hideTime = hidesTimeAfter(*message, last);
+    auto frame = std::make_shared<TOMessageFrameModel>();
+    frame->setIsShowName(rowShowsName());
+    frame->setMessage(message);
+    m_messagesArray.append(frame);
+}
+
+void TOChatScreen::appendAnnouncedMessage(const QVariantMap& dic)
+{
+    const QString msgId = Values::string(dic.value(QStringLiteral("msgId")));
+    if (!m_messagesArray.isEmpty() && m_messagesArray.last()->message() && m_messagesArray.last()->message()->msgId == msgId)
+        return;
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+    std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
+    if (!message)
+        message = messageWithDict(dic);
+    message->isTranslateContentShow = true;
+    appendMessageRow(message);
+}
+
 void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataMessage(const std::shared_ptr<TOMessageModel>& message)
 {
     if (!message)

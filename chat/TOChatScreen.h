@@ -278,6 +278,13 @@ protected:
     void loadHistoryRows();
     // hideTime of message against previous (none: counts as 0).
     static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous);
+    // Appends message's row: its time label against the last row's message, sender names as
+    // rowShowsName() says.
+    void appendMessageRow(const std::shared_ptr<TOMessageModel>& message);
+    // An announced incoming message gets its row, with its translation shown, unless the last
+    // row holds the same msgId already: its stored form (the engine stores before announcing),
+    // else the dictionary's.
+    void appendAnnouncedMessage(const QVariantMap& dic);
     void writeSessionRow();
     void customBackButton();
     // Presents over the screen, or over what it already presents.

@@ -155,12 +155,7 @@ void TOGroupChatViewController::addMessage(const QString& text, qint64)
     message->fromId = QStringLiteral("0");
     message->messageType = QStringLiteral("2");
     message->sendTime = QString::asprintf("%lf", double(QDateTime::currentMSecsSinceEpoch()));
-    const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
-    message->hideTime = hidesTimeAfter(*message, last);
-    auto frame = std::make_shared<TOMessageFrameModel>();
-    frame->setIsShowName(rowShowsName());
-    frame->setMessage(message);
-    m_messagesArray.append(frame);
+    appendMessageRow(message);
 }
 
 void TOGroupChatViewController::setTitleWithCount(const QString& name, qsizetype count)
@@ -229,23 +224,8 @@ void TOGroupChatViewController::acquireNewMessage(const QVariantMap& dic)
     if (Values::integerValue(Values::string(dic.value(QStringLiteral("fromType")))) != 2
         || Values::integerValue(Values::string(dic.value(QStringLiteral("destId")))) != m_destId)
         return;
-    const QString msgId = Values::string(dic.value(QStringLiteral("msgId")));
     // A repeated announcement of the newest message adds no row; the redraw still runs.
-    const bool repeated =
-        !m_messagesArray.isEmpty() && m_messagesArray.last()->message() && m_messagesArray.last()->message()->msgId == msgId;
-    if (!repeated) {
-        const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
-        std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
-        if (!message)
-            message = messageWithDict(dic);
-        message->isTranslateContentShow = true;
-        const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
-        message->hideTime = hidesTimeAfter(*message, last);
-        auto frame = std::make_shared<TOMessageFrameModel>();
-        frame->setIsShowName(rowShowsName());
-        frame->setMessage(message);
-        m_messagesArray.append(frame);
-    }
+    appendAnnouncedMessage(dic);
     m_tableView->reloadData();
     scrollToBottomWithAnimated(true);
 }

@@ -197,23 +197,8 @@ void TOSingleChatViewController::acquireNewMessage(const QVariantMap& dic)
 {
     if (!isFromPeer(dic.value(QStringLiteral("fromType")), dic.value(QStringLiteral("fromId"))))
         return;
-    const QString msgId = Values::string(dic.value(QStringLiteral("msgId")));
-    const bool repeated = !m_messagesArray.isEmpty() && m_messagesArray.last()->message()
-                          && m_messagesArray.last()->message()->msgId == msgId;
-    if (!repeated) {
-        // The stored form of the message (the engine stored it before announcing).
-        const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
-        std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
-        if (!message)
-            message = messageWithDict(dic);
-        message->isTranslateContentShow = true;
-        const TOMessageModel* last = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message().get();
-        message->hideTime = hidesTimeAfter(*message, last);
-        auto frame = std::make_shared<TOMessageFrameModel>();
-        frame->setMessage(message);
-        m_messagesArray.append(frame);
-    }
-    sendReadReceiptFor(msgId);
+    appendAnnouncedMessage(dic);
+    sendReadReceiptFor(Values::string(dic.value(QStringLiteral("msgId"))));
     // The peer's message means the peer has seen our messages.
     const QString from = Values::string(dic.value(QStringLiteral("fromId")));
     const QString to = Values::string(dic.value(QStringLiteral("destId")));

@@ -1,13 +1,10 @@
 #include "groups/TOColleagueViewController.h"
 
-#include "app/AppLocalizedString.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
+#include "groups/MemberListSearch.h"
 #include "groups/TOInitiateGroupModel.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
-#include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/TextField.h"
 
 namespace {
@@ -48,31 +45,13 @@ void TOColleagueViewController::traverseArray()
 
 void TOColleagueViewController::creatTableview()
 {
-    m_table = new TableView(TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("colleagueTable"));
-    Geometry::setFrame(m_table, Geometry::bounds(view()));
-    Geometry::setBackgroundColor(m_table, Qt::white);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->registerCellFactory(kColleagueCellId, [] { return new TOGroupMembersTableViewCell(kColleagueCellId); });
-    auto* footer = new QWidget;
-    Geometry::setBackgroundColor(footer, Qt::white);
-    m_table->setTableFooterView(footer);
+    MemberListSearch::addList(this, m_table, QStringLiteral("colleagueTable"), this, this, kColleagueCellId);
 }
 
 void TOColleagueViewController::createMessageSearchBar()
 {
-    m_searchBar = new SearchBar;
-    m_searchBar->setObjectName(QStringLiteral("colleagueSearchBar"));
-    Geometry::setFrame(m_searchBar, QRectF(0, 0, Screen::bounds().width(), 44));
-    m_searchBar->setPlaceholder(AppLocalizedString(QStringLiteral("搜索")));
-    m_table->setTableHeaderView(m_searchBar);
-    m_display = new SearchDisplayController(m_searchBar, this);
-    m_display->setSearchBarDelegate(this);
-    m_display->setDelegate(this);
-    m_display->setSearchResultsDataSource(this);
-    m_display->setSearchResultsDelegate(this);
-    m_display->searchResultsTableView()->setShowsVerticalScrollIndicator(false);
+    MemberListSearch::addSearch(this, m_table, QStringLiteral("colleagueSearchBar"), m_searchBar, m_display, this, this,
+                                this, this);
 }
 
 int TOColleagueViewController::numberOfSectionsInTableView(TableView*)
@@ -112,11 +91,7 @@ void TOColleagueViewController::tableViewDidSelectRowAtIndexPath(TableView* tabl
 void TOColleagueViewController::searchBarTextDidBeginEditing(SearchBar* searchBar)
 {
     updateStatusBar();
-    searchBar->setShowsCancelButton(true, true);
-    if (Button* cancel = searchBar->cancelButton()) {
-        cancel->setEnabled(true);
-        cancel->setTitle(AppLocalizedString(QStringLiteral("取消")));
-    }
+    MemberListSearch::showCancelButton(searchBar);
 }
 
 void TOColleagueViewController::searchBarCancelButtonClicked(SearchBar*)
@@ -144,8 +119,5 @@ void TOColleagueViewController::searchDisplayControllerDidEndSearch(SearchDispla
 
 void TOColleagueViewController::updateStatusBar()
 {
-    if (!Screen::exists())
-        return;
-    const bool active = m_display && m_display->isActive();
-    Screen::main().setStatusBarStyle(active ? Screen::StatusBarStyle::Default : Screen::StatusBarStyle::LightContent);
+    MemberListSearch::updateStatusBar(m_display);
 }

@@ -3,6 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
+#include "groups/MemberListSearch.h"
 #include "groups/TOGroupAllInfoModel.h"
 #include "groups/TONameStringModel.h"
 #include "platform/foundation/Dispatch.h"
@@ -12,12 +13,10 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
-#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/TextField.h"
 
 #include <QUrl>
@@ -74,32 +73,14 @@ void TOGroupMembersViewController::traverseArray()
 
 void TOGroupMembersViewController::creatTableview()
 {
-    m_table = new TableView(TableViewStyle::Plain, view());
-    m_table->setObjectName(QStringLiteral("groupMembersTable"));
-    Geometry::setFrame(m_table, Geometry::bounds(view()));
-    Geometry::setBackgroundColor(m_table, Qt::white);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->registerCellFactory(kMembersScreenCellId, [] { return new TOGroupMembersTableViewCell(kMembersScreenCellId); });
-    auto* footer = new QWidget;
-    Geometry::setBackgroundColor(footer, Qt::white);
-    m_table->setTableFooterView(footer);
+    MemberListSearch::addList(this, m_table, QStringLiteral("groupMembersTable"), this, this, kMembersScreenCellId);
 }
 
 void TOGroupMembersViewController::createMessageSearchBar()
 {
-    m_searchBar = new SearchBar;
-    m_searchBar->setObjectName(QStringLiteral("groupMembersSearchBar"));
-    Geometry::setFrame(m_searchBar, QRectF(0, 0, Screen::bounds().width(), 44));
+    MemberListSearch::addSearch(this, m_table, QStringLiteral("groupMembersSearchBar"), m_searchBar, m_display, this,
+                                this, this, this);
     m_searchBar->searchField()->setKeyboardType(KeyInput::KeyboardType::Default);
-    m_searchBar->setPlaceholder(AppLocalizedString(QStringLiteral("搜索")));
-    m_table->setTableHeaderView(m_searchBar);
-    m_display = new SearchDisplayController(m_searchBar, this);
-    m_display->setSearchBarDelegate(this);
-    m_display->setDelegate(this);
-    m_display->setSearchResultsDataSource(this);
-    m_display->setSearchResultsDelegate(this);
-    m_display->searchResultsTableView()->setShowsVerticalScrollIndicator(false);
 }
 
 void TOGroupMembersViewController::reloadTableView()
@@ -192,11 +173,7 @@ void TOGroupMembersViewController::openPersonPage(const std::shared_ptr<TONameSt
 void TOGroupMembersViewController::searchBarTextDidBeginEditing(SearchBar* searchBar)
 {
     updateStatusBar();
-    searchBar->setShowsCancelButton(true, true);
-    if (Button* cancel = searchBar->cancelButton()) {
-        cancel->setEnabled(true);
-        cancel->setTitle(AppLocalizedString(QStringLiteral("取消")));
-    }
+    MemberListSearch::showCancelButton(searchBar);
 }
 
 void TOGroupMembersViewController::searchBarCancelButtonClicked(SearchBar*)
@@ -243,8 +220,5 @@ void TOGroupMembersViewController::searchDisplayControllerDidEndSearch(SearchDis
 
 void TOGroupMembersViewController::updateStatusBar()
 {
-    if (!Screen::exists())
-        return;
-    const bool active = m_display && m_display->isActive();
-    Screen::main().setStatusBarStyle(active ? Screen::StatusBarStyle::Default : Screen::StatusBarStyle::LightContent);
+    MemberListSearch::updateStatusBar(m_display);
 }
