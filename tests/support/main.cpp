@@ -12,13 +12,54 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <execinfo.h>
 #include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
+// A crash names its test and thread and prints its stack before the process dies, so that a
+// crash seen once in a CI log can be followed (`addr2line -f -e <binary> <offset>`).
+char g_currentTest[512] = "(between tests)";
+
+void writeText(const char* text)
+{
+    const ssize_t written = write(STDERR_FILENO, text, strlen(text));
+    (void)written;
+}
+
+void reportCrash(int signal)
+{
+    char thread[17] = {};
+    prctl(PR_GET_NAME, thread, 0, 0, 0);
+    writeText("\n*** crash: ");
+    writeText(strsignal(signal));
+    writeText(" in ");
+    writeText(g_currentTest);
+    writeText(", thread \"");
+    writeText(thread);
+    writeText("\"\n");
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void reportCrashes()
+{
+    void* warmUp[1];
+    backtrace(warmUp, 1);  // loads the unwinder now, not inside the handler
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(signal, reportCrash);
+}
+
 class FreshSandbox final : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override
+    void OnTestStart(const testing::TestInfo& test) override
     {
+        snprintf(g_currentTest, sizeof g_currentTest, "%s.%s", test.test_suite_name(), test.name());
         m_dir = std::make_unique<QTemporaryDir>();
         Sandbox::setHome(m_dir->path());
         Config::clearOverrides();
@@ -34,6 +75,7 @@ class FreshSandbox final : public testing::EmptyTestEventListener {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         UserDefaults::standard().synchronize();
         m_dir.reset();
+        snprintf(g_currentTest, sizeof g_currentTest, "%s", "(between tests)");
     }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -54,5 +96,6 @@ int main(int argc, char** argv)
     TrustStore::apply();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
+    reportCrashes();
     return RUN_ALL_TESTS();
 }
