@@ -19,7 +19,7 @@ class OlderResetScreen : public AccountFlowTest {
 protected:
     void SetUp() override
     {
-        AccountFlowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AccountFlowTest::SetUp());
         screen = new RCDFindPswViewController;
         push(screen);
     }
@@ -38,7 +38,7 @@ class OlderRegisterScreen : public AccountFlowTest {
 protected:
     void SetUp() override
     {
-        AccountFlowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AccountFlowTest::SetUp());
         screen = new TORegisterViewController;
         push(screen);
     }

@@ -26,7 +26,7 @@ class PhoneBinding : public AccountFlowTest {
 protected:
     void SetUp() override
     {
-        AccountFlowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AccountFlowTest::SetUp());
         const auto login = signIn(QStringLiteral("demo05"));
         ASSERT_TRUE(login);
         ASSERT_EQ(login->result, 1);

@@ -20,7 +20,7 @@ class PhoneChange : public AccountFlowTest {
 protected:
     void SetUp() override
     {
-        AccountFlowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AccountFlowTest::SetUp());
         const auto login = signIn(QStringLiteral("13800000003"));
         ASSERT_TRUE(login);
         ASSERT_EQ(login->result, 1);

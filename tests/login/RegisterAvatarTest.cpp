@@ -40,7 +40,7 @@ class RegisterAvatar : public AccountFlowTest {
 protected:
     void SetUp() override
     {
-        AccountFlowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(AccountFlowTest::SetUp());
         screen = new TORegisterViewController;
         push(screen);
     }

@@ -16,7 +16,7 @@ class UntrustedCertificate : public LoginScreenTestBase {
 protected:
     void SetUp() override
     {
-        LoginScreenTestBase::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoginScreenTestBase::SetUp());
         if (HasFatalFailure())
             return;
         // Signed by a CA the app is not given; the test CA is trusted, so only the certificate is at fault.

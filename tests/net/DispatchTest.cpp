@@ -271,7 +271,7 @@ class DispatchRouting : public ServerTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ServerTest::SetUp());
         for (const char* name : {"NOTIFICATION_ACQUIRE_MESSAGE", "NOTIFICATION_REFRESH_GROUPS",
                                  "NOTIFICATION_REFRESH_GROUPS_NAME", "NOTIFICATION_REFRESH_FRIENDS",
                                  "NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}) {

@@ -25,7 +25,7 @@ class HostileEvents : public ServerTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ServerTest::SetUp());
         if (HasFatalFailure())
             return;
         RateLimitedLog::setSink([this](const QString& line) { m_log << line; });

@@ -14,7 +14,7 @@ class Socket : public ServerTest, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ServerTest::SetUp());
         if (HasFatalFailure())
             return;
         Config::setOverride(QStringLiteral("server/socketProtocol"), GetParam());

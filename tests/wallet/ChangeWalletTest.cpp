@@ -53,7 +53,7 @@ class ChangeWallet : public wallettest::WalletTest {
 protected:
     void SetUp() override
     {
-        wallettest::WalletTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(wallettest::WalletTest::SetUp());
         PaymentService::defaultService().reset();
         UserDefaults::standard().setString(QStringLiteral("13800000001"), QStringLiteral("USERLogin_phoneNumber"));
     }

@@ -36,7 +36,7 @@ class PurchaseTool : public wallettest::WalletTest {
 protected:
     void SetUp() override
     {
-        WalletTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(WalletTest::SetUp());
         tool().setDelegate(&recorder, &recorder);
     }
 
