@@ -406,6 +406,9 @@ void TOSingleChatCell::contentButtonOnClick(Control* sender)
     TOSingleChatCellDelegate* d = delegate();
     const bool hasPicture = contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden();
     const qint64 type = Values::integerValue(message->messageType);
+    // The delegate may take the row away (a burnt picture read): the button, and this cell with
+    // it, may be gone when it returns.
+    const QPointer<QWidget> guardedTap(tapped);
     switch (type) {
     case 2:
         longPressShowCopyFunction();
@@ -426,7 +429,8 @@ void TOSingleChatCell::contentButtonOnClick(Control* sender)
             (d->*tap)(this, message);
         break;
     }
-    actionFixMultiClick_enabled(tapped);
+    if (guardedTap)
+        actionFixMultiClick_enabled(guardedTap);
 }
 
 QString TOSingleChatCell::localVoicePath(const QString& storedPath)
@@ -609,13 +613,16 @@ void TOSingleChatCell::onLongTap()
     if (!message)
         return;
     TOSingleChatCellDelegate* d = delegate();
+    const QPointer<TOSingleChatCell> self(this);
     if (contentButton && contentButton->photoImageView && !contentButton->photoImageView->isHidden()) {
-        // The viewer deletes the stored message once the picture is on screen.
+        // The viewer deletes the stored message once the picture is on screen; the delegate then
+        // takes its row away, this cell with it.
         TOShowImageControl::showImageView(contentButton->photoImageView, 46, burnMessge ? burnMessge : message);
         if (d)
             d->backSingleChatViewControllerAndburnModel(indexrow, nowMessge ? nowMessge : message);
     }
-    endEditingInDelegate(delegate());
+    if (self)
+        endEditingInDelegate(delegate());
 }
 
 bool TOSingleChatCell::gestureShouldReceiveTouch(GestureRecognizer&, const Touch& touch)
