@@ -259,7 +259,7 @@ protected:
     void SetUp() override
     {
         m_server = std::make_unique<testsupport::DevServer>();
-        ASSERT_TRUE(m_server->start()) << m_server->errorString().toStdString();
+        ASSERT_TRUE(m_server->start(testsupport::DevServer::restartablePorts())) << m_server->errorString().toStdString();
         m_server->applyToConfig();
         m_ports = {"--http", QString::number(m_server->httpPort()), "--socket", QString::number(m_server->socketPort()),
                    "--version-port", QString::number(m_server->versionPort())};

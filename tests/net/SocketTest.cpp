@@ -370,7 +370,7 @@ TEST_P(SocketOutage, TheConnectionComesBackOnItsOwn)
     QTemporaryDir dir;
     const QString data = dir.path() + "/state.json";
     testsupport::DevServer first;
-    ASSERT_TRUE(first.start({"--data", data})) << first.errorString().toStdString();
+    ASSERT_TRUE(first.start(QStringList{"--data", data} + testsupport::DevServer::restartablePorts())) << first.errorString().toStdString();
     first.applyToConfig();
     Config::setOverride(QStringLiteral("server/socketProtocol"), GetParam());
     Config::setOverride(QStringLiteral("server/socketReconnectWaitMs"), 300);

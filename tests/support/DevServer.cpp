@@ -4,12 +4,16 @@
 #include "platform/foundation/Config.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -89,6 +93,28 @@ bool DevServer::start(const QStringList& extraArguments)
         return false;
     }
     return true;
+}
+
+QStringList DevServer::restartablePorts()
+{
+    int first = 61000;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        if (bounds.size() == 2 && bounds[1].toInt() > 0 && bounds[1].toInt() < 65000)
+            first = bounds[1].toInt() + 1;
+    }
+    QList<int> ports;
+    for (int attempt = 0; ports.size() < 3 && attempt < 200; ++attempt) {
+        const int port = QRandomGenerator::global()->bounded(first, 65536);
+        QTcpServer probe;
+        if (!ports.contains(port) && probe.listen(QHostAddress::LocalHost, quint16(port)))
+            ports << port;
+    }
+    if (ports.size() < 3)
+        return {};  // the kernel's ports then
+    return {QStringLiteral("--http"), QString::number(ports[0]), QStringLiteral("--socket"), QString::number(ports[1]),
+            QStringLiteral("--version-port"), QString::number(ports[2])};
 }
 
 void DevServer::stop()

@@ -26,6 +26,10 @@ public:
 
     // Starts the server and waits for it to listen; extra arguments go to devserver/index.js.
     bool start(const QStringList& extraArguments = {});
+    // "--http", "--socket" and "--version-port" arguments for a server that a test stops and
+    // starts again on the same ports: free ports above the kernel's ephemeral range, where no
+    // other process's outgoing connection or port-0 listener lands while the server is down.
+    [[nodiscard]] static QStringList restartablePorts();
     void stop();
     [[nodiscard]] bool isRunning() const;
 
