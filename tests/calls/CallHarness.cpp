@@ -186,13 +186,7 @@ bool stunAnswers(quint16 port, int timeoutMs)
 // its ephemeral range), chosen by key so that coturns of other processes seldom share one.
 int relayBlock(int key, int count)
 {
-    int first = 61000;
-    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    if (range.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
-        if (bounds.size() == 2 && bounds[1].toInt() > 0 && bounds[1].toInt() + count < 65535)
-            first = bounds[1].toInt() + 1;
-    }
+    const int first = testsupport::firstPortAboveEphemeralRange(count);
     const int blocks = std::max(1, (65535 - first) / count);
     return first + (key % blocks) * count;
 }

@@ -97,13 +97,7 @@ bool DevServer::start(const QStringList& extraArguments)
 
 QStringList DevServer::restartablePorts()
 {
-    int first = 61000;
-    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    if (range.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
-        if (bounds.size() == 2 && bounds[1].toInt() > 0 && bounds[1].toInt() < 65000)
-            first = bounds[1].toInt() + 1;
-    }
+    const int first = testsupport::firstPortAboveEphemeralRange(3);
     QList<int> ports;
     for (int attempt = 0; ports.size() < 3 && attempt < 200; ++attempt) {
         const int port = QRandomGenerator::global()->bounded(first, 65536);

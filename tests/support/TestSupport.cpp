@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
 
 namespace testsupport {
@@ -49,6 +50,17 @@ QString screensDir()
 QString sourceDir()
 {
     return QStringLiteral(TAVRENDO_SOURCE_DIR);
+}
+
+int firstPortAboveEphemeralRange(int room)
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        if (bounds.size() == 2 && bounds[1].toInt() > 0 && bounds[1].toInt() + room < 65535)
+            return bounds[1].toInt() + 1;
+    }
+    return 61000;
 }
 
 }  // namespace testsupport

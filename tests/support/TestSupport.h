@@ -16,5 +16,9 @@ QString sandboxHome();
 QString screensDir();
 // The repository's source folder.
 QString sourceDir();
+// The first port above the kernel's ephemeral range (61000 when it cannot be read, or when fewer
+// than room ports are left above it): ports there are never handed out to another process's
+// connect or bind(0), so a test may free one and take it again.
+int firstPortAboveEphemeralRange(int room);
 
 }  // namespace testsupport
