@@ -36,6 +36,18 @@ void RTCMediaStreamTrack::detachSink(GstElement* appsrc)
         gst_object_unref(appsrc);
 }
 
+namespace {
+
+bool isPlaying(GstElement* element)
+{
+    GST_OBJECT_LOCK(element);
+    const bool playing = GST_STATE(element) == GST_STATE_PLAYING;
+    GST_OBJECT_UNLOCK(element);
+    return playing;
+}
+
+}  // namespace
+
 void RTCMediaStreamTrack::deliver(GstSample* sample)
 {
     if (!sample || !m_enabled.load())
@@ -48,7 +60,13 @@ void RTCMediaStreamTrack::deliver(GstSample* sample)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (GstElement* sink : m_sinks) {
-            // The receiving pipeline stamps the buffer with its own clock.
+            // The source stamps the buffer with its clock's time less its base time. Going to
+            // PLAYING, its pipeline hands it the clock before the base time: a buffer stamped in
+            // between carries the clock's absolute time, and the connection's clock sync then
+            // holds it, and the whole stream behind it, for hours. A source takes media only
+            // while it plays.
+            if (!isPlaying(sink))
+                continue;
             GstBuffer* copy = gst_buffer_copy(buffer);
             GST_BUFFER_PTS(copy) = GST_CLOCK_TIME_NONE;
             GST_BUFFER_DTS(copy) = GST_CLOCK_TIME_NONE;
