@@ -22,7 +22,6 @@
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QStandardPaths>

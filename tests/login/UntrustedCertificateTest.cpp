@@ -17,8 +17,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LoginScreenTestBase::SetUp());
-        if (HasFatalFailure())
-            return;
         // Signed by a CA the app is not given; the test CA is trusted, so only the certificate is at fault.
         ASSERT_TRUE(front.start({s_server->httpPort(), s_server->socketPort()}, false)) << front.errorString().toStdString();
         qputenv("SSL_CERT_FILE", front.caFile().toUtf8());

@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ServerTest::SetUp());
-        if (HasFatalFailure())
-            return;
         RateLimitedLog::setSink([this](const QString& line) { m_log << line; });
         NotificationCenter::defaultCenter().addObserver(&m_owner, "NOTIFICATION_ACQUIRE_MESSAGE",
                                                         [this](const Notification& n) { m_stored << n.object.toMap().value("msgId").toString(); });

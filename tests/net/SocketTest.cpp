@@ -15,8 +15,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ServerTest::SetUp());
-        if (HasFatalFailure())
-            return;
         Config::setOverride(QStringLiteral("server/socketProtocol"), GetParam());
         Config::setOverride(QStringLiteral("server/socketReconnectWaitMs"), 300);
         for (const char* name : {"socketConnect", "RECEIVE_OR_PAY_SUC_NOTI", "NOTIFICATION_ACQUIRE_MESSAGE"}) {

@@ -4,7 +4,6 @@
 #include "platform/foundation/Config.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
