@@ -1,17 +1,12 @@
 #include "app/ImageCategories.h"
 
+#include "platform/media/MovieThumbnail.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Screen.h"
 
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QMediaPlayer>
 #include <QPainter>
-#include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <algorithm>
 #include <cmath>
@@ -38,51 +33,9 @@ QImage returnResizableImageWithImageName(const QString& name)
     return Images::resizable(image, QMarginsF(w, h, w, h), Images::ResizingMode::Stretch);
 }
 
-namespace {
-
-// Plays the video muted until a frame at or after the time shows, then stops. Gives up
-// after a few seconds, or at once when the media cannot be opened.
-QImage frameAt(const QUrl& url, qint64 ms)
-{
-    if (!url.isValid() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())))
-        return {};
-    QMediaPlayer player;
-    QVideoSink sink;
-    player.setVideoSink(&sink);
-    QEventLoop loop;
-    QImage frame;
-    bool seeked = false;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-            loop.quit();
-        if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) && !seeked) {
-            seeked = true;
-            player.setPosition(ms);
-            player.play();
-        }
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& videoFrame) {
-        if (!seeked || !videoFrame.isValid())
-            return;
-        if (videoFrame.startTime() >= 0 && videoFrame.startTime() / 1000 + 40 < ms)
-            return;
-        frame = videoFrame.toImage();
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    player.setSource(url);
-    if (player.mediaStatus() != QMediaPlayer::InvalidMedia)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    player.stop();
-    return frame;
-}
-
-}  // namespace
-
 QImage getImage(const QString& videoPath)
 {
-    return frameAt(QUrl::fromLocalFile(videoPath), 1000);
+    return MovieThumbnail::imageAt(QUrl::fromLocalFile(videoPath), 1000);
 }
 
 QImage thumbnailImageForVideo(const QUrl& videoUrl, double time)
@@ -90,7 +43,7 @@ QImage thumbnailImageForVideo(const QUrl& videoUrl, double time)
     if (!std::isfinite(time))
         return {};
     const qint64 units = qint64(time);
-    return frameAt(videoUrl, units * 1000 / 60);
+    return MovieThumbnail::imageAt(videoUrl, units * 1000 / 60);
 }
 
 }  // namespace ImageExtension

@@ -21,15 +21,18 @@ void movieThumbnailInitGst()
 
 namespace MovieThumbnail {
 
-QImage imageAtStart(const QString& path)
+QImage imageAt(const QUrl& url, qint64 ms)
 {
-    if (!QFileInfo(path).isFile())
+    if (!url.isValid())
+        return {};
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile())
         return {};
     movieThumbnailInitGst();
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin)
         return {};
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    const QByteArray uri = url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath()).toEncoded()
+                                             : url.toEncoded();
     GstElement* videoSink = gst_element_factory_make("fakesink", nullptr);
     GstElement* audioSink = gst_element_factory_make("fakesink", nullptr);
     g_object_set(playbin, "uri", uri.constData(), nullptr);
@@ -41,11 +44,20 @@ QImage imageAtStart(const QString& path)
         gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
         g_object_set(playbin, "video-filter", flip, nullptr);
     }
+    const auto paused = [playbin] {
+        GstState state = GST_STATE_NULL;
+        const GstStateChangeReturn change = gst_element_get_state(playbin, &state, nullptr, 10 * GST_SECOND);
+        return change != GST_STATE_CHANGE_FAILURE && state == GST_STATE_PAUSED;
+    };
     QImage picture;
     gst_element_set_state(playbin, GST_STATE_PAUSED);
-    GstState state = GST_STATE_NULL;
-    const GstStateChangeReturn change = gst_element_get_state(playbin, &state, nullptr, 10 * GST_SECOND);
-    if (change != GST_STATE_CHANGE_FAILURE && state == GST_STATE_PAUSED) {
+    bool ready = paused();
+    // A seek in PAUSED prerolls the frame at that time; past the end there is none.
+    if (ready && ms > 0)
+        ready = gst_element_seek_simple(playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                        ms * GST_MSECOND)
+            && paused();
+    if (ready) {
         GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", "pixel-aspect-ratio", GST_TYPE_FRACTION,
                                             1, 1, nullptr);
         GstSample* sample = nullptr;
@@ -70,6 +82,11 @@ QImage imageAtStart(const QString& path)
     gst_element_set_state(playbin, GST_STATE_NULL);
     gst_object_unref(playbin);
     return picture;
+}
+
+QImage imageAtStart(const QString& path)
+{
+    return QFileInfo(path).isFile() ? imageAt(QUrl::fromLocalFile(path), 0) : QImage();
 }
 
 }  // namespace MovieThumbnail

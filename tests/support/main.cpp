@@ -8,11 +8,14 @@
 #include "platform/ui/kernel/Screen.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <execinfo.h>
 #include <memory>
@@ -56,6 +59,21 @@ void reportCrashes()
         std::signal(signal, reportCrash);
 }
 
+// Work a test left on the shared worker pool finishes before its sandbox goes: run on into the
+// next test, it would use that test's stores while they are being replaced. A task may wait for
+// the main thread, which keeps handling events meanwhile.
+void finishWorkerTasks()
+{
+    QDeadlineTimer deadline(30000);
+    while (!QThreadPool::globalInstance()->waitForDone(5)) {
+        QCoreApplication::processEvents();
+        if (deadline.hasExpired()) {
+            fprintf(stderr, "%s: worker tasks still running after 30 s\n", g_currentTest);
+            return;
+        }
+    }
+}
+
 class FreshSandbox final : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& test) override
     {
@@ -73,6 +91,7 @@ class FreshSandbox final : public testing::EmptyTestEventListener {
         // Every window goes with the test; the next one starts on an empty screen.
         Screen::tearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        finishWorkerTasks();
         UserDefaults::standard().synchronize();
         m_dir.reset();
         snprintf(g_currentTest, sizeof g_currentTest, "%s", "(between tests)");
