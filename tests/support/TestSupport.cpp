@@ -7,32 +7,54 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace testsupport {
 
+namespace {
+
+// Waits that sleep between events: a poll every millisecond kept a processor busy in every
+// waiting test. The tick catches what changes on other threads without an event.
+constexpr int kTickMs = 5;
+
+// Handles every pending event, and what those post in turn; with wait, sleeps until one comes.
+void handleEvents(bool wait)
+{
+    if (wait)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
+    if (condition())
+        return true;
     QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;
+    tick.start(kTickMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
+        handleEvents(true);
     }
     return true;
 }
 
 void pump(int ms)
 {
+    handleEvents(false);
+    if (ms <= 0)
+        return;
     QDeadlineTimer deadline(ms);
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (ms > 0)
-            QThread::msleep(1);
-    } while (!deadline.hasExpired());
+    QTimer tick;
+    tick.start(std::min(kTickMs, ms));
+    while (!deadline.hasExpired())
+        handleEvents(true);
 }
 
 QString sandboxHome()
