@@ -34,6 +34,7 @@ public:
     int scrolls = 0;
     int endedAnimations = 0;
     bool deselectOnSelect = false;
+    bool reuseCells = true;
 
     static Rows uniform(int sections, int rows, double height)
     {
@@ -50,9 +51,10 @@ public:
     }
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
     {
-        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("row"));
+        const QString identifier = reuseCells ? QStringLiteral("row") : QString();
+        TableViewCell* cell = table->dequeueReusableCell(identifier);
         if (!cell) {
-            cell = new TableViewCell(TableViewCellStyle::Subtitle, QStringLiteral("row"));
+            cell = new TableViewCell(TableViewCellStyle::Subtitle, identifier);
             ++created;
         }
         cell->textLabel()->setText(QStringLiteral("Row %1.%2").arg(p.section).arg(p.row));
@@ -252,6 +254,65 @@ TEST_F(TableViewTest, SelectionPersistsAcrossReuseUntilReload)
     table->tapRow({0, 3});
     table->tapRow({0, 1});
     EXPECT_EQ(table->indexPathsForSelectedRows(), QList<IndexPath>{IndexPath({0, 3})});
+}
+
+// The list may reload (a reply landed) while a finger rests on a row: the row stays
+// pressed and the release selects it, if the finger is still over that row.
+TEST_F(TableViewTest, ARowReloadedUnderTheFingerIsSelectedOnRelease)
+{
+    struct Case {
+        const char* name;
+        bool reuseCells;
+        std::function<void(Rows&, TableView*)> meanwhile;
+        QPointF releaseAt;
+        QList<IndexPath> selects;
+    };
+    const QPointF row3(200, 175);  // rows are 50 high: row 3 spans 150..200
+    const auto reload = [](Rows&, TableView* t) { t->reloadData(); };
+    const Case cases[] = {
+        {"a reload", true, reload, row3, {IndexPath{0, 3}}},
+        {"two reloads, events between", true, [](Rows&, TableView* t) { t->reloadData(); pump(0); t->reloadData(); },
+         row3, {IndexPath{0, 3}}},
+        {"a reload of cells that are not reused", false, [](Rows&, TableView* t) { t->reloadData(); pump(0); },
+         row3, {IndexPath{0, 3}}},
+        {"rows added below", true, [](Rows& r, TableView* t) { r.heights[0].resize(40, 50); t->reloadData(); }, row3,
+         {IndexPath{0, 3}}},
+        {"a reload, released over another row", true, reload, {200, 275}, {}},
+        {"the row gone", true, [](Rows& r, TableView* t) { r.heights[0].resize(2); t->reloadData(); }, row3, {}},
+        {"the row deleted", true,
+         [](Rows& r, TableView* t) { r.heights[0].erase(r.heights[0].begin() + 3); t->deleteRowsAtIndexPaths({{0, 3}}); },
+         row3, {}},
+        {"a row cancelled by a drag", true, [](Rows&, TableView* t) { t->reloadData(); touchMove({200, 240}); },
+         {200, 240}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows rows = Rows::uniform(1, 20, 50);
+        rows.reuseCells = c.reuseCells;
+        show(rows);
+        ASSERT_EQ(table->indexPathForRowAtPoint(row3 + table->contentOffset()), (IndexPath{0, 3}));
+
+        touchDown(row3);
+        c.meanwhile(rows, table);
+        if (!c.selects.isEmpty()) {
+            TableViewCell* pressed = table->cellForRowAtIndexPath({0, 3});
+            ASSERT_TRUE(pressed);
+            EXPECT_TRUE(pressed->isHighlighted()) << "the row stays pressed under the finger";
+        }
+        touchUp(c.releaseAt);
+        pump(0);
+
+        EXPECT_EQ(rows.selected, c.selects);
+        EXPECT_EQ(table->indexPathsForSelectedRows(), c.selects);
+        for (const IndexPath& p : table->indexPathsForVisibleRows()) {
+            TableViewCell* cell = table->cellForRowAtIndexPath(p);
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(cell->isVisible());
+            EXPECT_EQ(Geometry::frame(cell).toRect(), table->rectForRowAtIndexPath(p).toRect());
+            EXPECT_FALSE(cell->isHighlighted()) << qPrintable(cell->objectName());
+        }
+        resetScreen();
+    }
 }
 
 TEST_F(TableViewTest, SwipingARowShowsItsActionsAndAButtonRunsItsHandler)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -608,6 +609,10 @@ void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
             for (int row : rows)
                 if (row <= anchorAfter.row)
                     ++anchorAfter.row;
+        if (m_touch.row.section == section)
+            for (int row : rows)
+                if (row <= m_touch.row.row)
+                    ++m_touch.row.row;
         m_cells.rowsInserted(section, rows, [this](TableViewCell* cell, const IndexPath& p) { cellMoved(cell, p); });
     }
     finishRowChange(inserted, anchor, anchorAfter);
@@ -640,6 +645,12 @@ void TableView::deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
             anchor = {};  // the row on top goes: the rows below close up
     }
     for (const auto& [section, rows] : deleted) {
+        if (m_touch.row.section == section) {
+            if (std::binary_search(rows.begin(), rows.end(), m_touch.row.row))
+                endTouch();  // the row under the finger went
+            else
+                m_touch.row.row -= int(std::lower_bound(rows.begin(), rows.end(), m_touch.row.row) - rows.begin());
+        }
         for (int row : rows)
             if (TableViewCell* cell = m_cells.take(IndexPath{section, row}))
                 recycle(cell);
@@ -774,10 +785,10 @@ void TableView::recycle(TableViewCell* cell)
     cell->hide();
     if (m_delegate && path.isValid())
         m_delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(this, cell, path);
-    if (cell->reuseIdentifier().isEmpty())
-        cell->deleteLater();
-    else
+    if (!cell->reuseIdentifier().isEmpty())
         m_cells.pool(cell, cell->reuseIdentifier());
+    else if (cell != m_touch.cell)  // a pressed one goes when its touch ends
+        cell->deleteLater();
 }
 
 void TableView::recycleAllCells()
@@ -978,6 +989,8 @@ void TableView::layoutRows()
                 cell->attach(this, p);
                 configure(cell, p);
                 cell->setSelected(m_cells.selected().contains(p));
+                if (m_touch.cell && m_touch.highlights && m_touch.row == p)
+                    cell->setHighlighted(true);
                 cell->setEditing(m_editing);
                 cell->setShowsEditingControl(isEditable(p));
                 cell->setGeometry(widgetRect(rectForRowAtIndexPath(p)));
@@ -1053,19 +1066,51 @@ QList<IndexPath> TableView::indexPathsForSelectedRows() const
 
 void TableView::cellPressed(TableViewCell* cell)
 {
+    endTouch();  // one whose release went elsewhere
     const IndexPath p = cell->indexPath();
     if (!p.isValid() || !m_allowsSelection || (m_editing && !m_allowsSelectionDuringEditing))
         return;
-    if (m_delegate && !m_delegate->tableViewShouldHighlightRowAtIndexPath(this, p))
+    QPointer<TableViewCell> guard(cell);
+    const bool highlights = !m_delegate || m_delegate->tableViewShouldHighlightRowAtIndexPath(this, p);
+    if (!guard)
         return;
-    cell->setHighlighted(true);
+    m_touch = {guard, p, highlights};
+    if (highlights)
+        cell->setHighlighted(true);
 }
 
-void TableView::cellReleased(TableViewCell* cell, bool inside)
+void TableView::cellReleased(TableViewCell* cell, const QPointF& globalPoint)
 {
     cell->setHighlighted(false);
-    if (inside && cell->indexPath().isValid())
-        selectByUser(cell->indexPath());
+    if (cell != m_touch.cell)
+        return;
+    const IndexPath row = endTouch();
+    // Whichever cell shows the row now, the finger must still be on it.
+    const QPointF point = QPointF(contentView()->mapFromGlobal(globalPoint)) + contentBase();
+    if (indexPathForRowAtPoint(point) == row)
+        selectByUser(row);
+}
+
+void TableView::cellCancelled(TableViewCell* cell)
+{
+    cell->setHighlighted(false);
+    if (cell == m_touch.cell)
+        endTouch();
+}
+
+// Forgets the touch and returns its row: nothing looks pressed any more, and a pressed cell
+// without a reuse identifier that no row shows goes now.
+IndexPath TableView::endTouch()
+{
+    const Touch touch = std::exchange(m_touch, Touch{});
+    if (TableViewCell* shown = cellForRowAtIndexPath(touch.row))
+        shown->setHighlighted(false);
+    if (TableViewCell* pressed = touch.cell) {
+        pressed->setHighlighted(false);
+        if (pressed->reuseIdentifier().isEmpty() && !m_cells.pathOf(pressed).isValid())
+            pressed->deleteLater();
+    }
+    return touch.row;
 }
 
 void TableView::selectByUser(const IndexPath& indexPath)
@@ -1096,10 +1141,9 @@ void TableView::tapRow(const IndexPath& indexPath)
         return;
     scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
     if (TableViewCell* cell = cellForRowAtIndexPath(indexPath)) {
-        QPointer<TableViewCell> guard(cell);
         cellPressed(cell);
-        if (guard)
-            cellReleased(cell, true);
+        if (m_touch.cell == cell)
+            selectByUser(endTouch());
         return;
     }
     selectByUser(indexPath);

@@ -234,7 +234,9 @@ private:
 
     // Touches of cells.
     void cellPressed(TableViewCell* cell);
-    void cellReleased(TableViewCell* cell, bool inside);
+    void cellReleased(TableViewCell* cell, const QPointF& globalPoint);
+    void cellCancelled(TableViewCell* cell);
+    IndexPath endTouch();
     void selectByUser(const IndexPath& indexPath);
     void swipeActionTapped(TableViewCell* cell, int index);
     void editingControlTapped(TableViewCell* cell);
@@ -276,6 +278,15 @@ private:
     bool m_needsReload = true;
     bool m_layoutAgain = false;
     int m_updateDepth = 0;
+
+    // A finger on a row. The touch selects the row, not the cell: a reload meanwhile
+    // recycles the pressed cell (it still gets the release) and another cell shows the row.
+    struct Touch {
+        QPointer<TableViewCell> cell;
+        IndexPath row;
+        bool highlights = false;
+    };
+    Touch m_touch;
 
     IndexPath m_swipeRow;
     QPointer<TableViewCell> m_swipeCell;

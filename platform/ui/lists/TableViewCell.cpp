@@ -377,7 +377,7 @@ void TableViewCell::attach(TableView* table, const IndexPath& indexPath)
 
 void TableViewCell::detach()
 {
-    cancelPress();
+    // A pressed cell keeps its touch (Qt sends it the release): the table decides what it selects.
     m_indexPath = IndexPath();
     setObjectName(QString());
 }
@@ -636,9 +636,8 @@ void TableViewCell::mouseReleaseEvent(QMouseEvent* event)
     }
     event->accept();
     m_pressed = false;
-    const bool inside = rect().contains(event->position().toPoint());
     if (m_table)
-        m_table->cellReleased(this, inside);
+        m_table->cellReleased(this, event->globalPosition());
 }
 
 void TableViewCell::cancelPress()
@@ -647,7 +646,7 @@ void TableViewCell::cancelPress()
         return;
     m_pressed = false;
     if (m_table)
-        m_table->cellReleased(this, false);
+        m_table->cellCancelled(this);
 }
 
 bool TableViewCell::event(QEvent* event)
