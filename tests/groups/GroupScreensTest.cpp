@@ -45,6 +45,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
@@ -303,7 +304,7 @@ TEST_F(GroupScreens, DetailPageShowsTheGroupAndTheOwnerRenamesIt)
     const auto read = ZXing::ReadBarcode({image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                                           int(image.bytesPerLine())});
     ASSERT_TRUE(read.isValid());
-    EXPECT_EQ(QString::fromStdWString(read.text()), QStringLiteral("b_20001"));
+    EXPECT_EQ(QString::fromStdString(read.text()), QStringLiteral("b_20001"));
     tap(findByName(QStringLiteral("groupCodeCard")));
     settle();
     EXPECT_EQ(page->codeView(), nullptr) << "a tap on the card closes it";

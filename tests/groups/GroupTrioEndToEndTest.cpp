@@ -41,6 +41,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
@@ -390,7 +391,7 @@ TEST(GroupTrioEndToEnd, CreateAddRenameNicknameRemoveAndQuitAcrossThreeClients)
     card = card.convertToFormat(QImage::Format_Grayscale8);
     const auto read = ZXing::ReadBarcode({card.constBits(), card.width(), card.height(), ZXing::ImageFormat::Lum, int(card.bytesPerLine())});
     ASSERT_TRUE(read.isValid());
-    EXPECT_EQ(QString::fromStdWString(read.text()), QStringLiteral("b_") + id);
+    EXPECT_EQ(QString::fromStdString(read.text()), QStringLiteral("b_") + id);
     tap(findByName(QStringLiteral("groupCodeCard")));
     settle();
 
