@@ -86,7 +86,7 @@ QImage imageAt(const QUrl& url, qint64 ms)
 
 QImage imageAtStart(const QString& path)
 {
-    return QFileInfo(path).isFile() ? imageAt(QUrl::fromLocalFile(path), 0) : QImage();
+    return imageAt(QUrl::fromLocalFile(path), 0);
 }
 
 }  // namespace MovieThumbnail

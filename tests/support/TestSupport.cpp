@@ -32,8 +32,6 @@ void handleEvents(bool wait)
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    if (condition())
-        return true;
     QDeadlineTimer deadline(timeoutMs);
     QTimer tick;
     tick.start(kTickMs);
