@@ -1,6 +1,7 @@
 // The chat screens against the local server: the app signed in as demo user 10001 with a live
 // socket; the server plays friends 10002 and 10003 and the group 20001.
 #include "ChatSupport.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 
 #include "app/AppLocalizedString.h"
@@ -510,7 +511,7 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     chat->emojiFaceViewDidSend();
     EXPECT_TRUE(chat->messagesArray().isEmpty());
     // The toast covers the screen until it goes.
-    pump(1700);
+    ASSERT_TRUE(waitForToastsToGo());
 
     // The emoji button opens the sticker keyboard now; the screen still raises its emoji panel
     // in state 2.

@@ -1,6 +1,7 @@
 // The group screens against the local server, signed in as demo01 (friends 10002 "小李", 10003,
 // 10006; 10004 blacklisted). Seed groups: 20001 "周末爬山群" owned by demo01 with 10002, 10003 and
 // 10006; 20002 "工作小组" owned by 10002 with demo01 and 10004.
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -125,13 +126,7 @@ protected:
     // Toasts and timed messages take the touches while they are up.
     static void waitForToasts()
     {
-        waitUntil([] {
-            for (QWidget* hud : TOShowLoding::hudViews())
-                if (isShown(hud))
-                    return false;
-            return true;
-        }, 4000);
-        pump(1100);
+        EXPECT_TRUE(waitForToastsToGo());
         settle();
     }
 

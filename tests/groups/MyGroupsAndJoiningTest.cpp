@@ -1,6 +1,7 @@
 // My groups list, the group search and the join card against the local server, signed in as demo01
 // (seed groups 20001 "周末爬山群", owned by demo01, and 20002 "工作小组"). Extra groups that demo01's
 // store does not hold are put on the server per test.
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -107,13 +108,7 @@ protected:
     static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
     static void waitForToasts()
     {
-        waitUntil([] {
-            for (QWidget* hud : TOShowLoding::hudViews())
-                if (isShown(hud))
-                    return false;
-            return true;
-        }, 4000);
-        pump(1100);
+        EXPECT_TRUE(waitForToastsToGo());
         settle();
     }
 

@@ -55,6 +55,18 @@ inline QStringList screenMessages(bool hudDetails = false)
     return texts;
 }
 
+// Waits until no text toast and no timed message box is up (both take the touches while they
+// are): false when one is still up after timeoutMs, over three times their longest time.
+inline bool waitForToastsToGo(int timeoutMs = 5000)
+{
+    return waitUntil([] {
+        for (QWidget* hud : TOShowLoding::hudViews())
+            if (TOShowLoding::isTextHud(hud) && isShown(hud))
+                return false;
+        return findByName(QStringLiteral("TOShowMessage")) == nullptr;
+    }, timeoutMs);
+}
+
 // Takes the toasts, the loading indicator and the key window's HUDs down.
 inline void clearScreenMessages()
 {
