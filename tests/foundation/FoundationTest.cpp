@@ -165,6 +165,31 @@ TEST(Dispatch, AfterWithDeadContextIsDropped)
     EXPECT_EQ(ran, 10);
 }
 
+// The test main lets the work a test left on the shared worker pool end before that test's
+// sandbox goes: run on into the next test, it would use that test's stores while they are being
+// replaced (the settings store of the old home is deleted).
+namespace {
+std::atomic<int> g_leftTaskTestGeneration{0};
+std::atomic<int> g_leftTaskSeenGeneration{0};
+}  // namespace
+
+TEST(WorkerPool, ATestLeavesATaskRunning)
+{
+    g_leftTaskTestGeneration = Sandbox::generation();
+    Dispatch::asyncGlobal([] {
+        QThread::msleep(300);
+        g_leftTaskSeenGeneration = Sandbox::generation();
+    });
+}
+
+TEST(WorkerPool, ItEndsBeforeTheNextTestsSandbox)
+{
+    if (g_leftTaskTestGeneration == 0)
+        GTEST_SKIP() << "runs after WorkerPool.ATestLeavesATaskRunning";
+    EXPECT_EQ(g_leftTaskSeenGeneration, g_leftTaskTestGeneration);
+    EXPECT_NE(Sandbox::generation(), g_leftTaskTestGeneration);
+}
+
 TEST(OperationQueue, RunsAtMostTheMaximumAtOnce)
 {
     OperationQueue queue(3);
