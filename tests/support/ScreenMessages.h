@@ -55,13 +55,14 @@ inline QStringList screenMessages(bool hudDetails = false)
     return texts;
 }
 
-// Waits until no text toast and no timed message box is up (both take the touches while they
-// are): false when one is still up after timeoutMs, over three times their longest time.
+// Waits until no toast, loading indicator or timed message box is up (the indicator and the
+// box take the touches while they are): false when one is still up after timeoutMs, over three
+// times a toast's or box's time.
 inline bool waitForToastsToGo(int timeoutMs = 5000)
 {
     return waitUntil([] {
         for (QWidget* hud : TOShowLoding::hudViews())
-            if (TOShowLoding::isTextHud(hud) && isShown(hud))
+            if (isShown(hud))
                 return false;
         return findByName(QStringLiteral("TOShowMessage")) == nullptr;
     }, timeoutMs);
