@@ -379,14 +379,19 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
     }
     m_loggingIn = true;
 
-    // The completion keeps the screen alive until the reply arrives.
+    // A login the user started finishes even when the screen goes before the reply: the
+    // login fields, the user and the socket are still set up, and the main interface opened.
     QPointer<RCDLoginViewController> self(this);
-    TOAboutLoginManager::loginWithMobile(userName, password, [self](int result, const QVariant& data) {
-        if (!self)
-            return;
-        self->m_loggingIn = false;
+    const EnteredLogin entered{fieldText(kUserNameTag), fieldText(kPasswordTag)};
+    const QPointer<QWidget> hud = m_hud;
+    TOAboutLoginManager::loginWithMobile(userName, password, [self, entered, hud](int result, const QVariant& data) {
+        if (self)
+            self->m_loggingIn = false;
         if (result == 1 && Values::isMap(data)) {
-            self->loginSuccess(data);
+            if (self)
+                self->loginSuccess(data);
+            else
+                finishLoginWithoutScreen(entered, hud, data);
             return;
         }
         QString text;
@@ -399,20 +404,47 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
         else
             text = AppLocalizedString(QStringLiteral("网络繁忙，请稍后重试~"));
         TOShowLoding::sharedInstance().showText(text);
-        self->dismissHud();
+        hideHud(hud);
+        if (self)
+            self->m_hud = nullptr;
     });
 }
 
 void RCDLoginViewController::dismissHud()
 {
-    if (m_hud)
-        static_cast<ProgressHUD*>(m_hud.data())->hide(true);
+    hideHud(m_hud);
     m_hud = nullptr;
 }
 
 void RCDLoginViewController::loginSuccess(const QVariant& data)
 {
     saveUserDefault();
+    const QString mobile = storeSignedInUser(data);
+    if (mobile.isEmpty()) {
+        dismissHud();
+        goToBindingCellPhoneNumber();
+        return;
+    }
+    Window* window = this->window() ? this->window() : Window::keyWindow();
+    openMainInterface(window, m_hud);
+    m_hud = nullptr;
+}
+
+void RCDLoginViewController::finishLoginWithoutScreen(const EnteredLogin& entered, const QPointer<QWidget>& hud,
+                                                      const QVariant& data)
+{
+    saveLoginFields(entered);
+    const QString mobile = storeSignedInUser(data);
+    // The binding screen goes on the login screen's own stack, which went with it.
+    if (mobile.isEmpty()) {
+        hideHud(hud);
+        return;
+    }
+    openMainInterface(Window::keyWindow(), hud);
+}
+
+QString RCDLoginViewController::storeSignedInUser(const QVariant& data)
+{
     TOSocketManager::sharedInstance().connect();
 
     QVariantMap ready = data.toMap();
@@ -435,42 +467,48 @@ void RCDLoginViewController::loginSuccess(const QVariant& data)
         defaults.removeObjectForKey(QStringLiteral("myInfo"));
     defaults.synchronize();
     TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(account);
+    return Values::string(myInfo.value(QStringLiteral("mobile")));
+}
 
-    const QString mobile = Values::string(myInfo.value(QStringLiteral("mobile")));
-    const QString language = defaults.stringForKey(QStringLiteral("appLanguage"));
+void RCDLoginViewController::openMainInterface(Window* window, const QPointer<QWidget>& hud)
+{
+    const QString language = UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"));
     const QStringList tabLanguages{QStringLiteral("zh-Hans"), QStringLiteral("ko"), QStringLiteral("zh-Hant-HK"),
                                    QStringLiteral("zh-Hant"), QStringLiteral("ja")};
-    if (mobile.isEmpty()) {
-        dismissHud();
-        goToBindingCellPhoneNumber();
-        return;
-    }
     if (tabLanguages.contains(language)) {
-        if (auto* hud = static_cast<ProgressHUD*>(m_hud.data())) {
-            hud->setMode(ProgressHUD::Mode::Success);
-            hud->setLabelText(AppLocalizedString(QStringLiteral("登录成功!")));
+        if (auto* shown = static_cast<ProgressHUD*>(hud.data())) {
+            shown->setMode(ProgressHUD::Mode::Success);
+            shown->setLabelText(AppLocalizedString(QStringLiteral("登录成功!")));
         }
-        dismissHud();
+        hideHud(hud);
         NavigationBar::appearance().translucent = false;
-        Window* window = this->window() ? this->window() : Window::keyWindow();
         if (window)
             window->setRootViewController(new TOTabBarController);
         return;
     }
     BRHelper::goToSideBarPage();
-    dismissHud();
+    hideHud(hud);
+}
+
+void RCDLoginViewController::hideHud(const QPointer<QWidget>& hud)
+{
+    if (hud)
+        static_cast<ProgressHUD*>(hud.data())->hide(true);
 }
 
 void RCDLoginViewController::saveUserDefault()
 {
+    saveLoginFields({fieldText(kUserNameTag), fieldText(kPasswordTag)});
+}
+
+void RCDLoginViewController::saveLoginFields(const EnteredLogin& entered)
+{
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.setObject(fieldText(kUserNameTag), QStringLiteral("USERLogin_phoneNumber"));
-    defaults.setObject(fieldText(kPasswordTag), QStringLiteral("USERLogin_phonePwd"));
     // An empty field stores the empty text, not nothing.
-    if (fieldText(kUserNameTag).isEmpty())
-        defaults.setObject(QString(QLatin1String("")), QStringLiteral("USERLogin_phoneNumber"));
-    if (fieldText(kPasswordTag).isEmpty())
-        defaults.setObject(QString(QLatin1String("")), QStringLiteral("USERLogin_phonePwd"));
+    defaults.setObject(entered.userName.isNull() ? QString(QLatin1String("")) : entered.userName,
+                       QStringLiteral("USERLogin_phoneNumber"));
+    defaults.setObject(entered.password.isNull() ? QString(QLatin1String("")) : entered.password,
+                       QStringLiteral("USERLogin_phonePwd"));
     defaults.synchronize();
 }
 

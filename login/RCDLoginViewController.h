@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class Window;
+
 // The sign-in screen: user name (in practice the phone number) and password, links to
 // registration and password recovery, the server chooser in the navigation bar and the
 // update check when the screen is built. A successful login stores the login fields,
@@ -95,6 +97,20 @@ private:
     [[nodiscard]] QString fieldText(int tag) const;
     void setFieldText(int tag, const QString& text);
     void dismissHud();
+
+    // What the two fields held when the login was sent.
+    struct EnteredLogin {
+        QString userName;
+        QString password;
+    };
+    static void saveLoginFields(const EnteredLogin& entered);
+    // Connects the socket and stores the signed-in user ("myInfo", alias, account row); gives
+    // the user's mobile.
+    static QString storeSignedInUser(const QVariant& data);
+    static void openMainInterface(Window* window, const QPointer<QWidget>& hud);
+    static void finishLoginWithoutScreen(const EnteredLogin& entered, const QPointer<QWidget>& hud,
+                                         const QVariant& data);
+    static void hideHud(const QPointer<QWidget>& hud);
 
     QPointer<RCUnderlineTextField> m_userNameTextField;
     QPointer<RCUnderlineTextField> m_passwordTextField;

@@ -252,6 +252,25 @@ TEST_F(LoginScreen, SignInWithADemoUserOpensTheTabShell)
     EXPECT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 15000));
 }
 
+TEST_F(LoginScreen, ALoginScreenGoneBeforeTheReplyStillSignsInAndOpensTheShell)
+{
+    showLoginScreen();
+    signIn(QStringLiteral("13800000001"), QStringLiteral("demo1234"));
+    // The screen goes before the server can answer.
+    window->setRootViewController(new ViewController);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return login.isNull(); }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TOTabBarController*>(windowRoot()); }, 15000));
+
+    UserDefaults& defaults = UserDefaults::standard();
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("USERLogin_phoneNumber")), QStringLiteral("13800000001"));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("USERLogin_phonePwd")), QStringLiteral("demo1234"));
+    EXPECT_EQ(defaults.dictionaryForKey(QStringLiteral("myInfo")).value(QStringLiteral("id")).toString(),
+              QStringLiteral("10001"));
+    EXPECT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 15000));
+    EXPECT_TRUE(testsupport::waitUntil([] { return !testsupport::findByName(QStringLiteral("loginHud")); }, 5000))
+        << "the HUD goes with the login";
+}
+
 TEST_F(LoginScreen, SignInInALanguageWithoutTabsOpensTheSideDrawer)
 {
     UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
