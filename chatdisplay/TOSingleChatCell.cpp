@@ -65,6 +65,9 @@
 
 namespace {
 
+// Extra width of a notice pill that shows the red-packet icon (7 in, 10 wide, then a gap).
+constexpr double kNoticeIconRoom = 14;
+
 QString L(const char* key)
 {
     return AppLocalizedString(QString::fromUtf8(key));
@@ -1230,7 +1233,10 @@ void TOSingleChatCell::resetMessageTextFrame()
         const double w = std::nearbyint(size.width());
         // A notice without words (an unknown call code) draws no empty pill.
         label->setHidden(label->text().isEmpty());
-        Geometry::setFrame(label, QRectF((W - w - 30) / 2, 2, w + 30, 20));
+        // The red-packet icon sits inside the pill's left edge: the pill widens so that the
+        // centred text starts clear of it.
+        const double room = icon->isHidden() ? 0 : kNoticeIconRoom;
+        Geometry::setFrame(label, QRectF((W - w - 30 - room) / 2, 2, w + 30 + room, 20));
         Geometry::setFrame(icon, QRectF(Geometry::frame(label).x() + 7, 5, 10, 14));
     });
 }

@@ -7,17 +7,22 @@
 #include "app/AppDelegate.h"
 #include "app/BaseTableViewController.h"
 #include "app/RCDNavigationViewController.h"
+#include "app/AppLocalizedString.h"
 #include "app/TOGlobals.h"
+#include "chatdisplay/TOAudioPlayer.h"
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "contacts/TOContactsModel.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
 #include "platform/sdk/StickerCenter.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "storage/TOSQDBContactsDataModel.h"
@@ -237,6 +242,22 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
         EXPECT_TRUE(standsOut(view, 8));
     }
 
+    // The red-packet icon inside a notice pill stays clear of the text's first letter.
+    for (int row : {25, 26}) {
+        SCOPED_TRACE(row);
+        table->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
+        settle();
+        auto* cell = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        ASSERT_NE(cell, nullptr);
+        Label* pill = cell->contentButton->redPacketReceiveMessageLabel;
+        ImageView* icon = cell->contentButton->redPacketReceiveImgView;
+        ASSERT_TRUE(isShown(icon));
+        const QRectF pillFrame = Geometry::frame(pill);
+        const double textWidth = Fonts::boundingSize(pill->text(), pill->font(), 0).width();
+        const double textLeft = pillFrame.x() + (pillFrame.width() - textWidth) / 2;
+        EXPECT_LE(Geometry::frame(icon).right() + 2, textLeft) << pill->text().toStdString();
+    }
+
     // The place card is white up to its rounded corners: nothing dark shows at its top corners.
     table->scrollToRowAtIndexPath(IndexPath::forRow(15, 0), TableViewScrollPosition::Middle, false);
     settle();
@@ -355,6 +376,34 @@ TEST_F(BubbleGallery, AvatarPlaceholderOnlyForOwnMessages)
     }
 }
 
+TEST_F(BubbleGallery, ANewContentButtonShowsNothingAndItsWaveFollowsPlayback)
+{
+    TOMessageContentButton button;
+    for (QWidget* group : {static_cast<QWidget*>(button.textLabel), static_cast<QWidget*>(button.translateTextLabel),
+                           static_cast<QWidget*>(button.photoImageView), static_cast<QWidget*>(button.EnjoImageView),
+                           button.voiceBgView, button.redPacketBgView, button.transferBgView,
+                           button.redPacketReceiveView, button.nameCardBgView, button.positionBgView}) {
+        EXPECT_TRUE(group->isHidden()) << group->metaObject()->className();
+    }
+    EXPECT_FALSE(button.redPacketReceiveImgView->isHidden()) << "the notice's red-packet icon starts shown";
+    EXPECT_EQ(button.redPacketAppInfoLabel->text(), AppLocalizedString(QStringLiteral("Brisel红包")));
+    EXPECT_EQ(button.transferAppInfoLabel->text(), AppLocalizedString(QStringLiteral("Brisel转账")));
+    EXPECT_EQ(button.nameCardInfoLabel->text(), AppLocalizedString(QStringLiteral("个人名片")));
+
+    // The wave's frames, as a voice bubble gives them.
+    QImage frame(20, 20, QImage::Format_ARGB32);
+    frame.fill(Qt::gray);
+    button.voiceImageView->setAnimationImages({frame, frame, frame});
+    button.beginPlayVoice();
+    EXPECT_TRUE(button.voiceImageView->isHidden());
+    button.didPlayVoice();
+    EXPECT_FALSE(button.voiceImageView->isHidden());
+    EXPECT_TRUE(button.voiceImageView->isAnimating());
+    button.stopPlayVoice();
+    EXPECT_FALSE(button.voiceImageView->isAnimating());
+    EXPECT_FALSE(button.voiceImageView->isHidden());
+}
+
 TEST_F(BubbleGallery, NoticeTextsAndCards)
 {
     struct Case {
@@ -445,6 +494,19 @@ TEST_F(BubbleGallery, ReusedCellKeepsNothingOfItsLastMessage)
     EXPECT_FALSE(cell.contentButton->textLabel->isHidden());
     EXPECT_EQ(cell.contentButton->textLabel->text(), QStringLiteral("plain"));
     EXPECT_TRUE(cell.voicePath.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VoicePlayback, AVoicePlaysAtFullVolume)
+{
+    TOAudioPlayer& player = TOAudioPlayer::sharedInstance();
+    player.playVoiceWithVoiceData(AudioRecorder::wavFileWithPcm(QByteArray(1600, '\0')));
+    ASSERT_TRUE(player.player());
+    EXPECT_DOUBLE_EQ(player.player()->volume(), 1.0);
+    player.stopPlayVoice();
 }
 
 }  // namespace
