@@ -31,6 +31,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 
@@ -579,6 +580,13 @@ TEST_F(ChatScreens, ToolPanelsHoldEightAndSixItems)
             EXPECT_EQ(Geometry::frame(item), QRectF(gap + (gap + 60) * (i % 4), 15 + 91 * (i / 4), 60, 76));
         }
         screenshot(c.group ? QStringLiteral("chat-tools-group") : QStringLiteral("chat-tools-single"));
+        // The paging scroll view follows the panel's size.
+        const QRectF shown = Geometry::frame(tools);
+        Geometry::setFrame(tools, QRectF(shown.topLeft(), QSizeF(shown.width(), shown.height() + 40)));
+        settle();
+        EXPECT_EQ(Geometry::frame(tools->scrollView()), QRectF(0, 0, shown.width(), shown.height() + 40));
+        Geometry::setFrame(tools, shown);
+        settle();
         // Dragging the table puts everything back down.
         chat->scrollViewWillBeginDragging(chat->tableView());
         settle();
