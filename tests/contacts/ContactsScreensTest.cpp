@@ -17,6 +17,7 @@
 #include "contacts/TONewFriendListModel.h"
 #include "contacts/TONewFriendViewController.h"
 #include "contacts/TOUpdateRemarkViewController.h"
+#include "groups/TOGroupModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -28,6 +29,8 @@
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/TextField.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
@@ -111,6 +114,51 @@ protected:
         return names;
     }
 };
+
+TEST(PersonRow, ShowsTheLastContentWrittenAndKeepsTheRecords)
+{
+    TOGroupMembersTableViewCell row;
+    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
+    QImage earlier(45, 45, QImage::Format_ARGB32);
+    earlier.fill(Qt::red);
+    const struct {
+        const char* nick;
+        const char* remark;
+        const char* address;  // nullptr: absent
+        const char* shown;
+    } cases[] = {
+        {"Ann", "安娜", "", "安娜"},
+        {"Ann", "", nullptr, "Ann"},
+        {"", "", "not an address", ""},
+    };
+    for (const auto& c : cases) {
+        // A reused row that showed another avatar before.
+        row.hearImage()->setImage(earlier);
+        auto p = person(QStringLiteral("7"), QString::fromUtf8(c.nick), QString::fromUtf8(c.remark));
+        if (c.address)
+            p->headUrl = QString::fromUtf8(c.address);
+        row.setContact(p);
+        EXPECT_EQ(row.nameLable()->text(), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_TRUE(row.hearImage()->image() == placeholder) << c.shown;
+    }
+
+    // A fixed row written over a person changes the views only.
+    const auto friendRow = person(QStringLiteral("8"), QStringLiteral("Bo"));
+    row.setContact(friendRow);
+    row.setDataDict({{QStringLiteral("icon"), QStringLiteral("my_placeholder_image")}, {QStringLiteral("name"), QStringLiteral("新的朋友")}});
+    EXPECT_EQ(row.contact(), friendRow);
+    EXPECT_EQ(row.nameLable()->text(), QStringLiteral("新的朋友"));
+
+    // A group row keeps its member list without showing it.
+    auto group = std::make_shared<TOGroupModel>();
+    group->name = QStringLiteral("周末爬山群");
+    row.setGroup(group);
+    const QVariantList members{QVariantMap{{QStringLiteral("id"), QStringLiteral("10002")}}};
+    row.setGroupArr(members);
+    EXPECT_EQ(row.groupArr(), members);
+    EXPECT_EQ(row.nameLable()->text(), QStringLiteral("周末爬山群"));
+    EXPECT_EQ(row.group(), group);
+}
 
 TEST_F(ContactsScreens, TabListsFriendsUnderTheirLettersWithHashFirst)
 {
@@ -203,10 +251,15 @@ TEST_F(ContactsScreens, LocalSearchMatchesIdNickAndRemarkCaseSensitively)
         EXPECT_EQ(ids, c.ids) << c.text;
         EXPECT_EQ(search->tableView()->numberOfSections(), 1);
     }
-    search->searchBarTextDidChange(search->searchBar(), QStringLiteral("1000"));
-    settle();
-    screenshot(QStringLiteral("contacts_search"));
+    // Typed into the bar, as a person does: the field shows what the results match.
     search->searchBarTextDidChange(search->searchBar(), QString());
+    typeInto(search->searchBar()->searchField(), QStringLiteral("1000"));
+    settle();
+    EXPECT_EQ(search->searchBar()->text(), QStringLiteral("1000"));
+    EXPECT_EQ(search->results().size(), 3);
+    screenshot(QStringLiteral("contacts_search"));
+    search->searchBar()->searchField()->replaceRange(0, 4, QString());
+    settle();
     EXPECT_EQ(search->tableView()->numberOfSections(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "chat/TOGroupChatViewController.h"
@@ -12,6 +13,8 @@
 #include "conversations/TOMessageCell.h"
 #include "conversations/TOMessageViewController.h"
 #include "groups/TOCreatGroupViewController.h"
+#include "contacts/TOAddPeopleViewController.h"
+#include "discover/BRScanningViewController.h"
 #include "groups/TOGroupModel.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOSocketManager.h"
@@ -37,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+
+#include <functional>
 
 using namespace listtest;
 using namespace testsupport;
@@ -605,6 +610,31 @@ TEST_F(ConversationList, AddMenuOpensClosesAndPushes)
     EXPECT_EQ(picker->title(), QStringLiteral("选择联系人"));
     EXPECT_TRUE(m_list->bgView->isHidden());
     EXPECT_FALSE(m_list->drowDownItem->isSelected());
+    m_nav->popViewController(false);
+    settle();
+
+    // The other two entries, each pushed with the tab bar hidden.
+    const struct {
+        const char* entry;
+        std::function<bool(ViewController*)> isExpected;
+    } entries[] = {
+        {"扫一扫", [](ViewController* top) { return dynamic_cast<BRScanningViewController*>(top) != nullptr; }},
+        {"添加好友", [](ViewController* top) { return dynamic_cast<TOAddPeopleViewController*>(top) != nullptr; }},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        tap(add);
+        settle();
+        tap(findByText(AppLocalizedString(QString::fromUtf8(e.entry))));
+        settle();
+        ViewController* top = m_nav->topViewController();
+        EXPECT_TRUE(e.isExpected(top)) << (top ? top->metaObject()->className() : "none");
+        EXPECT_TRUE(top && top->hidesBottomBarWhenPushed());
+        EXPECT_TRUE(m_list->bgView->isHidden());
+        EXPECT_FALSE(m_list->drowDownItem->isSelected());
+        m_nav->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ConversationList, DrawerButtonByLanguageAndTitleBySocket)

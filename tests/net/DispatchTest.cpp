@@ -342,6 +342,11 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         // A member's nickname in the group.
         {notice(27, "10003", "20001", "小琪"), {}, [&] { return memberMark("20001", "10003") == "小琪"; },
          {"NOTIFICATION_REFRESH_GROUPS"}},
+        // A member joined: the engine first, then the member fetched into the member list.
+        {notice(8, "10005", "20001", "赵小雨加入了群聊"),
+         [&] { groups.deleteMemberDataFromGroupMemberDataBaseWithGroupId("20001", "10005"); },
+         [&] { return memberMark("20001", "10005") != "<none>"; },
+         {"NOTIFICATION_ACQUIRE_MESSAGE", "NOTIFICATION_REFRESH_GROUPS"}},
         // A member left: the engine first, then the member list.
         {notice(9, "10003", "20001", "王佳琪退出了群聊"), {}, [&] { return memberMark("20001", "10003") == "<none>"; },
          {"NOTIFICATION_ACQUIRE_MESSAGE", "NOTIFICATION_REFRESH_GROUPS"}},
@@ -373,6 +378,11 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         }
         for (const QString& name : c.posted)
             EXPECT_TRUE(testsupport::waitUntil([&] { return m_posted.contains(name); }, 10000)) << "type " << row << ": " << name.toStdString();
+        // The chat row is announced before the member list changes.
+        if (c.posted.contains("NOTIFICATION_ACQUIRE_MESSAGE") && c.posted.contains("NOTIFICATION_REFRESH_GROUPS")) {
+            EXPECT_LT(m_posted.indexOf("NOTIFICATION_ACQUIRE_MESSAGE"), m_posted.lastIndexOf("NOTIFICATION_REFRESH_GROUPS"))
+                << "type " << row << ": " << m_posted.join(',').toStdString();
+        }
         // Only the rows that carry a chat message reach the message engine.
         EXPECT_EQ(m_posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"), c.posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"))
             << "type " << row;

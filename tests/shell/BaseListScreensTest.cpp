@@ -3,6 +3,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/BaseCollectionViewController.h"
 #include "app/BaseTableViewController.h"
 #include "app/RCDNavigationViewController.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/text/TextField.h"
@@ -115,6 +117,51 @@ TEST(BaseTableViewControllerTest, SafeAreaGetsTheAdditionalInsets)
     EXPECT_GE(list->safeAreaInsets().bottom(), 34);
     list->setAdditionalSafeAreaInsets(QMarginsF());
     EXPECT_EQ(list->additionalSafeAreaInsets(), QMarginsF(0, 10, 0, 34)) << "every change sets them again";
+}
+
+// A base screen that records which alert button was tapped, by the alert's tag.
+class AlertingScreen final : public BaseViewController {
+public:
+    void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) override
+    {
+        taps.append({alert.tag(), buttonIndex});
+    }
+    QList<QPair<int, int>> taps;
+};
+
+TEST(BaseViewControllerTest, AlertMessagesWithAndWithoutCancel)
+{
+    AppDelegate::installIntegrations();
+    auto* screen = new AlertingScreen;
+    showInWindow(new RCDNavigationViewController(screen));
+    settle();
+    const QString sure = AppLocalizedString(QStringLiteral("确定"));
+    const QString cancel = AppLocalizedString(QStringLiteral("取消"));
+    const struct {
+        bool isCancel;
+        int tag;
+        QString tapped;
+        int index;
+    } cases[] = {
+        {false, 7, sure, 0},  // "确定" alone is index 0
+        {true, 8, sure, 1},
+        {true, 9, cancel, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        screen->taps.clear();
+        screen->showAlertMessage(QStringLiteral("内容不能为空"), c.isCancel, c.tag);
+        settle();
+        ASSERT_NE(findByText(AppLocalizedString(QStringLiteral("温馨提示"))), nullptr);
+        EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("内容不能为空"))), nullptr);
+        EXPECT_EQ(findByText(cancel) != nullptr, c.isCancel);
+        if (c.tag == 7)
+            screenshot(QStringLiteral("shell-alert-message-single-button"));
+        tap(findByText(c.tapped));
+        settle();
+        EXPECT_EQ(screen->taps, (QList<QPair<int, int>>{{c.tag, c.index}}));
+        EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("温馨提示"))), nullptr);
+    }
 }
 
 TEST(BaseCollectionViewControllerTest, ImageBackButtonPopsTheScreen)

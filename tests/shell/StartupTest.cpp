@@ -529,6 +529,19 @@ TEST_F(VersionCheckTest, NoOfferNoOverlayButTheReplyIsKept)
     }));
 }
 
+TEST_F(VersionCheckTest, ReturnToTheForegroundSyncsTheClockAndChecksTheVersion)
+{
+    ASSERT_TRUE(startServer());
+    showInWindow(new ViewController);
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("syncTime"));
+    offer({{QStringLiteral("isNew"), 0}, {QStringLiteral("isForce"), 0}, {QStringLiteral("content"), QStringLiteral("v3")}});
+    AppDelegate::sharedInstance().applicationWillEnterForeground();
+    EXPECT_TRUE(waitUntil([] { return findByName(QStringLiteral("versionView")) != nullptr; }, 10000));
+    EXPECT_NE(findByText(QStringLiteral("v3")), nullptr);
+    EXPECT_TRUE(waitUntil([] { return UserDefaults::standard().contains(QStringLiteral("syncTime")); }, 10000))
+        << "the server's clock is read again";
+}
+
 TEST_F(VersionCheckTest, MalformedRepliesAreIgnored)
 {
     ASSERT_TRUE(startServer());
