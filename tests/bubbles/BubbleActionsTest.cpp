@@ -135,6 +135,32 @@ protected:
         return titles;
     }
 
+    // 10002 (pay password "654321", 100 U币) sends one share of a coin packet to a user ("1") or a
+    // group ("2"); the app is then 10001 again, connected. Gives the packet's id.
+    QString peerSendsCoinPacket(const QString& destType, const QString& destId, const QString& money, const QString& greeting)
+    {
+        const QString md5 = QString::fromLatin1(QCryptographicHash::hash("654321", QCryptographicHash::Md5).toHex());
+        EXPECT_FALSE(server().control("POST", "state", QJsonObject{{"users", QJsonObject{{"10002", QJsonObject{{"payPassword", md5}}}}},
+                                                                  {"coins", QJsonObject{{"10002", QJsonObject{{"ub", 100}, {"tb", 5}}}}}})
+                         .isUndefined());
+        EXPECT_TRUE(signInAs(QStringLiteral("13800000002")));
+        std::optional<QVariantMap> sent;
+        TOBusinessManager::POST(QStringLiteral("/chat/sendUTRedPacket"),
+                                {{"destType", destType}, {"destId", destId}, {"sendPacketType", "1"}, {"redPacketType", "2"},
+                                 {"money", money}, {"num", "1"}, {"content", greeting}, {"pay_password", "654321"},
+                                 {"lytoken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
+                                 {"userId", kPeer}},
+                                {}, [&](HttpOperation&, const QVariant& r) { sent = r.toMap(); },
+                                [&](HttpOperation&, const HttpError&) { sent = QVariantMap(); });
+        EXPECT_TRUE(waitUntil([&] { return sent.has_value(); }, 10000));
+        const QString packetId = sent ? sent->value("data").toMap().value("lypacketId").toString() : QString();
+        EXPECT_FALSE(packetId.isEmpty()) << (sent ? QJsonDocument::fromVariant(*sent).toJson().toStdString() : std::string());
+        TOSocketManager::sharedInstance().disconnect();
+        EXPECT_TRUE(signInAs(QStringLiteral("13800000001")));
+        EXPECT_TRUE(connectSocket());
+        return packetId;
+    }
+
     DevServer& server() { return *s_server; }
     ViewController* root = nullptr;
     RCDNavigationViewController* navigation = nullptr;
@@ -707,25 +733,8 @@ TEST_F(BubbleActions, CopyTakesTheTextTheBubbleShowsWithItsTokens)
 TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTheirDetail)
 {
     // 10002 sends 10001 a packet of 8 U币.
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("654321", QCryptographicHash::Md5).toHex());
-    ASSERT_FALSE(server().control("POST", "state", QJsonObject{{"users", QJsonObject{{"10002", QJsonObject{{"payPassword", md5}}}}},
-                                                              {"coins", QJsonObject{{"10002", QJsonObject{{"ub", 100}, {"tb", 5}}}}}})
-                     .isUndefined());
-    ASSERT_TRUE(signInAs(QStringLiteral("13800000002")));
-    std::optional<QVariantMap> sent;
-    TOBusinessManager::POST(QStringLiteral("/chat/sendUTRedPacket"),
-                            {{"destType", "1"}, {"destId", kMe}, {"sendPacketType", "1"}, {"redPacketType", "2"}, {"money", "8"},
-                             {"num", "1"}, {"content", "恭喜发财"}, {"pay_password", "654321"},
-                             {"lytoken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
-                             {"userId", kPeer}},
-                            {}, [&](HttpOperation&, const QVariant& r) { sent = r.toMap(); },
-                            [&](HttpOperation&, const HttpError&) { sent = QVariantMap(); });
-    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }, 10000));
-    const QString packetId = sent->value("data").toMap().value("lypacketId").toString();
-    ASSERT_FALSE(packetId.isEmpty()) << QJsonDocument::fromVariant(*sent).toJson().toStdString();
-    TOSocketManager::sharedInstance().disconnect();
-    ASSERT_TRUE(signInAs(QStringLiteral("13800000001")));
-    ASSERT_TRUE(connectSocket());
+    const QString packetId = peerSendsCoinPacket(QStringLiteral("1"), kMe, QStringLiteral("8"), QStringLiteral("恭喜发财"));
+    ASSERT_FALSE(packetId.isEmpty());
 
     const qint64 t = nowMs() - 20000;
     const QString content = QStringLiteral("{\"msg\":\"恭喜发财\",\"lypacketId\":\"%1\",\"sendPacketType\":1}").arg(packetId);
@@ -859,25 +868,7 @@ TEST_F(BubbleActions, RedPacketStatusRepliesAndAnAcceptedTransferInTheChat)
 TEST_F(BubbleActions, AGroupPacketOpensWithThePopupsIdAndShowsAGroupResult)
 {
     // 10002 sends the group 20001 a packet of 6 U币 in one share.
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("654321", QCryptographicHash::Md5).toHex());
-    ASSERT_FALSE(server().control("POST", "state", QJsonObject{{"users", QJsonObject{{"10002", QJsonObject{{"payPassword", md5}}}}},
-                                                              {"coins", QJsonObject{{"10002", QJsonObject{{"ub", 100}, {"tb", 5}}}}}})
-                     .isUndefined());
-    ASSERT_TRUE(signInAs(QStringLiteral("13800000002")));
-    std::optional<QVariantMap> sent;
-    TOBusinessManager::POST(QStringLiteral("/chat/sendUTRedPacket"),
-                            {{"destType", "2"}, {"destId", "20001"}, {"sendPacketType", "1"}, {"redPacketType", "2"}, {"money", "6"},
-                             {"num", "1"}, {"content", "周末快乐"}, {"pay_password", "654321"},
-                             {"lytoken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
-                             {"userId", kPeer}},
-                            {}, [&](HttpOperation&, const QVariant& r) { sent = r.toMap(); },
-                            [&](HttpOperation&, const HttpError&) { sent = QVariantMap(); });
-    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }, 10000));
-    const QString packetId = sent->value("data").toMap().value("lypacketId").toString();
-    ASSERT_FALSE(packetId.isEmpty()) << QJsonDocument::fromVariant(*sent).toJson().toStdString();
-    TOSocketManager::sharedInstance().disconnect();
-    ASSERT_TRUE(signInAs(QStringLiteral("13800000001")));
-    ASSERT_TRUE(connectSocket());
+    ASSERT_FALSE(peerSendsCoinPacket(QStringLiteral("2"), QStringLiteral("20001"), QStringLiteral("6"), QStringLiteral("周末快乐")).isEmpty());
 
     // The server posts the packet into the group; it reaches the chat as a type-17 message.
     auto group = storeGroup(QStringLiteral("20001"), QStringLiteral("周末爬山群"));
