@@ -6,6 +6,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "conversations/TOMessageCell.h"
@@ -15,6 +16,9 @@
 #include "platform/sdk/PushService.h"
 #include "platform/ui/controls/BadgeView.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/lists/TableView.h"
@@ -181,12 +185,24 @@ TEST_F(ConversationListAgainstServer, PinAndUnpinThroughTheServer)
     EXPECT_EQ(rowOf(kSession)->topFlag, QStringLiteral("0"));
 }
 
+// Up or down, the title is the "1024-" picture: the connecting view is built and never shown.
 TEST_F(ConversationListAgainstServer, TitleFollowsTheSocketThroughAnOutage)
 {
+    const auto expectTitlePicture = [&] {
+        auto* title = dynamic_cast<ImageView*>(list->navigationItem()->titleView());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->objectName(), QStringLiteral("titleImage"));
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(title->image().cacheKey(), Images::named(QStringLiteral("1024-")).cacheKey());
+        EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("正在连接"))), nullptr);
+    };
     EXPECT_TRUE(waitUntil([&] { return list->titleShowsConnected(); }, 3000));
+    expectTitlePicture();
     screenshot(QStringLiteral("conversations-server-title-connected"));
     server.control(QStringLiteral("POST"), QStringLiteral("outage"), {{QStringLiteral("ms"), 4000}});
     EXPECT_TRUE(waitUntil([&] { return !list->titleShowsConnected(); }, 8000));
+    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect()) << "the outage took the socket down";
+    expectTitlePicture();
     screenshot(QStringLiteral("conversations-server-title-outage"));
     EXPECT_TRUE(waitUntil([&] { return list->titleShowsConnected(); }, 20000));
 }

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
 
 using namespace listtest;
@@ -624,6 +625,36 @@ TEST_F(ConversationList, DrawerButtonByLanguageAndTitleBySocket)
     TOSocketManager::sharedInstance().setIsConnect(false);
     EXPECT_TRUE(waitUntil([&] { return !m_list->titleShowsConnected(); }, 3000));
     EXPECT_EQ(m_list->navigationItem()->titleView()->objectName(), QStringLiteral("titleImage"));
+}
+
+// Every tick installs a new title picture: the replaced ones are freed, however long the list
+// stays on screen, whether the socket is up or down.
+TEST_F(ConversationList, LongShownListKeepsOneTitleView)
+{
+    show();
+    const auto titleViews = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            n += widget->objectName() == QLatin1String("titleImage") ? 1 : 0;
+        return n;
+    };
+    BRTimerHolder holder;
+    for (bool connected : {false, true}) {
+        SCOPED_TRACE(connected);
+        TOSocketManager::sharedInstance().setIsConnect(connected);
+        m_list->onBRTimerFired(holder);
+        settle();
+        const int widgets = int(QApplication::allWidgets().size());
+        for (int tick = 0; tick < 600; ++tick)
+            m_list->onBRTimerFired(holder);
+        settle();
+        EXPECT_EQ(titleViews(), 1);
+        EXPECT_EQ(int(QApplication::allWidgets().size()), widgets);
+        QWidget* title = m_list->navigationItem()->titleView();
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(m_list->titleShowsConnected(), connected);
+    }
 }
 
 }  // namespace
