@@ -13,6 +13,7 @@
 #include "conversations/TOMessageViewController.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/PushService.h"
 #include "platform/ui/controls/BadgeView.h"
 #include "platform/ui/controls/Button.h"
@@ -23,9 +24,11 @@
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/lists/TableView.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/TOSQDBTopListDataModel.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonArray>
 
@@ -183,6 +186,50 @@ TEST_F(ConversationListAgainstServer, PinAndUnpinThroughTheServer)
     tap(table->swipeActionButtons().at(1));
     ASSERT_TRUE(waitUntil([&] { return list->dataModel()->dataSourceArray().first()->sessionId != kSession; }, 8000));
     EXPECT_EQ(rowOf(kSession)->topFlag, QStringLiteral("0"));
+}
+
+// Group rows that come after the list has loaded (a first sign-in's history) get their member
+// mosaic: the list asks for the members it lacks, stores them and draws the tiles.
+TEST_F(ConversationListAgainstServer, GroupRowsThatComeLaterGetTheirMemberMosaic)
+{
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    ASSERT_TRUE(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001")).isEmpty());
+    ASSERT_TRUE(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20002")).isEmpty());
+    const auto tilesOf = [&](const QString& session) {
+        const auto rows = list->dataModel()->dataSourceArray();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i)->sessionId != session)
+                continue;
+            list->tableView()->layoutIfNeeded();
+            auto* cell = dynamic_cast<TOMessageCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(i, 0)));
+            return cell ? int(cell->iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).size()) : -1;
+        }
+        return -1;
+    };
+
+    // A row written by another part of the app, then announced: the re-read finds it.
+    TOMessageListModel stored;
+    stored.sessionId = QStringLiteral("20000020001");
+    stored.destId = QStringLiteral("20001");
+    stored.fromType = QStringLiteral("2");
+    stored.name = QStringLiteral("周末爬山群");
+    stored.lastMsg = QStringLiteral("早上八点");
+    stored.messageType = QStringLiteral("2");
+    stored.lastTime = QString::number(QDateTime::currentMSecsSinceEpoch());
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(stored);
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+    EXPECT_TRUE(waitUntil([&] { return tilesOf(QStringLiteral("20000020001")) == 4; }, 8000)) << tilesOf(QStringLiteral("20000020001"));
+
+    // A group's first message makes a new row at the top.
+    const QJsonObject message{{QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("20002")},
+                              {QStringLiteral("fromType"), QStringLiteral("2")}, {QStringLiteral("messageType"), QStringLiteral("2")},
+                              {QStringLiteral("content"), QStringLiteral("明天上午十点开会 [:thumbsup]")},
+                              {QStringLiteral("msgId"), QStringLiteral("W1")}};
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), message}});
+    EXPECT_TRUE(waitUntil([&] { return tilesOf(QStringLiteral("20000020002")) == 3; }, 8000)) << tilesOf(QStringLiteral("20000020002"));
+    EXPECT_EQ(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20002")).size(), 3);
+    settle();
+    screenshot(QStringLiteral("conversations-server-group-mosaics"));
 }
 
 // Up or down, the title is the "1024-" picture: the connecting view is built and never shown.
