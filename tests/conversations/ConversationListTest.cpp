@@ -4,6 +4,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "chat/TOGroupChatViewController.h"
@@ -420,6 +421,26 @@ TEST_F(ConversationList, DeletingTheLastRowShowsTheEmptyView)
     tap(findByText(QStringLiteral("发起聊天")));
     settle();
     EXPECT_NE(m_nav->topViewController(), m_list);
+}
+
+// The empty view's text and button title are whole in every UI language.
+TEST_F(ConversationList, EmptyViewTextsFitInEveryLanguage)
+{
+    for (const char* language : {"zh-Hans", "zh-Hant", "en", "ja", "ko", "de", "es", "fr", "id", "it", "nl", "pt", "ru", "vi"}) {
+        SCOPED_TRACE(language);
+        UserDefaults::standard().setObject(QString::fromLatin1(language), QStringLiteral("appLanguage"));
+        show();
+        auto* text = dynamic_cast<Label*>(findByText(AppLocalizedString(QStringLiteral("还没有消息哦")), m_list->nullMessageView));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_FALSE(text->isTruncated()) << text->text().toStdString();
+        auto* start = dynamic_cast<Button*>(findByName(QStringLiteral("startChatButton"), m_list->nullMessageView));
+        ASSERT_NE(start, nullptr);
+        EXPECT_FALSE(start->titleLabel()->isTruncated()) << start->title().toStdString();
+        if (QLatin1String(language) == QLatin1String("ja"))
+            screenshot(QStringLiteral("conversations-empty-ja"));
+        resetScreen();
+    }
 }
 
 TEST_F(ConversationList, EmptyViewAndMenuLayerStopAboveTheTabBar)
