@@ -28,10 +28,11 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/gestures/TapGesture.h"
-#include "platform/ui/kernel/Window.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
+#include "translation/ZLPhotoPickerBrowserPhoto.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
 
 #include <QUrl>
 
@@ -87,32 +88,6 @@ Button* footerButton(QWidget* parent, const QString& title, double y, const QStr
     button->titleLabel()->setFont(Fonts::systemFont(18));
     button->setClipsToBounds(true);
     return button;
-}
-
-// A full-screen look at the avatar; a tap closes it.
-void showPhotoBrowser(const QStringList& images, QWidget* over)
-{
-    QWidget* host = Window::keyWindow() ? static_cast<QWidget*>(Window::keyWindow()) : over;
-    if (!host)
-        return;
-    auto* browser = new QWidget(host);
-    browser->setObjectName(QStringLiteral("photoBrowser"));
-    Geometry::setFrame(browser, Geometry::bounds(host));
-    Geometry::setBackgroundColor(browser, Qt::black);
-    auto* image = new ImageView(browser);
-    image->setObjectName(QStringLiteral("photoBrowserImage"));
-    image->setContentMode(ContentMode::ScaleAspectFit);
-    const QRectF bounds = Geometry::bounds(browser);
-    Geometry::setFrame(image, QRectF(0, (bounds.height() - bounds.width()) / 2, bounds.width(), bounds.width()));
-    const QUrl url(images.value(0));
-    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
-    if (url.isValid() && !url.scheme().isEmpty())
-        image->setImageWithURL(url, placeholder);
-    else
-        image->setImage(placeholder);
-    new TapGesture(browser, [browser](GestureRecognizer&) { browser->deleteLater(); });
-    browser->show();
-    browser->raise();
 }
 
 }  // namespace
@@ -646,7 +621,21 @@ void TODetailViewController::popViewController()
 
 void TODetailViewController::didSelectedHeadImageWithImages(const QStringList& images)
 {
-    showPhotoBrowser(images, view());
+    QList<ZLPhotoPickerBrowserPhoto> photos;
+    for (const QString& address : images) {
+        ZLPhotoPickerBrowserPhoto photo = ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(address);
+        // Without an avatar address the page shows the placeholder, and so does the browser.
+        if (photo.photoURL.isEmpty())
+            photo.photoImage = Images::named(QStringLiteral("my_placeholder_image"));
+        photos.append(photo);
+    }
+    if (photos.isEmpty())
+        return;
+    auto* browser = new ZLPhotoPickerBrowserViewController;
+    browser->setObjectName(QStringLiteral("avatarPhotoBrowser"));
+    browser->setPhotos(photos);
+    browser->setIsHiddenReconrizeBtn(true);
+    browser->showPickerVc(this);
 }
 
 // ---- Table ----
@@ -785,8 +774,7 @@ void TODetailViewController::tableViewDidSelectRowAtIndexPath(TableView* tableVi
         album->setFriendId(userIdText());
         album->setContactId(m_contactId);
         navigation->pushViewController(album, true);
-    } else if (indexPath.section == kRemark && m_friendStatus == QLatin1String("1")) {
-        // A remark is a friend's: nobody else has a row to keep it.
+    } else if (indexPath.section == kRemark) {
         auto* editor = new TOUpdateRemarkViewController;
         editor->setRemark(displayName());
         editor->setDestId(personId());

@@ -18,6 +18,7 @@
 #include "platform/net/Reachability.h"
 
 
+#include "chat/TOEmojiFaceView.h"
 #include "chat/TOInputFunctionView.h"
 #include "contacts/TODetailViewController.h"
 #include "app/StringDate.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace chattest;
@@ -549,6 +551,62 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     pump(700);
     settle();
     screenshot(QStringLiteral("chat-emoji-sent"));
+}
+
+// Every page of the emoji grid ends with a delete button: in its last slot, or right after the
+// last emoji on the last page.
+TEST(EmojiPanelGrid, EveryPageEndsWithADeleteButton)
+{
+    struct Slot {
+        int emoji;  // -1: delete button
+        int page;
+        int column;
+        int row;
+    };
+    struct Case {
+        const char* name;
+        int emoji;
+        double width;
+        int pages;
+        QList<Slot> checked;  // slots looked at, by place in the grid
+        int slots;
+    };
+    // 320 points: 7 columns of 3 rows (21 slots a page, column gap 2, row gap 4); 375: 8 columns.
+    const Case cases[] = {
+        {"20 emoji fill one page", 20, 320, 1, {{0, 0, 0, 0}, {19, 0, 5, 2}, {-1, 0, 6, 2}}, 21},
+        {"21 emoji spill one onto page two", 21, 320, 2, {{19, 0, 5, 2}, {-1, 0, 6, 2}, {20, 1, 0, 0}, {-1, 1, 1, 0}}, 23},
+        {"7 emoji fill the first row", 7, 320, 1, {{6, 0, 6, 0}, {-1, 0, 0, 1}}, 8},
+        {"a wider screen has 8 columns", 23, 375, 1, {{7, 0, 7, 0}, {22, 0, 6, 2}, {-1, 0, 7, 2}}, 24},
+        {"no emoji, no buttons", 0, 320, 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto slots = TOEmojiFaceView::gridSlots(c.emoji, c.width);
+        ASSERT_EQ(slots.size(), c.slots);
+        const int columns = int(c.width / 44);
+        const double columnGap = (c.width - columns * 44) / (columns - 1);
+        for (const Slot& want : c.checked) {
+            const int index = want.page * columns * 3 + want.row * columns + want.column;
+            ASSERT_LT(index, slots.size());
+            const auto& got = slots.at(index);
+            EXPECT_EQ(got.emoji, want.emoji) << index;
+            EXPECT_EQ(got.page, want.page) << index;
+            // The gaps are single precision, as the panel computes them.
+            EXPECT_NEAR(got.frame.x(), want.page * c.width + want.column * (44 + columnGap), 1e-3) << index;
+            EXPECT_EQ(got.frame.y(), want.row * 48) << index;
+            EXPECT_EQ(got.frame.size(), QSizeF(44, 44)) << index;
+        }
+        int deletes = 0;
+        int lastPage = 0;
+        for (const auto& slot : slots) {
+            deletes += slot.emoji < 0 ? 1 : 0;
+            lastPage = std::max(lastPage, slot.page);
+        }
+        EXPECT_EQ(deletes, c.emoji > 0 ? c.pages : 0) << "one delete button a page";
+        if (c.emoji > 0) {
+            EXPECT_EQ(lastPage + 1, c.pages);
+        }
+    }
 }
 
 TEST_F(ChatScreens, ToolPanelsHoldEightAndSixItems)

@@ -13,6 +13,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsSearchContactViewController.h"
 #include "contacts/TOContactsViewController.h"
+#include "contacts/TODetailInfoTableViewCell.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
 #include "contacts/TONewFriendListModel.h"
@@ -39,9 +40,12 @@
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
+#include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <functional>
 
@@ -450,6 +454,76 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     auto* request = openPage(navigation, 10005, person(QStringLiteral("10005"), QStringLiteral("赵小雨")), 99);
     EXPECT_EQ(request->againBtn()->title(), AppLocalizedString(QStringLiteral("同意")));
     screenshot(QStringLiteral("contacts_person_request"));
+}
+
+TEST_F(ContactsScreens, AvatarOpensThePhotoBrowserWithEveryAddress)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    auto* page = openPage(navigation, 10002, stored(QStringLiteral("10002")));
+    auto* header = dynamic_cast<TODetailInfoTableViewCell*>(page->mainTableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(header, nullptr);
+    ASSERT_FALSE(header->imageUrl().isEmpty());
+    tap(header->hearImage());
+    settle();
+    auto* browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(page->presentedViewController());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->photos().size(), 1);
+    EXPECT_EQ(browser->photos().first().photoURL, QUrl(header->imageUrl()));
+    ASSERT_NE(browser->currentPage(), nullptr);
+    EXPECT_TRUE(browser->currentPage()->isVisible());
+    EXPECT_FALSE(browser->currentPage()->recongizeBtn()->isVisible());
+    waitUntil([&] { return !browser->currentPage()->photoImageView()->image().isNull(); }, 5000);
+    screenshot(QStringLiteral("contacts_person_avatar_browser"));
+    page->dismissViewController(false);
+    settle();
+
+    // One photo for each address; one the page cannot load shows the placeholder.
+    const QString avatar = header->imageUrl();
+    page->didSelectedHeadImageWithImages({avatar, QString(), avatar + QStringLiteral("?second")});
+    settle();
+    browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(page->presentedViewController());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->photos().size(), 3);
+    EXPECT_EQ(browser->photos().at(0).photoURL, QUrl(avatar));
+    EXPECT_TRUE(browser->photos().at(1).photoURL.isEmpty());
+    EXPECT_FALSE(browser->photos().at(1).photoImage.isNull());
+    EXPECT_EQ(browser->photos().at(2).photoURL, QUrl(avatar + QStringLiteral("?second")));
+    EXPECT_FALSE(browser->currentPage()->recongizeBtn()->isVisible());
+}
+
+// The remark row opens the editor whatever the relation; the server decides whether it may be kept.
+TEST_F(ContactsScreens, RemarkRowOpensTheEditorForEveryRelation)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    const struct {
+        const char* relation;
+        qint64 id;
+        std::shared_ptr<TOContactsModel> pre;
+        const char* status;
+        const char* remark;
+    } cases[] = {
+        {"oneself", 10001, person(QStringLiteral("10001"), QStringLiteral("陈安娜")), "3", "陈安娜"},
+        {"a friend with a remark", 10002, stored(QStringLiteral("10002")), "1", "小李"},
+        {"a stranger", 10005, nullptr, "2", "赵小雨"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relation);
+        auto* page = openPage(navigation, c.id, c.pre);
+        EXPECT_EQ(page->friendStatus(), QLatin1String(c.status));
+        TableView* table = page->mainTableView();
+        table->scrollToRowAtIndexPath(IndexPath::forRow(0, 1), TableViewScrollPosition::None, false);
+        settle();
+        QWidget* row = table->cellForRowAtIndexPath(IndexPath::forRow(0, 1));
+        ASSERT_NE(row, nullptr);
+        tap(row);
+        settle();
+        auto* editor = dynamic_cast<TOUpdateRemarkViewController*>(navigation->topViewController());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->destId(), QString::number(c.id));
+        EXPECT_EQ(editor->remark(), QString::fromUtf8(c.remark));
+        navigation->popToRootViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ContactsScreens, FailedLookupKeepsThePersonTheOpenerGave)

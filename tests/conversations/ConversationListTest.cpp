@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
 
 #include <functional>
@@ -426,6 +427,26 @@ TEST_F(ConversationList, DeletingTheLastRowShowsTheEmptyView)
     EXPECT_NE(m_nav->topViewController(), m_list);
 }
 
+// The empty view's text and button title are whole in every UI language.
+TEST_F(ConversationList, EmptyViewTextsFitInEveryLanguage)
+{
+    for (const char* language : {"zh-Hans", "zh-Hant", "en", "ja", "ko", "de", "es", "fr", "id", "it", "nl", "pt", "ru", "vi"}) {
+        SCOPED_TRACE(language);
+        UserDefaults::standard().setObject(QString::fromLatin1(language), QStringLiteral("appLanguage"));
+        show();
+        auto* text = dynamic_cast<Label*>(findByText(AppLocalizedString(QStringLiteral("还没有消息哦")), m_list->nullMessageView));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_FALSE(text->isTruncated()) << text->text().toStdString();
+        auto* start = dynamic_cast<Button*>(findByName(QStringLiteral("startChatButton"), m_list->nullMessageView));
+        ASSERT_NE(start, nullptr);
+        EXPECT_FALSE(start->titleLabel()->isTruncated()) << start->title().toStdString();
+        if (QLatin1String(language) == QLatin1String("ja"))
+            screenshot(QStringLiteral("conversations-empty-ja"));
+        resetScreen();
+    }
+}
+
 TEST_F(ConversationList, EmptyViewAndMenuLayerStopAboveTheTabBar)
 {
     show();
@@ -654,6 +675,36 @@ TEST_F(ConversationList, DrawerButtonByLanguageAndTitleBySocket)
     TOSocketManager::sharedInstance().setIsConnect(false);
     EXPECT_TRUE(waitUntil([&] { return !m_list->titleShowsConnected(); }, 3000));
     EXPECT_EQ(m_list->navigationItem()->titleView()->objectName(), QStringLiteral("titleImage"));
+}
+
+// Every tick installs a new title picture: the replaced ones are freed, however long the list
+// stays on screen, whether the socket is up or down.
+TEST_F(ConversationList, LongShownListKeepsOneTitleView)
+{
+    show();
+    const auto titleViews = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            n += widget->objectName() == QLatin1String("titleImage") ? 1 : 0;
+        return n;
+    };
+    BRTimerHolder holder;
+    for (bool connected : {false, true}) {
+        SCOPED_TRACE(connected);
+        TOSocketManager::sharedInstance().setIsConnect(connected);
+        m_list->onBRTimerFired(holder);
+        settle();
+        const int widgets = int(QApplication::allWidgets().size());
+        for (int tick = 0; tick < 600; ++tick)
+            m_list->onBRTimerFired(holder);
+        settle();
+        EXPECT_EQ(titleViews(), 1);
+        EXPECT_EQ(int(QApplication::allWidgets().size()), widgets);
+        QWidget* title = m_list->navigationItem()->titleView();
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(m_list->titleShowsConnected(), connected);
+    }
 }
 
 }  // namespace

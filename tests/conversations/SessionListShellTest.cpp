@@ -154,6 +154,13 @@ TEST(SessionListShell, ShellDressesItsBarAndTheLeftItemTogglesTheDrawer)
     auto* logo = dynamic_cast<ImageView*>(shell->navigationItem()->titleView());
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(logo->image().isNull());
+    // The square picture is taller than the bar: it shrinks whole, still square, between the buttons.
+    const QRectF logoFrame = Geometry::frame(logo);
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_NEAR(logoFrame.width(), logoFrame.height(), 0.5) << logoFrame.width() << "x" << logoFrame.height();
+    EXPECT_LE(logoFrame.height(), 44);
+    EXPECT_GE(logoFrame.height(), 30);
+    EXPECT_FALSE(logoFrame.intersects(Geometry::frame(left))) << "clear of the drawer button";
     screenshot(QStringLiteral("conversations-session-shell"));
 
     // The add button does nothing; the drawer button opens and closes the drawer.

@@ -125,6 +125,25 @@ TEST_F(RedPacketModel, SumsBestLuckAndTimeToEmpty)
         m.rushedTime = QString::fromUtf8(secs);
         EXPECT_EQ(m.redPacketRushedTime(), QString::fromUtf8(text)) << secs;
     }
+    // Each language writes the units in its own words.
+    const struct {
+        const char* language;
+        const char* hours;
+        const char* minutes;
+    } languages[] = {
+        {"ja", "1時間2分5秒", "1分1秒"},
+        {"ko", "1시간 2분 5초", "1분 1초"},
+        {"en", "1h2m5s", "1m1s"},
+    };
+    for (const auto& l : languages) {
+        UserDefaults::standard().setObject(QString::fromLatin1(l.language), QStringLiteral("appLanguage"));
+        TORedPacketModel m;
+        m.rushedTime = QStringLiteral("3725");
+        EXPECT_EQ(m.redPacketRushedTime(), QString::fromUtf8(l.hours)) << l.language;
+        m.rushedTime = QStringLiteral("61");
+        EXPECT_EQ(m.redPacketRushedTime(), QString::fromUtf8(l.minutes)) << l.language;
+    }
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
 }
 
 TEST_F(RedPacketModel, DetailSummaryForEachCase)

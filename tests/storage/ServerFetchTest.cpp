@@ -128,6 +128,40 @@ TEST_F(ServerFetch, GroupNoticeRefreshesTheGroupAndReplacesItsMembers)
     EXPECT_EQ(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20002")).value(0)->receiveTip, QStringLiteral("1"));
 }
 
+// The fetch with a block keeps the stored members and adds the fetched ones; its block is not called.
+TEST_F(ServerFetch, GroupFetchWithABlockAddsToTheStoredMembers)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    auto stored = std::make_shared<TOGroupModel>();
+    stored->groupId = QStringLiteral("20001");
+    groups.upDataToDataBaseWithGroupModel(*stored);
+    groups.updateIgonreWithGroupId(QStringLiteral("20001"), QStringLiteral("0"));
+    groups.initGroupMemberTabel(QStringLiteral("20001"));
+    for (const char* id : {"10099", "10002"}) {
+        TOContactsModel member;
+        member.contactId = QString::fromLatin1(id);
+        member.nickName = QStringLiteral("stored");
+        groups.upDataToGroupMemberDataBaseWithContactModel(member, QStringLiteral("20001"));
+    }
+
+    NotificationLog log({kFriends, kGroups});
+    int calls = 0;
+    groups.uploadGroupDataWithDicCompleted({{QStringLiteral("destId"), 20001}}, [&] { ++calls; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
+    EXPECT_EQ(log.names(), (QStringList{kFriends, kGroups}));
+    const auto group = groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).value(0);
+    EXPECT_EQ(group->name, QStringLiteral("周末爬山群"));
+    EXPECT_EQ(group->receiveTip, QStringLiteral("0"));
+    EXPECT_EQ(memberIds(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001"))),
+              (QStringList{QStringLiteral("10001"), QStringLiteral("10002"), QStringLiteral("10003"),
+                           QStringLiteral("10006"), QStringLiteral("10099")}));
+    const auto bowen = groups.queryDataFromGroupMemberDataBaseWithGroupIdUid(QStringLiteral("20001"), QStringLiteral("10002")).value(0);
+    EXPECT_EQ(bowen->markName, QStringLiteral("博文")) << "a listed member is updated";
+    testsupport::pump(300);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(ServerFetch, FailedMemberFetchKeepsTheStoredMembers)
 {
     // 10004 may look group 20001 up but is not a member, so its member list is refused.

@@ -15,6 +15,8 @@
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/kernel/Window.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -148,6 +150,48 @@ TEST_F(UiNavigation, BarShowsTitleItemsAndBackButton)
     navigation->pushViewController(next, false);
     EXPECT_EQ(findByName("backButton"), nullptr);
     EXPECT_NE(findByText("Close"), nullptr);
+}
+
+// A replaced title view goes once control is back in the event loop, unless it was set again
+// before then or someone else took it; the last one goes with its item.
+TEST_F(UiNavigation, ReplacedTitleViewsAreFreedUnlessKeptElsewhere)
+{
+    auto* root = new ViewController;
+    auto* navigation = new NavigationController(root);
+    showInWindow(navigation);
+    NavigationItem* item = root->navigationItem();
+
+    QPointer<QWidget> first = new QWidget;
+    item->setTitleView(first);
+    settle();
+    EXPECT_TRUE(first->isVisible());
+    QPointer<QWidget> second = new QWidget;
+    item->setTitleView(second);
+    EXPECT_FALSE(first.isNull()) << "not while the turn that replaced it runs";
+    settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second->isVisible());
+
+    // Set again within the same turn: kept.
+    QPointer<QWidget> third = new QWidget;
+    item->setTitleView(third);
+    item->setTitleView(second);
+    settle();
+    EXPECT_FALSE(second.isNull());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(third.isNull());
+
+    // Taken into another view: its new holder owns it.
+    QWidget holder;
+    second->setParent(&holder);
+    item->setTitleView(new QWidget);
+    settle();
+    EXPECT_FALSE(second.isNull());
+
+    QPointer<QWidget> last = item->titleView();
+    ASSERT_FALSE(last.isNull());
+    resetScreen();
+    EXPECT_TRUE(last.isNull());
 }
 
 TEST_F(UiNavigation, ContentSitsUnderOpaqueBarAndOverTabBar)
