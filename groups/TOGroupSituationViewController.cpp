@@ -227,7 +227,7 @@ void TOGroupSituationViewController::creatview()
     seeAll->titleLabel()->setFont(Fonts::systemFont(15));
     seeAll->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);
     Geometry::setBackgroundColor(seeAll, Qt::white);
-    Geometry::setFrame(seeAll, QRectF(80, 0, width - 80 - 10, 20));
+    Geometry::setFrame(seeAll, QRectF(80, 0, width - 80, 20));
     seeAll->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapSellAllMemberBtn(); }, this);
     m_seeAllMemberBtn = seeAll;
     auto* grid = new TOGroupMemberView(QRectF(0, 20, width, c), header);

@@ -259,7 +259,7 @@ void RCDLoginViewController::buildView()
     const QFont footFont = Fonts::font(QStringLiteral("Heiti SC"), 12);
     auto* products = new Label(root);
     products->setObjectName(QStringLiteral("loginProductsLine"));
-    products->setText(AppLocalizedString(QStringLiteral("Tavrendo · Norvane钱包 · Norvane翻译")));
+    products->setText(AppLocalizedString(QStringLiteral("Brisel · Norvane钱包 · Norvane翻译")));
     auto* oneAccount = new Label(root);
     oneAccount->setObjectName(QStringLiteral("loginOneAccountLine"));
     oneAccount->setText(AppLocalizedString(QStringLiteral("一个账号，可登录Norvane旗下所有产品")));

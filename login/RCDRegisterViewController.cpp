@@ -122,7 +122,7 @@ void RCDRegisterViewController::buildViews()
     Geometry::setFrame(banner, QRectF(kInset / 2, y + 15, width - kInset, bannerHeight));
     y += 15 + bannerHeight;
 
-    auto* products = new Label(L(u"Tavrendo · Norvane钱包 · Norvane翻译"), root);
+    auto* products = new Label(L(u"Brisel · Norvane钱包 · Norvane翻译"), root);
     products->setObjectName(QStringLiteral("registerProducts"));
     products->setFont(Fonts::font(QStringLiteral("Heiti SC"), 12));
     products->setTextColor(Color::rgb(153, 153, 153));

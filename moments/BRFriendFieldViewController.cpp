@@ -575,7 +575,7 @@ void BRFriendFieldViewController::fieldCommentDidSelectedComment(const std::shar
     m_selectedFeedId = feed && feed->field() ? feed->field()->feedId : QString();
     m_selectedIndexPath = indexPath;
     m_replyUserId = comment.userId;
-    showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("回复")), comment.userName}));
+    showInputView(FeedScreens::replyPlaceholder(comment.userName));
 }
 
 void BRFriendFieldViewController::fieldCommentDidLongPressed(BRFieldCommentCell* cell, const IndexPath& indexPath,

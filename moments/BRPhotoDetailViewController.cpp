@@ -272,7 +272,7 @@ void BRPhotoDetailViewController::replyToComment(const BRFeedCommentModel& comme
         m_selectedFeedId = m_feedId;
     m_selectedIndexPath = indexPath;
     m_replyUserId = comment.userId;
-    showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("回复")), comment.userName}));
+    showInputView(FeedScreens::replyPlaceholder(comment.userName));
 }
 
 void BRPhotoDetailViewController::fieldCommentDidSelectedComment(const std::shared_ptr<BRFieldCommentFrame>& commentFrame,

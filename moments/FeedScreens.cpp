@@ -12,6 +12,11 @@
 
 namespace FeedScreens {
 
+QString replyPlaceholder(const QString& name)
+{
+    return AppLocalizedString(QStringLiteral("回复%1")).arg(name);
+}
+
 void showCommentBox(const QString& placeholder, QObject* screen, std::function<void(const QString& text)> post)
 {
     QPointer<QObject> alive(screen);

@@ -14,6 +14,10 @@ class ViewController;
 // background picture.
 namespace FeedScreens {
 
+// The comment box's placeholder for an answer to name: "回复" and the name in Chinese, an
+// invitation to reply in the UI language's own word order.
+[[nodiscard]] QString replyPlaceholder(const QString& name);
+
 // Opens the comment box with the placeholder. An empty text is refused with "请输入内容" and
 // the box stays; any other text goes to post, unless screen has gone meanwhile (the box closes).
 void showCommentBox(const QString& placeholder, QObject* screen, std::function<void(const QString& text)> post);

@@ -105,6 +105,7 @@ void TOMyInfoViewController::viewDidLoad()
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setShowsVerticalScrollIndicator(false);
     auto* footer = new View;
+    Geometry::setFrame(footer, QRectF());
     footer->setBackgroundColor(Qt::white);
     m_tableView->setTableFooterView(footer);
     m_tableView->setDataSource(this);
@@ -134,6 +135,12 @@ double TOMyInfoViewController::tableViewHeightForHeaderInSection(TableView*, int
 double TOMyInfoViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return kNoFooter;
+}
+
+void TOMyInfoViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell, const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 TableViewCell* TOMyInfoViewController::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
@@ -200,7 +207,8 @@ void TOMyInfoViewController::tableViewDidSelectRowAtIndexPath(TableView*, const 
     const bool nameRow = indexPath.section == 0;
     auto* editor = new TONameViewController;
     editor->viewType = nameRow ? QStringLiteral("name") : QStringLiteral("sign");
-    editor->name = nameRow ? Name : Sign;
+    // The signature editor starts empty while the stored signature is.
+    editor->name = nameRow ? Name : TOAccountModel::myself().sign.isEmpty() ? QString(QLatin1String("")) : Sign;
     editor->changeNameBlock = [self, nameRow](const QString& text) {
         if (!self)
             return;
@@ -253,7 +261,7 @@ bool TOMyInfoViewController::eventFilter(QObject* watched, QEvent* event)
 
 void TOMyInfoViewController::chooseSource(int index)
 {
-    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker, &m_imagePickerController);
 }
 
 void TOMyInfoViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)

@@ -137,7 +137,7 @@ void ToPersonnalInfoVc::viewDidLoad()
     City = infoValue(me.city);
     County = infoValue(me.district);
     Sign = infoValue(me.sign);
-    NickName = me.nickName.isEmpty() ? infoValue(me.name) : me.nickName;
+    NickName = infoValue(me.nickName);
     Mobile = infoValue(me.mobile);
     Country = countrySource(infoValue(me.country));
 
@@ -145,6 +145,11 @@ void ToPersonnalInfoVc::viewDidLoad()
     m_tableView->setObjectName(QStringLiteral("infoTable"));
     Geometry::setBackgroundColor(m_tableView, QColor(243, 246, 247));
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setShowsVerticalScrollIndicator(false);
+    auto* footer = new View;
+    Geometry::setFrame(footer, QRectF());
+    footer->setBackgroundColor(Qt::white);
+    m_tableView->setTableFooterView(footer);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -152,6 +157,8 @@ void ToPersonnalInfoVc::viewDidLoad()
                        [this](const Notification& n) { keyboardWillShow(n); });
     center.addObserver(this, QStringLiteral("UIKeyboardWillHideNotification"),
                        [this](const Notification& n) { keyboardWillHide(n); });
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, true);
 }
 
 void ToPersonnalInfoVc::viewWillAppear(bool animated)
@@ -215,6 +222,12 @@ double ToPersonnalInfoVc::tableViewHeightForHeaderInSection(TableView*, int)
 double ToPersonnalInfoVc::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 10;
+}
+
+void ToPersonnalInfoVc::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell, const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
@@ -514,7 +527,7 @@ void ToPersonnalInfoVc::chooseSource(int index)
 {
     if (index != 0 && index != 1)
         return;
-    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker, &m_imagePickerController);
 }
 
 void ToPersonnalInfoVc::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
@@ -534,8 +547,15 @@ void ToPersonnalInfoVc::imageCropperDidFinished(ImageCropViewController*, const 
         iconImage = cropped;
         m_tableView->reloadRowsAtIndexPaths({IndexPath::forRow(0, 0)}, TableViewRowAnimation::None);
     }
-    if (m_picker)
-        m_picker->dismissViewController(true);
+    if (!m_picker)
+        return;
+    QPointer<ToPersonnalInfoVc> self(this);
+    m_picker->dismissViewController(true, [self] {
+        // The picker may have hidden the bars.
+        Screen::main().setStatusBarHidden(false);
+        if (self && self->navigationController())
+            self->navigationController()->setNavigationBarHidden(false, true);
+    });
 }
 
 void ToPersonnalInfoVc::imageCropperDidCancel(ImageCropViewController*)

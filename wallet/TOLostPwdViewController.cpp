@@ -3,6 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -16,7 +17,6 @@
 #include "wallet/SmsCodeForm.h"
 
 #include <QRegularExpression>
-#include <QTimer>
 
 TOLostPwdViewController::TOLostPwdViewController(QObject* parent)
     : BaseViewController(parent)
@@ -137,14 +137,16 @@ void TOLostPwdViewController::tapGetCodeBtn(Button*)
 
 void TOLostPwdViewController::startCountdown()
 {
-    if (m_timer)
+    if (m_timer) {
         m_timer->stop();
+        m_timer->deleteLater();
+    }
     m_count = 60;
     // The timer lives with the button: it can never touch a button that is gone.
-    auto* timer = new QTimer(m_getCodeBtn);
+    auto* timer = new ClockTimer(m_getCodeBtn);
     m_timer = timer;
     timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, m_getCodeBtn, [this] { countdownTick(); });
+    QObject::connect(timer, &ClockTimer::timeout, m_getCodeBtn, [this] { countdownTick(); });
     timer->start();
     countdownTick();
 }

@@ -197,6 +197,5 @@ void TONewWalletCheckIdentityViewController::tapNextButton(Button*)
         showText(failed);
         return;
     }
-    m_codeTF->setText(QString());
     pushViewController(new TONewCreatPayPwdViewController);
 }

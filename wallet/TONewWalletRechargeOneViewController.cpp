@@ -144,13 +144,13 @@ void TONewWalletRechargeOneViewController::tapNextButton(Button*)
         auto* panel = new TOShowBalanceNotEnoughView;
         panel->setObjectName(QStringLiteral("setPayPasswordPanel"));
         panel->setTitleText(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(QStringLiteral("请先设置支付密码")),
-                            QStringLiteral("取消"), QStringLiteral("确定"));
+                            AppLocalizedString(QStringLiteral("取消")), AppLocalizedString(QStringLiteral("确定")));
         QPointer<TONewWalletRechargeOneViewController> self(this);
         panel->sureBtn()->addTarget(ControlEventFlag::TouchUpInside, [self](Control*) {
             if (self)
                 self->setPayPassword();
         });
-        panel->showInView(view());
+        panel->showInView(window());
         return;
     }
     aliPay();

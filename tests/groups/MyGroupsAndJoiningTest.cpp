@@ -5,6 +5,9 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "groups/TOCreatGroupViewController.h"
 #include "app/AppLocalizedString.h"
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
@@ -190,10 +193,24 @@ TEST_F(MyGroupsAndJoining, ARowOpensTheChatWithANewUnstoredConversation)
     EXPECT_EQ(chat->preSession()->fromType, QStringLiteral("2"));
 }
 
-TEST_F(MyGroupsAndJoining, TheBarButtonsOpenTheSearchModally)
+TEST_F(MyGroupsAndJoining, TheBarButtonsOpenTheCreatorAndTheSearchModally)
 {
     auto* list = new TOCompanyGroupChatViewController;
-    show(list);
+    NavigationController* navigation = show(list);
+    // The outer button starts a group: the member picker titled "创建群组", bottom bar hidden.
+    const QList<BarButtonItem*> items = list->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 2);
+    items.first()->trigger();
+    TOCreatGroupViewController* creator = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        creator = dynamic_cast<TOCreatGroupViewController*>(navigation->topViewController());
+        return creator != nullptr && !navigation->isTransitioning();
+    }));
+    EXPECT_EQ(creator->title(), AppLocalizedString(QStringLiteral("创建群组")));
+    EXPECT_TRUE(creator->hidesBottomBarWhenPushed());
+    navigation->popViewController(false);
+    settle();
+    ASSERT_EQ(navigation->topViewController(), list);
     list->onSearchFriendClick();
     settle();
     auto* presented = dynamic_cast<NavigationController*>(list->presentedViewController()

@@ -71,7 +71,7 @@ TEST_F(LoginScreen, FirstStartShowsEmptyFieldsAndTheButtonFollowsBothTexts)
     ASSERT_TRUE(testsupport::findByText(QStringLiteral("忘记密码")));
     // The two foot lines: one account for all products, and the products, as on registration.
     EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("一个账号，可登录Norvane旗下所有产品"))));
-    EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("Tavrendo · Norvane钱包 · Norvane翻译"))));
+    EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("Brisel · Norvane钱包 · Norvane翻译"))));
     testsupport::screenshot(QStringLiteral("login_screen"));
 
     type(login->userNameTextField(), QStringLiteral("13800000001"));

@@ -292,12 +292,7 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
 TEST_F(PacketScreens, SingleRedPacketIsSentAndItsPopupOpensIt)
 {
     std::optional<QString> content;
-    auto* screen = new TOSendSingleRedPacketViewController;
-    screen->setPreaToId(QStringLiteral("10002"));
-    screen->setUBi(QStringLiteral("100"));
-    screen->setTongBi(QStringLiteral("5"));
-    screen->returnRedPacket([&](const QString& text) { content = text; });
-    push(screen);
+    auto* screen = openSinglePacket(&content);
     const struct {
         const char* typed;
         bool active;

@@ -17,12 +17,14 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Window.h"
+#include "redpackets/TOSendSingleRedPacketViewController.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 class PaymentSuite : public testsupport::ServerSuite {
 protected:
@@ -75,6 +77,18 @@ protected:
     {
         navigation->pushViewController(screen, true);
         testsupport::settle();
+    }
+
+    // The single red-packet form to 10002 with 100 U币 and 5 通币, pushed; its content goes to content.
+    TOSendSingleRedPacketViewController* openSinglePacket(std::optional<QString>* content)
+    {
+        auto* screen = new TOSendSingleRedPacketViewController;
+        screen->setPreaToId(QStringLiteral("10002"));
+        screen->setUBi(QStringLiteral("100"));
+        screen->setTongBi(QStringLiteral("5"));
+        screen->returnRedPacket([content](const QString& text) { *content = text; });
+        push(screen);
+        return screen;
     }
 
     template <class T>

@@ -7,6 +7,7 @@
 #include "contacts/TOChooseFriendsViewController.h"
 #include "groups/TOChooseGroupsViewController.h"
 #include "net/TOAccountModel.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -342,7 +343,12 @@ TEST_F(ChangeWallet, TopUpNeedsAPayPasswordAndShowsNoSuccessForAFailedPayment)
     testsupport::tap(recharge->nextButton());
     auto* panel = testsupport::findByType<TOShowBalanceNotEnoughView>(Window::keyWindow());
     ASSERT_TRUE(panel);
+    // In the screen's window, over the bars too.
+    EXPECT_EQ(panel->parentWidget(), recharge->window());
+    EXPECT_EQ(Geometry::frame(panel), Geometry::bounds(recharge->window()));
     EXPECT_NE(testsupport::findByText(QStringLiteral("请先设置支付密码"), panel), nullptr);
+    EXPECT_EQ(panel->cancleBtn()->title(), QStringLiteral("取消"));
+    EXPECT_EQ(panel->sureBtn()->title(), QStringLiteral("确定"));
     testsupport::screenshot(QStringLiteral("change_topup_needs_password"));
     testsupport::tap(panel->sureBtn());
     EXPECT_TRUE(waitForTop<TONewWalletCheckIdentityViewController>());
@@ -654,6 +660,34 @@ TEST_F(ChangeWallet, WalletStatusCheckReadsTheCodeAsNumberOrText)
         EXPECT_EQ(outcome->first, c.result) << c.body;
         EXPECT_EQ(outcome->second, c.value) << c.body;
     }
+}
+
+// The code button counts down from 59 and offers a new code at the 60th second, on a clock
+// the test moves.
+TEST_F(ChangeWallet, TheCodeCountdownEndsAtTheSixtiethSecond)
+{
+    ManualClock clock;
+    auto* reset = new TOLostPwdViewController;
+    reset->setIsPayPwd(true);
+    push(reset);
+    type(reset->phoneTF(), QStringLiteral("13800000001"));
+    reset->tapGetCodeBtn(reset->getCodeBtn());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !reset->vfcode().isEmpty(); }, 10000));
+    const struct {
+        int advanceMs;
+        const char* title;
+        bool touchable;
+    } steps[] = {{0, "59秒后重试", false}, {1000, "58秒后重试", false}, {57000, "1秒后重试", false},
+                 {1000, "0秒后重试", false}, {999, "0秒后重试", false}, {1, "重新获取验证码", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.title);
+        clock.advance(step.advanceMs);
+        EXPECT_EQ(reset->getCodeBtn()->title(), QString::fromUtf8(step.title));
+        EXPECT_EQ(Geometry::isUserInteractionEnabled(reset->getCodeBtn()), step.touchable);
+        EXPECT_TRUE(reset->getCodeBtn()->isEnabled()) << "drawn enabled throughout";
+    }
+    clock.advance(5000);
+    EXPECT_EQ(reset->getCodeBtn()->title(), QStringLiteral("重新获取验证码"));
 }
 
 }  // namespace
