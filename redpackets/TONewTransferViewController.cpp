@@ -7,9 +7,9 @@
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageManager.h"
-#include "net/TOAccountModel.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -25,6 +25,7 @@
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "wallet/TOLostPwdViewController.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/ZPTradeView.h"
 
@@ -147,8 +148,7 @@ void TONewTransferViewController::tapTransferButton()
         showText(QStringLiteral("金额不足，请先充值！"));
         return;
     }
-    const TOAccountModel me = TOAccountModel::myself();
-    if (!me.payInfo.isNull() && me.payInfo.isEmpty()) {
+    if (PayPasswordState::userRecordSaysNone()) {
         showText(QStringLiteral("请先设置支付密码"));
         return;
     }

@@ -19,6 +19,7 @@
 #include "platform/ui/text/TextField.h"
 #include "profile/TOMyManager.h"
 #include "wallet/ChangeArt.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TOBalanceAddCashCardViewController.h"
 #include "wallet/TOLostPwdViewController.h"
 #include "wallet/ZPTradeView.h"
@@ -177,7 +178,7 @@ void TOBalanceWithdrawViewController::withdrawButtonClicked(Button*)
         showText(QStringLiteral("请输入正确的金额"));
         return;
     }
-    if (ChangeArt::lacksPayPassword()) {
+    if (PayPasswordState::userRecordSaysNone()) {
         showText(QStringLiteral("请先设置支付密码"));
         return;
     }

@@ -26,6 +26,7 @@
 #include "platform/ui/text/TextField.h"
 #include "profile/TOMyManager.h"
 #include "wallet/ChangeArt.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TONewWalletCheckIdentityViewController.h"
 #include "wallet/TORechargeEWShowViewController.h"
 
@@ -140,7 +141,7 @@ void TONewWalletRechargeOneViewController::rechargeMoneyTFTextChanged(TextField*
 void TONewWalletRechargeOneViewController::tapNextButton(Button*)
 {
     Responder::endEditing(view(), true);
-    if (ChangeArt::lacksPayPassword()) {
+    if (PayPasswordState::userRecordSaysNone()) {
         auto* panel = new TOShowBalanceNotEnoughView;
         panel->setObjectName(QStringLiteral("setPayPasswordPanel"));
         panel->setTitleText(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(QStringLiteral("请先设置支付密码")),
