@@ -23,6 +23,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/PushService.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/overlays/AlertAction.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/kernel/Animation.h"
@@ -380,7 +381,7 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
     m_loggingIn = true;
 
     // The completion keeps the screen alive until the reply arrives.
-    QPointer<RCDLoginViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::loginWithMobile(userName, password, [self](int result, const QVariant& data) {
         if (!self)
             return;

@@ -65,10 +65,13 @@ void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()
 // Neither block runs once screen is gone.
 void askForPayPassword(ViewController* screen, std::function<void()> setPayPassword,
                        std::function<void(const QString& digits)> pay);
-// Posts "/transfer/postPayment" with form. Every reply and failure first runs settle, which
-// answers whether the screen still wants it. Then: no readable code or no reply, the toast
-// "网络异常"; code -1, a toast with the reply's "data" -> "info"; any other code, the result page
-// "付款成功" pushed on screen's navigation controller.
+// The result page "付款成功" pushed on screen's navigation controller; once the screen has left
+// its stack, the toast "付款成功" instead.
+void showPaid(ViewController* screen);
+// Posts "/transfer/postPayment" with form, holding screen until the answer. Every reply and
+// failure first runs settle, which answers whether the screen still wants it. Then: no
+// readable code or no reply, the toast "网络异常"; code -1, a toast with the reply's "data" ->
+// "info"; any other code, showPaid.
 void postPayment(ViewController* screen, const QVariantMap& form, std::function<bool()> settle);
 
 }  // namespace PaymentPanel

@@ -167,7 +167,7 @@ void TONewTransferViewController::preaPushViewController(const QString& digits)
         return;
     const QString note = m_noteField->text().isEmpty() ? AppLocalizedString(QStringLiteral("转账")) : m_noteField->text();
     m_sending = true;
-    QPointer<TONewTransferViewController> self(this);
+    Retained self(this);
     TOMessageManager::tranferToUserWithdestId(m_preaToId, m_amountField->text(), note, StringMd5::md5(digits),
                                               StringExtension::acquireUserId(), [self](int result, const QVariant& data) {
         if (!self)
@@ -214,8 +214,7 @@ void TONewTransferViewController::succeeded(const QString& content)
     chat->setShouldSendMessageType(18);
     chat->setShouldSendMessage(true);
     chat->setHeadImage(headUrl);
-    if (navigationController())
-        navigationController()->pushViewController(chat, true);
+    chat->pushOrSendUnshown(navigationController());
 }
 
 void TONewTransferViewController::setPayPassword()

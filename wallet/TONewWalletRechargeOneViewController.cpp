@@ -14,6 +14,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/sdk/PaymentService.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -177,7 +178,7 @@ void TONewWalletRechargeOneViewController::requestSign()
         uid = StringExtension::acquireUserId();
     const QVariantMap form{{QStringLiteral("userId"), uid},
                            {QStringLiteral("amount"), orderAmount(m_rechargeMoneyTF->text())}};
-    QPointer<TONewWalletRechargeOneViewController> self(this);
+    Retained self(this);
     TONetRequest::sharedInstance().requestDataWithApiStr(
         QStringLiteral("/wallet/unionOrder"), TONetRequest::POSTMethod, form,
         [self](HttpOperation&, const QVariant& reply) {
@@ -192,7 +193,7 @@ void TONewWalletRechargeOneViewController::gotoPayWithSign(const QVariant& sign)
     const QString order = Values::string(sign);
     if (order.isEmpty())
         return;
-    QPointer<TONewWalletRechargeOneViewController> self(this);
+    Retained self(this);
     PaymentService::defaultService().payOrder(order, kReturnScheme, [self](const QVariantMap& result) {
         if (!self)
             return;
