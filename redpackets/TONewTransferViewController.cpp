@@ -24,8 +24,8 @@
 #include "storage/TOSQDBMessageDataModel.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/lists/CollectionView.h"
-#include "wallet/TOLostPwdViewController.h"
 #include "wallet/PayPasswordState.h"
+#include "wallet/TOLostPwdViewController.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/ZPTradeView.h"
 
