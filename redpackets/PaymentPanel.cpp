@@ -153,7 +153,7 @@ void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()
 
 bool hasPayPassword()
 {
-    return PayPasswordState::isSet();
+    return !PayPasswordState::userRecordSaysNone();
 }
 
 void askForPayPassword(ViewController* screen, std::function<void()> setPayPassword,

@@ -57,7 +57,8 @@ void lookUpUser(const QString& userId, QObject* context, std::function<void(cons
 
 // The "请先设置支付密码" prompt over view; its "确定" calls setPayPassword.
 void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()> setPayPassword);
-// Whether the current user has a pay password.
+// Whether the current user may have a pay password: his record does not say he has none (a
+// record without the state goes on to the pay-password sheet).
 [[nodiscard]] bool hasPayPassword();
 
 // A payment's password step over screen: without a pay password the prompt above, whose "确定"
