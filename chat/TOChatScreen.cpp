@@ -17,6 +17,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CapturePermission.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -563,7 +564,8 @@ void TOChatScreen::chatToolViewDidSelectItem(int index)
 
 void TOChatScreen::sendRedPacketFromTool()
 {
-    QPointer<TOChatScreen> self(this);
+    // A packet paid after the user left the chat is still sent into it.
+    Retained self(this);
     auto completed = [self](const QString& content) {
         if (!self || content.isEmpty())
             return;

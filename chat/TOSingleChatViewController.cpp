@@ -1,5 +1,6 @@
 #include "chat/TOSingleChatViewController.h"
 
+#include "platform/ui/controllers/Retained.h"
 #include "redpackets/TOTransferResultViewController.h"
 
 #include "app/StringExtension.h"
@@ -99,15 +100,33 @@ void TOSingleChatViewController::viewDidLoad()
 void TOSingleChatViewController::viewWillAppear(bool animated)
 {
     TOChatScreen::viewWillAppear(animated);
-    if (m_isFirstAppear && m_shouldSendMessage) {
-        if (m_shouldSendMessageType == 18)
-            addMessageWithTransfer(m_shouldSendMsgModel, 0);
-        else
-            addMessageWithRedPacket(m_shouldSendMsgModel, 0);
-        reloadDataAndTableViewScrollPositionBottom();
-    }
+    if (m_isFirstAppear)
+        sendPendingMessage();
     m_readBool = false;
     m_isFirstAppear = false;
+}
+
+void TOSingleChatViewController::sendPendingMessage()
+{
+    if (!m_shouldSendMessage)
+        return;
+    if (m_shouldSendMessageType == 18)
+        addMessageWithTransfer(m_shouldSendMsgModel, 0);
+    else
+        addMessageWithRedPacket(m_shouldSendMsgModel, 0);
+    reloadDataAndTableViewScrollPositionBottom();
+}
+
+void TOSingleChatViewController::pushOrSendUnshown(NavigationController* navigation)
+{
+    if (navigation) {
+        navigation->pushViewController(this, true);
+        return;
+    }
+    view();
+    sendPendingMessage();
+    m_isFirstAppear = false;
+    deleteLater();
 }
 
 void TOSingleChatViewController::loadMsgData()
@@ -325,7 +344,8 @@ void TOSingleChatViewController::singleChatCellDidClickOnTransfer(TOSingleChatCe
         return;
     auto* detail = new TOTransferResultViewController;
     detail->setPreaMessageModel(message);
-    QPointer<TOSingleChatViewController> self(this);
+    // An acceptance answered after the user left the chat is still added to it.
+    Retained self(this);
     detail->returnTransferConfirmBlock([self](const QString& content) {
         if (!self)
             return;

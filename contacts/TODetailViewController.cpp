@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -369,7 +370,7 @@ void TODetailViewController::callPhone()
 void TODetailViewController::addFriend()
 {
     const QString id = userIdText();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::requestFriendWithdestId(id, QStringLiteral("1"), [self, id](int result, const QVariant&) {
         if (!self)
             return;
@@ -402,7 +403,7 @@ void TODetailViewController::addFriend()
 void TODetailViewController::acceptFriend()
 {
     const QString id = userIdText();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::acceptFriendWithdestId(
         id, QStringLiteral("1"), StringExtension::acquireUserId(), QStringLiteral(""), QStringLiteral(""),
         [self, id](int result, const QVariant&) {
@@ -413,10 +414,11 @@ void TODetailViewController::acceptFriend()
             TOSQDBContactsDataModel::sharedInstance().uploadWithUid(id);
             self->m_friendStatus = QStringLiteral("1");
             self->backview();
+            QPointer<TODetailViewController> screen(self.get());
             auto* item = new BarButtonItem(Images::named(QStringLiteral("detailSet")), BarButtonItem::Style::Plain,
-                                           [self](BarButtonItem&) {
-                                               if (self)
-                                                   self->clickToDetail();
+                                           [screen](BarButtonItem&) {
+                                               if (screen)
+                                                   screen->clickToDetail();
                                            });
             self->navigationItem()->setRightBarButtonItem(item);
             if (self->m_mainTableView)
@@ -428,7 +430,7 @@ void TODetailViewController::acceptFriend()
 void TODetailViewController::delFriend()
 {
     const QString id = userIdText();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::delFriendWithdestId(id, [self, id](int result, const QVariant&) {
         if (!self)
             return;
@@ -544,7 +546,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
 {
     // One id for the friend row, his messages and his conversation row.
     const QString id = personId();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::addBlockListWithBlockId(id, [self, id, fromMenu](int result, const QVariant&) {
         if (result != 1) {
             if (self) {
@@ -569,7 +571,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
             Dispatch::after(kMenuLeaveDelayMs, [self] {
                 if (self)
                     self->popViewController();
-            }, self);
+            }, self.get());
         }
     });
 }
@@ -577,7 +579,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
 void TODetailViewController::removeFromBlacklist()
 {
     const QString id = personId();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     const auto restore = [self] {
         if (self && self->m_addBlockFriendBtn)
             self->m_addBlockFriendBtn->setOn(true);

@@ -10,6 +10,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
@@ -233,7 +234,7 @@ void TOStarDetailInfoViewController::addFriend()
     if (m_personId <= 0)
         return;
     const QString id = QString::number(m_personId);
-    QPointer<TOStarDetailInfoViewController> self(this);
+    Retained self(this);
     TOContactsManager::requestFriendWithdestId(id, QStringLiteral("1"), [self, id](int result, const QVariant&) {
         if (result == 2)
             TOSQDBContactsDataModel::sharedInstance().uploadWithDataDic({{QStringLiteral("fromId"), id}});

@@ -17,6 +17,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -231,30 +232,14 @@ void BRShakeViewController::sendRequst()
     ++m_inFlight;
     const QString lat = QString::asprintf("%f", m_currentLoction->latitude);
     const QString lng = QString::asprintf("%f", m_currentLoction->longitude);
-    QPointer<BRShakeViewController> self(this);
+    // A match found after the screen closed is still recorded.
+    Retained self(this);
     TOMyManager::userRockWithLat(lat, lng, [self](int result, const QVariant& data) {
         if (!self)
             return;
         --self->m_inFlight;
         self->handleReply(result, data);
-        if (self->m_inFlight == 0 && self->m_heldByRequest && !self->parentViewController())
-            self->deleteLater();
     });
-}
-
-void BRShakeViewController::didMoveToParentViewController(ViewController* parent)
-{
-    ViewController::didMoveToParentViewController(parent);
-    if (parent) {
-        m_heldByRequest = false;
-        return;
-    }
-    // Closed with a request out: leave the container's ownership, so that it does not delete
-    // the screen; the last reply does.
-    if (m_inFlight > 0) {
-        setParent(nullptr);
-        m_heldByRequest = true;
-    }
 }
 
 void BRShakeViewController::handleReply(int result, const QVariant& data)

@@ -22,6 +22,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/gestures/TapGesture.h"
@@ -572,7 +573,7 @@ void TOGroupSituationViewController::deleteMessage()
 void TOGroupSituationViewController::deleteGroup()
 {
     const QString groupId = groupIdText();
-    QPointer<TOGroupSituationViewController> self(this);
+    Retained self(this);
     TOContactsManager::quitGroupWithGroupId(groupId, [self, groupId](int result, const QVariant&) {
         if (result != 1) {
             if (self)
@@ -593,6 +594,6 @@ void TOGroupSituationViewController::deleteGroup()
         Dispatch::after(kSituationPopDelayMs, [self] {
             if (self && self->navigationController())
                 self->navigationController()->popToRootViewController(true);
-        }, self);
+        }, self.get());
     });
 }

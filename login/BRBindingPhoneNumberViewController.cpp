@@ -9,6 +9,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -173,7 +174,7 @@ void BRBindingPhoneNumberViewController::nextClick()
         return;
     m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
-    QPointer<BRBindingPhoneNumberViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::bindingCellPhoneNumber(m_teleNumTextField->text(), m_validateNumTextField->text(),
                                                 [self](int result, const QVariant&) {
                                                     if (self)
@@ -190,7 +191,9 @@ void BRBindingPhoneNumberViewController::bindingFinished(int result)
     }
     LoginScreenKit::finishHud(true, AppLocalizedString(QStringLiteral("设置成功")));
     m_finished = true;
-    presentSuccessCard();
+    // The card goes with the screen: a screen already left shows none.
+    if (window())
+        presentSuccessCard();
 }
 
 BRPresentingAnimator BRBindingPhoneNumberViewController::animationControllerForPresentedController() const

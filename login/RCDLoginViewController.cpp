@@ -23,6 +23,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/PushService.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/overlays/AlertAction.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/kernel/Animation.h"
@@ -379,9 +380,9 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
     }
     m_loggingIn = true;
 
-    // A login the user started finishes even when the screen goes before the reply: the
-    // login fields, the user and the socket are still set up, and the main interface opened.
-    QPointer<RCDLoginViewController> self(this);
+    // The completion keeps the screen alive until the reply arrives; should the screen still be
+    // deleted outright, the login it started finishes without it.
+    Retained self(this);
     const EnteredLogin entered{fieldText(kUserNameTag), fieldText(kPasswordTag)};
     const QPointer<QWidget> hud = m_hud;
     TOAboutLoginManager::loginWithMobile(userName, password, [self, entered, hud](int result, const QVariant& data) {

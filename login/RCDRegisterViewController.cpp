@@ -1,5 +1,6 @@
 #include "login/RCDRegisterViewController.h"
 
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Screen.h"
 
 #include "app/AppLocalizedString.h"
@@ -435,7 +436,7 @@ void RCDRegisterViewController::btnDoneClicked(Button*)
     const QString password = fieldText(kPasswordTag);
     const QString name = fieldText(kUserNameTag);
     m_registering = true;
-    QPointer<RCDRegisterViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::userRegisterWithMobile(
         phone, password, code, QStringLiteral(""), name, QStringLiteral(""), [self](int result, const QVariant& data) {
             if (!self)

@@ -6,6 +6,7 @@
 #include "login/LoginScreenKit.h"
 #include "login/TOCountryViewController.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -198,7 +199,7 @@ void TOChangePhoneViewController::sureButtonOnClick()
         return;
     m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
-    QPointer<TOChangePhoneViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::bindingCellPhoneNumber(requestMobile(), code, [self, number](int result, const QVariant& data) {
         if (self)
             self->changed(result, data, number);

@@ -23,6 +23,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
@@ -552,7 +553,7 @@ void BRFriendFieldViewController::popupView(BRPopupView* menu, int index, const 
         feedToast(AppLocalizedString(QStringLiteral("已复制到系统剪贴板")));
         return;
     }
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().deleteCommentWithFeedId(feedId, commentId, [self, feedId](int, const QVariant&) {
         if (!self)
             return;
@@ -608,7 +609,7 @@ void BRFriendFieldViewController::showInputView(const QString& placeholder)
 
 void BRFriendFieldViewController::postCommentWithText(const QString& text, std::function<void()> finishBlock)
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().takeCommentWithFeedId(
         m_selectedFeedId, m_replyUserId, text, [self, finishBlock](int, const QVariant& data) {
             if (!self)
@@ -623,7 +624,7 @@ void BRFriendFieldViewController::postCommentWithText(const QString& text, std::
 
 void BRFriendFieldViewController::praise()
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().takePraiseWithFeedId(m_selectedFeedId, [self](int, const QVariant& data) {
         if (!self)
             return;
@@ -634,7 +635,7 @@ void BRFriendFieldViewController::praise()
 
 void BRFriendFieldViewController::cancelPraise()
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().cancelPraiseWithFeedId(m_selectedFeedId, [self](int, const QVariant& data) {
         if (!self)
             return;
@@ -646,7 +647,7 @@ void BRFriendFieldViewController::cancelPraise()
 void BRFriendFieldViewController::getOneField()
 {
     const QString feedId = m_selectedFeedId;
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, [self, feedId](int result, const QVariant& data) {
         if (!self)
             return;
@@ -672,7 +673,7 @@ void BRFriendFieldViewController::replacePost(const QString& feedId, const QVari
 
 void BRFriendFieldViewController::fieldDidDeleteWithFeedId(const QString& feedId, const IndexPath&)
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().removeDynamicWithFeedId(feedId, [self, feedId](int result, const QVariant& data) {
         if (!self)
             return;

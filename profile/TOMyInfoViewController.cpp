@@ -5,6 +5,7 @@
 #include "app/TOShowLoding.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
+#include "platform/ui/controllers/Retained.h"
 #include "profile/ProfileAvatarSource.h"
 #include "profile/TOFirstMyInfoCell.h"
 #include "profile/TOMyManager.h"
@@ -339,7 +340,7 @@ void TOMyInfoViewController::rightBarButtonItemAction(Button*)
 
 void TOMyInfoViewController::saveProfile()
 {
-    QPointer<TOMyInfoViewController> self(this);
+    Retained self(this);
     TOMyManager::setUserInfoWithUserId(StringExtension::acquireUserId(), City, Name, Province, Gender, Sign,
                                        [self](int result, const QVariant& data) {
         if (result != 1 || data.typeId() != QMetaType::QVariantMap) {
@@ -361,7 +362,7 @@ void TOMyInfoViewController::saveProfile()
         TOShowLoding::sharedInstance().showText(myInfoText("保存成功"));
         if (!self || !self->delegate)
             return;
-        self->delegate->nameChangeWithSelf(self, model);
+        self->delegate->nameChangeWithSelf(self.get(), model);
         Dispatch::asyncMain([self] {
             if (self && self->navigationController())
                 self->navigationController()->popViewController(true);

@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "wallet/PayPasswordState.h"
@@ -137,7 +138,7 @@ void TOSendGroupRedPacketViewController::preaPushViewController(const TORedPacke
         {QStringLiteral("sendPacketType"), m_moneyType},
         {QStringLiteral("idempotencyKey"), StringExtension::createUUID()},
     };
-    QPointer<TOSendGroupRedPacketViewController> self(this);
+    Retained self(this);
     TOBusinessManager::POST(
         QStringLiteral("/chat/sendUTRedPacket"), parameters, {},
         [self](HttpOperation&, const QVariant& reply) {

@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/text/Fonts.h"
@@ -209,7 +210,7 @@ void TOSendSingleRedPacketViewController::preaPushViewController()
         {QStringLiteral("redPacketType"), 2},
         {QStringLiteral("sendPacketType"), coin},
     };
-    QPointer<TOSendSingleRedPacketViewController> self(this);
+    Retained self(this);
     TOBusinessManager::POST(
         QStringLiteral("/chat/sendUTRedPacket"), parameters, {},
         [self, greeting, coin](HttpOperation&, const QVariant& reply) {
@@ -266,8 +267,7 @@ void TOSendSingleRedPacketViewController::handOver(const QString& content)
     chat->setShouldSendMsgModel(content);
     chat->setShouldSendMessageType(17);
     chat->setShouldSendMessage(true);
-    if (navigationController())
-        navigationController()->pushViewController(chat, true);
+    chat->pushOrSendUnshown(navigationController());
 }
 
 void TOSendSingleRedPacketViewController::setPayPassword()

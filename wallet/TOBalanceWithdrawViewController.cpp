@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/text/TextField.h"
 #include "profile/TOMyManager.h"
 #include "wallet/ChangeArt.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TOBalanceAddCashCardViewController.h"
 #include "wallet/TOLostPwdViewController.h"
 #include "wallet/ZPTradeView.h"
@@ -177,7 +179,7 @@ void TOBalanceWithdrawViewController::withdrawButtonClicked(Button*)
         showText(QStringLiteral("请输入正确的金额"));
         return;
     }
-    if (ChangeArt::lacksPayPassword()) {
+    if (PayPasswordState::userRecordSaysNone()) {
         showText(QStringLiteral("请先设置支付密码"));
         return;
     }
@@ -196,7 +198,7 @@ void TOBalanceWithdrawViewController::finishWithPassword(const QString& digits)
         return;
     m_withdrawing = true;
     m_lastKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QPointer<TOBalanceWithdrawViewController> self(this);
+    Retained self(this);
     TOMyManager::validatePayPwd(StringMd5::md5(digits), [self](int result, const QVariant&) {
         if (!self)
             return;
@@ -219,7 +221,7 @@ void TOBalanceWithdrawViewController::preaPushViewController()
     }
     if (m_lastKey.isEmpty())
         m_lastKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QPointer<TOBalanceWithdrawViewController> self(this);
+    Retained self(this);
     TOMyManager::userWalletUpdateWithUserId(
         StringExtension::acquireUserId(), QStringLiteral("desc"), m_moneyTF->text().trimmed(),
         [self](int result, const QVariant&) {

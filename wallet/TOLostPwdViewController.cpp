@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
@@ -115,7 +116,7 @@ void TOLostPwdViewController::tapGetCodeBtn(Button*)
     }
     m_phoneTF->becomeFirstResponder();
     startCountdown();
-    QPointer<TOLostPwdViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::acquireCodeWithMobile(phone, [self, phone](int result, const QVariant& data) {
         if (!self)
             return;
@@ -217,7 +218,7 @@ void TOLostPwdViewController::tapCompleteBtn(Button*)
         showText(QStringLiteral("验证码有误,请重新输入!"));
         return;
     }
-    QPointer<TOLostPwdViewController> self(this);
+    Retained self(this);
     TOMyManager::setOrUpdatePayPassword(pwd, QString(QLatin1String("")), QString(QLatin1String("")),
                                         [self](int result, const QVariant& reply) {
                                             if (!self)
@@ -227,9 +228,10 @@ void TOLostPwdViewController::tapCompleteBtn(Button*)
                                                 // Only the marker: no password or hash stays on the device.
                                                 PayPasswordState::markSet();
                                                 self->m_vfcode.clear();
-                                                Dispatch::after(1000, [self] {
-                                                    if (self)
-                                                        self->popViewController();
+                                                QPointer<TOLostPwdViewController> screen(self.get());
+                                                Dispatch::after(1000, [screen] {
+                                                    if (screen)
+                                                        screen->popViewController();
                                                 });
                                                 return;
                                             }

@@ -7,6 +7,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
@@ -136,7 +137,7 @@ void TORealNameAuthenticationViewController::tapCompletBtn(Button*)
         showText(QStringLiteral("请输入正确的身份证号"));
         return;
     }
-    QPointer<TORealNameAuthenticationViewController> self(this);
+    Retained self(this);
     TOMyManager::updateAutheWithUserId(
         StringExtension::acquireUserId(), m_phoneCodeTF->text() + phone, m_codeTF->text(), m_nameTF->text(),
         m_idcardTF->text(), [self](int result, const QVariant&) {

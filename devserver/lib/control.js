@@ -47,8 +47,10 @@ function validHeader(name, value) {
 
 // A hand-made HTTP reply from control fields: status (default 200), contentType (absent: JSON; empty:
 // no Content-Type header), body (a text as is, anything else as JSON), setCookie (a text or a list),
-// delayMs (answer late), drop (close the connection without an answer) and afterHandling (an armed
-// API reply replaces the real one only after the call ran, as a reply lost on its way back).
+// delayMs (answer late), drop (close the connection without an answer), afterHandling (an armed
+// API reply replaces the real one only after the call ran, as a reply lost on its way back) and hold
+// (the call runs, and its real reply waits until a release of the path: a reply that comes after
+// the user left the screen).
 function rawSpec(body) {
   const status = body.status === undefined || body.status === '' ? 200 : intValue(body.status);
   need(status >= 200 && status <= 599, `bad status ${text(body.status)}`);
@@ -61,7 +63,7 @@ function rawSpec(body) {
   need(cookies.every((c) => typeof c === 'string' && c && validHeader('Set-Cookie', c)), 'bad setCookie');
   const delayMs = body.delayMs === undefined || body.delayMs === '' ? 0 : intValue(body.delayMs);
   need(delayMs >= 0 && delayMs <= MAX_DELAY_MS, `delayMs must be 0 to ${MAX_DELAY_MS}`);
-  return { status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling) };
+  return { status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling), hold: flag(body.hold) };
 }
 
 function sleep(ms) {
@@ -96,6 +98,26 @@ async function sendRaw(req, res, spec) {
 // the server sent and received; the app never calls it.
 function createControl({ state, realtime, ctx, log, settings }) {
   const failNext = [];
+  // Held replies by API path: the paths released, and the replies waiting for their release.
+  const released = new Set();
+  const waiting = new Map();
+  function releaseHeld(path) {
+    for (const resolve of waiting.get(path) ?? []) resolve();
+    waiting.delete(path);
+  }
+  function awaitRelease(apiPath) {
+    if (released.has(apiPath)) return Promise.resolve();
+    return new Promise((resolve) => {
+      if (!waiting.has(apiPath)) waiting.set(apiPath, []);
+      waiting.get(apiPath).push(resolve);
+    });
+  }
+  function apiPathOf(value) {
+    let path = text(value).trim();
+    need(path, 'path is required');
+    if (path.startsWith(`${CONTEXT}/`)) path = path.slice(CONTEXT.length);
+    return path.startsWith('/') ? path : `/${path}`;
+  }
   function userOf(value, what = 'userId') {
     const user = state.user(idValue(value));
     need(user, `unknown ${what} ${text(value)}`);
@@ -187,6 +209,8 @@ function createControl({ state, realtime, ctx, log, settings }) {
       realtime.endOutage();
       realtime.disconnectAll();
       failNext.length = 0;
+      for (const path of [...waiting.keys()]) releaseHeld(path);
+      released.clear();
       realtime.voipPushes.clear();
       state.reset();
       log('state reset');
@@ -371,21 +395,32 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
     // The next `count` requests to an API path get a hand-made reply instead of the real one.
     'POST failNext': (body) => {
-      let path = text(body.path).trim();
-      need(path, 'path is required');
-      if (path.startsWith(`${CONTEXT}/`)) path = path.slice(CONTEXT.length);
-      if (!path.startsWith('/')) path = `/${path}`;
+      const path = apiPathOf(body.path);
       const count = body.count === undefined ? 1 : intValue(body.count);
       need(count >= 0 && count <= 1000, 'count must be 0 to 1000');
       if (count === 0) {
         for (let i = failNext.length - 1; i >= 0; i -= 1) if (failNext[i].path === path) failNext.splice(i, 1);
       } else {
-        failNext.push({ path, count, spec: rawSpec(body) });
+        const spec = rawSpec(body);
+        if (spec.hold) released.delete(path);
+        failNext.push({ path, count, spec });
       }
       return armed();
     },
 
     'GET failNext': () => armed(),
+
+    // Lets the held replies of a path go, and those that come later at once.
+    'POST release': (body) => {
+      const path = apiPathOf(body.path);
+      const count = waiting.get(path)?.length ?? 0;
+      released.add(path);
+      releaseHeld(path);
+      return { path, released: count };
+    },
+
+    // The replies waiting for their release, by path.
+    'GET held': () => ({ held: Object.fromEntries([...waiting].map(([path, list]) => [path, list.length])) }),
 
     'POST outage': async (body) => {
       if (body.down !== undefined && !flag(body.down)) {
@@ -474,7 +509,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
     }
   }
 
-  return { handle, takeFailNext };
+  return { handle, takeFailNext, awaitRelease };
 }
 
 module.exports = { createControl, sendRaw, CONTEXT };

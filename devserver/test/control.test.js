@@ -175,6 +175,35 @@ describe('test control for the HTTP layer', () => {
       assert.deepEqual(dropped, { data: '', timedOut: false });
     });
 
+    it('holds the real reply of a call that ran until the path is released', async () => {
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
+      let answered = null;
+      const call = new Client(server.base).post('/chat/getServerTime').then((r) => { answered = r; });
+      let held = {};
+      for (let i = 0; i < 100 && !held['/chat/getServerTime']; i += 1) {
+        held = (await control(server.base, 'GET', 'held')).held;
+        if (!held['/chat/getServerTime']) await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      assert.equal(held['/chat/getServerTime'], 1, 'the call ran and waits');
+      assert.equal(answered, null);
+      assert.deepEqual(await control(server.base, 'POST', 'release', { path: '/tvdMobile/chat/getServerTime' }),
+        { path: '/chat/getServerTime', released: 1 });
+      await call;
+      assert.equal(answered.code, 1, 'the real reply');
+      assert.ok(answered.data > 1700000000000);
+
+      // Released before the call comes, the reply goes at once; a reset lets everything go.
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
+      await control(server.base, 'POST', 'release', { path: '/chat/getServerTime' });
+      assert.equal((await new Client(server.base).post('/chat/getServerTime')).code, 1);
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
+      const late = new Client(server.base).post('/chat/getServerTime');
+      for (let i = 0; i < 100 && !(await control(server.base, 'GET', 'held')).held['/chat/getServerTime']; i += 1)
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      await control(server.base, 'POST', 'reset');
+      assert.equal((await late).code, 1);
+    });
+
     it('disarms with count 0 and at reset, and refuses bad rules', async () => {
       await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', body: 'x' });
       assert.deepEqual((await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', count: 0 })).armed, []);

@@ -715,6 +715,47 @@ TEST_F(ContactsScreens, TheLookupTellsTheDelegateTheNameAndAvatar)
     settle();
     EXPECT_TRUE(quiet.told.isEmpty());
 }
+
+TEST_F(ContactsScreens, FriendChangesAnsweredAfterThePageWasLeftAreStillStored)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<void(NavigationController*)> start;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {"deleting a friend", "/chat/delFriend",
+         [&](NavigationController* navigation) { openPage(navigation, 10002, stored(QStringLiteral("10002")))->delFriend(); },
+         [] { return stored(QStringLiteral("10002")) == nullptr; }},
+        {"a new remark", "/chat/updateRemark",
+         [&](NavigationController* navigation) {
+             auto* editor = new TOUpdateRemarkViewController;
+             editor->setDestId(QStringLiteral("10003"));
+             navigation->pushViewController(editor, false);
+             settle();
+             editor->textField()->setText(QStringLiteral("佳琪同学"));
+             editor->saveButtonOnClick();
+         },
+         [] { return stored(QStringLiteral("10003"))->markName == QStringLiteral("佳琪同学"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationController* navigation = show(new BaseViewController);
+        const QString path = QString::fromLatin1(c.path);
+        holdReply(path);
+        c.start(navigation);
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 1; }, 8000));
+        QPointer<ViewController> left(navigation->topViewController());
+        navigation->popToRootViewController(false);
+        settle();
+        releaseReply(path);
+        EXPECT_TRUE(waitUntil(c.stored, 8000));
+        EXPECT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+        resetScreen();
+    }
+}
+
 }  // namespace
 
 namespace {

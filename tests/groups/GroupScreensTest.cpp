@@ -585,3 +585,97 @@ TEST_F(GroupScreens, NoticesKeepOpenScreensAndListsInStep)
 }
 
 }  // namespace
+
+TEST_F(GroupScreens, GroupChangesAnsweredAfterTheScreenWasLeftAreStillStoredAndTold)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        // Opens the screen on a new stack and starts its request.
+        std::function<NavigationController*()> start;
+        const char* toast;  // empty: a request that ends right after clears the toast
+        std::function<bool()> stored;
+    };
+    const auto friendRow = [](const char* id) {
+        return TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QString::fromLatin1(id)).value(0);
+    };
+    const auto groupNamed = [](const QString& name) {
+        for (const auto& g : s_server->control("GET", "state").toObject().value("groups").toArray())
+            if (g.toObject().value("name").toString() == name)
+                return Values::describe(g.toObject().value("id").toVariant());
+        return QString();
+    };
+    const Case cases[] = {
+        {"a new group", "/chat/createGroup",
+         [&] {
+             auto* setUp = new ToSetUpGroupMemberVC;
+             setUp->setSelectedArray({friendRow("10002"), friendRow("10003"), friendRow("10006")});
+             NavigationController* navigation = show(setUp);
+             setUp->groupNameTextF()->setText(QStringLiteral("后来的群"));
+             tap(findByName(QStringLiteral("setUpCreate")));
+             return navigation;
+         },
+         "",
+         [&] {
+             const QString id = groupNamed(QStringLiteral("后来的群"));
+             return !id.isEmpty() && storedGroup(id) && memberIds(id).size() == 4;
+         }},
+        {"a new group name", "/chat/updateGroup",
+         [&] {
+             auto* rename = new TOGroupNameViewController;
+             rename->setGroupId(20001);
+             rename->setGroupName(QStringLiteral("周末爬山群"));
+             NavigationController* navigation = show(rename);
+             rename->changeGroupNameFiled()->setText(QStringLiteral("山友"));
+             tap(findByName(QStringLiteral("groupNameSave")));
+             return navigation;
+         },
+         "修改成功", [] { return storedGroup(QStringLiteral("20001"))->name == QStringLiteral("山友"); }},
+        {"a nickname in the group", "/chat/updateGroupMemberMark",
+         [&] {
+             auto* editor = new TOAloneLineTextFieldViewController;
+             editor->setGroupId(QStringLiteral("20001"));
+             NavigationController* navigation = show(editor);
+             editor->titleTF()->setText(QStringLiteral("安娜"));
+             tap(findByName(QStringLiteral("nicknameSave")));
+             return navigation;
+         },
+         "修改成功",
+         [] {
+             for (const QVariant& entry : UserDefaults::standard().objectForKey(QStringLiteral("groupsInfo")).toList())
+                 if (Values::describe(entry.toMap().value(QStringLiteral("id"))) == QLatin1String("20001"))
+                     return entry.toMap().value(QStringLiteral("markName")).toString() == QStringLiteral("安娜");
+             return false;
+         }},
+        {"leaving a group", "/chat/quitGroup",
+         [&] {
+             NavigationController* navigation = nullptr;
+             auto* page = openDetail(navigation, QStringLiteral("20002"));
+             page->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(1, 3), TableViewScrollPosition::Top, false);
+             settle();
+             tap(page->delteBtn());
+             settle();
+             tap(findByName(QStringLiteral("sureBtn")));
+             return navigation;
+         },
+         "退出群组成功", [] { return storedGroup(QStringLiteral("20002")) == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromLatin1(c.path);
+        holdReply(path);
+        NavigationController* navigation = c.start();
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 1; }, 8000));
+        QPointer<ViewController> left(navigation->topViewController());
+        navigation->popToRootViewController(false);
+        settle();
+        releaseReply(path);
+        if (*c.toast) {
+            EXPECT_TRUE(waitUntil([&] { return toastShown(QString::fromUtf8(c.toast)); }, 8000));
+        }
+        EXPECT_TRUE(waitUntil(c.stored, 8000));
+        EXPECT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+        waitForToasts();
+        resetScreen();
+    }
+}

@@ -45,6 +45,9 @@
 #include "redpackets/TOTransferResultViewController.h"
 #include "redpackets/TranslateMoneyViewController.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "messaging/TOMessageListModel.h"
+#include "wallet/SetPayCodeVC.h"
 #include "wallet/ZPTradeView.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "wallet/TOLostPwdViewController.h"
@@ -176,6 +179,33 @@ protected:
         return detail;
     }
 
+    // The messages of a type the server holds for a user who is not connected.
+    static QList<QVariantMap> waitingOfType(int userId, const char* messageType)
+    {
+        QList<QVariantMap> out;
+        const QJsonValue reply = s_server->control("GET", "pending", QJsonObject{{"userId", userId}});
+        for (const QJsonValue& value : reply.toObject().value(QStringLiteral("messages")).toArray())
+            if (value.toObject().value(QStringLiteral("messageType")).toString() == QLatin1String(messageType))
+                out << value.toObject().toVariantMap();
+        return out;
+    }
+
+    static bool toldOnScreen(const QString& text)
+    {
+        return testsupport::waitUntil([&] { return testsupport::screenMessages().contains(text); }, 10000);
+    }
+
+    // The newest stored message of the one-to-one conversation with peer.
+    static std::shared_ptr<TOMessageModel> newestStored(const QString& peer)
+    {
+        const auto stored =
+            TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("100000") + peer);
+        std::shared_ptr<TOMessageModel> newest;
+        for (const auto& m : stored)
+            if (!newest || Values::integerValue(m->sendTime) >= Values::integerValue(newest->sendTime))
+                newest = m;
+        return newest;
+    }
 };
 
 TORedPacketModel reply_for_single()
@@ -853,4 +883,166 @@ TEST_F(PacketScreens, NoticesFromTheServerReachTheCodeScreen)
     ReceivePayViewController* page = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] { return (page = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
     EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
+}
+
+TEST_F(PacketScreens, MoneyAnswersThatComeAfterTheUserLeftStillReachTheChat)
+{
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    // Leaves everything above the root while path's answer is held, then lets it come.
+    const auto leaveWhileHeld = [&](const QString& path) {
+        EXPECT_TRUE(testsupport::waitUntil([&] { return heldReplies(path) == 1; }, 10000));
+        QList<QPointer<ViewController>> left;
+        for (ViewController* screen : navigation->viewControllers())
+            if (screen != root)
+                left << screen;
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+        testsupport::clearScreenMessages();
+        releaseReply(path);
+        return left;
+    };
+    const auto allGone = [](const QList<QPointer<ViewController>>& left) {
+        return testsupport::waitUntil([&] {
+            return std::all_of(left.begin(), left.end(), [](const QPointer<ViewController>& s) { return s.isNull(); });
+        }, 10000);
+    };
+
+    // A transfer from the friend picker: the chat it would have opened sends the type-18 message
+    // all the same, and the conversation row shows it.
+    {
+        auto* transfer = new TONewTransferViewController;
+        transfer->setPreaToId(QStringLiteral("10002"));
+        transfer->setPushVC(true);
+        push(transfer);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
+        transfer->amountField()->setText(QStringLiteral("4"));
+        transfer->textFieldTextDidChange();
+        holdReply(QStringLiteral("/transfer/createTransfer"));
+        testsupport::tap(transfer->confirmButton());
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        const auto left = leaveWhileHeld(QStringLiteral("/transfer/createTransfer"));
+        ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10002, "18").size() == 1; }, 10000));
+        EXPECT_EQ(JSON::objectFromJSONString(Values::string(waitingOfType(10002, "18").first().value("content")))
+                      .toMap().value("amount").toString(),
+                  QStringLiteral("4.00"));
+        EXPECT_EQ(changeBalance(), QStringLiteral("96.00"));
+        const auto stored = newestStored(QStringLiteral("10002"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->messageType, QStringLiteral("18"));
+        EXPECT_TRUE(allGone(left));
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002"));
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first()->messageType, 18);
+        EXPECT_EQ(navigation->topViewController(), root) << "nothing was shown after leaving";
+    }
+
+    // A red packet from the chat's tools: paid after the chat was left, it still goes into it.
+    {
+        auto* chat = new TOSingleChatViewController;
+        chat->setFromType(1);
+        chat->setDestId(10002);
+        chat->setName(QStringLiteral("B"));
+        chat->setPreSession(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002")).first());
+        push(chat);
+        chat->sendRedPacketFromTool();
+        auto* packet = top<TOSendSingleRedPacketViewController>();
+        ASSERT_TRUE(packet);
+        packet->moneyTF()->setText(QStringLiteral("2"));
+        packet->textFieldTextDidChange();
+        holdReply(QStringLiteral("/chat/sendUTRedPacket"));
+        testsupport::tap(packet->plugMoneyBtn());
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        const auto left = leaveWhileHeld(QStringLiteral("/chat/sendUTRedPacket"));
+        EXPECT_TRUE(toldOnScreen(QStringLiteral("支付成功")));
+        ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10002, "17").size() == 1; }, 10000));
+        const auto stored = newestStored(QStringLiteral("10002"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->messageType, QStringLiteral("17"));
+        EXPECT_TRUE(allGone(left));
+    }
+
+    // The friend accepts the first transfer in his chat and leaves before the answer: the
+    // acceptance is told and the chat still gets its type-20 message.
+    const QString transId = JSON::objectFromJSONString(Values::string(waitingOfType(10002, "18").first().value("content")))
+                                .toMap().value("transId").toString();
+    TOSocketManager::sharedInstance().disconnect();
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    {
+        auto* chat = new TOSingleChatViewController;
+        chat->setFromType(1);
+        chat->setDestId(10001);
+        chat->setName(QStringLiteral("A"));
+        auto row = std::make_shared<TOMessageListModel>();
+        row->fromType = QStringLiteral("1");
+        row->destId = QStringLiteral("10001");
+        row->sessionId = QStringLiteral("10000010001");
+        chat->setPreSession(row);
+        push(chat);
+        auto tapped = std::make_shared<TOMessageModel>();
+        tapped->messageType = QStringLiteral("18");
+        tapped->content = JSON::stringWithObject(QVariantMap{{"transId", transId}, {"msg", "转账"}, {"amount", "4"}});
+        chat->singleChatCellDidClickOnTransfer(nullptr, tapped);
+        auto* detail = top<TOTransferResultViewController>();
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return detail->resultView() && detail->resultView()->confirmButton(); }, 10000));
+        holdReply(QStringLiteral("/transfer/confimTransfer"));
+        testsupport::tap(detail->resultView()->confirmButton());
+        const auto left = leaveWhileHeld(QStringLiteral("/transfer/confimTransfer"));
+        EXPECT_TRUE(toldOnScreen(QStringLiteral("您已收款成功")));
+        ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10001, "20").size() == 1; }, 10000));
+        EXPECT_EQ(JSON::objectFromJSONString(Values::string(waitingOfType(10001, "20").first().value("content")))
+                      .toMap().value("transId").toString(),
+                  transId);
+        const auto stored = newestStored(QStringLiteral("10001"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->messageType, QStringLiteral("20"));
+        EXPECT_EQ(changeBalance(), QStringLiteral("14.00"));
+        EXPECT_TRUE(allGone(left));
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010001"));
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first()->messageType, 20);
+    }
+}
+
+TEST_F(PacketScreens, TransferAsksForAPayPasswordOnlyWhileTheUserHasNone)
+{
+    // Signed in as the login leaves it: a user with change and no pay password on the server.
+    control("state", QJsonObject{{"change", QJsonObject{{"10003", "50"}}}});
+    const auto outcome = signIn(QStringLiteral("13800000003"));
+    ASSERT_TRUE(outcome && outcome->result == 1);
+    ASSERT_EQ(TOAccountModel::myself().payInfo, QString(QLatin1String("")));
+    auto* transfer = new TONewTransferViewController;
+    transfer->setPreaToId(QStringLiteral("10001"));
+    transfer->returnTransferModel([](const QString&) {});
+    push(transfer);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
+    transfer->amountField()->setText(QStringLiteral("5"));
+    transfer->textFieldTextDidChange();
+    const auto sheetUp = [] {
+        testsupport::settle();
+        for (ZPTradeView* sheet : testsupport::findAllByType<ZPTradeView>(Window::keyWindow()))
+            if (sheet->inputView() && !sheet->isLeaving())
+                return true;
+        return false;
+    };
+    testsupport::tap(transfer->confirmButton());
+    EXPECT_TRUE(toldOnScreen(QStringLiteral("请先设置支付密码")));
+    EXPECT_FALSE(sheetUp());
+
+    // Set later on the pay-password screen: the next confirm asks for it.
+    auto* set = new SetPayCodeVC;
+    push(set);
+    ASSERT_FALSE(set->isChangeMode());
+    set->textF1()->setText(QStringLiteral("112233"));
+    set->textF2()->setText(QStringLiteral("112233"));
+    testsupport::tap(set->setBtn());
+    ASSERT_TRUE(toldOnScreen(QStringLiteral("您已成功设置支付密码")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == transfer; }, 5000));
+    testsupport::clearScreenMessages();
+    testsupport::tap(transfer->confirmButton());
+    EXPECT_TRUE(sheetUp());
+    EXPECT_FALSE(testsupport::screenMessages().contains(QStringLiteral("请先设置支付密码")));
 }

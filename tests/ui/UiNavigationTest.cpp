@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -18,6 +19,9 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace testsupport;
 
@@ -312,4 +316,87 @@ TEST_F(UiNavigation, RootReplacedWhole)
     EXPECT_EQ(take(log), (QStringList{"Shell.load", "Login.willDisappear", "Shell.willAppear", "Login.didDisappear",
                                       "Shell.didAppear"}));
     EXPECT_TRUE(waitUntil([&] { return log.contains("Login.destroy"); }));
+}
+
+TEST_F(UiNavigation, ARetainedControllerOutlivesItsPopAndGoesWithItsLastReference)
+{
+    auto* navigation = new NavigationController(new UiLifeCycleProbe("A", &log));
+    showInWindow(navigation);
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    auto* label = new QWidget(b->view());
+    QPointer<UiLifeCycleProbe> alive(b);
+    auto held = std::make_unique<Retained<UiLifeCycleProbe>>(b);
+    Retained<UiLifeCycleProbe> copy = *held;
+    navigation->popViewController(false);
+    settle();
+    pump(20);
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(log.contains("B.destroy"));
+    EXPECT_TRUE(b->isReleased());
+    EXPECT_EQ(b->navigationController(), nullptr);
+    EXPECT_EQ(b->window(), nullptr);
+    EXPECT_EQ(b->view()->parentWidget(), nullptr) << "its view left the window";
+    EXPECT_FALSE(isShown(label));
+    label->setObjectName(QStringLiteral("still usable"));
+
+    held.reset();
+    pump(20);
+    EXPECT_TRUE(alive) << "a copy still holds it";
+    copy = Retained<UiLifeCycleProbe>();
+    EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }));
+    EXPECT_TRUE(log.contains("B.destroy"));
+}
+
+TEST_F(UiNavigation, ARetainedControllerOutlivesTheContainerThatHadIt)
+{
+    auto* window = showInWindow(new NavigationController(new UiLifeCycleProbe("A", &log)));
+    auto* navigation = static_cast<NavigationController*>(window->rootViewController());
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    auto* c = new UiLifeCycleProbe("C", &log);
+    navigation->pushViewController(c, false);
+    auto* inside = new QWidget(b->view());
+    QPointer<UiLifeCycleProbe> aliveB(b);
+    QPointer<UiLifeCycleProbe> aliveC(c);
+    std::optional<Retained<UiLifeCycleProbe>> held(std::in_place, b);
+
+    // A new root takes the whole stack away: only the retained screen stays, out of it.
+    window->setRootViewController(new UiLifeCycleProbe("Shell", &log));
+    EXPECT_TRUE(waitUntil([&] { return aliveC.isNull(); }));
+    ASSERT_TRUE(aliveB);
+    EXPECT_TRUE(b->isReleased());
+    EXPECT_EQ(b->parentViewController(), nullptr);
+    EXPECT_EQ(b->view()->parentWidget(), nullptr);
+    EXPECT_EQ(inside->parentWidget(), b->view()) << "its own views stay with it";
+
+    held.reset();
+    EXPECT_TRUE(waitUntil([&] { return aliveB.isNull(); }));
+}
+
+TEST_F(UiNavigation, ARetainedControllerTakenBackOrNeverShownStaysWithItsOwner)
+{
+    auto* navigation = new NavigationController(new UiLifeCycleProbe("A", &log));
+    showInWindow(navigation);
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    std::optional<Retained<UiLifeCycleProbe>> held(std::in_place, b);
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(b->isReleased());
+    navigation->pushViewController(b, false);  // taken back before the reference goes
+    EXPECT_FALSE(b->isReleased());
+    held.reset();
+    pump(20);
+    EXPECT_FALSE(log.contains("B.destroy"));
+    EXPECT_EQ(navigation->topViewController(), b);
+
+    // A controller no container ever had belongs to its caller, retained or not.
+    auto* loose = new UiLifeCycleProbe("Loose", &log);
+    held.emplace(loose);
+    held.reset();
+    pump(20);
+    EXPECT_FALSE(log.contains("Loose.destroy"));
+    EXPECT_FALSE(loose->isReleased());
+    delete loose;
 }

@@ -308,6 +308,44 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     testsupport::screenshot(QStringLiteral("change_details"));
 }
 
+TEST_F(ChangeWallet, AWithdrawalAnsweredAfterTheScreenWasLeftIsStillToldAndShown)
+{
+    ASSERT_NO_FATAL_FAILURE(givePayPassword());
+    auto* balance = new TOBalanceViewController;
+    push(balance);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return balance->moneyLabel()->text() == QStringLiteral("1000.00"); }, 10000));
+    // The user leaves while the password check, or the withdrawal itself, is on its way.
+    struct Case {
+        const char* held;
+        const char* balanceAfter;
+    };
+    for (const Case& c : {Case{"/pay/validatePayPwd", "987.50"}, Case{"/user/walletupdate", "975.00"}}) {
+        SCOPED_TRACE(c.held);
+        auto* withdraw = new TOBalanceWithdrawViewController;
+        withdraw->setBalanceStr(balance->moneyLabel()->text());
+        push(withdraw);
+        type(withdraw->moneyTF(), QStringLiteral("12.5"));
+        const QString held = QString::fromLatin1(c.held);
+        holdReply(held);
+        testsupport::tap(withdraw->withdrawBtn());
+        ASSERT_TRUE(enterSheet(QStringLiteral("123456")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(held) == 1; }, 10000));
+        QPointer<TOBalanceWithdrawViewController> left(withdraw);
+        ASSERT_TRUE(popTo(balance));
+        testsupport::pump(30);
+        clearMessages();
+        releaseReply(held);
+
+        EXPECT_TRUE(waitForMessage(QStringLiteral("提现成功")));
+        EXPECT_EQ(serverBalance(), QString::fromLatin1(c.balanceAfter));
+        // The balance below heard the refresh notice.
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return balance->moneyLabel()->text() == QString::fromLatin1(c.balanceAfter); }, 10000));
+        // The screen went once the answer was handled.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return left.isNull(); }));
+    }
+}
+
 TEST_F(ChangeWallet, WithdrawalWithoutPayPasswordAndToANewCard)
 {
     auto* withdraw = new TOBalanceWithdrawViewController;
