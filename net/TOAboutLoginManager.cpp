@@ -46,14 +46,13 @@ QVariantList listOrEmpty(const QVariant& value)
     return Values::isList(value) ? value.toList() : QVariantList();
 }
 
-// A POST of the account calls whose reply is read from the raw bytes: (1, data) on code 1,
-// (-1, data) otherwise; a transport failure gives (-1, {"error": text}).
+// A POST of the account calls: (1, data) on code 1, (-1, data) otherwise; a transport failure
+// gives (-1, {"error": text}).
 void postForData(const QString& path, const QVariantMap& parameters, const Completed& completed)
 {
     TOBusinessManager::POST(
         path, parameters, {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             call(completed, TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, replyData(reply));
         },
         [completed](HttpOperation&, const HttpError& error) { call(completed, -1, errorData(error)); });
@@ -66,8 +65,7 @@ void ready(const QString& token, const QVariant& lyToken, const std::function<vo
 {
     TOBusinessManager::POST(
         QStringLiteral("/chat/ready"), {{QStringLiteral("token"), token}, {QStringLiteral("lyToken"), lyToken}}, {},
-        [commit, completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [commit, completed](HttpOperation&, const QVariant& reply) {
             const QVariant data = replyData(reply);
             if (TOBusinessManager::replyCode(reply) != 1)
                 return call(completed, -1, data);
@@ -219,8 +217,7 @@ void TOAboutLoginManager::acquireCodeWithMobile(const QString& mobile, Completed
 {
     TOBusinessManager::POST(
         QStringLiteral("/chat/getValidateNum"), {{QStringLiteral("mobile"), mobile}}, {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             call(completed, TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, replyData(reply));
         },
         [completed](HttpOperation&, const HttpError& error) { call(completed, -1, error.description); });
@@ -230,8 +227,7 @@ void TOAboutLoginManager::acquireSetPayPasswordCodeWithMobile(const QString& mob
 {
     TOBusinessManager::POST(
         QStringLiteral("/chat/getValidateNum"), {{QStringLiteral("mobile"), mobile}}, {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             if (TOBusinessManager::replyCode(reply) == 1)
                 call(completed, 1, replyData(reply));
             else
@@ -303,8 +299,7 @@ void TOAboutLoginManager::updateVoIPTokenToServerDeviceToken(const QString& toke
          {QStringLiteral("userId"), me.uid},
          {QStringLiteral("deviceToken"), token.isNull() ? QString(QLatin1String("")) : token}},
         {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             if (TOBusinessManager::replyCode(reply) == 1)
                 call(completed, 1, QStringLiteral("voip token update success"));
             else
