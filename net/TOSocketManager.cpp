@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOClient.h"
+#include "storage/SQLiteStore.h"
 #include "storage/StoreBatch.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
@@ -214,6 +215,8 @@ void TOSocketManager::drainIncoming()
     QElapsedTimer frame;
     frame.start();
     std::vector<Incoming> handled;
+    std::vector<Incoming> taken;
+    const int setAsideBefore = SQLiteStore::setAsideCount();
     {
         // A slice is stored in one transaction a file and announced once it is committed.
         NotificationCenter::Hold announcements;
@@ -226,6 +229,7 @@ void TOSocketManager::drainIncoming()
             // Events of a connection that was closed meanwhile are left to the server to deliver again.
             if (!next.client || next.client != m_socket)
                 continue;
+            taken.push_back(next);
             const quint64 failuresBefore = TOChatMessageManager::storeFailures();
             receiveSocketMessageWith(next.items);
             // A message the store refused is left to the server to deliver again.
@@ -241,6 +245,13 @@ void TOSocketManager::drainIncoming()
             // On their way at once: a long burst still being read would hold them back.
             if (!handled.empty() && m_socket)
                 m_socket->flush();
+        } else if (SQLiteStore::setAsideCount() != setAsideBefore && !taken.empty() && !taken.front().retried) {
+            // A store file was found damaged and made anew: the slice once more, into the new file.
+            qWarning("socket: %d incoming events are stored again after a damaged store was set aside", int(taken.size()));
+            for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+                it->retried = true;
+                m_incoming.push_front(std::move(*it));
+            }
         } else {
             qWarning("socket: %d incoming events not stored; the server delivers them again", int(handled.size()));
         }
