@@ -126,6 +126,28 @@ TEST_F(DamagedMessageStore, IsSetAsideAndANewOneStoresAcknowledgesAndShowsWhatCo
              f.write(junk);
          },
          ".damaged-"},
+        // Only the pages that hold rows: the indexes answer the reads, and the first write of
+        // the slice finds the damage inside its transaction.
+        {"its row pages overwritten",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             QByteArray bytes = f.readAll();
+             const int pageSize = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+             ASSERT_GE(pageSize, 512);
+             int overwritten = 0;
+             for (qsizetype page = pageSize; page + pageSize <= bytes.size(); page += pageSize) {
+                 if (bytes.at(page) != 0x0d)  // a leaf page of a table
+                     continue;
+                 for (int i = 0; i < pageSize; ++i)
+                     bytes[page + i] = char((i * 29 + 3) % 251);
+                 ++overwritten;
+             }
+             ASSERT_GT(overwritten, 10);
+             f.seek(0);
+             f.write(bytes);
+         },
+         ".damaged-"},
         {"a folder in its place",
          [](const QString& file) {
              QFile::remove(file);
