@@ -215,6 +215,7 @@ void TOSocketManager::drainIncoming()
     QElapsedTimer frame;
     frame.start();
     std::vector<Incoming> handled;
+    std::vector<std::pair<quint64, Incoming>> deferred;  // acknowledged once later work stored them
     std::vector<Incoming> taken;
     const int setAsideBefore = SQLiteStore::setAsideCount();
     {
@@ -231,14 +232,32 @@ void TOSocketManager::drainIncoming()
                 continue;
             taken.push_back(next);
             const quint64 failuresBefore = TOChatMessageManager::storeFailures();
+            const quint64 deferredBefore = TOChatMessageManager::deferredAcknowledgements();
             receiveSocketMessageWith(next.items);
-            // A message the store refused is left to the server to deliver again.
-            if (TOChatMessageManager::storeFailures() == failuresBefore)
+            // A message the store refused is left to the server to deliver again; one stored by
+            // later work (a voice file, a translation) is acknowledged when that work stored it.
+            if (TOChatMessageManager::deferredAcknowledgements() != deferredBefore)
+                deferred.emplace_back(TOChatMessageManager::deferredAcknowledgements(), std::move(next));
+            else if (TOChatMessageManager::storeFailures() == failuresBefore)
                 handled.push_back(std::move(next));
         }
         // Stored and committed, or dropped for good: acknowledged. A refused commit leaves the
         // slice to the server to deliver again.
-        if (batch.commit()) {
+        const bool committed = batch.commit();
+        QPointer<TOSocketManager> self(this);
+        for (auto& [number, waiting] : deferred) {
+            if (!committed) {
+                TOChatMessageManager::acknowledgeWhenStored(number, {});
+                continue;
+            }
+            TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting] {
+                if (self && done.client && done.client == self->m_socket) {
+                    done.ack.with({done.msgId});
+                    self->m_socket->flush();
+                }
+            });
+        }
+        if (committed) {
             for (Incoming& done : handled)
                 if (done.client && done.client == m_socket)
                     done.ack.with({done.msgId});

@@ -37,11 +37,6 @@ namespace {
 const QString kNotice = QStringLiteral("聊天记录已损坏，已另存并重新开始");
 const QString kSession = QStringLiteral("10000010002");
 
-QJsonArray pending(DevServer& server)
-{
-    return server.control(QStringLiteral("GET"), QStringLiteral("pending"), {{QStringLiteral("userId"), 10001}})
-        .toObject().value(QStringLiteral("messages")).toArray();
-}
 
 QVariantMap fromLi(const QString& msgId, const QString& text, qint64 sendTime)
 {
@@ -76,7 +71,7 @@ protected:
         socket.connect();
         ASSERT_TRUE(waitUntil([&] { return socket.isConnect(); }, 10000)) << server.log().toStdString();
         // The demo history the server queued for 陈安娜 arrives first.
-        ASSERT_TRUE(waitUntil([&] { return pending(server).isEmpty(); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000));
         testsupport::settle();
     }
     void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
@@ -180,11 +175,11 @@ TEST_F(DamagedMessageStore, IsSetAsideAndANewOneStoresAcknowledgesAndShowsWhatCo
                            {{QStringLiteral("userId"), 10001},
                             {QStringLiteral("message"), QJsonObject::fromVariantMap(fromLi(id, QStringLiteral("after ") + id, 1800000000000 + round))}});
         }
-        ASSERT_TRUE(waitUntil([&] { return pending(server).isEmpty(); }, 15000)) << "acknowledged";
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
         server.control(QStringLiteral("POST"), QStringLiteral("push"),
                        {{QStringLiteral("userId"), 10001},
                         {QStringLiteral("message"), QJsonObject::fromVariantMap(fromLi(third, QStringLiteral("and ") + third, 1800000000100 + round))}});
-        ASSERT_TRUE(waitUntil([&] { return pending(server).isEmpty(); }, 15000)) << "acknowledged";
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
         auto store = TOSQDBMessageDataModel::sharedInstance();
         for (const QString& id : {first, second, third})
             EXPECT_TRUE(store->isExistWithMsgId(id)) << id.toStdString();
