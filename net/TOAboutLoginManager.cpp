@@ -9,6 +9,7 @@
 #include "net/TONetRequest.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBAccountDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
@@ -78,20 +79,24 @@ void ready(const QString& token, const QVariant& lyToken, const std::function<vo
                                                         QStringLiteral("the ready reply names no user")}});
             if (commit)
                 commit();
-            UserDefaults& defaults = UserDefaults::standard();
-            defaults.setObject(TOAboutLoginManager::storableValue(map.value(QStringLiteral("payInfo"))),
-                               QStringLiteral("payInfo"));
-            TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo.toMap());
-            // The current user of the screens (TOAccountModel::myself) is the same record.
-            QVariantMap current = myInfo.toMap();
-            current.insert(QStringLiteral("payInfo"), map.value(QStringLiteral("payInfo")));
-            defaults.setObject(TOAboutLoginManager::storableValue(current), QStringLiteral("myInfo"));
-            TOAboutLoginManager::contactModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("friendsInfo"))));
-            const QVariant groups = map.value(QStringLiteral("groupsInfo"));
-            defaults.setObject(TOAboutLoginManager::storableValue(groups), QStringLiteral("groupsInfo"));
-            defaults.synchronize();
-            TOAboutLoginManager::groupModelSaveUserLoginInfoWithArray(listOrEmpty(groups));
-            TOAboutLoginManager::topListModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("topList"))));
+            {
+                // Thousands of friends are one transaction, not one each.
+                StoreBatch batch;
+                UserDefaults& defaults = UserDefaults::standard();
+                defaults.setObject(TOAboutLoginManager::storableValue(map.value(QStringLiteral("payInfo"))),
+                                   QStringLiteral("payInfo"));
+                TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo.toMap());
+                // The current user of the screens (TOAccountModel::myself) is the same record.
+                QVariantMap current = myInfo.toMap();
+                current.insert(QStringLiteral("payInfo"), map.value(QStringLiteral("payInfo")));
+                defaults.setObject(TOAboutLoginManager::storableValue(current), QStringLiteral("myInfo"));
+                TOAboutLoginManager::contactModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("friendsInfo"))));
+                const QVariant groups = map.value(QStringLiteral("groupsInfo"));
+                defaults.setObject(TOAboutLoginManager::storableValue(groups), QStringLiteral("groupsInfo"));
+                defaults.synchronize();
+                TOAboutLoginManager::groupModelSaveUserLoginInfoWithArray(listOrEmpty(groups));
+                TOAboutLoginManager::topListModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("topList"))));
+            }
             call(completed, 1, data);
         },
         [completed](HttpOperation&, const HttpError& error) { call(completed, -1, errorData(error)); });

@@ -6,6 +6,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/net/NetworkSession.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,9 +180,16 @@ struct HttpRequestRunner {
         op->m_responseData.squeeze();
         qWarning().noquote() << "http:" << op->m_url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
                              << "replied with more than the bound; the request is ended";
-        // Emits finished at once; its handler reports the failure.
-        if (reply->isRunning())
-            reply->abort();
+        // Ended on the next turn, out of the network layer's own signal (which may still report
+        // the reply's status): abort() emits finished, whose handler reports the failure. Until
+        // then nothing more is taken, and the network layer holds at most its read buffer.
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (reply->isRunning())
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     static void read(const HttpOperationPtr& op, QNetworkReply* reply, const HttpClient& config)
@@ -246,12 +254,15 @@ struct HttpRequestRunner {
         }
         Dispatch::asyncGlobal([op, data = op->m_responseData, lenient, success, failure] {
             QString parseError;
-            const QVariant value = HttpClient::parseJson(data, &parseError);
-            Dispatch::asyncMain([op, value, parseError, lenient, success, failure] {
+            QVariant value = HttpClient::parseJson(data, &parseError);
+            Dispatch::asyncMain([op, value, parseError, lenient, success, failure]() mutable {
+                op->m_parsedOffMain = true;
                 if (op->m_cancelled)
                     op->m_error = {HttpError::Kind::Cancelled, op->m_statusCode, QStringLiteral("cancelled")};
                 else
                     apply(op, value, parseError, lenient);
+                // The operation holds the value from here; it takes it apart off this thread.
+                value = QVariant();
                 finish(op, success, failure);
             });
         });
@@ -267,6 +278,13 @@ struct HttpRequestRunner {
         }
     }
 };
+
+HttpOperation::~HttpOperation()
+{
+    // Taking a tree of that size apart costs as long as building it: not on the main thread.
+    if (m_parsedOffMain && m_responseObject.isValid() && QCoreApplication::instance())
+        Dispatch::asyncGlobal([value = std::move(m_responseObject)] {});
+}
 
 QByteArray HttpOperation::requestHeader(const QByteArray& name) const
 {

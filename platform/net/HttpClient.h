@@ -34,6 +34,12 @@ struct HttpError {
 // returned to the caller, who may keep it to read the reply or cancel.
 class HttpOperation final {
 public:
+    HttpOperation() = default;
+    // A large parsed reply still held here is taken apart on a worker thread.
+    ~HttpOperation();
+    HttpOperation(const HttpOperation&) = delete;
+    HttpOperation& operator=(const HttpOperation&) = delete;
+
     [[nodiscard]] QUrl url() const { return m_url; }
     [[nodiscard]] QByteArray method() const { return m_method; }
     [[nodiscard]] QByteArray requestBody() const { return m_requestBody; }
@@ -65,6 +71,7 @@ private:
     bool m_finished = false;
     bool m_certificateRefused = false;
     bool m_tooLarge = false;
+    bool m_parsedOffMain = false;
     int m_statusCode = 0;
     QString m_mimeType;
     QByteArray m_responseData;

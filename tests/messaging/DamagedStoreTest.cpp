@@ -2,6 +2,7 @@
 // its place): the damaged file is set aside, a new store is started, the user is told once, and
 // messages go on being stored, acknowledged and shown.
 #include "DevServer.h"
+#include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -11,7 +12,6 @@
 #include "conversations/Model.h"
 #include "conversations/TOMessageViewController.h"
 #include "messaging/TOMessageListModel.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
@@ -59,17 +59,10 @@ protected:
         AppDelegate::installIntegrations();
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
         server.applyToConfig();
-        bool done = false;
-        int result = 0;
-        TOAboutLoginManager::loginWithMobile(QStringLiteral("13800000001"), QStringLiteral("demo1234"),
-                                             [&](int r, const QVariant&) { result = r; done = true; });
-        ASSERT_TRUE(waitUntil([&] { return done; }, 15000));
-        ASSERT_EQ(result, 1);
+        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
         list = new TOMessageViewController;
         testsupport::showInWindow(new RCDNavigationViewController(list));
-        auto& socket = TOSocketManager::sharedInstance();
-        socket.connect();
-        ASSERT_TRUE(waitUntil([&] { return socket.isConnect(); }, 10000)) << server.log().toStdString();
+        ASSERT_TRUE(testsupport::connectClientSocket()) << server.log().toStdString();
         // The demo history the server queued for 陈安娜 arrives first.
         ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000));
         testsupport::settle();
