@@ -490,8 +490,12 @@ function createControl({ state, realtime, ctx, log, settings }) {
   // ({method, url, req, bodyFields, files}) is for the routes that look at it.
   async function handle(method, name, body, request = {}) {
     // "echo/<api path>": the echo as an API reply ({code: 1, data: echo}), for a client's API base.
+    // A lookup of one user or group ("destId" or "groupId" sent) gets it back as "id", as the real
+    // lookups name the record they answer with.
     if (name.startsWith('echo/')) {
       const echo = await routes['ANY echo'](body, { method, bodyFields: {}, files: [], ...request });
+      const asked = echo.fields?.destId ?? echo.fields?.groupId;
+      if (asked !== undefined) echo.id = asked;
       return { status: 200, body: { code: 1, data: echo, message: 'success' } };
     }
     const route = routes[`${method} ${name}`] ?? routes[`ANY ${name}`];
