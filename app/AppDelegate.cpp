@@ -10,6 +10,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
+#include "app/TOShowMessage.h"
 #include "app/TOSplashScreenViewControllerMV.h"
 #include "app/ViewControllerSwizzling.h"
 #include "calls/BRMediaNotification.h"
@@ -33,11 +34,13 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/Screen.h"
+#include "storage/SQLiteStore.h"
 #include "storage/TOSQDBStorageDataModel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +60,16 @@ constexpr int kUpdateButtonTag = 20;
 QString sdkSetting(const char* key)
 {
     return Config::string(QStringLiteral("sdk/") + QString::fromLatin1(key));
+}
+
+// A message store found damaged was set aside and a new one started: the user is told, once for
+// each file set aside. The other stores are filled again from the server and are only logged.
+void tellOfDamagedMessageStore(const Notification& notification)
+{
+    const QString file = QFileInfo(notification.userInfo.value(QStringLiteral("path")).toString()).fileName();
+    if (!file.startsWith(QLatin1String("MessageData_")))
+        return;
+    TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("聊天记录已损坏，已另存并重新开始")), 3.0);
 }
 
 }  // namespace
@@ -84,6 +97,9 @@ void AppDelegate::installIntegrations()
         NetIntegration::install(std::make_unique<AppNetIntegration>());
         netInstalled = true;
     }
+    const QString setAside = QString::fromLatin1(SQLiteStore::kSetAsideNotification);
+    NotificationCenter::defaultCenter().removeObserver(&sharedInstance(), setAside);
+    NotificationCenter::defaultCenter().addObserver(&sharedInstance(), setAside, tellOfDamagedMessageStore);
 }
 
 Window* AppDelegate::ensureWindow()

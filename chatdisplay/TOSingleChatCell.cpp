@@ -1361,7 +1361,9 @@ void TOSingleChatCell::creatTranferMessageCell()
     } else {
         b->transferMessageLabel->setText(field(J, "msg"));
     }
-    b->transferMoneyLabel->setText(QString::asprintf("¥%.2f", MessageContent::amount(J.value(QStringLiteral("amount")))));
+    // An amount no transfer can carry is never shown as a sum.
+    const std::optional<qint64> cents = MessageContent::moneyCents(J.value(QStringLiteral("amount")));
+    b->transferMoneyLabel->setText(cents ? QStringLiteral("¥") + MessageContent::yuanText(*cents) : L("金额无效"));
     addCoveringButton(b->transferBgView);
 }
 

@@ -99,6 +99,12 @@ void TOMessageViewController::viewDidLoad()
         if (tableView())
             tableView()->reloadData();
     });
+    // A message store set aside as damaged took the rows shown with it: they are read again from
+    // the new one before any message that came meanwhile is counted against them.
+    center.addObserver(this, QString::fromLatin1(SQLiteStore::kSetAsideNotification), [this](const Notification& n) {
+        if (n.userInfo.value(QStringLiteral("path")).toString() == TOSQDBMessageDataModel::sharedInstance()->databasePath())
+            readAllRows(true);
+    });
 
     TableView* table = tableView();
     table->setShowsVerticalScrollIndicator(false);

@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOClient.h"
+#include "storage/SQLiteStore.h"
 #include "storage/StoreBatch.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
@@ -214,6 +215,9 @@ void TOSocketManager::drainIncoming()
     QElapsedTimer frame;
     frame.start();
     std::vector<Incoming> handled;
+    std::vector<std::pair<quint64, Incoming>> deferred;  // acknowledged once later work stored them
+    std::vector<Incoming> taken;
+    const int setAsideBefore = SQLiteStore::setAsideCount();
     {
         // A slice is stored in one transaction a file and announced once it is committed.
         NotificationCenter::Hold announcements;
@@ -226,21 +230,47 @@ void TOSocketManager::drainIncoming()
             // Events of a connection that was closed meanwhile are left to the server to deliver again.
             if (!next.client || next.client != m_socket)
                 continue;
+            taken.push_back(next);
             const quint64 failuresBefore = TOChatMessageManager::storeFailures();
+            const quint64 deferredBefore = TOChatMessageManager::deferredAcknowledgements();
             receiveSocketMessageWith(next.items);
-            // A message the store refused is left to the server to deliver again.
-            if (TOChatMessageManager::storeFailures() == failuresBefore)
+            // A message the store refused is left to the server to deliver again; one stored by
+            // later work (a voice file, a translation) is acknowledged when that work stored it.
+            if (TOChatMessageManager::deferredAcknowledgements() != deferredBefore)
+                deferred.emplace_back(TOChatMessageManager::deferredAcknowledgements(), std::move(next));
+            else if (TOChatMessageManager::storeFailures() == failuresBefore)
                 handled.push_back(std::move(next));
         }
         // Stored and committed, or dropped for good: acknowledged. A refused commit leaves the
         // slice to the server to deliver again.
-        if (batch.commit()) {
+        const bool committed = batch.commit();
+        QPointer<TOSocketManager> self(this);
+        for (auto& [number, waiting] : deferred) {
+            if (!committed) {
+                TOChatMessageManager::acknowledgeWhenStored(number, {});
+                continue;
+            }
+            TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting] {
+                if (self && done.client && done.client == self->m_socket) {
+                    done.ack.with({done.msgId});
+                    self->m_socket->flush();
+                }
+            });
+        }
+        if (committed) {
             for (Incoming& done : handled)
                 if (done.client && done.client == m_socket)
                     done.ack.with({done.msgId});
             // On their way at once: a long burst still being read would hold them back.
             if (!handled.empty() && m_socket)
                 m_socket->flush();
+        } else if (SQLiteStore::setAsideCount() != setAsideBefore && !taken.empty() && !taken.front().retried) {
+            // A store file was found damaged and made anew: the slice once more, into the new file.
+            qWarning("socket: %d incoming events are stored again after a damaged store was set aside", int(taken.size()));
+            for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+                it->retried = true;
+                m_incoming.push_front(std::move(*it));
+            }
         } else {
             qWarning("socket: %d incoming events not stored; the server delivers them again", int(handled.size()));
         }

@@ -96,6 +96,7 @@ private:
         QVariant msgId;
         SocketAckEmitter ack;
         QPointer<SocketIOClient> client;
+        bool retried = false;  // handled once more after a damaged store was set aside
     };
 
     struct PendingSend {

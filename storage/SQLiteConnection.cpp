@@ -1,6 +1,9 @@
 #include "storage/SQLiteConnection.h"
 
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "storage/SQLiteStore.h"
 #include "storage/StoreBatch.h"
 
 #include <QAtomicInteger>
@@ -21,10 +24,14 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 QAtomicInteger<quint64> g_nextConnection{1};
 
+constexpr int kCorrupt = 11;       // SQLITE_CORRUPT: "database disk image is malformed"
+constexpr int kCantOpen = 14;      // SQLITE_CANTOPEN: "unable to open database file"
 constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 constexpr int kMaxCachedStatements = 256;
 
@@ -39,6 +46,7 @@ struct CloseRequests {
     quint64 all = 0;
     int sandbox = -1;  // a new sandbox home closes everything of the old one
     QHash<QString, quint64> files;
+    QHash<QString, quint64> setAside;  // the request that closed a path's connections when its file was set aside
     QStringList movedAside;
 
     quint64 limitFor(const QString& path) const { return std::max(all, files.value(path)); }
@@ -48,6 +56,19 @@ CloseRequests& closeRequests()
 {
     static auto* requests = new CloseRequests;
     return *requests;
+}
+
+// Notices of files set aside, waiting for the operation that set them aside to end.
+struct SetAsideNotices {
+    QMutex mutex;
+    QList<QVariantMap> waiting;
+    bool scheduled = false;
+};
+
+SetAsideNotices& setAsideNotices()
+{
+    static auto* notices = new SetAsideNotices;
+    return *notices;
 }
 
 // This thread's shared connections, closed and released when the thread ends.
@@ -64,6 +85,7 @@ struct BatchState {
     int depth = 0;
     quint64 serial = 0;  // of the outermost open batch
     std::vector<SQLiteConnection*> joined;
+    bool failed = false;  // a joined connection lost its transaction (its file was set aside)
 };
 thread_local BatchState t_batch;
 
@@ -106,9 +128,13 @@ SQLiteConnection& SQLiteConnection::shared(const QString& path)
     }
     const quint64 limit = requests.limitFor(path);
     if (connection->m_closedAt < limit) {
+        // The file it had open was set aside meanwhile: the new one needs its tables.
+        const bool replaced = requests.setAside.value(path) > connection->m_closedAt;
         connection->m_closedAt = limit;
         lock.unlock();
         connection->close();
+        if (replaced)
+            connection->m_replaced = true;
     }
     return *connection;
 }
@@ -149,6 +175,31 @@ QStringList SQLiteConnection::movedAsideFiles()
     return requests.movedAside;
 }
 
+void SQLiteConnection::postSetAsideNotices()
+{
+    QList<QVariantMap> waiting;
+    {
+        SetAsideNotices& notices = setAsideNotices();
+        QMutexLocker lock(&notices.mutex);
+        waiting.swap(notices.waiting);
+        notices.scheduled = false;
+    }
+    for (const QVariantMap& notice : std::as_const(waiting))
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(SQLiteStore::kSetAsideNotification), {}, notice);
+}
+
+int SQLiteConnection::setAsideCount()
+{
+    CloseRequests& requests = closeRequests();
+    QMutexLocker lock(&requests.mutex);
+    return int(requests.movedAside.size());
+}
+
+bool SQLiteConnection::takeReplaced()
+{
+    return std::exchange(m_replaced, false);
+}
+
 SQLiteConnection::SQLiteConnection(const QString& path)
     : m_path(path)
     , m_name(QStringLiteral("tavrendo-sqlite-%1").arg(g_nextConnection.fetchAndAddRelaxed(1)))
@@ -172,30 +223,38 @@ bool SQLiteConnection::open()
         fail({}, QStringLiteral("no database path"));
         return false;
     }
-    // A journal left beside a file that is gone belongs to that file, not to the new one.
-    if (!QFileInfo::exists(m_path)) {
-        for (const QString& suffix : kJournalSuffixes)
-            QFile::remove(m_path + suffix);
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-    }
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!m_db.open()) {
-        fail({}, m_db.lastError().text());
-        return false;
-    }
-    if (configure() == kNotADatabase) {
+    // A damaged file or a folder in the file's place is set aside once, and a new database made.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // A journal left beside a file that is gone belongs to that file, not to the new one.
+        if (!QFileInfo::exists(m_path)) {
+            for (const QString& suffix : kJournalSuffixes)
+                QFile::remove(m_path + suffix);
+            QDir().mkpath(QFileInfo(m_path).absolutePath());
+        }
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        Damage damage = Damage::None;
+        if (!m_db.open()) {
+            const QSqlError error = m_db.lastError();
+            damage = damageOf(error);
+            if (damage == Damage::None || attempt > 0 || !moveAside(damage)) {
+                fail({}, error.text());
+                return false;
+            }
+            continue;
+        }
+        const int code = configure();
+        damage = code == kCorrupt ? Damage::Malformed : code == kNotADatabase ? Damage::NotADatabase : Damage::None;
+        if (damage == Damage::None) {
+            rememberFile();
+            return true;
+        }
         m_db.close();
-        if (!moveAside() || !m_db.open()) {
-            fail({}, QStringLiteral("not a database, and it cannot be replaced"));
-            m_db.close();
-            return false;
-        }
-        if (configure() == kNotADatabase) {
-            m_db.close();
+        if (attempt > 0 || !moveAside(damage)) {
+            fail({}, QStringLiteral("not a sound database, and it cannot be replaced"));
             return false;
         }
     }
-    return true;
+    return false;
 }
 
 int SQLiteConnection::configure()
@@ -206,8 +265,8 @@ int SQLiteConnection::configure()
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
         const QSqlError error = query.lastError();
-        const int code = error.nativeErrorCode().toInt();
-        if (code != kNotADatabase)
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        if (code != kNotADatabase && code != kCorrupt)
             fail(QStringLiteral("PRAGMA journal_mode=WAL"), error.text());
         return code != 0 ? code : -1;
     }
@@ -217,26 +276,95 @@ int SQLiteConnection::configure()
     return 0;
 }
 
-bool SQLiteConnection::moveAside()
+SQLiteConnection::Damage SQLiteConnection::damageOf(const QSqlError& error) const
 {
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == kCorrupt)
+        return Damage::Malformed;
+    if (code == kNotADatabase)
+        return Damage::NotADatabase;
+    // Only a folder in its place: a file that cannot be opened for another reason (rights, too
+    // many open files) is left alone.
+    if (code == kCantOpen && QFileInfo(m_path).isDir())
+        return Damage::NotADatabase;
+    return Damage::None;
+}
+
+void SQLiteConnection::rememberFile()
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(m_path).constData(), &info) == 0) {
+        m_fileId[0] = quint64(info.st_dev);
+        m_fileId[1] = quint64(info.st_ino);
+    }
+}
+
+bool SQLiteConnection::isSameFile() const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+        return false;
+    return (m_fileId[0] == 0 && m_fileId[1] == 0)
+        || (m_fileId[0] == quint64(info.st_dev) && m_fileId[1] == quint64(info.st_ino));
+}
+
+bool SQLiteConnection::moveAside(Damage damage)
+{
+    const QString kind = damage == Damage::Malformed ? QStringLiteral(".damaged-") : QStringLiteral(".notadb-");
+    const QString reason = damage == Damage::Malformed ? QStringLiteral("damaged") : QStringLiteral("notADatabase");
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString target = m_path + QStringLiteral(".notadb-") + stamp;
+    QString target = m_path + kind + stamp;
     for (int i = 2; QFileInfo::exists(target); ++i)
-        target = m_path + QStringLiteral(".notadb-") + stamp + QLatin1Char('-') + QString::number(i);
-    if (!QFile::rename(m_path, target)) {
-        qWarning().noquote() << "sqlite:" << m_path << "is not a database and cannot be moved aside";
+        target = m_path + kind + stamp + QLatin1Char('-') + QString::number(i);
+    // A folder is renamed as a file is.
+    if (!QDir().rename(m_path, target)) {
+        qWarning().noquote() << "sqlite:" << m_path << "is" << (damage == Damage::Malformed ? "damaged" : "not a database")
+                             << "and cannot be moved aside";
         return false;
     }
     for (const QString& suffix : kJournalSuffixes) {
         if (QFileInfo::exists(m_path + suffix))
             QFile::rename(m_path + suffix, target + suffix);
     }
-    qWarning().noquote() << "sqlite:" << m_path << "is not a database; moved aside to" << target
-                         << "and a new database made in its place";
-    CloseRequests& requests = closeRequests();
-    QMutexLocker lock(&requests.mutex);
-    requests.movedAside.append(target);
+    qWarning().noquote() << "sqlite:" << m_path << (damage == Damage::Malformed ? "is damaged;" : "is not a database;")
+                         << "moved aside to" << target << "and a new database made in its place";
+    {
+        // Every thread's connection to the path closes at its next use and sets its tables up anew.
+        CloseRequests& requests = closeRequests();
+        QMutexLocker lock(&requests.mutex);
+        const quint64 at = ++requests.counter;
+        requests.files.insert(m_path, at);
+        requests.setAside.insert(m_path, at);
+        requests.movedAside.append(target);
+        m_closedAt = at;
+    }
+    m_replaced = true;
+    m_fileId[0] = m_fileId[1] = 0;
+    SetAsideNotices& notices = setAsideNotices();
+    QMutexLocker lock(&notices.mutex);
+    notices.waiting.append(
+        {{QStringLiteral("path"), m_path}, {QStringLiteral("movedTo"), target}, {QStringLiteral("reason"), reason}});
+    if (!std::exchange(notices.scheduled, true))
+        Dispatch::asyncMain(postSetAsideNotices);
     return true;
+}
+
+void SQLiteConnection::setAside(Damage damage)
+{
+    // What this connection's part of a batch wrote is in the damaged file: the batch keeps nothing.
+    if (m_inBatch) {
+        finishBatch(false);
+        t_batch.failed = true;
+    }
+    const bool same = isSameFile();
+    close();
+    // Another connection may have set it aside already: the file there now is the new one.
+    if (!same || !moveAside(damage)) {
+        m_replaced = true;
+        CloseRequests& requests = closeRequests();
+        QMutexLocker lock(&requests.mutex);
+        m_closedAt = requests.limitFor(m_path);
+    }
 }
 
 void SQLiteConnection::close()
@@ -276,7 +404,10 @@ QSqlQuery* SQLiteConnection::prepared(const QString& sql, QSqlQuery& scratch)
     }
     query->setForwardOnly(true);
     if (!query->prepare(sql)) {
-        fail(sql, query->lastError().text());
+        const QSqlError error = query->lastError();
+        query->finish();
+        owned.reset();
+        fail(sql, error);
         return nullptr;
     }
     if (owned)
@@ -298,9 +429,11 @@ bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& val
     for (const QVariant& value : values)
         query->addBindValue(value);
     const bool ok = query->exec();
-    if (!ok)
-        fail(sql, query->lastError().text());
+    const QSqlError error = ok ? QSqlError() : query->lastError();
     query->finish();
+    // Last: a damaged file is set aside, which closes this connection and its statements.
+    if (!ok)
+        fail(sql, error);
     return ok;
 }
 
@@ -322,8 +455,9 @@ bool SQLiteConnection::executeQueryRows(const QString& sql, const QVariantList& 
     for (const QVariant& value : values)
         query->addBindValue(value);
     if (!query->exec()) {
-        fail(sql, query->lastError().text());
+        const QSqlError error = query->lastError();
         query->finish();
+        fail(sql, error);
         return false;
     }
     while (query->next()) {
@@ -334,7 +468,7 @@ bool SQLiteConnection::executeQueryRows(const QString& sql, const QVariantList& 
     const QSqlError error = query->lastError();
     query->finish();
     if (error.isValid()) {
-        fail(sql, error.text());
+        fail(sql, error);
         return false;
     }
     return true;
@@ -419,10 +553,15 @@ bool SQLiteConnection::joinBatch()
         return true;
     m_inBatch = true;
     m_savepoints = 0;
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    QSqlError error;
+    {
+        QSqlQuery query(m_db);
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            error = query.lastError();
+    }
+    if (error.isValid()) {
         m_inBatch = false;
-        fail(QStringLiteral("BEGIN IMMEDIATE"), query.lastError().text());
+        fail(QStringLiteral("BEGIN IMMEDIATE"), error);
         return false;
     }
     t_batch.joined.push_back(this);
@@ -439,12 +578,17 @@ bool SQLiteConnection::finishBatch(bool keep)
     t_batch.joined.erase(std::remove(t_batch.joined.begin(), t_batch.joined.end(), this), t_batch.joined.end());
     for (QSqlQuery* cached : std::as_const(m_cache))
         cached->finish();
-    QSqlQuery query(m_db);
-    if (keep && query.exec(QStringLiteral("COMMIT")))
-        return true;
-    if (keep)
-        fail(QStringLiteral("COMMIT"), query.lastError().text());
-    query.exec(QStringLiteral("ROLLBACK"));
+    QSqlError error;
+    {
+        QSqlQuery query(m_db);
+        if (keep && query.exec(QStringLiteral("COMMIT")))
+            return true;
+        if (keep)
+            error = query.lastError();
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (error.isValid())
+        fail(QStringLiteral("COMMIT"), error);
     return false;
 }
 
@@ -455,8 +599,10 @@ QAtomicInteger<quint64> g_nextBatchSerial{1};
 StoreBatch::StoreBatch()
 {
     m_outer = t_batch.depth == 0;
-    if (m_outer)
+    if (m_outer) {
         t_batch.serial = g_nextBatchSerial.fetchAndAddRelaxed(1);
+        t_batch.failed = false;
+    }
     ++t_batch.depth;
 }
 
@@ -473,11 +619,22 @@ quint64 StoreBatch::openSerial()
     return t_batch.depth > 0 ? t_batch.serial : 0;
 }
 
+StoreBatch::Outside::Outside()
+    : m_depth(std::exchange(t_batch.depth, 0))
+{
+}
+
+StoreBatch::Outside::~Outside()
+{
+    t_batch.depth = m_depth;
+}
+
 bool StoreBatch::commit()
 {
     if (!m_outer)
         return true;
-    bool ok = true;
+    // A part lost with a damaged file takes the rest with it: all or nothing.
+    bool ok = !t_batch.failed;
     while (!t_batch.joined.empty())
         ok = t_batch.joined.front()->finishBatch(ok) && ok;
     return ok;
@@ -492,6 +649,14 @@ QVariantMap SQLiteConnection::rowMap(const QSqlRecord& record)
             row.insert(record.fieldName(i), record.value(i));
     }
     return row;
+}
+
+void SQLiteConnection::fail(const QString& sql, const QSqlError& error)
+{
+    fail(sql, error.text());
+    const Damage damage = damageOf(error);
+    if (damage != Damage::None && m_db.isOpen())
+        setAside(damage);
 }
 
 void SQLiteConnection::fail(const QString& sql, const QString& error)

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QSqlError;
 class QSqlQuery;
 class QSqlRecord;
 
@@ -21,8 +22,15 @@ class QSqlRecord;
 // The stores use shared() connections: one per database file and thread, opened on first use
 // and kept open (WAL journal, synchronous=NORMAL, busy time-out, prepared statements cached)
 // until closeFile() or closeAll() — account change, sign-out, a store file replaced — or the
-// end of the thread or of the application. A file that is not a database is renamed to
-// "<name>.notadb-<time>" and a new database is made in its place; the rename is logged.
+// end of the thread or of the application.
+//
+// A file that is not a database (a folder in its place too) is renamed to
+// "<name>.notadb-<UTC time>", and one that is damaged ("database disk image is malformed", found
+// when it opens or by any statement later) to "<name>.damaged-<UTC time>"; a new database is made
+// in its place, the rename is logged, every thread's connection to the file closes, and
+// SQLiteStore::kSetAsideNotification is posted. The statement that found the damage fails, a
+// batch it took part in commits nothing, and the connection says replaced() until
+// takeReplaced(): the store sets its tables up again in the new file.
 class SQLiteConnection final {
 public:
     // How long a statement waits for another connection's write lock before failing.
@@ -37,8 +45,14 @@ public:
     static void closeAll();
     // Whether this thread's shared connection to the file is open (tests).
     [[nodiscard]] static bool isSharedOpen(const QString& path);
-    // Where non-database files were moved to, oldest first (tests and diagnostics).
+    // Where non-database and damaged files were moved to, oldest first (tests and diagnostics).
     [[nodiscard]] static QStringList movedAsideFiles();
+    // How many files were set aside since start.
+    [[nodiscard]] static int setAsideCount();
+    // Posts the notices of files set aside that are not posted yet. The stores call it once an
+    // operation has ended (a notice posted in the middle of one could make its observers use the
+    // connection the operation still holds); whatever is left is posted on the main queue.
+    static void postSetAsideNotices();
 
     explicit SQLiteConnection(const QString& path);
     ~SQLiteConnection();
@@ -82,15 +96,28 @@ public:
 
     [[nodiscard]] QString lastError() const { return m_lastError; }
     void clearLastError() { m_lastError.clear(); }
+    // Whether the file was set aside and replaced by a new, empty database since the last call:
+    // the caller sets its tables up again. Clears the mark.
+    [[nodiscard]] bool takeReplaced();
+    [[nodiscard]] bool replaced() const { return m_replaced; }
 
     [[nodiscard]] static QVariantMap rowMap(const QSqlRecord& record);
 
 private:
+    enum class Damage { None, NotADatabase, Malformed };
+
     QSqlQuery* prepared(const QString& sql, QSqlQuery& scratch);
     void fail(const QString& sql, const QString& error);
-    // 0 when the journal is set up, else SQLite's error code (26: not a database).
+    // A statement's failure: logged, and a damaged file set aside.
+    void fail(const QString& sql, const QSqlError& error);
+    [[nodiscard]] Damage damageOf(const QSqlError& error) const;
+    // 0 when the journal is set up, else SQLite's error code.
     int configure();
-    bool moveAside();
+    bool moveAside(Damage damage);
+    // Found damaged while open: the transaction goes, the connections close, the file is set aside.
+    void setAside(Damage damage);
+    [[nodiscard]] bool isSameFile() const;
+    void rememberFile();
 
     QString m_path;
     QString m_name;
@@ -103,6 +130,8 @@ private:
     int m_savepoints = 0;     // open savepoints inside it
     bool m_ownTransaction = false;  // a beginTransaction() outside any batch is open
     quint64 m_writes = 0;
+    bool m_replaced = false;   // the file was set aside and made anew since takeReplaced()
+    quint64 m_fileId[2] = {0, 0};  // device and inode of the file this connection opened
 
     bool joinBatch();
     bool finishBatch(bool keep);

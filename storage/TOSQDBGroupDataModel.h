@@ -32,7 +32,7 @@ public:
 
     static TOSQDBGroupDataModel& sharedInstance();
 
-    void initDataBase();
+    void initDataBase() override;
 
     // Group rows.
     void upDataToDataBaseWithGroupModel(TOGroupModel& group);

@@ -16,6 +16,10 @@ const RELATION_FIELDS = ['remark', 'receiveTip', 'isBlack', 'hifiVoice'];
 const GROUP_FIELDS = ['name', 'headUrl', 'createrId', 'createTime', 'descriptions', 'detail', 'status', 'type'];
 
 const MAX_DELAY_MS = 60000;
+// Largest body a hand-made reply is padded to.
+const MAX_PAD_BYTES = 64 * 1024 * 1024;
+// What an endless reply writes at a time.
+const ENDLESS_CHUNK = Buffer.alloc(64 * 1024, ' ');
 const CONTEXT = '/tvdMobile';
 const DEFAULT_RAW_TYPE = 'application/json;charset=UTF-8';
 
@@ -48,9 +52,12 @@ function validHeader(name, value) {
 // A hand-made HTTP reply from control fields: status (default 200), contentType (absent: JSON; empty:
 // no Content-Type header), body (a text as is, anything else as JSON), setCookie (a text or a list),
 // delayMs (answer late), drop (close the connection without an answer), afterHandling (an armed
-// API reply replaces the real one only after the call ran, as a reply lost on its way back) and hold
+// API reply replaces the real one only after the call ran, as a reply lost on its way back), hold
 // (the call runs, and its real reply waits until a release of the path: a reply that comes after
-// the user left the screen).
+// the user left the screen), padTo (the body followed by blanks up to that many bytes), chunked (no
+// Content-Length), endless (the body, then blanks without end until the client goes away) and
+// cutAfter (the headers with the whole body's length, then only that many bytes of it, then the
+// connection closes).
 function rawSpec(body) {
   const status = body.status === undefined || body.status === '' ? 200 : intValue(body.status);
   need(status >= 200 && status <= 599, `bad status ${text(body.status)}`);
@@ -63,7 +70,14 @@ function rawSpec(body) {
   need(cookies.every((c) => typeof c === 'string' && c && validHeader('Set-Cookie', c)), 'bad setCookie');
   const delayMs = body.delayMs === undefined || body.delayMs === '' ? 0 : intValue(body.delayMs);
   need(delayMs >= 0 && delayMs <= MAX_DELAY_MS, `delayMs must be 0 to ${MAX_DELAY_MS}`);
-  return { status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling), hold: flag(body.hold) };
+  const padTo = body.padTo === undefined || body.padTo === '' ? 0 : intValue(body.padTo);
+  need(padTo >= 0 && padTo <= MAX_PAD_BYTES, `padTo must be 0 to ${MAX_PAD_BYTES}`);
+  const cutAfter = body.cutAfter === undefined || body.cutAfter === '' ? null : intValue(body.cutAfter);
+  need(cutAfter === null || cutAfter >= 0, 'cutAfter must be 0 or more');
+  return {
+    status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling),
+    hold: flag(body.hold), padTo, chunked: flag(body.chunked), endless: flag(body.endless), cutAfter,
+  };
 }
 
 function sleep(ms) {
@@ -86,12 +100,30 @@ async function sendRaw(req, res, spec) {
     req.socket.destroy();
     return;
   }
-  const data = Buffer.from(spec.body, 'utf8');
-  const headers = { 'Content-Length': data.length };
+  let data = Buffer.from(spec.body, 'utf8');
+  if (spec.padTo > data.length) data = Buffer.concat([data, Buffer.alloc(spec.padTo - data.length, ' ')]);
+  const headers = {};
+  if (!spec.chunked && !spec.endless) headers['Content-Length'] = data.length;
   if (spec.contentType) headers['Content-Type'] = spec.contentType;
   if (spec.setCookie.length) headers['Set-Cookie'] = spec.setCookie;
   res.writeHead(spec.status, headers);
-  res.end(data);
+  if (spec.cutAfter !== null) {
+    res.write(data.subarray(0, Math.min(spec.cutAfter, data.length)), () => req.socket.destroy());
+    return;
+  }
+  if (!spec.endless) {
+    res.end(data);
+    return;
+  }
+  let gone = false;
+  res.once('close', () => { gone = true; });
+  res.on('error', () => { gone = true; });
+  res.write(data);
+  while (!gone && !res.destroyed) {
+    if (res.write(ENDLESS_CHUNK)) continue;
+    if (gone || res.destroyed) break;
+    await new Promise((resolve) => { res.once('drain', resolve); res.once('close', resolve); });
+  }
 }
 
 // The test control under /_control/: JSON in, JSON out. Tests use it to set the scene and to see what
@@ -493,8 +525,12 @@ function createControl({ state, realtime, ctx, log, settings }) {
   // ({method, url, req, bodyFields, files}) is for the routes that look at it.
   async function handle(method, name, body, request = {}) {
     // "echo/<api path>": the echo as an API reply ({code: 1, data: echo}), for a client's API base.
+    // A lookup of one user or group ("destId" or "groupId" sent) gets it back as "id", as the real
+    // lookups name the record they answer with.
     if (name.startsWith('echo/')) {
       const echo = await routes['ANY echo'](body, { method, bodyFields: {}, files: [], ...request });
+      const asked = echo.fields?.destId ?? echo.fields?.groupId;
+      if (asked !== undefined) echo.id = asked;
       return { status: 200, body: { code: 1, data: echo, message: 'success' } };
     }
     const route = routes[`${method} ${name}`] ?? routes[`ANY ${name}`];

@@ -113,9 +113,36 @@ describe('test control for the HTTP layer', () => {
       assert.ok(Date.now() - start >= 380);
     });
 
+    it('pads a body, leaves the length out, cuts it short or never ends it', async () => {
+      const padded = await fetch(`${server.base}/_control/raw?body=${encodeURIComponent('{"code":1}')}&padTo=100000`);
+      assert.equal(padded.headers.get('content-length'), '100000');
+      const text = await padded.text();
+      assert.equal(text.length, 100000);
+      assert.deepEqual(JSON.parse(text), { code: 1 });
+
+      const chunked = await fetch(`${server.base}/_control/raw?body=abc&chunked=true`);
+      assert.equal(chunked.headers.get('content-length'), null);
+      assert.equal(await chunked.text(), 'abc');
+
+      const port = Number(new URL(server.base).port);
+      const cut = await rawExchange(port, 'GET /_control/raw?body=0123456789&cutAfter=4 HTTP/1.1\r\nHost: x\r\n\r\n');
+      assert.equal(cut.timedOut, false);
+      assert.match(cut.data, /Content-Length: 10\r\n/i);
+      assert.ok(cut.data.endsWith('\r\n\r\n0123'), cut.data);
+
+      // An endless reply keeps coming until the client goes away; the server stays up.
+      const endless = await fetch(`${server.base}/_control/raw?body=x&endless=true`);
+      const reader = endless.body.getReader();
+      let received = 0;
+      while (received < 1024 * 1024) received += (await reader.read()).value.length;
+      await reader.cancel();
+      assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');
+    });
+
     it('refuses statuses, headers and delays it cannot send', async () => {
       for (const body of [{ status: 99 }, { status: 600 }, { status: 'x' }, { contentType: 'a\r\nb' },
-        { setCookie: 'a=1\nb' }, { setCookie: [5] }, { delayMs: -1 }, { delayMs: 600000 }]) {
+        { setCookie: 'a=1\nb' }, { setCookie: [5] }, { delayMs: -1 }, { delayMs: 600000 }, { padTo: -1 },
+        { padTo: 1e9 }, { cutAfter: -2 }]) {
         assert.equal((await refused(server.base, 'POST', 'raw', body)).status, 400, JSON.stringify(body));
       }
       assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');

@@ -438,12 +438,34 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
         message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":\"12.5\"}"), false)));
     EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥12.50"));
     EXPECT_EQ(Geometry::frame(transfer.contentButton->transferMessageLabel).x(), 55);
-    // A peer's amount that is no sum of money shows as nothing, never as a debt or "inf".
-    for (const char* amount : {"\"-20\"", "-3.5", "\"inf\"", "\"nan\"", "1e999", "\"abc\"", "[1]"}) {
+    // Only an amount a transfer can carry (above 0, nine whole digits, two decimals) shows as a
+    // sum; anything else, a debt, "inf" or a 309-digit number among them, shows as invalid.
+    const QString invalid = QStringLiteral("金额无效");
+    const struct {
+        const char* amount;  // as the content's JSON writes it
+        QString shown;
+    } amounts[] = {
+        {"\"12.5\"", QStringLiteral("¥12.50")}, {"12.5", QStringLiteral("¥12.50")}, {"\"0.01\"", QStringLiteral("¥0.01")},
+        {"0.29", QStringLiteral("¥0.29")}, {"100000", QStringLiteral("¥100000.00")}, {"\" 8 \"", QStringLiteral("¥8.00")},
+        {"\"999999999.99\"", QStringLiteral("¥999999999.99")}, {"999999999.99", QStringLiteral("¥999999999.99")},
+        {"\"1000000000\"", invalid}, {"1000000000", invalid}, {"1e308", invalid}, {"\"1e308\"", invalid},
+        {"1e999", invalid}, {"\"12.345\"", invalid}, {"12.345", invalid}, {"0.001", invalid}, {"0", invalid},
+        {"\"0.00\"", invalid}, {"\"-20\"", invalid}, {"-3.5", invalid}, {"\"inf\"", invalid}, {"\"nan\"", invalid},
+        {"\"abc\"", invalid}, {"\"12.\"", invalid}, {"\".5\"", invalid}, {"\"\"", invalid}, {"true", invalid},
+        {"null", invalid}, {"[1]", invalid}, {"{}", invalid},
+    };
+    for (const auto& a : amounts) {
         transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(
-            message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":%1}").arg(QLatin1String(amount)), false)));
-        EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥0.00")) << amount;
+            message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":%1}").arg(QLatin1String(a.amount)), false)));
+        EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), a.shown) << a.amount;
     }
+    transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(20, QStringLiteral("{\"transId\":\"1\"}"), false)));
+    EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), invalid) << "no amount at all";
+    shoot(new Gallery(records({message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":\"12.5\"}"), false),
+                               message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":1e308}"), false),
+                               message(18, QStringLiteral("{\"msg\":\"Rent\",\"amount\":\"-20\"}"), true)}),
+                      false),
+          QStringLiteral("chatdisplay-transfer-amounts"));
     TOSingleChatCell card;
     card.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(28, QStringLiteral("{\"contactId\":7}"), true)));
     EXPECT_EQ(card.contentButton->nameCardIdLabel->text(), QStringLiteral("ID:7"));

@@ -322,6 +322,7 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         const auto rows = groups.queryDataFromDataBaseWithGroupId(id);
         return rows.isEmpty() ? QString() : rows.first()->name;
     };
+    const auto inCallWithLi = [] { UserDefaults::standard().setObject(QStringLiteral("10002"), QStringLiteral("NSUSERDEFILE_ISBUSY")); };
     struct Case {
         QVariantMap message;
         std::function<void()> before;
@@ -360,11 +361,12 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
          [&] { return friends.isFriendWithContactId("10005"); }, {"NOTIFICATION_REFRESH_FRIENDS"}},
         {notice(23, "10005", "10001"), [&] { friends.deleteDataFromDataBaseWithContactId("10005"); },
          [&] { return friends.isFriendWithContactId("10005"); }, {"NOTIFICATION_REFRESH_FRIENDS"}},
-        // Call signalling goes to the call handler (a hang-up here), never to the chat store.
-        {notice(42, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
-        {notice(43, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
-        {notice(44, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
-        {notice(45, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        // Call signalling goes to the call handler (a hang-up of the call up with the peer here),
+        // never to the chat store.
+        {notice(42, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(43, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(44, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(45, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
     };
     for (const Case& c : cases) {
         const std::string row = c.message.value("messageType").toString().toStdString();
@@ -387,4 +389,5 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         EXPECT_EQ(m_posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"), c.posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"))
             << "type " << row;
     }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
 }

@@ -222,3 +222,90 @@ TEST_F(HttpWire, SlowRepliesTimeOutAndDroppedConnectionsFail)
     testsupport::pump(300);
     EXPECT_EQ(failures, 1);
 }
+
+TEST_F(HttpWire, RepliesPastTheBoundEndUnreadAsTransportFailures)
+{
+    // The bound comes from the setting; the client's own bound, when set, wins.
+    constexpr qint64 kBound = 256 * 1024;
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), int(kBound));
+    EXPECT_EQ(HttpClient().maxReplyBytes(), kBound);
+    HttpClient own;
+    own.setMaxReplyBytes(1000);
+    EXPECT_EQ(own.maxReplyBytes(), 1000);
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0);
+    EXPECT_EQ(HttpClient().maxReplyBytes(), HttpClient::kDefaultMaxReplyBytes);
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), int(kBound));
+
+    const QString json = QStringLiteral(R"({"code":1,"data":"x"})");
+    const QVariant parsed = QVariantMap{{"code", 1}, {"data", "x"}};
+    const struct {
+        const char* name;
+        QUrlQuery query;
+        bool fails;
+    } cases[] = {
+        {"announced past the bound", {{"body", json}, {"padTo", QString::number(kBound + 1)}}, true},
+        {"announced past the bound, status 500", {{"status", "500"}, {"padTo", QString::number(8 * kBound)}}, true},
+        {"no length, past the bound", {{"body", json}, {"padTo", QString::number(kBound + 1)}, {"chunked", "true"}}, true},
+        {"without end", {{"body", json}, {"endless", "true"}}, true},
+        {"exactly the bound", {{"body", json}, {"padTo", QString::number(kBound)}}, false},
+        {"no length, exactly the bound", {{"body", json}, {"padTo", QString::number(kBound)}, {"chunked", "true"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exchange o = run([&](auto ok, auto fail) { return HttpClient().GET(control("raw", c.query), {}, ok, fail); }, 20000);
+        ASSERT_TRUE(o.reply || o.error);
+        EXPECT_EQ(o.error.has_value(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(o.error->kind, HttpError::Kind::Transport);
+            EXPECT_TRUE(o.error->description.contains(QString::number(kBound))) << o.error->description.toStdString();
+            EXPECT_TRUE(o.op->responseData().isEmpty()) << "nothing of it is kept";
+        } else {
+            EXPECT_EQ(*o.reply, parsed);
+            EXPECT_EQ(o.op->responseData().size(), kBound);
+        }
+    }
+    // The server is still there for the next request.
+    const Exchange after = run([&](auto ok, auto fail) { return HttpClient().GET(control("raw", {{"body", json}}), {}, ok, fail); });
+    ASSERT_TRUE(after.reply);
+    EXPECT_EQ(*after.reply, parsed);
+}
+
+TEST_F(HttpWire, LargeJsonBodiesArriveParsedAndTheLenientReaderLetsOtherBodiesThrough)
+{
+    // Larger than what is parsed on the main thread: read off it, handed over the same.
+    QStringList items;
+    QVariantList expected;
+    for (int i = 0; items.join(QLatin1Char(',')).size() < 3 * HttpClient::kParseOnMainBytes; ++i) {
+        items << QStringLiteral(R"({"id":"%1","name":"陈安娜 %1"})").arg(i);
+        expected << QVariantMap{{"id", QString::number(i)}, {"name", QStringLiteral("陈安娜 %1").arg(i)}};
+    }
+    const QString big = QStringLiteral(R"({"code":1,"data":[%1]})").arg(items.join(QLatin1Char(',')));
+    const QString broken = big.left(big.size() - 1);
+    HttpClient lenient;
+    lenient.setLenientJson(true);
+    const struct {
+        const char* name;
+        HttpClient client;
+        QString body;
+        HttpError::Kind error;
+        QVariant value;
+    } cases[] = {
+        {"large JSON", HttpClient(), big, HttpError::Kind::None, QVariantMap{{"code", 1}, {"data", expected}}},
+        {"large, not JSON", HttpClient(), broken, HttpError::Kind::BadJson, QVariant()},
+        {"large, not JSON, lenient", lenient, broken, HttpError::Kind::None, QVariant()},
+        {"small, not JSON, lenient", lenient, QStringLiteral("<html>"), HttpError::Kind::None, QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exchange o = run([&](auto ok, auto fail) {
+            return c.client.POST(control("raw"), {{"contentType", "application/json"}, {"body", c.body}}, ok, fail);
+        });
+        ASSERT_TRUE(o.reply || o.error);
+        EXPECT_EQ(o.error ? o.error->kind : HttpError::Kind::None, c.error);
+        if (o.reply) {
+            EXPECT_EQ(*o.reply, c.value);
+        }
+        EXPECT_EQ(o.op->responseData(), c.body.toUtf8());
+        EXPECT_TRUE(o.op->isFinished());
+    }
+}

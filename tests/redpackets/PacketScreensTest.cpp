@@ -845,6 +845,20 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
     row.viewCreatWithModel(stranger);
     EXPECT_EQ(row.nameLabel()->text(), QStringLiteral("Grabber"));
     EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("2.25U币"));
+    // A grab that carries no sum of money shows as invalid, in the row and in the header.
+    for (const char* amount : {"1e308", "-1", "0.001", "abc"}) {
+        TORedPacketHistory odd = stranger;
+        odd.amount = QString::fromLatin1(amount);
+        row.viewCreatWithModel(odd);
+        EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("金额无效")) << amount;
+    }
+    QVariantMap oddDic = dataDic;
+    oddDic.insert("redPacketHistory", QVariantList{QVariantMap{{"userId", me}, {"amount", "1e308"}, {"name", "Me"}}});
+    header->viewCreatWithModel(TORedPacketModel::initWithDataDic(oddDic));
+    EXPECT_EQ(header->moneyLabel()->text(), QStringLiteral("金额无效"));
+    EXPECT_EQ(header->hbYUELabel()->text(), QStringLiteral("  已领取1/3个红包,共10.00元,剩余金额无效"));
+    testsupport::screenshot(QStringLiteral("redpackets-detail-invalid-amount"));
+    header->viewCreatWithModel(packet);
     row.hiddenBestBtn(false);
     EXPECT_FALSE(row.bestBtn()->isHidden());
 

@@ -4,10 +4,12 @@
 #include "messaging/TOMessageModel.h"
 #include "net/TOBusinessManager.h"
 #include "storage/SQLiteConnection.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "StorageTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -146,6 +148,86 @@ TEST(StoreConnections, AFileThatIsNotADatabaseIsMovedAsideNotOverwritten)
     QFile kept(moved.last());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), garbage);
+}
+
+TEST(StoreConnections, AFolderInAFilesPlaceIsSetAsideAndTheStoreWorks)
+{
+    const QString path = documentsFile(QStringLiteral("ContactData.db"));
+    QDir().mkpath(path + QStringLiteral("/kept"));
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    contacts.upDataToDataBaseWithContactsModel(friendNamed(QStringLiteral("7")));
+    EXPECT_TRUE(contacts.isFriendWithContactId(QStringLiteral("7")));
+    const QString moved = SQLiteConnection::movedAsideFiles().value(SQLiteConnection::movedAsideFiles().size() - 1);
+    EXPECT_TRUE(moved.startsWith(path + QStringLiteral(".notadb-"))) << moved.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/kept")));
+    EXPECT_TRUE(QFileInfo(path).isFile());
+}
+
+// Damage that only a statement finds (the first page is whole): the file is set aside by that
+// statement and the store goes on in a new file. Found by a read, the operation runs again in the
+// new file; found by a write of a batch, the batch keeps nothing.
+TEST(StoreConnections, DamageFoundByAStatementSetsTheFileAside)
+{
+    signIn(QStringLiteral("10001"));
+    const QString path = messageFile(QStringLiteral("10001"));
+    const auto damage = [&] {
+        {
+            auto store = TOSQDBMessageDataModel::sharedInstance();
+            StoreBatch batch;
+            for (int i = 0; i < 400; ++i)
+                store->upDataToDataBaseWithDic(incoming(QStringLiteral("OLD-%1").arg(i), QStringLiteral("text ").repeated(40)));
+        }
+        SQLiteConnection::closeAll();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 16 * 4096);
+        file.seek(4096);
+        file.write(QByteArray(8 * 4096, char(0x5a)));
+    };
+    const struct {
+        const char* name;
+        bool write;  // the batch's first statement is the write itself
+    } cases[] = {{"found by a read", false}, {"found by a write of a batch", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(damage());
+        const int before = SQLiteConnection::setAsideCount();
+        bool committed = false;
+        {
+            auto store = TOSQDBMessageDataModel::sharedInstance();
+            StoreBatch batch;
+            if (c.write)
+                (void)store->insertNewMessageWithDic(incoming(QStringLiteral("IN-BATCH"), QStringLiteral("in the batch")));
+            else
+                store->upDataToDataBaseWithDic(incoming(QStringLiteral("IN-BATCH"), QStringLiteral("in the batch")));
+            committed = batch.commit();
+        }
+        ASSERT_EQ(SQLiteConnection::setAsideCount(), before + 1);
+        EXPECT_TRUE(SQLiteConnection::movedAsideFiles().last().startsWith(path + QStringLiteral(".damaged-")));
+        auto store = TOSQDBMessageDataModel::sharedInstance();
+        EXPECT_EQ(committed, !c.write);
+        EXPECT_EQ(store->isExistWithMsgId(QStringLiteral("IN-BATCH")), !c.write);
+        EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("OLD-1")));
+        store->upDataToDataBaseWithDic(incoming(QStringLiteral("AFTER"), QStringLiteral("kept")));
+        EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("AFTER")));
+        EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
+        EXPECT_EQ(SQLiteConnection::setAsideCount(), before + 1);
+        store->deleteDataFromDataBaseWithmsgId(QStringLiteral("AFTER"));
+        store->deleteDataFromDataBaseWithmsgId(QStringLiteral("IN-BATCH"));
+    }
+}
+
+// A file that cannot be opened for another reason than damage is left where it is.
+TEST(StoreConnections, AFileThatCannotBeOpenedIsNotSetAside)
+{
+    const QString path = documentsFile(QStringLiteral("ContactData.db"));
+    makeUnopenable(path);
+    const int before = SQLiteConnection::setAsideCount();
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    contacts.upDataToDataBaseWithContactsModel(friendNamed(QStringLiteral("7")));
+    EXPECT_FALSE(contacts.isFriendWithContactId(QStringLiteral("7")));
+    EXPECT_EQ(SQLiteConnection::setAsideCount(), before);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
 TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
