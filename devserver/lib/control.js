@@ -130,6 +130,8 @@ async function sendRaw(req, res, spec) {
 // the server sent and received; the app never calls it.
 function createControl({ state, realtime, ctx, log, settings }) {
   const failNext = [];
+  // Requests received by API path since the last reset, armed replies and drops included.
+  const requests = new Map();
   // Held replies by API path: the paths released, and the replies waiting for their release.
   const released = new Set();
   const waiting = new Map();
@@ -241,6 +243,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
       realtime.endOutage();
       realtime.disconnectAll();
       failNext.length = 0;
+      requests.clear();
       for (const path of [...waiting.keys()]) releaseHeld(path);
       released.clear();
       realtime.voipPushes.clear();
@@ -442,6 +445,13 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
     'GET failNext': () => armed(),
 
+    // How many requests reached an API path since the reset (`{path, count}`), or every path's count.
+    'GET requests': (body) => {
+      if (body.path === undefined) return { requests: Object.fromEntries(requests) };
+      const path = apiPathOf(body.path);
+      return { path, count: requests.get(path) ?? 0 };
+    },
+
     // Lets the held replies of a path go, and those that come later at once.
     'POST release': (body) => {
       const path = apiPathOf(body.path);
@@ -503,7 +513,9 @@ function createControl({ state, realtime, ctx, log, settings }) {
   }
 
   // The hand-made reply armed for an API path (without the context path), used up one at a time.
+  // Called once for every request to an API path, which it counts.
   function takeFailNext(apiPath) {
+    requests.set(apiPath, (requests.get(apiPath) ?? 0) + 1);
     const i = failNext.findIndex((f) => f.path === apiPath);
     if (i < 0) return null;
     const rule = failNext[i];

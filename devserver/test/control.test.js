@@ -202,6 +202,23 @@ describe('test control for the HTTP layer', () => {
       assert.deepEqual(dropped, { data: '', timedOut: false });
     });
 
+    it('counts the requests that reached each API path, dropped ones included, until the reset', async () => {
+      const count = async (path) => (await control(server.base, 'GET', 'requests', { path })).count;
+      assert.equal(await count('/chat/sendUTRedPacket'), 0);
+      await control(server.base, 'POST', 'failNext', { path: '/chat/sendUTRedPacket', drop: true });
+      const body = 'money=1';
+      const dropped = await rawExchange(server.ports.http, 'POST /tvdMobile/chat/sendUTRedPacket HTTP/1.1\r\nHost: x\r\n'
+        + `Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ${body.length}\r\n\r\n${body}`);
+      assert.deepEqual(dropped, { data: '', timedOut: false });
+      assert.equal(await count('/tvdMobile/chat/sendUTRedPacket'), 1);
+      await new Client(server.base).post('/chat/getServerTime');
+      await new Client(server.base).post('/chat/getServerTime');
+      assert.deepEqual((await control(server.base, 'GET', 'requests')).requests,
+        { '/chat/sendUTRedPacket': 1, '/chat/getServerTime': 2 });
+      await control(server.base, 'POST', 'reset');
+      assert.deepEqual((await control(server.base, 'GET', 'requests')).requests, {});
+    });
+
     it('holds the real reply of a call that ran until the path is released', async () => {
       await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
       let answered = null;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -69,6 +70,46 @@ QByteArray randomHex(int bytes)
         c = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return raw.toHex();
 }
+
+// Methods the network layer may send a second time by itself.
+bool mayBeSentAgain(const QByteArray& method)
+{
+    return method == "GET" || method == "HEAD";
+}
+
+// A request body that the network layer can read once and never rewind. On a connection that
+// closes before any reply byte, Qt sends a request again by itself (it takes the connection for a
+// stale kept-alive one), rewinding its body first; with this body that rewind fails, so the
+// request ends with ContentReSendError instead of reaching the server a second time.
+class OnceOnlyBody final : public QIODevice {
+public:
+    OnceOnlyBody(const QByteArray& data, QObject* parent)
+        : QIODevice(parent)
+        , m_data(data)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] qint64 bytesAvailable() const override { return m_data.size() - m_read; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, m_data.size() - m_read);
+        if (count <= 0)
+            return -1;
+        std::copy_n(m_data.constData() + m_read, count, data);
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
 
 QString statusReason(int status)
 {
@@ -132,8 +173,19 @@ struct HttpRequestRunner {
         if (!contentType.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         request.setTransferTimeout(client.timeoutMs());
-        QNetworkReply* reply = NetworkSession::current().manager().sendCustomRequest(request, op->m_method,
-                                                                                     op->m_requestBody);
+        QNetworkAccessManager& manager = NetworkSession::current().manager();
+        QNetworkReply* reply = nullptr;
+        if (mayBeSentAgain(op->m_method)) {
+            reply = manager.sendCustomRequest(request, op->m_method, op->m_requestBody);
+        } else {
+            // Anything else may change what the server holds (a payment, a message): it goes out
+            // once, streamed from a body that cannot be read twice.
+            auto* body = new OnceOnlyBody(op->m_requestBody, nullptr);
+            request.setHeader(QNetworkRequest::ContentLengthHeader, op->m_requestBody.size());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            reply = manager.sendCustomRequest(request, op->m_method, body);
+            body->setParent(reply);
+        }
         op->m_reply = reply;
         const qint64 limit = client.maxReplyBytes();
         // The network layer holds at most this much that has not been read yet.
@@ -213,6 +265,8 @@ struct HttpRequestRunner {
                 op->m_error = {HttpError::Kind::TimedOut, 0, QStringLiteral("The request timed out.")};
             else if (op->m_certificateRefused)
                 op->m_error = {HttpError::Kind::UntrustedCertificate, 0, reply->errorString()};
+            else if (error == QNetworkReply::ContentReSendError)
+                op->m_error = {HttpError::Kind::Transport, 0, QStringLiteral("The connection closed before the reply.")};
             else
                 op->m_error = {HttpError::Kind::Transport, 0, reply->errorString()};
             return;
