@@ -499,8 +499,8 @@ TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKeyAndHandsOnEveryReply)
         {{{"contentType", "application/json"}, {"body", QJsonObject{{"code", "7"}, {"info", "busy"}}}}, 1, "7"},
         {{{"contentType", "application/json"}, {"body", "[1, 2]"}}, 1, ""},
         {{{"status", 502}, {"body", "bad gateway"}}, -1, "502"},
-        // Dropped on each try (the HTTP layer tries a dropped keep-alive connection again).
-        {{{"drop", true}, {"count", 3}}, -1, "drop"},
+        // The connection closes without an answer: the request is not sent again.
+        {{{"drop", true}}, -1, "drop"},
     };
     for (const auto& c : cases) {
         QJsonObject armed = c.reply;

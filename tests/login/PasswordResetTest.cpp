@@ -143,13 +143,19 @@ TEST_F(PasswordReset, AccountStepRefusalsOpenNothing)
 TEST_F(PasswordReset, AnUnansweredCheckOrARefusedCodeKeepsItsStep)
 {
     ChangeCodeStepOneVC* step = openAccountStep(QString());
-    // Nobody answers on the API's address.
-    Config::setOverride(QStringLiteral("server/apiBase"), QStringLiteral("http://127.0.0.1:9"));
-    type(step->userNameTextField(), QStringLiteral("demo02"));
-    step->nextBtn()->tap();
-    EXPECT_TRUE(waitForMessage(QStringLiteral("网络连接错误")));
-    EXPECT_EQ(navigation->topViewController(), step);
-    s_server->applyToConfig();
+    // Nobody answers on the API's address, or the server closes the connection without an answer.
+    for (const bool dropped : {false, true}) {
+        clearMessages();
+        if (dropped)
+            ASSERT_FALSE(s_server->control("POST", "failNext", QJsonObject{{"path", "/chat/checkAccount"}, {"drop", true}}).isUndefined());
+        else
+            Config::setOverride(QStringLiteral("server/apiBase"), QStringLiteral("http://127.0.0.1:9"));
+        type(step->userNameTextField(), QStringLiteral("demo02"));
+        step->nextBtn()->tap();
+        EXPECT_TRUE(waitForMessage(QStringLiteral("网络连接错误"))) << dropped;
+        EXPECT_EQ(navigation->topViewController(), step) << dropped;
+        s_server->applyToConfig();
+    }
 
     auto* sms = new ConfirmTeleVC;
     sms->setPhone(QStringLiteral("13800000002"));
@@ -163,6 +169,7 @@ TEST_F(PasswordReset, AnUnansweredCheckOrARefusedCodeKeepsItsStep)
     const Case cases[] = {
         {"refused", {{"body", QJsonObject{{"code", 0}, {"data", "验证码发送过于频繁"}}}}, "验证码发送过于频繁"},
         {"unanswered", {}, ""},
+        {"dropped", {{"drop", true}}, ""},
     };
     for (const Case& c : cases) {
         clearMessages();

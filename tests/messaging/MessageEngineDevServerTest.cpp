@@ -469,9 +469,7 @@ TEST_F(MessageEngineAgainstServer, EndpointRepliesOfEveryShapeGiveOneOutcome)
     EXPECT_EQ(packet.data.toMap().value(QStringLiteral("data")).toString(), QStringLiteral("p"));
     // A request that fails gives the error dictionary.
     server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
-                   {{QStringLiteral("path"), QStringLiteral("/transfer/viewTransfer")}, {QStringLiteral("drop"), true},
-                    // the network layer resends a request once when a kept-alive connection closes
-                    {QStringLiteral("count"), 2}});
+                   {{QStringLiteral("path"), QStringLiteral("/transfer/viewTransfer")}, {QStringLiteral("drop"), true}});
     Outcome dropped;
     TOMessageManager::tranferStatusWithtransId(QStringLiteral("T"), QString(), dropped.block());
     ASSERT_TRUE(waitUntil([&] { return dropped.done; }, 10000));

@@ -783,8 +783,8 @@ TEST_F(GroupPacketAndQrPay, SinglePacketToastsEachRefusalAndFailure)
         {"1", false, {}, "请先设置支付密码"},
         {"1", true, QJsonObject{{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}}}}, "发送红包失败"},
         {"1", true, QJsonObject{{"contentType", "application/json"}, {"body", QJsonObject{{"code", 1}}}}, "发送红包失败"},
-        // Dropped on each try (the HTTP layer tries a dropped keep-alive connection again).
-        {"1", true, QJsonObject{{"drop", true}, {"count", 3}}, "网络连接失败"},
+        // The connection closes without an answer: the request is not sent again.
+        {"1", true, QJsonObject{{"drop", true}}, "网络连接失败"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toast);
