@@ -44,8 +44,9 @@ QVariantMap firstReceiptElement(const QVariantMap& dic)
 
 TOSingleChatViewController::TOSingleChatViewController(QObject* parent) : TOChatScreen(parent)
 {
-    // Blacklisting may happen before the screen is shown (the person page on top of it).
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("setBlack"), [this](const Notification&) { setBack(); });
+    // Blacklisting may happen before the screen is shown (the person page on top of it), or
+    // after the user left it while a reply still holds it.
+    NotificationCenter::defaultCenter().addObserver(&m_rowWatch, QStringLiteral("setBlack"), [this](const Notification&) { setBack(); });
 }
 
 TOSingleChatViewController::~TOSingleChatViewController()
@@ -68,7 +69,7 @@ void TOSingleChatViewController::viewDidLoad()
                        [this](const Notification& n) { acquireNewMessage(n.object.toMap()); });
     center.addObserver(this, QStringLiteral("MessageReCall"), [this](const Notification& n) { MessageReCall(n.object.toMap()); });
     center.addObserver(this, QStringLiteral("MessageRead"), [this](const Notification& n) { MessageRead(n.object.toMap()); });
-    center.addObserver(this, QStringLiteral("NOTIFICATION_DELETEFRIEND_MESSAGE"),
+    center.addObserver(&m_rowWatch, QStringLiteral("NOTIFICATION_DELETEFRIEND_MESSAGE"),
                        [this](const Notification& n) { deleteFriendMessage(n.object.toMap()); });
     for (const char* name : {"NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS", "NOTIFICATION_REFRESH_FRIENDS"})
         center.addObserver(this, QString::fromLatin1(name), [this](const Notification&) { reloadData(); });

@@ -12,6 +12,7 @@
 #include "app/TOShowLoding.h"
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOSingleChatCell.h"
+#include "conversations/TOMessageViewController.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageManager.h"
@@ -1019,6 +1020,80 @@ TEST_F(PacketScreens, MoneyAnswersThatComeAfterTheUserLeftStillReachTheChat)
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows.first()->messageType, 20);
     }
+}
+
+// A chat the user left while its transfer acceptance was unanswered is kept only for that answer:
+// a message of the peer that comes meanwhile is met as in any chat that is not open (stored,
+// counted unread by the conversation list, no read receipt), and the answer still adds its
+// type-20 message, written to the conversation row without undoing the count.
+TEST_F(PacketScreens, AChatKeptForAnAcceptanceMeetsNewMessagesAsAChatNotOpen)
+{
+    std::optional<QVariant> made;
+    TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("4"), QString(), md5hex("123456"),
+                                              QStringLiteral("10001"), [&](int result, const QVariant& data) {
+                                                  made = result == 1 ? data : QVariant();
+                                              });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return made.has_value(); }, 10000));
+    const QString transId = made->toMap().value(QStringLiteral("id")).toString();
+    ASSERT_FALSE(transId.isEmpty());
+
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    const QString session = QStringLiteral("10000010001");
+    auto* list = new TOMessageViewController;
+    push(list);
+    auto* chat = new TOSingleChatViewController;
+    chat->setFromType(1);
+    chat->setDestId(10001);
+    chat->setName(QStringLiteral("A"));
+    auto row = std::make_shared<TOMessageListModel>();
+    row->fromType = QStringLiteral("1");
+    row->destId = QStringLiteral("10001");
+    row->sessionId = session;
+    chat->setPreSession(row);
+    push(chat);
+    auto tapped = std::make_shared<TOMessageModel>();
+    tapped->messageType = QStringLiteral("18");
+    tapped->content = JSON::stringWithObject(QVariantMap{{"transId", transId}, {"msg", "转账"}, {"amount", "4"}});
+    chat->singleChatCellDidClickOnTransfer(nullptr, tapped);
+    auto* detail = top<TOTransferResultViewController>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return detail->resultView() && detail->resultView()->confirmButton(); }, 10000));
+    holdReply(QStringLiteral("/transfer/confimTransfer"));
+    testsupport::tap(detail->resultView()->confirmButton());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(QStringLiteral("/transfer/confimTransfer")) == 1; }, 10000));
+
+    // Back to the conversation list: the chat is kept, out of sight.
+    QPointer<TOSingleChatViewController> kept(chat);
+    navigation->popToViewController(list, false);
+    testsupport::settle();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->isReleased());
+
+    const QString msgId = StringExtension::createUUID();
+    s_server->control("POST", "push", QJsonObject{{"userId", 10002},
+                                                  {"message", QJsonObject{{"fromId", 10001}, {"destId", "10002"}, {"fromType", "1"},
+                                                                          {"messageType", "2"}, {"content", "还在吗"},
+                                                                          {"msgId", msgId}}}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId); }, 10000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(session) == 1; }, 5000));
+
+    testsupport::clearScreenMessages();
+    releaseReply(QStringLiteral("/transfer/confimTransfer"));
+    EXPECT_TRUE(toldOnScreen(QStringLiteral("您已收款成功")));
+    // The acceptance goes out on the same socket after anything the chat sent before it.
+    ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10001, "20").size() == 1; }, 10000));
+    EXPECT_TRUE(waitingOfType(10001, "33").isEmpty()) << "a read receipt for a message nobody saw";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return kept.isNull(); }, 10000));
+    const auto stored = newestStored(QStringLiteral("10001"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->messageType, QStringLiteral("20"));
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(session);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first()->messageType, 20);
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(session), 1) << "the peer's message is still unread";
+    EXPECT_EQ(navigation->topViewController(), list);
 }
 
 TEST_F(PacketScreens, TransferAsksForAPayPasswordOnlyWhileTheUserHasNone)

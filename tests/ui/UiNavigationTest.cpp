@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -366,12 +367,46 @@ TEST_F(UiNavigation, ARetainedControllerOutlivesTheContainerThatHadIt)
     EXPECT_TRUE(waitUntil([&] { return aliveC.isNull(); }));
     ASSERT_TRUE(aliveB);
     EXPECT_TRUE(b->isReleased());
+    EXPECT_EQ(log.count("B.letGo"), 1);
     EXPECT_EQ(b->parentViewController(), nullptr);
     EXPECT_EQ(b->view()->parentWidget(), nullptr);
     EXPECT_EQ(inside->parentWidget(), b->view()) << "its own views stay with it";
 
     held.reset();
     EXPECT_TRUE(waitUntil([&] { return aliveB.isNull(); }));
+}
+
+// A controller let go while held is told so once, and from then on hears none of the
+// notifications it observed; one that nothing holds goes without being told.
+TEST_F(UiNavigation, ALetGoControllerIsToldOnceAndStopsObserving)
+{
+    auto* navigation = new NavigationController(new UiLifeCycleProbe("A", &log));
+    showInWindow(navigation);
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    int heard = 0;
+    NotificationCenter::defaultCenter().addObserver(b, QStringLiteral("probeNotice"), [&](const Notification&) { ++heard; });
+    std::optional<Retained<UiLifeCycleProbe>> held(std::in_place, b);
+    NotificationCenter::defaultCenter().post(QStringLiteral("probeNotice"));
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(log.contains("B.letGo")) << "held on its stack, it is still shown";
+
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(b->isReleased());
+    EXPECT_EQ(log.count("B.letGo"), 1);
+    NotificationCenter::defaultCenter().post(QStringLiteral("probeNotice"));
+    EXPECT_EQ(heard, 1);
+    QPointer<UiLifeCycleProbe> alive(b);
+    held.reset();
+    EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(log.count("B.letGo"), 1);
+
+    auto* c = new UiLifeCycleProbe("C", &log);
+    navigation->pushViewController(c, false);
+    navigation->popViewController(false);
+    EXPECT_TRUE(waitUntil([&] { return log.contains("C.destroy"); }));
+    EXPECT_FALSE(log.contains("C.letGo"));
 }
 
 TEST_F(UiNavigation, ARetainedControllerTakenBackOrNeverShownStaysWithItsOwner)

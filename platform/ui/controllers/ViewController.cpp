@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/ViewController.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controllers/DrawerController.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -318,6 +319,7 @@ void ViewController::releaseNow()
 
 void ViewController::letGo()
 {
+    const bool first = !m_letGo;
     m_letGo = true;
     if (m_parentController)
         m_parentController->detachChild(this);
@@ -327,6 +329,13 @@ void ViewController::letGo()
     }
     m_window = nullptr;
     setParent(nullptr);
+    if (first)
+        didLetGo();
+}
+
+void ViewController::didLetGo()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void ViewController::letGoRetainedUnder(QObject* object)

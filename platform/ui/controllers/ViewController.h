@@ -152,6 +152,12 @@ public:
     virtual void viewSafeAreaInsetsDidChange() {}
     virtual void willMoveToParentViewController(ViewController* parent) {}
     virtual void didMoveToParentViewController(ViewController* parent) {}
+    // A container let this controller go while a Retain holds it: the user left it, and it stays
+    // only for the work a pending reply does on it. It must no longer act as a screen on show.
+    // The base stops every notification the controller observes (those it owns); an override
+    // calls the base first and stops the rest of what only served the display. Called once; a
+    // controller taken back later is not told again.
+    virtual void didLetGo();
 
     // Touches that the root view and its subviews did not handle. The base passes them on
     // (to the views under this controller's view); an override that handles them does
