@@ -8,6 +8,7 @@
 #include "app/BaseTableViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -162,6 +165,36 @@ TEST(BaseViewControllerTest, AlertMessagesWithAndWithoutCancel)
         EXPECT_EQ(screen->taps, (QList<QPair<int, int>>{{c.tag, c.index}}));
         EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("温馨提示"))), nullptr);
     }
+}
+
+// A screen the user left while a reply held it has no stack: what its completion pushes is
+// deleted unshown instead of staying alive with nothing owning it.
+TEST(BaseViewControllerTest, APushFromAScreenOffAnyStackDeletesThePushedScreen)
+{
+    AppDelegate::installIntegrations();
+    auto* first = new BaseViewController;
+    auto* navigation = new RCDNavigationViewController(first);
+    showInWindow(navigation);
+    auto* second = new BaseViewController;
+    navigation->pushViewController(second, false);
+    settle();
+    std::optional<Retained<BaseViewController>> held(std::in_place, second);
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(second->isReleased());
+    QPointer<BaseViewController> pushed(new BaseViewController);
+    second->pushViewController(pushed);
+    EXPECT_TRUE(pushed.isNull());
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+
+    // From a screen on the stack the push goes through.
+    auto* next = new BaseViewController;
+    first->pushViewController(next);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), next);
+    QPointer<BaseViewController> gone(second);
+    held.reset();
+    EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }));
 }
 
 TEST(BaseCollectionViewControllerTest, ImageBackButtonPopsTheScreen)
