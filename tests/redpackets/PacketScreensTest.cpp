@@ -197,6 +197,33 @@ protected:
     }
 
     // The newest stored message of the one-to-one conversation with peer.
+    // Opens the chat with 10001, taps the transfer transId in it and confirms its acceptance,
+    // whose answer the server holds; the chat through chat.
+    void acceptInChatWith10001(const QString& transId, TOSingleChatViewController** chat = nullptr)
+    {
+        auto* screen = new TOSingleChatViewController;
+        screen->setFromType(1);
+        screen->setDestId(10001);
+        screen->setName(QStringLiteral("A"));
+        auto row = std::make_shared<TOMessageListModel>();
+        row->fromType = QStringLiteral("1");
+        row->destId = QStringLiteral("10001");
+        row->sessionId = QStringLiteral("10000010001");
+        screen->setPreSession(row);
+        push(screen);
+        if (chat)
+            *chat = screen;
+        auto tapped = std::make_shared<TOMessageModel>();
+        tapped->messageType = QStringLiteral("18");
+        tapped->content = JSON::stringWithObject(QVariantMap{{"transId", transId}, {"msg", "转账"}, {"amount", "4"}});
+        screen->singleChatCellDidClickOnTransfer(nullptr, tapped);
+        auto* detail = top<TOTransferResultViewController>();
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return detail->resultView() && detail->resultView()->confirmButton(); }, 10000));
+        holdReply(QStringLiteral("/transfer/confimTransfer"));
+        testsupport::tap(detail->resultView()->confirmButton());
+    }
+
     static std::shared_ptr<TOMessageModel> newestStored(const QString& peer)
     {
         const auto stored =
@@ -986,25 +1013,7 @@ TEST_F(PacketScreens, MoneyAnswersThatComeAfterTheUserLeftStillReachTheChat)
     TOSocketManager::sharedInstance().connect();
     ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
     {
-        auto* chat = new TOSingleChatViewController;
-        chat->setFromType(1);
-        chat->setDestId(10001);
-        chat->setName(QStringLiteral("A"));
-        auto row = std::make_shared<TOMessageListModel>();
-        row->fromType = QStringLiteral("1");
-        row->destId = QStringLiteral("10001");
-        row->sessionId = QStringLiteral("10000010001");
-        chat->setPreSession(row);
-        push(chat);
-        auto tapped = std::make_shared<TOMessageModel>();
-        tapped->messageType = QStringLiteral("18");
-        tapped->content = JSON::stringWithObject(QVariantMap{{"transId", transId}, {"msg", "转账"}, {"amount", "4"}});
-        chat->singleChatCellDidClickOnTransfer(nullptr, tapped);
-        auto* detail = top<TOTransferResultViewController>();
-        ASSERT_TRUE(detail);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return detail->resultView() && detail->resultView()->confirmButton(); }, 10000));
-        holdReply(QStringLiteral("/transfer/confimTransfer"));
-        testsupport::tap(detail->resultView()->confirmButton());
+        ASSERT_NO_FATAL_FAILURE(acceptInChatWith10001(transId));
         const auto left = leaveWhileHeld(QStringLiteral("/transfer/confimTransfer"));
         EXPECT_TRUE(toldOnScreen(QStringLiteral("您已收款成功")));
         ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10001, "20").size() == 1; }, 10000));
@@ -1043,25 +1052,8 @@ TEST_F(PacketScreens, AChatKeptForAnAcceptanceMeetsNewMessagesAsAChatNotOpen)
     const QString session = QStringLiteral("10000010001");
     auto* list = new TOMessageViewController;
     push(list);
-    auto* chat = new TOSingleChatViewController;
-    chat->setFromType(1);
-    chat->setDestId(10001);
-    chat->setName(QStringLiteral("A"));
-    auto row = std::make_shared<TOMessageListModel>();
-    row->fromType = QStringLiteral("1");
-    row->destId = QStringLiteral("10001");
-    row->sessionId = session;
-    chat->setPreSession(row);
-    push(chat);
-    auto tapped = std::make_shared<TOMessageModel>();
-    tapped->messageType = QStringLiteral("18");
-    tapped->content = JSON::stringWithObject(QVariantMap{{"transId", transId}, {"msg", "转账"}, {"amount", "4"}});
-    chat->singleChatCellDidClickOnTransfer(nullptr, tapped);
-    auto* detail = top<TOTransferResultViewController>();
-    ASSERT_TRUE(detail);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return detail->resultView() && detail->resultView()->confirmButton(); }, 10000));
-    holdReply(QStringLiteral("/transfer/confimTransfer"));
-    testsupport::tap(detail->resultView()->confirmButton());
+    TOSingleChatViewController* chat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(acceptInChatWith10001(transId, &chat));
     ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(QStringLiteral("/transfer/confimTransfer")) == 1; }, 10000));
 
     // Back to the conversation list: the chat is kept, out of sight.

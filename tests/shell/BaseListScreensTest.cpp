@@ -167,17 +167,24 @@ TEST(BaseViewControllerTest, AlertMessagesWithAndWithoutCancel)
     }
 }
 
+// A stack in the key window: first, with second pushed over it.
+RCDNavigationViewController* shownStack(BaseViewController* first, ViewController* second)
+{
+    AppDelegate::installIntegrations();
+    auto* navigation = new RCDNavigationViewController(first);
+    showInWindow(navigation);
+    navigation->pushViewController(second, false);
+    settle();
+    return navigation;
+}
+
 // A screen the user left while a reply held it has no stack: what its completion pushes is
 // deleted unshown instead of staying alive with nothing owning it.
 TEST(BaseViewControllerTest, APushFromAScreenOffAnyStackDeletesThePushedScreen)
 {
-    AppDelegate::installIntegrations();
     auto* first = new BaseViewController;
-    auto* navigation = new RCDNavigationViewController(first);
-    showInWindow(navigation);
     auto* second = new BaseViewController;
-    navigation->pushViewController(second, false);
-    settle();
+    auto* navigation = shownStack(first, second);
     std::optional<Retained<BaseViewController>> held(std::in_place, second);
     navigation->popViewController(false);
     settle();
@@ -199,13 +206,8 @@ TEST(BaseViewControllerTest, APushFromAScreenOffAnyStackDeletesThePushedScreen)
 
 TEST(BaseCollectionViewControllerTest, ImageBackButtonPopsTheScreen)
 {
-    AppDelegate::installIntegrations();
-    auto* first = new BaseViewController;
-    auto* navigation = new RCDNavigationViewController(first);
-    showInWindow(navigation);
     auto* collection = new BaseCollectionViewController;
-    navigation->pushViewController(collection, false);
-    settle();
+    auto* navigation = shownStack(new BaseViewController, collection);
     ASSERT_EQ(navigation->viewControllers().size(), 2);
     ASSERT_NE(collection->collectionView(), nullptr);
     BarButtonItem* left = collection->navigationItem()->leftBarButtonItem();
