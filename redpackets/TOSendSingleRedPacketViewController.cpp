@@ -5,6 +5,7 @@
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/FriendChat.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOBusinessManager.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/text/Fonts.h"
 #include "storage/TOSQDBContactsDataModel.h"
-#include "storage/TOSQDBMessageDataModel.h"
 #include "wallet/PayPasswordState.h"
 #include "wallet/SetPayCodeVC.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
@@ -236,16 +236,7 @@ void TOSendSingleRedPacketViewController::handOver(const QString& content)
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(m_preaToId);
     const auto friendRow = rows.isEmpty() ? nullptr : rows.first();
     const QString name = !friendRow ? QString() : friendRow->markName.isEmpty() ? friendRow->nickName : friendRow->markName;
-    const auto sessions = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("100000") + m_preaToId);
-    std::shared_ptr<TOMessageListModel> session = sessions.isEmpty() ? nullptr : sessions.first();
-    if (!session) {
-        session = std::make_shared<TOMessageListModel>();
-        session->name = name;
-        session->destId = m_preaToId;
-        session->headImg = friendRow ? friendRow->headUrl : QString();
-        session->fromType = QStringLiteral("1");
-        session->sessionId = QStringLiteral("100000") + m_preaToId;
-    }
+    const auto session = FriendChat::session(m_preaToId, name, friendRow ? friendRow->headUrl : QString());
     auto* chat = new TOSingleChatViewController;
     chat->setFromType(1);
     chat->setDestId(m_preaToId.toLongLong());
