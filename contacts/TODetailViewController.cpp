@@ -3,12 +3,12 @@
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/FriendChat.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsViewController.h"
 #include "contacts/TOOtherTableViewCell.h"
 #include "contacts/TOUpdateRemarkViewController.h"
-#include "messaging/TOMessageListModel.h"
 #include "moments/BRDetailAlbumCell.h"
 #include "moments/BRFieldManager.h"
 #include "moments/BRPhotoListViewController.h"
@@ -345,26 +345,8 @@ void TODetailViewController::callPhone()
             break;
         }
     }
-    const QString sessionId = QStringLiteral("100000") + id;
-    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
-    std::shared_ptr<TOMessageListModel> session = rows.isEmpty() ? nullptr : rows.first();
-    if (!session) {
-        session = std::make_shared<TOMessageListModel>();
-        session->name = name;
-        session->destId = id;
-        session->headImg = headUrl;
-        session->fromType = QStringLiteral("1");
-        session->sessionId = sessionId;
-    }
-    auto* chat = new TOSingleChatViewController;
-    chat->setFromType(1);
-    chat->setDestId(Values::integerValue(id));
-    chat->setPreSession(session);
-    chat->setName(name);
-    chat->setHeadImage(headUrl);
-    chat->setHidesBottomBarWhenPushed(true);
     if (navigation)
-        navigation->pushViewController(chat, true);
+        navigation->pushViewController(FriendChat::screen(id, name, headUrl), true);
 }
 
 void TODetailViewController::addFriend()

@@ -2,10 +2,10 @@
 
 #include "app/AppLocalizedString.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/FriendChat.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TODetailInfoSetViewController.h"
 #include "contacts/TOOtherTableViewCell.h"
-#include "messaging/TOMessageListModel.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -16,7 +16,6 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
 #include "storage/TOSQDBContactsDataModel.h"
-#include "storage/TOSQDBMessageDataModel.h"
 
 #include <QUrl>
 
@@ -208,25 +207,7 @@ void TOStarDetailInfoViewController::callPhone()
         if (headUrl.isEmpty())
             headUrl = f->headUrl;
     }
-    const QString sessionId = QStringLiteral("100000") + id;
-    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
-    std::shared_ptr<TOMessageListModel> session = rows.isEmpty() ? nullptr : rows.first();
-    if (!session) {
-        session = std::make_shared<TOMessageListModel>();
-        session->name = name;
-        session->destId = id;
-        session->headImg = headUrl;
-        session->fromType = QStringLiteral("1");
-        session->sessionId = sessionId;
-    }
-    auto* chat = new TOSingleChatViewController;
-    chat->setFromType(1);
-    chat->setDestId(m_personId);
-    chat->setPreSession(session);
-    chat->setName(name);
-    chat->setHeadImage(headUrl);
-    chat->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(chat, true);
+    navigation->pushViewController(FriendChat::screen(id, name, headUrl), true);
 }
 
 void TOStarDetailInfoViewController::addFriend()

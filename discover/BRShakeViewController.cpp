@@ -3,7 +3,6 @@
 #include "app/ColorRCColor.h"
 #include "app/TOShowLoding.h"
 #include "contacts/TOContactsModel.h"
-#include "contacts/TODetailViewController.h"
 #include "discover/BRShakeSetingViewController.h"
 #include "discover/TOShakeFineUserView.h"
 #include "platform/foundation/Dispatch.h"
@@ -18,7 +17,6 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/Retained.h"
-#include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Animation.h"
@@ -266,30 +264,15 @@ void BRShakeViewController::handleReply(int result, const QVariant& data)
 
 void BRShakeViewController::loadUserWithModel(const std::shared_ptr<TOContactsModel>& model)
 {
-    if (m_shake) {
-        m_shake->hide();
-        m_shake->deleteLater();
-    }
-    m_shake = TOShakeFineUserView::initWithModel(model);
-    m_shake->setParent(view());
-    Geometry::setFrame(m_shake, QRectF(10, view()->height() - 40 - 60, view()->width() - 20, 60));
-    m_shake->show();
-    m_shake->raise();
-    auto* tap = new TapGesture(m_shake);
-    tap->addAction(this, [this](GestureRecognizer& g) {
-        if (g.state() == GestureRecognizer::State::Ended)
-            showUserInfo();
-    });
+    TOShakeFineUserView::replaceIn(&m_shake, model, view(),
+                                   QRectF(10, view()->height() - 40 - 60, view()->width() - 20, 60), this,
+                                   [this] { showUserInfo(); })
+        ->raise();
 }
 
 void BRShakeViewController::showUserInfo()
 {
-    if (!m_contactsModel || !navigationController())
-        return;
-    auto* page = new TODetailViewController;
-    page->setUserId(m_contactsModel->contactId.toLongLong());
-    page->setPreFriend(m_contactsModel);
-    navigationController()->pushViewController(page, true);
+    TOShakeFineUserView::openPersonPage(navigationController(), m_contactsModel);
 }
 
 void BRShakeViewController::rightBarButtonDown()

@@ -110,25 +110,8 @@ void BRBindingPhoneNumberViewController::makeUI()
     m_validateNumTextField = makeField(QStringLiteral("validateNumTextField"), AppLocalizedString(QStringLiteral("验证码")),
                                        QRectF(28, codeTop, width - 28 - 162, LoginScreenKit::kRowHeight));
 
-    const double buttonLeft = Geometry::frame(m_validateNumTextField).right() + 15;
-    const QRectF buttonFrame(buttonLeft, codeTop, width - 28 - buttonLeft, LoginScreenKit::kRowHeight);
-    m_getValidataNumBtn = new Button(ButtonType::Custom, view());
-    m_getValidataNumBtn->setObjectName(QStringLiteral("getValidataNumBtn"));
-    LoginScreenKit::styleFormButton(m_getValidataNumBtn, AppLocalizedString(QStringLiteral("获取验证码")), font, true);
-    Geometry::setFrame(m_getValidataNumBtn, buttonFrame);
-    m_getValidataNumBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { getValidata(); }, this);
-
-    m_countDownLable = new SmsCountdownLabel(m_getValidataNumBtn, view());
-    m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
-    Geometry::setBackgroundColor(m_countDownLable, LoginScreenKit::kDisabledBlue);
-    Geometry::setFrame(m_countDownLable, buttonFrame);
-
-    m_nextBtn = new Button(ButtonType::Custom, view());
-    m_nextBtn->setObjectName(QStringLiteral("nextBtn"));
-    LoginScreenKit::styleFormButton(m_nextBtn, AppLocalizedString(QStringLiteral("下一步")),
-                                    Fonts::font(QStringLiteral("Heiti SC"), 14), false);
-    Geometry::setFrame(m_nextBtn, QRectF(28, codeTop + 46 + 15, width - 56, LoginScreenKit::kRowHeight));
-    m_nextBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nextClick(); }, this);
+    std::tie(m_getValidataNumBtn, m_countDownLable, m_nextBtn) = LoginScreenKit::addCodeButtons(
+        view(), m_validateNumTextField, this, [this] { getValidata(); }, [this] { nextClick(); });
 }
 
 void BRBindingPhoneNumberViewController::touchesBegan(const QList<Touch>&)

@@ -4,7 +4,6 @@
 #include "app/BRSideViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/BRHelper.h"
-#include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "app/TOTabBarController.h"
 #include "login/BRBindingSuccessViewController.h"
@@ -21,7 +20,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/net/HttpClient.h"
 #include "platform/sdk/PushService.h"
 #include "platform/ui/controllers/Retained.h"
 #include "platform/ui/overlays/AlertAction.h"
@@ -49,7 +47,6 @@
 
 namespace {
 
-const QString kVersionPath = QStringLiteral("/api/v1/app_version/update");
 constexpr int kAliasSequence = 1;
 constexpr int kKeyboardFadeMs = 250;
 
@@ -667,33 +664,17 @@ void RCDLoginViewController::chooseServer(int entryIndex)
 
 void RCDLoginViewController::checkVersion()
 {
-    HttpClient client;
-    client.setRequestFormat(HttpClient::RequestFormat::Json);
-    client.setResponseFormat(HttpClient::ResponseFormat::Json);
-    client.setAcceptableContentTypes({QStringLiteral("text/plain"), QStringLiteral("text/json"),
-                                      QStringLiteral("application/json"), QStringLiteral("text/html")});
-    const QVariantMap body{
-        {QStringLiteral("mark"), QStringLiteral("brisel_project")},
-        {QStringLiteral("versionNumber"), StringExtension::acquireCurrentVersion()},
-        {QStringLiteral("type"), QStringLiteral("IOS")},
-    };
-    const QUrl url(Config::string(QStringLiteral("server/versionBase")) + kVersionPath);
-    if (!url.isValid() || url.host().isEmpty())
-        return;
     QPointer<RCDLoginViewController> self(this);
-    client.POST(
-        url, body,
-        [self](HttpOperation&, const QVariant& reply) {
-            if (!self || !Values::isMap(reply))
-                return;
-            const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
-            self->m_resultObject = Values::isMap(result) ? result.toMap() : QVariantMap{};
-            // Only a reply that says "isNew" 0 offers an update; one without it offers none.
-            const auto isNew = flagValue(self->m_resultObject.value(QStringLiteral("isNew")));
-            if (isNew && *isNew == 0)
-                self->showVersionView();
-        },
-        [](HttpOperation&, const HttpError&) {});
+    VersionCheck::send([self](const QVariant& reply) {
+        if (!self || !Values::isMap(reply))
+            return;
+        const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
+        self->m_resultObject = Values::isMap(result) ? result.toMap() : QVariantMap{};
+        // Only a reply that says "isNew" 0 offers an update; one without it offers none.
+        const auto isNew = flagValue(self->m_resultObject.value(QStringLiteral("isNew")));
+        if (isNew && *isNew == 0)
+            self->showVersionView();
+    });
 }
 
 void RCDLoginViewController::showVersionView()
@@ -716,21 +697,11 @@ void RCDLoginViewController::showVersionView()
     const QRectF rocketFrame(20, 100, screen.width() - 40, screen.height() - 200);
     Geometry::setFrame(rocket, rocketFrame);
 
-    auto* title = new Label(rocket);
-    title->setText(AppLocalizedString(QStringLiteral("发现新版本")));
-    title->setTextColor(Qt::white);
-    title->setFont(Fonts::boldSystemFont(30));
-    title->setTextAlignment(TextAlignment::Center);
+    Label* title = VersionCheck::addTitle(rocket);
     const double titleHeight = Fonts::boundingSize(title->text(), title->font(), rocketFrame.width()).height();
     Geometry::setFrame(title, QRectF(0, 100, rocketFrame.width(), titleHeight));
 
-    auto* content = new Label(rocket);
-    content->setObjectName(QStringLiteral("versionContent"));
-    content->setText(AppLocalizedString(Values::string(m_resultObject.value(QStringLiteral("content")))));
-    content->setTextColor(Qt::black);
-    content->setFont(Fonts::systemFont(14));
-    content->setTextAlignment(TextAlignment::Center);
-    content->setNumberOfLines(0);
+    Label* content = VersionCheck::addContent(rocket, Values::string(m_resultObject.value(QStringLiteral("content"))));
     const double contentWidth = rocketFrame.width() - 40;
     const double contentHeight =
         std::clamp(Fonts::boundingSize(content->text(), content->font(), contentWidth).height(), 0.0,
@@ -740,25 +711,9 @@ void RCDLoginViewController::showVersionView()
 
     const QVariantMap result = m_resultObject;
     QPointer<QWidget> promptGuard(prompt);
-    const double buttonWidth = (screen.width() - 40 - 30) / 2;
-    const double buttonHeight = 40;
-    const double buttonTop = rocketFrame.height() - 20 - buttonHeight;
-
-    auto* later = new Button(ButtonType::Custom, rocket);
-    later->setObjectName(QStringLiteral("versionLaterButton"));
-    later->setTitle(QStringLiteral("稍后更新"));
-    later->setTitleColor(QColor(29, 176, 237));
-    later->setBackgroundImage(Images::named(QStringLiteral("shaohougengxin")));
-    later->setTag(kLaterButtonTag);
-    Geometry::setFrame(later, QRectF(10, buttonTop, buttonWidth, buttonHeight));
-
-    auto* now = new Button(ButtonType::Custom, rocket);
-    now->setObjectName(QStringLiteral("versionUpdateButton"));
-    now->setTitle(QStringLiteral("立即更新"));
-    now->setTitleColor(Qt::white);
-    now->setBackgroundImage(Images::named(QStringLiteral("gengxin")));
-    now->setTag(kUpdateButtonTag);
-    Geometry::setFrame(now, QRectF(rocketFrame.width() - 10 - buttonWidth, buttonTop, buttonWidth, buttonHeight));
+    Button* later = nullptr;
+    Button* now = nullptr;
+    std::tie(later, now) = VersionCheck::addButtons(rocket, rocketFrame);
 
     // The prompt belongs to the window: its buttons work whether or not this screen is
     // still there (the screen's own handler runs when it is).

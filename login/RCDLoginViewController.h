@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "app/VersionCheck.h"
 #include "login/RCAnimatedImagesView.h"
 #include "login/RCUnderlineTextField.h"
 #include "platform/ui/controls/Button.h"
@@ -26,8 +27,8 @@ class RCDLoginViewController : public BaseViewController,
 public:
     static constexpr int kUserNameTag = 1000;
     static constexpr int kPasswordTag = 1001;
-    static constexpr int kLaterButtonTag = 10;
-    static constexpr int kUpdateButtonTag = 20;
+    static constexpr int kLaterButtonTag = VersionCheck::kLaterButtonTag;
+    static constexpr int kUpdateButtonTag = VersionCheck::kUpdateButtonTag;
 
     explicit RCDLoginViewController(QObject* parent = nullptr);
     ~RCDLoginViewController() override;

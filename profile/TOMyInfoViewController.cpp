@@ -3,10 +3,10 @@
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "platform/ui/controllers/Retained.h"
 #include "profile/ProfileAvatarSource.h"
+#include "profile/SavedProfile.h"
 #include "profile/TOFirstMyInfoCell.h"
 #include "profile/TOMyManager.h"
 #include "profile/TONameViewController.h"
@@ -347,18 +347,7 @@ void TOMyInfoViewController::saveProfile()
             TOShowLoding::sharedInstance().showText(myInfoText("保存失败"));
             return;
         }
-        UserDefaults& defaults = UserDefaults::standard();
-        QVariantMap myInfo = TOAboutLoginManager::storableValue(data).toMap();
-        const QVariantMap previous = defaults.dictionaryForKey(QStringLiteral("myInfo"));
-        for (auto it = previous.cbegin(); it != previous.cend(); ++it)
-            if (!myInfo.contains(it.key()))
-                myInfo.insert(it.key(), it.value());
-        TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo);
-        const TOAccountModel model = TOAccountModel::initWithDic(myInfo);
-        TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(model);
-        // The screens read the current user from "myInfo": it follows the saved profile.
-        defaults.setObject(myInfo, QStringLiteral("myInfo"));
-        defaults.synchronize();
+        const TOAccountModel model = SavedProfile::store(data);
         TOShowLoding::sharedInstance().showText(myInfoText("保存成功"));
         if (!self || !self->delegate)
             return;

@@ -1,13 +1,13 @@
 #include "profile/ToPersonnalInfoVc.h"
 
 #include "profile/ProfileAvatarSource.h"
+#include "profile/SavedProfile.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/ImageCategories.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "login/ChooseCountryView.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
 #include "profile/TOMyManager.h"
@@ -17,7 +17,6 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -635,19 +634,7 @@ void ToPersonnalInfoVc::saveProfile(const Profile& profile, const QPointer<ToPer
 
 void ToPersonnalInfoVc::profileSaved(const QVariantMap& data, const QPointer<ToPersonnalInfoVc>& screen)
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    QVariantMap myInfo = TOAboutLoginManager::storableValue(data).toMap();
-    // What the reply leaves out of the stored user (the pay-password state) stays.
-    const QVariantMap previous = defaults.dictionaryForKey(QStringLiteral("myInfo"));
-    for (auto it = previous.cbegin(); it != previous.cend(); ++it)
-        if (!myInfo.contains(it.key()))
-            myInfo.insert(it.key(), it.value());
-    TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo);
-    const TOAccountModel model = TOAccountModel::initWithDic(myInfo);
-    defaults.removeObjectForKey(QStringLiteral("myInfo"));
-    TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(model);
-    defaults.setObject(myInfo, QStringLiteral("myInfo"));
-    defaults.synchronize();
+    const TOAccountModel model = SavedProfile::store(data);
     TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("保存成功")));
     NotificationCenter::defaultCenter().post(QStringLiteral("REFRESH_HEADIMAGE"));
     if (!screen || !screen->delegate)

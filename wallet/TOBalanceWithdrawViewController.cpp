@@ -10,9 +10,7 @@
 #include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
-#include "platform/ui/kernel/Window.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -143,15 +141,7 @@ void TOBalanceWithdrawViewController::textFieldTextShouldChanged(TextField* fiel
 
 void TOBalanceWithdrawViewController::chooseCashCardBtnClicked(Button*)
 {
-    Responder::endEditing(view(), true);
-    m_cashCardPickerView = new TOCashCardPickerView;
-    m_cashCardPickerView->cashCardPickerViewCreat(testData());
-    m_cashCardPickerView->setDelegate(this);
-    QWidget* window = Window::of(view());
-    m_cashCardPickerView->setParent(window ? window : view());
-    Geometry::setFrame(m_cashCardPickerView, Screen::bounds());
-    m_cashCardPickerView->show();
-    m_cashCardPickerView->raise();
+    m_cashCardPickerView = TOCashCardPickerView::showOver(view(), testData(), this);
 }
 
 void TOBalanceWithdrawViewController::cashCardPickerViewPickData(const std::shared_ptr<TOCashCardModel>& model)
@@ -164,11 +154,7 @@ void TOBalanceWithdrawViewController::cashCardPickerViewPickData(const std::shar
     else
         m_bankCardNumBtn->setTitle(QStringLiteral("%1(%2)").arg(AppLocalizedString(model->cashCardName),
                                                                model->cashCardNumber.right(4)));
-    if (m_cashCardPickerView) {
-        m_cashCardPickerView->hide();
-        m_cashCardPickerView->setParent(nullptr);
-        m_cashCardPickerView->deleteLater();
-    }
+    TOCashCardPickerView::remove(m_cashCardPickerView);
 }
 
 void TOBalanceWithdrawViewController::withdrawButtonClicked(Button*)

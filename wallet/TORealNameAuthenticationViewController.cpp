@@ -44,6 +44,19 @@ bool TORealNameAuthenticationViewController::judgeIdentityStringValid(const QStr
     return last == kCheck.at(remainder);
 }
 
+bool TORealNameAuthenticationViewController::checkPhone(const QString& phone)
+{
+    if (phone.isEmpty()) {
+        showText(QStringLiteral("请输入手机号码"));
+        return false;
+    }
+    if (!StringFormat::verificationIsValidWithPhoneNumberStr(phone)) {
+        showText(QStringLiteral("手机号码格式有误"));
+        return false;
+    }
+    return true;
+}
+
 void TORealNameAuthenticationViewController::creatUI()
 {
     setTitle(AppLocalizedString(QStringLiteral("实名认证")));
@@ -89,14 +102,8 @@ void TORealNameAuthenticationViewController::textFieldTextShouldChanged(TextFiel
 void TORealNameAuthenticationViewController::tapGetCodeBtn(Button*)
 {
     const QString phone = m_phoneTF->text();
-    if (phone.isEmpty()) {
-        showText(QStringLiteral("请输入手机号码"));
+    if (!checkPhone(phone))
         return;
-    }
-    if (!StringFormat::verificationIsValidWithPhoneNumberStr(phone)) {
-        showText(QStringLiteral("手机号码格式有误"));
-        return;
-    }
     if (phone != UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneNumber"))) {
         showText(QStringLiteral("请输入当前用户手机号"));
         return;
@@ -108,14 +115,8 @@ void TORealNameAuthenticationViewController::tapGetCodeBtn(Button*)
 void TORealNameAuthenticationViewController::tapCompletBtn(Button*)
 {
     const QString phone = m_phoneTF->text();
-    if (phone.isEmpty()) {
-        showText(QStringLiteral("请输入手机号码"));
+    if (!checkPhone(phone))
         return;
-    }
-    if (!StringFormat::verificationIsValidWithPhoneNumberStr(phone)) {
-        showText(QStringLiteral("手机号码格式有误"));
-        return;
-    }
     if (m_codeTF->text().isEmpty()) {
         showText(QStringLiteral("请输入您收到的手机验证码"));
         return;

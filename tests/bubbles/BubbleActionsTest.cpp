@@ -1,6 +1,7 @@
 // Bubble taps and menus, the chat screens' answers, voice recording and playback and the
 // red-packet and transfer bubbles, against the local server (the app is demo user 10001).
 #include "../chat/ChatSupport.h"
+#include "NavigationStack.h"
 #include "ServerSuite.h"
 #include "PixelCheck.h"
 #include "ScreenMessages.h"
@@ -106,9 +107,7 @@ protected:
         storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override
     {

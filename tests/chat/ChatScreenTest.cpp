@@ -1,6 +1,7 @@
 // The chat screens against the local server: the app signed in as demo user 10001 with a live
 // socket; the server plays friends 10002 and 10003 and the group 20001.
 #include "ChatSupport.h"
+#include "NavigationStack.h"
 #include "ServerSuite.h"
 
 #include "app/AppLocalizedString.h"
@@ -58,9 +59,7 @@ protected:
         storeFriend(kOther, QStringLiteral("王佳琪"));
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
 

@@ -1,5 +1,6 @@
 // The group chat and the chat settings against the local server, signed in as demo user 10001.
 #include "ChatSupport.h"
+#include "NavigationStack.h"
 #include "ServerSuite.h"
 
 #include "app/AppLocalizedString.h"
@@ -33,9 +34,7 @@ protected:
         storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override
     {

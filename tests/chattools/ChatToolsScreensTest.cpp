@@ -1,5 +1,6 @@
 // The read-only chat tools without a server: the record screens and their stepping search,
 // the member grid, favourites, chat files and the record-search shell.
+#include "NavigationStack.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -58,9 +59,7 @@ protected:
         peer.isBlack = QStringLiteral("0");
         TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
 
     // Stores a text message; from is kToolsMe or another member.

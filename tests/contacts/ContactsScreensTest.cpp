@@ -1,6 +1,7 @@
 // The contacts tab, local search, new friends, blacklist, person page and remark editor,
 // signed in as demo01 against the local server (friends 10002 "小李", 10003, 10006; 10004
 // blacklisted).
+#include "NavigationStack.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -83,13 +84,7 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    NavigationController* show(ViewController* root)
-    {
-        auto* navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
-        return navigation;
-    }
+    NavigationController* show(ViewController* root) { return showInNavigation(root); }
 
     TODetailViewController* openPage(NavigationController* navigation, qint64 userId,
                                      const std::shared_ptr<TOContactsModel>& pre, qint64 flag = 0)

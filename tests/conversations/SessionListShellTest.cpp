@@ -29,11 +29,7 @@ namespace {
 // The item drawn on its own, at 2×.
 QImage drawn(QWidget* item)
 {
-    QImage image(item->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::white);
-    item->render(&image);
-    return image;
+    return renderAt2x(item, Qt::white);
 }
 
 // Whether the pixel at a point (in points) is close to colour.

@@ -1,4 +1,6 @@
 #include "CodeImages.h"
+#include "NavigationStack.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "PixelCheck.h"
@@ -108,30 +110,18 @@ protected:
         LocationManager::resetAuthorization();
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
-        root = new BaseViewController;
-        root->setTitle(QStringLiteral("发现"));
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, window) = testsupport::showBaseStack(QStringLiteral("发现"));
     }
 
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
+        testsupport::endSignedInSession();
     }
 
     template <class T>
     T* waitForTop(int ms = 10000)
     {
-        T* top = nullptr;
-        testsupport::waitUntil([&] {
-            top = dynamic_cast<T*>(navigation->topViewController());
-            return top != nullptr && !navigation->isTransitioning();
-        }, ms);
-        testsupport::settle();
-        return top;
+        return testsupport::waitForTopOf<T>([this] { return navigation; }, ms);
     }
 
     // Opens the scanner on a camera that sees frame, and waits for the page the scan opens.

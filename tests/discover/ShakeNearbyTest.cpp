@@ -1,4 +1,6 @@
+#include "NavigationStack.h"
 #include "PixelCheck.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -98,18 +100,12 @@ protected:
         LocationManager::setSimulatedPosition(31.2304, 121.4737);
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
-        root = new BaseViewController;
-        root->setTitle(QStringLiteral("发现"));
-        navigation = new RCDNavigationViewController(root);
-        testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, std::ignore) = testsupport::showBaseStack(QStringLiteral("发现"));
     }
 
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
+        testsupport::endSignedInSession();
     }
 
     BRShakeViewController* openShake()

@@ -1,6 +1,8 @@
 // The group screens against the local server, signed in as demo01 (friends 10002 "小李", 10003,
 // 10006; 10004 blacklisted). Seed groups: 20001 "周末爬山群" owned by demo01 with 10002, 10003 and
 // 10006; 20002 "工作小组" owned by 10002 with demo01 and 10004.
+#include "NavigationStack.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -78,15 +80,7 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    NavigationController* show(ViewController* pushed)
-    {
-        auto* navigation = new RCDNavigationViewController(new BaseViewController);
-        showInWindow(navigation);
-        settle();
-        navigation->pushViewController(pushed, false);
-        settle();
-        return navigation;
-    }
+    NavigationController* show(ViewController* pushed) { return showPushed(pushed); }
 
     static QJsonObject serverGroup(const QString& id)
     {
@@ -123,17 +117,7 @@ protected:
 
     static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
     // Toasts and timed messages take the touches while they are up.
-    static void waitForToasts()
-    {
-        waitUntil([] {
-            for (QWidget* hud : TOShowLoding::hudViews())
-                if (isShown(hud))
-                    return false;
-            return true;
-        }, 4000);
-        pump(1100);
-        settle();
-    }
+    static void waitForToasts() { waitForToastsGone(); }
 
     TOGroupSituationViewController* openDetail(NavigationController*& navigation, const QString& groupId)
     {

@@ -3,6 +3,7 @@
 // own sandbox, stores, socket and screens (his group list with the detail page above it).
 #include "DevServer.h"
 #include "PeerProcess.h"
+#include "ScreenMessages.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -68,14 +69,7 @@ QStringList trioIds(const QList<std::shared_ptr<TOContactsModel>>& people)
 // Toasts and timed messages take the touches while they are up.
 void trioWaitForToasts()
 {
-    waitUntil([] {
-        for (QWidget* hud : TOShowLoding::hudViews())
-            if (isShown(hud))
-                return false;
-        return true;
-    }, 4000);
-    pump(1100);
-    settle();
+    waitForToastsGone();
 }
 
 bool trioToastShown(const QString& key)

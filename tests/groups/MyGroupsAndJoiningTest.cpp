@@ -1,6 +1,8 @@
 // My groups list, the group search and the join card against the local server, signed in as demo01
 // (seed groups 20001 "周末爬山群", owned by demo01, and 20002 "工作小组"). Extra groups that demo01's
 // store does not hold are put on the server per test.
+#include "NavigationStack.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -60,15 +62,7 @@ protected:
         ASSERT_TRUE(waitUntil([] { return storeHolds(QStringLiteral("20001")) && storeHolds(QStringLiteral("20002")); }, 8000));
     }
 
-    NavigationController* show(ViewController* pushed)
-    {
-        auto* navigation = new RCDNavigationViewController(new BaseViewController);
-        showInWindow(navigation);
-        settle();
-        navigation->pushViewController(pushed, false);
-        settle();
-        return navigation;
-    }
+    NavigationController* show(ViewController* pushed) { return showPushed(pushed); }
 
     // The search screen as the list presents it: root of its own navigation controller.
     TOSearchGroupViewController* presentSearch()
@@ -108,17 +102,7 @@ protected:
     }
 
     static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
-    static void waitForToasts()
-    {
-        waitUntil([] {
-            for (QWidget* hud : TOShowLoding::hudViews())
-                if (isShown(hud))
-                    return false;
-            return true;
-        }, 4000);
-        pump(1100);
-        settle();
-    }
+    static void waitForToasts() { waitForToastsGone(); }
 
     static void search(TOSearchGroupViewController* screen, const QString& text)
     {

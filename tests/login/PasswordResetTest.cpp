@@ -1,4 +1,5 @@
 #include "AccountFlowFixture.h"
+#include "NavigationStack.h"
 
 #include "login/ChangeCodeStepOneVC.h"
 #include "login/ChangeCodeStepTwoVC.h"
@@ -35,13 +36,7 @@ protected:
     template <class T>
     T* waitForTop()
     {
-        T* top = nullptr;
-        testsupport::waitUntil([&] {
-            top = dynamic_cast<T*>(navigation->topViewController());
-            return top != nullptr && !navigation->isTransitioning();
-        }, 10000);
-        testsupport::settle();
-        return top;
+        return testsupport::waitForTopOf<T>([this] { return navigation; });
     }
 };
 

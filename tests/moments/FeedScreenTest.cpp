@@ -1,6 +1,7 @@
 // The moments feed screen against the local server, driven through the screen: loading, paging,
 // the cache, praise, comments, replies, the comment popover, deletion, the background picture and
 // the notices; two users take turns on this device (each signing in as the other signs out).
+#include "FieldReply.h"
 #include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
@@ -76,17 +77,11 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    struct Reply {
-        int result = 0;
-        QVariant data;
-    };
+    using Reply = FieldReply;
 
     static Reply call(const std::function<void(BRFieldManager::Completed)>& operation)
     {
-        std::optional<Reply> reply;
-        operation([&](int result, const QVariant& data) { reply = Reply{result, data}; });
-        waitUntil([&] { return reply.has_value(); }, 10000);
-        return reply.value_or(Reply{-2, {}});
+        return runFieldCall(operation).value_or(Reply{-2, {}});
     }
 
     static QImage picture(const QColor& color, int w = 300, int h = 200)

@@ -1,5 +1,6 @@
 #include "PaymentSuite.h"
 #include "PixelCheck.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -84,17 +85,7 @@ protected:
         testsupport::settle();
     }
 
-    static QStringList toasts()
-    {
-        testsupport::pump(20);
-        QStringList texts;
-        for (QWidget* hud : TOShowLoding::hudViews())
-            if (TOShowLoding::isTextHud(hud) && testsupport::isShown(hud))
-                for (QWidget* w : testsupport::shownWidgets(hud))
-                    if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
-                        texts << t;
-        return texts;
-    }
+    static QStringList toasts() { return testsupport::toastTexts(); }
 
     static QVariant post(const QString& path, const QVariantMap& fields)
     {

@@ -1,6 +1,7 @@
 #include "PaymentSuite.h"
 #include "ServerSuite.h"
 #include "PixelCheck.h"
+#include "QrRead.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -57,9 +58,6 @@
 #include "wallet/TOWalletViewController.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
 
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
-
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -74,14 +72,7 @@ namespace {
 
 QString decodeQr(const QImage& image)
 {
-    // The code is drawn on a clear background: read it as the screen shows it, on white.
-    QImage onWhite(image.size(), QImage::Format_RGB32);
-    onWhite.fill(Qt::white);
-    QPainter(&onWhite).drawImage(0, 0, image);
-    const QImage gray = onWhite.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+    return readQrCode(image);
 }
 
 // Records the packets the popup hands over.

@@ -4,6 +4,7 @@
 // and an untitled screen at the bottom of a navigation stack in the key window, in Chinese:
 // the base of the fixtures of the red packet and payment screen tests.
 
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
@@ -43,18 +44,13 @@ protected:
     // Once signed in: the navigation stack in the key window.
     void showStack()
     {
-        root = new BaseViewController;
         // The bottom screen stays untitled: screens drawn over it show no stray title.
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, window) = testsupport::showBaseStack();
     }
 
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
+        testsupport::endSignedInSession();
     }
 
     static QString md5hex(const char* digits) { return StringMd5::md5(QString::fromUtf8(digits)); }

@@ -21,14 +21,6 @@ using namespace testsupport;
 
 namespace {
 
-Window* showPlainScreen()
-{
-    auto* screen = new ViewController;
-    Window* window = showInWindow(screen);
-    Geometry::setBackgroundColor(screen->view(), Qt::white);
-    return window;
-}
-
 QList<QWidget*> shownHuds()
 {
     QList<QWidget*> out;
@@ -40,7 +32,7 @@ QList<QWidget*> shownHuds()
 
 TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
 {
-    showPlainScreen();
+    showWhiteScreen();
     TOShowLoding& loading = TOShowLoding::sharedInstance();
     loading.showLoading();
     loading.showLoadingWithTitle(QStringLiteral("请稍候"));
@@ -69,7 +61,7 @@ TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
 
 TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
 {
-    showPlainScreen();
+    showWhiteScreen();
     TOShowLoding& loading = TOShowLoding::sharedInstance();
     QElapsedTimer clock;
     clock.start();
@@ -94,7 +86,7 @@ TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
 TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
 {
     Animation::setEnabled(true);
-    Window* window = showPlainScreen();
+    Window* window = showWhiteScreen();
     const QString longText = QString(QStringLiteral("很长的提示文字")).repeated(8);
     TOShowLoding::sharedInstance().showMessage(longText);
     QWidget* box = findByName(QStringLiteral("TOShowLodingMessage"), window);
@@ -112,7 +104,7 @@ TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
 
 TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
 {
-    Window* window = showPlainScreen();
+    Window* window = showWhiteScreen();
     auto* button = new Button(ButtonType::System, window->rootViewController()->view());
     button->setTitle(QStringLiteral("发送"));
     Geometry::setFrame(button, QRectF(20, 120, 120, 44));
@@ -138,7 +130,7 @@ TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
 
 TEST(TOShowBalanceNotEnoughViewTest, SureRunsCallerActionAndCancelOnlyCloses)
 {
-    Window* window = showPlainScreen();
+    Window* window = showWhiteScreen();
     struct Case {
         const char* button;
         bool actionRuns;

@@ -54,21 +54,7 @@ protected:
     // Chooses an alert button of the screen's presented alert.
     static bool chooseAlert(ViewController* screen, const QString& title)
     {
-        AlertController* alert = nullptr;
-        testsupport::waitUntil([&] {
-            alert = dynamic_cast<AlertController*>(screen->presentedViewController());
-            return alert != nullptr;
-        }, 5000);
-        if (!alert)
-            return false;
-        testsupport::settle();
-        for (AlertAction* action : alert->actions())
-            if (action->title() == title) {
-                alert->choose(action);
-                testsupport::settle();
-                return true;
-            }
-        return false;
+        return testsupport::chooseAlertAction(screen, title);
     }
 
     bool backAtRoot()
