@@ -71,7 +71,8 @@ struct Side final : RTCPeerConnectionDelegate, RTCSessionDescriptionDelegate {
         if (c.signalingState() == RTCSignalingState::HaveRemoteOffer)
             c.createAnswerWithDelegate(this, {});
         else if (c.signalingState() == RTCSignalingState::HaveLocalOffer)
-            QTimer::singleShot(holdOfferMs, [this, offer = c.localDescription()] { other->pc->setRemoteDescriptionWithDelegate(other, offer); });
+            QTimer::singleShot(holdOfferMs, other->pc.get(),
+                               [this, offer = c.localDescription()] { other->pc->setRemoteDescriptionWithDelegate(other, offer); });
         else if (c.signalingState() == RTCSignalingState::Stable && c.localDescription().type == QLatin1String("answer"))
             other->pc->setRemoteDescriptionWithDelegate(other, c.localDescription());
     }
