@@ -37,6 +37,10 @@ constexpr int kRefusalsBeforeSignIn = 3;
 const QString kLogKey = QStringLiteral("socket");
 // How long incoming events are handled before the main loop gets its turn (half a frame).
 constexpr qint64 kIncomingBudgetNs = 8'000'000;
+// Within a slice, what is stored is committed and acknowledged at least this often: a server
+// that holds a connection to a window of unacknowledged messages then hands over the next ones
+// while the rest of the slice is handled, not once it ends.
+constexpr qint64 kAckEveryNs = 1'000'000;
 
 // A value of a moments notice record: as received when it is text or a number, else "".
 QString noticeField(const QVariantMap& source, const QString& key)
@@ -215,11 +219,12 @@ void TOSocketManager::drainIncoming()
     frame.start();
     std::vector<Incoming> handled;
     {
-        // A slice is stored in one transaction a file and announced once it is committed.
+        // The slice's messages are announced once, at its end, after they were committed.
         NotificationCenter::Hold announcements;
         StoreBatch batch;
         // Friends, groups and conversations are read once a slice, not once a message.
         TOChatMessageManager::IncomingSlice slice;
+        qint64 acknowledgedAt = 0;
         while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
             Incoming next = std::move(m_incoming.front());
             m_incoming.pop_front();
@@ -231,23 +236,34 @@ void TOSocketManager::drainIncoming()
             // A message the store refused is left to the server to deliver again.
             if (TOChatMessageManager::storeFailures() == failuresBefore)
                 handled.push_back(std::move(next));
+            if (frame.nsecsElapsed() - acknowledgedAt >= kAckEveryNs) {
+                acknowledgeStored(batch, handled);
+                acknowledgedAt = frame.nsecsElapsed();
+            }
         }
-        // Stored and committed, or dropped for good: acknowledged. A refused commit leaves the
-        // slice to the server to deliver again.
-        if (batch.commit()) {
-            for (Incoming& done : handled)
-                if (done.client && done.client == m_socket)
-                    done.ack.with({done.msgId});
-            // On their way at once: a long burst still being read would hold them back.
-            if (!handled.empty() && m_socket)
-                m_socket->flush();
-        } else {
-            qWarning("socket: %d incoming events not stored; the server delivers them again", int(handled.size()));
-        }
+        acknowledgeStored(batch, handled);
     }
     m_draining = false;
     if (!m_incoming.empty())
         scheduleDrain();
+}
+
+void TOSocketManager::acknowledgeStored(StoreBatch& batch, std::vector<Incoming>& handled)
+{
+    // Stored and committed, or dropped for good: acknowledged. A refused commit leaves these
+    // to the server to deliver again.
+    if (batch.commit()) {
+        for (Incoming& done : handled)
+            if (done.client && done.client == m_socket)
+                done.ack.with({done.msgId});
+        // On their way at once: the rest of the slice, or a long burst still being read, would
+        // hold them back.
+        if (!handled.empty() && m_socket)
+            m_socket->flush();
+    } else {
+        qWarning("socket: %d incoming events not stored; the server delivers them again", int(handled.size()));
+    }
+    handled.clear();
 }
 
 void TOSocketManager::retire(SocketIOClient* client)

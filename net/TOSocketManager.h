@@ -12,6 +12,8 @@
 
 #include "platform/socketio/SocketIOClient.h"
 
+class StoreBatch;
+
 // The app's one realtime connection to the message server: opens it after login, announces
 // the user, routes every incoming "chat" event and acknowledges it once it is stored (or
 // dropped for good), and sends chat messages with an acknowledgement. Incoming events wait in
@@ -97,6 +99,8 @@ private:
         SocketAckEmitter ack;
         QPointer<SocketIOClient> client;
     };
+    // Commits what the slice stored so far and acknowledges it (handled is emptied).
+    void acknowledgeStored(StoreBatch& batch, std::vector<Incoming>& handled);
 
     struct PendingSend {
         quint64 id = 0;
