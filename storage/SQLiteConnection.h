@@ -10,9 +10,12 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 class QSqlRecord;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // One SQLite connection object for one database file. Values always travel as bound
 // parameters. A result row is a map from column name to value; a NULL column is left out of
@@ -76,7 +79,7 @@ public:
     bool commit();
     bool rollback();
 
-    // Grows with every statement run through executeUpdate, every transaction ended and every
+    // Grows with every statement run through executeUpdate, every batch rolled back and every
     // close: a reader that remembers what it read sees by it whether the file may have changed.
     [[nodiscard]] quint64 writeCount() const { return m_writes; }
 
@@ -87,6 +90,11 @@ public:
 
 private:
     QSqlQuery* prepared(const QString& sql, QSqlQuery& scratch);
+    // A cached write on SQLite's own statement; nullopt when it cannot take one (no handle, or
+    // the cache is full), and the write goes through Qt's.
+    std::optional<bool> executeCachedUpdate(const QString& sql, const QVariantList& values);
+    [[nodiscard]] sqlite3* handle() const;
+    void finalizeWrites();
     void fail(const QString& sql, const QString& error);
     // 0 when the journal is set up, else SQLite's error code (26: not a database).
     int configure();
@@ -97,6 +105,9 @@ private:
     QSqlDatabase m_db;
     bool m_cacheStatements = false;
     QHash<QString, QSqlQuery*> m_cache;
+    // Cached writes run on SQLite's statements directly: Qt's binding formats a placeholder name
+    // for every value it binds, a fifth of the cost of storing an incoming message.
+    QHash<QString, sqlite3_stmt*> m_writeCache;
     QString m_lastError;
     quint64 m_closedAt = 0;  // the close generation this shared connection has seen
     bool m_inBatch = false;   // holds this thread's batch transaction
