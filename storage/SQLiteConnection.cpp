@@ -251,7 +251,7 @@ void SQLiteConnection::close()
     if (m_inBatch)
         finishBatch(true);
     ++m_writes;
-    finalizeWrites();
+    finalizeOwnStatements();
     qDeleteAll(m_cache);
     m_cache.clear();
     m_ownTransaction = false;
@@ -357,49 +357,63 @@ sqlite3* SQLiteConnection::handle() const
     return *static_cast<sqlite3* const*>(value.constData());
 }
 
-std::optional<bool> SQLiteConnection::executeCachedUpdate(const QString& sql, const QVariantList& values)
+std::optional<int> SQLiteConnection::stepOwnStatement(const QString& sql, const QVariantList& values)
 {
     sqlite3* db = handle();
     if (!db)
         return std::nullopt;
-    sqlite3_stmt* statement = m_writeCache.value(sql);
+    sqlite3_stmt* statement = m_ownStatements.value(sql);
     if (!statement) {
-        if (m_writeCache.size() >= kMaxCachedStatements)
+        if (m_ownStatements.size() >= kMaxCachedStatements)
             return std::nullopt;
         if (sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * qsizetype(sizeof(QChar))), SQLITE_PREPARE_PERSISTENT,
                                  &statement, nullptr) != SQLITE_OK) {
             fail(sql, QString::fromUtf8(sqlite3_errmsg(db)));
             sqlite3_finalize(statement);
-            return false;
+            return SQLITE_ERROR;
         }
         if (!statement)  // no statement in the text
             return std::nullopt;
-        m_writeCache.insert(sql, statement);
+        m_ownStatements.insert(sql, statement);
     }
     const int parameters = sqlite3_bind_parameter_count(statement);
     if (parameters != values.size()) {
         fail(sql, QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(parameters));
-        return false;
+        return SQLITE_ERROR;
     }
-    bool ok = true;
-    for (int i = 0; i < parameters && ok; ++i)
-        ok = bindValue(statement, i + 1, values.at(i)) == SQLITE_OK;
-    if (ok) {
-        const int step = sqlite3_step(statement);
-        ok = step == SQLITE_DONE || step == SQLITE_ROW;
-    }
-    if (!ok)
+    int step = SQLITE_OK;
+    for (int i = 0; i < parameters && step == SQLITE_OK; ++i)
+        step = bindValue(statement, i + 1, values.at(i));
+    if (step == SQLITE_OK)
+        step = sqlite3_step(statement);
+    if (step != SQLITE_DONE && step != SQLITE_ROW)
         fail(sql, QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    return ok;
+    return step;
 }
 
-void SQLiteConnection::finalizeWrites()
+bool SQLiteConnection::hasRow(const QString& sql, const QVariantList& values)
 {
-    for (sqlite3_stmt* statement : std::as_const(m_writeCache))
+    if (!open())
+        return false;
+    if (m_cacheStatements) {
+        if (const std::optional<int> step = stepOwnStatement(sql, values))
+            return *step == SQLITE_ROW;
+    }
+    bool found = false;
+    executeQueryRows(sql, values, [&found](const QSqlQuery&) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+void SQLiteConnection::finalizeOwnStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_ownStatements))
         sqlite3_finalize(statement);
-    m_writeCache.clear();
+    m_ownStatements.clear();
 }
 
 bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& values)
@@ -410,8 +424,8 @@ bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& val
         return false;
     ++m_writes;
     if (m_cacheStatements) {
-        if (const std::optional<bool> done = executeCachedUpdate(sql, values))
-            return *done;
+        if (const std::optional<int> step = stepOwnStatement(sql, values))
+            return *step == SQLITE_DONE || *step == SQLITE_ROW;
     }
     QSqlQuery scratch(m_db);
     QSqlQuery* query = prepared(sql, scratch);

@@ -69,6 +69,8 @@ public:
     // position (value(i), isNull(i)), without a record or map made per row.
     bool executeQueryRows(const QString& sql, const QVariantList& values,
                           const std::function<bool(const QSqlQuery&)>& onRow);
+    // Whether the query gives a row (false when it fails).
+    [[nodiscard]] bool hasRow(const QString& sql, const QVariantList& values = {});
 
     [[nodiscard]] bool tableExists(const QString& table);
     // Column names of a table in declaration order; empty when the table is missing.
@@ -90,11 +92,12 @@ public:
 
 private:
     QSqlQuery* prepared(const QString& sql, QSqlQuery& scratch);
-    // A cached write on SQLite's own statement; nullopt when it cannot take one (no handle, or
-    // the cache is full), and the write goes through Qt's.
-    std::optional<bool> executeCachedUpdate(const QString& sql, const QVariantList& values);
+    // Binds and steps SQLite's own cached statement once and resets it: SQLite's result code
+    // (SQLITE_ROW, SQLITE_DONE or the failure, reported); nullopt when it cannot take one (no
+    // handle, or the cache is full), and the statement goes through Qt's.
+    std::optional<int> stepOwnStatement(const QString& sql, const QVariantList& values);
     [[nodiscard]] sqlite3* handle() const;
-    void finalizeWrites();
+    void finalizeOwnStatements();
     void fail(const QString& sql, const QString& error);
     // 0 when the journal is set up, else SQLite's error code (26: not a database).
     int configure();
@@ -105,9 +108,10 @@ private:
     QSqlDatabase m_db;
     bool m_cacheStatements = false;
     QHash<QString, QSqlQuery*> m_cache;
-    // Cached writes run on SQLite's statements directly: Qt's binding formats a placeholder name
-    // for every value it binds, a fifth of the cost of storing an incoming message.
-    QHash<QString, sqlite3_stmt*> m_writeCache;
+    // Cached writes and row checks run on SQLite's statements directly: Qt's binding formats a
+    // placeholder name for every value it binds, a fifth of the cost of storing an incoming
+    // message.
+    QHash<QString, sqlite3_stmt*> m_ownStatements;
     QString m_lastError;
     quint64 m_closedAt = 0;  // the close generation this shared connection has seen
     bool m_inBatch = false;   // holds this thread's batch transaction

@@ -58,6 +58,8 @@ protected:
     // One operation on the open connection; its statements are committed when it returns.
     bool update(const QString& sql, const QVariantList& values = {});
     [[nodiscard]] QList<QVariantMap> query(const QString& sql, const QVariantList& values = {});
+    // Whether the query gives a row (false when it fails).
+    [[nodiscard]] bool hasRow(const QString& sql, const QVariantList& values = {});
     // Hands the open connection to work; work is not called when opening fails.
     bool withConnection(const std::function<void(SQLiteConnection&)>& work);
     [[nodiscard]] SQLiteConnection& connection();

@@ -206,6 +206,12 @@ TEST(StoreConnections, CachedWritesStoreEveryValueAsQtsDriverDoes)
     EXPECT_FALSE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {0, 1}));
     EXPECT_TRUE(own.lastError().contains(QStringLiteral("UNIQUE"))) << own.lastError().toStdString();
     EXPECT_TRUE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {5000, 1}));
+    // Row checks run the same way, found or not, bound by every kind of value.
+    for (const QVariant& value : {QVariant(5000), QVariant(QStringLiteral("5000")), QVariant(qint64(5000))})
+        EXPECT_TRUE(own.hasRow(QStringLiteral("SELECT 1 FROM own WHERE i = ?"), {value}));
+    EXPECT_FALSE(own.hasRow(QStringLiteral("SELECT 1 FROM own WHERE i = ?"), {5001}));
+    EXPECT_FALSE(own.hasRow(QStringLiteral("SELECT 1 FROM missing WHERE i = ?"), {1}));
+    EXPECT_FALSE(own.lastError().isEmpty());
     own.close();
     EXPECT_EQ(reference.rows(QStringLiteral("SELECT v FROM own WHERE i = 5000")).value(0).value(0).toInt(), 1);
 }
