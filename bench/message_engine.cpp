@@ -6,8 +6,8 @@
 //   after one unmeasured burst of the same size that warms up the server and the sender:
 //   messages per second from the sender's start to the last announcement, and the
 //   99th-percentile time from the server's emit ("receiveTime") to the announcement; beside it
-//   Node's socket.io-client receiving the same stream (bench/devserver_receiver.js), timed from
-//   the sender's start to its last event;
+//   Node's socket.io-client receiving the same stream over the app's Engine.IO revision
+//   (bench/devserver_receiver.js), timed from the sender's start to its last event;
 // - a steady stream of 500 messages a second (TAVRENDO_BENCH_STEADY messages, default 2 500):
 //   the same percentile;
 // - a backlog (TAVRENDO_BENCH_BACKLOG messages, default 5 000) queued while the app was away and
@@ -23,6 +23,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -300,7 +301,8 @@ void NodeReceiver(benchmark::State& state)
         process.start(node, {QStringLiteral(TAVRENDO_SOURCE_DIR "/bench/devserver_receiver.js"), QStringLiteral("--port"),
                              QString::number(s.server.socketPort()), QStringLiteral("--token"),
                              TOSocketManager::connectParams().value(QStringLiteral("token")).toString(),
-                             QStringLiteral("--count"), QString::number(n)});
+                             QStringLiteral("--count"), QString::number(n), QStringLiteral("--eio"),
+                             QString::number(Config::integer(QStringLiteral("server/socketProtocol"), 3))});
         QByteArray out;
         const bool up = waitUntil([&] {
             out += process.readAllStandardOutput();
