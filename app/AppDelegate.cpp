@@ -10,7 +10,9 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
+#include "app/TOShowMessage.h"
 #include "app/TOSplashScreenViewControllerMV.h"
+#include "app/VersionCheck.h"
 #include "app/ViewControllerSwizzling.h"
 #include "calls/BRMediaNotification.h"
 #include "calls/BRVideoTalkManager.h"
@@ -21,7 +23,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/MapServices.h"
 #include "platform/sdk/StickerCenter.h"
@@ -33,30 +34,34 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/Screen.h"
+#include "storage/SQLiteStore.h"
 #include "storage/TOSQDBStorageDataModel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
-#ifndef TAVRENDO_VERSION
-#define TAVRENDO_VERSION "1.0.0"
-#endif
-
 namespace {
-
-const QString kVersionPath = QStringLiteral("/api/v1/app_version/update");
-constexpr int kLaterButtonTag = 10;
-constexpr int kUpdateButtonTag = 20;
 
 QString sdkSetting(const char* key)
 {
     return Config::string(QStringLiteral("sdk/") + QString::fromLatin1(key));
+}
+
+// A message store found damaged was set aside and a new one started: the user is told, once for
+// each file set aside. The other stores are filled again from the server and are only logged.
+void tellOfDamagedMessageStore(const Notification& notification)
+{
+    const QString file = QFileInfo(notification.userInfo.value(QStringLiteral("path")).toString()).fileName();
+    if (!file.startsWith(QLatin1String("MessageData_")))
+        return;
+    TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("聊天记录已损坏，已另存并重新开始")), 3.0);
 }
 
 }  // namespace
@@ -84,6 +89,9 @@ void AppDelegate::installIntegrations()
         NetIntegration::install(std::make_unique<AppNetIntegration>());
         netInstalled = true;
     }
+    const QString setAside = QString::fromLatin1(SQLiteStore::kSetAsideNotification);
+    NotificationCenter::defaultCenter().removeObserver(&sharedInstance(), setAside);
+    NotificationCenter::defaultCenter().addObserver(&sharedInstance(), setAside, tellOfDamagedMessageStore);
 }
 
 Window* AppDelegate::ensureWindow()
@@ -390,35 +398,21 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 
 void AppDelegate::checkVersion()
 {
-    HttpClient client;
-    client.setRequestFormat(HttpClient::RequestFormat::Json);
-    client.setResponseFormat(HttpClient::ResponseFormat::Json);
-    client.setAcceptableContentTypes({QStringLiteral("text/plain"), QStringLiteral("text/json"),
-                                      QStringLiteral("application/json"), QStringLiteral("text/html")});
-    const QVariantMap request{
-        {QStringLiteral("mark"), QStringLiteral("brisel_project")},
-        {QStringLiteral("versionNumber"), QStringLiteral(TAVRENDO_VERSION)},
-        {QStringLiteral("type"), QStringLiteral("IOS")},
-    };
-    const QUrl url(Config::string(QStringLiteral("server/versionBase")) + kVersionPath);
     QPointer<AppDelegate> self(this);
-    client.POST(
-        url, request,
-        [self](HttpOperation&, const QVariant& reply) {
-            if (!self || reply.typeId() != QMetaType::QVariantMap)
-                return;
-            const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
-            if (result.typeId() != QMetaType::QVariantMap)
-                return;
-            self->m_resultObject = result.toMap();
-            // Only an offer that says so shows the overlay: a reply without "isNew" is no offer.
-            const QVariant isNew = self->m_resultObject.value(QStringLiteral("isNew"));
-            bool ok = false;
-            const qint64 value = Values::string(isNew).trimmed().toLongLong(&ok);
-            if (isNew.isValid() && ok && value == 0)
-                self->showVersionView();
-        },
-        [](HttpOperation&, const HttpError&) {});
+    VersionCheck::send([self](const QVariant& reply) {
+        if (!self || reply.typeId() != QMetaType::QVariantMap)
+            return;
+        const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
+        if (result.typeId() != QMetaType::QVariantMap)
+            return;
+        self->m_resultObject = result.toMap();
+        // Only an offer that says so shows the overlay: a reply without "isNew" is no offer.
+        const QVariant isNew = self->m_resultObject.value(QStringLiteral("isNew"));
+        bool ok = false;
+        const qint64 value = Values::string(isNew).trimmed().toLongLong(&ok);
+        if (isNew.isValid() && ok && value == 0)
+            self->showVersionView();
+    });
 }
 
 void AppDelegate::showVersionView()
@@ -444,44 +438,18 @@ void AppDelegate::showVersionView()
     const QRectF rocketFrame(20, 100, bounds.width() - 40, bounds.height() - 200);
     Geometry::setFrame(rocket, rocketFrame);
 
-    auto* title = new Label(rocket);
-    title->setText(AppLocalizedString(QStringLiteral("发现新版本")));
-    title->setTextColor(Qt::white);
-    title->setFont(Fonts::boldSystemFont(30));
-    title->setTextAlignment(TextAlignment::Center);
-    Geometry::setFrame(title, QRectF(0, 100, rocketFrame.width(), 40));
+    Geometry::setFrame(VersionCheck::addTitle(rocket), QRectF(0, 100, rocketFrame.width(), 40));
 
-    auto* notes = new Label(rocket);
-    notes->setObjectName(QStringLiteral("versionContent"));
-    notes->setText(AppLocalizedString(Values::string(m_resultObject.value(QStringLiteral("content")))));
-    notes->setTextColor(Qt::black);
-    notes->setFont(Fonts::systemFont(14));
-    notes->setTextAlignment(TextAlignment::Center);
-    notes->setNumberOfLines(0);
+    Label* notes = VersionCheck::addContent(rocket, Values::string(m_resultObject.value(QStringLiteral("content"))));
     const double notesWidth = rocketFrame.width() - 40;
     const double notesHeight =
         std::min(rocketFrame.height() - 260, Fonts::boundingSize(notes->text(), notes->font(), notesWidth).height());
     Geometry::setFrame(notes, QRectF(20, (rocketFrame.height() - notesHeight) / 2, notesWidth, std::max(0.0, notesHeight)));
 
-    const double buttonWidth = (Screen::bounds().width() - 40 - 30) * 0.5;
-    const double buttonHeight = 40;
-    const double buttonTop = rocketFrame.height() - 20 - buttonHeight;
-    auto* later = new Button(ButtonType::Custom, rocket);
-    later->setObjectName(QStringLiteral("versionLaterButton"));
-    later->setTitle(QStringLiteral("稍后更新"));
-    later->setTitleColor(Color::rgb(29, 176, 237));
-    later->setBackgroundImage(Images::named(QStringLiteral("shaohougengxin")));
-    later->setTag(kLaterButtonTag);
-    Geometry::setFrame(later, QRectF(10, buttonTop, buttonWidth, buttonHeight));
+    Button* later = nullptr;
+    Button* now = nullptr;
+    std::tie(later, now) = VersionCheck::addButtons(rocket, rocketFrame);
     later->addTarget(ControlEventFlag::TouchUpInside, [this, later](Control*) { updateClick(later); }, later);
-
-    auto* now = new Button(ButtonType::Custom, rocket);
-    now->setObjectName(QStringLiteral("versionUpdateButton"));
-    now->setTitle(QStringLiteral("立即更新"));
-    now->setTitleColor(Qt::white);
-    now->setBackgroundImage(Images::named(QStringLiteral("gengxin")));
-    now->setTag(kUpdateButtonTag);
-    Geometry::setFrame(now, QRectF(rocketFrame.width() - 10 - buttonWidth, buttonTop, buttonWidth, buttonHeight));
     now->addTarget(ControlEventFlag::TouchUpInside, [this, now](Control*) { updateClick(now); }, now);
 
     overlay->show();
@@ -497,7 +465,7 @@ void AppDelegate::updateClick(Button* sender)
         overlay->hide();
         overlay->deleteLater();
     }
-    if (tag == kLaterButtonTag) {
+    if (tag == VersionCheck::kLaterButtonTag) {
         bool ok = false;
         const qint64 force = Values::string(m_resultObject.value(QStringLiteral("isForce"))).trimmed().toLongLong(&ok);
         if (ok && force != 0 && m_terminate)

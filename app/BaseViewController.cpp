@@ -74,6 +74,8 @@ void BaseViewController::pushViewController(ViewController* controller)
     controller->setHidesBottomBarWhenPushed(true);
     if (NavigationController* navigation = navigationController())
         navigation->pushViewController(controller, true);
+    else if (!controller->parent() && !controller->parentViewController())
+        delete controller;
 }
 
 void BaseViewController::popViewController()

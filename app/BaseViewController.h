@@ -37,7 +37,8 @@ public:
     void showBackButton(bool show) {}
     void setLeftBarButtonItemArrow() {}
 
-    // Navigation.
+    // Navigation. Takes a new controller; off any navigation stack (a screen the user left while
+    // a reply held it) it is deleted unshown.
     void pushViewController(ViewController* controller);
     // Pops this screen, or dismisses it when it is not on a navigation stack; also the
     // app-wide back button's action.

@@ -58,7 +58,6 @@ TOShowBalanceNotEnoughView::TOShowBalanceNotEnoughView()
     m_sureBtn->setTitleColor(Color::rgb(0, 175, 240));
     Geometry::setFrame(m_sureBtn, QRectF(kBoxWidth / 2, kBoxHeight - 44, kBoxWidth / 2, 44));
 
-    QPointer<TOShowBalanceNotEnoughView> self(this);
     m_cancleBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapCancleBtn(m_cancleBtn); }, this);
     m_sureBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapSureBtn(m_sureBtn); }, this);
     awakeFromNib();

@@ -17,6 +17,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/media/AssetsLibrary.h"
 #include "platform/media/CapturePermission.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -53,6 +54,7 @@ TOChatScreen::TOChatScreen(QObject* parent) : ViewController(parent)
 TOChatScreen::~TOChatScreen()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    NotificationCenter::defaultCenter().removeObserver(&m_rowWatch);
 }
 
 QString TOChatScreen::conversationId() const
@@ -91,6 +93,16 @@ void TOChatScreen::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
     NotificationCenter::defaultCenter().post(QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"));
+}
+
+void TOChatScreen::didLetGo()
+{
+    // New messages, receipts and recalls now reach it as any chat that is not open: stored and
+    // counted by the engine and the conversation list, with no read receipt and no row.
+    ViewController::didLetGo();
+    writeSessionRow();
+    m_leftWithRow = true;
+    m_rowMessageOnLeaving = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
 }
 
 void TOChatScreen::createSubViews()
@@ -401,6 +413,13 @@ void TOChatScreen::writeSessionRow()
     if (!message)
         return;
     TOMessageListModel& row = *m_preSession;
+    if (m_leftWithRow) {
+        if (message == m_rowMessageOnLeaving)
+            return;
+        const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row.sessionId);
+        if (!stored.isEmpty() && stored.first())
+            row.unReadMessageNum = stored.first()->unReadMessageNum;
+    }
     row.lastMsg = message->content;
     row.lastTime = message->sendTime;
     row.fromId = message->fromId;
@@ -563,7 +582,8 @@ void TOChatScreen::chatToolViewDidSelectItem(int index)
 
 void TOChatScreen::sendRedPacketFromTool()
 {
-    QPointer<TOChatScreen> self(this);
+    // A packet paid after the user left the chat is still sent into it.
+    Retained self(this);
     auto completed = [self](const QString& content) {
         if (!self || content.isEmpty())
             return;

@@ -253,6 +253,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    // Left while a reply still holds it: the conversation row is written as on leaving, and
+    // the screen stops taking in what arrives for the open chat.
+    void didLetGo() override;
 
 protected:
     // Whether a frame record shows sender names (group setting); false one-to-one.
@@ -285,6 +288,9 @@ protected:
     // row holds the same msgId already: its stored form (the engine stores before announcing),
     // else the dictionary's.
     void appendAnnouncedMessage(const QVariantMap& dic);
+    // Writes the conversation row from the last row's message. Once the screen was let go, only
+    // a message added since (by a reply's work) is written, over the unread count the
+    // conversation list keeps meanwhile.
     void writeSessionRow();
     void customBackButton();
     // Presents over the screen, or over what it already presents.
@@ -300,6 +306,11 @@ protected:
     qint64 m_fromType = 1;
     qint64 m_destId = 0;
     std::shared_ptr<TOMessageListModel> m_preSession;
+    // Owns the observers that decide whether the row is written (blacklisting, a quit group),
+    // which outlive the screen's display.
+    QObject m_rowWatch;
+    bool m_leftWithRow = false;
+    std::shared_ptr<TOMessageModel> m_rowMessageOnLeaving;
     bool m_shouldSendMessage = false;
     QString m_shouldSendMsgModel;
     qint64 m_fromSaoyisaoFlag = 0;

@@ -21,6 +21,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
@@ -392,7 +393,7 @@ void TOChatScreen::openRedPacketWithModel(const TORedPacketModel& model)
         m_showRedPacketView->gifImgViewHidden(false);
     const bool group = isGroupScreen();
     const QString packetId = group ? model.lyredPacketId : bubblePacketId(m_repacketDic);
-    QPointer<TOChatScreen> self(this);
+    Retained self(this);
     TOBusinessManager::POST(
         QStringLiteral("/chat/openUTRedPacket"),
         {{QStringLiteral("userId"), StringExtension::acquireUserId()},

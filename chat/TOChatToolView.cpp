@@ -50,6 +50,7 @@ void TOChatToolView::createSubViewsWithType(int chatType)
     scroll->setShowsHorizontalScrollIndicator(false);
     const int pages = int(std::ceil(float(items.size()) * 0.125f));
     scroll->setContentSize(QSizeF(pages * width, height));
+    m_scroll = scroll;
 
     const double gap = (width - 240) / 5;
     for (int p = 0; p < pages; ++p) {
@@ -86,4 +87,10 @@ void TOChatToolView::viewOnTap(QWidget* item)
     const int index = Geometry::tag(item) - kItemTagBase;
     if (m_delegate && index >= 0)
         m_delegate->chatToolViewDidSelectItem(index);
+}
+
+void TOChatToolView::layoutSubviews()
+{
+    if (m_scroll)
+        Geometry::setFrame(m_scroll, bounds());
 }

@@ -2,6 +2,10 @@
 
 #include "platform/ui/kernel/View.h"
 
+#include <QPointer>
+
+class ScrollView;
+
 class TOChatToolView;
 
 // The chat screen's answer to a tool item tap; optional.
@@ -30,9 +34,15 @@ public:
     [[nodiscard]] static QList<QPair<QString, QString>> itemsForChatType(int chatType);
 
     void viewOnTap(QWidget* item);
+    [[nodiscard]] ScrollView* scrollView() const { return m_scroll; }
+
+    // The paging scroll view follows the panel's size.
+    void layoutSubviews() override;
 
 private:
     void createSubViewsWithType(int chatType);
+
+    QPointer<ScrollView> m_scroll;
 
     TOChatToolViewDelegate* m_delegate = nullptr;
     int m_itemCount = 0;

@@ -86,6 +86,34 @@ QString TOEmojiFaceView::getEmojiFaceStrWithIndex(int index)
     return index >= 0 && index < tokens.size() ? tokens.at(index) : QString();
 }
 
+QList<TOEmojiFaceView::GridSlot> TOEmojiFaceView::gridSlots(int emojiCount, double width)
+{
+    const int columns = std::max(1, int(width / kEmojiSide));
+    const int rows = std::max(1, int(kGridHeight / kEmojiSide));
+    const float columnGap = columns > 1 ? float(width - columns * kEmojiSide) / float(columns - 1) : 0.f;
+    const float rowGap = rows > 1 ? float(kGridHeight - 35 - rows * kEmojiSide) / float(rows - 1) : 0.f;
+    const int perPage = rows * columns;
+    QList<GridSlot> slots;
+    const auto add = [&](int emoji) {
+        const int slot = int(slots.size());
+        const int page = (slot / columns) / rows;
+        const int column = slot % columns;
+        const int row = (slot / columns) % rows;
+        slots.append({emoji, page,
+                      QRectF(column * (kEmojiSide + columnGap) + page * width, row * (kEmojiSide + rowGap), kEmojiSide, kEmojiSide)});
+    };
+    for (int i = 0; i < emojiCount; ++i) {
+        // The last slot of every page holds a delete button.
+        if (slots.size() % perPage == perPage - 1)
+            add(-1);
+        add(i);
+    }
+    // So does the slot after the last emoji.
+    if (emojiCount > 0 && slots.size() % perPage != 0)
+        add(-1);
+    return slots;
+}
+
 void TOEmojiFaceView::createSubViews()
 {
     setObjectName(QStringLiteral("emojiFaceView"));
@@ -105,49 +133,28 @@ void TOEmojiFaceView::createSubViews()
     m_scrollView->setShowsHorizontalScrollIndicator(false);
 
     const double scrollWidth = W;
-    const int columns = int(scrollWidth / kEmojiSide);
-    const int rows = int(kGridHeight / kEmojiSide);
-    const float columnGap = columns > 1 ? float(scrollWidth - columns * kEmojiSide) / float(columns - 1) : 0.f;
-    const float rowGap = rows > 1 ? float(kGridHeight - 35 - rows * kEmojiSide) / float(rows - 1) : 0.f;
-    const int perPage = std::max(1, rows * columns);
-
-    auto place = [&](QWidget* button, int slot) {
-        const int page = (slot / std::max(1, columns)) / std::max(1, rows);
-        const int column = slot % std::max(1, columns);
-        const int row = (slot / std::max(1, columns)) % std::max(1, rows);
-        Geometry::setFrame(button, QRectF(column * (kEmojiSide + columnGap) + page * scrollWidth, row * (kEmojiSide + rowGap),
-                                          kEmojiSide, kEmojiSide));
-        return page;
-    };
-    auto deleteButton = [&](int slot) {
-        auto* button = new Button(ButtonType::Custom);
-        button->setObjectName(QStringLiteral("emojiDeleteButton"));
-        button->setImage(Images::named(QStringLiteral("emoji_delete_button")), ControlStateFlag::Normal);
-        button->setImage(Images::named(QStringLiteral("emoji_delete_button")), ControlStateFlag::Highlighted);
-        button->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { deleteButtonOnClick(); }, this);
-        m_scrollView->addSubview(button);
-        place(button, slot);
-    };
-
-    int slot = 0;
     int lastPage = 0;
-    const int count = int(sortArray().size());
-    for (int i = 0; i < count; ++i) {
-        if (slot % perPage == perPage - 1)
-            deleteButton(slot++);
+    const QList<GridSlot> slots = gridSlots(int(sortArray().size()), scrollWidth);
+    for (const GridSlot& slot : slots) {
         auto* button = new Button(ButtonType::Custom);
-        button->setTag(kEmojiTagBase + i);
-        button->setObjectName(QStringLiteral("emoji_%1").arg(i));
-        button->setImage(Images::named(sortArray().at(i)), ControlStateFlag::Normal);
-        button->setImage(Images::named(sortArray().at(i)), ControlStateFlag::Highlighted);
-        const int tag = kEmojiTagBase + i;
-        button->addTarget(ControlEventFlag::TouchUpInside, [this, tag](Control*) { emojiButtonOnClick(tag); }, this);
+        if (slot.emoji < 0) {
+            button->setObjectName(QStringLiteral("emojiDeleteButton"));
+            button->setImage(Images::named(QStringLiteral("emoji_delete_button")), ControlStateFlag::Normal);
+            button->setImage(Images::named(QStringLiteral("emoji_delete_button")), ControlStateFlag::Highlighted);
+            button->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { deleteButtonOnClick(); }, this);
+        } else {
+            const int tag = kEmojiTagBase + slot.emoji;
+            button->setTag(tag);
+            button->setObjectName(QStringLiteral("emoji_%1").arg(slot.emoji));
+            button->setImage(Images::named(sortArray().at(slot.emoji)), ControlStateFlag::Normal);
+            button->setImage(Images::named(sortArray().at(slot.emoji)), ControlStateFlag::Highlighted);
+            button->addTarget(ControlEventFlag::TouchUpInside, [this, tag](Control*) { emojiButtonOnClick(tag); }, this);
+            lastPage = slot.page;
+        }
         m_scrollView->addSubview(button);
-        lastPage = place(button, slot++);
+        Geometry::setFrame(button, slot.frame);
     }
-    if (count > 0 && slot % perPage != 0)
-        deleteButton(slot++);
-    m_pages = count > 0 ? lastPage + 1 : 1;
+    m_pages = slots.isEmpty() ? 1 : lastPage + 1;
     m_scrollView->setContentSize(QSizeF(m_pages * scrollWidth, 0));
 
     m_pageControl = new PageControl(this);

@@ -3,6 +3,8 @@
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/lists/ScrollViewDelegate.h"
 
+#include <QList>
+#include <QRectF>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -43,6 +45,17 @@ public:
     [[nodiscard]] static const QStringList& sortArray();
     [[nodiscard]] static QString getEmojiNameStrWithIndex(int index);
     [[nodiscard]] static QString getEmojiFaceStrWithIndex(int index);
+
+    // One button of the grid: an emoji (its display position) or a delete button (-1), the
+    // page it is on and its frame in the scroll view.
+    struct GridSlot {
+        int emoji = -1;
+        int page = 0;
+        QRectF frame;
+    };
+    // The grid of a panel this wide: the emoji in display order in consecutive slots, page
+    // by page, the last slot of each page and the slot after the last emoji taking a delete button.
+    [[nodiscard]] static QList<GridSlot> gridSlots(int emojiCount, double width);
 
     [[nodiscard]] ScrollView* scrollView() const { return m_scrollView; }
     [[nodiscard]] PageControl* pageControl() const { return m_pageControl; }

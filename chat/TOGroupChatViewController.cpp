@@ -71,10 +71,10 @@ void TOGroupChatViewController::viewDidLoad()
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                        [this](const Notification& n) { acquireNewMessage(n.object.toMap()); });
-    center.addObserver(this, QStringLiteral("NOTIFICATION_REFRESH_QUITGROUPS"), [this](const Notification&) { delGroup(); });
+    center.addObserver(&m_rowWatch, QStringLiteral("NOTIFICATION_REFRESH_QUITGROUPS"), [this](const Notification&) { delGroup(); });
     for (const char* name : {"REFRESH_GROUPCHATTABLEVIEW", "NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"})
         center.addObserver(this, QString::fromLatin1(name), [this](const Notification&) { reloadGroup(); });
-    center.addObserver(this, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), [this](const Notification& n) {
+    center.addObserver(&m_rowWatch, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), [this](const Notification& n) {
         refreshGroupName(Values::string(n.userInfo.value(QStringLiteral("name"))));
     });
     center.addObserver(this, QStringLiteral("MessageReCall"), [this](const Notification& n) { MessageReCall(n.object.toMap()); });

@@ -1,5 +1,6 @@
 #include "chat/TOSingleChatViewController.h"
 
+#include "platform/ui/controllers/Retained.h"
 #include "redpackets/TOTransferResultViewController.h"
 
 #include "app/StringExtension.h"
@@ -43,8 +44,9 @@ QVariantMap firstReceiptElement(const QVariantMap& dic)
 
 TOSingleChatViewController::TOSingleChatViewController(QObject* parent) : TOChatScreen(parent)
 {
-    // Blacklisting may happen before the screen is shown (the person page on top of it).
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("setBlack"), [this](const Notification&) { setBack(); });
+    // Blacklisting may happen before the screen is shown (the person page on top of it), or
+    // after the user left it while a reply still holds it.
+    NotificationCenter::defaultCenter().addObserver(&m_rowWatch, QStringLiteral("setBlack"), [this](const Notification&) { setBack(); });
 }
 
 TOSingleChatViewController::~TOSingleChatViewController()
@@ -67,7 +69,7 @@ void TOSingleChatViewController::viewDidLoad()
                        [this](const Notification& n) { acquireNewMessage(n.object.toMap()); });
     center.addObserver(this, QStringLiteral("MessageReCall"), [this](const Notification& n) { MessageReCall(n.object.toMap()); });
     center.addObserver(this, QStringLiteral("MessageRead"), [this](const Notification& n) { MessageRead(n.object.toMap()); });
-    center.addObserver(this, QStringLiteral("NOTIFICATION_DELETEFRIEND_MESSAGE"),
+    center.addObserver(&m_rowWatch, QStringLiteral("NOTIFICATION_DELETEFRIEND_MESSAGE"),
                        [this](const Notification& n) { deleteFriendMessage(n.object.toMap()); });
     for (const char* name : {"NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS", "NOTIFICATION_REFRESH_FRIENDS"})
         center.addObserver(this, QString::fromLatin1(name), [this](const Notification&) { reloadData(); });
@@ -99,15 +101,33 @@ void TOSingleChatViewController::viewDidLoad()
 void TOSingleChatViewController::viewWillAppear(bool animated)
 {
     TOChatScreen::viewWillAppear(animated);
-    if (m_isFirstAppear && m_shouldSendMessage) {
-        if (m_shouldSendMessageType == 18)
-            addMessageWithTransfer(m_shouldSendMsgModel, 0);
-        else
-            addMessageWithRedPacket(m_shouldSendMsgModel, 0);
-        reloadDataAndTableViewScrollPositionBottom();
-    }
+    if (m_isFirstAppear)
+        sendPendingMessage();
     m_readBool = false;
     m_isFirstAppear = false;
+}
+
+void TOSingleChatViewController::sendPendingMessage()
+{
+    if (!m_shouldSendMessage)
+        return;
+    if (m_shouldSendMessageType == 18)
+        addMessageWithTransfer(m_shouldSendMsgModel, 0);
+    else
+        addMessageWithRedPacket(m_shouldSendMsgModel, 0);
+    reloadDataAndTableViewScrollPositionBottom();
+}
+
+void TOSingleChatViewController::pushOrSendUnshown(NavigationController* navigation)
+{
+    if (navigation) {
+        navigation->pushViewController(this, true);
+        return;
+    }
+    view();
+    sendPendingMessage();
+    m_isFirstAppear = false;
+    deleteLater();
 }
 
 void TOSingleChatViewController::loadMsgData()
@@ -325,7 +345,8 @@ void TOSingleChatViewController::singleChatCellDidClickOnTransfer(TOSingleChatCe
         return;
     auto* detail = new TOTransferResultViewController;
     detail->setPreaMessageModel(message);
-    QPointer<TOSingleChatViewController> self(this);
+    // An acceptance answered after the user left the chat is still added to it.
+    Retained self(this);
     detail->returnTransferConfirmBlock([self](const QString& content) {
         if (!self)
             return;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class NavigationController;
 class TOMessageListModel;
 
 // The one-to-one chat with a friend, titled with his name. The opener sets fromType (1),
@@ -32,6 +33,10 @@ public:
     void setFromID(const QString& id) { m_fromID = id; }
     [[nodiscard]] qint64 shouldSendMessageType() const { return m_shouldSendMessageType; }
     void setShouldSendMessageType(qint64 type) { m_shouldSendMessageType = type; }
+    // Shows the chat on navigation; without one (the payment's screen was left before its
+    // answer), sends the pending red packet or transfer all the same, unshown, and goes,
+    // writing the conversation row.
+    void pushOrSendUnshown(NavigationController* navigation);
 
     void loadMsgData();
     void requestDataWithDroppingDownRefresh() override;
@@ -78,6 +83,8 @@ protected:
 
 private:
     [[nodiscard]] bool isFromPeer(const QVariant& fromType, const QVariant& fromId) const;
+    // The pending red packet or transfer of the first appearance.
+    void sendPendingMessage();
 
     QString m_name;
     QString m_headImage;

@@ -99,6 +99,7 @@ void TOAudioPlayer::playVoiceWithVoiceData(const QByteArray& data)
             auto* player = new AudioPlayer(QUrl::fromLocalFile(path), &error, this);
             if (player->isValid()) {
                 m_player = player;
+                player->setVolume(1.0);
                 connect(player, &AudioPlayer::finished, this, &TOAudioPlayer::playerDidFinish);
                 player->play();
             } else {

@@ -114,6 +114,8 @@ void TOChatRecordsScreen::addMessageFrameModelToMessagesArrayWithDataMessage(con
     if (!message)
         return;
     auto frame = std::make_shared<TOMessageFrameModel>();
+    // The records show no sender names, whatever the group's setting.
+    frame->setFollowsGroupNameSetting(false);
     frame->setMessage(message);
     m_messagesArray.prepend(frame);
 }

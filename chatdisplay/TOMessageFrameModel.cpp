@@ -76,7 +76,7 @@ void TOMessageFrameModel::layout()
     const int type = int(Values::integerValue(m.messageType));
 
     // 1. The per-group choice to show member names.
-    if (Values::integerValue(m.fromType) == 2)
+    if (Values::integerValue(m.fromType) == 2 && m_followsGroupNameSetting)
         m_isShowName = TOGlobals::groupShowNameIsShowNameIdWith(m.destId);
 
     // 2. Time pill.

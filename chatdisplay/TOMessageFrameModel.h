@@ -27,6 +27,9 @@ public:
     // without a new layout.
     [[nodiscard]] bool isShowName() const { return m_isShowName; }
     void setIsShowName(bool show) { m_isShowName = show; }
+    // Off: a group message is laid out without its sender's name whatever the group's
+    // show-names setting (set before the message).
+    void setFollowsGroupNameSetting(bool follows) { m_followsGroupNameSetting = follows; }
 
     [[nodiscard]] double cellHeight() const { return m_cellHeight; }
     [[nodiscard]] QRectF timeFrame() const { return m_timeFrame; }
@@ -57,6 +60,7 @@ private:
     void layout();
 
     bool m_isShowName = false;
+    bool m_followsGroupNameSetting = true;
     std::shared_ptr<TOMessageModel> m_message;
     double m_cellHeight = 0;
     QRectF m_timeFrame;

@@ -65,6 +65,9 @@
 
 namespace {
 
+// Extra width of a notice pill that shows the red-packet icon (7 in, 10 wide, then a gap).
+constexpr double kNoticeIconRoom = 14;
+
 QString L(const char* key)
 {
     return AppLocalizedString(QString::fromUtf8(key));
@@ -1233,7 +1236,10 @@ void TOSingleChatCell::resetMessageTextFrame()
         const double w = std::nearbyint(size.width());
         // A notice without words (an unknown call code) draws no empty pill.
         label->setHidden(label->text().isEmpty());
-        Geometry::setFrame(label, QRectF((W - w - 30) / 2, 2, w + 30, 20));
+        // The red-packet icon sits inside the pill's left edge: the pill widens so that the
+        // centred text starts clear of it.
+        const double room = icon->isHidden() ? 0 : kNoticeIconRoom;
+        Geometry::setFrame(label, QRectF((W - w - 30 - room) / 2, 2, w + 30 + room, 20));
         Geometry::setFrame(icon, QRectF(Geometry::frame(label).x() + 7, 5, 10, 14));
     });
 }
@@ -1358,7 +1364,9 @@ void TOSingleChatCell::creatTranferMessageCell()
     } else {
         b->transferMessageLabel->setText(field(J, "msg"));
     }
-    b->transferMoneyLabel->setText(QString::asprintf("¥%.2f", MessageContent::amount(J.value(QStringLiteral("amount")))));
+    // An amount no transfer can carry is never shown as a sum.
+    const std::optional<qint64> cents = MessageContent::moneyCents(J.value(QStringLiteral("amount")));
+    b->transferMoneyLabel->setText(cents ? QStringLiteral("¥") + MessageContent::yuanText(*cents) : L("金额无效"));
     addCoveringButton(b->transferBgView);
 }
 

@@ -6,6 +6,7 @@
 #include "contacts/TOContactsModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "storage/TOSQDBContactsDataModel.h"
 
@@ -34,7 +35,7 @@ void TOBlackListViewController::deleteBtn(const std::shared_ptr<TOContactsModel>
 {
     if (!person)
         return;
-    QPointer<TOBlackListViewController> self(this);
+    Retained self(this);
     TOContactsManager::removeBlockListWithDestId(person->contactId, [self, person](int result, const QVariant&) {
         if (result != 1)
             return;

@@ -32,8 +32,10 @@ public:
     // "/chat/queryUser": data "info" lists the matching users.
     static void queryUserWithMobile(const QString& mobile, Completed completed);
     // "/chat/getUserById": data is the user dictionary; "userId" "88888888" while nobody is signed in.
+    // A reply whose user is not destId (its "id") is dropped with a log line: (-1, none).
     static void queryUserWithdestId(const QString& destId, Completed completed);
-    // "/chat/getGroupById": data is the group dictionary.
+    // "/chat/getGroupById": data is the group dictionary. A reply whose group is not groupId
+    // (its "id") is dropped with a log line: (-1, none).
     static void queryGroupWithGroupId(const QString& groupId, Completed completed);
     // "/chat/queryGroup": data "info" lists the matching groups.
     static void queryGroupWithGroupName(const QString& groupName, Completed completed);

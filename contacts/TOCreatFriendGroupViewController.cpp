@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "contacts/TOContactsManager.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/text/Fonts.h"
@@ -48,9 +49,9 @@ void TOCreatFriendGroupViewController::pressAddBtn()
     alert->addAction(AppLocalizedString(QStringLiteral("取消")), AlertAction::Style::Cancel);
     QPointer<TOCreatFriendGroupViewController> self(this);
     alert->addAction(AppLocalizedString(QStringLiteral("确定")), AlertAction::Style::Default, [self, typed](AlertAction&) {
-        TOContactsManager::createFriendGroupWithName(*typed, [self](int result, const QVariant&) {
-            if (result != 1 && self)
-                self->showText(QStringLiteral("设置失败"));
+        TOContactsManager::createFriendGroupWithName(*typed, [screen = Retained(self.data())](int result, const QVariant&) {
+            if (result != 1 && screen)
+                screen->showText(QStringLiteral("设置失败"));
         });
     });
     presentViewController(alert, true);

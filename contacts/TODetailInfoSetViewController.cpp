@@ -6,6 +6,7 @@
 #include "contacts/TOContactsManager.h"
 #include "contacts/TONoteViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
@@ -125,7 +126,7 @@ void TODetailInfoSetViewController::clickToDeleteFriend()
         return;
     m_deleting = true;
     const QString id = QString::number(m_user_id);
-    QPointer<TODetailInfoSetViewController> self(this);
+    Retained self(this);
     TOContactsManager::delFriendWithdestId(id, [self, id](int result, const QVariant&) {
         if (result == 1) {
             TOSQDBContactsDataModel::deleteFriendWithUid(id);
@@ -137,7 +138,7 @@ void TODetailInfoSetViewController::clickToDeleteFriend()
         self->m_deleting = false;
         auto* alert = new AlertView(AppLocalizedString(QStringLiteral("温馨提示")),
                                     AppLocalizedString(result == 1 ? QStringLiteral("删除成功") : QStringLiteral("删除失败")),
-                                    self, AppLocalizedString(QStringLiteral("取消")),
+                                    self.get(), AppLocalizedString(QStringLiteral("取消")),
                                     {AppLocalizedString(QStringLiteral("确定"))});
         alert->show();
     });

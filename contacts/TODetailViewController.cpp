@@ -3,12 +3,12 @@
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/FriendChat.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsViewController.h"
 #include "contacts/TOOtherTableViewCell.h"
 #include "contacts/TOUpdateRemarkViewController.h"
-#include "messaging/TOMessageListModel.h"
 #include "moments/BRDetailAlbumCell.h"
 #include "moments/BRFieldManager.h"
 #include "moments/BRPhotoListViewController.h"
@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -28,10 +29,11 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/gestures/TapGesture.h"
-#include "platform/ui/kernel/Window.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
+#include "translation/ZLPhotoPickerBrowserPhoto.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
 
 #include <QUrl>
 
@@ -87,32 +89,6 @@ Button* footerButton(QWidget* parent, const QString& title, double y, const QStr
     button->titleLabel()->setFont(Fonts::systemFont(18));
     button->setClipsToBounds(true);
     return button;
-}
-
-// A full-screen look at the avatar; a tap closes it.
-void showPhotoBrowser(const QStringList& images, QWidget* over)
-{
-    QWidget* host = Window::keyWindow() ? static_cast<QWidget*>(Window::keyWindow()) : over;
-    if (!host)
-        return;
-    auto* browser = new QWidget(host);
-    browser->setObjectName(QStringLiteral("photoBrowser"));
-    Geometry::setFrame(browser, Geometry::bounds(host));
-    Geometry::setBackgroundColor(browser, Qt::black);
-    auto* image = new ImageView(browser);
-    image->setObjectName(QStringLiteral("photoBrowserImage"));
-    image->setContentMode(ContentMode::ScaleAspectFit);
-    const QRectF bounds = Geometry::bounds(browser);
-    Geometry::setFrame(image, QRectF(0, (bounds.height() - bounds.width()) / 2, bounds.width(), bounds.width()));
-    const QUrl url(images.value(0));
-    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
-    if (url.isValid() && !url.scheme().isEmpty())
-        image->setImageWithURL(url, placeholder);
-    else
-        image->setImage(placeholder);
-    new TapGesture(browser, [browser](GestureRecognizer&) { browser->deleteLater(); });
-    browser->show();
-    browser->raise();
 }
 
 }  // namespace
@@ -369,32 +345,14 @@ void TODetailViewController::callPhone()
             break;
         }
     }
-    const QString sessionId = QStringLiteral("100000") + id;
-    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
-    std::shared_ptr<TOMessageListModel> session = rows.isEmpty() ? nullptr : rows.first();
-    if (!session) {
-        session = std::make_shared<TOMessageListModel>();
-        session->name = name;
-        session->destId = id;
-        session->headImg = headUrl;
-        session->fromType = QStringLiteral("1");
-        session->sessionId = sessionId;
-    }
-    auto* chat = new TOSingleChatViewController;
-    chat->setFromType(1);
-    chat->setDestId(Values::integerValue(id));
-    chat->setPreSession(session);
-    chat->setName(name);
-    chat->setHeadImage(headUrl);
-    chat->setHidesBottomBarWhenPushed(true);
     if (navigation)
-        navigation->pushViewController(chat, true);
+        navigation->pushViewController(FriendChat::screen(id, name, headUrl), true);
 }
 
 void TODetailViewController::addFriend()
 {
     const QString id = userIdText();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::requestFriendWithdestId(id, QStringLiteral("1"), [self, id](int result, const QVariant&) {
         if (!self)
             return;
@@ -427,7 +385,7 @@ void TODetailViewController::addFriend()
 void TODetailViewController::acceptFriend()
 {
     const QString id = userIdText();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::acceptFriendWithdestId(
         id, QStringLiteral("1"), StringExtension::acquireUserId(), QStringLiteral(""), QStringLiteral(""),
         [self, id](int result, const QVariant&) {
@@ -438,10 +396,11 @@ void TODetailViewController::acceptFriend()
             TOSQDBContactsDataModel::sharedInstance().uploadWithUid(id);
             self->m_friendStatus = QStringLiteral("1");
             self->backview();
+            QPointer<TODetailViewController> screen(self.get());
             auto* item = new BarButtonItem(Images::named(QStringLiteral("detailSet")), BarButtonItem::Style::Plain,
-                                           [self](BarButtonItem&) {
-                                               if (self)
-                                                   self->clickToDetail();
+                                           [screen](BarButtonItem&) {
+                                               if (screen)
+                                                   screen->clickToDetail();
                                            });
             self->navigationItem()->setRightBarButtonItem(item);
             if (self->m_mainTableView)
@@ -453,7 +412,7 @@ void TODetailViewController::acceptFriend()
 void TODetailViewController::delFriend()
 {
     const QString id = userIdText();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::delFriendWithdestId(id, [self, id](int result, const QVariant&) {
         if (!self)
             return;
@@ -569,7 +528,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
 {
     // One id for the friend row, his messages and his conversation row.
     const QString id = personId();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     TOContactsManager::addBlockListWithBlockId(id, [self, id, fromMenu](int result, const QVariant&) {
         if (result != 1) {
             if (self) {
@@ -594,7 +553,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
             Dispatch::after(kMenuLeaveDelayMs, [self] {
                 if (self)
                     self->popViewController();
-            }, self);
+            }, self.get());
         }
     });
 }
@@ -602,7 +561,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
 void TODetailViewController::removeFromBlacklist()
 {
     const QString id = personId();
-    QPointer<TODetailViewController> self(this);
+    Retained self(this);
     const auto restore = [self] {
         if (self && self->m_addBlockFriendBtn)
             self->m_addBlockFriendBtn->setOn(true);
@@ -646,7 +605,21 @@ void TODetailViewController::popViewController()
 
 void TODetailViewController::didSelectedHeadImageWithImages(const QStringList& images)
 {
-    showPhotoBrowser(images, view());
+    QList<ZLPhotoPickerBrowserPhoto> photos;
+    for (const QString& address : images) {
+        ZLPhotoPickerBrowserPhoto photo = ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(address);
+        // Without an avatar address the page shows the placeholder, and so does the browser.
+        if (photo.photoURL.isEmpty())
+            photo.photoImage = Images::named(QStringLiteral("my_placeholder_image"));
+        photos.append(photo);
+    }
+    if (photos.isEmpty())
+        return;
+    auto* browser = new ZLPhotoPickerBrowserViewController;
+    browser->setObjectName(QStringLiteral("avatarPhotoBrowser"));
+    browser->setPhotos(photos);
+    browser->setIsHiddenReconrizeBtn(true);
+    browser->showPickerVc(this);
 }
 
 // ---- Table ----
@@ -785,8 +758,7 @@ void TODetailViewController::tableViewDidSelectRowAtIndexPath(TableView* tableVi
         album->setFriendId(userIdText());
         album->setContactId(m_contactId);
         navigation->pushViewController(album, true);
-    } else if (indexPath.section == kRemark && m_friendStatus == QLatin1String("1")) {
-        // A remark is a friend's: nobody else has a row to keep it.
+    } else if (indexPath.section == kRemark) {
         auto* editor = new TOUpdateRemarkViewController;
         editor->setRemark(displayName());
         editor->setDestId(personId());

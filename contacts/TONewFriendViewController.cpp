@@ -9,6 +9,7 @@
 #include "contacts/TONewFriendListModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
@@ -58,7 +59,7 @@ void TONewFriendViewController::addFriendCellDidClickOnAgreeButton(TOAddFriendCe
 {
     if (!request)
         return;
-    QPointer<TONewFriendViewController> self(this);
+    Retained self(this);
     TOContactsManager::acceptFriendWithdestId(
         request->request_id, QStringLiteral("1"), StringExtension::acquireUserId(), QStringLiteral(""),
         QStringLiteral(""), [self, request](int result, const QVariant&) {

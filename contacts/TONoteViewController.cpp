@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/overlays/AlertView.h"
@@ -64,7 +65,7 @@ void TONoteViewController::clickToDetermine()
     Responder::endEditing(view());
     m_saving = true;
     const QString destId = QString::number(m_userId);
-    QPointer<TONoteViewController> self(this);
+    Retained self(this);
     TOContactsManager::updateRemarkWithDestId(destId, text, [self, destId, text](int result, const QVariant&) {
         if (self)
             self->m_saving = false;

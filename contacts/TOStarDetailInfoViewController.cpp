@@ -2,20 +2,20 @@
 
 #include "app/AppLocalizedString.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/FriendChat.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TODetailInfoSetViewController.h"
 #include "contacts/TOOtherTableViewCell.h"
-#include "messaging/TOMessageListModel.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
 #include "storage/TOSQDBContactsDataModel.h"
-#include "storage/TOSQDBMessageDataModel.h"
 
 #include <QUrl>
 
@@ -207,25 +207,7 @@ void TOStarDetailInfoViewController::callPhone()
         if (headUrl.isEmpty())
             headUrl = f->headUrl;
     }
-    const QString sessionId = QStringLiteral("100000") + id;
-    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
-    std::shared_ptr<TOMessageListModel> session = rows.isEmpty() ? nullptr : rows.first();
-    if (!session) {
-        session = std::make_shared<TOMessageListModel>();
-        session->name = name;
-        session->destId = id;
-        session->headImg = headUrl;
-        session->fromType = QStringLiteral("1");
-        session->sessionId = sessionId;
-    }
-    auto* chat = new TOSingleChatViewController;
-    chat->setFromType(1);
-    chat->setDestId(m_personId);
-    chat->setPreSession(session);
-    chat->setName(name);
-    chat->setHeadImage(headUrl);
-    chat->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(chat, true);
+    navigation->pushViewController(FriendChat::screen(id, name, headUrl), true);
 }
 
 void TOStarDetailInfoViewController::addFriend()
@@ -233,7 +215,7 @@ void TOStarDetailInfoViewController::addFriend()
     if (m_personId <= 0)
         return;
     const QString id = QString::number(m_personId);
-    QPointer<TOStarDetailInfoViewController> self(this);
+    Retained self(this);
     TOContactsManager::requestFriendWithdestId(id, QStringLiteral("1"), [self, id](int result, const QVariant&) {
         if (result == 2)
             TOSQDBContactsDataModel::sharedInstance().uploadWithDataDic({{QStringLiteral("fromId"), id}});

@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -85,7 +86,7 @@ void TOUpdateRemarkViewController::saveButtonOnClick()
     }
     m_saving = true;
     const QString destId = m_destId;
-    QPointer<TOUpdateRemarkViewController> self(this);
+    Retained self(this);
     TOContactsManager::updateRemarkWithDestId(destId, text, [self, destId, text](int result, const QVariant&) {
         if (self)
             self->m_saving = false;
@@ -108,6 +109,6 @@ void TOUpdateRemarkViewController::saveButtonOnClick()
         Dispatch::after(kReturnDelayMs, [self] {
             if (self)
                 self->popViewController();
-        }, self);
+        }, self.get());
     });
 }

@@ -94,6 +94,17 @@ void TOMessageViewController::viewDidLoad()
     center.addObserver(this, kReCall, [this](const Notification& n) { MessageReCall(n.object.toMap()); });
     postRefresh();
     center.addObserver(this, kSetChatTop, [this](const Notification& n) { setChatTop(Values::describe(n.object)); });
+    // Member lists stored elsewhere (a group notice, a member who joined or left) redraw the mosaics.
+    center.addObserver(this, QStringLiteral("NOTIFICATION_REFRESH_GROUPS"), [this](const Notification&) {
+        if (tableView())
+            tableView()->reloadData();
+    });
+    // A message store set aside as damaged took the rows shown with it: they are read again from
+    // the new one before any message that came meanwhile is counted against them.
+    center.addObserver(this, QString::fromLatin1(SQLiteStore::kSetAsideNotification), [this](const Notification& n) {
+        if (n.userInfo.value(QStringLiteral("path")).toString() == TOSQDBMessageDataModel::sharedInstance()->databasePath())
+            readAllRows(true);
+    });
 
     TableView* table = tableView();
     table->setShowsVerticalScrollIndicator(false);
@@ -113,9 +124,7 @@ void TOMessageViewController::viewDidLoad()
     if (!rows.isEmpty()) {
         nullMessageView->hide();
         m_dataModel->replaceAll(rows);
-        for (const auto& row : rows)
-            if (row && row->fromType == QLatin1String("2"))
-                getGrounInfoWith(row->destId);
+        getGroupInfoOfRows(rows);
         table->reloadData();
     }
     connect(m_dataModel, &Model::dataSourceArrayChanged, this, &TOMessageViewController::updateEmptyView);
@@ -179,8 +188,12 @@ void TOMessageViewController::flushReread()
 
 void TOMessageViewController::readAllRows(bool)
 {
-    if (m_dataModel)
-        m_dataModel->replaceAll(TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList());
+    if (m_dataModel) {
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
+        m_dataModel->replaceAll(rows);
+        // Group rows that came after loading (a first sign-in's history) need their members too.
+        getGroupInfoOfRows(rows);
+    }
     statisticsAllUnReadMessageNum();
     if (tableView())
         tableView()->reloadData();
@@ -253,6 +266,8 @@ void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& 
     if (row)
         rows.insert(0, row);
     m_dataModel->replaceAll(rows);
+    if (row)
+        getGroupInfoOfRows({row});
     if (tableView())
         tableView()->reloadData();
 }
@@ -517,11 +532,19 @@ void TOMessageViewController::deleteRow(const std::shared_ptr<TOMessageListModel
         tableView()->reloadData();
 }
 
+void TOMessageViewController::getGroupInfoOfRows(const Model::Rows& rows)
+{
+    for (const auto& row : rows)
+        if (row && row->fromType == QLatin1String("2"))
+            getGrounInfoWith(row->destId);
+}
+
 void TOMessageViewController::getGrounInfoWith(const QString& groupId)
 {
     auto& groups = TOSQDBGroupDataModel::sharedInstance();
-    if (!groups.queryDataFromGroupMemberDataBaseWithGroupId(groupId).isEmpty())
+    if (m_memberListsAsked.contains(groupId) || !groups.queryDataFromGroupMemberDataBaseWithGroupId(groupId).isEmpty())
         return;
+    m_memberListsAsked.insert(groupId);
     QPointer<TOMessageViewController> self(this);
     TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {
         const QVariant info = Values::isMap(data) ? data.toMap().value(QStringLiteral("info")) : data;
@@ -536,7 +559,10 @@ void TOMessageViewController::getGrounInfoWith(const QString& groupId)
                     store.upDataToGroupMemberDataBaseWithContactModel(*model, groupId);
             }
         }
-        if (self && self->tableView())
+        if (!self)
+            return;
+        self->m_memberListsAsked.remove(groupId);
+        if (self->tableView())
             self->tableView()->reloadData();
     });
 }

@@ -5,6 +5,7 @@
 #include "conversations/Model.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 #include <memory>
@@ -90,7 +91,9 @@ private:
     void scheduleReread();
     void flushReread();
     void updateEmptyView();
+    // Asks the server for a group's members when none are stored and no request is out.
     void getGrounInfoWith(const QString& groupId);
+    void getGroupInfoOfRows(const Model::Rows& rows);
     // The row matching a message's conversation, in a copy of the rows shown; -1 when none.
     [[nodiscard]] int matchingRow(const Model::Rows& rows, const QVariantMap& message) const;
     // The rows shown, read again first when a re-read is waiting and they lack the message's
@@ -107,4 +110,5 @@ private:
     bool m_timerIsRun = false;
     bool m_titleConnected = false;
     bool m_rereadPending = false;
+    QSet<QString> m_memberListsAsked;
 };

@@ -209,6 +209,7 @@ void BRScanningViewController::imgButtonBeTouched(ZZOptionsView*)
 {
     if (!ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::PhotoLibrary)) {
         ProgressHUD* hud = ProgressHUD::showAddedTo(view(), true);
+        hud->setMode(ProgressHUD::Mode::Error);
         hud->setLabelText(AppLocalizedString(QStringLiteral("设备不支持访问相册")));
         hud->hide(true, 1500);
         return;

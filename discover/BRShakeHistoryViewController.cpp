@@ -27,8 +27,11 @@ void BRShakeHistoryViewController::locationManagerDidUpdateLocations(LocationMan
                                                                     const QList<Location>& locations)
 {
     manager.stopUpdatingLocation();
-    if (!locations.isEmpty())
+    if (!locations.isEmpty()) {
         m_currentLocation = locations.last();
+        m_usertLat = QString::asprintf("%lf", m_currentLocation->latitude);
+        m_usertLng = QString::asprintf("%lf", m_currentLocation->longitude);
+    }
     loadHistory();
 }
 
@@ -87,8 +90,8 @@ TableViewCell* BRShakeHistoryViewController::tableViewCellForRowAtIndexPath(Tabl
         return cell;
     const std::shared_ptr<TOContactsModel>& person = m_people.at(indexPath.row);
     if (m_currentLocation) {
-        cell->setUserLat(QString::asprintf("%lf", m_currentLocation->latitude));
-        cell->setUserLng(QString::asprintf("%lf", m_currentLocation->longitude));
+        cell->setUserLat(m_usertLat);
+        cell->setUserLng(m_usertLng);
         cell->setContacts(person);
     } else {
         cell->setContacts(person);

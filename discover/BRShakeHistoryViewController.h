@@ -21,6 +21,9 @@ public:
     void viewDidLoad() override;
 
     [[nodiscard]] const QList<std::shared_ptr<TOContactsModel>>& people() const { return m_people; }
+    // The fix's latitude and longitude as "%lf" texts; empty before the fix.
+    [[nodiscard]] QString usertLat() const { return m_usertLat; }
+    [[nodiscard]] QString usertLng() const { return m_usertLng; }
 
     int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
@@ -36,5 +39,7 @@ private:
 
     std::unique_ptr<LocationManager> m_locationManager;
     std::optional<Location> m_currentLocation;
+    QString m_usertLat;
+    QString m_usertLng;
     QList<std::shared_ptr<TOContactsModel>> m_people;
 };

@@ -147,35 +147,12 @@ void BRShakeSetingViewController::tableViewDidSelectRowAtIndexPath(TableView*, c
 
 void BRShakeSetingViewController::chooseSource(int index)
 {
-    QPointer<BRShakeSetingViewController> self(this);
-    ProfileAvatarSource::choose(this, index, [self, index] {
-        if (!self)
-            return;
-        ImagePickerController* shown = nullptr;
-        if (index == 0 && !ProfileAvatarSource::doesCameraSupportTakingPhotos()) {
-            shown = self->imagePickerController();
-            shown->popToRootViewController(false);
-        } else {
-            // The stand-in camera serves as front and rear camera alike, for pictures only.
-            shown = new ImagePickerController(index == 0 ? ImagePickerController::SourceType::Camera
-                                                         : ImagePickerController::SourceType::PhotoLibrary);
-            shown->setPickerDelegate(self.data());
-        }
-        self->m_picker = shown;
-        self->presentViewController(shown, true);
-    });
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker, &m_imagePickerController);
 }
 
 ImagePickerController* BRShakeSetingViewController::imagePickerController()
 {
-    if (!m_imagePickerController) {
-        if (!m_pickerKeeper)
-            m_pickerKeeper = new QObject(this);
-        m_imagePickerController = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary, m_pickerKeeper);
-        m_imagePickerController->setAllowsEditing(true);
-        m_imagePickerController->setPickerDelegate(this);
-    }
-    return m_imagePickerController;
+    return ProfileAvatarSource::reusablePicker(this, this, &m_imagePickerController);
 }
 
 void BRShakeSetingViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)

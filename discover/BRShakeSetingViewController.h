@@ -60,6 +60,4 @@ private:
     QPointer<Switch> m_soundSwitch;
     QPointer<ImagePickerController> m_picker;
     QPointer<ImagePickerController> m_imagePickerController;
-    // Owns the kept picker, so that a dismissal does not release it.
-    QObject* m_pickerKeeper = nullptr;
 };

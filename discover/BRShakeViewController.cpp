@@ -3,7 +3,6 @@
 #include "app/ColorRCColor.h"
 #include "app/TOShowLoding.h"
 #include "contacts/TOContactsModel.h"
-#include "contacts/TODetailViewController.h"
 #include "discover/BRShakeSetingViewController.h"
 #include "discover/TOShakeFineUserView.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,7 +16,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Animation.h"
@@ -231,30 +230,14 @@ void BRShakeViewController::sendRequst()
     ++m_inFlight;
     const QString lat = QString::asprintf("%f", m_currentLoction->latitude);
     const QString lng = QString::asprintf("%f", m_currentLoction->longitude);
-    QPointer<BRShakeViewController> self(this);
+    // A match found after the screen closed is still recorded.
+    Retained self(this);
     TOMyManager::userRockWithLat(lat, lng, [self](int result, const QVariant& data) {
         if (!self)
             return;
         --self->m_inFlight;
         self->handleReply(result, data);
-        if (self->m_inFlight == 0 && self->m_heldByRequest && !self->parentViewController())
-            self->deleteLater();
     });
-}
-
-void BRShakeViewController::didMoveToParentViewController(ViewController* parent)
-{
-    ViewController::didMoveToParentViewController(parent);
-    if (parent) {
-        m_heldByRequest = false;
-        return;
-    }
-    // Closed with a request out: leave the container's ownership, so that it does not delete
-    // the screen; the last reply does.
-    if (m_inFlight > 0) {
-        setParent(nullptr);
-        m_heldByRequest = true;
-    }
 }
 
 void BRShakeViewController::handleReply(int result, const QVariant& data)
@@ -281,30 +264,15 @@ void BRShakeViewController::handleReply(int result, const QVariant& data)
 
 void BRShakeViewController::loadUserWithModel(const std::shared_ptr<TOContactsModel>& model)
 {
-    if (m_shake) {
-        m_shake->hide();
-        m_shake->deleteLater();
-    }
-    m_shake = TOShakeFineUserView::initWithModel(model);
-    m_shake->setParent(view());
-    Geometry::setFrame(m_shake, QRectF(10, view()->height() - 40 - 60, view()->width() - 20, 60));
-    m_shake->show();
-    m_shake->raise();
-    auto* tap = new TapGesture(m_shake);
-    tap->addAction(this, [this](GestureRecognizer& g) {
-        if (g.state() == GestureRecognizer::State::Ended)
-            showUserInfo();
-    });
+    TOShakeFineUserView::replaceIn(&m_shake, model, view(),
+                                   QRectF(10, view()->height() - 40 - 60, view()->width() - 20, 60), this,
+                                   [this] { showUserInfo(); })
+        ->raise();
 }
 
 void BRShakeViewController::showUserInfo()
 {
-    if (!m_contactsModel || !navigationController())
-        return;
-    auto* page = new TODetailViewController;
-    page->setUserId(m_contactsModel->contactId.toLongLong());
-    page->setPreFriend(m_contactsModel);
-    navigationController()->pushViewController(page, true);
+    TOShakeFineUserView::openPersonPage(navigationController(), m_contactsModel);
 }
 
 void BRShakeViewController::rightBarButtonDown()

@@ -34,7 +34,6 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    void didMoveToParentViewController(ViewController* parent) override;
 
     void motionBegan(Subtype motion) override;
     void locationManagerDidUpdateLocations(LocationManager& manager, const QList<Location>& locations) override;
@@ -79,6 +78,4 @@ private:
     int m_requestsSent = 0;
     int m_repliesHandled = 0;
     int m_inFlight = 0;
-    // Closed while a request was out: the screen owns itself until the last reply.
-    bool m_heldByRequest = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/ViewAnimations.h"
+#include "discover/FilledView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -11,20 +12,6 @@
 
 #include <QFontMetricsF>
 #include <QTimer>
-
-namespace {
-
-QWidget* sgFilled(QWidget* parent, const QColor& color)
-{
-    auto* view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, color);
-    view->setPalette(palette);
-    return view;
-}
-
-}  // namespace
 
 SGAlertView::SGAlertView(const QString& title, SGAlertViewDelegate* delegate, QObject* delegateOwner,
                          const QString& contentTitle, unsigned alertViewBottomViewType)
@@ -51,7 +38,7 @@ QSizeF SGAlertView::sizeWithText(const QString& text, const QFont& font, const Q
 void SGAlertView::setupAlertView()
 {
     const QRectF screen = Screen::bounds();
-    m_coverView = sgFilled(this, QColor(0, 0, 0, int(0.3 * 255)));
+    m_coverView = filledView(this, QColor(0, 0, 0, int(0.3 * 255)));
     Geometry::setFrame(m_coverView, screen);
 
     auto* content = new QWidget;
@@ -81,7 +68,7 @@ void SGAlertView::setupAlertView()
     Geometry::setFrame(message, QRectF(20, titleFrame.bottom() + 16, 240, messageHeight));
     const double contentHeight = (m_contentTitle.isEmpty() ? titleFrame.bottom() : Geometry::frame(message).bottom()) + 20;
 
-    m_bgView = sgFilled(m_coverView, Qt::white);
+    m_bgView = filledView(m_coverView, Qt::white);
     m_bgView->setObjectName(QStringLiteral("sgAlertPanel"));
     Geometry::setCornerRadius(m_bgView, 7);
     content->setParent(m_bgView);
@@ -91,9 +78,9 @@ void SGAlertView::setupAlertView()
     auto* row = new QWidget(m_bgView);
     row->setObjectName(QStringLiteral("sgAlertButtons"));
     Geometry::setFrame(row, QRectF(0, contentHeight, 280, 45));
-    Geometry::setFrame(sgFilled(row, QColor(200, 200, 200)), QRectF(0, 0, 280, 1));
+    Geometry::setFrame(filledView(row, QColor(200, 200, 200)), QRectF(0, 0, 280, 1));
     if (m_type != 0)
-        Geometry::setFrame(sgFilled(row, QColor(200, 200, 200)), QRectF(140, 1, 1, 44));
+        Geometry::setFrame(filledView(row, QColor(200, 200, 200)), QRectF(140, 1, 1, 44));
     const auto makeButton = [row](const QString& text, const QRectF& frame) {
         auto* button = new Button(row);
         button->setTitle(text);

@@ -5,6 +5,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "discover/BRScanningViewController.h"
+#include "discover/FilledView.h"
 #include "discover/TOMyQrCodeViewController.h"
 #include "discover/TOTheUrlFromQrCodeViewController.h"
 #include "discover/ZZWebViewController.h"
@@ -24,20 +25,6 @@
 #include <QTimer>
 
 #include <cmath>
-
-namespace {
-
-QWidget* olderFilled(QWidget* parent, const QColor& color)
-{
-    auto* view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, color);
-    view->setPalette(palette);
-    return view;
-}
-
-}  // namespace
 
 TOScanQrCodeViewController::TOScanQrCodeViewController(QObject* parent) : ViewController(parent) {}
 
@@ -72,7 +59,7 @@ void TOScanQrCodeViewController::viewDidLoad()
     m_previewLayer = new VideoPreviewView(nullptr, root);
     Geometry::setFrame(m_previewLayer, QRectF(0, 0, W, H));
 
-    QWidget* top = olderFilled(root, QColor(0, 175, 240));
+    QWidget* top = filledView(root, QColor(0, 175, 240));
     top->setObjectName(QStringLiteral("olderScanTopBar"));
     Geometry::setFrame(top, QRectF(0, 0, W, 64));
     auto* back = new Button(top);
@@ -91,7 +78,7 @@ void TOScanQrCodeViewController::viewDidLoad()
 
     creatTheCamera();
 
-    QWidget* bottom = olderFilled(root, QColor(0, 0, 0, int(0.3 * 255)));
+    QWidget* bottom = filledView(root, QColor(0, 0, 0, int(0.3 * 255)));
     Geometry::setFrame(bottom, QRectF(0, H - 100, W, 100));
     const double E = (W - 205) / 2;
     const struct {
@@ -171,7 +158,7 @@ void TOScanQrCodeViewController::createScanWindow()
     const double W = Screen::bounds().width();
     const double H = Screen::bounds().height();
     const double S = Screen::kStatusBarHeight;
-    m_codeView = olderFilled(view(), QColor(0, 0, 0, int(0.2 * 255)));
+    m_codeView = filledView(view(), QColor(0, 0, 0, int(0.2 * 255)));
     Geometry::setFrame(m_codeView, QRectF(0, S + 44, W, H - 100 - (S + 44)));
     m_codeView->raise();
     const QRectF code = Geometry::frame(m_codeView);

@@ -1,6 +1,9 @@
 #include "discover/TOShakeFineUserView.h"
 
 #include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -45,6 +48,37 @@ TOShakeFineUserView::TOShakeFineUserView(const std::shared_ptr<TOContactsModel>&
 TOShakeFineUserView* TOShakeFineUserView::initWithModel(const std::shared_ptr<TOContactsModel>& model)
 {
     return new TOShakeFineUserView(model);
+}
+
+TOShakeFineUserView* TOShakeFineUserView::replaceIn(QPointer<TOShakeFineUserView>* shown,
+                                                   const std::shared_ptr<TOContactsModel>& model, QWidget* screenView,
+                                                   const QRectF& frame, QObject* owner, std::function<void()> tapped)
+{
+    if (*shown) {
+        (*shown)->hide();
+        (*shown)->deleteLater();
+    }
+    auto* card = initWithModel(model);
+    *shown = card;
+    card->setParent(screenView);
+    Geometry::setFrame(card, frame);
+    card->show();
+    auto* tap = new TapGesture(card);
+    tap->addAction(owner, [tapped = std::move(tapped)](GestureRecognizer& g) {
+        if (g.state() == GestureRecognizer::State::Ended)
+            tapped();
+    });
+    return card;
+}
+
+void TOShakeFineUserView::openPersonPage(NavigationController* navigation, const std::shared_ptr<TOContactsModel>& model)
+{
+    if (!model || !navigation)
+        return;
+    auto* page = new TODetailViewController;
+    page->setUserId(model->contactId.toLongLong());
+    page->setPreFriend(model);
+    navigation->pushViewController(page, true);
 }
 
 QString TOShakeFineUserView::sexImageName(const QString& sex)

@@ -4,11 +4,13 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
 
+class NavigationController;
 class TOContactsModel;
 
 // The shake result card: avatar, nickname, sex icon and the distance ("999.99m" below
@@ -18,6 +20,13 @@ class TOShakeFineUserView final : public View {
 public:
     explicit TOShakeFineUserView(const std::shared_ptr<TOContactsModel>& model, QWidget* parent = nullptr);
     [[nodiscard]] static TOShakeFineUserView* initWithModel(const std::shared_ptr<TOContactsModel>& model);
+    // The card of model shown on screenView in frame; the card in shown before it is hidden and
+    // goes, shown holds the new one. A finished tap on the card runs tapped while owner lives.
+    static TOShakeFineUserView* replaceIn(QPointer<TOShakeFineUserView>* shown, const std::shared_ptr<TOContactsModel>& model,
+                                          QWidget* screenView, const QRectF& frame, QObject* owner,
+                                          std::function<void()> tapped);
+    // Pushes the person page of model (its id and record) on navigation; nothing without either.
+    static void openPersonPage(NavigationController* navigation, const std::shared_ptr<TOContactsModel>& model);
 
     [[nodiscard]] std::shared_ptr<TOContactsModel> contactModel() const { return m_contactModel; }
     [[nodiscard]] ImageView* headImageView() const { return m_headImageView; }

@@ -2,7 +2,6 @@
 
 #include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
-#include "platform/net/HttpClient.h"
 #include "profile/TOMyManager.h"
 
 QString TOStockManger::partnerUserKey(const QString& userId)
@@ -15,11 +14,8 @@ void TOStockManger::checkUserStatusKTMNACU_userStatusCompleted(Completed complet
     TOBusinessManager::POST(
         QStringLiteral("/geo/findNearby"),
         {{QStringLiteral("uid"), partnerUserKey(StringExtension::acquireUserId())}}, {},
-        [completed](HttpOperation& op, const QVariant& parsed) {
+        [completed](HttpOperation&, const QVariant& reply) {
             // Every reply counts: its code is the caller's to read in the whole reply.
-            QVariant reply = HttpClient::parseJson(op.responseData());
-            if (!reply.isValid())
-                reply = parsed;
             if (completed)
                 completed(1, reply);
         },

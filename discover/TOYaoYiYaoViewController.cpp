@@ -2,11 +2,9 @@
 
 #include "app/AppLocalizedString.h"
 #include "contacts/TOContactsModel.h"
-#include "contacts/TODetailViewController.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -160,28 +158,12 @@ void TOYaoYiYaoViewController::sendRequst()
 
 void TOYaoYiYaoViewController::loadUserWithModel(const std::shared_ptr<TOContactsModel>& model)
 {
-    if (m_shake) {
-        m_shake->hide();
-        m_shake->deleteLater();
-    }
-    m_shake = TOShakeFineUserView::initWithModel(model);
-    m_shake->setParent(view());
     const QRectF picture = Geometry::frame(m_shakeImage);
-    Geometry::setFrame(m_shake, QRectF(10, picture.bottom() + 20, view()->width() - 20, 60));
-    m_shake->show();
-    auto* tap = new TapGesture(m_shake);
-    tap->addAction(this, [this](GestureRecognizer& g) {
-        if (g.state() == GestureRecognizer::State::Ended)
-            showUserInfo();
-    });
+    TOShakeFineUserView::replaceIn(&m_shake, model, view(), QRectF(10, picture.bottom() + 20, view()->width() - 20, 60),
+                                   this, [this] { showUserInfo(); });
 }
 
 void TOYaoYiYaoViewController::showUserInfo()
 {
-    if (!m_contactsModel || !navigationController())
-        return;
-    auto* page = new TODetailViewController;
-    page->setUserId(m_contactsModel->contactId.toLongLong());
-    page->setPreFriend(m_contactsModel);
-    navigationController()->pushViewController(page, true);
+    TOShakeFineUserView::openPersonPage(navigationController(), m_contactsModel);
 }

@@ -6,6 +6,7 @@
 #include "contacts/TOContactsModel.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -181,7 +182,7 @@ void DeleteGroupMemberVC::btnClick(int buttonTag)
     m_requesting = true;
     const QString groupId = m_destId;
     const QString memberId = person->contactId;
-    QPointer<DeleteGroupMemberVC> self(this);
+    Retained self(this);
     TOBusinessManager::POST(
         QStringLiteral("/chat/deleteGroupMember"),
         {{QStringLiteral("groupId"), groupId}, {QStringLiteral("userId"), StringExtension::acquireUserId()},

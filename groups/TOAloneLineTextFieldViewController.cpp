@@ -12,6 +12,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
@@ -122,7 +123,7 @@ void TOAloneLineTextFieldViewController::rightBarButtonItemAction(Button*)
         return;
     }
     const QString groupId = m_groupId;
-    QPointer<TOAloneLineTextFieldViewController> self(this);
+    Retained self(this);
     TOContactsManager::updateGroupMemberRemarkWithGroupId(groupId, text, [self, groupId, text](int result, const QVariant&) {
         if (result != 1) {
             if (self)
@@ -142,6 +143,6 @@ void TOAloneLineTextFieldViewController::rightBarButtonItemAction(Button*)
         Dispatch::after(kNicknamePopDelayMs, [self] {
             if (self)
                 self->popViewController();
-        }, self);
+        }, self.get());
     });
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
@@ -243,7 +244,7 @@ void TOCreatGroupViewController::tapRightNavigationBar(Button*)
     const QString ids = allSelectedID();
     const QString groupId = m_preaGroupModel->groupId;
     const QString groupName = m_preaGroupModel->name;
-    QPointer<TOCreatGroupViewController> self(this);
+    Retained self(this);
     TOContactsManager::addGroupMemberWithinviteIds(ids, groupId, [self, ids, groupId, groupName](int result, const QVariant&) {
         if (self)
             self->m_adding = false;

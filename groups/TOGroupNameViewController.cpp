@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
@@ -88,7 +89,7 @@ void TOGroupNameViewController::clickToDeterMine()
         return;
     }
     const QString groupId = QString::number(m_groupId);
-    QPointer<TOGroupNameViewController> self(this);
+    Retained self(this);
     TOContactsManager::updateGroupRemarkWithGroupId(groupId, text, [self, groupId, text](int result, const QVariant&) {
         if (result != 1) {
             if (self)
@@ -109,6 +110,6 @@ void TOGroupNameViewController::clickToDeterMine()
         Dispatch::after(kGroupNamePopDelayMs, [self] {
             if (self)
                 self->popViewController();
-        }, self);
+        }, self.get());
     });
 }

@@ -22,6 +22,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/gestures/TapGesture.h"
@@ -227,7 +228,7 @@ void TOGroupSituationViewController::creatview()
     seeAll->titleLabel()->setFont(Fonts::systemFont(15));
     seeAll->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);
     Geometry::setBackgroundColor(seeAll, Qt::white);
-    Geometry::setFrame(seeAll, QRectF(80, 0, width - 80 - 10, 20));
+    Geometry::setFrame(seeAll, QRectF(80, 0, width - 80, 20));
     seeAll->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapSellAllMemberBtn(); }, this);
     m_seeAllMemberBtn = seeAll;
     auto* grid = new TOGroupMemberView(QRectF(0, 20, width, c), header);
@@ -572,7 +573,7 @@ void TOGroupSituationViewController::deleteMessage()
 void TOGroupSituationViewController::deleteGroup()
 {
     const QString groupId = groupIdText();
-    QPointer<TOGroupSituationViewController> self(this);
+    Retained self(this);
     TOContactsManager::quitGroupWithGroupId(groupId, [self, groupId](int result, const QVariant&) {
         if (result != 1) {
             if (self)
@@ -593,6 +594,6 @@ void TOGroupSituationViewController::deleteGroup()
         Dispatch::after(kSituationPopDelayMs, [self] {
             if (self && self->navigationController())
                 self->navigationController()->popToRootViewController(true);
-        }, self);
+        }, self.get());
     });
 }

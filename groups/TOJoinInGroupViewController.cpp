@@ -8,6 +8,7 @@
 #include "groups/TOGroupModel.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -140,7 +141,7 @@ void TOJoinInGroupViewController::tapAddGroupBtn(Button* sender)
     if (sender)
         sender->setEnabled(false);
     const QString groupId = m_preaGroupModel->groupId;
-    QPointer<TOJoinInGroupViewController> self(this);
+    Retained self(this);
     QPointer<Button> button(sender);
     TOContactsManager::requestFriendWithdestId(groupId, QStringLiteral("2"), [self, button, groupId](int result, const QVariant& data) {
         if (button)

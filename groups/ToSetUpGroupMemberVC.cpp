@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
@@ -227,7 +228,7 @@ void ToSetUpGroupMemberVC::creatGroupBtnClick()
         return;
     }
     m_busy = true;
-    QPointer<ToSetUpGroupMemberVC> self(this);
+    Retained self(this);
     TOContactsManager::creatGroupWithName(name, allSelectedID(), [self](int result, const QVariant& data) {
         if (!self)
             return;
@@ -249,7 +250,7 @@ void ToSetUpGroupMemberVC::sendMute(const std::shared_ptr<TOGroupModel>& group)
 {
     const bool muted = m_switchBtn && m_switchBtn->isOn();
     m_busy = true;
-    QPointer<ToSetUpGroupMemberVC> self(this);
+    Retained self(this);
     const auto stored = [group, muted](bool muteSucceeded) {
         auto& store = TOSQDBGroupDataModel::sharedInstance();
         store.upDataToDataBaseWithGroupModel(*group);

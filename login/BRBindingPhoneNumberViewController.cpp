@@ -9,6 +9,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -109,25 +110,8 @@ void BRBindingPhoneNumberViewController::makeUI()
     m_validateNumTextField = makeField(QStringLiteral("validateNumTextField"), AppLocalizedString(QStringLiteral("验证码")),
                                        QRectF(28, codeTop, width - 28 - 162, LoginScreenKit::kRowHeight));
 
-    const double buttonLeft = Geometry::frame(m_validateNumTextField).right() + 15;
-    const QRectF buttonFrame(buttonLeft, codeTop, width - 28 - buttonLeft, LoginScreenKit::kRowHeight);
-    m_getValidataNumBtn = new Button(ButtonType::Custom, view());
-    m_getValidataNumBtn->setObjectName(QStringLiteral("getValidataNumBtn"));
-    LoginScreenKit::styleFormButton(m_getValidataNumBtn, AppLocalizedString(QStringLiteral("获取验证码")), font, true);
-    Geometry::setFrame(m_getValidataNumBtn, buttonFrame);
-    m_getValidataNumBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { getValidata(); }, this);
-
-    m_countDownLable = new SmsCountdownLabel(m_getValidataNumBtn, view());
-    m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
-    Geometry::setBackgroundColor(m_countDownLable, LoginScreenKit::kDisabledBlue);
-    Geometry::setFrame(m_countDownLable, buttonFrame);
-
-    m_nextBtn = new Button(ButtonType::Custom, view());
-    m_nextBtn->setObjectName(QStringLiteral("nextBtn"));
-    LoginScreenKit::styleFormButton(m_nextBtn, AppLocalizedString(QStringLiteral("下一步")),
-                                    Fonts::font(QStringLiteral("Heiti SC"), 14), false);
-    Geometry::setFrame(m_nextBtn, QRectF(28, codeTop + 46 + 15, width - 56, LoginScreenKit::kRowHeight));
-    m_nextBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nextClick(); }, this);
+    std::tie(m_getValidataNumBtn, m_countDownLable, m_nextBtn) = LoginScreenKit::addCodeButtons(
+        view(), m_validateNumTextField, this, [this] { getValidata(); }, [this] { nextClick(); });
 }
 
 void BRBindingPhoneNumberViewController::touchesBegan(const QList<Touch>&)
@@ -173,7 +157,7 @@ void BRBindingPhoneNumberViewController::nextClick()
         return;
     m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
-    QPointer<BRBindingPhoneNumberViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::bindingCellPhoneNumber(m_teleNumTextField->text(), m_validateNumTextField->text(),
                                                 [self](int result, const QVariant&) {
                                                     if (self)
@@ -190,7 +174,9 @@ void BRBindingPhoneNumberViewController::bindingFinished(int result)
     }
     LoginScreenKit::finishHud(true, AppLocalizedString(QStringLiteral("设置成功")));
     m_finished = true;
-    presentSuccessCard();
+    // The card goes with the screen: a screen already left shows none.
+    if (window())
+        presentSuccessCard();
 }
 
 BRPresentingAnimator BRBindingPhoneNumberViewController::animationControllerForPresentedController() const

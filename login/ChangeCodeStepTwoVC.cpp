@@ -6,6 +6,7 @@
 #include "login/LoginScreenKit.h"
 #include "login/RCUnderlineTextField.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -72,7 +73,7 @@ void ChangeCodeStepTwoVC::nexconfirmChangeBtntClick()
     }
     m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("正在提交")));
-    QPointer<ChangeCodeStepTwoVC> self(this);
+    Retained self(this);
     TOAboutLoginManager::userGetLosePwdWithMobile(m_teleNum, m_userName, password, m_validataNum,
                                                   [self](int result, const QVariant&) {
                                                       if (self)
@@ -85,6 +86,11 @@ void ChangeCodeStepTwoVC::resetFinished(int result)
     m_submitting = false;
     if (result != 1) {
         LoginScreenKit::finishHud(false, AppLocalizedString(QStringLiteral("修改失败")));
+        return;
+    }
+    // A screen already left has nothing to present the result over: the status says it.
+    if (!window()) {
+        LoginScreenKit::finishHud(true, AppLocalizedString(QStringLiteral("修改成功")));
         return;
     }
     if (Window* window = Window::keyWindow())

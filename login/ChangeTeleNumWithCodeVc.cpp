@@ -7,6 +7,7 @@
 #include "login/SmsCountdownLabel.h"
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -205,7 +206,7 @@ void ChangeTeleNumWithCodeVc::nextClick()
         return;
     m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
-    QPointer<ChangeTeleNumWithCodeVc> self(this);
+    Retained self(this);
     TOAboutLoginManager::bindingCellPhoneNumber(LoginScreenKit::mobileWithPhoneCode(phoneCode(), number), code,
                                                 [self, number](int result, const QVariant& data) {
                                                     if (self)

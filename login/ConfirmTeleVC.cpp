@@ -60,26 +60,8 @@ void ConfirmTeleVC::viewDidLoad()
     Geometry::setFrame(m_validateNumTextField, QRectF(28, fieldTop, width - 28 - 162, LoginScreenKit::kRowHeight));
     connect(m_validateNumTextField, &TextField::editingChanged, this, &ConfirmTeleVC::textfieldDidChanges);
 
-    const double buttonLeft = Geometry::frame(m_validateNumTextField).right() + 15;
-    const QRectF buttonFrame(buttonLeft, fieldTop, width - 28 - buttonLeft, LoginScreenKit::kRowHeight);
-    m_getValidataNumBtn = new Button(ButtonType::Custom, view());
-    m_getValidataNumBtn->setObjectName(QStringLiteral("getValidataNumBtn"));
-    LoginScreenKit::styleFormButton(m_getValidataNumBtn, AppLocalizedString(QStringLiteral("获取验证码")),
-                                    Fonts::systemFont(14), true);
-    Geometry::setFrame(m_getValidataNumBtn, buttonFrame);
-    m_getValidataNumBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { getValidata(); }, this);
-
-    m_countDownLable = new SmsCountdownLabel(m_getValidataNumBtn, view());
-    m_countDownLable->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
-    Geometry::setBackgroundColor(m_countDownLable, LoginScreenKit::kDisabledBlue);
-    Geometry::setFrame(m_countDownLable, buttonFrame);
-
-    m_nextBtn = new Button(ButtonType::Custom, view());
-    m_nextBtn->setObjectName(QStringLiteral("nextBtn"));
-    LoginScreenKit::styleFormButton(m_nextBtn, AppLocalizedString(QStringLiteral("下一步")),
-                                    Fonts::font(QStringLiteral("Heiti SC"), 14), false);
-    Geometry::setFrame(m_nextBtn, QRectF(28, fieldTop + 46 + 15, width - 56, LoginScreenKit::kRowHeight));
-    m_nextBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nextClick(); }, this);
+    std::tie(m_getValidataNumBtn, m_countDownLable, m_nextBtn) = LoginScreenKit::addCodeButtons(
+        view(), m_validateNumTextField, this, [this] { getValidata(); }, [this] { nextClick(); });
 }
 
 void ConfirmTeleVC::textfieldDidChanges()

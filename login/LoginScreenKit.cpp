@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
+#include "login/SmsCountdownLabel.h"
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -53,6 +54,32 @@ void setFormButtonEnabled(Button* button, bool enabled)
 {
     button->setEnabled(enabled);
     Geometry::setBackgroundColor(button, enabled ? kEnabledBlue : kDisabledBlue);
+}
+
+std::tuple<Button*, SmsCountdownLabel*, Button*> addCodeButtons(QWidget* view, const QWidget* codeField, QObject* owner,
+                                                                std::function<void()> getCode, std::function<void()> next)
+{
+    const double width = Geometry::bounds(view).width();
+    const QRectF field = Geometry::frame(codeField);
+    const QRectF codeFrame(field.right() + 15, field.top(), width - 28 - (field.right() + 15), kRowHeight);
+    auto* button = new Button(ButtonType::Custom, view);
+    button->setObjectName(QStringLiteral("getValidataNumBtn"));
+    styleFormButton(button, AppLocalizedString(QStringLiteral("获取验证码")), Fonts::systemFont(14), true);
+    Geometry::setFrame(button, codeFrame);
+    button->addTarget(ControlEventFlag::TouchUpInside, [getCode = std::move(getCode)](Control*) { getCode(); }, owner);
+
+    auto* countdown = new SmsCountdownLabel(button, view);
+    countdown->setFont(Fonts::font(QStringLiteral("Heiti SC"), 14));
+    Geometry::setBackgroundColor(countdown, kDisabledBlue);
+    Geometry::setFrame(countdown, codeFrame);
+
+    auto* nextButton = new Button(ButtonType::Custom, view);
+    nextButton->setObjectName(QStringLiteral("nextBtn"));
+    styleFormButton(nextButton, AppLocalizedString(QStringLiteral("下一步")), Fonts::font(QStringLiteral("Heiti SC"), 14),
+                    false);
+    Geometry::setFrame(nextButton, QRectF(28, field.top() + 46 + 15, width - 56, kRowHeight));
+    nextButton->addTarget(ControlEventFlag::TouchUpInside, [next = std::move(next)](Control*) { next(); }, owner);
+    return {button, countdown, nextButton};
 }
 
 QString messageFromData(const QVariant& data, const QString& fallback)

@@ -6,10 +6,12 @@
 #include <QVariant>
 
 #include <functional>
+#include <tuple>
 
 class Button;
 class ProgressHUD;
 class QObject;
+class SmsCountdownLabel;
 class TextField;
 class QWidget;
 
@@ -31,6 +33,15 @@ void styleEntryField(TextField* field, const QString& placeholder);
 void styleFormButton(Button* button, const QString& title, const QFont& font, bool enabled);
 // Enables the button and gives it the enabled blue or the disabled light blue.
 void setFormButtonEnabled(Button* button, bool enabled);
+
+// The buttons of a code field of the binding and confirming forms, on view: "获取验证码"
+// ("getValidataNumBtn", 14-point, enabled) 15 points right of codeField up to 28 points from
+// the view's right edge, with its countdown over it (Heiti SC 14 on the disabled blue), and
+// "下一步" ("nextBtn", Heiti SC 14, off) 15 points under the row, 28 points in from either side.
+// Their taps run getCode and next while owner lives. In that order: the button, the countdown,
+// the "下一步" button.
+std::tuple<Button*, SmsCountdownLabel*, Button*> addCodeButtons(QWidget* view, const QWidget* codeField, QObject* owner,
+                                                                std::function<void()> getCode, std::function<void()> next);
 
 // The text a screen shows for a refused or failed request: the server's message when it is
 // a text, the "error" of a failure record, otherwise the fallback.

@@ -10,6 +10,7 @@
 #include "login/RCUnderlineTextField.h"
 #include "login/SmsCountdownLabel.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
@@ -378,7 +379,7 @@ void RCDFindPswViewController::btnDoneClicked(Button* sender)
     if ((sender && !sender->isEnabled()) || m_resetting)
         return;
     m_resetting = true;
-    QPointer<RCDFindPswViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::userGetLosePwdWithMobile(phone, userName, password, code, [self](int result, const QVariant& data) {
         if (!self)
             return;

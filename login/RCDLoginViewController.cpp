@@ -4,7 +4,6 @@
 #include "app/BRSideViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/BRHelper.h"
-#include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "app/TOTabBarController.h"
 #include "login/BRBindingSuccessViewController.h"
@@ -21,8 +20,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/net/HttpClient.h"
 #include "platform/sdk/PushService.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/overlays/AlertAction.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/kernel/Animation.h"
@@ -48,7 +47,6 @@
 
 namespace {
 
-const QString kVersionPath = QStringLiteral("/api/v1/app_version/update");
 constexpr int kAliasSequence = 1;
 constexpr int kKeyboardFadeMs = 250;
 
@@ -259,7 +257,7 @@ void RCDLoginViewController::buildView()
     const QFont footFont = Fonts::font(QStringLiteral("Heiti SC"), 12);
     auto* products = new Label(root);
     products->setObjectName(QStringLiteral("loginProductsLine"));
-    products->setText(AppLocalizedString(QStringLiteral("Tavrendo · Norvane钱包 · Norvane翻译")));
+    products->setText(AppLocalizedString(QStringLiteral("Brisel · Norvane钱包 · Norvane翻译")));
     auto* oneAccount = new Label(root);
     oneAccount->setObjectName(QStringLiteral("loginOneAccountLine"));
     oneAccount->setText(AppLocalizedString(QStringLiteral("一个账号，可登录Norvane旗下所有产品")));
@@ -379,14 +377,19 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
     }
     m_loggingIn = true;
 
-    // The completion keeps the screen alive until the reply arrives.
-    QPointer<RCDLoginViewController> self(this);
-    TOAboutLoginManager::loginWithMobile(userName, password, [self](int result, const QVariant& data) {
-        if (!self)
-            return;
-        self->m_loggingIn = false;
+    // The completion keeps the screen alive until the reply arrives; should the screen still be
+    // deleted outright, the login it started finishes without it.
+    Retained self(this);
+    const EnteredLogin entered{fieldText(kUserNameTag), fieldText(kPasswordTag)};
+    const QPointer<QWidget> hud = m_hud;
+    TOAboutLoginManager::loginWithMobile(userName, password, [self, entered, hud](int result, const QVariant& data) {
+        if (self)
+            self->m_loggingIn = false;
         if (result == 1 && Values::isMap(data)) {
-            self->loginSuccess(data);
+            if (self)
+                self->loginSuccess(data);
+            else
+                finishLoginWithoutScreen(entered, hud, data);
             return;
         }
         QString text;
@@ -399,20 +402,47 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
         else
             text = AppLocalizedString(QStringLiteral("网络繁忙，请稍后重试~"));
         TOShowLoding::sharedInstance().showText(text);
-        self->dismissHud();
+        hideHud(hud);
+        if (self)
+            self->m_hud = nullptr;
     });
 }
 
 void RCDLoginViewController::dismissHud()
 {
-    if (m_hud)
-        static_cast<ProgressHUD*>(m_hud.data())->hide(true);
+    hideHud(m_hud);
     m_hud = nullptr;
 }
 
 void RCDLoginViewController::loginSuccess(const QVariant& data)
 {
     saveUserDefault();
+    const QString mobile = storeSignedInUser(data);
+    if (mobile.isEmpty()) {
+        dismissHud();
+        goToBindingCellPhoneNumber();
+        return;
+    }
+    Window* window = this->window() ? this->window() : Window::keyWindow();
+    openMainInterface(window, m_hud);
+    m_hud = nullptr;
+}
+
+void RCDLoginViewController::finishLoginWithoutScreen(const EnteredLogin& entered, const QPointer<QWidget>& hud,
+                                                      const QVariant& data)
+{
+    saveLoginFields(entered);
+    const QString mobile = storeSignedInUser(data);
+    // The binding screen goes on the login screen's own stack, which went with it.
+    if (mobile.isEmpty()) {
+        hideHud(hud);
+        return;
+    }
+    openMainInterface(Window::keyWindow(), hud);
+}
+
+QString RCDLoginViewController::storeSignedInUser(const QVariant& data)
+{
     TOSocketManager::sharedInstance().connect();
 
     QVariantMap ready = data.toMap();
@@ -435,42 +465,48 @@ void RCDLoginViewController::loginSuccess(const QVariant& data)
         defaults.removeObjectForKey(QStringLiteral("myInfo"));
     defaults.synchronize();
     TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(account);
+    return Values::string(myInfo.value(QStringLiteral("mobile")));
+}
 
-    const QString mobile = Values::string(myInfo.value(QStringLiteral("mobile")));
-    const QString language = defaults.stringForKey(QStringLiteral("appLanguage"));
+void RCDLoginViewController::openMainInterface(Window* window, const QPointer<QWidget>& hud)
+{
+    const QString language = UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"));
     const QStringList tabLanguages{QStringLiteral("zh-Hans"), QStringLiteral("ko"), QStringLiteral("zh-Hant-HK"),
                                    QStringLiteral("zh-Hant"), QStringLiteral("ja")};
-    if (mobile.isEmpty()) {
-        dismissHud();
-        goToBindingCellPhoneNumber();
-        return;
-    }
     if (tabLanguages.contains(language)) {
-        if (auto* hud = static_cast<ProgressHUD*>(m_hud.data())) {
-            hud->setMode(ProgressHUD::Mode::Success);
-            hud->setLabelText(AppLocalizedString(QStringLiteral("登录成功!")));
+        if (auto* shown = static_cast<ProgressHUD*>(hud.data())) {
+            shown->setMode(ProgressHUD::Mode::Success);
+            shown->setLabelText(AppLocalizedString(QStringLiteral("登录成功!")));
         }
-        dismissHud();
+        hideHud(hud);
         NavigationBar::appearance().translucent = false;
-        Window* window = this->window() ? this->window() : Window::keyWindow();
         if (window)
             window->setRootViewController(new TOTabBarController);
         return;
     }
     BRHelper::goToSideBarPage();
-    dismissHud();
+    hideHud(hud);
+}
+
+void RCDLoginViewController::hideHud(const QPointer<QWidget>& hud)
+{
+    if (hud)
+        static_cast<ProgressHUD*>(hud.data())->hide(true);
 }
 
 void RCDLoginViewController::saveUserDefault()
 {
+    saveLoginFields({fieldText(kUserNameTag), fieldText(kPasswordTag)});
+}
+
+void RCDLoginViewController::saveLoginFields(const EnteredLogin& entered)
+{
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.setObject(fieldText(kUserNameTag), QStringLiteral("USERLogin_phoneNumber"));
-    defaults.setObject(fieldText(kPasswordTag), QStringLiteral("USERLogin_phonePwd"));
     // An empty field stores the empty text, not nothing.
-    if (fieldText(kUserNameTag).isEmpty())
-        defaults.setObject(QString(QLatin1String("")), QStringLiteral("USERLogin_phoneNumber"));
-    if (fieldText(kPasswordTag).isEmpty())
-        defaults.setObject(QString(QLatin1String("")), QStringLiteral("USERLogin_phonePwd"));
+    defaults.setObject(entered.userName.isNull() ? QString(QLatin1String("")) : entered.userName,
+                       QStringLiteral("USERLogin_phoneNumber"));
+    defaults.setObject(entered.password.isNull() ? QString(QLatin1String("")) : entered.password,
+                       QStringLiteral("USERLogin_phonePwd"));
     defaults.synchronize();
 }
 
@@ -628,33 +664,17 @@ void RCDLoginViewController::chooseServer(int entryIndex)
 
 void RCDLoginViewController::checkVersion()
 {
-    HttpClient client;
-    client.setRequestFormat(HttpClient::RequestFormat::Json);
-    client.setResponseFormat(HttpClient::ResponseFormat::Json);
-    client.setAcceptableContentTypes({QStringLiteral("text/plain"), QStringLiteral("text/json"),
-                                      QStringLiteral("application/json"), QStringLiteral("text/html")});
-    const QVariantMap body{
-        {QStringLiteral("mark"), QStringLiteral("brisel_project")},
-        {QStringLiteral("versionNumber"), StringExtension::acquireCurrentVersion()},
-        {QStringLiteral("type"), QStringLiteral("IOS")},
-    };
-    const QUrl url(Config::string(QStringLiteral("server/versionBase")) + kVersionPath);
-    if (!url.isValid() || url.host().isEmpty())
-        return;
     QPointer<RCDLoginViewController> self(this);
-    client.POST(
-        url, body,
-        [self](HttpOperation&, const QVariant& reply) {
-            if (!self || !Values::isMap(reply))
-                return;
-            const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
-            self->m_resultObject = Values::isMap(result) ? result.toMap() : QVariantMap{};
-            // Only a reply that says "isNew" 0 offers an update; one without it offers none.
-            const auto isNew = flagValue(self->m_resultObject.value(QStringLiteral("isNew")));
-            if (isNew && *isNew == 0)
-                self->showVersionView();
-        },
-        [](HttpOperation&, const HttpError&) {});
+    VersionCheck::send([self](const QVariant& reply) {
+        if (!self || !Values::isMap(reply))
+            return;
+        const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
+        self->m_resultObject = Values::isMap(result) ? result.toMap() : QVariantMap{};
+        // Only a reply that says "isNew" 0 offers an update; one without it offers none.
+        const auto isNew = flagValue(self->m_resultObject.value(QStringLiteral("isNew")));
+        if (isNew && *isNew == 0)
+            self->showVersionView();
+    });
 }
 
 void RCDLoginViewController::showVersionView()
@@ -677,21 +697,11 @@ void RCDLoginViewController::showVersionView()
     const QRectF rocketFrame(20, 100, screen.width() - 40, screen.height() - 200);
     Geometry::setFrame(rocket, rocketFrame);
 
-    auto* title = new Label(rocket);
-    title->setText(AppLocalizedString(QStringLiteral("发现新版本")));
-    title->setTextColor(Qt::white);
-    title->setFont(Fonts::boldSystemFont(30));
-    title->setTextAlignment(TextAlignment::Center);
+    Label* title = VersionCheck::addTitle(rocket);
     const double titleHeight = Fonts::boundingSize(title->text(), title->font(), rocketFrame.width()).height();
     Geometry::setFrame(title, QRectF(0, 100, rocketFrame.width(), titleHeight));
 
-    auto* content = new Label(rocket);
-    content->setObjectName(QStringLiteral("versionContent"));
-    content->setText(AppLocalizedString(Values::string(m_resultObject.value(QStringLiteral("content")))));
-    content->setTextColor(Qt::black);
-    content->setFont(Fonts::systemFont(14));
-    content->setTextAlignment(TextAlignment::Center);
-    content->setNumberOfLines(0);
+    Label* content = VersionCheck::addContent(rocket, Values::string(m_resultObject.value(QStringLiteral("content"))));
     const double contentWidth = rocketFrame.width() - 40;
     const double contentHeight =
         std::clamp(Fonts::boundingSize(content->text(), content->font(), contentWidth).height(), 0.0,
@@ -701,25 +711,9 @@ void RCDLoginViewController::showVersionView()
 
     const QVariantMap result = m_resultObject;
     QPointer<QWidget> promptGuard(prompt);
-    const double buttonWidth = (screen.width() - 40 - 30) / 2;
-    const double buttonHeight = 40;
-    const double buttonTop = rocketFrame.height() - 20 - buttonHeight;
-
-    auto* later = new Button(ButtonType::Custom, rocket);
-    later->setObjectName(QStringLiteral("versionLaterButton"));
-    later->setTitle(QStringLiteral("稍后更新"));
-    later->setTitleColor(QColor(29, 176, 237));
-    later->setBackgroundImage(Images::named(QStringLiteral("shaohougengxin")));
-    later->setTag(kLaterButtonTag);
-    Geometry::setFrame(later, QRectF(10, buttonTop, buttonWidth, buttonHeight));
-
-    auto* now = new Button(ButtonType::Custom, rocket);
-    now->setObjectName(QStringLiteral("versionUpdateButton"));
-    now->setTitle(QStringLiteral("立即更新"));
-    now->setTitleColor(Qt::white);
-    now->setBackgroundImage(Images::named(QStringLiteral("gengxin")));
-    now->setTag(kUpdateButtonTag);
-    Geometry::setFrame(now, QRectF(rocketFrame.width() - 10 - buttonWidth, buttonTop, buttonWidth, buttonHeight));
+    Button* later = nullptr;
+    Button* now = nullptr;
+    std::tie(later, now) = VersionCheck::addButtons(rocket, rocketFrame);
 
     // The prompt belongs to the window: its buttons work whether or not this screen is
     // still there (the screen's own handler runs when it is).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseViewController.h"
+#include "app/VersionCheck.h"
 #include "login/RCAnimatedImagesView.h"
 #include "login/RCUnderlineTextField.h"
 #include "platform/ui/controls/Button.h"
@@ -13,6 +14,8 @@
 
 #include <functional>
 
+class Window;
+
 // The sign-in screen: user name (in practice the phone number) and password, links to
 // registration and password recovery, the server chooser in the navigation bar and the
 // update check when the screen is built. A successful login stores the login fields,
@@ -24,8 +27,8 @@ class RCDLoginViewController : public BaseViewController,
 public:
     static constexpr int kUserNameTag = 1000;
     static constexpr int kPasswordTag = 1001;
-    static constexpr int kLaterButtonTag = 10;
-    static constexpr int kUpdateButtonTag = 20;
+    static constexpr int kLaterButtonTag = VersionCheck::kLaterButtonTag;
+    static constexpr int kUpdateButtonTag = VersionCheck::kUpdateButtonTag;
 
     explicit RCDLoginViewController(QObject* parent = nullptr);
     ~RCDLoginViewController() override;
@@ -95,6 +98,20 @@ private:
     [[nodiscard]] QString fieldText(int tag) const;
     void setFieldText(int tag, const QString& text);
     void dismissHud();
+
+    // What the two fields held when the login was sent.
+    struct EnteredLogin {
+        QString userName;
+        QString password;
+    };
+    static void saveLoginFields(const EnteredLogin& entered);
+    // Connects the socket and stores the signed-in user ("myInfo", alias, account row); gives
+    // the user's mobile.
+    static QString storeSignedInUser(const QVariant& data);
+    static void openMainInterface(Window* window, const QPointer<QWidget>& hud);
+    static void finishLoginWithoutScreen(const EnteredLogin& entered, const QPointer<QWidget>& hud,
+                                         const QVariant& data);
+    static void hideHud(const QPointer<QWidget>& hud);
 
     QPointer<RCUnderlineTextField> m_userNameTextField;
     QPointer<RCUnderlineTextField> m_passwordTextField;

@@ -1,5 +1,6 @@
 #include "login/RCDRegisterViewController.h"
 
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Screen.h"
 
 #include "app/AppLocalizedString.h"
@@ -122,7 +123,7 @@ void RCDRegisterViewController::buildViews()
     Geometry::setFrame(banner, QRectF(kInset / 2, y + 15, width - kInset, bannerHeight));
     y += 15 + bannerHeight;
 
-    auto* products = new Label(L(u"Tavrendo · Norvane钱包 · Norvane翻译"), root);
+    auto* products = new Label(L(u"Brisel · Norvane钱包 · Norvane翻译"), root);
     products->setObjectName(QStringLiteral("registerProducts"));
     products->setFont(Fonts::font(QStringLiteral("Heiti SC"), 12));
     products->setTextColor(Color::rgb(153, 153, 153));
@@ -435,7 +436,7 @@ void RCDRegisterViewController::btnDoneClicked(Button*)
     const QString password = fieldText(kPasswordTag);
     const QString name = fieldText(kUserNameTag);
     m_registering = true;
-    QPointer<RCDRegisterViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::userRegisterWithMobile(
         phone, password, code, QStringLiteral(""), name, QStringLiteral(""), [self](int result, const QVariant& data) {
             if (!self)

@@ -6,6 +6,7 @@
 #include "login/LoginScreenKit.h"
 #include "login/TOCountryViewController.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -130,17 +131,24 @@ QString TOChangePhoneViewController::requestMobile() const
     return LoginScreenKit::mobileWithPhoneCode(m_phoneCodeLabel->text(), m_phoneTextField->text());
 }
 
-void TOChangePhoneViewController::codeButtonOnClick()
+bool TOChangePhoneViewController::checkNumber(const QString& number)
 {
-    const QString number = m_phoneTextField->text();
     if (number.isEmpty()) {
         showNotice(QStringLiteral("请输入手机号码"));
-        return;
+        return false;
     }
     if (!StringFormat::verificationIsValidWithPhoneNumberStr(number)) {
         showNotice(QStringLiteral("请输入正确的手机号"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TOChangePhoneViewController::codeButtonOnClick()
+{
+    const QString number = m_phoneTextField->text();
+    if (!checkNumber(number))
+        return;
     if (m_timerIsRun)
         return;
     LoginScreenKit::requestSmsCode(this, requestMobile(), [this] { startTime(); }, [](const QString& text) {
@@ -182,14 +190,8 @@ void TOChangePhoneViewController::sureButtonOnClick()
     Responder::endEditing(view(), true);
     const QString number = m_phoneTextField->text();
     const QString code = m_codeTextField->text();
-    if (number.isEmpty()) {
-        showNotice(QStringLiteral("请输入手机号码"));
+    if (!checkNumber(number))
         return;
-    }
-    if (!StringFormat::verificationIsValidWithPhoneNumberStr(number)) {
-        showNotice(QStringLiteral("请输入正确的手机号"));
-        return;
-    }
     if (code.isEmpty()) {
         showNotice(QStringLiteral("请输入验证码"));
         return;
@@ -198,7 +200,7 @@ void TOChangePhoneViewController::sureButtonOnClick()
         return;
     m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
-    QPointer<TOChangePhoneViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::bindingCellPhoneNumber(requestMobile(), code, [self, number](int result, const QVariant& data) {
         if (self)
             self->changed(result, data, number);

@@ -47,6 +47,8 @@ public:
 
 private:
     void timerTick();
+    // "请输入手机号码" for an empty number, "请输入正确的手机号" for a malformed one; true otherwise.
+    bool checkNumber(const QString& number);
     [[nodiscard]] QString requestMobile() const;
     void changed(int result, const QVariant& data, const QString& number);
 

@@ -14,6 +14,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
+#include "platform/ui/controllers/Retained.h"
 #include "profile/TOMyManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -395,7 +396,7 @@ void TORegisterViewController::registerAccount()
         return;
     m_registering = true;
     const QString headUrl = m_headImgUpLoadUrl.isEmpty() ? QString() : m_headImgUpLoadUrl;
-    QPointer<TORegisterViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::userRegisterWithMobile(
         m_phoneCodeTF->text() + m_phoneTF->text(), m_pwdTF->text(), m_codeTF->text(), headUrl, m_nameTF->text(),
         m_referralTF->text().isNull() ? QStringLiteral("") : m_referralTF->text(),
@@ -411,11 +412,11 @@ void TORegisterViewController::registerAccount()
             }
             self->showText(QStringLiteral("注册成功"));
             self->saveUserDefault();
-            QPointer<TORegisterViewController> screen = self;
+            QPointer<TORegisterViewController> screen = self.get();
             Dispatch::after(kCloseDelayMs, [screen] {
                 if (screen)
                     screen->popViewController();
-            }, self);
+            }, self.get());
         });
 }
 

@@ -6,6 +6,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
@@ -149,7 +150,7 @@ void TOSetNewPasswordViewController::saveButtonOnClick()
         return;
     m_saving = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("正在提交")));
-    QPointer<TOSetNewPasswordViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::userGetLosePwdWithMobile(m_teleNum, m_name, password, m_validataNum,
                                                   [self](int result, const QVariant& data) {
                                                       if (self)

@@ -218,7 +218,10 @@ void MoviePlayerViewController::viewDidLoad()
         if (auto* v = static_cast<MovieFrameView*>(m_videoView.data()))
             v->setFrame(image);
     });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { playbackFailed(); });
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::InvalidMedia)
+            playbackFailed();
         if (status == QMediaPlayer::EndOfMedia)
             moviePlayDidEnd();
         if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
@@ -260,10 +263,36 @@ void MoviePlayerViewController::viewDidLoad()
     m_refresh->start();
 
     // Only web addresses and the app's own files are opened.
-    if (isPlayableAddress(source)) {
-        m_player->setSource(source);
-        m_player->play();
+    if (!isPlayableAddress(source)) {
+        playbackFailed();
+        return;
     }
+    m_player->setSource(source);
+    m_player->play();
+}
+
+void MoviePlayerViewController::playbackFailed()
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    if (m_activity) {
+        m_activity->stopAnimating();
+        m_activity->hide();
+    }
+    // In the page itself, not the overlay: it stays when the controls fade.
+    auto* failure = new Label(view());
+    failure->setObjectName(QStringLiteral("movieFailed"));
+    failure->setText(AppLocalizedString(QStringLiteral("视频无法播放")));
+    failure->setTextColor(Qt::white);
+    failure->setFont(Fonts::systemFont(15));
+    failure->setTextAlignment(TextAlignment::Center);
+    failure->setNumberOfLines(0);
+    Geometry::setFrame(failure, QRectF(20, m_height / 2 - 30, m_width - 40, 60));
+    failure->show();
+    failure->raise();
+    if (m_backView)
+        m_backView->raise();
 }
 
 void MoviePlayerViewController::buildControls()
@@ -350,7 +379,7 @@ void MoviePlayerViewController::Stack()
     if (!m_player)
         return;
     showPlayedTime();
-    if (isReadyToPlay())
+    if (isReadyToPlay() || m_failed)
         m_activity->stopAnimating();
     else
         m_activity->startAnimating();

@@ -23,7 +23,8 @@ class QVideoSink;
 // under an overlay of a back button, play/pause, a position slider over the buffered part and
 // "mm:ss / mm:ss". A tap shows or hides the overlay (it fades by itself after 7 s), a vertical
 // swipe changes the volume, a long press offers to save a local video to the album. Reaching
-// the end or the back button closes the page.
+// the end or the back button closes the page. A video that cannot be played stops the loading
+// wheel and says so in the middle of the page.
 class MoviePlayerViewController final : public BaseViewController {
     Q_OBJECT
 public:
@@ -55,6 +56,9 @@ public:
     // Fade-outs scheduled and not yet run.
     [[nodiscard]] int pendingFadeOuts() const { return m_pendingFadeOuts; }
     [[nodiscard]] double systemVolume() const { return m_systemVolume; }
+    // Whether the video turned out not to be playable (an address the page does not open, or
+    // one the media framework could not load or decode).
+    [[nodiscard]] bool hasFailed() const { return m_failed; }
 
     // Handlers.
     void Stack();
@@ -79,6 +83,7 @@ private:
     void scheduleFadeOut();
     void fadeOverlay(bool in);
     void close();
+    void playbackFailed();
 
     QString m_url;
     bool m_isLocationVideo = false;
@@ -104,4 +109,5 @@ private:
     double m_width = 0;
     double m_height = 0;
     bool m_closing = false;
+    bool m_failed = false;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Values.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace MessageContent {
@@ -16,10 +19,44 @@ QString text(const QVariantMap& object, const char* key)
     return Values::string(object.value(QLatin1String(key)));
 }
 
-double amount(const QVariant& value)
+std::optional<qint64> moneyCents(const QVariant& value)
 {
-    const double number = Values::doubleValue(value);
-    return std::isfinite(number) && number > 0 ? number : 0.0;
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        text = value.toString().trimmed();
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        text = value.toString();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number <= 0 || number >= 1e9)
+            return std::nullopt;
+        // The shortest text that reads back as the same number: 0.29 stays "0.29".
+        text = QString::number(number, 'f', QLocale::FloatingPointShortest);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    static const QRegularExpression yuan(QStringLiteral("^([0-9]{1,9})(?:\\.([0-9]{1,2}))?\\z"));
+    const QRegularExpressionMatch match = yuan.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 cents = match.captured(1).toLongLong() * 100 + match.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+    if (cents <= 0 || cents > kMaxMoneyCents)
+        return std::nullopt;
+    return cents;
+}
+
+QString yuanText(qint64 cents)
+{
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 NameCard nameCard(const QString& content)

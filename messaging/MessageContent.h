@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <optional>
+
 // Readers of the JSON contents that peers put in chat messages. Nothing here trusts the text:
 // a content that is not what its type says reads as empty fields, never as a failure.
 namespace MessageContent {
@@ -12,9 +14,16 @@ namespace MessageContent {
 [[nodiscard]] QVariantMap object(const QString& content);
 // A member as text (a number as its decimal text); empty when missing, a map or a list.
 [[nodiscard]] QString text(const QVariantMap& object, const char* key);
-// An amount shown in a bubble: the numeric value of a number or a text; one that is missing,
-// no number, negative or not finite reads as 0.
-[[nodiscard]] double amount(const QVariant& value);
+// The largest amount one money message carries, in cents: nine whole digits of yuan and two
+// decimals, as the amount forms take them.
+constexpr qint64 kMaxMoneyCents = 99'999'999'999;
+// An amount that a money message (a transfer, a red packet, a grab of one) can carry, in cents:
+// a number or a decimal text ("12", "12.5", "0.01") above 0 and at most kMaxMoneyCents, with at
+// most two decimals. Anything else (missing, no number, 0 or less, more decimals, an exponent,
+// beyond the maximum) gives none: it is no sum of money and is never shown as one.
+[[nodiscard]] std::optional<qint64> moneyCents(const QVariant& value);
+// Cents as yuan with two decimals ("1234.50").
+[[nodiscard]] QString yuanText(qint64 cents);
 
 // A name card (type 28): {"nickName", "contactId", "headUrl"}.
 struct NameCard {

@@ -41,6 +41,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <optional>
+
 namespace {
 
 QString text(const QVariantMap& message, const QString& key)
@@ -717,19 +719,12 @@ bool TOChatMessageManager::finishVoiceDownload(QVariantMap message, const QStrin
     if (!path.isNull())
         message.insert(QStringLiteral("audioLocationPath"), path);
     // A message whose file could not be fetched is still the peer's message: it is kept
-    // without a local file rather than lost.
-    saveNewMessage(message);
-    return !path.isNull();
-}
-
-bool TOChatMessageManager::attachVoiceFile(QVariantMap message, const QString& url, const QByteArray& bytes,
-                                           bool alert)
-{
-    const QString path = writeVoiceFile(url, bytes);
-    if (!path.isNull()) {
-        message.insert(QStringLiteral("audioLocationPath"), path);
-        TOSQDBMessageDataModel::sharedInstance()->updataStatusToDataBase(
-            {{QStringLiteral("msgId"), message.value(QStringLiteral("msgId"))}, {QStringLiteral("audioLocationPath"), path}});
+    // without a local file rather than lost. A file of a message not stored goes again.
+    bool alert = false;
+    if (!storeNewMessage(message, alert)) {
+        if (!path.isNull())
+            QFile::remove(path);
+        return false;
     }
     announce(message, alert);
     return !path.isNull();
@@ -764,17 +759,23 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
             saveNewMessage(message);
             return;
         }
-        // Stored at once, so that it can be acknowledged; the local file is attached and the
-        // message announced when the download (off the main thread) ends.
-        bool alert = false;
-        if (!storeNewMessage(message, alert))
+        // Nothing of a message the store would not keep is fetched.
+        if (!isKept(message))
             return;
+        // Stored and announced (the conversation list writes its row then) when the download,
+        // off the main thread, has ended; acknowledged only then. An account signed out
+        // meanwhile gets neither: the server delivers the message again.
         const QString owner = StringExtension::acquireUserId();
-        TOMessageModel::downloadQueue().addOperation([message, url, address, alert, owner] {
+        const quint64 acknowledgement = deferAcknowledgement();
+        TOMessageModel::downloadQueue().addOperation([message, url, address, owner, acknowledgement] {
             const QByteArray bytes = fetchVoice(address);
-            Dispatch::asyncMain([message, url, bytes, alert, owner] {
-                if (stillSignedIn(owner))
-                    attachVoiceFile(message, url, bytes, alert);
+            Dispatch::asyncMain([message, url, bytes, owner, acknowledgement] {
+                if (!stillSignedIn(owner))
+                    return settleAcknowledgement(acknowledgement, false);
+                const quint64 failures = storeFailures();
+                if (!isDelivered(message))
+                    (void)finishVoiceDownload(message, url, bytes);
+                settleAcknowledgement(acknowledgement, storeFailures() == failures);
             });
         });
         return;
@@ -788,30 +789,30 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
             saveNewMessage(message);
             return;
         }
-        // Stored at once, so that it can be acknowledged; the translation is added to the row
-        // and the message announced when the service has answered.
-        bool alert = false;
-        if (!storeNewMessage(message, alert))
+        // A second delivery is not translated again; a message the store would not keep never
+        // goes to the service.
+        if (isDelivered(message) || !isKept(message))
             return;
+        // Stored with its translation and announced when the service has answered; acknowledged
+        // only then. An account signed out meanwhile gets neither: the server delivers it again.
         const QString textToTranslate = text(message, QStringLiteral("content"));
         const QString owner = StringExtension::acquireUserId();
-        Dispatch::asyncGlobal([message, textToTranslate, source, own, alert, owner]() mutable {
+        const quint64 acknowledgement = deferAcknowledgement();
+        Dispatch::asyncGlobal([message, textToTranslate, source, own, owner, acknowledgement]() mutable {
             TKTranslator::Outcome outcome = TKTranslator::Outcome::Failed;
             QString translated = TKTranslator::sharedTranslator().translationWithText(
                 textToTranslate, source, own, [](const TKTranslationModel&) {}, &outcome);
             // Only a real translation is stored (never the not-supported notice).
             if (outcome != TKTranslator::Outcome::Translated)
                 translated.clear();
-            Dispatch::asyncMain([message, translated, alert, owner]() mutable {
+            Dispatch::asyncMain([message, translated, owner, acknowledgement]() mutable {
                 if (!stillSignedIn(owner))
-                    return;
-                if (!translated.isEmpty()) {
+                    return settleAcknowledgement(acknowledgement, false);
+                if (!translated.isEmpty())
                     message.insert(QStringLiteral("translateContent"), translated);
-                    TOSQDBMessageDataModel::sharedInstance()->updataStatusToDataBase(
-                        {{QStringLiteral("msgId"), message.value(QStringLiteral("msgId"))},
-                         {QStringLiteral("translateContent"), translated}});
-                }
-                announce(message, alert);
+                const quint64 failures = storeFailures();
+                saveNewMessage(message);
+                settleAcknowledgement(acknowledgement, storeFailures() == failures);
             });
         });
         return;
@@ -847,6 +848,76 @@ void TOChatMessageManager::saveNewMessage(const QVariantMap& message)
     bool alert = false;
     if (storeNewMessage(message, alert))
         announce(message, alert);
+}
+
+bool TOChatMessageManager::isKept(const QVariantMap& message)
+{
+    const QString kind = text(message, QStringLiteral("fromType"));
+    if (kind == QLatin1String("1")) {
+        const IncomingPeer contact = incomingContact(text(message, QStringLiteral("fromId")));
+        return contact.stored && contact.isBlack == 0;
+    }
+    return kind == QLatin1String("2") && incomingGroup(text(message, QStringLiteral("destId"))).stored;
+}
+
+namespace {
+
+// Acknowledgements of received messages whose storing waits for later work, by their number:
+// the socket layer's block, once handed over, and the outcome, once the work has ended.
+struct WaitingAcknowledgement {
+    std::function<void()> acknowledge;
+    bool handedOver = false;
+    std::optional<bool> outcome;
+};
+
+quint64 g_deferredAcknowledgements = 0;
+
+QHash<quint64, WaitingAcknowledgement>& waitingAcknowledgements()
+{
+    static QHash<quint64, WaitingAcknowledgement> waiting;
+    return waiting;
+}
+
+}  // namespace
+
+quint64 TOChatMessageManager::deferAcknowledgement()
+{
+    return ++g_deferredAcknowledgements;
+}
+
+quint64 TOChatMessageManager::deferredAcknowledgements()
+{
+    return g_deferredAcknowledgements;
+}
+
+void TOChatMessageManager::acknowledgeWhenStored(quint64 number, std::function<void()> acknowledge)
+{
+    auto& waiting = waitingAcknowledgements();
+    WaitingAcknowledgement& entry = waiting[number];
+    if (entry.outcome) {
+        if (*entry.outcome && acknowledge)
+            acknowledge();
+        waiting.remove(number);
+        return;
+    }
+    entry.acknowledge = std::move(acknowledge);
+    entry.handedOver = true;
+}
+
+void TOChatMessageManager::settleAcknowledgement(quint64 number, bool stored)
+{
+    auto& waiting = waitingAcknowledgements();
+    const auto it = waiting.find(number);
+    if (it == waiting.end() || !it->handedOver) {
+        // The socket layer hands its block over later in the same turn, or never (its slice
+        // was not committed): the outcome waits for it.
+        waiting[number].outcome = stored;
+        return;
+    }
+    const std::function<void()> acknowledge = std::move(it->acknowledge);
+    waiting.erase(it);
+    if (stored && acknowledge)
+        acknowledge();
 }
 
 bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& alert)

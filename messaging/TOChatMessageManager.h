@@ -114,22 +114,34 @@ public:
     static void fetchVoiceFile(const QUrl& url, std::function<void(const QByteArray& bytes)> done);
     // Where a received voice file is saved: the cache directory, a GUID and ".wav" or ".amr".
     [[nodiscard]] static QString voicePathForUrl(const QString& url);
-    // Saves downloaded voice bytes for a received voice message and stores it. When there are
-    // no bytes or the write failed the message is kept all the same, without a local file
-    // (its content still names the remote address); returns whether the file was written.
-    // Main thread.
+    // Saves downloaded voice bytes for a received voice message and stores and announces it.
+    // When there are no bytes or the write failed the message is kept all the same, without a
+    // local file (its content still names the remote address); returns whether the message was
+    // kept with its file. Main thread.
     static bool finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes);
     // Whether a received message with this id is already stored (a second delivery).
     [[nodiscard]] static bool isDelivered(const QVariantMap& message);
-    // For a voice message stored before its download: writes the bytes, records the file in
-    // the stored row and announces the message (alert as decided when it was stored). Without
-    // bytes, or when the write fails, the row stays without a local file. Main thread.
-    static bool attachVoiceFile(QVariantMap message, const QString& url, const QByteArray& bytes, bool alert);
+
+    // A received voice message (with a web address) and a text to translate are stored, with
+    // their announcement, only when the download or the translation has ended; their
+    // acknowledgement waits for that, and never goes when the account signed out meanwhile (the
+    // server then delivers the message again). How many messages left their acknowledgement to
+    // such work since start: a message whose handling raised it is not acknowledged with its
+    // slice; the socket layer hands its block to acknowledgeWhenStored with the new count, and
+    // the block runs once the message is stored (or dropped for good). Main thread.
+    [[nodiscard]] static quint64 deferredAcknowledgements();
+    // acknowledge may be empty (the slice was not committed): the number is forgotten then.
+    static void acknowledgeWhenStored(quint64 number, std::function<void()> acknowledge);
 
 private:
     // The filter and store steps of saveNewMessage: true when the message was stored now,
     // with alert telling whether it should sound.
     static bool storeNewMessage(const QVariantMap& message, bool& alert);
+    // The filter alone: from a friend who is not blacklisted, or of a stored group.
+    [[nodiscard]] static bool isKept(const QVariantMap& message);
+    // A new number for a message whose acknowledgement waits, and the end of that wait.
+    static quint64 deferAcknowledgement();
+    static void settleAcknowledgement(quint64 number, bool stored);
     // The announcing steps: "NOTIFICATION_ACQUIRE_MESSAGE" and the alert sound.
     static void announce(const QVariantMap& message, bool alert);
 

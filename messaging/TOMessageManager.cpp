@@ -3,7 +3,6 @@
 #include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Values.h"
-#include "platform/net/HttpClient.h"
 
 namespace {
 
@@ -19,11 +18,10 @@ void post(const QString& path, QVariantMap form, Payload payload, TOMessageManag
     form.insert(QStringLiteral("userId"), StringExtension::acquireUserId());
     TOBusinessManager::POST(
         path, form, {},
-        [payload, completed](HttpOperation& op, const QVariant&) {
+        [payload, completed](HttpOperation&, const QVariant& reply) {
             if (!completed)
                 return;
-            // The raw reply: anything that is not a JSON object gives -1 and no data.
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+            // Anything that is not a JSON object gives -1 and no data.
             if (!Values::isMap(reply)) {
                 completed(-1, {});
                 return;

@@ -1,5 +1,6 @@
 #include "moments/BRAlbumViewController.h"
 
+#include "platform/ui/controllers/Retained.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 
 #include "storage/TOSQDBContactsDataModel.h"
@@ -123,7 +124,7 @@ void BRAlbumViewController::deleteFriend()
     const QString id = m_userId;
     if (id.toLongLong() <= 0 || id == StringExtension::acquireUserId())
         return;
-    QPointer<BRAlbumViewController> self(this);
+    Retained self(this);
     TOContactsManager::delFriendWithdestId(id, [self, id](int result, const QVariant&) {
         if (result != 1) {
             if (self)

@@ -11,7 +11,6 @@
 #include "moments/BRFieldManager.h"
 #include "moments/BRFieldModel.h"
 #include "moments/BRMessageButton.h"
-#include "moments/BRMessagesViewController.h"
 #include "moments/BRPhotoListViewController.h"
 #include "moments/BRPublishViewController.h"
 #include "moments/FeedScreens.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
@@ -36,7 +36,6 @@
 #include "platform/ui/lists/LoadMoreFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableViewHeaderFooterView.h"
-#include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/Pasteboard.h"
@@ -175,21 +174,7 @@ void BRFriendFieldViewController::buildHeader()
     m_headButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { enterInfo(); }, this);
 
     const QRectF bell(w - 20 - 48, pictureHeight - 20 - 48, 48, 48);
-    auto* bellButton = new Button(ButtonType::Custom, header);
-    bellButton->setObjectName(QStringLiteral("feedBell"));
-    bellButton->setImage(Images::named(QStringLiteral("BellNotice")));
-    Geometry::setFrame(bellButton, bell);
-    bellButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { enterMessage(); }, this);
-
-    m_noticeL = new Label(header);
-    m_noticeL->setObjectName(QStringLiteral("feedBadge"));
-    Geometry::setFrame(m_noticeL, QRectF(bell.right() - 5 - 18, bell.y(), 18, 18));
-    m_noticeL->setCornerRadius(9);
-    Geometry::setBackgroundColor(m_noticeL, QColor(255, 80, 63));
-    m_noticeL->setTextColor(Qt::white);
-    m_noticeL->setTextAlignment(TextAlignment::Center);
-    m_noticeL->setFont(Fonts::systemFont(12));
-    m_noticeL->hide();
+    m_noticeL = FeedScreens::addNoticeBell(header, bell, QStringLiteral("feed"), this, [this] { enterMessage(); }).badge;
 
     m_messageButton = new BRMessageButton(header);
     Geometry::setFrame(m_messageButton, QRectF(w / 2 - 60, pictureHeight + 4, 120, 32));
@@ -514,14 +499,8 @@ void BRFriendFieldViewController::fieldDidSelectedCommentButton(Button* button, 
                 m_praiseString = AppLocalizedString(QStringLiteral("取消赞"));
     }
     const QPointF at = button ? Geometry::convertPoint(QPointF(0, 0), button, Window::of(button)) : QPointF();
-    auto* menu = new BRPopupView(QRectF(at.x(), at.y(), 120, 30),
-                                 {m_praiseString, AppLocalizedString(QStringLiteral("评论"))}, 5, view());
-    menu->setTag(kFeedPostPopoverTag);
-    menu->userName = userName;
-    menu->setDelegate(this);
-    if (m_popupView)
-        m_popupView->deleteLater();
-    m_popupView = menu;
+    BRPopupView* menu = FeedScreens::postMenu(QRectF(at.x(), at.y(), 120, 30), m_praiseString, userName,
+                                              kFeedPostPopoverTag, this, view(), &m_popupView);
     if (button && button->tag() == BRFieldCell::kPraiseButtonTag)
         popupView(menu, 0, userName, QString(), QString(), QString());
     else
@@ -552,7 +531,7 @@ void BRFriendFieldViewController::popupView(BRPopupView* menu, int index, const 
         feedToast(AppLocalizedString(QStringLiteral("已复制到系统剪贴板")));
         return;
     }
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().deleteCommentWithFeedId(feedId, commentId, [self, feedId](int, const QVariant&) {
         if (!self)
             return;
@@ -575,29 +554,17 @@ void BRFriendFieldViewController::fieldCommentDidSelectedComment(const std::shar
     m_selectedFeedId = feed && feed->field() ? feed->field()->feedId : QString();
     m_selectedIndexPath = indexPath;
     m_replyUserId = comment.userId;
-    showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("回复")), comment.userName}));
+    showInputView(FeedScreens::replyPlaceholder(comment.userName));
 }
 
 void BRFriendFieldViewController::fieldCommentDidLongPressed(BRFieldCommentCell* cell, const IndexPath& indexPath,
                                                              const QString& userId, const QString& text,
                                                              const QString& feedId, const QString& commentId)
 {
-    QStringList items{AppLocalizedString(QStringLiteral("复制"))};
-    if (userId == currentUserId())
-        items << AppLocalizedString(QStringLiteral("删除"));
     m_selectedIndexPath = indexPath;
     m_selectedFeedId = feedId;
-    const QPointF at = cell ? Geometry::convertPoint(QPointF(0, 0), cell, Window::of(cell)) : QPointF();
-    auto* menu = new BRPopupView(QRectF(at.x() + 120, at.y() - 12, 60.0 * items.size(), 30), items, 10, view());
-    menu->setTag(kFeedCommentPopoverTag);
-    menu->text = text;
-    menu->feedId = feedId;
-    menu->commentId = commentId;
-    menu->setDelegate(this);
-    if (m_popupView)
-        m_popupView->deleteLater();
-    m_popupView = menu;
-    menu->popup();
+    FeedScreens::popupCommentMenu(cell, userId == currentUserId(), text, feedId, commentId, kFeedCommentPopoverTag, this,
+                                  view(), &m_popupView);
 }
 
 void BRFriendFieldViewController::showInputView(const QString& placeholder)
@@ -608,7 +575,7 @@ void BRFriendFieldViewController::showInputView(const QString& placeholder)
 
 void BRFriendFieldViewController::postCommentWithText(const QString& text, std::function<void()> finishBlock)
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().takeCommentWithFeedId(
         m_selectedFeedId, m_replyUserId, text, [self, finishBlock](int, const QVariant& data) {
             if (!self)
@@ -623,7 +590,7 @@ void BRFriendFieldViewController::postCommentWithText(const QString& text, std::
 
 void BRFriendFieldViewController::praise()
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().takePraiseWithFeedId(m_selectedFeedId, [self](int, const QVariant& data) {
         if (!self)
             return;
@@ -634,7 +601,7 @@ void BRFriendFieldViewController::praise()
 
 void BRFriendFieldViewController::cancelPraise()
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().cancelPraiseWithFeedId(m_selectedFeedId, [self](int, const QVariant& data) {
         if (!self)
             return;
@@ -646,7 +613,7 @@ void BRFriendFieldViewController::cancelPraise()
 void BRFriendFieldViewController::getOneField()
 {
     const QString feedId = m_selectedFeedId;
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, [self, feedId](int result, const QVariant& data) {
         if (!self)
             return;
@@ -672,7 +639,7 @@ void BRFriendFieldViewController::replacePost(const QString& feedId, const QVari
 
 void BRFriendFieldViewController::fieldDidDeleteWithFeedId(const QString& feedId, const IndexPath&)
 {
-    QPointer<BRFriendFieldViewController> self(this);
+    Retained self(this);
     BRFieldManager::sharedManager().removeDynamicWithFeedId(feedId, [self, feedId](int result, const QVariant& data) {
         if (!self)
             return;
@@ -749,12 +716,7 @@ void BRFriendFieldViewController::hasNew()
 void BRFriendFieldViewController::enterMessage()
 {
     m_messageButton->hide();
-    m_noticeL->hide();
-    auto* messages = new BRMessagesViewController;
-    if (m_noticeL->text().isEmpty())
-        messages->setCleanMessages(true);
-    pushViewController(messages);
-    m_noticeL->setText(QString());
+    FeedScreens::openNotices(this, m_noticeL);
 }
 
 void BRFriendFieldViewController::toPhotoList()
@@ -771,22 +733,12 @@ void BRFriendFieldViewController::publish()
 
 void BRFriendFieldViewController::tapImage()
 {
-    auto* sheet = new ActionSheet(AppLocalizedString(QStringLiteral("请选择图片来源")), nullptr,
-                                  AppLocalizedString(QStringLiteral("取消")), QString(),
-                                  {AppLocalizedString(QStringLiteral("从相机拍摄")), AppLocalizedString(QStringLiteral("从相册选择"))},
-                                  this);
-    QPointer<BRFriendFieldViewController> self(this);
-    sheet->setClickHandler([self, sheet](int index) {
-        if (self) {
-            if (index == 0)
-                self->takePhoto();
-            else if (index == 1)
-                self->LocalPhoto();
-        }
-        sheet->deleteLater();
+    FeedScreens::showBackgroundSourceSheet(this, [this](int index) {
+        if (index == 0)
+            takePhoto();
+        else if (index == 1)
+            LocalPhoto();
     });
-    Window* window = Window::keyWindow();
-    sheet->showInView(window && window->rootViewController() ? window->rootViewController()->view() : view());
 }
 
 void BRFriendFieldViewController::takePhoto()

@@ -17,7 +17,6 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/View.h"
-#include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -272,7 +271,7 @@ void BRPhotoDetailViewController::replyToComment(const BRFeedCommentModel& comme
         m_selectedFeedId = m_feedId;
     m_selectedIndexPath = indexPath;
     m_replyUserId = comment.userId;
-    showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("回复")), comment.userName}));
+    showInputView(FeedScreens::replyPlaceholder(comment.userName));
 }
 
 void BRPhotoDetailViewController::fieldCommentDidSelectedComment(const std::shared_ptr<BRFieldCommentFrame>& commentFrame,
@@ -293,14 +292,8 @@ void BRPhotoDetailViewController::fieldDidSelectedCommentButton(Button* button, 
         for (const BRFeedPraiseModel& p : m_feedFrame->field()->imFeedPraises)
             if (p.userId == me)
                 m_praiseString = AppLocalizedString(QStringLiteral("取消赞"));
-    auto* menu = new BRPopupView(QRectF(0, 0, 120, 30), {m_praiseString, AppLocalizedString(QStringLiteral("评论"))}, 5,
-                                 view());
-    menu->setTag(kPostPopoverTag);
-    menu->userName = userName;
-    menu->setDelegate(this);
-    if (m_popupView)
-        m_popupView->deleteLater();
-    m_popupView = menu;
+    BRPopupView* menu = FeedScreens::postMenu(QRectF(0, 0, 120, 30), m_praiseString, userName, kPostPopoverTag, this,
+                                              view(), &m_popupView);
     if (button && button->tag() == BRFieldCell::kPraiseButtonTag)
         popupView(menu, 0, userName, m_praiseString, QString(), QString());
     else
@@ -311,22 +304,10 @@ void BRPhotoDetailViewController::fieldCommentDidLongPressed(BRFieldCommentCell*
                                                              const QString& userId, const QString& text,
                                                              const QString& feedId, const QString& commentId)
 {
-    QStringList items{AppLocalizedString(QStringLiteral("复制"))};
-    if (userId == StringExtension::acquireUserId())
-        items << AppLocalizedString(QStringLiteral("删除"));
     m_selectedIndexPath = indexPath;
     m_selectedFeedId = feedId;
-    const QPointF at = cell ? Geometry::convertPoint(QPointF(0, 0), cell, Window::of(cell)) : QPointF();
-    auto* menu = new BRPopupView(QRectF(at.x() + 120, at.y() - 12, 60.0 * items.size(), 30), items, 10, view());
-    menu->setTag(kCommentPopoverTag);
-    menu->text = text;
-    menu->feedId = feedId;
-    menu->commentId = commentId;
-    menu->setDelegate(this);
-    if (m_popupView)
-        m_popupView->deleteLater();
-    m_popupView = menu;
-    menu->popup();
+    FeedScreens::popupCommentMenu(cell, userId == StringExtension::acquireUserId(), text, feedId, commentId,
+                                  kCommentPopoverTag, this, view(), &m_popupView);
 }
 
 void BRPhotoDetailViewController::popupView(BRPopupView* menu, int index, const QString& userName, const QString& text,

@@ -12,7 +12,6 @@
 #include "moments/BRFieldImages.h"
 #include "moments/BRFieldManager.h"
 #include "moments/BRFieldModel.h"
-#include "moments/BRMessagesViewController.h"
 #include "moments/BRPhotoDetailViewController.h"
 #include "moments/BRPhotoViewController.h"
 #include "moments/FeedScreens.h"
@@ -26,9 +25,7 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/View.h"
-#include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
-#include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "storage/FriendFieldData.h"
@@ -119,21 +116,10 @@ QWidget* BRPhotoListViewController::buildHeader()
     Geometry::setFrame(m_signL, QRectF(bar.x(), bar.y() - 10 - 20, w - 20 - 48 - 20 - bar.x(), 20));
 
     const QRectF bell(w - 20 - 48, pictureHeight - 20 - 48, 48, 48);
-    m_bellButton = new Button(ButtonType::Custom, header);
-    m_bellButton->setObjectName(QStringLiteral("albumBell"));
-    m_bellButton->setImage(Images::named(QStringLiteral("BellNotice")));
-    Geometry::setFrame(m_bellButton, bell);
-    m_bellButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { enterMessage(); }, this);
-
-    m_noticeL = new Label(header);
-    m_noticeL->setObjectName(QStringLiteral("albumBadge"));
-    Geometry::setFrame(m_noticeL, QRectF(bell.right() - 5 - 18, bell.y(), 18, 18));
-    m_noticeL->setCornerRadius(9);
-    Geometry::setBackgroundColor(m_noticeL, QColor(255, 80, 63));
-    m_noticeL->setTextColor(Qt::white);
-    m_noticeL->setTextAlignment(TextAlignment::Center);
-    m_noticeL->setFont(Fonts::systemFont(12));
-    m_noticeL->hide();
+    const FeedScreens::NoticeBell notices =
+        FeedScreens::addNoticeBell(header, bell, QStringLiteral("album"), this, [this] { enterMessage(); });
+    m_bellButton = notices.bell;
+    m_noticeL = notices.badge;
     return header;
 }
 
@@ -205,12 +191,7 @@ void BRPhotoListViewController::handleMessageButton()
 
 void BRPhotoListViewController::enterMessage()
 {
-    m_noticeL->hide();
-    auto* messages = new BRMessagesViewController;
-    if (m_noticeL->text().isEmpty())
-        messages->setCleanMessages(true);
-    pushViewController(messages);
-    m_noticeL->setText(QString());
+    FeedScreens::openNotices(this, m_noticeL);
 }
 
 void BRPhotoListViewController::photoListDidSelectedThumbImageWithFeedId(const QString& feedId)
@@ -268,22 +249,12 @@ void BRPhotoListViewController::tapImage()
     // The background is the signed-in user's: it is changed from one's own album only.
     if (!isOwnAlbum())
         return;
-    auto* sheet = new ActionSheet(AppLocalizedString(QStringLiteral("请选择图片来源")), nullptr,
-                                  AppLocalizedString(QStringLiteral("取消")), QString(),
-                                  {AppLocalizedString(QStringLiteral("从相机拍摄")), AppLocalizedString(QStringLiteral("从相册选择"))},
-                                  this);
-    QPointer<BRPhotoListViewController> self(this);
-    sheet->setClickHandler([self, sheet](int index) {
-        if (self) {
-            if (index == 0 && ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera))
-                self->presentPicker(ImagePickerController::SourceType::Camera);
-            else if (index == 1)
-                self->presentPicker(ImagePickerController::SourceType::PhotoLibrary);
-        }
-        sheet->deleteLater();
+    FeedScreens::showBackgroundSourceSheet(this, [this](int index) {
+        if (index == 0 && ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera))
+            presentPicker(ImagePickerController::SourceType::Camera);
+        else if (index == 1)
+            presentPicker(ImagePickerController::SourceType::PhotoLibrary);
     });
-    Window* window = Window::keyWindow();
-    sheet->showInView(window && window->rootViewController() ? window->rootViewController()->view() : view());
 }
 
 void BRPhotoListViewController::presentPicker(ImagePickerController::SourceType source)

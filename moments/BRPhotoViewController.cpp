@@ -281,7 +281,7 @@ void BRPhotoViewController::cancelPraise()
 
 void BRPhotoViewController::commentAction(Button*)
 {
-    showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("回复")), m_feed ? m_feed->userName : QString()}));
+    showInputView(FeedScreens::replyPlaceholder(m_feed ? m_feed->userName : QString()));
 }
 
 void BRPhotoViewController::showInputView(const QString& placeholder)

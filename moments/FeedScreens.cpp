@@ -1,16 +1,30 @@
 #include "moments/FeedScreens.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/BaseViewController.h"
 #include "app/TOShowLoding.h"
+#include "moments/BRFieldCommentCell.h"
+#include "moments/BRMessagesViewController.h"
+#include "moments/BRPopupView.h"
 #include "moments/XHInputView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
 
 #include <QColor>
 
 namespace FeedScreens {
+
+QString replyPlaceholder(const QString& name)
+{
+    return AppLocalizedString(QStringLiteral("回复%1")).arg(name);
+}
 
 void showCommentBox(const QString& placeholder, QObject* screen, std::function<void(const QString& text)> post)
 {
@@ -36,6 +50,91 @@ void showCommentBox(const QString& placeholder, QObject* screen, std::function<v
             post(text);
             return true;
         });
+}
+
+void showBackgroundSourceSheet(ViewController* screen, std::function<void(int index)> chosen)
+{
+    auto* sheet = new ActionSheet(AppLocalizedString(QStringLiteral("请选择图片来源")), nullptr,
+                                  AppLocalizedString(QStringLiteral("取消")), QString(),
+                                  {AppLocalizedString(QStringLiteral("从相机拍摄")), AppLocalizedString(QStringLiteral("从相册选择"))},
+                                  screen);
+    QPointer<ViewController> self(screen);
+    sheet->setClickHandler([self, sheet, chosen = std::move(chosen)](int index) {
+        if (self)
+            chosen(index);
+        sheet->deleteLater();
+    });
+    Window* window = Window::keyWindow();
+    sheet->showInView(window && window->rootViewController() ? window->rootViewController()->view() : screen->view());
+}
+
+NoticeBell addNoticeBell(QWidget* header, const QRectF& bell, const QString& prefix, QObject* owner,
+                         std::function<void()> tapped)
+{
+    auto* button = new Button(ButtonType::Custom, header);
+    button->setObjectName(prefix + QStringLiteral("Bell"));
+    button->setImage(Images::named(QStringLiteral("BellNotice")));
+    Geometry::setFrame(button, bell);
+    button->addTarget(ControlEventFlag::TouchUpInside, [tapped = std::move(tapped)](Control*) { tapped(); }, owner);
+
+    auto* badge = new Label(header);
+    badge->setObjectName(prefix + QStringLiteral("Badge"));
+    Geometry::setFrame(badge, QRectF(bell.right() - 5 - 18, bell.y(), 18, 18));
+    badge->setCornerRadius(9);
+    Geometry::setBackgroundColor(badge, QColor(255, 80, 63));
+    badge->setTextColor(Qt::white);
+    badge->setTextAlignment(TextAlignment::Center);
+    badge->setFont(Fonts::systemFont(12));
+    badge->hide();
+    return {button, badge};
+}
+
+void openNotices(BaseViewController* screen, Label* badge)
+{
+    badge->hide();
+    auto* messages = new BRMessagesViewController;
+    if (badge->text().isEmpty())
+        messages->setCleanMessages(true);
+    screen->pushViewController(messages);
+    badge->setText(QString());
+}
+
+namespace {
+
+void takeMenu(BRPopupView* menu, int tag, BRPopupDelegate* delegate, QPointer<BRPopupView>* shown)
+{
+    menu->setTag(tag);
+    menu->setDelegate(delegate);
+    if (*shown)
+        (*shown)->deleteLater();
+    *shown = menu;
+}
+
+}  // namespace
+
+BRPopupView* postMenu(const QRectF& frame, const QString& praiseText, const QString& userName, int tag,
+                      BRPopupDelegate* delegate, QWidget* parent, QPointer<BRPopupView>* shown)
+{
+    auto* menu = new BRPopupView(frame, {praiseText, AppLocalizedString(QStringLiteral("评论"))}, 5, parent);
+    menu->userName = userName;
+    takeMenu(menu, tag, delegate, shown);
+    return menu;
+}
+
+void popupCommentMenu(BRFieldCommentCell* cell, bool own, const QString& text, const QString& feedId,
+                      const QString& commentId, int tag, BRPopupDelegate* delegate, QWidget* parent,
+                      QPointer<BRPopupView>* shown)
+{
+    QStringList items{AppLocalizedString(QStringLiteral("复制"))};
+    if (own)
+        items << AppLocalizedString(QStringLiteral("删除"));
+    const QPointF at = cell ? Geometry::convertPoint(QPointF(0, 0), cell, Window::of(cell)) : QPointF();
+    auto* menu = new BRPopupView(QRectF(at.x() + 120, at.y() - 12, 60.0 * items.size(), 30), items, 10, parent);
+    menu->text = text;
+    menu->feedId = feedId;
+    menu->commentId = commentId;
+    takeMenu(menu, tag, delegate, shown);
+    menu->popup();
 }
 
 void presentBackgroundPicker(ViewController* screen, ImagePickerController::SourceType source,

@@ -324,6 +324,7 @@ void XHInputView::setMaxCount(int maxCount)
 
 void XHInputView::setFont(const QFont& font)
 {
+    m_font = font;
     m_textView->setFont(font);
     m_placeholderLab->setFont(m_textView->font());
 }
@@ -336,6 +337,7 @@ void XHInputView::setPlaceholder(const QString& placeholder)
 
 void XHInputView::setPlaceholderColor(const QColor& color)
 {
+    m_placeholderColor = color;
     m_placeholderLab->setTextColor(color);
     if (m_countLab)
         m_countLab->setTextColor(color);
@@ -343,31 +345,37 @@ void XHInputView::setPlaceholderColor(const QColor& color)
 
 void XHInputView::setTextViewBackgroundColor(const QColor& color)
 {
+    m_textViewBackgroundColor = color;
     if (m_textBgView)
         m_textBgView->setBackgroundColor(color);
 }
 
 void XHInputView::setSendButtonBackgroundColor(const QColor& color)
 {
+    m_sendButtonBackgroundColor = color;
     Geometry::setBackgroundColor(m_sendButton, color);
 }
 
 void XHInputView::setSendButtonTitle(const QString& title)
 {
+    m_sendButtonTitle = title;
     m_sendButton->setTitle(title);
 }
 
 void XHInputView::setSendButtonCornerRadius(double radius)
 {
+    m_sendButtonCornerRadius = radius;
     m_sendButton->setCornerRadius(radius);
 }
 
 void XHInputView::setSendButtonFont(const QFont& font)
 {
+    m_sendButtonFont = font;
     m_sendButton->titleLabel()->setFont(font);
 }
 
 void XHInputView::setSendButtonTextColor(const QColor& color)
 {
+    m_sendButtonTextColor = color;
     m_sendButton->setTitleColor(color);
 }

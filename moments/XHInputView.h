@@ -48,16 +48,25 @@ public:
 
     [[nodiscard]] int maxCount() const { return m_maxCount; }
     void setMaxCount(int maxCount);
+    // Each setter stores its property and applies it at once.
     void setFont(const QFont& font);
+    [[nodiscard]] QFont font() const { return m_font; }
     void setPlaceholder(const QString& placeholder);
     [[nodiscard]] QString placeholder() const { return m_placeholder; }
     void setPlaceholderColor(const QColor& color);
+    [[nodiscard]] QColor placeholderColor() const { return m_placeholderColor; }
     void setTextViewBackgroundColor(const QColor& color);
+    [[nodiscard]] QColor textViewBackgroundColor() const { return m_textViewBackgroundColor; }
     void setSendButtonBackgroundColor(const QColor& color);
+    [[nodiscard]] QColor sendButtonBackgroundColor() const { return m_sendButtonBackgroundColor; }
     void setSendButtonTitle(const QString& title);
+    [[nodiscard]] QString sendButtonTitle() const { return m_sendButtonTitle; }
     void setSendButtonCornerRadius(double radius);
+    [[nodiscard]] double sendButtonCornerRadius() const { return m_sendButtonCornerRadius; }
     void setSendButtonFont(const QFont& font);
+    [[nodiscard]] QFont sendButtonFont() const { return m_sendButtonFont; }
     void setSendButtonTextColor(const QColor& color);
+    [[nodiscard]] QColor sendButtonTextColor() const { return m_sendButtonTextColor; }
     // Stored for the caller; the box closes the keyboard on its own paths and never reads it.
     [[nodiscard]] bool hideKeyBoard() const { return m_hideKeyBoard; }
     void setHideKeyBoard(bool hide) { m_hideKeyBoard = hide; }
@@ -88,6 +97,14 @@ private:
     int m_maxCount = 0;
     bool m_hideKeyBoard = false;
     QString m_placeholder;
+    QFont m_font;
+    QColor m_placeholderColor;
+    QColor m_textViewBackgroundColor;
+    QColor m_sendButtonBackgroundColor;
+    QString m_sendButtonTitle;
+    double m_sendButtonCornerRadius = 0;
+    QFont m_sendButtonFont;
+    QColor m_sendButtonTextColor;
     QPointer<TextView> m_textView;
     QPointer<View> m_textBgView;
     QPointer<Label> m_placeholderLab;

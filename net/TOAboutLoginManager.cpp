@@ -9,6 +9,7 @@
 #include "net/TONetRequest.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBAccountDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
@@ -26,10 +27,11 @@ QVariant replyData(const QVariant& reply)
 }
 
 const QString kUntrustedCertificate = QStringLiteral("untrustedCertificate");
+const QString kNetworkFailure = QStringLiteral("networkFailure");
 
 QVariantMap errorData(const HttpError& error)
 {
-    QVariantMap data{{QStringLiteral("error"), error.description}};
+    QVariantMap data{{QStringLiteral("error"), error.description}, {kNetworkFailure, true}};
     if (error.kind == HttpError::Kind::UntrustedCertificate)
         data.insert(kUntrustedCertificate, true);
     return data;
@@ -46,14 +48,13 @@ QVariantList listOrEmpty(const QVariant& value)
     return Values::isList(value) ? value.toList() : QVariantList();
 }
 
-// A POST of the account calls whose reply is read from the raw bytes: (1, data) on code 1,
-// (-1, data) otherwise; a transport failure gives (-1, {"error": text}).
+// A POST of the account calls: (1, data) on code 1, (-1, data) otherwise; a transport failure
+// gives (-1, {"error": text}).
 void postForData(const QString& path, const QVariantMap& parameters, const Completed& completed)
 {
     TOBusinessManager::POST(
         path, parameters, {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             call(completed, TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, replyData(reply));
         },
         [completed](HttpOperation&, const HttpError& error) { call(completed, -1, errorData(error)); });
@@ -66,8 +67,7 @@ void ready(const QString& token, const QVariant& lyToken, const std::function<vo
 {
     TOBusinessManager::POST(
         QStringLiteral("/chat/ready"), {{QStringLiteral("token"), token}, {QStringLiteral("lyToken"), lyToken}}, {},
-        [commit, completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [commit, completed](HttpOperation&, const QVariant& reply) {
             const QVariant data = replyData(reply);
             if (TOBusinessManager::replyCode(reply) != 1)
                 return call(completed, -1, data);
@@ -79,20 +79,24 @@ void ready(const QString& token, const QVariant& lyToken, const std::function<vo
                                                         QStringLiteral("the ready reply names no user")}});
             if (commit)
                 commit();
-            UserDefaults& defaults = UserDefaults::standard();
-            defaults.setObject(TOAboutLoginManager::storableValue(map.value(QStringLiteral("payInfo"))),
-                               QStringLiteral("payInfo"));
-            TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo.toMap());
-            // The current user of the screens (TOAccountModel::myself) is the same record.
-            QVariantMap current = myInfo.toMap();
-            current.insert(QStringLiteral("payInfo"), map.value(QStringLiteral("payInfo")));
-            defaults.setObject(TOAboutLoginManager::storableValue(current), QStringLiteral("myInfo"));
-            TOAboutLoginManager::contactModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("friendsInfo"))));
-            const QVariant groups = map.value(QStringLiteral("groupsInfo"));
-            defaults.setObject(TOAboutLoginManager::storableValue(groups), QStringLiteral("groupsInfo"));
-            defaults.synchronize();
-            TOAboutLoginManager::groupModelSaveUserLoginInfoWithArray(listOrEmpty(groups));
-            TOAboutLoginManager::topListModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("topList"))));
+            {
+                // Thousands of friends are one transaction, not one each.
+                StoreBatch batch;
+                UserDefaults& defaults = UserDefaults::standard();
+                defaults.setObject(TOAboutLoginManager::storableValue(map.value(QStringLiteral("payInfo"))),
+                                   QStringLiteral("payInfo"));
+                TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo.toMap());
+                // The current user of the screens (TOAccountModel::myself) is the same record.
+                QVariantMap current = myInfo.toMap();
+                current.insert(QStringLiteral("payInfo"), map.value(QStringLiteral("payInfo")));
+                defaults.setObject(TOAboutLoginManager::storableValue(current), QStringLiteral("myInfo"));
+                TOAboutLoginManager::contactModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("friendsInfo"))));
+                const QVariant groups = map.value(QStringLiteral("groupsInfo"));
+                defaults.setObject(TOAboutLoginManager::storableValue(groups), QStringLiteral("groupsInfo"));
+                defaults.synchronize();
+                TOAboutLoginManager::groupModelSaveUserLoginInfoWithArray(listOrEmpty(groups));
+                TOAboutLoginManager::topListModelSaveUserLoginInfoWithArray(listOrEmpty(map.value(QStringLiteral("topList"))));
+            }
             call(completed, 1, data);
         },
         [completed](HttpOperation&, const HttpError& error) { call(completed, -1, errorData(error)); });
@@ -219,8 +223,7 @@ void TOAboutLoginManager::acquireCodeWithMobile(const QString& mobile, Completed
 {
     TOBusinessManager::POST(
         QStringLiteral("/chat/getValidateNum"), {{QStringLiteral("mobile"), mobile}}, {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             call(completed, TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, replyData(reply));
         },
         [completed](HttpOperation&, const HttpError& error) { call(completed, -1, error.description); });
@@ -230,8 +233,7 @@ void TOAboutLoginManager::acquireSetPayPasswordCodeWithMobile(const QString& mob
 {
     TOBusinessManager::POST(
         QStringLiteral("/chat/getValidateNum"), {{QStringLiteral("mobile"), mobile}}, {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             if (TOBusinessManager::replyCode(reply) == 1)
                 call(completed, 1, replyData(reply));
             else
@@ -303,8 +305,7 @@ void TOAboutLoginManager::updateVoIPTokenToServerDeviceToken(const QString& toke
          {QStringLiteral("userId"), me.uid},
          {QStringLiteral("deviceToken"), token.isNull() ? QString(QLatin1String("")) : token}},
         {},
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             if (TOBusinessManager::replyCode(reply) == 1)
                 call(completed, 1, QStringLiteral("voip token update success"));
             else
@@ -349,6 +350,11 @@ HttpOperationPtr TOAboutLoginManager::weiboLoginWithType(const QVariant& type, c
 bool TOAboutLoginManager::isUntrustedCertificate(const QVariant& data)
 {
     return Values::isMap(data) && data.toMap().value(kUntrustedCertificate).toBool();
+}
+
+bool TOAboutLoginManager::isNetworkFailure(const QVariant& data)
+{
+    return Values::isMap(data) && data.toMap().value(kNetworkFailure).toBool();
 }
 
 QString TOAboutLoginManager::untrustedCertificateText()

@@ -74,5 +74,13 @@ TOAccountModel TOAccountModel::initWithSQResultSet(const QVariantMap& row)
 
 TOAccountModel TOAccountModel::myself()
 {
-    return initWithDic(UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo")));
+    const QVariantMap myInfo = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+    TOAccountModel model = initWithDic(myInfo);
+    // The pay-password state the login and the pay-password screens keep in the stored user:
+    // the empty text (never null) when the user has none, null when the field is missing.
+    const QVariant payInfo = myInfo.value(QStringLiteral("payInfo"));
+    model.payInfo = Values::string(payInfo);
+    if (model.payInfo.isNull() && payInfo.typeId() == QMetaType::QString)
+        model.payInfo = QLatin1String("");
+    return model;
 }

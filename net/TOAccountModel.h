@@ -39,7 +39,8 @@ public:
     [[nodiscard]] static TOAccountModel initWithDic(const QVariantMap& dic);
     // From a row of the account table (column name -> value); payInfo is not read.
     [[nodiscard]] static TOAccountModel initWithSQResultSet(const QVariantMap& row);
-    // The current user from the user default "myInfo"; a new object on every call, with
-    // every field null when the key is absent.
+    // The current user from the user default "myInfo", payInfo included (the empty text
+    // when the user has no pay password); a new object on every call, with every field null
+    // when the key is absent.
     [[nodiscard]] static TOAccountModel myself();
 };

@@ -92,8 +92,7 @@ void upload(const QVariantMap& parameters, const QVariantList& media, const TOBu
 {
     TOBusinessManager::POST(
         QStringLiteral("/chat/uploadImage"), parameters, media,
-        [completed](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed](HttpOperation&, const QVariant& reply) {
             const QVariant info = dataField(reply, QStringLiteral("info"));
             if (completed)
                 completed(TOBusinessManager::replyCode(reply) == 1 ? 1 : -1, info);
@@ -270,9 +269,9 @@ void TOBusinessManager::messageTranslateWithText(const QString& text, const QStr
 {
     jsonClient().GET(
         translationAddress(text, to), {},
-        [completed](HttpOperation& op, const QVariant&) {
+        [completed](HttpOperation&, const QVariant& reply) {
             if (completed)
-                completed(0, HttpClient::parseJson(op.responseData()));
+                completed(0, reply);
         },
         [completed](HttpOperation&, const HttpError&) {
             if (completed)

@@ -78,17 +78,20 @@ HttpOperationPtr TONetRequest::requestDataWithApiStr(const QString& apiStr, int 
         return http.GET(url, parametersDict, std::move(success), std::move(failure));
     }
 
-    return http.POST(
+    // POST replies are read as JSON here (off the main thread when large); a body that is not
+    // JSON still reaches the caller, as an invalid value.
+    HttpClient post = http;
+    post.setResponseFormat(HttpClient::ResponseFormat::Json);
+    post.setLenientJson(true);
+    return post.POST(
         url, parametersDict,
-        [success, failure](HttpOperation& op, const QVariant& bytes) {
-            const QByteArray data = bytes.toByteArray();
-            if (data.isEmpty()) {
+        [success, failure](HttpOperation& op, const QVariant& reply) {
+            if (op.responseData().isEmpty()) {
                 // An empty reply is no answer; the caller hears of it instead of waiting.
                 if (failure)
                     failure(op, HttpError{HttpError::Kind::BadJson, op.statusCode(), QStringLiteral("empty reply")});
                 return;
             }
-            const QVariant reply = HttpClient::parseJson(data);
             // The session is over (the code as text "5", or the number 5).
             if (Values::string(reply.toMap().value(QStringLiteral("code"))) == QLatin1String("5")) {
                 const QString stored = Sandbox::documentsPath() + QStringLiteral("/DataStored.db");

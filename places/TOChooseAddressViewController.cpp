@@ -33,7 +33,7 @@ void TOChooseAddressViewController::viewDidLoad()
     m_addressLabel->setTextColor(QColor(51, 51, 51));
     Geometry::setBackgroundColor(m_addressLabel, Qt::white);
     Geometry::setFrame(m_addressLabel, QRectF(0, 20, width, 48));
-    m_addressLabel->setText(QStringLiteral("  %1").arg(AppLocalizedString(m_address)));
+    m_addressLabel->setText(QStringLiteral("  %1").arg(m_address));
     m_tapChooseAreaBtn = new Button(ButtonType::Custom, view());
     m_tapChooseAreaBtn->setObjectName(QStringLiteral("tapChooseAreaBtn"));
     m_tapChooseAreaBtn->setTitle(AppLocalizedString(QStringLiteral("点击选择地区")));

@@ -163,7 +163,7 @@ void FillPersonalStatisticsVc::getIconBtnClick()
 
 void FillPersonalStatisticsVc::chooseSource(int index)
 {
-    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker, &m_imagePickerController);
 }
 
 void FillPersonalStatisticsVc::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)

@@ -59,6 +59,7 @@ public:
     [[nodiscard]] Button* femaleBtn() const { return m_femaleBtn.data(); }
     [[nodiscard]] Button* toChatButton() const { return m_toChatButton; }
     [[nodiscard]] HXProvincialCitiesCountiesPickerview* regionPickerView() const { return m_regionPickerView; }
+    [[nodiscard]] ImagePickerController* imagePickerController() const { return m_imagePickerController; }
 
 private:
     Button* m_headerImageBtn = nullptr;
@@ -71,5 +72,6 @@ private:
     QPointer<Button> m_femaleBtn;
     QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;
     QPointer<ImagePickerController> m_picker;
+    QPointer<ImagePickerController> m_imagePickerController;
     bool m_built = false;
 };

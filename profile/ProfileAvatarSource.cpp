@@ -18,10 +18,8 @@ namespace ProfileAvatarSource {
 
 QStringList availableMediaTypes(bool camera)
 {
-    const auto source = camera ? ImagePickerController::SourceType::Camera : ImagePickerController::SourceType::PhotoLibrary;
-    if (!ImagePickerController::isSourceTypeAvailable(source))
-        return {};
-    return {kMediaTypeImage};
+    return ImagePickerController::availableMediaTypes(camera ? ImagePickerController::SourceType::Camera
+                                                             : ImagePickerController::SourceType::PhotoLibrary);
 }
 
 bool cameraSupportsMedia(const QString& mediaType, bool camera)
@@ -36,12 +34,12 @@ bool isCameraAvailable()
 
 bool isFrontCameraAvailable()
 {
-    return isCameraAvailable();
+    return ImagePickerController::isCameraDeviceAvailable(ImagePickerController::CameraDevice::Front);
 }
 
 bool isRearCameraAvailable()
 {
-    return isCameraAvailable();
+    return ImagePickerController::isCameraDeviceAvailable(ImagePickerController::CameraDevice::Rear);
 }
 
 bool doesCameraSupportTakingPhotos()
@@ -144,17 +142,42 @@ void showSourceSheet(ViewController* screen, std::function<void(int index)> chos
     screen->presentViewController(sheet, true);
 }
 
-void presentPicker(ViewController* screen, int index, ImagePickerControllerDelegate* delegate,
-                   QPointer<ImagePickerController>* picker)
+ImagePickerController* reusablePicker(ViewController* screen, ImagePickerControllerDelegate* delegate,
+                                      QPointer<ImagePickerController>* kept)
 {
-    const auto source = index == 0 ? ImagePickerController::SourceType::Camera
-                                   : ImagePickerController::SourceType::PhotoLibrary;
+    if (!*kept) {
+        // Not owned by the screen itself, which deletes what it presented once dismissed.
+        auto* keeper = new QObject(screen);
+        auto* made = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary, keeper);
+        made->setObjectName(QStringLiteral("reusableImagePicker"));
+        made->setAllowsEditing(true);
+        made->setPickerDelegate(delegate);
+        *kept = made;
+    }
+    // A crop screen left on it from an earlier pick goes.
+    (*kept)->popToRootViewController(false);
+    return *kept;
+}
+
+void presentPicker(ViewController* screen, int index, ImagePickerControllerDelegate* delegate,
+                   QPointer<ImagePickerController>* picker, QPointer<ImagePickerController>* kept)
+{
+    const bool camera = index == 0;
     QPointer<ViewController> self(screen);
-    choose(screen, index, [self, source, delegate, picker] {
+    choose(screen, index, [self, camera, delegate, picker, kept] {
         if (!self)
             return;
-        auto* shown = new ImagePickerController(source);
-        shown->setPickerDelegate(delegate);
+        ImagePickerController* shown = nullptr;
+        if (camera && !doesCameraSupportTakingPhotos()) {
+            shown = reusablePicker(self, delegate, kept);
+        } else {
+            shown = new ImagePickerController(camera ? ImagePickerController::SourceType::Camera
+                                                     : ImagePickerController::SourceType::PhotoLibrary);
+            if (camera && isFrontCameraAvailable())
+                shown->setCameraDevice(ImagePickerController::CameraDevice::Front);
+            shown->setMediaTypes({kMediaTypeImage});
+            shown->setPickerDelegate(delegate);
+        }
         *picker = shown;
         self->presentViewController(shown, true);
     });

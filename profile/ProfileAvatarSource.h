@@ -21,9 +21,9 @@ class ViewController;
 // present runs on the main queue, after the current event (the source sheet has gone).
 namespace ProfileAvatarSource {
 
-// What the device stand-ins offer: the camera (a webcam or the configured source file, which
-// serves as front and rear camera alike) takes pictures; the photo library (the sandbox's
-// Pictures folder) is always there and holds pictures only.
+// What the device stand-ins offer (the kit's picker answers): the camera (a webcam or the
+// configured source file, which serves as front and rear camera alike) takes pictures; the
+// photo library (the sandbox's Pictures folder) is always there and holds pictures only.
 inline const QString kMediaTypeImage = QStringLiteral("public.image");
 inline const QString kMediaTypeMovie = QStringLiteral("public.movie");
 [[nodiscard]] QStringList availableMediaTypes(bool camera);
@@ -43,9 +43,17 @@ void choose(ViewController* screen, int index, std::function<void()> present);
 // The source sheet over screen: "拍照" (index 0), "从相册中选择" (index 1) and "取消"
 // (localised); a source chosen goes to chosen with its index.
 void showSourceSheet(ViewController* screen, std::function<void(int index)> chosen);
-// choose(), then a picker of that source presented over screen with delegate; picker is set to it.
+// The screen's reusable picker: the photo library with the platform's editing step, delegate
+// as its delegate, made on first use and kept in kept for the screen's life (a helper object
+// of the screen owns it, so dismissing it does not delete it).
+ImagePickerController* reusablePicker(ViewController* screen, ImagePickerControllerDelegate* delegate,
+                                      QPointer<ImagePickerController>* kept);
+// choose(), then the picker presented over screen with delegate; picker is set to it. The
+// camera: a new camera picker for still pictures, on the front camera when there is one, or,
+// when the camera takes no still pictures, the reusable picker (kept). The album: a new
+// library picker for still pictures.
 void presentPicker(ViewController* screen, int index, ImagePickerControllerDelegate* delegate,
-                   QPointer<ImagePickerController>* picker);
+                   QPointer<ImagePickerController>* picker, QPointer<ImagePickerController>* kept);
 // The square crop screen over the picked image, pushed on the picker.
 void pushCropper(ViewController* screen, ImagePickerController* picker, const QImage& original,
                  ImageCropViewControllerDelegate* delegate, bool animated);

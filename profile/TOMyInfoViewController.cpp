@@ -3,9 +3,10 @@
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
+#include "platform/ui/controllers/Retained.h"
 #include "profile/ProfileAvatarSource.h"
+#include "profile/SavedProfile.h"
 #include "profile/TOFirstMyInfoCell.h"
 #include "profile/TOMyManager.h"
 #include "profile/TONameViewController.h"
@@ -105,6 +106,7 @@ void TOMyInfoViewController::viewDidLoad()
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setShowsVerticalScrollIndicator(false);
     auto* footer = new View;
+    Geometry::setFrame(footer, QRectF());
     footer->setBackgroundColor(Qt::white);
     m_tableView->setTableFooterView(footer);
     m_tableView->setDataSource(this);
@@ -134,6 +136,12 @@ double TOMyInfoViewController::tableViewHeightForHeaderInSection(TableView*, int
 double TOMyInfoViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return kNoFooter;
+}
+
+void TOMyInfoViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell, const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 TableViewCell* TOMyInfoViewController::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
@@ -200,7 +208,8 @@ void TOMyInfoViewController::tableViewDidSelectRowAtIndexPath(TableView*, const 
     const bool nameRow = indexPath.section == 0;
     auto* editor = new TONameViewController;
     editor->viewType = nameRow ? QStringLiteral("name") : QStringLiteral("sign");
-    editor->name = nameRow ? Name : Sign;
+    // The signature editor starts empty while the stored signature is.
+    editor->name = nameRow ? Name : TOAccountModel::myself().sign.isEmpty() ? QString(QLatin1String("")) : Sign;
     editor->changeNameBlock = [self, nameRow](const QString& text) {
         if (!self)
             return;
@@ -253,7 +262,7 @@ bool TOMyInfoViewController::eventFilter(QObject* watched, QEvent* event)
 
 void TOMyInfoViewController::chooseSource(int index)
 {
-    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker, &m_imagePickerController);
 }
 
 void TOMyInfoViewController::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
@@ -331,29 +340,18 @@ void TOMyInfoViewController::rightBarButtonItemAction(Button*)
 
 void TOMyInfoViewController::saveProfile()
 {
-    QPointer<TOMyInfoViewController> self(this);
+    Retained self(this);
     TOMyManager::setUserInfoWithUserId(StringExtension::acquireUserId(), City, Name, Province, Gender, Sign,
                                        [self](int result, const QVariant& data) {
         if (result != 1 || data.typeId() != QMetaType::QVariantMap) {
             TOShowLoding::sharedInstance().showText(myInfoText("保存失败"));
             return;
         }
-        UserDefaults& defaults = UserDefaults::standard();
-        QVariantMap myInfo = TOAboutLoginManager::storableValue(data).toMap();
-        const QVariantMap previous = defaults.dictionaryForKey(QStringLiteral("myInfo"));
-        for (auto it = previous.cbegin(); it != previous.cend(); ++it)
-            if (!myInfo.contains(it.key()))
-                myInfo.insert(it.key(), it.value());
-        TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo);
-        const TOAccountModel model = TOAccountModel::initWithDic(myInfo);
-        TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(model);
-        // The screens read the current user from "myInfo": it follows the saved profile.
-        defaults.setObject(myInfo, QStringLiteral("myInfo"));
-        defaults.synchronize();
+        const TOAccountModel model = SavedProfile::store(data);
         TOShowLoding::sharedInstance().showText(myInfoText("保存成功"));
         if (!self || !self->delegate)
             return;
-        self->delegate->nameChangeWithSelf(self, model);
+        self->delegate->nameChangeWithSelf(self.get(), model);
         Dispatch::asyncMain([self] {
             if (self && self->navigationController())
                 self->navigationController()->popViewController(true);

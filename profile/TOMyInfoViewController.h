@@ -46,6 +46,8 @@ public:
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                   const IndexPath& indexPath) override;
 
     void imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original) override;
     void imagePickerDidCancel(ImagePickerController* picker) override;
@@ -62,6 +64,9 @@ public:
 
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
     [[nodiscard]] HXProvincialCitiesCountiesPickerview* regionPickerView() const { return m_regionPickerView; }
+    // The reusable picker, once it was made; the picker shown last.
+    [[nodiscard]] ImagePickerController* imagePickerController() const { return m_imagePickerController; }
+    [[nodiscard]] ImagePickerController* picker() const { return m_picker; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,4 +81,5 @@ private:
     TableView* m_tableView = nullptr;
     QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;
     QPointer<ImagePickerController> m_picker;
+    QPointer<ImagePickerController> m_imagePickerController;
 };

@@ -5,7 +5,6 @@
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/HttpClient.h"
 
 namespace {
 
@@ -16,17 +15,13 @@ QVariantMap myFailure(const HttpError& error)
     return QVariantMap{{QStringLiteral("error"), error.description}};
 }
 
-// Posts the fields and hands (result, data) on. reparse: read the raw reply bytes again
-// (every operation but one does).
+// Posts the fields and hands (result, data) on.
 void myPost(const QString& path, const QVariantMap& fields, qint64 successCode, MyReplyPart part,
-            const TOMyManager::Completed& completed, bool reparse = true)
+            const TOMyManager::Completed& completed)
 {
     TOBusinessManager::POST(
         path, fields, {},
-        [completed, successCode, part, reparse](HttpOperation& op, const QVariant& parsed) {
-            QVariant reply = reparse ? HttpClient::parseJson(op.responseData()) : parsed;
-            if (!reply.isValid())
-                reply = parsed;
+        [completed, successCode, part](HttpOperation&, const QVariant& reply) {
             const QVariant data = part == MyReplyPart::Whole ? reply : reply.toMap().value(QStringLiteral("data"));
             if (completed)
                 completed(TOMyManager::resultOf(reply, successCode), data);
@@ -119,7 +114,7 @@ void TOMyManager::setOrUpdatePayPassword(const QString& pwd, const QString& mobi
     myPost(QStringLiteral("/pay/setPayPwd"),
            {{QStringLiteral("pwd"), pwd},
             {QStringLiteral("lyToken"), UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))}},
-           1, MyReplyPart::Whole, callBack, false);
+           1, MyReplyPart::Whole, callBack);
 }
 
 void TOMyManager::validatePayPwd(const QString& pwd, Completed completed)

@@ -1,13 +1,13 @@
 #include "profile/ToPersonnalInfoVc.h"
 
 #include "profile/ProfileAvatarSource.h"
+#include "profile/SavedProfile.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/ImageCategories.h"
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "login/ChooseCountryView.h"
-#include "net/TOAboutLoginManager.h"
 #include "net/TOBusinessManager.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
 #include "profile/TOMyManager.h"
@@ -17,7 +17,6 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -137,7 +136,7 @@ void ToPersonnalInfoVc::viewDidLoad()
     City = infoValue(me.city);
     County = infoValue(me.district);
     Sign = infoValue(me.sign);
-    NickName = me.nickName.isEmpty() ? infoValue(me.name) : me.nickName;
+    NickName = infoValue(me.nickName);
     Mobile = infoValue(me.mobile);
     Country = countrySource(infoValue(me.country));
 
@@ -145,6 +144,11 @@ void ToPersonnalInfoVc::viewDidLoad()
     m_tableView->setObjectName(QStringLiteral("infoTable"));
     Geometry::setBackgroundColor(m_tableView, QColor(243, 246, 247));
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    m_tableView->setShowsVerticalScrollIndicator(false);
+    auto* footer = new View;
+    Geometry::setFrame(footer, QRectF());
+    footer->setBackgroundColor(Qt::white);
+    m_tableView->setTableFooterView(footer);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -152,6 +156,8 @@ void ToPersonnalInfoVc::viewDidLoad()
                        [this](const Notification& n) { keyboardWillShow(n); });
     center.addObserver(this, QStringLiteral("UIKeyboardWillHideNotification"),
                        [this](const Notification& n) { keyboardWillHide(n); });
+    if (NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, true);
 }
 
 void ToPersonnalInfoVc::viewWillAppear(bool animated)
@@ -215,6 +221,12 @@ double ToPersonnalInfoVc::tableViewHeightForHeaderInSection(TableView*, int)
 double ToPersonnalInfoVc::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 10;
+}
+
+void ToPersonnalInfoVc::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell, const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
@@ -514,7 +526,7 @@ void ToPersonnalInfoVc::chooseSource(int index)
 {
     if (index != 0 && index != 1)
         return;
-    ProfileAvatarSource::presentPicker(this, index, this, &m_picker);
+    ProfileAvatarSource::presentPicker(this, index, this, &m_picker, &m_imagePickerController);
 }
 
 void ToPersonnalInfoVc::imagePickerDidFinishPickingImage(ImagePickerController* picker, const QImage& original)
@@ -534,8 +546,15 @@ void ToPersonnalInfoVc::imageCropperDidFinished(ImageCropViewController*, const 
         iconImage = cropped;
         m_tableView->reloadRowsAtIndexPaths({IndexPath::forRow(0, 0)}, TableViewRowAnimation::None);
     }
-    if (m_picker)
-        m_picker->dismissViewController(true);
+    if (!m_picker)
+        return;
+    QPointer<ToPersonnalInfoVc> self(this);
+    m_picker->dismissViewController(true, [self] {
+        // The picker may have hidden the bars.
+        Screen::main().setStatusBarHidden(false);
+        if (self && self->navigationController())
+            self->navigationController()->setNavigationBarHidden(false, true);
+    });
 }
 
 void ToPersonnalInfoVc::imageCropperDidCancel(ImageCropViewController*)
@@ -615,19 +634,7 @@ void ToPersonnalInfoVc::saveProfile(const Profile& profile, const QPointer<ToPer
 
 void ToPersonnalInfoVc::profileSaved(const QVariantMap& data, const QPointer<ToPersonnalInfoVc>& screen)
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    QVariantMap myInfo = TOAboutLoginManager::storableValue(data).toMap();
-    // What the reply leaves out of the stored user (the pay-password state) stays.
-    const QVariantMap previous = defaults.dictionaryForKey(QStringLiteral("myInfo"));
-    for (auto it = previous.cbegin(); it != previous.cend(); ++it)
-        if (!myInfo.contains(it.key()))
-            myInfo.insert(it.key(), it.value());
-    TOAboutLoginManager::accountModelSaveUserLoginInfoWithDic(myInfo);
-    const TOAccountModel model = TOAccountModel::initWithDic(myInfo);
-    defaults.removeObjectForKey(QStringLiteral("myInfo"));
-    TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseWithModel(model);
-    defaults.setObject(myInfo, QStringLiteral("myInfo"));
-    defaults.synchronize();
+    const TOAccountModel model = SavedProfile::store(data);
     TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("保存成功")));
     NotificationCenter::defaultCenter().post(QStringLiteral("REFRESH_HEADIMAGE"));
     if (!screen || !screen->delegate)

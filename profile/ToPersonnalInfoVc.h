@@ -64,6 +64,8 @@ public:
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                   const IndexPath& indexPath) override;
 
     bool textFieldShouldChangeCharacters(TextField& field, int location, int length, const QString& replacement) override;
     bool textFieldShouldReturn(TextField& field) override;
@@ -105,6 +107,9 @@ public:
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
     [[nodiscard]] bool showsRegionRow() const;
     [[nodiscard]] HXProvincialCitiesCountiesPickerview* regionPickerView() const { return m_regionPickerView; }
+    // The reusable picker, once it was made; the picker shown last.
+    [[nodiscard]] ImagePickerController* imagePickerController() const { return m_imagePickerController; }
+    [[nodiscard]] ImagePickerController* picker() const { return m_picker; }
     [[nodiscard]] TextField* nickNameField() const { return m_nickField; }
     [[nodiscard]] TextField* signField() const { return m_signField; }
 
@@ -134,5 +139,6 @@ private:
     bool m_nickFieldTouched = false;
     QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;
     QPointer<ImagePickerController> m_picker;
+    QPointer<ImagePickerController> m_imagePickerController;
     bool m_saving = false;
 };

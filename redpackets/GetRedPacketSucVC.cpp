@@ -4,7 +4,6 @@
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 #include "redpackets/PaymentPanel.h"
@@ -47,7 +46,7 @@ void GetRedPacketSucVC::creatTableViewHeaderView()
             if (!rows.isEmpty() && rows.first()) {
                 PacketResultHeader::setSender(m_header, rows.first()->nickName, coin());
                 if (!rows.first()->headUrl.isEmpty())
-                    m_header.headerImageView->setImageWithURL(QUrl(rows.first()->headUrl), Images::named(QStringLiteral("my_placeholder_image")));
+                    m_header.headerImageView->setImageWithURL(QUrl(rows.first()->headUrl));
             } else {
                 // Not in the member table (yet): the friend store or the server names him.
                 QPointer<GetRedPacketSucVC> self(this);
@@ -56,13 +55,13 @@ void GetRedPacketSucVC::creatTableViewHeaderView()
                         return;
                     PacketResultHeader::setSender(self->m_header, name, self->coin());
                     if (!head.isEmpty() && self->m_header.headerImageView)
-                        self->m_header.headerImageView->setImageWithURL(QUrl(head), Images::named(QStringLiteral("my_placeholder_image")));
+                        self->m_header.headerImageView->setImageWithURL(QUrl(head));
                 });
             }
         } else {
             PacketResultHeader::setSender(m_header, m_message->fromName, coin());
             if (!m_message->imageIconUrl.isEmpty())
-                m_header.headerImageView->setImageWithURL(QUrl(m_message->imageIconUrl), Images::named(QStringLiteral("my_placeholder_image")));
+                m_header.headerImageView->setImageWithURL(QUrl(m_message->imageIconUrl));
         }
     }
     tableView()->setTableHeaderView(m_header.headerView);

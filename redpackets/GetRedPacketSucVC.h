@@ -28,6 +28,7 @@ public:
     void setRepacketDic(const QVariantMap& content) { m_repacketDic = content; }
     void setMessage(std::shared_ptr<TOMessageModel> message) { m_message = std::move(message); }
     void setIsGroup(bool group) { m_isGroup = group; }
+    [[nodiscard]] bool isGroup() const { return m_isGroup; }
 
     void viewDidLoad() override;
     void creatTableViewHeaderView() override;

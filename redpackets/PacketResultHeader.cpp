@@ -62,7 +62,8 @@ Parts build(double width, bool withAvatar, const QString& greeting, const QStrin
     parts.fromL->setTextAlignment(TextAlignment::Center);
     Geometry::setFrame(parts.fromL, QRectF(0, 300 - 50 - 16 - 10 - 20, width, 20));
     if (withAvatar) {
-        parts.headerImageView = new ImageView(Images::named(QStringLiteral("my_placeholder_image")), parts.headerView);
+        // Empty until the sender's picture loads; a missing or bad address leaves it empty.
+        parts.headerImageView = new ImageView(parts.headerView);
         parts.headerImageView->setObjectName(QStringLiteral("headerImageView"));
         parts.headerImageView->setCircular(true);
         Geometry::setFrame(parts.headerImageView, QRectF((width - 80) / 2, Geometry::frame(parts.fromL).top() - 15 - 80, 80, 80));

@@ -9,6 +9,7 @@
 #include "net/TONetRequest.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -152,7 +153,7 @@ void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()
 
 bool hasPayPassword()
 {
-    return PayPasswordState::isSet();
+    return !PayPasswordState::userRecordSaysNone();
 }
 
 void askForPayPassword(ViewController* screen, std::function<void()> setPayPassword,
@@ -174,9 +175,22 @@ void askForPayPassword(ViewController* screen, std::function<void()> setPayPassw
     sheet->show();
 }
 
+void showPaid(ViewController* screen)
+{
+    NavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation) {
+        // The screen was left before the answer: the payment is told all the same.
+        TOShowLoding::sharedInstance().showText(QStringLiteral("付款成功"));
+        return;
+    }
+    auto* page = new ReceivePayViewController;
+    page->setNoticeStr(QStringLiteral("付款成功"));
+    navigation->pushViewController(page, true);
+}
+
 void postPayment(ViewController* screen, const QVariantMap& form, std::function<bool()> settle)
 {
-    QPointer<ViewController> self(screen);
+    Retained self(screen);
     TONetRequest::sharedInstance().requestDataWithApiStr(
         QStringLiteral("/transfer/postPayment"), TONetRequest::POSTMethod, form,
         [self, settle](HttpOperation&, const QVariant& reply) {
@@ -192,14 +206,9 @@ void postPayment(ViewController* screen, const QVariantMap& form, std::function<
                     Values::string(reply.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("info"))));
                 return;
             }
-            auto* page = new ReceivePayViewController;
-            page->setNoticeStr(QStringLiteral("付款成功"));
-            if (self->navigationController())
-                self->navigationController()->pushViewController(page, true);
-            else
-                delete page;
+            showPaid(self.get());
         },
-        [settle](HttpOperation&, const HttpError&) {
+        [self, settle](HttpOperation&, const HttpError&) {
             if (settle())
                 TOShowLoding::sharedInstance().showText(QStringLiteral("网络异常"));
         });

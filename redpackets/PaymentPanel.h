@@ -57,7 +57,8 @@ void lookUpUser(const QString& userId, QObject* context, std::function<void(cons
 
 // The "请先设置支付密码" prompt over view; its "确定" calls setPayPassword.
 void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()> setPayPassword);
-// Whether the current user has a pay password.
+// Whether the current user may have a pay password: his record does not say he has none (a
+// record without the state goes on to the pay-password sheet).
 [[nodiscard]] bool hasPayPassword();
 
 // A payment's password step over screen: without a pay password the prompt above, whose "确定"
@@ -65,10 +66,13 @@ void showPayPasswordPrompt(QWidget* view, QObject* context, std::function<void()
 // Neither block runs once screen is gone.
 void askForPayPassword(ViewController* screen, std::function<void()> setPayPassword,
                        std::function<void(const QString& digits)> pay);
-// Posts "/transfer/postPayment" with form. Every reply and failure first runs settle, which
-// answers whether the screen still wants it. Then: no readable code or no reply, the toast
-// "网络异常"; code -1, a toast with the reply's "data" -> "info"; any other code, the result page
-// "付款成功" pushed on screen's navigation controller.
+// The result page "付款成功" pushed on screen's navigation controller; once the screen has left
+// its stack, the toast "付款成功" instead.
+void showPaid(ViewController* screen);
+// Posts "/transfer/postPayment" with form, holding screen until the answer. Every reply and
+// failure first runs settle, which answers whether the screen still wants it. Then: no
+// readable code or no reply, the toast "网络异常"; code -1, a toast with the reply's "data" ->
+// "info"; any other code, showPaid.
 void postPayment(ViewController* screen, const QVariantMap& form, std::function<bool()> settle);
 
 }  // namespace PaymentPanel

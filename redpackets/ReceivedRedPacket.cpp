@@ -3,11 +3,11 @@
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
+#include "redpackets/CoinTabs.h"
 #include "redpackets/RedPacketHistoryCell.h"
 
 namespace {
 
-const QColor kReceivedCoinChosen(255, 128, 0);
 const QString kReceivedCellId = QStringLiteral("RedPacketHistoryId");
 
 }  // namespace
@@ -26,21 +26,11 @@ void ReceivedRedPacket::setBtns()
     QWidget* root = view();
     Geometry::setBackgroundColor(root, QColor(242, 242, 242));
     const double width = Geometry::bounds(root).width();
-    const auto makeTab = [&](const QString& title, double x, const char* name) {
-        auto* tab = new Button(ButtonType::Custom, root);
-        tab->setObjectName(QLatin1String(name));
-        tab->setTitle(title);
-        tab->setCornerRadius(5);
-        Geometry::setBackgroundColor(tab, Qt::white);
-        Geometry::setFrame(tab, QRectF(x, 0, width / 2, 50));
-        return tab;
-    };
-    m_uBiBtn = makeTab(QStringLiteral("U币"), 0, "uBiBtn");
-    m_tongBiBtn = makeTab(QStringLiteral("通币"), width / 2, "tongBiBtn");
-    m_uBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { uBiBtnClick(); }, this);
-    m_tongBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tongBiBtnClick(); }, this);
-    m_signView = new QWidget(root);
-    Geometry::setBackgroundColor(m_signView, QColor(255, 80, 63));
+    const CoinTabs::Tabs tabs =
+        CoinTabs::make(root, width, this, [this] { uBiBtnClick(); }, [this] { tongBiBtnClick(); });
+    m_uBiBtn = tabs.uBi;
+    m_tongBiBtn = tabs.tongBi;
+    m_signView = tabs.sign;
     chooseCoin(1);
 
     // An avatar place with no image.
@@ -75,10 +65,7 @@ void ReceivedRedPacket::chooseCoin(int type)
 {
     m_moneyType = type;
     const double width = Geometry::bounds(view()).width();
-    m_uBiBtn->setTitleColor(type == 1 ? kReceivedCoinChosen : Qt::black);
-    m_tongBiBtn->setTitleColor(type == 1 ? Qt::black : kReceivedCoinChosen);
-    m_signView->raise();
-    Geometry::setFrame(m_signView, QRectF(type == 1 ? 20 : width / 2 + 20, 49, width / 2 - 40, 1));
+    CoinTabs::choose(m_uBiBtn, m_tongBiBtn, m_signView, type, width);
 }
 
 void ReceivedRedPacket::uBiBtnClick()

@@ -7,9 +7,9 @@
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageManager.h"
-#include "net/TOAccountModel.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
@@ -24,6 +24,7 @@
 #include "storage/TOSQDBMessageDataModel.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/lists/CollectionView.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TOLostPwdViewController.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/ZPTradeView.h"
@@ -147,8 +148,7 @@ void TONewTransferViewController::tapTransferButton()
         showText(QStringLiteral("金额不足，请先充值！"));
         return;
     }
-    const TOAccountModel me = TOAccountModel::myself();
-    if (!me.payInfo.isNull() && me.payInfo.isEmpty()) {
+    if (PayPasswordState::userRecordSaysNone()) {
         showText(QStringLiteral("请先设置支付密码"));
         return;
     }
@@ -167,7 +167,7 @@ void TONewTransferViewController::preaPushViewController(const QString& digits)
         return;
     const QString note = m_noteField->text().isEmpty() ? AppLocalizedString(QStringLiteral("转账")) : m_noteField->text();
     m_sending = true;
-    QPointer<TONewTransferViewController> self(this);
+    Retained self(this);
     TOMessageManager::tranferToUserWithdestId(m_preaToId, m_amountField->text(), note, StringMd5::md5(digits),
                                               StringExtension::acquireUserId(), [self](int result, const QVariant& data) {
         if (!self)
@@ -214,8 +214,7 @@ void TONewTransferViewController::succeeded(const QString& content)
     chat->setShouldSendMessageType(18);
     chat->setShouldSendMessage(true);
     chat->setHeadImage(headUrl);
-    if (navigationController())
-        navigationController()->pushViewController(chat, true);
+    chat->pushOrSendUnshown(navigationController());
 }
 
 void TONewTransferViewController::setPayPassword()

@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "redpackets/ReceivePayViewController.h"
@@ -107,7 +108,7 @@ void TOPayOrReceiveMoneyViewController::pay(const QString& digits)
     m_panel.conmmitBtn->setEnabled(false);
     const QVariantMap request = message();
     const QString amount = PaymentPanel::text(request.value(QStringLiteral("content")));
-    QPointer<TOPayOrReceiveMoneyViewController> self(this);
+    Retained self(this);
     const auto settle = [self] {
         if (!self)
             return false;
@@ -137,10 +138,7 @@ void TOPayOrReceiveMoneyViewController::pay(const QString& digits)
                 return;
             }
             NotificationCenter::defaultCenter().post(QStringLiteral("FINISH_PAY_NOTI"), amount);
-            auto* page = new ReceivePayViewController;
-            page->setNoticeStr(QStringLiteral("付款成功"));
-            if (self->navigationController())
-                self->navigationController()->pushViewController(page, true);
+            PaymentPanel::showPaid(self.get());
         },
         [settle](HttpOperation&, const HttpError&) {
             if (settle())

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
+#include "messaging/MessageContent.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -10,11 +11,38 @@
 
 #include <QFontMetricsF>
 
+#include <optional>
+
 namespace {
 
 QString headerText(const char* text)
 {
     return AppLocalizedString(QString::fromUtf8(text));
+}
+
+// A sum of the packet as "%.2f" shows it; none when the packet carries no sum of money.
+std::optional<QString> packetTotal(const TORedPacketModel& p)
+{
+    const std::optional<qint64> cents = MessageContent::moneyCents(p.redPacketAmount);
+    if (!cents)
+        return std::nullopt;
+    if (Values::integerValue(p.redPacketType) != 2)
+        return MessageContent::yuanText(*cents);
+    const qint64 count = Values::integerValue(p.redPacketCount);
+    if (count < 0 || (count > 0 && *cents > MessageContent::kMaxMoneyCents / count))
+        return std::nullopt;
+    return MessageContent::yuanText(*cents * count);
+}
+
+// What is left of the packet; none when the packet or one of its grabs carries no sum of money.
+std::optional<QString> packetSurplus(const TORedPacketModel& p)
+{
+    if (!packetTotal(p))
+        return std::nullopt;
+    for (const TORedPacketHistory& grab : p.redPacketHistoryArray)
+        if (!MessageContent::moneyCents(grab.amount))
+            return std::nullopt;
+    return QString::asprintf("%.2f", p.redPacketModelSurplusMoney());
 }
 
 }  // namespace
@@ -66,16 +94,17 @@ QString TORedPacketDetailHeaderView::summaryFor(const TORedPacketModel& p)
     const qint64 count = Values::integerValue(p.redPacketCount);
     const qint64 taken = p.redPacketHistoryArray.size();
     const bool mine = p.userId == StringExtension::acquireUserId();
-    const double amount = Values::doubleValue(p.redPacketAmount);
-    const QString total = QString::asprintf("%.2f", Values::integerValue(p.redPacketType) == 2 ? amount * double(count) : amount);
+    const QString invalid = headerText("金额无效");
+    const std::optional<QString> sum = packetTotal(p);
     const QString ge = headerText("个");
     const QString packet = headerText("红包");
     const QString yuan = headerText("元");
     if (count == taken) {
         const QString rushed = p.redPacketRushedTime();
         if (mine)
-            return LocalizedText::joinWords({QStringLiteral("  "), p.redPacketCount, ge, packet, headerText("共"), total, yuan,
-                                             QStringLiteral(","), rushed, headerText("被抢光")});
+            return LocalizedText::joinWords({QStringLiteral("  "), p.redPacketCount, ge, packet, headerText("共"),
+                                             sum.value_or(invalid), sum ? yuan : QString(), QStringLiteral(","), rushed,
+                                             headerText("被抢光")});
         return LocalizedText::joinWords({QStringLiteral("  "), p.redPacketCount, ge, packet, QStringLiteral(","), rushed,
                                          headerText("被抢光")});
     }
@@ -83,8 +112,9 @@ QString TORedPacketDetailHeaderView::summaryFor(const TORedPacketModel& p)
                                                    QStringLiteral("/"), QString::number(count), ge, packet});
     if (!mine)
         return head;
-    return LocalizedText::joinWords({head, QStringLiteral(","), headerText("共"), total, yuan, QStringLiteral(","), headerText("剩余"),
-                                     QString::asprintf("%.2f", p.redPacketModelSurplusMoney()), yuan});
+    const std::optional<QString> left = packetSurplus(p);
+    return LocalizedText::joinWords({head, QStringLiteral(","), headerText("共"), sum.value_or(invalid), sum ? yuan : QString(),
+                                     QStringLiteral(","), headerText("剩余"), left.value_or(invalid), left ? yuan : QString()});
 }
 
 void TORedPacketDetailHeaderView::viewCreatWithModel(const TORedPacketModel& p)
@@ -95,8 +125,10 @@ void TORedPacketDetailHeaderView::viewCreatWithModel(const TORedPacketModel& p)
     m_moneyLabel->setText(QString());
     const QString me = StringExtension::acquireUserId();
     for (const TORedPacketHistory& grab : p.redPacketHistoryArray)
-        if (grab.userId == me)
-            m_moneyLabel->setText(QString::asprintf("%.2f", Values::doubleValue(grab.amount)));
+        if (grab.userId == me) {
+            const std::optional<qint64> cents = MessageContent::moneyCents(grab.amount);
+            m_moneyLabel->setText(cents ? MessageContent::yuanText(*cents) : headerText("金额无效"));
+        }
     m_hbYUELabel->setText(summaryFor(p));
     // One badge, however often the header is filled.
     if (m_luckyBadge)

@@ -3,6 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/TOGlobals.h"
 #include "contacts/TOContactsModel.h"
+#include "messaging/MessageContent.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -48,7 +49,10 @@ void TORedPacketDetailUserIncomeTableViewCell::viewCreatWithModel(const TORedPac
             name = rows.first()->markName;
     }
     m_nameLabel->setText(name);
-    m_moneyLabel->setText(grab.amount + (grab.sendRedPacketType == QLatin1String("1") ? QStringLiteral("U币") : QStringLiteral("通币")));
+    // A grab that carries no sum of money is never shown as one.
+    const std::optional<qint64> cents = MessageContent::moneyCents(grab.amount);
+    m_moneyLabel->setText(cents ? grab.amount + (grab.sendRedPacketType == QLatin1String("1") ? QStringLiteral("U币") : QStringLiteral("通币"))
+                                : AppLocalizedString(QStringLiteral("金额无效")));
     m_dateLabel->setText(TOGlobals::timeStringForListWith(Values::doubleValue(grab.createTime)));
 }
 

@@ -194,6 +194,7 @@ void TOSendGroupRedPacketView::checkText()
     m_moneyLeftL->setTextColor(QColor(153, 153, 153));
     m_moneyLeftL->setFont(Fonts::systemFont(12));
     m_moneyLeftL->setText(QStringLiteral("%1余额:%2").arg(groupFormCoin(m_moneyType), m_moneyType == 1 ? m_totalUbi : m_totalTongbi));
+    m_moneyLeftL->sizeToFit();
 }
 
 void TOSendGroupRedPacketView::tapSendHBButton()

@@ -4,9 +4,11 @@
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "net/TOBusinessManager.h"
+#include "redpackets/CoinTabs.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "wallet/PayPasswordState.h"
@@ -17,12 +19,6 @@
 
 #include <utility>
 
-namespace {
-
-const QColor kGroupCoinChosen(255, 128, 0);
-
-}  // namespace
-
 TOSendGroupRedPacketViewController::TOSendGroupRedPacketViewController(QObject* parent) : BaseViewController(parent) {}
 
 void TOSendGroupRedPacketViewController::creatUI()
@@ -31,22 +27,12 @@ void TOSendGroupRedPacketViewController::creatUI()
     Geometry::setBackgroundColor(root, QColor(242, 242, 242));
     const double width = Geometry::bounds(root).width();
     const double height = Geometry::bounds(root).height();
-    const auto makeTab = [&](const QString& title, double x, const char* name) {
-        auto* tab = new Button(ButtonType::Custom, root);
-        tab->setObjectName(QLatin1String(name));
-        tab->setTitle(title);
-        tab->setCornerRadius(5);
-        Geometry::setBackgroundColor(tab, Qt::white);
-        Geometry::setFrame(tab, QRectF(x, 0, width / 2, 50));
-        return tab;
-    };
-    m_uBiBtn = makeTab(QStringLiteral("U币"), 0, "uBiBtn");
-    m_tongBiBtn = makeTab(QStringLiteral("通币"), width / 2, "tongBiBtn");
-    m_uBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { uBiBtnClick(); }, this);
-    m_tongBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tongBiBtnClick(); }, this);
-    m_signView = new QWidget(root);
+    const CoinTabs::Tabs tabs =
+        CoinTabs::make(root, width, this, [this] { uBiBtnClick(); }, [this] { tongBiBtnClick(); });
+    m_uBiBtn = tabs.uBi;
+    m_tongBiBtn = tabs.tongBi;
+    m_signView = tabs.sign;
     m_signView->setObjectName(QStringLiteral("signView"));
-    Geometry::setBackgroundColor(m_signView, QColor(255, 80, 63));
     setTitle(AppLocalizedString(QStringLiteral("发红包")));
 
     m_form = new TOSendGroupRedPacketView(root);
@@ -67,10 +53,7 @@ void TOSendGroupRedPacketViewController::chooseCoin(int type)
 {
     m_moneyType = type;
     const double width = Geometry::bounds(view()).width();
-    m_uBiBtn->setTitleColor(type == 1 ? kGroupCoinChosen : Qt::black);
-    m_tongBiBtn->setTitleColor(type == 1 ? Qt::black : kGroupCoinChosen);
-    m_signView->raise();
-    Geometry::setFrame(m_signView, QRectF(type == 1 ? 20 : width / 2 + 20, 49, width / 2 - 40, 1));
+    CoinTabs::choose(m_uBiBtn, m_tongBiBtn, m_signView, type, width);
     m_form->setMoneyType(type);
     m_form->checkText();
 }
@@ -137,7 +120,7 @@ void TOSendGroupRedPacketViewController::preaPushViewController(const TORedPacke
         {QStringLiteral("sendPacketType"), m_moneyType},
         {QStringLiteral("idempotencyKey"), StringExtension::createUUID()},
     };
-    QPointer<TOSendGroupRedPacketViewController> self(this);
+    Retained self(this);
     TOBusinessManager::POST(
         QStringLiteral("/chat/sendUTRedPacket"), parameters, {},
         [self](HttpOperation&, const QVariant& reply) {

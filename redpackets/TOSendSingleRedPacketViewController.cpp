@@ -5,18 +5,20 @@
 #include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/FriendChat.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOBusinessManager.h"
+#include "redpackets/CoinTabs.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/text/Fonts.h"
 #include "storage/TOSQDBContactsDataModel.h"
-#include "storage/TOSQDBMessageDataModel.h"
 #include "wallet/PayPasswordState.h"
 #include "wallet/SetPayCodeVC.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
@@ -26,7 +28,6 @@ namespace {
 
 const QColor kSingleReady(213, 80, 71);
 const QColor kSingleIdle(239, 139, 135);
-const QColor kCoinChosen(255, 128, 0);
 
 QString singleCoinName(int type)
 {
@@ -46,21 +47,11 @@ void TOSendSingleRedPacketViewController::creatUI()
 
     m_moneyTopView = new QWidget(root);
     Geometry::setFrame(m_moneyTopView, QRectF(0, 20, width, 50));
-    const auto makeTab = [&](const QString& title, double x, const char* name) {
-        auto* tab = new Button(ButtonType::Custom, m_moneyTopView);
-        tab->setObjectName(QLatin1String(name));
-        tab->setTitle(title);
-        tab->setCornerRadius(5);
-        Geometry::setBackgroundColor(tab, Qt::white);
-        Geometry::setFrame(tab, QRectF(x, 0, width / 2, 50));
-        return tab;
-    };
-    m_uBiBtn = makeTab(QStringLiteral("U币"), 0, "uBiBtn");
-    m_tongBiBtn = makeTab(QStringLiteral("通币"), width / 2, "tongBiBtn");
-    m_uBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { uBiBtnClick(); }, this);
-    m_tongBiBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tongBiBtnClick(); }, this);
-    m_signView = new QWidget(m_moneyTopView);
-    Geometry::setBackgroundColor(m_signView, QColor(255, 80, 63));
+    const CoinTabs::Tabs tabs =
+        CoinTabs::make(m_moneyTopView, width, this, [this] { uBiBtnClick(); }, [this] { tongBiBtnClick(); });
+    m_uBiBtn = tabs.uBi;
+    m_tongBiBtn = tabs.tongBi;
+    m_signView = tabs.sign;
 
     const auto makeRow = [&](double y, Label*& label, TextField*& field, const QString& caption, const QString& placeholder,
                              const char* name) {
@@ -125,9 +116,7 @@ void TOSendSingleRedPacketViewController::chooseCoin(int type)
 {
     m_moneyType = type;
     const double width = Geometry::bounds(m_moneyTopView).width();
-    m_uBiBtn->setTitleColor(type == 1 ? kCoinChosen : Qt::black);
-    m_tongBiBtn->setTitleColor(type == 1 ? Qt::black : kCoinChosen);
-    Geometry::setFrame(m_signView, QRectF(type == 1 ? 20 : width / 2 + 20, 49, width / 2 - 40, 1));
+    CoinTabs::choose(m_uBiBtn, m_tongBiBtn, m_signView, type, width);
     textFieldTextDidChange();
 }
 
@@ -209,7 +198,7 @@ void TOSendSingleRedPacketViewController::preaPushViewController()
         {QStringLiteral("redPacketType"), 2},
         {QStringLiteral("sendPacketType"), coin},
     };
-    QPointer<TOSendSingleRedPacketViewController> self(this);
+    Retained self(this);
     TOBusinessManager::POST(
         QStringLiteral("/chat/sendUTRedPacket"), parameters, {},
         [self, greeting, coin](HttpOperation&, const QVariant& reply) {
@@ -247,16 +236,7 @@ void TOSendSingleRedPacketViewController::handOver(const QString& content)
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(m_preaToId);
     const auto friendRow = rows.isEmpty() ? nullptr : rows.first();
     const QString name = !friendRow ? QString() : friendRow->markName.isEmpty() ? friendRow->nickName : friendRow->markName;
-    const auto sessions = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("100000") + m_preaToId);
-    std::shared_ptr<TOMessageListModel> session = sessions.isEmpty() ? nullptr : sessions.first();
-    if (!session) {
-        session = std::make_shared<TOMessageListModel>();
-        session->name = name;
-        session->destId = m_preaToId;
-        session->headImg = friendRow ? friendRow->headUrl : QString();
-        session->fromType = QStringLiteral("1");
-        session->sessionId = QStringLiteral("100000") + m_preaToId;
-    }
+    const auto session = FriendChat::session(m_preaToId, name, friendRow ? friendRow->headUrl : QString());
     auto* chat = new TOSingleChatViewController;
     chat->setFromType(1);
     chat->setDestId(m_preaToId.toLongLong());
@@ -266,8 +246,7 @@ void TOSendSingleRedPacketViewController::handOver(const QString& content)
     chat->setShouldSendMsgModel(content);
     chat->setShouldSendMessageType(17);
     chat->setShouldSendMessage(true);
-    if (navigationController())
-        navigationController()->pushViewController(chat, true);
+    chat->pushOrSendUnshown(navigationController());
 }
 
 void TOSendSingleRedPacketViewController::setPayPassword()

@@ -6,6 +6,7 @@
 #include "messaging/TOMessageManager.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 
 TOTransferResultViewController::TOTransferResultViewController(QObject* parent) : BaseViewController(parent) {}
@@ -64,7 +65,7 @@ void TOTransferResultViewController::resultViewConfirmButtonBeTap()
     if (m_confirming)
         return;
     m_confirming = true;
-    QPointer<TOTransferResultViewController> self(this);
+    Retained self(this);
     TOMessageManager::confimTransferWithtransId(Values::string(m_transferModel.transferId), StringExtension::acquireUserId(),
                                                 [self](int result, const QVariant&) {
         if (!self)

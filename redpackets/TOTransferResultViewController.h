@@ -23,6 +23,7 @@ public:
 
     void setPreaMessageModel(const std::shared_ptr<TOMessageModel>& message) { m_preaMessageModel = message; }
     void returnTransferConfirmBlock(ConfirmBlock block) { m_returnTransferConfirmBlock = std::move(block); }
+    [[nodiscard]] const ConfirmBlock& transferConfirmBlock() const { return m_returnTransferConfirmBlock; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -42,6 +42,11 @@ void SQLiteStore::closeAllConnections()
     SQLiteConnection::closeAll();
 }
 
+int SQLiteStore::setAsideCount()
+{
+    return SQLiteConnection::setAsideCount();
+}
+
 void SQLiteStore::setPath(const QString& path)
 {
     m_path = path;
@@ -95,14 +100,45 @@ QList<QVariantMap> SQLiteStore::query(const QString& sql, const QVariantList& va
     return rows;
 }
 
+bool SQLiteStore::hasRow(const QString& sql, const QVariantList& values)
+{
+    bool found = false;
+    withConnection([&](SQLiteConnection& db) { found = db.hasRow(sql, values); });
+    return found;
+}
+
 bool SQLiteStore::withConnection(const std::function<void(SQLiteConnection&)>& work)
 {
-    SQLiteConnection& db = connection();
-    db.clearLastError();
-    if (!db.open())
-        return false;
-    db.setShouldCacheStatements(m_statementCaching);
-    work(db);
+    // Notices of a file set aside go out when the outermost operation has ended.
+    thread_local int depth = 0;
+    struct Outermost {
+        Outermost() { ++depth; }
+        ~Outermost()
+        {
+            if (--depth == 0)
+                SQLiteConnection::postSetAsideNotices();
+        }
+    } outermost;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        connection().clearLastError();
+        if (!connection().open())
+            return false;
+        // A file set aside and made anew (found here, on another thread or by another store
+        // object) has no tables yet; the set-up may find the new file no better.
+        for (int setUp = 0; setUp < 2 && connection().takeReplaced(); ++setUp) {
+            // The new file's tables stay whatever becomes of a batch open meanwhile.
+            StoreBatch::Outside outside;
+            initDataBase();
+        }
+        SQLiteConnection& db = connection();
+        if (!db.open())
+            return false;
+        db.setShouldCacheStatements(m_statementCaching);
+        work(db);
+        // Found damaged by the work and set aside: the work once more, in the new file.
+        if (!db.replaced())
+            return true;
+    }
     return true;
 }
 

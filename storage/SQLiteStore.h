@@ -33,6 +33,10 @@ public:
     SQLiteStore(const SQLiteStore&) = delete;
     SQLiteStore& operator=(const SQLiteStore&) = delete;
 
+    // Creates the store's missing tables and columns in its file; run again whenever the file
+    // was set aside as damaged and made anew.
+    virtual void initDataBase() = 0;
+
     // The app's Documents folder, without a trailing "/".
     [[nodiscard]] static QString documentsPath();
     [[nodiscard]] QString databasePath() const { return m_path; }
@@ -58,7 +62,11 @@ protected:
     // One operation on the open connection; its statements are committed when it returns.
     bool update(const QString& sql, const QVariantList& values = {});
     [[nodiscard]] QList<QVariantMap> query(const QString& sql, const QVariantList& values = {});
-    // Hands the open connection to work; work is not called when opening fails.
+    // Whether the query gives a row (false when it fails).
+    [[nodiscard]] bool hasRow(const QString& sql, const QVariantList& values = {});
+    // Hands the open connection to work; work is not called when opening fails. A file found
+    // damaged (when it opens or by work) is set aside: the tables are set up in the new file and
+    // work runs there once more.
     bool withConnection(const std::function<void(SQLiteConnection&)>& work);
     [[nodiscard]] SQLiteConnection& connection();
 
@@ -69,6 +77,12 @@ public:
     // Closes every store's connections (account change, sign-out): this thread's at once,
     // other threads' at their next use.
     static void closeAllConnections();
+    // Posted (on the main thread) for every store file found damaged or not a database and set
+    // aside; userInfo: "path" (the database's), "movedTo" (the old file's new name) and "reason"
+    // ("damaged" or "notADatabase").
+    static constexpr const char* kSetAsideNotification = "SQLiteFileSetAside";
+    // How many store files were set aside since start.
+    [[nodiscard]] static int setAsideCount();
 
 private:
     QString m_path;

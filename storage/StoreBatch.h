@@ -21,6 +21,19 @@ public:
     // what a caller checked about a file while that batch lives stays true for its length.
     [[nodiscard]] static quint64 openSerial();
 
+    // While one lives, statements of connections that have not joined this thread's batch stay
+    // out of it and are committed as they run (the tables of a file made anew).
+    class Outside final {
+    public:
+        Outside();
+        ~Outside();
+        Outside(const Outside&) = delete;
+        Outside& operator=(const Outside&) = delete;
+
+    private:
+        int m_depth = 0;
+    };
+
 private:
     bool m_outer = false;
 };

@@ -14,7 +14,7 @@ class TOSQDBAccountDataModel final : public SQLiteStore {
 public:
     static TOSQDBAccountDataModel& sharedInstance();
 
-    void initDataBase();
+    void initDataBase() override;
 
     void upDataToDataBaseWithAccountModel(const TOAccountModel& account);
     void updataStatusToDataBaseWithModel(const TOAccountModel& account);

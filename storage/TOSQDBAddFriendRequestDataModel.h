@@ -18,7 +18,7 @@ public:
 
     static TOSQDBAddFriendRequestDataModel& sharedInstance();
 
-    void initDataBase();
+    void initDataBase() override;
 
     void upDataToDataBaseWithDic(const TONewFriendListModel& request);
     void updataStatusToDataBase(const TONewFriendListModel& request);

@@ -21,7 +21,7 @@ public:
 
     static TOSQDBContactsDataModel& sharedInstance();
 
-    void initDataBase();
+    void initDataBase() override;
 
     // Writes.
     void upDataToDataBaseWithContactsModel(const TOContactsModel& contact);

@@ -427,31 +427,18 @@ std::optional<TOSQLStatement> TOSQDBGroupDataModel::memberInsertStatement(const 
 
 void TOSQDBGroupDataModel::uploadGroupDataWithDic(const QVariantMap& dic)
 {
-    fetchGroup(describe(dic.value(QStringLiteral("destId"))));
+    fetchGroup(describe(dic.value(QStringLiteral("destId"))), MemberList::Replace);
 }
 
-void TOSQDBGroupDataModel::uploadGroupDataWithDicCompleted(const QVariantMap& dic,
-                                                           const std::function<void()>& completed)
+void TOSQDBGroupDataModel::uploadGroupDataWithDicCompleted(const QVariantMap& dic, const std::function<void()>&)
 {
-    const QString groupId = describe(dic.value(QStringLiteral("destId")));
-    Dispatch::asyncGlobal([groupId, completed] {
-        TOContactsManager::queryGroupWithGroupId(groupId, [groupId, completed](int result, const QVariant& data) {
-            if (result == 1 && Values::isMap(data)) {
-                auto group = TOGroupModel::initWithDic(data.toMap());
-                if (!sharedInstance().queryGroupReceiveTipWithGroupId(group->groupId))
-                    group->receiveTip = QStringLiteral("0");
-                sharedInstance().upDataToDataBaseWithGroupModel(*group);
-            }
-            if (completed)
-                completed();
-        });
-    });
+    fetchGroup(describe(dic.value(QStringLiteral("destId"))), MemberList::Merge);
 }
 
-void TOSQDBGroupDataModel::fetchGroup(const QString& groupId)
+void TOSQDBGroupDataModel::fetchGroup(const QString& groupId, MemberList members)
 {
-    Dispatch::asyncGlobal([groupId] {
-        TOContactsManager::queryGroupWithGroupId(groupId, [](int result, const QVariant& data) {
+    Dispatch::asyncGlobal([groupId, members] {
+        TOContactsManager::queryGroupWithGroupId(groupId, [members](int result, const QVariant& data) {
             if (result != 1 || !Values::isMap(data))
                 return;
             auto group = TOGroupModel::initWithDic(data.toMap());
@@ -460,12 +447,12 @@ void TOSQDBGroupDataModel::fetchGroup(const QString& groupId)
                 group->receiveTip = QStringLiteral("0");
             sharedInstance().upDataToDataBaseWithGroupModel(*group);
             const QString id = group->groupId;
-            // The member list is replaced only once the new one has arrived, so a failed
+            // A replaced member list goes only once the new one has arrived, so a failed
             // fetch leaves the members that were stored.
-            TOContactsManager::queryGroupMemberWithGroupId(id, [id](int memberResult, const QVariant& list) {
+            TOContactsManager::queryGroupMemberWithGroupId(id, [id, members](int memberResult, const QVariant& list) {
                 if (memberResult != 1 || !Values::isList(list))
                     return;
-                sharedInstance().storeFetchedMembers(id, list.toList());
+                sharedInstance().storeFetchedMembers(id, list.toList(), members);
                 post("NOTIFICATION_REFRESH_FRIENDS");
                 post("NOTIFICATION_REFRESH_GROUPS");
             });
@@ -473,7 +460,7 @@ void TOSQDBGroupDataModel::fetchGroup(const QString& groupId)
     });
 }
 
-void TOSQDBGroupDataModel::storeFetchedMembers(const QString& groupId, const QVariantList& list)
+void TOSQDBGroupDataModel::storeFetchedMembers(const QString& groupId, const QVariantList& list, MemberList members)
 {
     const QString table = memberTableName(groupId);
     if (table.isEmpty())
@@ -481,7 +468,7 @@ void TOSQDBGroupDataModel::storeFetchedMembers(const QString& groupId, const QVa
     initGroupMemberTabel(groupId);
     withConnection([&](SQLiteConnection& db) {
         const bool inTransaction = db.beginTransaction();
-        bool ok = db.executeUpdate(QStringLiteral("DELETE FROM '%1'").arg(table));
+        bool ok = members == MemberList::Merge || db.executeUpdate(QStringLiteral("DELETE FROM '%1'").arg(table));
         for (const QVariant& entry : list) {
             if (!Values::isMap(entry))
                 continue;

@@ -32,7 +32,7 @@ public:
 
     static TOSQDBGroupDataModel& sharedInstance();
 
-    void initDataBase();
+    void initDataBase() override;
 
     // Group rows.
     void upDataToDataBaseWithGroupModel(TOGroupModel& group);
@@ -83,6 +83,7 @@ public:
 
     // Notices and fetches; the fetching ones return at once.
     void uploadGroupDataWithDic(const QVariantMap& dic);
+    // The same fetch, adding the fetched members to the stored ones; the block is never called.
     void uploadGroupDataWithDicCompleted(const QVariantMap& dic, const std::function<void()>& completed);
     void uploadGroupMemberDataWithDic(const QVariantMap& dic);
     void delGroupMemberDataWithDic(const QVariantMap& dic);
@@ -93,8 +94,10 @@ public:
     TOSQDBGroupDataModel();
 
 private:
-    void fetchGroup(const QString& groupId);
-    void storeFetchedMembers(const QString& groupId, const QVariantList& members);
+    // A fetched member list replaces the stored one, or is added to it (listed members updated).
+    enum class MemberList { Replace, Merge };
+    void fetchGroup(const QString& groupId, MemberList members);
+    void storeFetchedMembers(const QString& groupId, const QVariantList& list, MemberList members);
 
     QString m_groupDatadbPath;
 };

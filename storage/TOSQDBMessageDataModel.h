@@ -22,7 +22,7 @@ public:
     // benchmark and tests use it; the app goes through sharedInstance().
     TOSQDBMessageDataModel();
 
-    void initDataBase();
+    void initDataBase() override;
     void resetDataBasePath() {}
 
     // Messages.

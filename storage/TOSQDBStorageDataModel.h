@@ -14,7 +14,7 @@ class TOSQDBStorageDataModel final : public SQLiteStore {
 public:
     static TOSQDBStorageDataModel& sharedInstance();
 
-    void initDataBase();
+    void initDataBase() override;
 
     // Called operations.
     void updateMessageReaddestId(const QString& destId, const QString& version);

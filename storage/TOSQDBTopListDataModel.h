@@ -12,7 +12,7 @@ class TOSQDBTopListDataModel final : public SQLiteStore {
 public:
     static TOSQDBTopListDataModel& sharedInstance();
 
-    void initDataBase();
+    void initDataBase() override;
 
     void insertDataToTopListDataBaseWithDic(const QVariantMap& dic);
     [[nodiscard]] QList<QVariantMap> queryDataFromTopListDataBaseWithDestId(const QString& destId,

@@ -5,7 +5,6 @@
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/net/HttpClient.h"
 
 const QString BRMyWalletManager::kAddCoinPath = QStringLiteral("/Outapi/ApplePay/addCoin.html");
 
@@ -91,8 +90,7 @@ void BRMyWalletManager::postDataWithInterfaceName(const QString& path, const QVa
     const bool credit = path == kAddCoinPath;
     TOBusinessManager::POST(
         path, parameters, {},
-        [completed, credit](HttpOperation& op, const QVariant&) {
-            const QVariant reply = HttpClient::parseJson(op.responseData());
+        [completed, credit](HttpOperation&, const QVariant& reply) {
             if (credit) {
                 if (reply.typeId() != QMetaType::QVariantMap)
                     return;

@@ -1,7 +1,5 @@
 #include "wallet/ChangeArt.h"
 
-#include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -26,18 +24,6 @@ float leadingFloat(const QString& text)
     const QByteArray bytes = text.toLatin1();
     const float value = std::strtof(bytes.constData(), nullptr);
     return std::isfinite(value) ? value : 0;
-}
-
-bool lacksPayPassword()
-{
-    // The stored profile first; without one, the state the login wrote beside it.
-    UserDefaults& defaults = UserDefaults::standard();
-    const QVariantMap info = defaults.dictionaryForKey(QStringLiteral("myInfo"));
-    const QString key = QStringLiteral("payInfo");
-    if (info.contains(key))
-        return Values::string(info.value(key)).isEmpty();
-    const QVariant state = defaults.objectForKey(key);
-    return state.isValid() && Values::string(state).isEmpty();
 }
 
 QImage image(const QString& name)

@@ -28,10 +28,6 @@ inline const QColor kLineGrey(230, 230, 230);
 [[nodiscard]] double leadingDecimal(const QString& text);
 [[nodiscard]] float leadingFloat(const QString& text);
 
-// Whether the stored profile (or, without one, the login's "payInfo" user default) says the
-// user has no pay password: the field is there and empty; a missing field does not say so.
-[[nodiscard]] bool lacksPayPassword();
-
 // A form's main button: green and touchable when on, the given light colour and untouchable
 // when off.
 void setFormButtonOn(Button* button, bool on, const QColor& offColor = kFormPaleGreen);

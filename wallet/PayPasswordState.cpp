@@ -1,5 +1,6 @@
 #include "wallet/PayPasswordState.h"
 
+#include "net/TOAccountModel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/TOSQDBAccountDataModel.h"
 
@@ -10,6 +11,12 @@ namespace PayPasswordState {
 bool isSet()
 {
     return !UserDefaults::standard().stringForKey(QStringLiteral("payInfo")).isEmpty();
+}
+
+bool userRecordSaysNone()
+{
+    const QString payInfo = TOAccountModel::myself().payInfo;
+    return !payInfo.isNull() && payInfo.isEmpty();
 }
 
 void markSet()

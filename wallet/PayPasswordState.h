@@ -9,6 +9,9 @@ inline constexpr char kMarker[] = "1";
 
 // Whether the user default "payInfo" says a pay password exists (present and not empty).
 [[nodiscard]] bool isSet();
+// Whether the current user's record (TOAccountModel::myself) says that the user has no pay
+// password: its payInfo is the empty text. A record without the field does not say so.
+[[nodiscard]] bool userRecordSaysNone();
 // Writes the marker in all three places and saves the defaults at once.
 void markSet();
 

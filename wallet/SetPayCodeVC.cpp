@@ -5,6 +5,7 @@
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -116,7 +117,7 @@ void SetPayCodeVC::setComplete()
         return;
     const QString first = m_textF1->text();
     const QString second = m_textF2->text();
-    QPointer<SetPayCodeVC> self(this);
+    Retained self(this);
     if (isChangeMode()) {
         if (first.size() != 6 || second.size() != 6)
             return;

@@ -3,9 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
-#include "platform/ui/kernel/Window.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
@@ -69,25 +67,13 @@ void TOBalanceRechargeViewController::textFieldShouldChanged(TextField* field)
 
 void TOBalanceRechargeViewController::chooseCashCardBtnClicked(Button*)
 {
-    Responder::endEditing(view(), true);
-    m_cashCardPickerView = new TOCashCardPickerView;
-    m_cashCardPickerView->cashCardPickerViewCreat(testData());
-    m_cashCardPickerView->setDelegate(this);
-    QWidget* window = Window::of(view());
-    m_cashCardPickerView->setParent(window ? window : view());
-    Geometry::setFrame(m_cashCardPickerView, Screen::bounds());
-    m_cashCardPickerView->show();
-    m_cashCardPickerView->raise();
+    m_cashCardPickerView = TOCashCardPickerView::showOver(view(), testData(), this);
 }
 
 void TOBalanceRechargeViewController::cashCardPickerViewPickData(const std::shared_ptr<TOCashCardModel>& model)
 {
     m_cashCardModel = model;
-    if (m_cashCardPickerView) {
-        m_cashCardPickerView->hide();
-        m_cashCardPickerView->setParent(nullptr);
-        m_cashCardPickerView->deleteLater();
-    }
+    TOCashCardPickerView::remove(m_cashCardPickerView);
 }
 
 void TOBalanceRechargeViewController::nextStepButtonClicked(Button*)

@@ -7,11 +7,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
-#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
-#include "platform/ui/kernel/Window.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/text/TextField.h"
 #include "profile/TOMyManager.h"
 #include "wallet/ChangeArt.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TOBalanceAddCashCardViewController.h"
 #include "wallet/TOLostPwdViewController.h"
 #include "wallet/ZPTradeView.h"
@@ -141,15 +141,7 @@ void TOBalanceWithdrawViewController::textFieldTextShouldChanged(TextField* fiel
 
 void TOBalanceWithdrawViewController::chooseCashCardBtnClicked(Button*)
 {
-    Responder::endEditing(view(), true);
-    m_cashCardPickerView = new TOCashCardPickerView;
-    m_cashCardPickerView->cashCardPickerViewCreat(testData());
-    m_cashCardPickerView->setDelegate(this);
-    QWidget* window = Window::of(view());
-    m_cashCardPickerView->setParent(window ? window : view());
-    Geometry::setFrame(m_cashCardPickerView, Screen::bounds());
-    m_cashCardPickerView->show();
-    m_cashCardPickerView->raise();
+    m_cashCardPickerView = TOCashCardPickerView::showOver(view(), testData(), this);
 }
 
 void TOBalanceWithdrawViewController::cashCardPickerViewPickData(const std::shared_ptr<TOCashCardModel>& model)
@@ -162,11 +154,7 @@ void TOBalanceWithdrawViewController::cashCardPickerViewPickData(const std::shar
     else
         m_bankCardNumBtn->setTitle(QStringLiteral("%1(%2)").arg(AppLocalizedString(model->cashCardName),
                                                                model->cashCardNumber.right(4)));
-    if (m_cashCardPickerView) {
-        m_cashCardPickerView->hide();
-        m_cashCardPickerView->setParent(nullptr);
-        m_cashCardPickerView->deleteLater();
-    }
+    TOCashCardPickerView::remove(m_cashCardPickerView);
 }
 
 void TOBalanceWithdrawViewController::withdrawButtonClicked(Button*)
@@ -177,7 +165,7 @@ void TOBalanceWithdrawViewController::withdrawButtonClicked(Button*)
         showText(QStringLiteral("请输入正确的金额"));
         return;
     }
-    if (ChangeArt::lacksPayPassword()) {
+    if (PayPasswordState::userRecordSaysNone()) {
         showText(QStringLiteral("请先设置支付密码"));
         return;
     }
@@ -196,7 +184,7 @@ void TOBalanceWithdrawViewController::finishWithPassword(const QString& digits)
         return;
     m_withdrawing = true;
     m_lastKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QPointer<TOBalanceWithdrawViewController> self(this);
+    Retained self(this);
     TOMyManager::validatePayPwd(StringMd5::md5(digits), [self](int result, const QVariant&) {
         if (!self)
             return;
@@ -219,7 +207,7 @@ void TOBalanceWithdrawViewController::preaPushViewController()
     }
     if (m_lastKey.isEmpty())
         m_lastKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QPointer<TOBalanceWithdrawViewController> self(this);
+    Retained self(this);
     TOMyManager::userWalletUpdateWithUserId(
         StringExtension::acquireUserId(), QStringLiteral("desc"), m_moneyTF->text().trimmed(),
         [self](int result, const QVariant&) {

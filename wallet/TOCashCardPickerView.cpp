@@ -3,7 +3,9 @@
 #include "app/AppLocalizedString.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/Window.h"
 #include "platform/ui/text/Fonts.h"
 
 namespace {
@@ -45,6 +47,30 @@ TOCashCardPickerView::TOCashCardPickerView(QWidget* parent)
                           this);
     m_wheel = new QWidget(m_panel);
     Geometry::setFrame(m_wheel, QRectF(0, kPickerBar, width, kPickerRow * kPickerVisibleRows));
+}
+
+TOCashCardPickerView* TOCashCardPickerView::showOver(QWidget* screenView, const TOCashCardList& cards,
+                                                    TOCashCardPickerViewDelegate* delegate)
+{
+    Responder::endEditing(screenView, true);
+    auto* picker = new TOCashCardPickerView;
+    picker->cashCardPickerViewCreat(cards);
+    picker->setDelegate(delegate);
+    QWidget* window = Window::of(screenView);
+    picker->setParent(window ? window : screenView);
+    Geometry::setFrame(picker, Screen::bounds());
+    picker->show();
+    picker->raise();
+    return picker;
+}
+
+void TOCashCardPickerView::remove(TOCashCardPickerView* picker)
+{
+    if (!picker)
+        return;
+    picker->hide();
+    picker->setParent(nullptr);
+    picker->deleteLater();
 }
 
 void TOCashCardPickerView::cashCardPickerViewCreat(const TOCashCardList& cards)

@@ -21,6 +21,13 @@ class TOCashCardPickerView final : public View {
 public:
     explicit TOCashCardPickerView(QWidget* parent = nullptr);
 
+    // A picker of cards over the whole window of screenView (over screenView when it has no
+    // window), reporting to delegate; editing in screenView ends first.
+    static TOCashCardPickerView* showOver(QWidget* screenView, const TOCashCardList& cards,
+                                          TOCashCardPickerViewDelegate* delegate);
+    // Takes a shown picker away (none: nothing happens).
+    static void remove(TOCashCardPickerView* picker);
+
     void setDelegate(TOCashCardPickerViewDelegate* delegate) { m_delegate = delegate; }
     // Stores a copy of the list and reloads the wheel.
     void cashCardPickerViewCreat(const TOCashCardList& cards);

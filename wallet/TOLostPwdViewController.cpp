@@ -3,9 +3,11 @@
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
@@ -16,7 +18,6 @@
 #include "wallet/SmsCodeForm.h"
 
 #include <QRegularExpression>
-#include <QTimer>
 
 TOLostPwdViewController::TOLostPwdViewController(QObject* parent)
     : BaseViewController(parent)
@@ -115,7 +116,7 @@ void TOLostPwdViewController::tapGetCodeBtn(Button*)
     }
     m_phoneTF->becomeFirstResponder();
     startCountdown();
-    QPointer<TOLostPwdViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::acquireCodeWithMobile(phone, [self, phone](int result, const QVariant& data) {
         if (!self)
             return;
@@ -137,14 +138,16 @@ void TOLostPwdViewController::tapGetCodeBtn(Button*)
 
 void TOLostPwdViewController::startCountdown()
 {
-    if (m_timer)
+    if (m_timer) {
         m_timer->stop();
+        m_timer->deleteLater();
+    }
     m_count = 60;
     // The timer lives with the button: it can never touch a button that is gone.
-    auto* timer = new QTimer(m_getCodeBtn);
+    auto* timer = new ClockTimer(m_getCodeBtn);
     m_timer = timer;
     timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, m_getCodeBtn, [this] { countdownTick(); });
+    QObject::connect(timer, &ClockTimer::timeout, m_getCodeBtn, [this] { countdownTick(); });
     timer->start();
     countdownTick();
 }
@@ -215,7 +218,7 @@ void TOLostPwdViewController::tapCompleteBtn(Button*)
         showText(QStringLiteral("验证码有误,请重新输入!"));
         return;
     }
-    QPointer<TOLostPwdViewController> self(this);
+    Retained self(this);
     TOMyManager::setOrUpdatePayPassword(pwd, QString(QLatin1String("")), QString(QLatin1String("")),
                                         [self](int result, const QVariant& reply) {
                                             if (!self)
@@ -225,9 +228,10 @@ void TOLostPwdViewController::tapCompleteBtn(Button*)
                                                 // Only the marker: no password or hash stays on the device.
                                                 PayPasswordState::markSet();
                                                 self->m_vfcode.clear();
-                                                Dispatch::after(1000, [self] {
-                                                    if (self)
-                                                        self->popViewController();
+                                                QPointer<TOLostPwdViewController> screen(self.get());
+                                                Dispatch::after(1000, [screen] {
+                                                    if (screen)
+                                                        screen->popViewController();
                                                 });
                                                 return;
                                             }

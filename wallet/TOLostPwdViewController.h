@@ -4,6 +4,7 @@
 #include "platform/ui/text/TextField.h"
 
 #include "app/BaseViewController.h"
+#include "platform/foundation/ClockTimer.h"
 
 #include <QPointer>
 
@@ -50,7 +51,7 @@ private:
     QString m_vfcode;
     QString m_title;
     int m_count = 0;
-    QPointer<QTimer> m_timer;
+    QPointer<ClockTimer> m_timer;
     QPointer<Button> m_chooseCountryBtn;
     QPointer<TextField> m_phoneCodeTF;
     QPointer<TextField> m_phoneTF;

@@ -3,16 +3,12 @@
 #include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/Values.h"
-#include "platform/net/HttpClient.h"
 
 void TOMyWalletManger::checkUserStatusKTMNACU_isLogoinCompleted(Completed completed)
 {
     TOBusinessManager::POST(
         QStringLiteral("/geo/findNearby"), {{QStringLiteral("userId"), StringExtension::acquireUserId()}}, {},
-        [completed](HttpOperation& operation, const QVariant& parsed) {
-            QVariant reply = HttpClient::parseJson(operation.responseData());
-            if (!reply.isValid())
-                reply = parsed;
+        [completed](HttpOperation&, const QVariant& reply) {
             if (!completed)
                 return;
             const QVariantMap map = reply.toMap();

@@ -4,6 +4,7 @@
 #include "app/StringMd5.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -146,7 +147,7 @@ void TONewCreatPayPwdViewController::send()
     m_lastInput.clear();
     fistInputView()->clear();
     lastInputView()->clear();
-    QPointer<TONewCreatPayPwdViewController> self(this);
+    Retained self(this);
     TOMyManager::setPayPwdWithpwd(digest, [self](int result, const QVariant&) {
         if (!self)
             return;

@@ -7,6 +7,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -173,7 +174,7 @@ void TONewWalletCheckIdentityViewController::tapGetCodeBtn(Button*)
         return;
     }
     m_getCodeButton->timeFailBeginFrom(60);
-    QPointer<TONewWalletCheckIdentityViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::acquireCodeWithMobile(m_phoneTF->text(), [self](int result, const QVariant& data) {
         if (!self || result != 1)
             return;
@@ -197,6 +198,5 @@ void TONewWalletCheckIdentityViewController::tapNextButton(Button*)
         showText(failed);
         return;
     }
-    m_codeTF->setText(QString());
     pushViewController(new TONewCreatPayPwdViewController);
 }

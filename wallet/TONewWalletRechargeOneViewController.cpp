@@ -14,6 +14,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/sdk/PaymentService.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/text/TextField.h"
 #include "profile/TOMyManager.h"
 #include "wallet/ChangeArt.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/TONewWalletCheckIdentityViewController.h"
 #include "wallet/TORechargeEWShowViewController.h"
 
@@ -140,17 +142,17 @@ void TONewWalletRechargeOneViewController::rechargeMoneyTFTextChanged(TextField*
 void TONewWalletRechargeOneViewController::tapNextButton(Button*)
 {
     Responder::endEditing(view(), true);
-    if (ChangeArt::lacksPayPassword()) {
+    if (PayPasswordState::userRecordSaysNone()) {
         auto* panel = new TOShowBalanceNotEnoughView;
         panel->setObjectName(QStringLiteral("setPayPasswordPanel"));
         panel->setTitleText(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(QStringLiteral("请先设置支付密码")),
-                            QStringLiteral("取消"), QStringLiteral("确定"));
+                            AppLocalizedString(QStringLiteral("取消")), AppLocalizedString(QStringLiteral("确定")));
         QPointer<TONewWalletRechargeOneViewController> self(this);
         panel->sureBtn()->addTarget(ControlEventFlag::TouchUpInside, [self](Control*) {
             if (self)
                 self->setPayPassword();
         });
-        panel->showInView(view());
+        panel->showInView(window());
         return;
     }
     aliPay();
@@ -176,7 +178,7 @@ void TONewWalletRechargeOneViewController::requestSign()
         uid = StringExtension::acquireUserId();
     const QVariantMap form{{QStringLiteral("userId"), uid},
                            {QStringLiteral("amount"), orderAmount(m_rechargeMoneyTF->text())}};
-    QPointer<TONewWalletRechargeOneViewController> self(this);
+    Retained self(this);
     TONetRequest::sharedInstance().requestDataWithApiStr(
         QStringLiteral("/wallet/unionOrder"), TONetRequest::POSTMethod, form,
         [self](HttpOperation&, const QVariant& reply) {
@@ -191,7 +193,7 @@ void TONewWalletRechargeOneViewController::gotoPayWithSign(const QVariant& sign)
     const QString order = Values::string(sign);
     if (order.isEmpty())
         return;
-    QPointer<TONewWalletRechargeOneViewController> self(this);
+    Retained self(this);
     PaymentService::defaultService().payOrder(order, kReturnScheme, [self](const QVariantMap& result) {
         if (!self)
             return;

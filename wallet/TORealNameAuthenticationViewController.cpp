@@ -7,6 +7,7 @@
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
@@ -41,6 +42,19 @@ bool TORealNameAuthenticationViewController::judgeIdentityStringValid(const QStr
         return last == u'X' || last == u'x';
     static const QString kCheck = QStringLiteral("10X98765432");
     return last == kCheck.at(remainder);
+}
+
+bool TORealNameAuthenticationViewController::checkPhone(const QString& phone)
+{
+    if (phone.isEmpty()) {
+        showText(QStringLiteral("请输入手机号码"));
+        return false;
+    }
+    if (!StringFormat::verificationIsValidWithPhoneNumberStr(phone)) {
+        showText(QStringLiteral("手机号码格式有误"));
+        return false;
+    }
+    return true;
 }
 
 void TORealNameAuthenticationViewController::creatUI()
@@ -88,14 +102,8 @@ void TORealNameAuthenticationViewController::textFieldTextShouldChanged(TextFiel
 void TORealNameAuthenticationViewController::tapGetCodeBtn(Button*)
 {
     const QString phone = m_phoneTF->text();
-    if (phone.isEmpty()) {
-        showText(QStringLiteral("请输入手机号码"));
+    if (!checkPhone(phone))
         return;
-    }
-    if (!StringFormat::verificationIsValidWithPhoneNumberStr(phone)) {
-        showText(QStringLiteral("手机号码格式有误"));
-        return;
-    }
     if (phone != UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneNumber"))) {
         showText(QStringLiteral("请输入当前用户手机号"));
         return;
@@ -107,14 +115,8 @@ void TORealNameAuthenticationViewController::tapGetCodeBtn(Button*)
 void TORealNameAuthenticationViewController::tapCompletBtn(Button*)
 {
     const QString phone = m_phoneTF->text();
-    if (phone.isEmpty()) {
-        showText(QStringLiteral("请输入手机号码"));
+    if (!checkPhone(phone))
         return;
-    }
-    if (!StringFormat::verificationIsValidWithPhoneNumberStr(phone)) {
-        showText(QStringLiteral("手机号码格式有误"));
-        return;
-    }
     if (m_codeTF->text().isEmpty()) {
         showText(QStringLiteral("请输入您收到的手机验证码"));
         return;
@@ -136,7 +138,7 @@ void TORealNameAuthenticationViewController::tapCompletBtn(Button*)
         showText(QStringLiteral("请输入正确的身份证号"));
         return;
     }
-    QPointer<TORealNameAuthenticationViewController> self(this);
+    Retained self(this);
     TOMyManager::updateAutheWithUserId(
         StringExtension::acquireUserId(), m_phoneCodeTF->text() + phone, m_codeTF->text(), m_nameTF->text(),
         m_idcardTF->text(), [self](int result, const QVariant&) {

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] Button* completBtn() const { return m_completBtn; }
 
 private:
+    // "请输入手机号码" for an empty phone, "手机号码格式有误" for a malformed one; true otherwise.
+    bool checkPhone(const QString& phone);
+
     QPointer<Button> m_chooseCountryBtn;
     QPointer<TextField> m_phoneCodeTF;
     QPointer<TextField> m_phoneTF;

@@ -16,6 +16,10 @@ const RELATION_FIELDS = ['remark', 'receiveTip', 'isBlack', 'hifiVoice'];
 const GROUP_FIELDS = ['name', 'headUrl', 'createrId', 'createTime', 'descriptions', 'detail', 'status', 'type'];
 
 const MAX_DELAY_MS = 60000;
+// Largest body a hand-made reply is padded to.
+const MAX_PAD_BYTES = 64 * 1024 * 1024;
+// What an endless reply writes at a time.
+const ENDLESS_CHUNK = Buffer.alloc(64 * 1024, ' ');
 const CONTEXT = '/tvdMobile';
 const DEFAULT_RAW_TYPE = 'application/json;charset=UTF-8';
 
@@ -47,8 +51,13 @@ function validHeader(name, value) {
 
 // A hand-made HTTP reply from control fields: status (default 200), contentType (absent: JSON; empty:
 // no Content-Type header), body (a text as is, anything else as JSON), setCookie (a text or a list),
-// delayMs (answer late), drop (close the connection without an answer) and afterHandling (an armed
-// API reply replaces the real one only after the call ran, as a reply lost on its way back).
+// delayMs (answer late), drop (close the connection without an answer), afterHandling (an armed
+// API reply replaces the real one only after the call ran, as a reply lost on its way back), hold
+// (the call runs, and its real reply waits until a release of the path: a reply that comes after
+// the user left the screen), padTo (the body followed by blanks up to that many bytes), chunked (no
+// Content-Length), endless (the body, then blanks without end until the client goes away) and
+// cutAfter (the headers with the whole body's length, then only that many bytes of it, then the
+// connection closes).
 function rawSpec(body) {
   const status = body.status === undefined || body.status === '' ? 200 : intValue(body.status);
   need(status >= 200 && status <= 599, `bad status ${text(body.status)}`);
@@ -61,7 +70,14 @@ function rawSpec(body) {
   need(cookies.every((c) => typeof c === 'string' && c && validHeader('Set-Cookie', c)), 'bad setCookie');
   const delayMs = body.delayMs === undefined || body.delayMs === '' ? 0 : intValue(body.delayMs);
   need(delayMs >= 0 && delayMs <= MAX_DELAY_MS, `delayMs must be 0 to ${MAX_DELAY_MS}`);
-  return { status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling) };
+  const padTo = body.padTo === undefined || body.padTo === '' ? 0 : intValue(body.padTo);
+  need(padTo >= 0 && padTo <= MAX_PAD_BYTES, `padTo must be 0 to ${MAX_PAD_BYTES}`);
+  const cutAfter = body.cutAfter === undefined || body.cutAfter === '' ? null : intValue(body.cutAfter);
+  need(cutAfter === null || cutAfter >= 0, 'cutAfter must be 0 or more');
+  return {
+    status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling),
+    hold: flag(body.hold), padTo, chunked: flag(body.chunked), endless: flag(body.endless), cutAfter,
+  };
 }
 
 function sleep(ms) {
@@ -84,18 +100,58 @@ async function sendRaw(req, res, spec) {
     req.socket.destroy();
     return;
   }
-  const data = Buffer.from(spec.body, 'utf8');
-  const headers = { 'Content-Length': data.length };
+  let data = Buffer.from(spec.body, 'utf8');
+  if (spec.padTo > data.length) data = Buffer.concat([data, Buffer.alloc(spec.padTo - data.length, ' ')]);
+  const headers = {};
+  if (!spec.chunked && !spec.endless) headers['Content-Length'] = data.length;
   if (spec.contentType) headers['Content-Type'] = spec.contentType;
   if (spec.setCookie.length) headers['Set-Cookie'] = spec.setCookie;
   res.writeHead(spec.status, headers);
-  res.end(data);
+  if (spec.cutAfter !== null) {
+    res.write(data.subarray(0, Math.min(spec.cutAfter, data.length)), () => req.socket.destroy());
+    return;
+  }
+  if (!spec.endless) {
+    res.end(data);
+    return;
+  }
+  let gone = false;
+  res.once('close', () => { gone = true; });
+  res.on('error', () => { gone = true; });
+  res.write(data);
+  while (!gone && !res.destroyed) {
+    if (res.write(ENDLESS_CHUNK)) continue;
+    if (gone || res.destroyed) break;
+    await new Promise((resolve) => { res.once('drain', resolve); res.once('close', resolve); });
+  }
 }
 
 // The test control under /_control/: JSON in, JSON out. Tests use it to set the scene and to see what
 // the server sent and received; the app never calls it.
 function createControl({ state, realtime, ctx, log, settings }) {
   const failNext = [];
+  // Requests received by API path since the last reset, armed replies and drops included.
+  const requests = new Map();
+  // Held replies by API path: the paths released, and the replies waiting for their release.
+  const released = new Set();
+  const waiting = new Map();
+  function releaseHeld(path) {
+    for (const resolve of waiting.get(path) ?? []) resolve();
+    waiting.delete(path);
+  }
+  function awaitRelease(apiPath) {
+    if (released.has(apiPath)) return Promise.resolve();
+    return new Promise((resolve) => {
+      if (!waiting.has(apiPath)) waiting.set(apiPath, []);
+      waiting.get(apiPath).push(resolve);
+    });
+  }
+  function apiPathOf(value) {
+    let path = text(value).trim();
+    need(path, 'path is required');
+    if (path.startsWith(`${CONTEXT}/`)) path = path.slice(CONTEXT.length);
+    return path.startsWith('/') ? path : `/${path}`;
+  }
   function userOf(value, what = 'userId') {
     const user = state.user(idValue(value));
     need(user, `unknown ${what} ${text(value)}`);
@@ -187,6 +243,9 @@ function createControl({ state, realtime, ctx, log, settings }) {
       realtime.endOutage();
       realtime.disconnectAll();
       failNext.length = 0;
+      requests.clear();
+      for (const path of [...waiting.keys()]) releaseHeld(path);
+      released.clear();
       realtime.voipPushes.clear();
       state.reset();
       log('state reset');
@@ -249,13 +308,16 @@ function createControl({ state, realtime, ctx, log, settings }) {
       return realtime.inject(user.id, text(body.event) || 'chat', items, { ack: !!body.ack, timeoutMs: intValue(body.timeoutMs) || 5000 });
     },
 
+    // One message, or a list of them queued in one go (a burst the server takes faster than a
+    // device acknowledges).
     'POST push': (body) => {
-      need(isPlainObject(body.message), 'message must be an object');
+      const list = body.messages ?? [body.message];
+      need(Array.isArray(list) && list.length > 0 && list.every(isPlainObject), 'message must be an object, messages a list of them');
       const ids = body.userIds ?? [body.userId];
       const users = ids.map((id) => userOf(id));
-      const message = completeMessage(body.message);
-      for (const u of users) realtime.deliver(u.id, message);
-      return { queued: users.length, message };
+      const messages = list.map(completeMessage);
+      for (const message of messages) for (const u of users) realtime.deliver(u.id, message);
+      return body.messages ? { queued: users.length, messages } : { queued: users.length, message: messages[0] };
     },
 
     'POST notice': (body) => {
@@ -371,21 +433,39 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
     // The next `count` requests to an API path get a hand-made reply instead of the real one.
     'POST failNext': (body) => {
-      let path = text(body.path).trim();
-      need(path, 'path is required');
-      if (path.startsWith(`${CONTEXT}/`)) path = path.slice(CONTEXT.length);
-      if (!path.startsWith('/')) path = `/${path}`;
+      const path = apiPathOf(body.path);
       const count = body.count === undefined ? 1 : intValue(body.count);
       need(count >= 0 && count <= 1000, 'count must be 0 to 1000');
       if (count === 0) {
         for (let i = failNext.length - 1; i >= 0; i -= 1) if (failNext[i].path === path) failNext.splice(i, 1);
       } else {
-        failNext.push({ path, count, spec: rawSpec(body) });
+        const spec = rawSpec(body);
+        if (spec.hold) released.delete(path);
+        failNext.push({ path, count, spec });
       }
       return armed();
     },
 
     'GET failNext': () => armed(),
+
+    // How many requests reached an API path since the reset (`{path, count}`), or every path's count.
+    'GET requests': (body) => {
+      if (body.path === undefined) return { requests: Object.fromEntries(requests) };
+      const path = apiPathOf(body.path);
+      return { path, count: requests.get(path) ?? 0 };
+    },
+
+    // Lets the held replies of a path go, and those that come later at once.
+    'POST release': (body) => {
+      const path = apiPathOf(body.path);
+      const count = waiting.get(path)?.length ?? 0;
+      released.add(path);
+      releaseHeld(path);
+      return { path, released: count };
+    },
+
+    // The replies waiting for their release, by path.
+    'GET held': () => ({ held: Object.fromEntries([...waiting].map(([path, list]) => [path, list.length])) }),
 
     'POST outage': async (body) => {
       if (body.down !== undefined && !flag(body.down)) {
@@ -436,7 +516,9 @@ function createControl({ state, realtime, ctx, log, settings }) {
   }
 
   // The hand-made reply armed for an API path (without the context path), used up one at a time.
+  // Called once for every request to an API path, which it counts.
   function takeFailNext(apiPath) {
+    requests.set(apiPath, (requests.get(apiPath) ?? 0) + 1);
     const i = failNext.findIndex((f) => f.path === apiPath);
     if (i < 0) return null;
     const rule = failNext[i];
@@ -458,8 +540,12 @@ function createControl({ state, realtime, ctx, log, settings }) {
   // ({method, url, req, bodyFields, files}) is for the routes that look at it.
   async function handle(method, name, body, request = {}) {
     // "echo/<api path>": the echo as an API reply ({code: 1, data: echo}), for a client's API base.
+    // A lookup of one user or group ("destId" or "groupId" sent) gets it back as "id", as the real
+    // lookups name the record they answer with.
     if (name.startsWith('echo/')) {
       const echo = await routes['ANY echo'](body, { method, bodyFields: {}, files: [], ...request });
+      const asked = echo.fields?.destId ?? echo.fields?.groupId;
+      if (asked !== undefined) echo.id = asked;
       return { status: 200, body: { code: 1, data: echo, message: 'success' } };
     }
     const route = routes[`${method} ${name}`] ?? routes[`ANY ${name}`];
@@ -474,7 +560,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
     }
   }
 
-  return { handle, takeFailNext };
+  return { handle, takeFailNext, awaitRelease };
 }
 
 module.exports = { createControl, sendRaw, CONTEXT };

@@ -110,7 +110,7 @@ class DevServer {
       let armed = null;
       if (path.startsWith(`${CONTEXT}/`) || partnerPath || mapsPath) {
         armed = this.control.takeFailNext(partnerPath || mapsPath ? path : path.slice(CONTEXT.length));
-        if (armed && !armed.afterHandling) {
+        if (armed && !armed.afterHandling && !armed.hold) {
           this.log(`${req.method} ${path} -> armed reply ${armed.drop ? 'drop' : armed.status}`);
           return await sendRaw(req, res, armed);
         }
@@ -120,7 +120,9 @@ class DevServer {
         const { fields } = await parseRequest(req, url);
         const reply = await this.partner.handle(path, { req, res, fields });
         this.log(`${req.method} ${path} -> code ${reply.code}`);
-        return armed ? await sendRaw(req, res, armed) : sendJson(res, 200, reply);
+        if (armed?.hold) await this.control.awaitRelease(path);
+        if (armed && !armed.hold) return await sendRaw(req, res, armed);
+        return req.socket.destroyed ? undefined : sendJson(res, 200, reply);
       }
       // The registration agreement page of the operator's web host.
       if (req.method === 'GET' && path === REGISTRATION_AGREEMENT_PATH) {
@@ -154,6 +156,11 @@ class DevServer {
       req.cookies = parseCookies(req.headers.cookie);
       const reply = await this.api.handle(apiPath, { req, res, fields, files });
       this.log(`${req.method} ${path} -> code ${reply.code}`);
+      if (armed?.hold) {
+        await this.control.awaitRelease(apiPath);
+        if (!req.socket.destroyed) sendJson(res, 200, reply);
+        return;
+      }
       if (armed) return await sendRaw(req, res, armed);
       sendJson(res, 200, reply);
     } catch (err) {

@@ -113,9 +113,36 @@ describe('test control for the HTTP layer', () => {
       assert.ok(Date.now() - start >= 380);
     });
 
+    it('pads a body, leaves the length out, cuts it short or never ends it', async () => {
+      const padded = await fetch(`${server.base}/_control/raw?body=${encodeURIComponent('{"code":1}')}&padTo=100000`);
+      assert.equal(padded.headers.get('content-length'), '100000');
+      const text = await padded.text();
+      assert.equal(text.length, 100000);
+      assert.deepEqual(JSON.parse(text), { code: 1 });
+
+      const chunked = await fetch(`${server.base}/_control/raw?body=abc&chunked=true`);
+      assert.equal(chunked.headers.get('content-length'), null);
+      assert.equal(await chunked.text(), 'abc');
+
+      const port = Number(new URL(server.base).port);
+      const cut = await rawExchange(port, 'GET /_control/raw?body=0123456789&cutAfter=4 HTTP/1.1\r\nHost: x\r\n\r\n');
+      assert.equal(cut.timedOut, false);
+      assert.match(cut.data, /Content-Length: 10\r\n/i);
+      assert.ok(cut.data.endsWith('\r\n\r\n0123'), cut.data);
+
+      // An endless reply keeps coming until the client goes away; the server stays up.
+      const endless = await fetch(`${server.base}/_control/raw?body=x&endless=true`);
+      const reader = endless.body.getReader();
+      let received = 0;
+      while (received < 1024 * 1024) received += (await reader.read()).value.length;
+      await reader.cancel();
+      assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');
+    });
+
     it('refuses statuses, headers and delays it cannot send', async () => {
       for (const body of [{ status: 99 }, { status: 600 }, { status: 'x' }, { contentType: 'a\r\nb' },
-        { setCookie: 'a=1\nb' }, { setCookie: [5] }, { delayMs: -1 }, { delayMs: 600000 }]) {
+        { setCookie: 'a=1\nb' }, { setCookie: [5] }, { delayMs: -1 }, { delayMs: 600000 }, { padTo: -1 },
+        { padTo: 1e9 }, { cutAfter: -2 }]) {
         assert.equal((await refused(server.base, 'POST', 'raw', body)).status, 400, JSON.stringify(body));
       }
       assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');
@@ -173,6 +200,52 @@ describe('test control for the HTTP layer', () => {
       const port = server.ports.http;
       const dropped = await rawExchange(port, 'GET /tvdMobile/chat/getServerTime HTTP/1.1\r\nHost: x\r\n\r\n');
       assert.deepEqual(dropped, { data: '', timedOut: false });
+    });
+
+    it('counts the requests that reached each API path, dropped ones included, until the reset', async () => {
+      const count = async (path) => (await control(server.base, 'GET', 'requests', { path })).count;
+      assert.equal(await count('/chat/sendUTRedPacket'), 0);
+      await control(server.base, 'POST', 'failNext', { path: '/chat/sendUTRedPacket', drop: true });
+      const body = 'money=1';
+      const dropped = await rawExchange(server.ports.http, 'POST /tvdMobile/chat/sendUTRedPacket HTTP/1.1\r\nHost: x\r\n'
+        + `Content-Type: application/x-www-form-urlencoded\r\nContent-Length: ${body.length}\r\n\r\n${body}`);
+      assert.deepEqual(dropped, { data: '', timedOut: false });
+      assert.equal(await count('/tvdMobile/chat/sendUTRedPacket'), 1);
+      await new Client(server.base).post('/chat/getServerTime');
+      await new Client(server.base).post('/chat/getServerTime');
+      assert.deepEqual((await control(server.base, 'GET', 'requests')).requests,
+        { '/chat/sendUTRedPacket': 1, '/chat/getServerTime': 2 });
+      await control(server.base, 'POST', 'reset');
+      assert.deepEqual((await control(server.base, 'GET', 'requests')).requests, {});
+    });
+
+    it('holds the real reply of a call that ran until the path is released', async () => {
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
+      let answered = null;
+      const call = new Client(server.base).post('/chat/getServerTime').then((r) => { answered = r; });
+      let held = {};
+      for (let i = 0; i < 100 && !held['/chat/getServerTime']; i += 1) {
+        held = (await control(server.base, 'GET', 'held')).held;
+        if (!held['/chat/getServerTime']) await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      assert.equal(held['/chat/getServerTime'], 1, 'the call ran and waits');
+      assert.equal(answered, null);
+      assert.deepEqual(await control(server.base, 'POST', 'release', { path: '/tvdMobile/chat/getServerTime' }),
+        { path: '/chat/getServerTime', released: 1 });
+      await call;
+      assert.equal(answered.code, 1, 'the real reply');
+      assert.ok(answered.data > 1700000000000);
+
+      // Released before the call comes, the reply goes at once; a reset lets everything go.
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
+      await control(server.base, 'POST', 'release', { path: '/chat/getServerTime' });
+      assert.equal((await new Client(server.base).post('/chat/getServerTime')).code, 1);
+      await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
+      const late = new Client(server.base).post('/chat/getServerTime');
+      for (let i = 0; i < 100 && !(await control(server.base, 'GET', 'held')).held['/chat/getServerTime']; i += 1)
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      await control(server.base, 'POST', 'reset');
+      assert.equal((await late).code, 1);
     });
 
     it('disarms with count 0 and at reset, and refuses bad rules', async () => {

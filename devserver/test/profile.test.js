@@ -118,5 +118,11 @@ describe('own profile, avatar, privacy switches, version and countries', () => {
     assert.equal(r.body.code, 1);
     assert.deepEqual(r.body.data.fields, { headUrl: 'h', userId: '7' });
     assert.equal(r.body.data.path, '/_control/echo/tvdMobile/chat/updateHead');
+    assert.equal(r.body.data.id, undefined);
+    // A lookup's echo names what it asked for, as the real lookup's record does.
+    const user = await c.request('POST', '/_control/echo/tvdMobile/chat/getUserById', { form: { destId: '10002', userId: '7' } });
+    assert.equal(user.body.data.id, '10002');
+    const group = await c.request('POST', '/_control/echo/tvdMobile/chat/getGroupById', { form: { groupId: '20001', userId: '7' } });
+    assert.equal(group.body.data.id, '20001');
   });
 });

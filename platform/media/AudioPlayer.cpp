@@ -7,6 +7,8 @@
 #include <QMediaPlayer>
 #include <QTimer>
 
+#include <algorithm>
+
 AudioPlayer::AudioPlayer(const QUrl& url, QString* error, QObject* parent) : QObject(parent), m_url(url)
 {
     const QFileInfo file(url.toLocalFile());
@@ -34,6 +36,13 @@ AudioPlayer::AudioPlayer(const QUrl& url, QString* error, QObject* parent) : QOb
 }
 
 AudioPlayer::~AudioPlayer() = default;
+
+void AudioPlayer::setVolume(double volume)
+{
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    if (m_output)
+        m_output->setVolume(float(m_volume));
+}
 
 bool AudioPlayer::play()
 {

@@ -22,6 +22,9 @@ public:
     [[nodiscard]] bool isValid() const { return m_valid; }
     void setNumberOfLoops(int loops) { m_loops = loops; }
     [[nodiscard]] int numberOfLoops() const { return m_loops; }
+    // 0 (silent) to 1 (full); 1 at first.
+    void setVolume(double volume);
+    [[nodiscard]] double volume() const { return m_volume; }
     bool play();
     void stop();
     [[nodiscard]] bool isPlaying() const { return m_playing; }
@@ -39,6 +42,7 @@ private:
     bool m_valid = false;
     int m_loops = 0;
     int m_plays = 0;
+    double m_volume = 1.0;
     bool m_playing = false;
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_output = nullptr;

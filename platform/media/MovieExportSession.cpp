@@ -175,6 +175,57 @@ bool runToEnd(GstElement* pipeline, int timeoutSeconds, QString* why)
     return ok;
 }
 
+// Sets *error (when there is one) to why; false.
+bool failWith(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// A new pipeline named name of "filesrc ! <middle>" reading sourcePath and "mp4mux ! filesink"
+// writing outputPath; onPad links middle's pads as they come, with state. False, with nothing
+// left over, when GStreamer lacks one of the elements.
+bool buildExport(const char* name, const char* middleFactory, const QString& sourcePath, const QString& outputPath,
+                 GCallback onPad, gpointer state, GstElement** pipeline, GstElement** mux)
+{
+    *pipeline = gst_pipeline_new(name);
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* middle = gst_element_factory_make(middleFactory, nullptr);
+    *mux = gst_element_factory_make("mp4mux", nullptr);
+    GstElement* sink = gst_element_factory_make("filesink", nullptr);
+    if (!*pipeline || !source || !middle || !*mux || !sink) {
+        for (GstElement* e : {source, middle, *mux, sink})
+            if (e)
+                gst_object_unref(e);
+        if (*pipeline)
+            gst_object_unref(*pipeline);
+        *pipeline = *mux = nullptr;
+        return false;
+    }
+    g_object_set(source, "location", QFileInfo(sourcePath).absoluteFilePath().toUtf8().constData(), nullptr);
+    g_object_set(sink, "location", outputPath.toUtf8().constData(), nullptr);
+    gst_bin_add_many(GST_BIN(*pipeline), source, middle, *mux, sink, nullptr);
+    gst_element_link(source, middle);
+    gst_element_link(*mux, sink);
+    g_signal_connect(middle, "pad-added", onPad, state);
+    return true;
+}
+
+// Runs a built export to its end and releases it; false with the reason when it failed or when
+// linked (the count its pad callbacks raise while it runs) stayed 0 (noStream).
+bool finishExport(GstElement* pipeline, const int& linked, const QString& noStream, QString* why)
+{
+    bool ok = runToEnd(pipeline, 300, why);
+    if (ok && linked == 0) {
+        ok = false;
+        *why = noStream;
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+}
+
 }  // namespace
 
 namespace MovieProbe {
@@ -241,63 +292,15 @@ MovieExportSession::MovieExportSession(const QString& sourcePath, const QString&
 bool MovieExportSession::remux(const QString& sourcePath, const QString& outputPath, QString* error)
 {
     ensureGst();
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (!QFileInfo(sourcePath).isFile())
-        return fail(QStringLiteral("The movie does not exist."));
+        return failWith(error, QStringLiteral("The movie does not exist."));
     RemuxState state;
-    state.pipeline = gst_pipeline_new("remux");
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* demux = gst_element_factory_make("qtdemux", nullptr);
-    state.mux = gst_element_factory_make("mp4mux", nullptr);
-    GstElement* sink = gst_element_factory_make("filesink", nullptr);
-    if (!state.pipeline || !source || !demux || !state.mux || !sink) {
-        for (GstElement* e : {source, demux, state.mux, sink})
-            if (e)
-                gst_object_unref(e);
-        if (state.pipeline)
-            gst_object_unref(state.pipeline);
-        return fail(QStringLiteral("GStreamer lacks the MP4 elements."));
-    }
-    g_object_set(source, "location", QFileInfo(sourcePath).absoluteFilePath().toUtf8().constData(), nullptr);
-    g_object_set(sink, "location", outputPath.toUtf8().constData(), nullptr);
-    gst_bin_add_many(GST_BIN(state.pipeline), source, demux, state.mux, sink, nullptr);
-    gst_element_link(source, demux);
-    gst_element_link(state.mux, sink);
-    g_signal_connect(demux, "pad-added", G_CALLBACK(onDemuxPad), &state);
-
-    bool ok = false;
+    if (!buildExport("remux", "qtdemux", sourcePath, outputPath, G_CALLBACK(onDemuxPad), &state, &state.pipeline,
+                     &state.mux))
+        return failWith(error, QStringLiteral("GStreamer lacks the MP4 elements."));
     QString why;
-    if (gst_element_set_state(state.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        why = QStringLiteral("The movie could not be opened.");
-    } else {
-        GstBus* bus = gst_element_get_bus(state.pipeline);
-        GstMessage* message = gst_bus_timed_pop_filtered(bus, 300 * GST_SECOND,
-                                                         GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-        if (!message) {
-            why = QStringLiteral("The export timed out.");
-        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-            GError* err = nullptr;
-            gst_message_parse_error(message, &err, nullptr);
-            why = QString::fromUtf8(err ? err->message : "export failed");
-            g_clear_error(&err);
-        } else {
-            ok = state.linked > 0;
-            if (!ok)
-                why = QStringLiteral("The movie has no track to copy.");
-        }
-        if (message)
-            gst_message_unref(message);
-        gst_object_unref(bus);
-    }
-    gst_element_set_state(state.pipeline, GST_STATE_NULL);
-    gst_object_unref(state.pipeline);
-    if (!ok)
-        return fail(why);
-    return true;
+    return finishExport(state.pipeline, state.linked, QStringLiteral("The movie has no track to copy."), &why)
+           || failWith(error, why);
 }
 
 QSize MovieExportSession::fittedSize(const QSize& picture, QSize box)
@@ -315,45 +318,19 @@ bool MovieExportSession::encode(const QString& sourcePath, const QString& output
                                 int videoBitRate, int audioBitRate, QString* error)
 {
     ensureGst();
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (!QFileInfo(sourcePath).isFile())
-        return fail(QStringLiteral("The movie does not exist."));
+        return failWith(error, QStringLiteral("The movie does not exist."));
     EncodeState state;
     state.box = box;
     state.videoBitRate = videoBitRate;
     state.audioBitRate = audioBitRate;
-    state.pipeline = gst_pipeline_new("encode");
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
-    GstElement* decode = gst_element_factory_make("decodebin", nullptr);
-    state.mux = gst_element_factory_make("mp4mux", nullptr);
-    GstElement* sink = gst_element_factory_make("filesink", nullptr);
-    if (!state.pipeline || !source || !decode || !state.mux || !sink) {
-        for (GstElement* e : {source, decode, state.mux, sink})
-            if (e)
-                gst_object_unref(e);
-        if (state.pipeline)
-            gst_object_unref(state.pipeline);
-        return fail(QStringLiteral("GStreamer lacks the decoding or MP4 elements."));
-    }
-    g_object_set(source, "location", QFileInfo(sourcePath).absoluteFilePath().toUtf8().constData(), nullptr);
-    g_object_set(sink, "location", outputPath.toUtf8().constData(), nullptr);
-    gst_bin_add_many(GST_BIN(state.pipeline), source, decode, state.mux, sink, nullptr);
-    gst_element_link(source, decode);
-    gst_element_link(state.mux, sink);
-    g_signal_connect(decode, "pad-added", G_CALLBACK(onDecodedPad), &state);
+    if (!buildExport("encode", "decodebin", sourcePath, outputPath, G_CALLBACK(onDecodedPad), &state, &state.pipeline,
+                     &state.mux))
+        return failWith(error, QStringLiteral("GStreamer lacks the decoding or MP4 elements."));
     QString why;
-    bool ok = runToEnd(state.pipeline, 300, &why);
-    if (ok && state.linked == 0) {
-        ok = false;
-        why = QStringLiteral("The movie has no picture that could be encoded.");
-    }
-    gst_element_set_state(state.pipeline, GST_STATE_NULL);
-    gst_object_unref(state.pipeline);
-    return ok || fail(why);
+    return finishExport(state.pipeline, state.linked, QStringLiteral("The movie has no picture that could be encoded."),
+                        &why)
+           || failWith(error, why);
 }
 
 void MovieExportSession::exportAsynchronously(std::function<void()> done)

@@ -6,6 +6,9 @@
 #include "platform/foundation/Values.h"
 #include "platform/net/NetworkSession.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -15,9 +18,13 @@
 #include <QRandomGenerator>
 #include <QSslError>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDefaultTimeoutMs = 60000;
+// What the network layer may hold of a reply before it is read.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 QByteArray escape(const QString& text)
 {
@@ -63,6 +70,46 @@ QByteArray randomHex(int bytes)
         c = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return raw.toHex();
 }
+
+// Methods the network layer may send a second time by itself.
+bool mayBeSentAgain(const QByteArray& method)
+{
+    return method == "GET" || method == "HEAD";
+}
+
+// A request body that the network layer can read once and never rewind. On a connection that
+// closes before any reply byte, Qt sends a request again by itself (it takes the connection for a
+// stale kept-alive one), rewinding its body first; with this body that rewind fails, so the
+// request ends with ContentReSendError instead of reaching the server a second time.
+class OnceOnlyBody final : public QIODevice {
+public:
+    OnceOnlyBody(const QByteArray& data, QObject* parent)
+        : QIODevice(parent)
+        , m_data(data)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] qint64 bytesAvailable() const override { return m_data.size() - m_read; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, m_data.size() - m_read);
+        if (count <= 0)
+            return -1;
+        std::copy_n(m_data.constData() + m_read, count, data);
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
 
 QString statusReason(int status)
 {
@@ -126,29 +173,89 @@ struct HttpRequestRunner {
         if (!contentType.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         request.setTransferTimeout(client.timeoutMs());
-        QNetworkReply* reply = NetworkSession::current().manager().sendCustomRequest(request, op->m_method,
-                                                                                     op->m_requestBody);
+        QNetworkAccessManager& manager = NetworkSession::current().manager();
+        QNetworkReply* reply = nullptr;
+        if (mayBeSentAgain(op->m_method)) {
+            reply = manager.sendCustomRequest(request, op->m_method, op->m_requestBody);
+        } else {
+            // Anything else may change what the server holds (a payment, a message): it goes out
+            // once, streamed from a body that cannot be read twice.
+            auto* body = new OnceOnlyBody(op->m_requestBody, nullptr);
+            request.setHeader(QNetworkRequest::ContentLengthHeader, op->m_requestBody.size());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            reply = manager.sendCustomRequest(request, op->m_method, body);
+            body->setParent(reply);
+        }
         op->m_reply = reply;
+        const qint64 limit = client.maxReplyBytes();
+        // The network layer holds at most this much that has not been read yet.
+        reply->setReadBufferSize(std::min<qint64>(limit + 1, kReadBufferBytes));
         // Left unignored, so the request fails; the failure names the refused certificate.
         QObject::connect(reply, &QNetworkReply::sslErrors, reply, [op](const QList<QSslError>&) {
             op->m_certificateRefused = true;
         });
-        const HttpClient config = client;
-        QObject::connect(reply, &QNetworkReply::finished, reply, [op, reply, config, success, failure] {
-            reply->deleteLater();
-            read(op, reply, config);
-            finish(op, success, failure);
+        // A reply that announces more than the bound is not read at all.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [op, reply, limit] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > limit)
+                refuse(op, reply);
         });
+        // The body is taken as it comes, so it is held once, and reading stops past the bound.
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [op, reply, limit] { take(op, reply, limit); });
+        const HttpClient config = client;
+        QObject::connect(reply, &QNetworkReply::finished, reply, [op, reply, config, limit, success, failure] {
+            reply->deleteLater();
+            take(op, reply, limit);
+            read(op, reply, config);
+            parse(op, config, success, failure);
+        });
+    }
+
+    static void take(const HttpOperationPtr& op, QNetworkReply* reply, qint64 limit)
+    {
+        if (op->m_tooLarge || !reply->isOpen())
+            return;
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        op->m_responseData += reply->read(std::min(available, limit + 1 - op->m_responseData.size()));
+        if (op->m_responseData.size() > limit)
+            refuse(op, reply);
+    }
+
+    static void refuse(const HttpOperationPtr& op, QNetworkReply* reply)
+    {
+        if (op->m_tooLarge)
+            return;
+        op->m_tooLarge = true;
+        op->m_responseData.clear();
+        op->m_responseData.squeeze();
+        qWarning().noquote() << "http:" << op->m_url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
+                             << "replied with more than the bound; the request is ended";
+        // Ended on the next turn, out of the network layer's own signal (which may still report
+        // the reply's status): abort() emits finished, whose handler reports the failure. Until
+        // then nothing more is taken, and the network layer holds at most its read buffer.
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (reply->isRunning())
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     static void read(const HttpOperationPtr& op, QNetworkReply* reply, const HttpClient& config)
     {
         op->m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         op->m_responseHeaders = reply->rawHeaderPairs();
-        op->m_responseData = reply->readAll();
         const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         op->m_mimeType = QString::fromLatin1(type.split(';').first().trimmed()).toLower();
 
+        if (op->m_tooLarge && !op->m_cancelled) {
+            op->m_error = {HttpError::Kind::Transport, 0,
+                           QStringLiteral("The reply is larger than %1 bytes.").arg(config.maxReplyBytes())};
+            return;
+        }
         const auto error = reply->error();
         const bool transportError = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
         if (transportError || (op->m_statusCode == 0 && error != QNetworkReply::NoError)) {
@@ -158,6 +265,8 @@ struct HttpRequestRunner {
                 op->m_error = {HttpError::Kind::TimedOut, 0, QStringLiteral("The request timed out.")};
             else if (op->m_certificateRefused)
                 op->m_error = {HttpError::Kind::UntrustedCertificate, 0, reply->errorString()};
+            else if (error == QNetworkReply::ContentReSendError)
+                op->m_error = {HttpError::Kind::Transport, 0, QStringLiteral("The connection closed before the reply.")};
             else
                 op->m_error = {HttpError::Kind::Transport, 0, reply->errorString()};
             return;
@@ -178,22 +287,58 @@ struct HttpRequestRunner {
                            QStringLiteral("Request failed: unacceptable content-type: %1").arg(op->m_mimeType)};
             return;
         }
-        if (config.responseFormat() == HttpClient::ResponseFormat::Raw) {
+        if (config.responseFormat() == HttpClient::ResponseFormat::Raw)
             op->m_responseObject = op->m_responseData;
-            return;
-        }
+    }
+
+    // The JSON reader's step, then the block: a large body is parsed on a worker thread.
+    static void parse(const HttpOperationPtr& op, const HttpClient& config, const HttpClient::Success& success,
+                      const HttpClient::Failure& failure)
+    {
         // An empty body (or the single space some servers send) is no object, and no error.
-        if (op->m_responseData.isEmpty() || op->m_responseData == " ")
-            return;
-        QString parseError;
-        op->m_responseObject = HttpClient::parseJson(op->m_responseData, &parseError);
-        if (!op->m_responseObject.isValid()) {
+        if (op->m_error.isError() || config.responseFormat() != HttpClient::ResponseFormat::Json
+            || op->m_responseData.isEmpty() || op->m_responseData == " ")
+            return finish(op, success, failure);
+        const bool lenient = config.lenientJson();
+        if (op->m_responseData.size() <= HttpClient::kParseOnMainBytes) {
+            QString parseError;
+            const QVariant value = HttpClient::parseJson(op->m_responseData, &parseError);
+            apply(op, value, parseError, lenient);
+            return finish(op, success, failure);
+        }
+        Dispatch::asyncGlobal([op, data = op->m_responseData, lenient, success, failure] {
+            QString parseError;
+            QVariant value = HttpClient::parseJson(data, &parseError);
+            Dispatch::asyncMain([op, value, parseError, lenient, success, failure]() mutable {
+                op->m_parsedOffMain = true;
+                if (op->m_cancelled)
+                    op->m_error = {HttpError::Kind::Cancelled, op->m_statusCode, QStringLiteral("cancelled")};
+                else
+                    apply(op, value, parseError, lenient);
+                // The operation holds the value from here; it takes it apart off this thread.
+                value = QVariant();
+                finish(op, success, failure);
+            });
+        });
+    }
+
+    static void apply(const HttpOperationPtr& op, const QVariant& value, const QString& parseError, bool lenient)
+    {
+        op->m_responseObject = value;
+        if (!value.isValid() && !lenient) {
             op->m_error = {HttpError::Kind::BadJson, op->m_statusCode,
                            QStringLiteral("The data couldn't be read because it isn't in the correct format. (%1)")
                                .arg(parseError)};
         }
     }
 };
+
+HttpOperation::~HttpOperation()
+{
+    // Taking a tree of that size apart costs as long as building it: not on the main thread.
+    if (m_parsedOffMain && m_responseObject.isValid() && QCoreApplication::instance())
+        Dispatch::asyncGlobal([value = std::move(m_responseObject)] {});
+}
 
 QByteArray HttpOperation::requestHeader(const QByteArray& name) const
 {
@@ -266,6 +411,14 @@ int HttpClient::timeoutMs() const
         return m_timeoutMs;
     const int configured = Config::integer(QStringLiteral("net/timeoutMs"), kDefaultTimeoutMs);
     return configured > 0 ? configured : kDefaultTimeoutMs;
+}
+
+qint64 HttpClient::maxReplyBytes() const
+{
+    if (m_maxReplyBytes > 0)
+        return m_maxReplyBytes;
+    const int configured = Config::integer(QStringLiteral("net/maxReplyBytes"), int(kDefaultMaxReplyBytes));
+    return configured > 0 ? configured : kDefaultMaxReplyBytes;
 }
 
 QSet<QString> HttpClient::jsonContentTypes()

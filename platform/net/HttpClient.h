@@ -19,7 +19,7 @@ class QNetworkReply;
 // Why a request failed. Transport failures, time-outs, HTTP statuses outside 200-299,
 // unaccepted content types and unreadable JSON all end in the failure block. A server whose
 // TLS certificate the trust store refuses is UntrustedCertificate (a transport failure that a
-// person can be told about).
+// person can be told about). A reply larger than the client's bound is a Transport failure.
 struct HttpError {
     enum class Kind { None, Transport, TimedOut, Cancelled, BadStatus, UnacceptableContentType, BadJson,
                       UntrustedCertificate };
@@ -34,6 +34,12 @@ struct HttpError {
 // returned to the caller, who may keep it to read the reply or cancel.
 class HttpOperation final {
 public:
+    HttpOperation() = default;
+    // A large parsed reply still held here is taken apart on a worker thread.
+    ~HttpOperation();
+    HttpOperation(const HttpOperation&) = delete;
+    HttpOperation& operator=(const HttpOperation&) = delete;
+
     [[nodiscard]] QUrl url() const { return m_url; }
     [[nodiscard]] QByteArray method() const { return m_method; }
     [[nodiscard]] QByteArray requestBody() const { return m_requestBody; }
@@ -43,7 +49,7 @@ public:
     // The reply's content type without parameters, in lower case ("application/json").
     [[nodiscard]] QString mimeType() const { return m_mimeType; }
     [[nodiscard]] QByteArray responseHeader(const QByteArray& name) const;
-    // The raw reply bytes.
+    // The raw reply bytes (none when the reply was larger than the client's bound).
     [[nodiscard]] QByteArray responseData() const { return m_responseData; }
     [[nodiscard]] QVariant responseObject() const { return m_responseObject; }
     [[nodiscard]] HttpError error() const { return m_error; }
@@ -64,6 +70,8 @@ private:
     bool m_cancelled = false;
     bool m_finished = false;
     bool m_certificateRefused = false;
+    bool m_tooLarge = false;
+    bool m_parsedOffMain = false;
     int m_statusCode = 0;
     QString m_mimeType;
     QByteArray m_responseData;
@@ -94,10 +102,18 @@ private:
 // cheap; every request goes through the process's shared session and cookie store. May
 // be used from any thread; the blocks always run on the main queue, exactly one of them
 // per request.
+//
+// A reply body is read as it arrives and never beyond maxReplyBytes(): a Content-Length or a
+// body past it aborts the request, which fails as a transport failure. JSON bodies larger
+// than kParseOnMainBytes are parsed on a worker thread; the blocks still run on the main queue.
 class HttpClient final {
 public:
     enum class RequestFormat { Form, Json };
     enum class ResponseFormat { Json, Raw };
+    // The bound of a reply body when neither the client nor the setting "net/maxReplyBytes" sets one.
+    static constexpr qint64 kDefaultMaxReplyBytes = 4 * 1024 * 1024;
+    // JSON bodies up to this size are parsed on the main thread (well under a millisecond).
+    static constexpr qint64 kParseOnMainBytes = 64 * 1024;
     using Success = std::function<void(HttpOperation& operation, const QVariant& responseObject)>;
     using Failure = std::function<void(HttpOperation& operation, const HttpError& error)>;
     using BodyBuilder = std::function<void(MultipartFormData& formData)>;
@@ -110,12 +126,20 @@ public:
     void setAcceptableContentTypes(const QSet<QString>& types) { m_acceptableContentTypes = types; }
     // Inactivity time-out; 0 means the default (setting "net/timeoutMs", 60 s).
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // The largest reply body read, in bytes; 0 means the setting "net/maxReplyBytes"
+    // (kDefaultMaxReplyBytes when unset or not above 0).
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    // With the JSON reader: a body that is not JSON is no failure; the success block gets an
+    // invalid value and the bytes stay in responseData().
+    void setLenientJson(bool lenient) { m_lenientJson = lenient; }
     void setHeader(const QByteArray& name, const QByteArray& value) { m_headers.insert(name, value); }
 
     [[nodiscard]] RequestFormat requestFormat() const { return m_requestFormat; }
     [[nodiscard]] ResponseFormat responseFormat() const { return m_responseFormat; }
     [[nodiscard]] QSet<QString> acceptableContentTypes() const { return m_acceptableContentTypes; }
     [[nodiscard]] int timeoutMs() const;
+    [[nodiscard]] qint64 maxReplyBytes() const;
+    [[nodiscard]] bool lenientJson() const { return m_lenientJson; }
 
     // Parameters go in the query for GET and DELETE, in the body for POST and PUT.
     HttpOperationPtr GET(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
@@ -144,5 +168,7 @@ private:
     ResponseFormat m_responseFormat = ResponseFormat::Json;
     QSet<QString> m_acceptableContentTypes;
     int m_timeoutMs = 0;
+    qint64 m_maxReplyBytes = 0;
+    bool m_lenientJson = false;
     QMap<QByteArray, QByteArray> m_headers;
 };

@@ -22,6 +22,13 @@ bool ensureInitialized()
             g_clear_error(&error);
             return;
         }
+        // Streaming threads come from GLib's shared pool, and those of a call keep OpenSSL's
+        // per-thread state (DTLS, SRTP). One that leaves the pool while the process exits (idle
+        // too long, or one more than the pool keeps) runs OpenSSL's per-thread cleanup while
+        // OpenSSL's exit handler frees the locks it takes, and the process crashes on its way
+        // out. Idle threads therefore stay in the pool until the process ends.
+        g_thread_pool_set_max_unused_threads(-1);
+        g_thread_pool_set_max_idle_time(0);
         const char* needed[] = {"webrtcbin", "opusenc", "opusdec", "vp8enc", "vp8dec", "rtpopuspay", "rtpopusdepay",
                                 "rtpvp8pay", "rtpvp8depay", "appsrc", "appsink", "audiotestsrc", "videotestsrc",
                                 "audioconvert", "audioresample", "videoconvert", "videoscale", "videorate"};

@@ -9,22 +9,14 @@
 
 #include <functional>
 
+#include "../pictures/Canvas2x.h"
+
 namespace {
 
 const QColor kGrey(125, 128, 134);
 const QColor kTileEdge(215, 216, 220);
 
-void save(const QString& folder, const QString& name, int w, int h, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
-}
+using canvas2x::save;
 
 QPen line(const QColor& c, double w = 1.4)
 {

@@ -9,23 +9,15 @@
 
 #include <functional>
 
+#include "../pictures/Canvas2x.h"
+
 namespace {
 
 const QColor kBlue(0, 175, 240);
 const QColor kGreen(38, 184, 120);
 const QColor kOrange(250, 157, 59);
 
-void save(const QString& folder, const QString& name, int w, int h, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
-}
+using canvas2x::save;
 
 void roundTile(QPainter& p, const QColor& c, double size)
 {

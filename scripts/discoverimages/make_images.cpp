@@ -13,24 +13,12 @@
 
 #include <functional>
 
+#include "../pictures/Canvas2x.h"
+
 namespace {
 
-QImage canvas(int w, int h, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    return image;
-}
-
-void save(const QString& folder, const QString& name, const QImage& image)
-{
-    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
-}
+using canvas2x::canvas;
+using canvas2x::save;
 
 // The shake logo, a phone between motion arcs, centred on (cx, cy).
 void shakeLogo(QPainter& p, double cx, double cy)

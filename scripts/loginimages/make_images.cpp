@@ -57,7 +57,7 @@ void drawName(QPainter& p, const QRectF& box, int pixelSize, const QColor& colou
     font.setWeight(QFont::Bold);
     p.setFont(font);
     p.setPen(colour);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tavrendo"));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Brisel"));
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
         font.setWeight(QFont::Bold);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, 116, 340, 76), Qt::AlignCenter, QStringLiteral("Tavrendo"));
+        p.drawText(QRectF(0, 116, 340, 76), Qt::AlignCenter, QStringLiteral("Brisel"));
         p.end();
         logo.save(dir + QStringLiteral("/login_logo@2x.png"));
     }

@@ -9,19 +9,11 @@
 
 #include <functional>
 
+#include "../pictures/Canvas2x.h"
+
 namespace {
 
-void save(const QString& folder, const QString& name, int w, int h, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
-}
+using canvas2x::save;
 
 void check(QPainter& p, double side, bool on, const QColor& fill)
 {

@@ -9,20 +9,15 @@
 
 #include <functional>
 
+#include "../pictures/Canvas2x.h"
+
 namespace {
 
 constexpr int kSide = 22;
 
 void save(const QString& folder, const QString& name, const std::function<void(QPainter&)>& draw)
 {
-    QImage image(kSide * 2, kSide * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
+    canvas2x::save(folder, name, kSide, kSide, draw);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "../pictures/Canvas2x.h"
+
 namespace {
 
 const QColor kBlue(0, 175, 240);
@@ -18,17 +20,7 @@ const QColor kGreen(38, 184, 120);
 const QColor kGrey(170, 170, 170);
 const QColor kPink(240, 110, 150);
 
-void save(const QString& folder, const QString& name, int w, int h, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
-}
+using canvas2x::save;
 
 void qrMarks(QPainter& p, double s, const QColor& c)
 {

@@ -70,7 +70,7 @@ QImage frameAt(int index)
         name.setWeight(QFont::Bold);
         p.setFont(name);
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, kHeight * 0.58, kWidth, 56), Qt::AlignCenter, QStringLiteral("Tavrendo"));
+        p.drawText(QRectF(0, kHeight * 0.58, kWidth, 56), Qt::AlignCenter, QStringLiteral("Brisel"));
         QFont line(QStringLiteral("Noto Sans CJK SC"));
         line.setPixelSize(18);
         p.setFont(line);

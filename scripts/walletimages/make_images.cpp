@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "../pictures/Canvas2x.h"
+
 namespace {
 
 const QColor kBlue(0, 175, 240);
@@ -20,17 +22,7 @@ const QColor kRed(213, 80, 71);
 const QColor kBoxLine(200, 200, 200);
 const QColor kDot(40, 40, 40);
 
-void save(const QString& folder, const QString& name, double w, double h, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(int(w * 2), int(h * 2), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    draw(p);
-    p.end();
-    image.save(QDir(folder).filePath(name + QStringLiteral("@2x.png")));
-}
+using canvas2x::save;
 
 QPen line(const QColor& c, double w)
 {

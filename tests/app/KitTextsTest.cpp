@@ -23,6 +23,7 @@ struct Case {
     const char* photos;
     const char* cancel;
     const char* search;
+    const char* ret;
 };
 
 }  // namespace
@@ -30,10 +31,11 @@ struct Case {
 TEST(KitTexts, FollowTheAppLanguage)
 {
     const Case cases[] = {
-        {"", "返回", "照片", "取消", "搜索"},
-        {"zh-Hans", "返回", "照片", "取消", "搜索"},
-        {"en", "Back", "Photos", "Cancel", "Search"},
-        {"ja", "戻る", "写真", "キャンセル", "検索"},
+        {"", "返回", "照片", "取消", "搜索", "换行"},
+        {"zh-Hans", "返回", "照片", "取消", "搜索", "换行"},
+        {"en", "Back", "Photos", "Cancel", "Search", "return"},
+        {"ja", "戻る", "写真", "キャンセル", "検索", "改行"},
+        {"ko", "뒤로", "사진", "취소", "검색", "줄바꿈"},
     };
     for (const Case& c : cases) {
         if (*c.language)
@@ -54,6 +56,13 @@ TEST(KitTexts, FollowTheAppLanguage)
         field->becomeFirstResponder();
         settle();
         EXPECT_EQ(Screen::main().keyboard().returnKeyTitle(), QString::fromUtf8(c.search)) << c.language;
+        field->resignFirstResponder();
+        field->setReturnKeyType(KeyInput::ReturnKeyType::Default);
+        field->becomeFirstResponder();
+        settle();
+        EXPECT_EQ(Screen::main().keyboard().returnKeyTitle(), QString::fromUtf8(c.ret)) << c.language;
+        if (QString::fromUtf8(c.language) == QLatin1String("ko"))
+            screenshot(QStringLiteral("kit_texts_keyboard_ko"));
         field->resignFirstResponder();
 
         auto* picker = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary);

@@ -1,10 +1,12 @@
 // Bubble taps and menus, the chat screens' answers, voice recording and playback and the
 // red-packet and transfer bubbles, against the local server (the app is demo user 10001).
 #include "../chat/ChatSupport.h"
+#include "NavigationStack.h"
 #include "ServerSuite.h"
 #include "PixelCheck.h"
 #include "ScreenMessages.h"
 
+#include "app/AppLocalizedString.h"
 #include "chat/TOInputFunctionView.h"
 #include "chat/TORecordView.h"
 #include "chatdisplay/TOAudioPlayer.h"
@@ -106,9 +108,7 @@ protected:
         storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override
     {
@@ -133,6 +133,32 @@ protected:
         for (const auto& item : EditMenu::shared().menuItems())
             titles << item.title;
         return titles;
+    }
+
+    // 10002 (pay password "654321", 100 U币) sends one share of a coin packet to a user ("1") or a
+    // group ("2"); the app is then 10001 again, connected. Gives the packet's id.
+    QString peerSendsCoinPacket(const QString& destType, const QString& destId, const QString& money, const QString& greeting)
+    {
+        const QString md5 = QString::fromLatin1(QCryptographicHash::hash("654321", QCryptographicHash::Md5).toHex());
+        EXPECT_FALSE(server().control("POST", "state", QJsonObject{{"users", QJsonObject{{"10002", QJsonObject{{"payPassword", md5}}}}},
+                                                                  {"coins", QJsonObject{{"10002", QJsonObject{{"ub", 100}, {"tb", 5}}}}}})
+                         .isUndefined());
+        EXPECT_TRUE(signInAs(QStringLiteral("13800000002")));
+        std::optional<QVariantMap> sent;
+        TOBusinessManager::POST(QStringLiteral("/chat/sendUTRedPacket"),
+                                {{"destType", destType}, {"destId", destId}, {"sendPacketType", "1"}, {"redPacketType", "2"},
+                                 {"money", money}, {"num", "1"}, {"content", greeting}, {"pay_password", "654321"},
+                                 {"lytoken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
+                                 {"userId", kPeer}},
+                                {}, [&](HttpOperation&, const QVariant& r) { sent = r.toMap(); },
+                                [&](HttpOperation&, const HttpError&) { sent = QVariantMap(); });
+        EXPECT_TRUE(waitUntil([&] { return sent.has_value(); }, 10000));
+        const QString packetId = sent ? sent->value("data").toMap().value("lypacketId").toString() : QString();
+        EXPECT_FALSE(packetId.isEmpty()) << (sent ? QJsonDocument::fromVariant(*sent).toJson().toStdString() : std::string());
+        TOSocketManager::sharedInstance().disconnect();
+        EXPECT_TRUE(signInAs(QStringLiteral("13800000001")));
+        EXPECT_TRUE(connectSocket());
+        return packetId;
     }
 
     DevServer& server() { return *s_server; }
@@ -434,7 +460,7 @@ TEST_F(BubbleActions, RecallWithinTwoMinutesSendsTheNoticeAndLaterIsRefused)
     EXPECT_TRUE(toastShows(QStringLiteral("消息发送已经超过两分钟,不能撤回")));
     screenshot(QStringLiteral("bubbles-recall-refused"));
     EXPECT_TRUE(sentOfType(server(), 10001, 32).isEmpty());
-    ASSERT_TRUE(waitForToastsToGo());
+    ASSERT_TRUE(waitForToastsGone());
 
     TOSingleChatCell* fresh = cellAt(chat, 1);
     ASSERT_TRUE(fresh);
@@ -723,25 +749,8 @@ TEST_F(BubbleActions, CopyTakesTheTextTheBubbleShowsWithItsTokens)
 TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTheirDetail)
 {
     // 10002 sends 10001 a packet of 8 U币.
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("654321", QCryptographicHash::Md5).toHex());
-    ASSERT_FALSE(server().control("POST", "state", QJsonObject{{"users", QJsonObject{{"10002", QJsonObject{{"payPassword", md5}}}}},
-                                                              {"coins", QJsonObject{{"10002", QJsonObject{{"ub", 100}, {"tb", 5}}}}}})
-                     .isUndefined());
-    ASSERT_TRUE(signInAs(QStringLiteral("13800000002")));
-    std::optional<QVariantMap> sent;
-    TOBusinessManager::POST(QStringLiteral("/chat/sendUTRedPacket"),
-                            {{"destType", "1"}, {"destId", kMe}, {"sendPacketType", "1"}, {"redPacketType", "2"}, {"money", "8"},
-                             {"num", "1"}, {"content", "恭喜发财"}, {"pay_password", "654321"},
-                             {"lytoken", UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
-                             {"userId", kPeer}},
-                            {}, [&](HttpOperation&, const QVariant& r) { sent = r.toMap(); },
-                            [&](HttpOperation&, const HttpError&) { sent = QVariantMap(); });
-    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }, 10000));
-    const QString packetId = sent->value("data").toMap().value("lypacketId").toString();
-    ASSERT_FALSE(packetId.isEmpty()) << QJsonDocument::fromVariant(*sent).toJson().toStdString();
-    TOSocketManager::sharedInstance().disconnect();
-    ASSERT_TRUE(signInAs(QStringLiteral("13800000001")));
-    ASSERT_TRUE(connectSocket());
+    const QString packetId = peerSendsCoinPacket(QStringLiteral("1"), kMe, QStringLiteral("8"), QStringLiteral("恭喜发财"));
+    ASSERT_FALSE(packetId.isEmpty());
 
     const qint64 t = nowMs() - 20000;
     const QString content = QStringLiteral("{\"msg\":\"恭喜发财\",\"lypacketId\":\"%1\",\"sendPacketType\":1}").arg(packetId);
@@ -760,7 +769,7 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
     settle();
     EXPECT_TRUE(toastShows(QStringLiteral("单聊时自己不能抢自己发的红包")));
     EXPECT_FALSE(chat->showRedPacketView());
-    ASSERT_TRUE(waitForToastsToGo());
+    ASSERT_TRUE(waitForToastsGone());
 
     TOSingleChatCell* theirs = cellAt(chat, 0);
     ASSERT_TRUE(theirs);
@@ -794,6 +803,113 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
     tap(transfer->bubbleTapTarget());
     settle();
     EXPECT_TRUE(dynamic_cast<TOTransferResultViewController*>(navigation->topViewController()));
+}
+
+TEST_F(BubbleActions, RedPacketStatusRepliesAndAnAcceptedTransferInTheChat)
+{
+    const qint64 t = nowMs() - 20000;
+    const QString content = QStringLiteral("{\"msg\":\"恭喜发财\",\"lyRedPacketId\":\"P404\",\"sendPacketType\":1}");
+    storedOfType(QStringLiteral("R1"), kPeer, kMe, t, QStringLiteral("17"), content);
+    storedOfType(QStringLiteral("X1"), kPeer, kMe, t + 1000, QStringLiteral("18"),
+                 QStringLiteral("{\"transId\":\"404\",\"msg\":\"\",\"amount\":\"1\"}"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    const std::shared_ptr<TOMessageModel> packet = chat->messagesArray().at(0)->message();
+    const QVariantMap packetContent = JSON::objectFromJSONString(content).toMap();
+    const auto armStatus = [this](const QJsonObject& reply) {
+        QJsonObject armed = reply;
+        armed.insert("path", "/chat/getRedPacketStatus");
+        ASSERT_FALSE(server().control("POST", "failNext", armed).isUndefined());
+    };
+    // Each case starts with the open-the-packet popup up; the reply decides what becomes of it.
+    const struct {
+        const char* name;
+        QJsonObject reply;  // empty: nobody answers
+        QString toast;      // empty: nothing is said and the popup stays
+    } cases[] = {
+        {"expired", {{"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"code", -998}}}}}}, QStringLiteral("红包已过期")},
+        {"refused", {{"body", QJsonObject{{"code", 0}, {"data", "no"}}}}, AppLocalizedString(QStringLiteral("领取红包失败"))},
+        {"unanswered", {}, AppLocalizedString(QStringLiteral("网络连接失败"))},
+        {"unlisted", {{"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"code", 5}}}}}}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::clearScreenMessages();
+        armStatus({{"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"code", 1}}}}}});
+        chat->getRedPacketStatusWithRepacketDic(packetContent, packet);
+        ASSERT_TRUE(waitUntil([&] { return chat->showRedPacketView() && isShown(chat->showRedPacketView()); }, 5000));
+        QPointer<TOShowRedPacketView> popup = chat->showRedPacketView();
+        if (c.reply.isEmpty())
+            Config::setOverride(QStringLiteral("server/apiBase"), QStringLiteral("http://127.0.0.1:9"));
+        else
+            armStatus(c.reply);
+        chat->getRedPacketStatusWithRepacketDic(packetContent, packet);
+        if (c.toast.isEmpty()) {
+            // The status reply arrives, then nothing more happens.
+            ASSERT_TRUE(waitUntil([&] {
+                return server().control("GET", "failNext").toObject().value("armed").toArray().isEmpty();
+            }, 5000));
+            settle();
+            EXPECT_TRUE(popup && isShown(popup));
+            EXPECT_EQ(chat->showRedPacketView(), popup.data());
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return toastShows(c.toast); }, 5000));
+            EXPECT_TRUE(waitUntil([&] { return !popup || !isShown(popup); }, 5000));
+        }
+        server().applyToConfig();
+        if (popup)
+            popup->deleteLater();
+        settle();
+    }
+
+    // A transfer accepted on its detail screen adds one transfer-accepted message at the bottom.
+    TOSingleChatCell* transfer = cellAt(chat, 1);
+    ASSERT_TRUE(transfer);
+    tap(transfer->bubbleTapTarget());
+    settle();
+    auto* detail = dynamic_cast<TOTransferResultViewController*>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->transferConfirmBlock());
+    const QString accepted = QStringLiteral("{\"transId\":\"404\",\"msg\":\"\",\"amount\":\"1.00\"}");
+    detail->transferConfirmBlock()(accepted);
+    navigation->popViewController(false);
+    settle();
+    ASSERT_EQ(chat->messagesArray().size(), 3);
+    const auto added = chat->messagesArray().last()->message();
+    EXPECT_EQ(added->messageType, QStringLiteral("20"));
+    EXPECT_EQ(added->content, accepted);
+    EXPECT_NE(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(2, 0)), nullptr) << "scrolled to the bottom";
+}
+
+TEST_F(BubbleActions, AGroupPacketOpensWithThePopupsIdAndShowsAGroupResult)
+{
+    // 10002 sends the group 20001 a packet of 6 U币 in one share.
+    ASSERT_FALSE(peerSendsCoinPacket(QStringLiteral("2"), QStringLiteral("20001"), QStringLiteral("6"), QStringLiteral("周末快乐")).isEmpty());
+
+    // The server posts the packet into the group; it reaches the chat as a type-17 message.
+    auto group = storeGroup(QStringLiteral("20001"), QStringLiteral("周末爬山群"));
+    auto* chat = openGroup(navigation, group);
+    int row = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < chat->messagesArray().size(); ++i) {
+            if (chat->messagesArray().at(i)->message()->messageType == QLatin1String("17"))
+                row = i;
+        }
+        return row >= 0;
+    }, 10000));
+    TOSingleChatCell* bubble = cellAt(chat, row);
+    ASSERT_TRUE(bubble);
+    tap(bubble->bubbleTapTarget());
+    ASSERT_TRUE(waitUntil([&] { return chat->showRedPacketView() != nullptr; }, 5000)) << server().log().right(3000).toStdString();
+    settle();
+    tap(chat->showRedPacketView()->openHBImgView());
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<GetRedPacketSucVC*>(navigation->topViewController()) != nullptr; }, 8000))
+        << server().log().right(3000).toStdString();
+    auto* result = dynamic_cast<GetRedPacketSucVC*>(navigation->topViewController());
+    EXPECT_TRUE(result->isGroup());
+    EXPECT_EQ(result->getMoneyNum().toString(), QStringLiteral("6"));
+    EXPECT_EQ(result->sendPacketType().toString(), QStringLiteral("1"));
+    EXPECT_EQ(result->packetInfo().size(), 1);
 }
 
 TEST_F(BubbleActions, StickerKeyboardSendsStickersAndTheTypedTokens)

@@ -40,6 +40,7 @@
 #include "platform/webrtc/RTCVideoTrack.h"
 #include "storage/BRDBManager.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -469,6 +470,67 @@ TEST_F(CallWindows, HandlerRingsFreshInvitationsOnlyAndAnswersBusy)
     BRNetCellMessageManager::receiveNetCallMessage(invitation(0, QStringLiteral("44"), kPeer));
     EXPECT_FALSE(dispatcher.videoChatView());
     EXPECT_EQ(busy(), QStringLiteral("10003"));
+}
+
+TEST_F(CallWindows, OnlyMessagesOfACallThisSideKnowsAreRecordedOrAnswered)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    int serial = 0;
+    auto signal = [&](const char* type, const char* content, qint64 sentAgo) {
+        return QVariantMap{{QStringLiteral("messageType"), QString::fromLatin1(type)}, {QStringLiteral("content"), QString::fromLatin1(content)},
+                           {QStringLiteral("fromId"), kPeer.toLongLong()}, {QStringLiteral("fromType"), QStringLiteral("1")},
+                           {QStringLiteral("sendTime"), QString::number(now - sentAgo)}, {QStringLiteral("receiveTime"), QString::number(now)},
+                           {QStringLiteral("msgId"), QStringLiteral("S-%1").arg(++serial)}};
+    };
+    auto conversation = [] {
+        return TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("100000") + kPeer);
+    };
+
+    // No call with the friend, idle and busy with someone else: a hang-up, withdrawal, query answer,
+    // reply or code no request has is neither recorded nor answered, rings nothing and makes no row.
+    const QPair<const char*, const char*> strays[] = {
+        {"42", "0"}, {"44", "0"}, {"42", "10"}, {"44", "11"}, {"42", "2"}, {"42", "3"}, {"44", "7"},
+        {"43", "1"}, {"43", "0"}, {"43", "3"}, {"45", "1"}, {"45", "2"},
+    };
+    for (const bool busyElsewhere : {false, true}) {
+        if (busyElsewhere)
+            UserDefaults::standard().setObject(QStringLiteral("10003"), QStringLiteral("NSUSERDEFILE_ISBUSY"));
+        for (const auto& [type, content] : strays) {
+            SCOPED_TRACE(std::string(type) + " " + content + (busyElsewhere ? " while busy" : ""));
+            BRNetCellMessageManager::receiveNetCallMessage(signal(type, content, 1000));
+            pump(20);
+            EXPECT_TRUE(callharness::records(kPeer).isEmpty()) << callharness::records(kPeer).join(',').toStdString();
+            EXPECT_TRUE(conversation().isEmpty());
+            EXPECT_FALSE(dispatcher.audioChatView());
+            EXPECT_FALSE(dispatcher.videoChatView());
+        }
+    }
+
+    // Busy with 10003, a live invitation is answered busy once; its withdrawal is recorded, not answered.
+    BRNetCellMessageManager::receiveNetCallMessage(signal("42", "1", 1000));
+    BRNetCellMessageManager::receiveNetCallMessage(signal("42", "0", 500));
+    EXPECT_EQ(callharness::records(kPeer), (QStringList{"42 0 peer", "42 1 peer", "43 3 own"}));
+    ASSERT_FALSE(conversation().isEmpty());
+    // Withdrawn, the invitation is over: another withdrawal is stray again.
+    BRNetCellMessageManager::receiveNetCallMessage(signal("42", "0", 400));
+    EXPECT_EQ(callharness::records(kPeer).size(), 3);
+    // An invitation long over is recorded but answered by nobody.
+    BRNetCellMessageManager::receiveNetCallMessage(signal("44", "1", 600000));
+    EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("45 3 own")), 0);
+    // A withdrawal sent more than two minutes after its invitation belongs to none.
+    BRNetCellMessageManager::receiveNetCallMessage(signal("44", "0", 600000 - 121000));
+    EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("44 0 peer")), 0);
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
+
+    // This side's own call: the friend's refusal of it is a record.
+    dispatcher.startChatType(1, 0, kPeer);
+    ASSERT_TRUE(dispatcher.audioChatView());
+    BRNetCellMessageManager::receiveNetCallMessage(signal("43", "0", 100));
+    EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("43 0 peer")), 1);
+    if (auto* window = dispatcher.audioChatView())
+        window->onDisConnect();
+    pump(20);
 }
 
 TEST_F(CallWindows, BlacklistedFriendNeverRingsWhileStrangersDo)

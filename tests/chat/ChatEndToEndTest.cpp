@@ -15,13 +15,10 @@ const QString kChatPeerServe = QStringLiteral("ChatEndToEndPeer.DISABLED_Serve")
 
 QVariantMap rowsOf(const TOChatScreen* chat)
 {
-    QVariantList rows;
-    if (chat)
-        for (const auto& f : chat->messagesArray())
-            rows << QVariantMap{{QStringLiteral("msgId"), f->message()->msgId},
-                                {QStringLiteral("content"), f->message()->content},
-                                {QStringLiteral("status"), f->message()->status}};
-    return {{QStringLiteral("rows"), rows}};
+    return reportedRows(chat, [](const TOMessageModel& m) {
+        return QVariantMap{{QStringLiteral("msgId"), m.msgId}, {QStringLiteral("content"), m.content},
+                           {QStringLiteral("status"), m.status}};
+    });
 }
 
 void runPeerCommand(ListClient& client, const QString& command, const QString& argument)

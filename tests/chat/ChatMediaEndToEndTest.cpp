@@ -26,13 +26,10 @@ const QString kPeerServe = QStringLiteral("ChatMediaEndToEndPeer.DISABLED_Serve"
 
 QVariantMap mediaRowsOf(const TOChatScreen* chat)
 {
-    QVariantList rows;
-    if (chat)
-        for (const auto& f : chat->messagesArray())
-            rows << QVariantMap{{QStringLiteral("msgId"), f->message()->msgId},
-                                {QStringLiteral("type"), f->message()->messageType},
-                                {QStringLiteral("content"), f->message()->content}};
-    return {{QStringLiteral("rows"), rows}};
+    return reportedRows(chat, [](const TOMessageModel& m) {
+        return QVariantMap{{QStringLiteral("msgId"), m.msgId}, {QStringLiteral("type"), m.messageType},
+                           {QStringLiteral("content"), m.content}};
+    });
 }
 
 // The visible bubble cell of the open chat's message.

@@ -2,6 +2,7 @@
 // the local server: the camera stand-in is a picture or a movie file, the album the sandbox's
 // Pictures folder.
 #include "ChatSupport.h"
+#include "NavigationStack.h"
 #include "ServerSuite.h"
 #include "../media/SampleMovie.h"
 
@@ -68,9 +69,7 @@ protected:
         storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override
     {

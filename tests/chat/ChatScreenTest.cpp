@@ -1,6 +1,7 @@
 // The chat screens against the local server: the app signed in as demo user 10001 with a live
 // socket; the server plays friends 10002 and 10003 and the group 20001.
 #include "ChatSupport.h"
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 
@@ -19,6 +20,7 @@
 #include "platform/net/Reachability.h"
 
 
+#include "chat/TOEmojiFaceView.h"
 #include "chat/TOInputFunctionView.h"
 #include "contacts/TODetailViewController.h"
 #include "app/StringDate.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 
@@ -39,6 +42,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace chattest;
@@ -56,9 +60,7 @@ protected:
         storeFriend(kOther, QStringLiteral("王佳琪"));
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
 
@@ -511,7 +513,7 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     chat->emojiFaceViewDidSend();
     EXPECT_TRUE(chat->messagesArray().isEmpty());
     // The toast covers the screen until it goes.
-    ASSERT_TRUE(waitForToastsToGo());
+    ASSERT_TRUE(waitForToastsGone());
 
     // The emoji button opens the sticker keyboard now; the screen still raises its emoji panel
     // in state 2.
@@ -551,6 +553,62 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     screenshot(QStringLiteral("chat-emoji-sent"));
 }
 
+// Every page of the emoji grid ends with a delete button: in its last slot, or right after the
+// last emoji on the last page.
+TEST(EmojiPanelGrid, EveryPageEndsWithADeleteButton)
+{
+    struct Slot {
+        int emoji;  // -1: delete button
+        int page;
+        int column;
+        int row;
+    };
+    struct Case {
+        const char* name;
+        int emoji;
+        double width;
+        int pages;
+        QList<Slot> checked;  // slots looked at, by place in the grid
+        int slots;
+    };
+    // 320 points: 7 columns of 3 rows (21 slots a page, column gap 2, row gap 4); 375: 8 columns.
+    const Case cases[] = {
+        {"20 emoji fill one page", 20, 320, 1, {{0, 0, 0, 0}, {19, 0, 5, 2}, {-1, 0, 6, 2}}, 21},
+        {"21 emoji spill one onto page two", 21, 320, 2, {{19, 0, 5, 2}, {-1, 0, 6, 2}, {20, 1, 0, 0}, {-1, 1, 1, 0}}, 23},
+        {"7 emoji fill the first row", 7, 320, 1, {{6, 0, 6, 0}, {-1, 0, 0, 1}}, 8},
+        {"a wider screen has 8 columns", 23, 375, 1, {{7, 0, 7, 0}, {22, 0, 6, 2}, {-1, 0, 7, 2}}, 24},
+        {"no emoji, no buttons", 0, 320, 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto slots = TOEmojiFaceView::gridSlots(c.emoji, c.width);
+        ASSERT_EQ(slots.size(), c.slots);
+        const int columns = int(c.width / 44);
+        const double columnGap = (c.width - columns * 44) / (columns - 1);
+        for (const Slot& want : c.checked) {
+            const int index = want.page * columns * 3 + want.row * columns + want.column;
+            ASSERT_LT(index, slots.size());
+            const auto& got = slots.at(index);
+            EXPECT_EQ(got.emoji, want.emoji) << index;
+            EXPECT_EQ(got.page, want.page) << index;
+            // The gaps are single precision, as the panel computes them.
+            EXPECT_NEAR(got.frame.x(), want.page * c.width + want.column * (44 + columnGap), 1e-3) << index;
+            EXPECT_EQ(got.frame.y(), want.row * 48) << index;
+            EXPECT_EQ(got.frame.size(), QSizeF(44, 44)) << index;
+        }
+        int deletes = 0;
+        int lastPage = 0;
+        for (const auto& slot : slots) {
+            deletes += slot.emoji < 0 ? 1 : 0;
+            lastPage = std::max(lastPage, slot.page);
+        }
+        EXPECT_EQ(deletes, c.emoji > 0 ? c.pages : 0) << "one delete button a page";
+        if (c.emoji > 0) {
+            EXPECT_EQ(lastPage + 1, c.pages);
+        }
+    }
+}
+
 TEST_F(ChatScreens, ToolPanelsHoldEightAndSixItems)
 {
     struct Case {
@@ -580,6 +638,13 @@ TEST_F(ChatScreens, ToolPanelsHoldEightAndSixItems)
             EXPECT_EQ(Geometry::frame(item), QRectF(gap + (gap + 60) * (i % 4), 15 + 91 * (i / 4), 60, 76));
         }
         screenshot(c.group ? QStringLiteral("chat-tools-group") : QStringLiteral("chat-tools-single"));
+        // The paging scroll view follows the panel's size.
+        const QRectF shown = Geometry::frame(tools);
+        Geometry::setFrame(tools, QRectF(shown.topLeft(), QSizeF(shown.width(), shown.height() + 40)));
+        settle();
+        EXPECT_EQ(Geometry::frame(tools->scrollView()), QRectF(0, 0, shown.width(), shown.height() + 40));
+        Geometry::setFrame(tools, shown);
+        settle();
         // Dragging the table puts everything back down.
         chat->scrollViewWillBeginDragging(chat->tableView());
         settle();

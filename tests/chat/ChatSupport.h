@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace chattest {
@@ -215,6 +216,16 @@ inline QStringList rowIds(const TOChatScreen* chat)
     for (const auto& f : chat->messagesArray())
         ids << f->message()->msgId;
     return ids;
+}
+
+// The open chat's messages as a peer reports them: {"rows": [one map a message, made by fields]}.
+inline QVariantMap reportedRows(const TOChatScreen* chat, const std::function<QVariantMap(const TOMessageModel&)>& fields)
+{
+    QVariantList rows;
+    if (chat)
+        for (const auto& f : chat->messagesArray())
+            rows << fields(*f->message());
+    return {{QStringLiteral("rows"), rows}};
 }
 
 // One signed-in client of the two-client tests: its conversation list in a navigation stack in

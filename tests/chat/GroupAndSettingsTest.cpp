@@ -1,5 +1,6 @@
 // The group chat and the chat settings against the local server, signed in as demo user 10001.
 #include "ChatSupport.h"
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 
@@ -9,6 +10,7 @@
 #include "chat/TOChatFileTableViewCell.h"
 #include "chat/TOInputFunctionView.h"
 #include "chatdisplay/TOSingleChatCell.h"
+#include "contacts/TODetailViewController.h"
 #include "groups/TOGroupSituationViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/SystemSound.h"
@@ -33,9 +35,7 @@ protected:
         storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("小李"));
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override
     {
@@ -141,6 +141,70 @@ TEST_F(GroupAndSettings, GroupMessagesNamesMentionAndRecall)
         EXPECT_NE(r->lastMsg, QStringLiteral("ok"));
 }
 
+// An avatar tap in the group opens the person at once with the best record at hand: the
+// friend row, else the group's member row, else none while the server is asked. One's own
+// avatar does nothing.
+TEST_F(GroupAndSettings, AvatarTapOpensThePersonWithTheBestRecordAtHand)
+{
+    auto group = storeGroup(kGroup, QStringLiteral("周末爬山群"));
+    auto* chat = openGroup(navigation, group);
+    ASSERT_TRUE(waitUntil([&] { return chat->title().endsWith(QStringLiteral("(4)")); }, 8000));
+    const auto member = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(kGroup, kPeer).value(0);
+    ASSERT_TRUE(member);
+    ASSERT_NE(member->markName, QStringLiteral("小李")) << "the friend row and the member row tell apart";
+    enum class Record { None, Friend, Member };
+    const struct {
+        const char* who;
+        qint64 id;
+        bool opens;
+        Record record;  // handed to the page at once
+    } cases[] = {
+        {"oneself", 10001, false, Record::None},
+        {"a friend who is a member", 10002, true, Record::Friend},
+        {"a member who is no friend", 10003, true, Record::Member},
+        {"neither", 10005, true, Record::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        if (c.id == 10005) {
+            // The screen's question is answered; the page's own look-up that follows is refused.
+            server().control("POST", "failNext",
+                             {{"path", "/chat/getUserById"}, {"contentType", "application/json"},
+                              {"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"id", 10005}, {"name", "服务器答复"}}}}}});
+            server().control("POST", "failNext",
+                             {{"path", "/chat/getUserById"}, {"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}}}});
+        }
+        chat->singleChatCellDidTapIconImageViewWithUserId(c.id);
+        auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+        EXPECT_EQ(page != nullptr, c.opens);
+        if (!page)
+            continue;
+        EXPECT_EQ(page->userId(), c.id);
+        const QString id = QString::number(c.id);
+        const auto pre = page->preFriend();
+        if (c.record == Record::None) {
+            EXPECT_EQ(pre, nullptr);
+        } else {
+            ASSERT_NE(pre, nullptr);
+            EXPECT_EQ(pre->contactId, id);
+            const auto expected = c.record == Record::Friend
+                                      ? TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id).value(0)
+                                      : TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(kGroup, id).value(0);
+            ASSERT_TRUE(expected);
+            EXPECT_EQ(pre->markName, expected->markName);
+        }
+        if (c.id == 10005) {
+            // The answer becomes the page's person.
+            EXPECT_TRUE(waitUntil([&] { return page->preFriend() && page->preFriend()->nickName == QStringLiteral("服务器答复"); }, 8000));
+            EXPECT_EQ(page->preFriend()->contactId, QStringLiteral("10005"));
+        }
+        EXPECT_TRUE(waitUntil([&] { return page->hasDic(); }, 8000)) << "the page's look-up answered";
+        navigation->popViewController(false);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), chat);
+    }
+}
+
 TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
 {
     auto group = storeGroup(kGroup, QStringLiteral("周末爬山群"));
@@ -156,7 +220,7 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
     int refreshes = 0;
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"), [&](const Notification&) { ++refreshes; });
-    ASSERT_TRUE(waitForToastsToGo());  // a toast of the page's loading may still cover the screen
+    ASSERT_TRUE(waitForToastsGone());  // a toast of the page's loading may still cover the screen
     tap(names);
     settle();
     EXPECT_TRUE(TOGlobals::groupShowNameIsShowNameIdWith(kGroup));
@@ -237,7 +301,7 @@ TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack
         ASSERT_TRUE(waitUntil([&] { return !sw->isOn(); }, 8000));
         EXPECT_FALSE(c.stored());
         EXPECT_EQ(failureToast(), c.refusalToast);
-        ASSERT_TRUE(waitForToastsToGo());  // the failure toast covers the screen until it goes
+        ASSERT_TRUE(waitForToastsGone());  // the failure toast covers the screen until it goes
         // Accepted: stored.
         tap(sw);
         ASSERT_TRUE(waitUntil([&] { return c.stored(); }, 8000));

@@ -7,17 +7,22 @@
 #include "app/AppDelegate.h"
 #include "app/BaseTableViewController.h"
 #include "app/RCDNavigationViewController.h"
+#include "app/AppLocalizedString.h"
 #include "app/TOGlobals.h"
+#include "chatdisplay/TOAudioPlayer.h"
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "contacts/TOContactsModel.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
 #include "platform/sdk/StickerCenter.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/lists/TableView.h"
 #include "storage/TOSQDBContactsDataModel.h"
@@ -237,6 +242,22 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
         EXPECT_TRUE(standsOut(view, 8));
     }
 
+    // The red-packet icon inside a notice pill stays clear of the text's first letter.
+    for (int row : {25, 26}) {
+        SCOPED_TRACE(row);
+        table->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
+        settle();
+        auto* cell = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        ASSERT_NE(cell, nullptr);
+        Label* pill = cell->contentButton->redPacketReceiveMessageLabel;
+        ImageView* icon = cell->contentButton->redPacketReceiveImgView;
+        ASSERT_TRUE(isShown(icon));
+        const QRectF pillFrame = Geometry::frame(pill);
+        const double textWidth = Fonts::boundingSize(pill->text(), pill->font(), 0).width();
+        const double textLeft = pillFrame.x() + (pillFrame.width() - textWidth) / 2;
+        EXPECT_LE(Geometry::frame(icon).right() + 2, textLeft) << pill->text().toStdString();
+    }
+
     // The place card is white up to its rounded corners: nothing dark shows at its top corners.
     table->scrollToRowAtIndexPath(IndexPath::forRow(15, 0), TableViewScrollPosition::Middle, false);
     settle();
@@ -355,6 +376,34 @@ TEST_F(BubbleGallery, AvatarPlaceholderOnlyForOwnMessages)
     }
 }
 
+TEST_F(BubbleGallery, ANewContentButtonShowsNothingAndItsWaveFollowsPlayback)
+{
+    TOMessageContentButton button;
+    for (QWidget* group : {static_cast<QWidget*>(button.textLabel), static_cast<QWidget*>(button.translateTextLabel),
+                           static_cast<QWidget*>(button.photoImageView), static_cast<QWidget*>(button.EnjoImageView),
+                           button.voiceBgView, button.redPacketBgView, button.transferBgView,
+                           button.redPacketReceiveView, button.nameCardBgView, button.positionBgView}) {
+        EXPECT_TRUE(group->isHidden()) << group->metaObject()->className();
+    }
+    EXPECT_FALSE(button.redPacketReceiveImgView->isHidden()) << "the notice's red-packet icon starts shown";
+    EXPECT_EQ(button.redPacketAppInfoLabel->text(), AppLocalizedString(QStringLiteral("Brisel红包")));
+    EXPECT_EQ(button.transferAppInfoLabel->text(), AppLocalizedString(QStringLiteral("Brisel转账")));
+    EXPECT_EQ(button.nameCardInfoLabel->text(), AppLocalizedString(QStringLiteral("个人名片")));
+
+    // The wave's frames, as a voice bubble gives them.
+    QImage frame(20, 20, QImage::Format_ARGB32);
+    frame.fill(Qt::gray);
+    button.voiceImageView->setAnimationImages({frame, frame, frame});
+    button.beginPlayVoice();
+    EXPECT_TRUE(button.voiceImageView->isHidden());
+    button.didPlayVoice();
+    EXPECT_FALSE(button.voiceImageView->isHidden());
+    EXPECT_TRUE(button.voiceImageView->isAnimating());
+    button.stopPlayVoice();
+    EXPECT_FALSE(button.voiceImageView->isAnimating());
+    EXPECT_FALSE(button.voiceImageView->isHidden());
+}
+
 TEST_F(BubbleGallery, NoticeTextsAndCards)
 {
     struct Case {
@@ -389,12 +438,34 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
         message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":\"12.5\"}"), false)));
     EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥12.50"));
     EXPECT_EQ(Geometry::frame(transfer.contentButton->transferMessageLabel).x(), 55);
-    // A peer's amount that is no sum of money shows as nothing, never as a debt or "inf".
-    for (const char* amount : {"\"-20\"", "-3.5", "\"inf\"", "\"nan\"", "1e999", "\"abc\"", "[1]"}) {
+    // Only an amount a transfer can carry (above 0, nine whole digits, two decimals) shows as a
+    // sum; anything else, a debt, "inf" or a 309-digit number among them, shows as invalid.
+    const QString invalid = QStringLiteral("金额无效");
+    const struct {
+        const char* amount;  // as the content's JSON writes it
+        QString shown;
+    } amounts[] = {
+        {"\"12.5\"", QStringLiteral("¥12.50")}, {"12.5", QStringLiteral("¥12.50")}, {"\"0.01\"", QStringLiteral("¥0.01")},
+        {"0.29", QStringLiteral("¥0.29")}, {"100000", QStringLiteral("¥100000.00")}, {"\" 8 \"", QStringLiteral("¥8.00")},
+        {"\"999999999.99\"", QStringLiteral("¥999999999.99")}, {"999999999.99", QStringLiteral("¥999999999.99")},
+        {"\"1000000000\"", invalid}, {"1000000000", invalid}, {"1e308", invalid}, {"\"1e308\"", invalid},
+        {"1e999", invalid}, {"\"12.345\"", invalid}, {"12.345", invalid}, {"0.001", invalid}, {"0", invalid},
+        {"\"0.00\"", invalid}, {"\"-20\"", invalid}, {"-3.5", invalid}, {"\"inf\"", invalid}, {"\"nan\"", invalid},
+        {"\"abc\"", invalid}, {"\"12.\"", invalid}, {"\".5\"", invalid}, {"\"\"", invalid}, {"true", invalid},
+        {"null", invalid}, {"[1]", invalid}, {"{}", invalid},
+    };
+    for (const auto& a : amounts) {
         transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(
-            message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":%1}").arg(QLatin1String(amount)), false)));
-        EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥0.00")) << amount;
+            message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":%1}").arg(QLatin1String(a.amount)), false)));
+        EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), a.shown) << a.amount;
     }
+    transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(20, QStringLiteral("{\"transId\":\"1\"}"), false)));
+    EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), invalid) << "no amount at all";
+    shoot(new Gallery(records({message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":\"12.5\"}"), false),
+                               message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":1e308}"), false),
+                               message(18, QStringLiteral("{\"msg\":\"Rent\",\"amount\":\"-20\"}"), true)}),
+                      false),
+          QStringLiteral("chatdisplay-transfer-amounts"));
     TOSingleChatCell card;
     card.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(28, QStringLiteral("{\"contactId\":7}"), true)));
     EXPECT_EQ(card.contentButton->nameCardIdLabel->text(), QStringLiteral("ID:7"));
@@ -445,6 +516,19 @@ TEST_F(BubbleGallery, ReusedCellKeepsNothingOfItsLastMessage)
     EXPECT_FALSE(cell.contentButton->textLabel->isHidden());
     EXPECT_EQ(cell.contentButton->textLabel->text(), QStringLiteral("plain"));
     EXPECT_TRUE(cell.voicePath.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VoicePlayback, AVoicePlaysAtFullVolume)
+{
+    TOAudioPlayer& player = TOAudioPlayer::sharedInstance();
+    player.playVoiceWithVoiceData(AudioRecorder::wavFileWithPcm(QByteArray(1600, '\0')));
+    ASSERT_TRUE(player.player());
+    EXPECT_DOUBLE_EQ(player.player()->volume(), 1.0);
+    player.stopPlayVoice();
 }
 
 }  // namespace

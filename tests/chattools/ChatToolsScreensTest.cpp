@@ -1,11 +1,13 @@
 // The read-only chat tools without a server: the record screens and their stepping search,
 // the member grid, favourites, chat files and the record-search shell.
+#include "NavigationStack.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
+#include "app/TOGlobals.h"
 #include "chat/TOChatDetailInfoViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOChatFileCell.h"
@@ -57,9 +59,7 @@ protected:
         peer.isBlack = QStringLiteral("0");
         TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
 
     // Stores a text message; from is kToolsMe or another member.
@@ -167,6 +167,42 @@ TEST_F(ChatTools, GroupRecordsStepThroughHitsAndShowNoNames)
         EXPECT_FALSE(row->isShowName());
     screenshot(QStringLiteral("chattools-records-group"));
     checkSteppingSearch(*this, screen, QStringLiteral("chattools-records-group"));
+}
+
+// The group's show-names setting names senders in its chat, never in its records.
+TEST_F(ChatTools, GroupRecordsShowNoNamesEvenWithTheSettingOn)
+{
+    storeConversation(true);
+    QList<double> heightsWithout;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        if (on)
+            TOGlobals::groupShowNameAddGroupIdWith(kToolsGroup);
+        ASSERT_EQ(TOGlobals::groupShowNameIsShowNameIdWith(kToolsGroup), on);
+        auto* screen = openRecords<TOGroupChatRecordsViewController>();
+        QList<double> heights;
+        for (const auto& row : screen->messagesArray()) {
+            EXPECT_FALSE(row->isShowName());
+            if (row->message()->fromId != kToolsMe) {
+                EXPECT_TRUE(row->nameFrame().isEmpty()) << row->message()->msgId.toStdString();
+            }
+            heights.append(row->cellHeight());
+        }
+        if (on) {
+            EXPECT_EQ(heights, heightsWithout) << "no room kept for names";
+        }
+        heightsWithout = heights;
+        const auto cells = findAllByType<TOSingleChatCell>(screen->tableView());
+        ASSERT_FALSE(cells.isEmpty());
+        for (TOSingleChatCell* cell : cells)
+            EXPECT_FALSE(cell->nameLabel->isVisible());
+        EXPECT_EQ(findByText(QStringLiteral("李博文")), nullptr);
+        if (on)
+            screenshot(QStringLiteral("chattools-records-group-names-setting-on"));
+        navigation->popToRootViewController(false);
+        settle();
+    }
+    TOGlobals::groupShowNameDeleteGroupIdWith(kToolsGroup);
 }
 
 TEST_F(ChatTools, EmptyConversationShowsNothingAndFindsNothing)

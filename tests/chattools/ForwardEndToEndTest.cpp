@@ -1,6 +1,7 @@
 // Forwarding between two clients against the local server: this process is demo user 10001,
 // a second process is 10002 (a friend of 10001 and a member of the group 20001). 10001
 // forwards a picture from its chat with 10003 to 10002, and a sticker to the group.
+#include "NavigationStack.h"
 #include "PeerProcess.h"
 #include "ServerSuite.h"
 #include "tests/chat/ChatSupport.h"
@@ -125,9 +126,7 @@ protected:
         group = storeGroup(kGroup, kForwardGroupName);
         ASSERT_TRUE(connectSocket()) << s_server->log().toStdString();
         root = new ViewController;
-        navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
+        navigation = testsupport::showInNavigation(root);
     }
     void TearDown() override
     {

@@ -43,6 +43,7 @@ struct Case {
     bool noPayloadOnRefusal = false;
     bool errorOnFailure = false;
     bool payloadIsInfo = false;
+    const char* asked = nullptr;  // a lookup: the id its reply must name
 };
 
 QList<Case> everyOperation()
@@ -56,8 +57,8 @@ QList<Case> everyOperation()
         {"/chat/acceptRequest", [id](auto c) { M::acceptFriendWithdestId(id, QStringLiteral("1"), id, QString(), QString(), c); }},
         {"/chat/delFriend", [id](auto c) { M::delFriendWithdestId(id, c); }},
         {"/chat/queryUser", [](auto c) { M::queryUserWithMobile(QStringLiteral("13800000002"), c); }},
-        {"/chat/getUserById", [id](auto c) { M::queryUserWithdestId(id, c); }},
-        {"/chat/getGroupById", [](auto c) { M::queryGroupWithGroupId(QStringLiteral("20001"), c); }},
+        {"/chat/getUserById", [id](auto c) { M::queryUserWithdestId(id, c); }, false, false, false, "10002"},
+        {"/chat/getGroupById", [](auto c) { M::queryGroupWithGroupId(QStringLiteral("20001"), c); }, false, false, false, "20001"},
         {"/chat/queryGroup", [](auto c) { M::queryGroupWithGroupName(QStringLiteral("爬山"), c); }},
         {"/chat/quitGroup", [](auto c) { M::quitGroupWithGroupId(QStringLiteral("20001"), c); }, false, true},
         {"/chat/getGroupMember", [](auto c) { M::queryGroupMemberWithGroupId(QStringLiteral("20001"), c); }, false, false, true},
@@ -95,15 +96,26 @@ TEST_F(ContactsManagerTest, SeventeenOperationsEachFollowTheReplyRules)
     const QJsonObject data{{"id", 7}, {"info", QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        // Accepted: the code as text "1" counts.
-        arm(c.path, {{"contentType", "application/json"}, {"body", QJsonObject{{"code", "1"}, {"data", data}}}});
+        // Accepted: the code as text "1" counts. A lookup's reply names what was asked.
+        QJsonObject accepted = data;
+        if (c.asked)
+            accepted.insert("id", QLatin1String(c.asked));
+        arm(c.path, {{"contentType", "application/json"}, {"body", QJsonObject{{"code", "1"}, {"data", accepted}}}});
         auto reply = run(c.operation);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->result, 1);
         if (c.payloadIsInfo) {
             EXPECT_EQ(reply->data.toList().size(), 2);
         } else {
-            EXPECT_EQ(reply->data.toMap().value(QStringLiteral("id")).toInt(), 7);
+            EXPECT_EQ(reply->data.toMap().value(QStringLiteral("id")).toInt(), c.asked ? QByteArray(c.asked).toInt() : 7);
+        }
+        if (c.asked) {
+            // One about another user or group answers nothing: dropped as a failed lookup.
+            arm(c.path, {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 1}, {"data", data}}}});
+            reply = run(c.operation);
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->result, -1);
+            EXPECT_FALSE(reply->data.isValid());
         }
 
         // Refused with code 3: passed on, with the payload unless the operation drops it.

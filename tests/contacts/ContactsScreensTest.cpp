@@ -1,24 +1,30 @@
 // The contacts tab, local search, new friends, blacklist, person page and remark editor,
 // signed in as demo01 against the local server (friends 10002 "小李", 10003, 10006; 10004
 // blacklisted).
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
+#include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "contacts/TOBlackListViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsSearchContactViewController.h"
 #include "contacts/TOContactsViewController.h"
+#include "contacts/TODetailInfoTableViewCell.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
 #include "contacts/TONewFriendListModel.h"
 #include "contacts/TONewFriendViewController.h"
+#include "contacts/TOOtherTableViewCell.h"
 #include "contacts/TOUpdateRemarkViewController.h"
+#include "groups/TOGroupModel.h"
 #include "messaging/TOMessageListModel.h"
+#include "moments/BRDetailAlbumCell.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -29,13 +35,19 @@
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/TextField.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
+#include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <functional>
 
@@ -73,13 +85,7 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    NavigationController* show(ViewController* root)
-    {
-        auto* navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
-        return navigation;
-    }
+    NavigationController* show(ViewController* root) { return showInNavigation(root); }
 
     TODetailViewController* openPage(NavigationController* navigation, qint64 userId,
                                      const std::shared_ptr<TOContactsModel>& pre, qint64 flag = 0)
@@ -111,7 +117,81 @@ protected:
         }
         return names;
     }
+
+    // The page of a person whose lookup and album strip answer as given.
+    TODetailViewController* openAnswered(NavigationController* navigation, qint64 userId, const QJsonObject& user,
+                                         const QJsonObject& album, TODetailViewControllerDelegate* delegate = nullptr)
+    {
+        arm("/chat/getUserById", {{"code", 1}, {"data", user}});
+        arm("/feed/getFeedAlbum", album);
+        auto* page = new TODetailViewController;
+        page->setUserId(userId);
+        page->setDelegate(delegate);
+        navigation->pushViewController(page, false);
+        waitUntil([&] { return page->hasDic(); }, 10000);
+        settle();
+        return page;
+    }
+
+    static TableViewCell* rowOf(TODetailViewController* page, int section)
+    {
+        TableView* table = page->mainTableView();
+        table->scrollToRowAtIndexPath(IndexPath::forRow(0, section), TableViewScrollPosition::None, false);
+        table->layoutIfNeeded();
+        return table->cellForRowAtIndexPath(IndexPath::forRow(0, section));
+    }
 };
+
+// Told the person's name and avatar after a lookup.
+struct SessionTitle : TODetailViewControllerDelegate {
+    void updataSessionNameWith(const QString& name, const QString& headUrl) override { told.append({name, headUrl}); }
+    QList<QPair<QString, QString>> told;
+};
+
+TEST(PersonRow, ShowsTheLastContentWrittenAndKeepsTheRecords)
+{
+    TOGroupMembersTableViewCell row;
+    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
+    QImage earlier(45, 45, QImage::Format_ARGB32);
+    earlier.fill(Qt::red);
+    const struct {
+        const char* nick;
+        const char* remark;
+        const char* address;  // nullptr: absent
+        const char* shown;
+    } cases[] = {
+        {"Ann", "安娜", "", "安娜"},
+        {"Ann", "", nullptr, "Ann"},
+        {"", "", "not an address", ""},
+    };
+    for (const auto& c : cases) {
+        // A reused row that showed another avatar before.
+        row.hearImage()->setImage(earlier);
+        auto p = person(QStringLiteral("7"), QString::fromUtf8(c.nick), QString::fromUtf8(c.remark));
+        if (c.address)
+            p->headUrl = QString::fromUtf8(c.address);
+        row.setContact(p);
+        EXPECT_EQ(row.nameLable()->text(), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_TRUE(row.hearImage()->image() == placeholder) << c.shown;
+    }
+
+    // A fixed row written over a person changes the views only.
+    const auto friendRow = person(QStringLiteral("8"), QStringLiteral("Bo"));
+    row.setContact(friendRow);
+    row.setDataDict({{QStringLiteral("icon"), QStringLiteral("my_placeholder_image")}, {QStringLiteral("name"), QStringLiteral("新的朋友")}});
+    EXPECT_EQ(row.contact(), friendRow);
+    EXPECT_EQ(row.nameLable()->text(), QStringLiteral("新的朋友"));
+
+    // A group row keeps its member list without showing it.
+    auto group = std::make_shared<TOGroupModel>();
+    group->name = QStringLiteral("周末爬山群");
+    row.setGroup(group);
+    const QVariantList members{QVariantMap{{QStringLiteral("id"), QStringLiteral("10002")}}};
+    row.setGroupArr(members);
+    EXPECT_EQ(row.groupArr(), members);
+    EXPECT_EQ(row.nameLable()->text(), QStringLiteral("周末爬山群"));
+    EXPECT_EQ(row.group(), group);
+}
 
 TEST_F(ContactsScreens, TabListsFriendsUnderTheirLettersWithHashFirst)
 {
@@ -204,10 +284,15 @@ TEST_F(ContactsScreens, LocalSearchMatchesIdNickAndRemarkCaseSensitively)
         EXPECT_EQ(ids, c.ids) << c.text;
         EXPECT_EQ(search->tableView()->numberOfSections(), 1);
     }
-    search->searchBarTextDidChange(search->searchBar(), QStringLiteral("1000"));
-    settle();
-    screenshot(QStringLiteral("contacts_search"));
+    // Typed into the bar, as a person does: the field shows what the results match.
     search->searchBarTextDidChange(search->searchBar(), QString());
+    typeInto(search->searchBar()->searchField(), QStringLiteral("1000"));
+    settle();
+    EXPECT_EQ(search->searchBar()->text(), QStringLiteral("1000"));
+    EXPECT_EQ(search->results().size(), 3);
+    screenshot(QStringLiteral("contacts_search"));
+    search->searchBar()->searchField()->replaceRange(0, 4, QString());
+    settle();
     EXPECT_EQ(search->tableView()->numberOfSections(), 0);
 }
 
@@ -367,6 +452,76 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     screenshot(QStringLiteral("contacts_person_request"));
 }
 
+TEST_F(ContactsScreens, AvatarOpensThePhotoBrowserWithEveryAddress)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    auto* page = openPage(navigation, 10002, stored(QStringLiteral("10002")));
+    auto* header = dynamic_cast<TODetailInfoTableViewCell*>(page->mainTableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(header, nullptr);
+    ASSERT_FALSE(header->imageUrl().isEmpty());
+    tap(header->hearImage());
+    settle();
+    auto* browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(page->presentedViewController());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->photos().size(), 1);
+    EXPECT_EQ(browser->photos().first().photoURL, QUrl(header->imageUrl()));
+    ASSERT_NE(browser->currentPage(), nullptr);
+    EXPECT_TRUE(browser->currentPage()->isVisible());
+    EXPECT_FALSE(browser->currentPage()->recongizeBtn()->isVisible());
+    waitUntil([&] { return !browser->currentPage()->photoImageView()->image().isNull(); }, 5000);
+    screenshot(QStringLiteral("contacts_person_avatar_browser"));
+    page->dismissViewController(false);
+    settle();
+
+    // One photo for each address; one the page cannot load shows the placeholder.
+    const QString avatar = header->imageUrl();
+    page->didSelectedHeadImageWithImages({avatar, QString(), avatar + QStringLiteral("?second")});
+    settle();
+    browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(page->presentedViewController());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->photos().size(), 3);
+    EXPECT_EQ(browser->photos().at(0).photoURL, QUrl(avatar));
+    EXPECT_TRUE(browser->photos().at(1).photoURL.isEmpty());
+    EXPECT_FALSE(browser->photos().at(1).photoImage.isNull());
+    EXPECT_EQ(browser->photos().at(2).photoURL, QUrl(avatar + QStringLiteral("?second")));
+    EXPECT_FALSE(browser->currentPage()->recongizeBtn()->isVisible());
+}
+
+// The remark row opens the editor whatever the relation; the server decides whether it may be kept.
+TEST_F(ContactsScreens, RemarkRowOpensTheEditorForEveryRelation)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    const struct {
+        const char* relation;
+        qint64 id;
+        std::shared_ptr<TOContactsModel> pre;
+        const char* status;
+        const char* remark;
+    } cases[] = {
+        {"oneself", 10001, person(QStringLiteral("10001"), QStringLiteral("陈安娜")), "3", "陈安娜"},
+        {"a friend with a remark", 10002, stored(QStringLiteral("10002")), "1", "小李"},
+        {"a stranger", 10005, nullptr, "2", "赵小雨"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relation);
+        auto* page = openPage(navigation, c.id, c.pre);
+        EXPECT_EQ(page->friendStatus(), QLatin1String(c.status));
+        TableView* table = page->mainTableView();
+        table->scrollToRowAtIndexPath(IndexPath::forRow(0, 1), TableViewScrollPosition::None, false);
+        settle();
+        QWidget* row = table->cellForRowAtIndexPath(IndexPath::forRow(0, 1));
+        ASSERT_NE(row, nullptr);
+        tap(row);
+        settle();
+        auto* editor = dynamic_cast<TOUpdateRemarkViewController*>(navigation->topViewController());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->destId(), QString::number(c.id));
+        EXPECT_EQ(editor->remark(), QString::fromUtf8(c.remark));
+        navigation->popToRootViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ContactsScreens, FailedLookupKeepsThePersonTheOpenerGave)
 {
     NavigationController* navigation = show(new BaseViewController);
@@ -405,7 +560,7 @@ TEST_F(ContactsScreens, BlacklistSwitchAndMenuKeepStoresInStep)
 
     // Taking him off again (once the toast is gone); a refused request sets the switch back.
     // Toasts cover the window for 1.5 s.
-    const auto toastGone = [](const char*) { return waitForToastsToGo(); };
+    const auto toastGone = [](const char*) { return waitForToastsGone(); };
     ASSERT_TRUE(toastGone("已加入黑名单"));
     posts.clear();
     tap(sw);
@@ -455,6 +610,143 @@ TEST_F(ContactsScreens, RemarkEditorChecksLengthAndStoresTheTextSent)
     editor->textField()->setText(QStringLiteral("changed"));
     ASSERT_TRUE(waitUntil([&] { return stored(QStringLiteral("10003"))->markName == QLatin1String("abcdefghij"); }));
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != editor; }));
+}
+
+
+TEST_F(ContactsScreens, RegionPlaceholdersShowAsNothing)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    const struct {
+        const char* country;
+        const char* province;
+        const char* city;
+        const char* shown;
+    } cases[] = {
+        {"中国", "广东", "深圳", "中国广东深圳"},
+        {"未填写", "未填写", "未填写", ""},
+        {"中国", "未选择", "未填写", "中国"},
+        {"中国", "北京", "未选择", "中国北京未选择"},  // only the province may read "未选择"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TODetailViewController* page = openAnswered(
+            navigation, 10005,
+            {{"id", 10005}, {"name", "赵小雨"}, {"country", c.country}, {"province", c.province}, {"city", c.city}},
+            {{"code", 1}, {"data", QJsonObject{{"album", ""}}}});
+        auto* region = dynamic_cast<TOOtherTableViewCell*>(rowOf(page, 3));
+        ASSERT_NE(region, nullptr);
+        EXPECT_EQ(region->detailLable()->text(), QString::fromUtf8(c.shown));
+        navigation->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ContactsScreens, TheAlbumStripShowsTheFirstThreeWhateverTheReplyCode)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    const QString a = QStringLiteral("http://127.0.0.1:9/a.jpg");
+    const QString b = QStringLiteral("http://127.0.0.1:9/b.jpg");
+    const QString c = QStringLiteral("http://127.0.0.1:9/c.jpg");
+    const QString d = QStringLiteral("http://127.0.0.1:9/d.jpg");
+    const struct {
+        int code;
+        QJsonValue album;  // undefined: the data has none
+        QStringList addresses;
+        int thumbnails;
+    } cases[] = {
+        {1, QStringList{a, b, c, d}.join(','), {a, b, c, d}, 3},
+        {0, QStringList{a, b}.join(','), {a, b}, 2},
+        {1, QString(), {QString()}, 0},
+        {1, QJsonValue(QJsonValue::Undefined), {}, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.addresses.join(',').toStdString());
+        QJsonObject data;
+        if (!k.album.isUndefined())
+            data.insert("album", k.album);
+        TODetailViewController* page =
+            openAnswered(navigation, 10005, {{"id", 10005}, {"name", "赵小雨"}}, {{"code", k.code}, {"data", data}});
+        waitUntil([&] { return page->thumbAlbum() == k.addresses; }, 10000);
+        EXPECT_EQ(page->thumbAlbum(), k.addresses);
+        auto* strip = dynamic_cast<BRDetailAlbumCell*>(rowOf(page, 4));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->thumbnails().size(), k.thumbnails);
+        navigation->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ContactsScreens, TheLookupTellsTheDelegateTheNameAndAvatar)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    // A friend (stored with the remark "小李"), as the one-to-one chat settings page opens him.
+    SessionTitle delegate;
+    TODetailViewController* page = openAnswered(
+        navigation, 10002, {{"id", 10002}, {"name", "李博文"}, {"headUrl", "http://127.0.0.1:9/head.png"}},
+        {{"code", 1}, {"data", QJsonObject{{"album", ""}}}}, &delegate);
+    ASSERT_TRUE(waitUntil([&] { return !delegate.told.isEmpty(); }, 10000));
+    EXPECT_EQ(delegate.told.size(), 1);
+    EXPECT_EQ(delegate.told.first().first, QStringLiteral("小李")) << "the remark, as the refresh left the friend";
+    EXPECT_EQ(delegate.told.first().second, QStringLiteral("http://127.0.0.1:9/head.png"));
+    ASSERT_TRUE(page->preFriend());
+    EXPECT_EQ(page->preFriend()->nickName, QStringLiteral("李博文"));
+
+    // A refused lookup tells the delegate nothing.
+    navigation->popViewController(false);
+    settle();
+    SessionTitle quiet;
+    arm("/chat/getUserById", {{"code", 0}, {"data", "busy"}});
+    auto opener = std::make_shared<TOContactsModel>();
+    opener->contactId = QStringLiteral("10005");
+    opener->nickName = QStringLiteral("赵小雨");
+    auto* refused = new TODetailViewController;
+    refused->setUserId(10005);
+    refused->setPreFriend(opener);
+    refused->setDelegate(&quiet);
+    navigation->pushViewController(refused, false);
+    ASSERT_TRUE(waitUntil([&] { return refused->hasDic(); }, 10000)) << "the page falls back on the opener's person";
+    settle();
+    EXPECT_TRUE(quiet.told.isEmpty());
+}
+
+TEST_F(ContactsScreens, FriendChangesAnsweredAfterThePageWasLeftAreStillStored)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<void(NavigationController*)> start;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {"deleting a friend", "/chat/delFriend",
+         [&](NavigationController* navigation) { openPage(navigation, 10002, stored(QStringLiteral("10002")))->delFriend(); },
+         [] { return stored(QStringLiteral("10002")) == nullptr; }},
+        {"a new remark", "/chat/updateRemark",
+         [&](NavigationController* navigation) {
+             auto* editor = new TOUpdateRemarkViewController;
+             editor->setDestId(QStringLiteral("10003"));
+             navigation->pushViewController(editor, false);
+             settle();
+             editor->textField()->setText(QStringLiteral("佳琪同学"));
+             editor->saveButtonOnClick();
+         },
+         [] { return stored(QStringLiteral("10003"))->markName == QStringLiteral("佳琪同学"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationController* navigation = show(new BaseViewController);
+        const QString path = QString::fromLatin1(c.path);
+        holdReply(path);
+        c.start(navigation);
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 1; }, 8000));
+        QPointer<ViewController> left(navigation->topViewController());
+        navigation->popToRootViewController(false);
+        settle();
+        releaseReply(path);
+        EXPECT_TRUE(waitUntil(c.stored, 8000));
+        EXPECT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+        resetScreen();
+    }
 }
 
 }  // namespace

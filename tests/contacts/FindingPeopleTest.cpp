@@ -2,6 +2,7 @@
 // 10003, 10006; 10004 blacklisted): the friend picker, the phone search, the add-friend
 // menus, the phone address book with SMS invitations, the colleague page with its settings
 // and remark editor, and friend categories.
+#include "NavigationStack.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -72,15 +73,6 @@ std::shared_ptr<TOContactsModel> pickerPerson(const QString& id, const QString& 
     return p;
 }
 
-QString writeSandboxFile(const QString& name, const QByteArray& content)
-{
-    const QString path = QDir(sandboxHome()).filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
-}
-
 class FindingPeople : public ServerSuite {
 protected:
     void SetUp() override
@@ -91,13 +83,7 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    NavigationController* show(ViewController* root)
-    {
-        auto* navigation = new RCDNavigationViewController(root);
-        showInWindow(navigation);
-        settle();
-        return navigation;
-    }
+    NavigationController* show(ViewController* root) { return showInNavigation(root); }
 
     static QJsonObject serverState() { return s_server->control("GET", "state").toObject(); }
 

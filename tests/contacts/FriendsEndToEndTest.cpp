@@ -45,7 +45,7 @@ const QString kPeerMobile = QStringLiteral("13900000077");
 // Toasts cover the window for 1.5 s; a tap after one waits until it is gone.
 void tapAfterToasts(QWidget* widget)
 {
-    EXPECT_TRUE(waitForToastsToGo());
+    EXPECT_TRUE(waitForToastsGone());
     tap(widget);
 }
 

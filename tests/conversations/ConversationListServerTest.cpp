@@ -6,22 +6,29 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "conversations/TOMessageCell.h"
 #include "conversations/TOMessageViewController.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/sdk/PushService.h"
 #include "platform/ui/controls/BadgeView.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/lists/TableView.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/TOSQDBTopListDataModel.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonArray>
 
@@ -181,12 +188,68 @@ TEST_F(ConversationListAgainstServer, PinAndUnpinThroughTheServer)
     EXPECT_EQ(rowOf(kSession)->topFlag, QStringLiteral("0"));
 }
 
+// Group rows that come after the list has loaded (a first sign-in's history) get their member
+// mosaic: the list asks for the members it lacks, stores them and draws the tiles.
+TEST_F(ConversationListAgainstServer, GroupRowsThatComeLaterGetTheirMemberMosaic)
+{
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    ASSERT_TRUE(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001")).isEmpty());
+    ASSERT_TRUE(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20002")).isEmpty());
+    const auto tilesOf = [&](const QString& session) {
+        const auto rows = list->dataModel()->dataSourceArray();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i)->sessionId != session)
+                continue;
+            list->tableView()->layoutIfNeeded();
+            auto* cell = dynamic_cast<TOMessageCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(i, 0)));
+            return cell ? int(cell->iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile")).size()) : -1;
+        }
+        return -1;
+    };
+
+    // A row written by another part of the app, then announced: the re-read finds it.
+    TOMessageListModel stored;
+    stored.sessionId = QStringLiteral("20000020001");
+    stored.destId = QStringLiteral("20001");
+    stored.fromType = QStringLiteral("2");
+    stored.name = QStringLiteral("周末爬山群");
+    stored.lastMsg = QStringLiteral("早上八点");
+    stored.messageType = QStringLiteral("2");
+    stored.lastTime = QString::number(QDateTime::currentMSecsSinceEpoch());
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(stored);
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+    EXPECT_TRUE(waitUntil([&] { return tilesOf(QStringLiteral("20000020001")) == 4; }, 8000)) << tilesOf(QStringLiteral("20000020001"));
+
+    // A group's first message makes a new row at the top.
+    const QJsonObject message{{QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("20002")},
+                              {QStringLiteral("fromType"), QStringLiteral("2")}, {QStringLiteral("messageType"), QStringLiteral("2")},
+                              {QStringLiteral("content"), QStringLiteral("明天上午十点开会 [:thumbsup]")},
+                              {QStringLiteral("msgId"), QStringLiteral("W1")}};
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), message}});
+    EXPECT_TRUE(waitUntil([&] { return tilesOf(QStringLiteral("20000020002")) == 3; }, 8000)) << tilesOf(QStringLiteral("20000020002"));
+    EXPECT_EQ(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20002")).size(), 3);
+    settle();
+    screenshot(QStringLiteral("conversations-server-group-mosaics"));
+}
+
+// Up or down, the title is the "1024-" picture: the connecting view is built and never shown.
 TEST_F(ConversationListAgainstServer, TitleFollowsTheSocketThroughAnOutage)
 {
+    const auto expectTitlePicture = [&] {
+        auto* title = dynamic_cast<ImageView*>(list->navigationItem()->titleView());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->objectName(), QStringLiteral("titleImage"));
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(title->image().cacheKey(), Images::named(QStringLiteral("1024-")).cacheKey());
+        EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("正在连接"))), nullptr);
+    };
     EXPECT_TRUE(waitUntil([&] { return list->titleShowsConnected(); }, 3000));
+    expectTitlePicture();
     screenshot(QStringLiteral("conversations-server-title-connected"));
     server.control(QStringLiteral("POST"), QStringLiteral("outage"), {{QStringLiteral("ms"), 4000}});
     EXPECT_TRUE(waitUntil([&] { return !list->titleShowsConnected(); }, 8000));
+    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect()) << "the outage took the socket down";
+    expectTitlePicture();
     screenshot(QStringLiteral("conversations-server-title-outage"));
     EXPECT_TRUE(waitUntil([&] { return list->titleShowsConnected(); }, 20000));
 }

@@ -4,6 +4,7 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "chat/TOGroupChatViewController.h"
@@ -12,6 +13,8 @@
 #include "conversations/TOMessageCell.h"
 #include "conversations/TOMessageViewController.h"
 #include "groups/TOCreatGroupViewController.h"
+#include "contacts/TOAddPeopleViewController.h"
+#include "discover/BRScanningViewController.h"
 #include "groups/TOGroupModel.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOSocketManager.h"
@@ -36,7 +39,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
+
+#include <functional>
 
 using namespace listtest;
 using namespace testsupport;
@@ -421,6 +427,26 @@ TEST_F(ConversationList, DeletingTheLastRowShowsTheEmptyView)
     EXPECT_NE(m_nav->topViewController(), m_list);
 }
 
+// The empty view's text and button title are whole in every UI language.
+TEST_F(ConversationList, EmptyViewTextsFitInEveryLanguage)
+{
+    for (const char* language : {"zh-Hans", "zh-Hant", "en", "ja", "ko", "de", "es", "fr", "id", "it", "nl", "pt", "ru", "vi"}) {
+        SCOPED_TRACE(language);
+        UserDefaults::standard().setObject(QString::fromLatin1(language), QStringLiteral("appLanguage"));
+        show();
+        auto* text = dynamic_cast<Label*>(findByText(AppLocalizedString(QStringLiteral("还没有消息哦")), m_list->nullMessageView));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_FALSE(text->isTruncated()) << text->text().toStdString();
+        auto* start = dynamic_cast<Button*>(findByName(QStringLiteral("startChatButton"), m_list->nullMessageView));
+        ASSERT_NE(start, nullptr);
+        EXPECT_FALSE(start->titleLabel()->isTruncated()) << start->title().toStdString();
+        if (QLatin1String(language) == QLatin1String("ja"))
+            screenshot(QStringLiteral("conversations-empty-ja"));
+        resetScreen();
+    }
+}
+
 TEST_F(ConversationList, EmptyViewAndMenuLayerStopAboveTheTabBar)
 {
     show();
@@ -605,6 +631,31 @@ TEST_F(ConversationList, AddMenuOpensClosesAndPushes)
     EXPECT_EQ(picker->title(), QStringLiteral("选择联系人"));
     EXPECT_TRUE(m_list->bgView->isHidden());
     EXPECT_FALSE(m_list->drowDownItem->isSelected());
+    m_nav->popViewController(false);
+    settle();
+
+    // The other two entries, each pushed with the tab bar hidden.
+    const struct {
+        const char* entry;
+        std::function<bool(ViewController*)> isExpected;
+    } entries[] = {
+        {"扫一扫", [](ViewController* top) { return dynamic_cast<BRScanningViewController*>(top) != nullptr; }},
+        {"添加好友", [](ViewController* top) { return dynamic_cast<TOAddPeopleViewController*>(top) != nullptr; }},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        tap(add);
+        settle();
+        tap(findByText(AppLocalizedString(QString::fromUtf8(e.entry))));
+        settle();
+        ViewController* top = m_nav->topViewController();
+        EXPECT_TRUE(e.isExpected(top)) << (top ? top->metaObject()->className() : "none");
+        EXPECT_TRUE(top && top->hidesBottomBarWhenPushed());
+        EXPECT_TRUE(m_list->bgView->isHidden());
+        EXPECT_FALSE(m_list->drowDownItem->isSelected());
+        m_nav->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ConversationList, DrawerButtonByLanguageAndTitleBySocket)
@@ -624,6 +675,36 @@ TEST_F(ConversationList, DrawerButtonByLanguageAndTitleBySocket)
     TOSocketManager::sharedInstance().setIsConnect(false);
     EXPECT_TRUE(waitUntil([&] { return !m_list->titleShowsConnected(); }, 3000));
     EXPECT_EQ(m_list->navigationItem()->titleView()->objectName(), QStringLiteral("titleImage"));
+}
+
+// Every tick installs a new title picture: the replaced ones are freed, however long the list
+// stays on screen, whether the socket is up or down.
+TEST_F(ConversationList, LongShownListKeepsOneTitleView)
+{
+    show();
+    const auto titleViews = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            n += widget->objectName() == QLatin1String("titleImage") ? 1 : 0;
+        return n;
+    };
+    BRTimerHolder holder;
+    for (bool connected : {false, true}) {
+        SCOPED_TRACE(connected);
+        TOSocketManager::sharedInstance().setIsConnect(connected);
+        m_list->onBRTimerFired(holder);
+        settle();
+        const int widgets = int(QApplication::allWidgets().size());
+        for (int tick = 0; tick < 600; ++tick)
+            m_list->onBRTimerFired(holder);
+        settle();
+        EXPECT_EQ(titleViews(), 1);
+        EXPECT_EQ(int(QApplication::allWidgets().size()), widgets);
+        QWidget* title = m_list->navigationItem()->titleView();
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(m_list->titleShowsConnected(), connected);
+    }
 }
 
 }  // namespace

@@ -29,11 +29,7 @@ namespace {
 // The item drawn on its own, at 2×.
 QImage drawn(QWidget* item)
 {
-    QImage image(item->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::white);
-    item->render(&image);
-    return image;
+    return renderAt2x(item, Qt::white);
 }
 
 // Whether the pixel at a point (in points) is close to colour.
@@ -154,6 +150,13 @@ TEST(SessionListShell, ShellDressesItsBarAndTheLeftItemTogglesTheDrawer)
     auto* logo = dynamic_cast<ImageView*>(shell->navigationItem()->titleView());
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(logo->image().isNull());
+    // The square picture is taller than the bar: it shrinks whole, still square, between the buttons.
+    const QRectF logoFrame = Geometry::frame(logo);
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_NEAR(logoFrame.width(), logoFrame.height(), 0.5) << logoFrame.width() << "x" << logoFrame.height();
+    EXPECT_LE(logoFrame.height(), 44);
+    EXPECT_GE(logoFrame.height(), 30);
+    EXPECT_FALSE(logoFrame.intersects(Geometry::frame(left))) << "clear of the drawer button";
     screenshot(QStringLiteral("conversations-session-shell"));
 
     // The add button does nothing; the drawer button opens and closes the drawer.

@@ -1,4 +1,6 @@
 #include "CodeImages.h"
+#include "NavigationStack.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "PixelCheck.h"
@@ -16,6 +18,8 @@
 #include "discover/BRDiscoveryCell.h"
 #include "discover/BRDiscoveryViewController.h"
 #include "discover/BRMaskView.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/DrawerController.h"
 #include "discover/BRNearbyViewController.h"
 #include "discover/BRScanningViewController.h"
 #include "discover/BRShakeViewController.h"
@@ -24,6 +28,10 @@
 #include "discover/TOShakeFineUserView.h"
 #include "discover/TOStockManger.h"
 #include "discover/ZZWebViewController.h"
+#include "discover/TOScanQrCodeViewController.h"
+#include "app/AppWebView.h"
+#include "discover/ScanSuccessJumpVC.h"
+#include "discover/TOTheUrlFromQrCodeViewController.h"
 #include "groups/TOGroupModel.h"
 #include "groups/TOJoinInGroupViewController.h"
 #include "messaging/TOMessageListModel.h"
@@ -42,6 +50,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Contrast.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Motion.h"
 #include "platform/ui/kernel/Screen.h"
@@ -101,30 +110,18 @@ protected:
         LocationManager::resetAuthorization();
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
-        root = new BaseViewController;
-        root->setTitle(QStringLiteral("发现"));
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, window) = testsupport::showBaseStack(QStringLiteral("发现"));
     }
 
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
+        testsupport::endSignedInSession();
     }
 
     template <class T>
     T* waitForTop(int ms = 10000)
     {
-        T* top = nullptr;
-        testsupport::waitUntil([&] {
-            top = dynamic_cast<T*>(navigation->topViewController());
-            return top != nullptr && !navigation->isTransitioning();
-        }, ms);
-        testsupport::settle();
-        return top;
+        return testsupport::waitForTopOf<T>([this] { return navigation; }, ms);
     }
 
     // Opens the scanner on a camera that sees frame, and waits for the page the scan opens.
@@ -190,13 +187,21 @@ TEST_F(DiscoverScreens, DiscoverRowsAndTheMomentsBadge)
     NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
-TEST_F(DiscoverScreens, TheMenuButtonExistsOnlyInTheDrawerShell)
+TEST_F(DiscoverScreens, TheMenuButtonExistsOnlyInTheDrawerShellAndTogglesTheDrawer)
 {
     UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
     auto* discovery = new BRDiscoveryViewController;
-    navigation->setViewControllers({discovery}, false);
+    auto* drawer = new DrawerController(new RCDNavigationViewController(discovery), new ViewController);
+    testsupport::showInWindow(drawer);
     testsupport::settle();
-    EXPECT_TRUE(discovery->navigationItem()->leftBarButtonItem());
+    BarButtonItem* menu = discovery->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(drawer->openSide(), DrawerController::Side::None);
+    for (const DrawerController::Side expected : {DrawerController::Side::Left, DrawerController::Side::None}) {
+        menu->trigger();
+        testsupport::settle();
+        EXPECT_EQ(drawer->openSide(), expected);
+    }
 }
 
 TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
@@ -484,8 +489,8 @@ TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKeyAndHandsOnEveryReply)
         {{{"contentType", "application/json"}, {"body", QJsonObject{{"code", "7"}, {"info", "busy"}}}}, 1, "7"},
         {{{"contentType", "application/json"}, {"body", "[1, 2]"}}, 1, ""},
         {{{"status", 502}, {"body", "bad gateway"}}, -1, "502"},
-        // Dropped on each try (the HTTP layer tries a dropped keep-alive connection again).
-        {{{"drop", true}, {"count", 3}}, -1, "drop"},
+        // The connection closes without an answer: the request is not sent again.
+        {{{"drop", true}}, -1, "drop"},
     };
     for (const auto& c : cases) {
         QJsonObject armed = c.reply;
@@ -504,6 +509,148 @@ TEST_F(DiscoverScreens, TheUserStatusCheckUsesThePartnerKeyAndHandsOnEveryReply)
         }
     }
     s_server->control("POST", "failNext", QJsonObject{{"path", "/geo/findNearby"}, {"count", 0}});
+}
+
+// The three result pages: the web page titled by its document (" " for an untitled one), the
+// plain page that keeps "扫描结果", and the SG result page whose bar code wins over an address.
+TEST_F(DiscoverScreens, ScanResultPagesTitleAndShowWhatWasRead)
+{
+    const auto page = [&](const QString& html) {
+        return QStringLiteral("http://127.0.0.1:%1/_control/raw?contentType=text/html&body=").arg(s_server->httpPort())
+               + QString::fromLatin1(QUrl::toPercentEncoding(html));
+    };
+    const struct {
+        const char* html;
+        const char* title;
+    } titled[] = {{"<html><head><title>Home</title></head><body>a</body></html>", "Home"},
+                  {"<html><head></head><body>b</body></html>", " "}};
+    for (const auto& c : titled) {
+        SCOPED_TRACE(c.title);
+        auto* web = new ZZWebViewController;
+        web->setUrl(page(QString::fromUtf8(c.html)));
+        navigation->pushViewController(web, false);
+        testsupport::settle();
+        EXPECT_TRUE(web->title().isEmpty()) << "no title before the first load";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return web->finishedLoads() >= 1; }, 20000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return web->title() == QString::fromUtf8(c.title); }, 5000));
+        backToRoot();
+    }
+
+    auto* plain = new TOTheUrlFromQrCodeViewController;
+    plain->setUrlString(page(QStringLiteral("<html><head><title>Other</title></head><body>plain</body></html>")));
+    navigation->pushViewController(plain, false);
+    testsupport::settle();
+    EXPECT_EQ(plain->title(), QStringLiteral("扫描结果"));
+    ASSERT_TRUE(plain->webView());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return testsupport::pageText(plain->webView(), 2000).trimmed() == QStringLiteral("plain"); },
+                                       20000));
+    EXPECT_EQ(plain->title(), QStringLiteral("扫描结果")) << "the page's title does not replace it";
+    backToRoot();
+
+    auto* both = new ScanSuccessJumpVC;
+    both->setJump_URL(page(QStringLiteral("<html><body>web</body></html>")));
+    both->setJump_bar_code(QStringLiteral("6901234567892"));
+    navigation->pushViewController(both, false);
+    testsupport::settle();
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("您扫描的条形码结果如下： ")));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("6901234567892")));
+    EXPECT_FALSE(both->webView()) << "the bar code wins: nothing is loaded";
+    backToRoot();
+}
+
+// The older scanner's dispatch, text by text: a card or a bare id opens the person page (only
+// the card marks the scan), a group card the group, web addresses their two pages, and the
+// login code nothing.
+TEST_F(DiscoverScreens, TheOlderScannerDispatchesEachKindOfText)
+{
+    discovertest::useCameraSource(QString());
+    const struct {
+        const char* text;
+        std::function<bool(ViewController*)> opened;
+    } cases[] = {
+        {"a_10002", [](ViewController* top) {
+             auto* person = dynamic_cast<TODetailViewController*>(top);
+             return person && person->userId() == 10002 && person->fromSaoyisaoFlag() == 15;
+         }},
+        {"10002", [](ViewController* top) {
+             auto* person = dynamic_cast<TODetailViewController*>(top);
+             return person && person->userId() == 10002 && person->fromSaoyisaoFlag() != 15;
+         }},
+        {"b_20001", [](ViewController* top) {
+             auto* chat = dynamic_cast<TOGroupChatViewController*>(top);
+             return chat && chat->destId() == 20001;
+         }},
+        {"https://example.com/p?x=1", [](ViewController* top) {
+             auto* web = dynamic_cast<ZZWebViewController*>(top);
+             return web && web->url() == QStringLiteral("https://example.com/p?x=1");
+         }},
+        {"http://example.com/a,b", [](ViewController* top) {
+             auto* link = dynamic_cast<TOTheUrlFromQrCodeViewController*>(top);
+             return link && link->urlString() == QStringLiteral("http://example.com/a,b");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* scanner = new TOScanQrCodeViewController;
+        navigation->pushViewController(scanner, false);
+        testsupport::settle();
+        if (auto* alert = dynamic_cast<AlertController*>(scanner->presentedViewController())) {
+            alert->choose(alert->actions().first());
+            testsupport::settle();
+        }
+        scanner->ScanResultHandelWithString(QString::fromUtf8(c.text));
+        ViewController* top = nullptr;
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            top = navigation->topViewController();
+            return top != scanner && !navigation->isTransitioning();
+        }, 10000));
+        EXPECT_TRUE(c.opened(top));
+        backToRoot();
+    }
+    // The login code opens nothing.
+    auto* scanner = new TOScanQrCodeViewController;
+    navigation->pushViewController(scanner, false);
+    testsupport::settle();
+    scanner->ScanResultHandelWithString(QStringLiteral("{\"type\":\"4\",\"t\":\"abc\"}"));
+    testsupport::pump(300);
+    EXPECT_EQ(navigation->topViewController(), scanner);
+    backToRoot();
+}
+
+// The shared mask's defaults: a 0.8-wide window (300 on the 375-wide screen) in the middle of
+// the screen below the bar, four dimming views black at 0.4 around it, a 2 s sweep once it
+// starts, and one sweep however often it is started.
+TEST(ScanMask, DefaultsFillInTheUnsetValues)
+{
+    BRMaskView* mask = BRMaskView::maskView();
+    ASSERT_EQ(BRMaskView::maskView(), mask);
+    EXPECT_DOUBLE_EQ(mask->scanSize(), 0.8 * 375);
+    EXPECT_EQ(mask->allAroundColor(), QColor(Qt::black));
+    EXPECT_DOUBLE_EQ(mask->allAroundAlpha(), 0.4);
+    const double t = (667 - 64 - 300) / 2.0;
+    EXPECT_EQ(mask->scanRect(), QRectF(37.5, t, 300, 300));
+    const QRectF dims[] = {QRectF(0, 0, 375, t), QRectF(0, 667 - 64 - t, 375, t), QRectF(0, t, 37.5, 300),
+                           QRectF(375 - 37.5, t, 37.5, 300)};
+    const QList<QWidget*> views = mask->dimmingViews();
+    ASSERT_EQ(views.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(views.at(i));
+        EXPECT_EQ(Geometry::frame(views.at(i)), dims[i]) << i;
+        const QColor shade = views.at(i)->palette().color(QPalette::Window);
+        EXPECT_EQ(shade.rgb(), QColor(Qt::black).rgb()) << i;
+        EXPECT_NEAR(shade.alphaF(), 0.4, 0.01) << i;
+    }
+    const bool animations = Animation::enabled();
+    Animation::setEnabled(true);
+    mask->setLineDuration(0);
+    mask->repetitionAnimation();
+    EXPECT_DOUBLE_EQ(mask->lineDuration(), 2);
+    mask->repetitionAnimation();
+    EXPECT_TRUE(mask->isLineAnimating());
+    mask->stopAnimation();
+    EXPECT_FALSE(mask->isLineAnimating());
+    Animation::setEnabled(animations);
+    mask->repetitionAnimation();
 }
 
 }  // namespace

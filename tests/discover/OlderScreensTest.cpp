@@ -1,4 +1,5 @@
 #include "CodeImages.h"
+#include "NavigationStack.h"
 #include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -74,11 +75,7 @@ protected:
     void SetUp() override
     {
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        root = new BaseViewController;
-        root->setTitle(QStringLiteral("发现"));
-        navigation = new RCDNavigationViewController(root);
-        testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, std::ignore) = testsupport::showBaseStack(QStringLiteral("发现"));
     }
     BaseViewController* root = nullptr;
     RCDNavigationViewController* navigation = nullptr;

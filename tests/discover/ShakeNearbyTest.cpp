@@ -1,4 +1,6 @@
+#include "NavigationStack.h"
 #include "PixelCheck.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -14,6 +16,7 @@
 #include "discover/BRShakeViewController.h"
 #include "discover/NearbyPeopleCell.h"
 #include "discover/TOShakeFineUserView.h"
+#include "discover/TOYaoYiYaoViewController.h"
 #include "net/NetIntegration.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
@@ -97,18 +100,12 @@ protected:
         LocationManager::setSimulatedPosition(31.2304, 121.4737);
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
-        root = new BaseViewController;
-        root->setTitle(QStringLiteral("发现"));
-        navigation = new RCDNavigationViewController(root);
-        testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, std::ignore) = testsupport::showBaseStack(QStringLiteral("发现"));
     }
 
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
+        testsupport::endSignedInSession();
     }
 
     BRShakeViewController* openShake()
@@ -170,6 +167,9 @@ TEST_F(ShakeAndNearby, TwoPhonesShakingTogetherSeeEachOthersCard)
     auto* history = new BRShakeHistoryViewController;
     navigation->pushViewController(history, false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return history->people().size() == 1; }));
+    // The fix the rows measure from, kept as "%lf" texts.
+    EXPECT_EQ(history->usertLat(), QStringLiteral("31.230400"));
+    EXPECT_EQ(history->usertLng(), QStringLiteral("121.473700"));
     testsupport::settle();
     auto* row = dynamic_cast<NearbyPeopleCell*>(history->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row);
@@ -181,11 +181,18 @@ TEST_F(ShakeAndNearby, TwoPhonesShakingTogetherSeeEachOthersCard)
 TEST_F(ShakeAndNearby, AShakeAloneSaysNobodyAndAShakeWithoutLocationWaitsOrSaysSo)
 {
     BRShakeViewController* shake = openShake();
+    int vibrations = 0;
+    SystemSound::setObserver([&](unsigned id) { vibrations += id == SystemSound::kVibrate; });
     ASSERT_TRUE(Motion::shake());
-    // A second shake while the halves are apart only vibrates (animations are off here, so
-    // the first shake's request is already out).
+    // A second shake while the halves are apart only vibrates: no second request.
+    ASSERT_TRUE(shake->isShaking());
+    ASSERT_TRUE(Motion::shake());
     ASSERT_TRUE(testsupport::waitUntil([&] { return shake->repliesHandled() == 1; }, 10000));
+    testsupport::pump(300);
+    SystemSound::setObserver({});
+    EXPECT_EQ(vibrations, 2);
     EXPECT_EQ(shake->requestsSent(), 1);
+    // Nobody shook at the same time: no card.
     EXPECT_FALSE(shake->shake());
     testsupport::settle();
     testsupport::screenshot(QStringLiteral("discover_shake_nobody"));
@@ -443,6 +450,41 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     testsupport::settle();
     testsupport::tap(nearby->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+}
+
+// The older shake screen: a match shows the card, which opens the person page; nothing is
+// stored and, beyond the shake's own sound, nothing plays.
+TEST_F(ShakeAndNearby, TheOlderShakeScreenShowsAMatchOnItsCardAndStoresNothing)
+{
+    auto* yao = new TOYaoYiYaoViewController;
+    navigation->pushViewController(yao, false);
+    testsupport::settle();
+    ScriptedPeer peer(s_server->baseUrl());
+    ASSERT_EQ(peer.postAndWait(QStringLiteral("/chat/doLogin"),
+        {{"mobile", "13800000002"}, {"pwd", "demo1234"}, {"device", "2"}, {"versionType", "1.0.0"}}).value("code").toInt(), 1);
+    QNetworkReply* peerShake = peer.post(QStringLiteral("/geo/findRandom"),
+        {{"userId", "10002"}, {"latitude", "31.231000"}, {"longitude", "121.473700"}});
+    QList<unsigned> sounds;
+    SystemSound::setObserver([&](unsigned id) { sounds << id; });
+    testsupport::pump(200);
+    ASSERT_TRUE(Motion::shake());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return yao->shake() != nullptr; }, 10000));
+    testsupport::pump(200);
+    SystemSound::setObserver({});
+    EXPECT_EQ(sounds, QList<unsigned>{1012u});
+    EXPECT_FALSE(yao->isRequst());
+    ASSERT_TRUE(yao->shake()->contactModel());
+    EXPECT_EQ(yao->shake()->contactModel()->contactId, QStringLiteral("10002"));
+    EXPECT_EQ(yao->shake()->nickName()->text(), QStringLiteral("李博文"));
+    EXPECT_TRUE(testsupport::isShown(yao->shake()));
+    EXPECT_TRUE(BRDBManager::shareIntance().selectFromDB(QStringLiteral("TOContactsModel")).isEmpty());
+    testsupport::settle();
+    testsupport::screenshot(QStringLiteral("discover_older_shake_card"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return peerShake->isFinished(); }, 10000));
+
+    testsupport::tap(yao->shake());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+    EXPECT_EQ(static_cast<TODetailViewController*>(navigation->topViewController())->userId(), 10002);
 }
 
 }  // namespace

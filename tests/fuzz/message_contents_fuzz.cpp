@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 namespace {
@@ -26,6 +27,16 @@ void check(bool condition)
 bool isAmount(double value)
 {
     return std::isfinite(value) && value >= 0;
+}
+
+// A money amount is a sum in range, and its text reads back as the same sum.
+void money(const QVariant& value)
+{
+    const std::optional<qint64> cents = MessageContent::moneyCents(value);
+    if (!cents)
+        return;
+    check(*cents > 0 && *cents <= MessageContent::kMaxMoneyCents);
+    check(MessageContent::moneyCents(MessageContent::yuanText(*cents)) == cents);
 }
 
 void place(const QString& content)
@@ -81,7 +92,7 @@ void transfer(const QVariantMap& map)
     if (map.isEmpty())
         check(!record.amount.isValid() && !record.transferId.isValid() && !record.msg.isValid()
               && TOTransferModel::sentContentWithData(map).isNull());
-    check(isAmount(MessageContent::amount(record.amount)));
+    money(record.amount);
     const QString accepted = record.acceptedContent();
     if (!accepted.isNull())
         check(Values::isMap(JSON::objectFromJSONString(accepted)));
@@ -104,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     packet(map);
     transfer(map);
     for (const QVariant& value : map)
-        check(isAmount(MessageContent::amount(value)));
+        money(value);
 
     const MessageContent::NameCard card = MessageContent::nameCard(content);
     const MessageContent::Video video = MessageContent::video(content);

@@ -1,5 +1,6 @@
 // The announcement, new-owner, manager-picker, colleague and department screens, opened directly
 // with fixture data: they ask no server and store nothing.
+#include "NavigationStack.h"
 #include "UiDriver.h"
 #include "TestSupport.h"
 
@@ -46,16 +47,6 @@
 using namespace testsupport;
 
 namespace {
-
-NavigationController* showPushed(ViewController* pushed)
-{
-    auto* navigation = new RCDNavigationViewController(new BaseViewController);
-    showInWindow(navigation);
-    settle();
-    navigation->pushViewController(pushed, false);
-    settle();
-    return navigation;
-}
 
 std::shared_ptr<TOGroupAllInfoModel> member(qint64 id, const QString& name, qint64 role = 1)
 {

@@ -1,6 +1,7 @@
 // The group screens against the local server, signed in as demo01 (friends 10002 "小李", 10003,
 // 10006; 10004 blacklisted). Seed groups: 20001 "周末爬山群" owned by demo01 with 10002, 10003 and
 // 10006; 20002 "工作小组" owned by 10002 with demo01 and 10004.
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
@@ -79,15 +80,7 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    NavigationController* show(ViewController* pushed)
-    {
-        auto* navigation = new RCDNavigationViewController(new BaseViewController);
-        showInWindow(navigation);
-        settle();
-        navigation->pushViewController(pushed, false);
-        settle();
-        return navigation;
-    }
+    NavigationController* show(ViewController* pushed) { return showPushed(pushed); }
 
     static QJsonObject serverGroup(const QString& id)
     {
@@ -124,11 +117,7 @@ protected:
 
     static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
     // Toasts and timed messages take the touches while they are up.
-    static void waitForToasts()
-    {
-        EXPECT_TRUE(waitForToastsToGo());
-        settle();
-    }
+    static void waitForToasts() { EXPECT_TRUE(waitForToastsGone()); }
 
     TOGroupSituationViewController* openDetail(NavigationController*& navigation, const QString& groupId)
     {
@@ -580,3 +569,97 @@ TEST_F(GroupScreens, NoticesKeepOpenScreensAndListsInStep)
 }
 
 }  // namespace
+
+TEST_F(GroupScreens, GroupChangesAnsweredAfterTheScreenWasLeftAreStillStoredAndTold)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        // Opens the screen on a new stack and starts its request.
+        std::function<NavigationController*()> start;
+        const char* toast;  // empty: a request that ends right after clears the toast
+        std::function<bool()> stored;
+    };
+    const auto friendRow = [](const char* id) {
+        return TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QString::fromLatin1(id)).value(0);
+    };
+    const auto groupNamed = [](const QString& name) {
+        for (const auto& g : s_server->control("GET", "state").toObject().value("groups").toArray())
+            if (g.toObject().value("name").toString() == name)
+                return Values::describe(g.toObject().value("id").toVariant());
+        return QString();
+    };
+    const Case cases[] = {
+        {"a new group", "/chat/createGroup",
+         [&] {
+             auto* setUp = new ToSetUpGroupMemberVC;
+             setUp->setSelectedArray({friendRow("10002"), friendRow("10003"), friendRow("10006")});
+             NavigationController* navigation = show(setUp);
+             setUp->groupNameTextF()->setText(QStringLiteral("后来的群"));
+             tap(findByName(QStringLiteral("setUpCreate")));
+             return navigation;
+         },
+         "",
+         [&] {
+             const QString id = groupNamed(QStringLiteral("后来的群"));
+             return !id.isEmpty() && storedGroup(id) && memberIds(id).size() == 4;
+         }},
+        {"a new group name", "/chat/updateGroup",
+         [&] {
+             auto* rename = new TOGroupNameViewController;
+             rename->setGroupId(20001);
+             rename->setGroupName(QStringLiteral("周末爬山群"));
+             NavigationController* navigation = show(rename);
+             rename->changeGroupNameFiled()->setText(QStringLiteral("山友"));
+             tap(findByName(QStringLiteral("groupNameSave")));
+             return navigation;
+         },
+         "修改成功", [] { return storedGroup(QStringLiteral("20001"))->name == QStringLiteral("山友"); }},
+        {"a nickname in the group", "/chat/updateGroupMemberMark",
+         [&] {
+             auto* editor = new TOAloneLineTextFieldViewController;
+             editor->setGroupId(QStringLiteral("20001"));
+             NavigationController* navigation = show(editor);
+             editor->titleTF()->setText(QStringLiteral("安娜"));
+             tap(findByName(QStringLiteral("nicknameSave")));
+             return navigation;
+         },
+         "修改成功",
+         [] {
+             for (const QVariant& entry : UserDefaults::standard().objectForKey(QStringLiteral("groupsInfo")).toList())
+                 if (Values::describe(entry.toMap().value(QStringLiteral("id"))) == QLatin1String("20001"))
+                     return entry.toMap().value(QStringLiteral("markName")).toString() == QStringLiteral("安娜");
+             return false;
+         }},
+        {"leaving a group", "/chat/quitGroup",
+         [&] {
+             NavigationController* navigation = nullptr;
+             auto* page = openDetail(navigation, QStringLiteral("20002"));
+             page->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(1, 3), TableViewScrollPosition::Top, false);
+             settle();
+             tap(page->delteBtn());
+             settle();
+             tap(findByName(QStringLiteral("sureBtn")));
+             return navigation;
+         },
+         "退出群组成功", [] { return storedGroup(QStringLiteral("20002")) == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromLatin1(c.path);
+        holdReply(path);
+        NavigationController* navigation = c.start();
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 1; }, 8000));
+        QPointer<ViewController> left(navigation->topViewController());
+        navigation->popToRootViewController(false);
+        settle();
+        releaseReply(path);
+        if (*c.toast) {
+            EXPECT_TRUE(waitUntil([&] { return toastShown(QString::fromUtf8(c.toast)); }, 8000));
+        }
+        EXPECT_TRUE(waitUntil(c.stored, 8000));
+        EXPECT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+        waitForToasts();
+        resetScreen();
+    }
+}

@@ -1,11 +1,15 @@
 // My groups list, the group search and the join card against the local server, signed in as demo01
 // (seed groups 20001 "周末爬山群", owned by demo01, and 20002 "工作小组"). Extra groups that demo01's
 // store does not hold are put on the server per test.
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "groups/TOCreatGroupViewController.h"
 #include "app/AppLocalizedString.h"
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
@@ -58,15 +62,7 @@ protected:
         ASSERT_TRUE(waitUntil([] { return storeHolds(QStringLiteral("20001")) && storeHolds(QStringLiteral("20002")); }, 8000));
     }
 
-    NavigationController* show(ViewController* pushed)
-    {
-        auto* navigation = new RCDNavigationViewController(new BaseViewController);
-        showInWindow(navigation);
-        settle();
-        navigation->pushViewController(pushed, false);
-        settle();
-        return navigation;
-    }
+    NavigationController* show(ViewController* pushed) { return showPushed(pushed); }
 
     // The search screen as the list presents it: root of its own navigation controller.
     TOSearchGroupViewController* presentSearch()
@@ -106,11 +102,7 @@ protected:
     }
 
     static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
-    static void waitForToasts()
-    {
-        EXPECT_TRUE(waitForToastsToGo());
-        settle();
-    }
+    static void waitForToasts() { EXPECT_TRUE(waitForToastsGone()); }
 
     static void search(TOSearchGroupViewController* screen, const QString& text)
     {
@@ -185,10 +177,24 @@ TEST_F(MyGroupsAndJoining, ARowOpensTheChatWithANewUnstoredConversation)
     EXPECT_EQ(chat->preSession()->fromType, QStringLiteral("2"));
 }
 
-TEST_F(MyGroupsAndJoining, TheBarButtonsOpenTheSearchModally)
+TEST_F(MyGroupsAndJoining, TheBarButtonsOpenTheCreatorAndTheSearchModally)
 {
     auto* list = new TOCompanyGroupChatViewController;
-    show(list);
+    NavigationController* navigation = show(list);
+    // The outer button starts a group: the member picker titled "创建群组", bottom bar hidden.
+    const QList<BarButtonItem*> items = list->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 2);
+    items.first()->trigger();
+    TOCreatGroupViewController* creator = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        creator = dynamic_cast<TOCreatGroupViewController*>(navigation->topViewController());
+        return creator != nullptr && !navigation->isTransitioning();
+    }));
+    EXPECT_EQ(creator->title(), AppLocalizedString(QStringLiteral("创建群组")));
+    EXPECT_TRUE(creator->hidesBottomBarWhenPushed());
+    navigation->popViewController(false);
+    settle();
+    ASSERT_EQ(navigation->topViewController(), list);
     list->onSearchFriendClick();
     settle();
     auto* presented = dynamic_cast<NavigationController*>(list->presentedViewController()

@@ -111,7 +111,27 @@ async function main() {
   pc.onicecandidate = ({ candidate }) => {
     if (candidate) send(49, json({ sdpMLineIndex: String(candidate.sdpMLineIndex), sdpMid: candidate.sdpMid, candidate: candidate.candidate }));
   };
-  pc.oniceconnectionstatechange = () => report('ice', { state: pc.iceConnectionState });
+  // Once connected, what went each way every second: a call test that fails shows whether
+  // libwebrtc sent its media and got ours, and over which candidates.
+  let statsTimer = null;
+  const reportStats = async () => {
+    const counts = {};
+    let pair = null;
+    const types = {};
+    (await pc.getStats()).forEach((s) => {
+      if (s.type === 'outbound-rtp' && !s.isRemote) counts[`${s.kind}Sent`] = s.packetsSent;
+      else if (s.type === 'inbound-rtp' && !s.isRemote) counts[`${s.kind}Received`] = s.packetsReceived;
+      else if (s.type === 'candidate-pair' && s.nominated && s.state === 'succeeded') pair = s;
+      else if (s.type === 'local-candidate' || s.type === 'remote-candidate') types[s.id] = s.candidateType;
+    });
+    if (pair) counts.pair = `${types[pair.localCandidateId]}-${types[pair.remoteCandidateId]}`;
+    report('stats', counts);
+  };
+  pc.oniceconnectionstatechange = () => {
+    report('ice', { state: pc.iceConnectionState });
+    if (!statsTimer && (pc.iceConnectionState === 'connected' || pc.iceConnectionState === 'completed'))
+      statsTimer = setInterval(() => reportStats().catch(() => {}), 1000);
+  };
 
   const request = voice ? 42 : 44;
   const reply = voice ? 43 : 45;
@@ -152,6 +172,7 @@ async function main() {
   function finish() {
     clearInterval(audioTimer);
     if (videoTimer) clearInterval(videoTimer);
+    if (statsTimer) clearInterval(statsTimer);
     pc.close();
     socket.close();
     process.exit(0);

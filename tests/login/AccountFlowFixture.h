@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
@@ -54,18 +55,12 @@ protected:
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
         ScreensIntegration::loginPages = 0;
         NetIntegration::install(std::make_unique<ScreensIntegration>());
-        root = new BaseViewController;
-        root->setTitle(QStringLiteral("root"));
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, window) = testsupport::showBaseStack(QStringLiteral("root"));
     }
 
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
+        testsupport::endSignedInSession();
     }
 
     void push(ViewController* screen)
@@ -82,10 +77,7 @@ protected:
 
     // Texts of the toasts, notices and HUDs now up in the key window.
     static QStringList messages() { return testsupport::screenMessages(); }
-    static bool waitForMessage(const QString& text, int ms = 10000)
-    {
-        return testsupport::waitUntil([&] { return messages().contains(text); }, ms);
-    }
+    static bool waitForMessage(const QString& text, int ms = 10000) { return testsupport::waitForScreenMessage(text, ms); }
     static void clearMessages() { testsupport::clearScreenMessages(); }
 
     // The SMS code the server issued for the phone.

@@ -78,10 +78,7 @@ protected:
 
     // Texts of the toasts and HUDs now up in the key window.
     static QStringList messages() { return testsupport::screenMessages(); }
-    static bool waitForMessage(const QString& text, int ms = 10000)
-    {
-        return testsupport::waitUntil([&] { return messages().contains(text); }, ms);
-    }
+    static bool waitForMessage(const QString& text, int ms = 10000) { return testsupport::waitForScreenMessage(text, ms); }
 
     // The window's root after posted root switches ran.
     static ViewController* windowRoot()

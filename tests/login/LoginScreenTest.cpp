@@ -71,7 +71,7 @@ TEST_F(LoginScreen, FirstStartShowsEmptyFieldsAndTheButtonFollowsBothTexts)
     ASSERT_TRUE(testsupport::findByText(QStringLiteral("忘记密码")));
     // The two foot lines: one account for all products, and the products, as on registration.
     EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("一个账号，可登录Norvane旗下所有产品"))));
-    EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("Tavrendo · Norvane钱包 · Norvane翻译"))));
+    EXPECT_TRUE(testsupport::findByText(AppLocalizedString(QStringLiteral("Brisel · Norvane钱包 · Norvane翻译"))));
     testsupport::screenshot(QStringLiteral("login_screen"));
 
     type(login->userNameTextField(), QStringLiteral("13800000001"));
@@ -250,6 +250,25 @@ TEST_F(LoginScreen, SignInWithADemoUserOpensTheTabShell)
     EXPECT_EQ(SecretStore::standard().secret(QStringLiteral("USERLogin_phonePwd")), QStringLiteral("demo1234"));
     // The socket connects with the new login state.
     EXPECT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 15000));
+}
+
+TEST_F(LoginScreen, ALoginScreenGoneBeforeTheReplyStillSignsInAndOpensTheShell)
+{
+    showLoginScreen();
+    signIn(QStringLiteral("13800000001"), QStringLiteral("demo1234"));
+    // The screen goes before the server can answer.
+    window->setRootViewController(new ViewController);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return login.isNull(); }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TOTabBarController*>(windowRoot()); }, 15000));
+
+    UserDefaults& defaults = UserDefaults::standard();
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("USERLogin_phoneNumber")), QStringLiteral("13800000001"));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("USERLogin_phonePwd")), QStringLiteral("demo1234"));
+    EXPECT_EQ(defaults.dictionaryForKey(QStringLiteral("myInfo")).value(QStringLiteral("id")).toString(),
+              QStringLiteral("10001"));
+    EXPECT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 15000));
+    EXPECT_TRUE(testsupport::waitUntil([] { return !testsupport::findByName(QStringLiteral("loginHud")); }, 5000))
+        << "the HUD goes with the login";
 }
 
 TEST_F(LoginScreen, SignInInALanguageWithoutTabsOpensTheSideDrawer)

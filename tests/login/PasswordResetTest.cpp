@@ -1,4 +1,5 @@
 #include "AccountFlowFixture.h"
+#include "NavigationStack.h"
 
 #include "login/ChangeCodeStepOneVC.h"
 #include "login/ChangeCodeStepTwoVC.h"
@@ -8,6 +9,7 @@
 #include "login/SmsCountdownLabel.h"
 #include "login/TOSetNewPasswordViewController.h"
 #include "app/AppLocalizedString.h"
+#include "platform/foundation/Config.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -34,13 +36,7 @@ protected:
     template <class T>
     T* waitForTop()
     {
-        T* top = nullptr;
-        testsupport::waitUntil([&] {
-            top = dynamic_cast<T*>(navigation->topViewController());
-            return top != nullptr && !navigation->isTransitioning();
-        }, 10000);
-        testsupport::settle();
-        return top;
+        return testsupport::waitForTopOf<T>([this] { return navigation; });
     }
 };
 
@@ -136,6 +132,59 @@ TEST_F(PasswordReset, AccountStepRefusalsOpenNothing)
         EXPECT_TRUE(waitForMessage(QString::fromUtf8(c.message))) << c.account << messages().join('|').toStdString();
         EXPECT_EQ(navigation->topViewController(), step) << c.account;
         EXPECT_FALSE(step->okImageV()->isVisibleTo(step->view())) << c.account;
+    }
+}
+
+TEST_F(PasswordReset, AnUnansweredCheckOrARefusedCodeKeepsItsStep)
+{
+    ChangeCodeStepOneVC* step = openAccountStep(QString());
+    // Nobody answers on the API's address, or the server closes the connection without an answer.
+    for (const bool dropped : {false, true}) {
+        clearMessages();
+        if (dropped)
+            ASSERT_FALSE(s_server->control("POST", "failNext", QJsonObject{{"path", "/chat/checkAccount"}, {"drop", true}}).isUndefined());
+        else
+            Config::setOverride(QStringLiteral("server/apiBase"), QStringLiteral("http://127.0.0.1:9"));
+        type(step->userNameTextField(), QStringLiteral("demo02"));
+        step->nextBtn()->tap();
+        EXPECT_TRUE(waitForMessage(QStringLiteral("网络连接错误"))) << dropped;
+        EXPECT_EQ(navigation->topViewController(), step) << dropped;
+        s_server->applyToConfig();
+    }
+
+    auto* sms = new ConfirmTeleVC;
+    sms->setPhone(QStringLiteral("13800000002"));
+    sms->setUserName(QStringLiteral("demo02"));
+    push(sms);
+    struct Case {
+        const char* name;
+        QJsonObject reply;    // empty: nobody answers
+        const char* message;  // empty: the transport's own description
+    };
+    const Case cases[] = {
+        {"refused", {{"body", QJsonObject{{"code", 0}, {"data", "验证码发送过于频繁"}}}}, "验证码发送过于频繁"},
+        {"unanswered", {}, ""},
+        {"dropped", {{"drop", true}}, ""},
+    };
+    for (const Case& c : cases) {
+        clearMessages();
+        if (c.reply.isEmpty()) {
+            Config::setOverride(QStringLiteral("server/apiBase"), QStringLiteral("http://127.0.0.1:9"));
+        } else {
+            QJsonObject armed = c.reply;
+            armed.insert("path", "/chat/getValidateNum");
+            ASSERT_FALSE(s_server->control("POST", "failNext", armed).isUndefined()) << c.name;
+        }
+        sms->getValidataNumBtn()->tap();
+        if (*c.message) {
+            EXPECT_TRUE(waitForMessage(QString::fromUtf8(c.message))) << c.name << messages().join('|').toStdString();
+        } else {
+            EXPECT_TRUE(testsupport::waitUntil([] { return !messages().isEmpty(); }, 10000)) << c.name;
+        }
+        EXPECT_TRUE(testsupport::isShown(sms->getValidataNumBtn())) << c.name;
+        EXPECT_FALSE(sms->countDownLable()->isCounting()) << c.name;
+        EXPECT_EQ(navigation->topViewController(), sms) << c.name;
+        s_server->applyToConfig();
     }
 }
 

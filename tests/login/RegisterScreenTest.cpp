@@ -1,3 +1,4 @@
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -63,17 +64,7 @@ protected:
     }
 
     // The texts of the toasts now up, after posted work ran.
-    static QStringList toasts()
-    {
-        testsupport::pump(20);
-        QStringList texts;
-        for (QWidget* hud : TOShowLoding::hudViews())
-            if (TOShowLoding::isTextHud(hud) && testsupport::isShown(hud))
-                for (QWidget* w : testsupport::shownWidgets(hud))
-                    if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
-                        texts << t;
-        return texts;
-    }
+    static QStringList toasts() { return testsupport::toastTexts(); }
     static bool waitForToast(const QString& text, int ms = 10000)
     {
         return testsupport::waitUntil([&] { return toasts().contains(text); }, ms);

@@ -1,15 +1,19 @@
 // The full-screen video page: what it opens, time text, seeking, the overlay, volume and the end.
 #include "SampleMovie.h"
 #include "TestSupport.h"
+#include "PixelCheck.h"
 #include "UiDriver.h"
 
 #include "app/TOGlobals.h"
 #include "media/MoviePlayerViewController.h"
 #include "platform/media/AudioSession.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/ActivityIndicator.h"
 
+#include <QFile>
 #include <QMediaPlayer>
 
 #include <gtest/gtest.h>
@@ -175,13 +179,63 @@ TEST(MoviePlayerTest, VolumeStepsOnMultiplesOfFive)
     for (int i = 0; i < 40; ++i)
         player->volumeMove(QPointF(100, 100), QPointF(100, 95));
     EXPECT_LE(player->systemVolume(), 1.0);
-    // An address it does not open keeps the wheel turning and the clock at zero.
-    player->Stack();
-    EXPECT_EQ(player->currentTimeText(), QStringLiteral("00:00/00:00"));
-    screenshot(QStringLiteral("media_player_unplayable"));
     player->backButtonAction();
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST(MoviePlayerTest, AVideoThatCannotBePlayedSaysSo)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    struct Restore {
+        ~Restore() { UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage")); }
+    } restore;
+    // Bytes that are no movie, in the app's own files: opened, and refused by the decoder.
+    const QString garbage = Sandbox::tmpPath() + QStringLiteral("/broken.mp4");
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, 'x'));
+    }
+    struct Case {
+        const char* name;
+        QString url;
+        bool local;
+    };
+    for (const Case& c : {Case{"an address the page does not open", QStringLiteral("file:///etc/passwd"), false},
+                          Case{"a file that is no video", garbage, true}}) {
+        SCOPED_TRACE(c.name);
+        auto* root = new ViewController;
+        showInWindow(root);
+        auto* player = new MoviePlayerViewController;
+        player->setUrl(c.url);
+        player->setIsLocationVideo(c.local);
+        root->presentViewController(player, false);
+        ASSERT_TRUE(waitUntil([&] { return player->hasFailed(); }, 15000));
+        player->Stack();
+        settle();
+        // The wheel has stopped and is gone; the failure is said in the page's language, on
+        // the black page, also once the controls have faded.
+        const auto* wheel = static_cast<ActivityIndicator*>(findByName(QStringLiteral("movieLoading")));
+        EXPECT_TRUE(!wheel || (!wheel->isAnimating() && !isShown(wheel)));
+        QWidget* text = findByText(QStringLiteral("The video cannot be played"));
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(standsOut(text));
+        EXPECT_EQ(player->currentTimeText(), QStringLiteral("00:00/00:00"));
+        if (c.local)
+            screenshot(QStringLiteral("media_player_unplayable"));
+        player->tapAction();  // the controls fade
+        settle();
+        EXPECT_DOUBLE_EQ(player->overlayAlpha(), 0.0);
+        EXPECT_TRUE(isShown(text));
+        // With the controls shown again, the back button still leaves.
+        player->tapAction();
+        settle();
+        tap(findByName(QStringLiteral("movieBack")));
+        settle();
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+        resetScreen();
+    }
 }
 
 }  // namespace

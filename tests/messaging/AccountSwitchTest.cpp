@@ -1,7 +1,9 @@
 // Work in flight across a change of account: a translation and a voice download that the first
 // user's messages started are still running when he signs out; they end after another user signed
 // in, or while nobody is. What they finish must reach neither the second user's stores nor his
-// screens, and no store is made for nobody.
+// screens, and no store is made for nobody. Those messages were neither stored nor acknowledged:
+// when the first user signs in again the server delivers them once more, and they are stored
+// with their conversation's row.
 #include "DevServer.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
@@ -11,6 +13,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "conversations/Model.h"
 #include "conversations/TOMessageViewController.h"
+#include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
@@ -22,7 +25,10 @@
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +36,9 @@ using testsupport::DevServer;
 using testsupport::waitUntil;
 
 namespace {
+
+const QString kLiSession = QStringLiteral("10000010002");
+
 
 QJsonObject fromLi(const QString& msgId, const QString& type, const QString& content, const QString& language = {})
 {
@@ -72,18 +81,25 @@ TEST(AccountSwitch, WorkInFlightOfTheFirstUserNeverReachesTheNext)
 
         ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
         ASSERT_TRUE(testsupport::connectClientSocket(5000));
+        // The demo history first; then 陈安娜's conversation with 李博文 is gone, so that only the
+        // messages of this test can bring its row back.
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000));
+        TOSQDBMessageDataModel::sharedInstance()->deleteSessionWithSessionId(kLiSession);
+        ASSERT_TRUE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(kLiSession).isEmpty());
         // A slow translation of an English text and a slow voice download, both for 陈安娜 (10001).
         server.control(QStringLiteral("POST"), QStringLiteral("kit/reply"), {{"delayMs", 4000}});
         const QString slowVoice = server.baseUrl() + QStringLiteral("/_control/raw?delayMs=4000&contentType=audio/wav&body=RIFFDATA&x=.wav");
+        const quint64 deferredBefore = TOChatMessageManager::deferredAcknowledgements();
         server.control(QStringLiteral("POST"), QStringLiteral("push"),
                        {{"userId", 10001}, {"message", fromLi(textId, "2", QStringLiteral("Good morning"), "3")}});
         server.control(QStringLiteral("POST"), QStringLiteral("push"),
                        {{"userId", 10001},
                         {"message", fromLi(voiceId, "16", QStringLiteral("{\"url\":\"%1\",\"time\":\"2\"}").arg(slowVoice))}});
-        ASSERT_TRUE(waitUntil([&] {
-            auto store = TOSQDBMessageDataModel::sharedInstance();
-            return store->isExistWithMsgId(textId) && store->isExistWithMsgId(voiceId);
-        }, 10000));
+        // Both received and their work under way: neither is stored nor acknowledged yet.
+        ASSERT_TRUE(waitUntil([&] { return TOChatMessageManager::deferredAcknowledgements() == deferredBefore + 2; }, 10000));
+        for (const QString& id : {textId, voiceId})
+            EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(id)) << id.toStdString();
+        EXPECT_EQ(server.pendingMessages(10001).size(), 2);
         const QStringList audioBefore = QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files);
         QStringList announced;
         QObject owner;
@@ -121,6 +137,23 @@ TEST(AccountSwitch, WorkInFlightOfTheFirstUserNeverReachesTheNext)
             EXPECT_NE(row->destId, QStringLiteral("10002")) << row->lastMsg.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Sandbox::documentsPath() + QStringLiteral("/MessageData_(null).db")));
         EXPECT_EQ(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files), audioBefore);
+        TOSocketManager::sharedInstance().disconnect();
+        TOBusinessManager::userLogOut();
+        testsupport::settle();
+
+        // 陈安娜 again: both come once more, and are stored with their conversation's row.
+        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
+        auto* hers = new TOMessageViewController;
+        testsupport::showInWindow(new RCDNavigationViewController(hers));
+        testsupport::settle();
+        ASSERT_TRUE(testsupport::connectClientSocket(5000));
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 20000)) << "acknowledged at last";
+        auto again = TOSQDBMessageDataModel::sharedInstance();
+        for (const QString& id : {textId, voiceId})
+            EXPECT_TRUE(again->isExistWithMsgId(id)) << id.toStdString();
+        EXPECT_FALSE(again->querySessionListWithmsgId(kLiSession).isEmpty()) << "the conversation is listed";
+        const auto rows = hers->dataModel()->dataSourceArray();
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row->sessionId == kLiSession; }));
         TOSocketManager::sharedInstance().disconnect();
         TOBusinessManager::userLogOut();
         testsupport::settle();

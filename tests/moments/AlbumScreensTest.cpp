@@ -1,5 +1,6 @@
 // The album, the photo viewer, the post detail screen, publishing and the notices list against
 // the local server, driven through the screens; A (10001) and her friend B (10002) take turns.
+#include "FieldReply.h"
 #include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
@@ -82,17 +83,11 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    struct Reply {
-        int result = 0;
-        QVariant data;
-    };
+    using Reply = FieldReply;
 
     static Reply call(const std::function<void(BRFieldManager::Completed)>& operation)
     {
-        std::optional<Reply> reply;
-        operation([&](int result, const QVariant& data) { reply = Reply{result, data}; });
-        waitUntil([&] { return reply.has_value(); }, 10000);
-        return reply.value_or(Reply{-2, {}});
+        return runFieldCall(operation).value_or(Reply{-2, {}});
     }
 
     static QImage picture(const QColor& color)

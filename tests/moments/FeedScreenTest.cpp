@@ -1,6 +1,7 @@
 // The moments feed screen against the local server, driven through the screen: loading, paging,
 // the cache, praise, comments, replies, the comment popover, deletion, the background picture and
 // the notices; two users take turns on this device (each signing in as the other signs out).
+#include "FieldReply.h"
 #include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
@@ -42,6 +43,9 @@
 #include "platform/ui/text/RichLabel.h"
 #include "platform/ui/text/TextView.h"
 #include "storage/FriendFieldData.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "contacts/TOContactsModel.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QDir>
 #include <QImage>
@@ -73,17 +77,11 @@ protected:
         ASSERT_TRUE(outcome && outcome->result == 1);
     }
 
-    struct Reply {
-        int result = 0;
-        QVariant data;
-    };
+    using Reply = FieldReply;
 
     static Reply call(const std::function<void(BRFieldManager::Completed)>& operation)
     {
-        std::optional<Reply> reply;
-        operation([&](int result, const QVariant& data) { reply = Reply{result, data}; });
-        waitUntil([&] { return reply.has_value(); }, 10000);
-        return reply.value_or(Reply{-2, {}});
+        return runFieldCall(operation).value_or(Reply{-2, {}});
     }
 
     static QImage picture(const QColor& color, int w = 300, int h = 200)
@@ -525,6 +523,42 @@ TEST_F(FeedScreen, LateSinglePostReplyFindsItsPostById)
     for (const auto& f : feed->datas())
         ids.insert(f->field()->feedId);
     EXPECT_EQ(ids.size(), feed->datas().size());
+}
+
+// A post row names its author by the friend's remark, read once for the post: a remark changed
+// meanwhile shows only after the friends' notice, and an emptied one gives the author's name.
+TEST_F(FeedScreen, PostRowsTakeTheRemarkOnceAndFollowTheFriendsNotice)
+{
+    const QString feedId = publishWithPhotos();
+    ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    const auto setRemark = [&](const QString& remark) {
+        const auto rows = contacts.queryDataFromDataBaseWithFriendContactId(QStringLiteral("10001"));
+        ASSERT_FALSE(rows.isEmpty());
+        TOContactsModel friendRow = *rows.last();
+        friendRow.markName = remark;
+        contacts.upDataToDataBaseWithContactsModel(friendRow);
+    };
+    ASSERT_NO_FATAL_FAILURE(setRemark(QStringLiteral("老陈")));
+    BRFriendFieldViewController* feed = openFeed();
+    const int section = sectionOf(feed, feedId);
+    ASSERT_GE(section, 0);
+    const auto shownName = [&] {
+        feed->tableView()->reloadData();
+        settle();
+        auto* cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, section)));
+        return cell ? cell->nameLabel()->title() : QString();
+    };
+    EXPECT_EQ(shownName(), QStringLiteral("老陈"));
+    ASSERT_NO_FATAL_FAILURE(setRemark(QStringLiteral("陈老师")));
+    EXPECT_EQ(shownName(), QStringLiteral("老陈")) << "read once for the post";
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+    settle();
+    EXPECT_EQ(shownName(), QStringLiteral("陈老师"));
+    ASSERT_NO_FATAL_FAILURE(setRemark(QString(QLatin1String(""))));
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+    settle();
+    EXPECT_EQ(shownName(), QStringLiteral("陈安娜"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The moments client against the local server (paths, fields, reply reading), the models built
 // from replies and from the feed cache, and the geometry of the layout records.
+#include "FieldReply.h"
 #include "ServerSuite.h"
 
 #include "app/StringBRDateFormatter.h"
@@ -31,17 +32,11 @@ using namespace testsupport;
 
 namespace {
 
-struct Reply {
-    int result = 0;
-    QVariant data;
-};
+using Reply = FieldReply;
 
 std::optional<Reply> run(const std::function<void(BRFieldManager::Completed)>& operation)
 {
-    std::optional<Reply> reply;
-    operation([&](int result, const QVariant& data) { reply = Reply{result, data}; });
-    waitUntil([&] { return reply.has_value(); }, 10000);
-    return reply;
+    return runFieldCall(operation);
 }
 
 class FieldClientTest : public ServerSuite {

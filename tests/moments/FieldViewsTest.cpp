@@ -3,11 +3,17 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "app/AppLocalizedString.h"
 #include "app/WBPopOverView.h"
 #include "moments/BRPopupView.h"
+#include "moments/CirclePhotoView.h"
+#include "moments/FeedScreens.h"
+#include "platform/foundation/UserDefaults.h"
+#include "translation/ZLPhotoPickerBrowserViewController.h"
 #include "moments/XHInputView.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
@@ -184,6 +190,58 @@ TEST_F(FieldInputBoxTest, LargeStyleHeightAndCounter)
     box->textView()->insertText(QString(500, QLatin1Char('x')));
     settle();
     EXPECT_EQ(box->countLab()->text(), "500/500");
+}
+
+// A photo grid that showed nine photos, filled again with two: two photos shown, seven hidden,
+// and a tap on the second opens the browser at index 1 over those two.
+TEST(FieldPhotoGrid, AReusedGridShowsOnlyItsNewPhotos)
+{
+    auto* host = new ViewController;
+    testsupport::showInWindow(host);
+    auto* grid = new CirclePhotoView(host->view());
+    grid->setFromController(host);
+    QStringList nine;
+    for (int i = 0; i < 9; ++i)
+        nine << QStringLiteral("http://127.0.0.1:9/p%1.jpg").arg(i);
+    grid->setImages(nine);
+    Geometry::setFrame(grid, QRectF(QPointF(10, 80), CirclePhotoView::sizeWithImageCount(9)));
+    grid->show();
+    testsupport::settle();
+    ASSERT_EQ(grid->imageViews().size(), 9);
+    grid->setImages({QStringLiteral("http://127.0.0.1:9/a.jpg"), QStringLiteral("http://127.0.0.1:9/b.jpg")});
+    Geometry::setFrame(grid, QRectF(QPointF(10, 80), CirclePhotoView::sizeWithImageCount(2)));
+    testsupport::settle();
+    int shown = 0;
+    for (ImageView* photo : grid->imageViews())
+        shown += photo->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(grid->imageViews().at(0)->isVisible() && grid->imageViews().at(1)->isVisible());
+    testsupport::tap(grid->imageViews().at(1));
+    testsupport::settle();
+    auto* browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(host->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->currentIndex(), 1);
+    EXPECT_EQ(browser->photos().size(), 2);
+    host->dismissViewController(false);
+    testsupport::settle();
+}
+
+// The reply box's prefix invites a reply in each language's own words and order, while the
+// comment line keeps "replied to".
+TEST(FieldReplyPlaceholder, InvitesAReplyInTheLanguagesOwnOrder)
+{
+    const struct {
+        const char* language;
+        const char* placeholder;
+    } cases[] = {{"zh-Hans", "回复安娜"}, {"en", "Reply to 安娜"}, {"fr", "Répondre à 安娜"}, {"ja", "安娜さんに返信"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        UserDefaults::standard().setObject(QString::fromLatin1(c.language), QStringLiteral("appLanguage"));
+        EXPECT_EQ(FeedScreens::replyPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.placeholder));
+    }
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    EXPECT_EQ(AppLocalizedString(QStringLiteral("回复")), QStringLiteral("replied to"));
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
 
 }  // namespace

@@ -94,3 +94,38 @@ TEST(AccountModel, MyselfIsANewCopyEachTime)
     me.account = "changed";
     EXPECT_EQ(TOAccountModel::myself().account, "ann");
 }
+
+TEST(AccountModel, MyselfCarriesThePayPasswordStateOfTheStoredUser)
+{
+    struct Case {
+        const char* name;
+        QVariant payInfo;  // invalid: the key is missing
+        QString expected;  // null: no state
+    };
+    const Case cases[] = {
+        {"missing", QVariant(), QString()},
+        {"empty: no pay password", QString(QLatin1String("")), QString(QLatin1String(""))},
+        {"set", QStringLiteral("1"), QStringLiteral("1")},
+        {"a number", 1, QStringLiteral("1")},
+        {"JSON null", QVariant::fromValue(nullptr), QString()},
+        {"a dictionary", QVariantMap{{"a", 1}}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap myInfo{{"id", "7"}, {"name", "Ann"}};
+        if (c.payInfo.isValid())
+            myInfo.insert("payInfo", c.payInfo);
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setObject(myInfo, "myInfo");
+        ASSERT_TRUE(defaults.synchronize());
+        const TOAccountModel me = TOAccountModel::myself();
+        EXPECT_EQ(me.payInfo, c.expected);
+        EXPECT_EQ(me.payInfo.isNull(), c.expected.isNull()) << "an empty state is not a missing one";
+        EXPECT_EQ(me.uid, "7");
+        // The same after the app starts again and reads its preferences file.
+        if (c.expected.isEmpty() && !c.expected.isNull()) {
+            const UserDefaults reloaded(defaults.filePath());
+            EXPECT_EQ(reloaded.dictionaryForKey("myInfo").value("payInfo").typeId(), QMetaType::QString);
+        }
+    }
+}

@@ -322,6 +322,7 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         const auto rows = groups.queryDataFromDataBaseWithGroupId(id);
         return rows.isEmpty() ? QString() : rows.first()->name;
     };
+    const auto inCallWithLi = [] { UserDefaults::standard().setObject(QStringLiteral("10002"), QStringLiteral("NSUSERDEFILE_ISBUSY")); };
     struct Case {
         QVariantMap message;
         std::function<void()> before;
@@ -342,6 +343,11 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         // A member's nickname in the group.
         {notice(27, "10003", "20001", "小琪"), {}, [&] { return memberMark("20001", "10003") == "小琪"; },
          {"NOTIFICATION_REFRESH_GROUPS"}},
+        // A member joined: the engine first, then the member fetched into the member list.
+        {notice(8, "10005", "20001", "赵小雨加入了群聊"),
+         [&] { groups.deleteMemberDataFromGroupMemberDataBaseWithGroupId("20001", "10005"); },
+         [&] { return memberMark("20001", "10005") != "<none>"; },
+         {"NOTIFICATION_ACQUIRE_MESSAGE", "NOTIFICATION_REFRESH_GROUPS"}},
         // A member left: the engine first, then the member list.
         {notice(9, "10003", "20001", "王佳琪退出了群聊"), {}, [&] { return memberMark("20001", "10003") == "<none>"; },
          {"NOTIFICATION_ACQUIRE_MESSAGE", "NOTIFICATION_REFRESH_GROUPS"}},
@@ -355,11 +361,12 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
          [&] { return friends.isFriendWithContactId("10005"); }, {"NOTIFICATION_REFRESH_FRIENDS"}},
         {notice(23, "10005", "10001"), [&] { friends.deleteDataFromDataBaseWithContactId("10005"); },
          [&] { return friends.isFriendWithContactId("10005"); }, {"NOTIFICATION_REFRESH_FRIENDS"}},
-        // Call signalling goes to the call handler (a hang-up here), never to the chat store.
-        {notice(42, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
-        {notice(43, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
-        {notice(44, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
-        {notice(45, "10002", "10001", "0"), {}, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        // Call signalling goes to the call handler (a hang-up of the call up with the peer here),
+        // never to the chat store.
+        {notice(42, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(43, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(44, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
+        {notice(45, "10002", "10001", "0"), inCallWithLi, {}, {"NOTIFICATION_REFRESH_SESSIONLIST", "NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"}},
     };
     for (const Case& c : cases) {
         const std::string row = c.message.value("messageType").toString().toStdString();
@@ -373,8 +380,14 @@ TEST_F(DispatchRouting, EachNoticeReachesItsHandler)
         }
         for (const QString& name : c.posted)
             EXPECT_TRUE(testsupport::waitUntil([&] { return m_posted.contains(name); }, 10000)) << "type " << row << ": " << name.toStdString();
+        // The chat row is announced before the member list changes.
+        if (c.posted.contains("NOTIFICATION_ACQUIRE_MESSAGE") && c.posted.contains("NOTIFICATION_REFRESH_GROUPS")) {
+            EXPECT_LT(m_posted.indexOf("NOTIFICATION_ACQUIRE_MESSAGE"), m_posted.lastIndexOf("NOTIFICATION_REFRESH_GROUPS"))
+                << "type " << row << ": " << m_posted.join(',').toStdString();
+        }
         // Only the rows that carry a chat message reach the message engine.
         EXPECT_EQ(m_posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"), c.posted.contains("NOTIFICATION_ACQUIRE_MESSAGE"))
             << "type " << row;
     }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
 }

@@ -3,10 +3,13 @@
 #include "QtPrinters.h"
 #include "ServerFixture.h"
 
+#include "net/TOBusinessManager.h"
+#include "net/TONetRequest.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QNetworkCookie>
 #include <QUrlQuery>
 
@@ -221,4 +224,155 @@ TEST_F(HttpWire, SlowRepliesTimeOutAndDroppedConnectionsFail)
     EXPECT_EQ(cancelled->kind, HttpError::Kind::Cancelled);
     testsupport::pump(300);
     EXPECT_EQ(failures, 1);
+}
+
+// A request that changes something on the server goes out once, whichever client sends it: the
+// server took it and closed the connection without a word, so sending it again could do the deed
+// twice. The caller hears of a transport failure. Three drops are armed, so each copy of a
+// request sent again would be dropped and counted too.
+TEST_F(HttpWire, ARequestThatChangesStateIsSentOnceWhenItsConnectionDropsUnanswered)
+{
+    const QString path = QStringLiteral("/chat/sendUTRedPacket");
+    const QUrl url(server().baseUrl() + QStringLiteral("/tvdMobile") + path);
+    const auto received = [&] {
+        return server().control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt(-1);
+    };
+    HttpClient form;
+    HttpClient json;
+    json.setRequestFormat(HttpClient::RequestFormat::Json);
+    const QVariantMap parameters{{QStringLiteral("money"), QStringLiteral("1.00")}, {QStringLiteral("count"), 1}};
+    const auto entry = [&](const QVariantList& media) {
+        return [&, media](HttpClient::Success ok, HttpClient::Failure fail) {
+            TOBusinessManager::POST(path, parameters, media, ok, fail);
+            return HttpOperationPtr();
+        };
+    };
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const struct {
+        const char* name;
+        Start start;
+    } cases[] = {
+        {"POST form", [&](auto ok, auto fail) { return form.POST(url, parameters, ok, fail); }},
+        {"POST JSON", [&](auto ok, auto fail) { return json.POST(url, parameters, ok, fail); }},
+        {"POST without parameters", [&](auto ok, auto fail) { return form.POST(url, {}, ok, fail); }},
+        {"POST multipart", [&](auto ok, auto fail) {
+             return form.POST(url, parameters, [](MultipartFormData& f) {
+                 f.appendPartWithFileData(QByteArray(300 * 1024, 'v'), "fileUpload", "video.mp4", "mp4");
+             }, ok, fail);
+         }},
+        {"PUT", [&](auto ok, auto fail) { return form.PUT(url, parameters, ok, fail); }},
+        {"DELETE", [&](auto ok, auto fail) { return form.DELETE(url, parameters, ok, fail); }},
+        {"API entry", entry({})},
+        {"API entry with a picture", entry({QVariant(picture)})},
+        {"secondary client", [&](auto ok, auto fail) {
+             return TONetRequest::sharedInstance().requestDataWithApiStr(path, TONetRequest::POSTMethod, parameters, ok, fail);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A kept-alive connection is there to be reused, as in a running app.
+        ASSERT_TRUE(run([&](auto ok, auto fail) { return form.GET(control("echo"), {}, ok, fail); }).reply);
+        const int before = received();
+        ASSERT_FALSE(server().control("POST", "failNext", QJsonObject{{"path", path}, {"drop", true}, {"count", 3}}).isUndefined());
+        const Exchange o = run(c.start);
+        ASSERT_TRUE(o.error.has_value()) << "no failure reached the caller";
+        EXPECT_EQ(o.error->kind, HttpError::Kind::Transport);
+        EXPECT_FALSE(o.error->description.isEmpty());
+        EXPECT_EQ(received() - before, 1);
+        server().control("POST", "failNext", QJsonObject{{"path", path}, {"count", 0}});
+    }
+
+    // Requests on the kept-alive connection go on as before, one reply each.
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap echo = echoed(run([&](auto ok, auto fail) { return form.POST(control("echo"), {{"n", i}}, ok, fail); }));
+        EXPECT_EQ(echo.value("fields").toMap().value("n").toString(), QString::number(i));
+    }
+}
+
+TEST_F(HttpWire, RepliesPastTheBoundEndUnreadAsTransportFailures)
+{
+    // The bound comes from the setting; the client's own bound, when set, wins.
+    constexpr qint64 kBound = 256 * 1024;
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), int(kBound));
+    EXPECT_EQ(HttpClient().maxReplyBytes(), kBound);
+    HttpClient own;
+    own.setMaxReplyBytes(1000);
+    EXPECT_EQ(own.maxReplyBytes(), 1000);
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0);
+    EXPECT_EQ(HttpClient().maxReplyBytes(), HttpClient::kDefaultMaxReplyBytes);
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), int(kBound));
+
+    const QString json = QStringLiteral(R"({"code":1,"data":"x"})");
+    const QVariant parsed = QVariantMap{{"code", 1}, {"data", "x"}};
+    const struct {
+        const char* name;
+        QUrlQuery query;
+        bool fails;
+    } cases[] = {
+        {"announced past the bound", {{"body", json}, {"padTo", QString::number(kBound + 1)}}, true},
+        {"announced past the bound, status 500", {{"status", "500"}, {"padTo", QString::number(8 * kBound)}}, true},
+        {"no length, past the bound", {{"body", json}, {"padTo", QString::number(kBound + 1)}, {"chunked", "true"}}, true},
+        {"without end", {{"body", json}, {"endless", "true"}}, true},
+        {"exactly the bound", {{"body", json}, {"padTo", QString::number(kBound)}}, false},
+        {"no length, exactly the bound", {{"body", json}, {"padTo", QString::number(kBound)}, {"chunked", "true"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exchange o = run([&](auto ok, auto fail) { return HttpClient().GET(control("raw", c.query), {}, ok, fail); }, 20000);
+        ASSERT_TRUE(o.reply || o.error);
+        EXPECT_EQ(o.error.has_value(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(o.error->kind, HttpError::Kind::Transport);
+            EXPECT_TRUE(o.error->description.contains(QString::number(kBound))) << o.error->description.toStdString();
+            EXPECT_TRUE(o.op->responseData().isEmpty()) << "nothing of it is kept";
+        } else {
+            EXPECT_EQ(*o.reply, parsed);
+            EXPECT_EQ(o.op->responseData().size(), kBound);
+        }
+    }
+    // The server is still there for the next request.
+    const Exchange after = run([&](auto ok, auto fail) { return HttpClient().GET(control("raw", {{"body", json}}), {}, ok, fail); });
+    ASSERT_TRUE(after.reply);
+    EXPECT_EQ(*after.reply, parsed);
+}
+
+TEST_F(HttpWire, LargeJsonBodiesArriveParsedAndTheLenientReaderLetsOtherBodiesThrough)
+{
+    // Larger than what is parsed on the main thread: read off it, handed over the same.
+    QStringList items;
+    QVariantList expected;
+    for (int i = 0; items.join(QLatin1Char(',')).size() < 3 * HttpClient::kParseOnMainBytes; ++i) {
+        items << QStringLiteral(R"({"id":"%1","name":"陈安娜 %1"})").arg(i);
+        expected << QVariantMap{{"id", QString::number(i)}, {"name", QStringLiteral("陈安娜 %1").arg(i)}};
+    }
+    const QString big = QStringLiteral(R"({"code":1,"data":[%1]})").arg(items.join(QLatin1Char(',')));
+    const QString broken = big.left(big.size() - 1);
+    HttpClient lenient;
+    lenient.setLenientJson(true);
+    const struct {
+        const char* name;
+        HttpClient client;
+        QString body;
+        HttpError::Kind error;
+        QVariant value;
+    } cases[] = {
+        {"large JSON", HttpClient(), big, HttpError::Kind::None, QVariantMap{{"code", 1}, {"data", expected}}},
+        {"large, not JSON", HttpClient(), broken, HttpError::Kind::BadJson, QVariant()},
+        {"large, not JSON, lenient", lenient, broken, HttpError::Kind::None, QVariant()},
+        {"small, not JSON, lenient", lenient, QStringLiteral("<html>"), HttpError::Kind::None, QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exchange o = run([&](auto ok, auto fail) {
+            return c.client.POST(control("raw"), {{"contentType", "application/json"}, {"body", c.body}}, ok, fail);
+        });
+        ASSERT_TRUE(o.reply || o.error);
+        EXPECT_EQ(o.error ? o.error->kind : HttpError::Kind::None, c.error);
+        if (o.reply) {
+            EXPECT_EQ(*o.reply, c.value);
+        }
+        EXPECT_EQ(o.op->responseData(), c.body.toUtf8());
+        EXPECT_TRUE(o.op->isFinished());
+    }
 }

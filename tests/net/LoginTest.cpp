@@ -15,6 +15,8 @@
 #include "storage/TOSQDBTopListDataModel.h"
 
 #include <QFile>
+#include <QImage>
+#include <QJsonDocument>
 
 namespace {
 
@@ -110,6 +112,39 @@ TEST_F(Login, ATransportFailureReportsTheErrorText)
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->result, -1);
     EXPECT_FALSE(outcome->data.toMap().value("error").toString().isEmpty());
+}
+
+TEST_F(Login, RepliesPastTheBoundFailAsNetworkFailuresAndChangeNothing)
+{
+    constexpr int kBound = 64 * 1024;
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), kBound);
+    // Well-formed replies, only too long: a friend list padded past the bound, an upload's answer.
+    const QJsonObject ready{{"code", 1}, {"data", QJsonObject{{"myInfo", QJsonObject{{"id", 10001}, {"mobile", "13800000001"}}}}}};
+    const QJsonObject uploaded{{"code", 1}, {"data", QJsonObject{{"info", QJsonArray{"http://x/a.jpg"}}}}};
+    for (const auto& [path, body] : {std::pair{"/chat/ready", ready}, std::pair{"/chat/doLogin", ready},
+                                     std::pair{"/chat/uploadImage", uploaded}}) {
+        SCOPED_TRACE(path);
+        const QString padded = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        ASSERT_FALSE(server().control("POST", "failNext", {{"path", path}, {"body", padded}, {"padTo", 2 * kBound}})
+                         .isUndefined());
+        std::optional<std::pair<int, QVariant>> got;
+        if (QLatin1String(path) == QLatin1String("/chat/uploadImage")) {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            TOBusinessManager::upLoadImageWithImage(picture, [&](int result, const QVariant& data) { got = {result, data}; });
+            ASSERT_TRUE(testsupport::waitUntil([&] { return got.has_value(); }, 10000));
+            EXPECT_EQ(got->first, -1);
+            continue;
+        }
+        const auto outcome = login("13800000001");
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->result, -1);
+        EXPECT_TRUE(outcome->data.toMap().value("error").toString().contains(QString::number(kBound)))
+            << outcome->data.toMap().value("error").toString().toStdString();
+        EXPECT_FALSE(UserDefaults::standard().contains("userInfo"));
+        EXPECT_FALSE(UserDefaults::standard().contains("token"));
+        EXPECT_TRUE(friendIds().isEmpty());
+    }
 }
 
 TEST_F(Login, ANewLoginClosesTheSocketBeforeItRebuildsTheState)

@@ -4,6 +4,7 @@
 #include "places/HXAddressManager.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
 #include "places/TOChooseAddressViewController.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
@@ -209,6 +210,21 @@ TEST_F(RegionPicker, RegionScreenPresetsThePickerAndHandsTheChoiceBack)
         EXPECT_EQ(handed.city, QStringLiteral("韶关市"));
         EXPECT_EQ(handed.county, QStringLiteral(""));
     }
+    // The region is shown as given, not looked up as a text of the UI language.
+    const QVariant language = UserDefaults::standard().objectForKey(QStringLiteral("appLanguage"));
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    auto* named = new TOChooseAddressViewController;
+    named->setAddress(QStringLiteral("中国"));
+    navigation->pushViewController(named, false);
+    settle();
+    EXPECT_EQ(named->addressLabel()->text(), QStringLiteral("  中国"));
+    navigation->popViewController(false);
+    settle();
+    if (language.isValid())
+        UserDefaults::standard().setObject(language, QStringLiteral("appLanguage"));
+    else
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
+
     // "确定" without a choice hands three empty texts.
     Choice empty;
     auto* screen = new TOChooseAddressViewController;

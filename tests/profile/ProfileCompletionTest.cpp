@@ -1,6 +1,7 @@
 // The profile-completion screen, the avatar road's device checks on the profile screens, and
 // the row cells no screen builds.
 
+#include "ScreenMessages.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -91,16 +92,7 @@ protected:
 
     static bool choose(ViewController* screen, const QString& title)
     {
-        AlertController* alert = presentedAlert(screen);
-        if (!alert)
-            return false;
-        for (AlertAction* action : alert->actions())
-            if (action->title() == title) {
-                alert->choose(action);
-                settle();
-                return true;
-            }
-        return false;
+        return testsupport::chooseAlertAction(screen, title);
     }
 
     FillPersonalStatisticsVc* screen = nullptr;

@@ -8,6 +8,9 @@
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
@@ -41,6 +44,23 @@ TEST_F(ProfileFeedback, FeedbackFormChecksBothFieldsAndSendsNothing)
     advice->textView()->setText(QString());
     advice->textViewDidChange(*advice->textView());
     EXPECT_FALSE(advice->placeHolderLabel()->isHidden());
+}
+
+// A tap on the screen outside both fields closes the keyboard, from either field.
+TEST_F(ProfileFeedback, ATapOutsideTheFieldsClosesTheKeyboard)
+{
+    auto* advice = new TOGiveAdviceViewController;
+    push(advice);
+    for (QWidget* field : {static_cast<QWidget*>(advice->textView()), static_cast<QWidget*>(advice->textField())}) {
+        SCOPED_TRACE(field->metaObject()->className());
+        testsupport::tap(field);
+        settle();
+        ASSERT_TRUE(Screen::main().keyboard().isShown());
+        // Well below both fields and the button, above the keyboard.
+        testsupport::tapAt(QPointF(20, Screen::bounds().height() - Screen::main().keyboard().height() - 20));
+        settle();
+        EXPECT_FALSE(Screen::main().keyboard().isShown());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
@@ -117,14 +118,7 @@ protected:
     template <class T>
     T* waitForTop()
     {
-        T* top = nullptr;
-        testsupport::waitUntil([&] {
-            NavigationController* nav = navigation();
-            top = nav ? dynamic_cast<T*>(nav->topViewController()) : nullptr;
-            return top != nullptr && !nav->isTransitioning();
-        }, 10000);
-        testsupport::settle();
-        return top;
+        return testsupport::waitForTopOf<T>([this] { return navigation(); });
     }
 
     void back()
@@ -135,21 +129,7 @@ protected:
 
     static bool chooseAlert(ViewController* screen, const QString& title)
     {
-        AlertController* alert = nullptr;
-        testsupport::waitUntil([&] {
-            alert = dynamic_cast<AlertController*>(screen->presentedViewController());
-            return alert != nullptr;
-        }, 5000);
-        if (!alert)
-            return false;
-        testsupport::settle();
-        for (AlertAction* action : alert->actions())
-            if (action->title() == title) {
-                alert->choose(action);
-                testsupport::settle();
-                return true;
-            }
-        return false;
+        return testsupport::chooseAlertAction(screen, title);
     }
 
     // The user record the server holds.

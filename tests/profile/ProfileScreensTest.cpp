@@ -5,6 +5,10 @@
 #include "ProfileFixture.h"
 
 #include "app/AppLocalizedString.h"
+#include "wallet/SetPayCodeVC.h"
+#include "login/ChangeCodeStepOneVC.h"
+#include "contacts/TOBlackListViewController.h"
+#include "app/BRLanguagesViewController.h"
 #include "app/TOShowBalanceNotEnoughView.h"
 #include "discover/TOMyQrCodeViewController.h"
 #include "login/ChooseCountryView.h"
@@ -28,6 +32,7 @@
 #include "platform/ui/text/TextField.h"
 #include "profile/BRSettingCell.h"
 #include "profile/BRSettingViewController.h"
+#include "profile/FillPersonalStatisticsVc.h"
 #include "profile/TOAboutUsViewController.h"
 #include "profile/TOFirstMyCell.h"
 #include "platform/ui/images/Images.h"
@@ -52,6 +57,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QPainter>
+
+#include <functional>
+#include <optional>
 
 using profiletest::clearMessages;
 using profiletest::messages;
@@ -509,7 +517,7 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     settings->tableView()->tapRow(IndexPath::forRow(9, 0));
     auto* about = waitForTop<TOAboutUsViewController>();
     ASSERT_TRUE(about);
-    EXPECT_TRUE(about->versionLabel()->text().startsWith(QStringLiteral("Tavrendo v")));
+    EXPECT_TRUE(about->versionLabel()->text().startsWith(QStringLiteral("Brisel v")));
     EXPECT_NEAR(about->topLayoutConstraint(), 667.0 * 175 / 568, 1);
     screenshot(QStringLiteral("profile-about"));
 }
@@ -819,6 +827,175 @@ TEST_F(ProfileScreens, SavesAnsweredAfterTheScreenWentStillStoreTheProfile)
     EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
     EXPECT_EQ(TOAccountModel::myself().sign, QStringLiteral("晴天"));
     EXPECT_EQ(serverUser(10001).value("sign").toString(), QStringLiteral("晴天"));
+}
+
+// The three avatar screens take the front camera for still pictures, and, when the camera takes
+// none, their one photo-library picker with the editing step, made once and shown again.
+TEST_F(ProfileScreens, AvatarScreensTakeTheFrontCameraOrTheirOneEditingLibraryPicker)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    QImage shot(200, 200, QImage::Format_RGB32);
+    shot.fill(QColor(30, 160, 90));
+    ImagePickerController::setCameraSource([shot] { return shot; });
+    struct AvatarScreen {
+        const char* name;
+        std::function<ViewController*()> make;
+        std::function<void(ViewController*)> openSheet;
+        std::function<ImagePickerController*(ViewController*)> kept;
+    };
+    const AvatarScreen screens[] = {
+        {"older info", [] { return new TOMyInfoViewController; },
+         [](ViewController* s) { static_cast<TOMyInfoViewController*>(s)->tableView()->tapRow(IndexPath::forRow(0, 0)); },
+         [](ViewController* s) { return static_cast<TOMyInfoViewController*>(s)->imagePickerController(); }},
+        {"editor", [] { return new ToPersonnalInfoVc; },
+         [](ViewController* s) { static_cast<ToPersonnalInfoVc*>(s)->getIconBtnClick(); },
+         [](ViewController* s) { return static_cast<ToPersonnalInfoVc*>(s)->imagePickerController(); }},
+        {"completion", [] { return new FillPersonalStatisticsVc; },
+         [](ViewController* s) { static_cast<FillPersonalStatisticsVc*>(s)->getIconBtnClick(); },
+         [](ViewController* s) { return static_cast<FillPersonalStatisticsVc*>(s)->imagePickerController(); }},
+    };
+    for (const AvatarScreen& c : screens) {
+        SCOPED_TRACE(c.name);
+        ViewController* screen = c.make();
+        navigation()->pushViewController(screen, false);
+        settle();
+        const auto pickCamera = [&]() -> ImagePickerController* {
+            c.openSheet(screen);
+            if (!chooseAlert(screen, AppLocalizedString(QStringLiteral("拍照"))))
+                return nullptr;
+            ImagePickerController* shown = nullptr;
+            testsupport::waitUntil([&] { return (shown = dynamic_cast<ImagePickerController*>(screen->presentedViewController())); });
+            settle();
+            return shown;
+        };
+        const auto dismiss = [&](ImagePickerController* shown) {
+            shown->cancel();
+            testsupport::waitUntil([&] { return screen->presentedViewController() == nullptr; });
+            settle();
+        };
+
+        ImagePickerController::setCameraMediaTypes(std::nullopt);
+        ImagePickerController* camera = pickCamera();
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(camera->sourceType(), ImagePickerController::SourceType::Camera);
+        EXPECT_EQ(camera->cameraDevice(), ImagePickerController::CameraDevice::Front);
+        EXPECT_EQ(camera->mediaTypes(), QStringList{QStringLiteral("public.image")});
+        EXPECT_EQ(c.kept(screen), nullptr) << "the editing picker is made only when needed";
+        dismiss(camera);
+
+        // A camera that takes no still pictures: the library picker with the editing step.
+        ImagePickerController::setCameraMediaTypes(QStringList{QStringLiteral("public.movie")});
+        ImagePickerController* editing = pickCamera();
+        ASSERT_TRUE(editing);
+        EXPECT_EQ(editing, c.kept(screen));
+        EXPECT_EQ(editing->sourceType(), ImagePickerController::SourceType::PhotoLibrary);
+        EXPECT_TRUE(editing->allowsEditing());
+        dismiss(editing);
+        ASSERT_TRUE(c.kept(screen)) << "kept after its dismissal";
+        EXPECT_EQ(pickCamera(), editing);
+        dismiss(editing);
+        navigation()->popViewController(false);
+        settle();
+    }
+    ImagePickerController::setCameraMediaTypes(std::nullopt);
+    ImagePickerController::setCameraSource({});
+}
+
+// Both information screens: no scroll indicator, an empty white footer of no height and rows
+// whose layout margins and separators start 10 in. The editor takes the stored nickname as it
+// is; the older screen's signature editor starts empty while no signature is stored.
+TEST_F(ProfileScreens, InformationTablesAndTheirEditorsStartFromTheStoredProfile)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    QVariantMap stored = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+    stored.insert(QStringLiteral("nickName"), QString());
+    stored.insert(QStringLiteral("sign"), QString());
+    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+    const auto checkTable = [](TableView* table) {
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->showsVerticalScrollIndicator());
+        QWidget* footer = table->tableFooterView();
+        ASSERT_TRUE(footer);
+        EXPECT_EQ(Geometry::frame(footer).height(), 0);
+        EXPECT_EQ(Geometry::backgroundColor(footer), QColor(Qt::white));
+        ASSERT_FALSE(table->visibleCells().isEmpty());
+        for (TableViewCell* cell : table->visibleCells()) {
+            EXPECT_EQ(cell->layoutMargins(), QMarginsF(10, 0, 0, 0));
+            EXPECT_EQ(cell->separatorInset().value_or(QMarginsF()), QMarginsF(10, 0, 0, 0));
+        }
+    };
+
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor && editor->nickNameField());
+    EXPECT_FALSE(navigation()->isNavigationBarHidden());
+    checkTable(editor->tableView());
+    EXPECT_TRUE(editor->NickName.isEmpty());
+    EXPECT_TRUE(editor->nickNameField()->text().isEmpty()) << "the name does not stand in for the nickname";
+    EXPECT_EQ(editor->nickNameField()->placeholder(), QStringLiteral("请输入昵称"));
+    screenshot(QStringLiteral("profile-editor-empty-nickname"));
+    back();
+
+    auto* info = new TOMyInfoViewController;
+    navigation()->pushViewController(info, false);
+    settle();
+    checkTable(info->tableView());
+    info->Sign = QStringLiteral("雨天");
+    info->tableView()->tapRow(IndexPath::forRow(2, 1));
+    auto* signEditor = waitForTop<TONameViewController>();
+    ASSERT_TRUE(signEditor);
+    EXPECT_EQ(signEditor->viewType, QStringLiteral("sign"));
+    EXPECT_TRUE(signEditor->name.isEmpty()) << "no stored signature: the editor starts empty";
+    back();
+    stored.insert(QStringLiteral("sign"), QStringLiteral("晴"));
+    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+    info->tableView()->tapRow(IndexPath::forRow(2, 1));
+    signEditor = waitForTop<TONameViewController>();
+    ASSERT_TRUE(signEditor);
+    EXPECT_EQ(signEditor->name, QStringLiteral("雨天"));
+}
+
+// Rows 1, 2, 3 and 6 of the settings list open their screens, row 1 after its loading HUD.
+TEST_F(ProfileScreens, SettingsRowsOpenTheLanguagesPasswordsAndBlacklist)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    me->tableView()->tapRow(IndexPath::forRow(0, 3));
+    auto* settings = waitForTop<BRSettingViewController>();
+    ASSERT_TRUE(settings);
+    const struct {
+        int row;
+        std::function<bool(ViewController*)> opened;
+    } cases[] = {
+        {1, [](ViewController* top) {
+             auto* languages = dynamic_cast<BRLanguagesViewController*>(top);
+             return languages && languages->type() == QStringLiteral("show");
+         }},
+        {2, [](ViewController* top) {
+             auto* pay = dynamic_cast<SetPayCodeVC*>(top);
+             return pay && pay->title() == QStringLiteral("设置支付密码") && pay->naviTitle() == QStringLiteral("设置支付密码");
+         }},
+        {3, [](ViewController* top) {
+             auto* change = dynamic_cast<ChangeCodeStepOneVC*>(top);
+             return change && change->naviTitle() == QStringLiteral("修改密码");
+         }},
+        {6, [](ViewController* top) { return dynamic_cast<TOBlackListViewController*>(top) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        clearMessages();
+        settings->tableView()->tapRow(IndexPath::forRow(c.row, 0));
+        if (c.row == 1) {
+            EXPECT_TRUE(waitForMessage(QStringLiteral("努力加载中...")));
+        }
+        ViewController* top = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            top = navigation()->topViewController();
+            return top != settings && !navigation()->isTransitioning();
+        }));
+        EXPECT_TRUE(c.opened(top));
+        navigation()->popToViewController(settings, false);
+        settle();
+    }
 }
 
 }  // namespace

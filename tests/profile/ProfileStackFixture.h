@@ -3,6 +3,7 @@
 // One screen at a time on a navigation stack in the key window, in Chinese: the fixture of the
 // tests of the profile's editors and forms.
 
+#include "NavigationStack.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -21,10 +22,7 @@ protected:
     {
         AppDelegate::installIntegrations();
         UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
-        root = new BaseViewController;
-        navigation = new RCDNavigationViewController(root);
-        testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, std::ignore) = testsupport::showBaseStack();
     }
 
     void push(ViewController* screen)

@@ -1,5 +1,6 @@
 #include "PaymentSuite.h"
 #include "PixelCheck.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "redpackets/GetRedPacketSucVC.h"
@@ -83,17 +85,7 @@ protected:
         testsupport::settle();
     }
 
-    static QStringList toasts()
-    {
-        testsupport::pump(20);
-        QStringList texts;
-        for (QWidget* hud : TOShowLoding::hudViews())
-            if (TOShowLoding::isTextHud(hud) && testsupport::isShown(hud))
-                for (QWidget* w : testsupport::shownWidgets(hud))
-                    if (const QString t = testsupport::textOf(w); !t.isEmpty() && !texts.contains(t))
-                        texts << t;
-        return texts;
-    }
+    static QStringList toasts() { return testsupport::toastTexts(); }
 
     static QVariant post(const QString& path, const QVariantMap& fields)
     {
@@ -761,6 +753,74 @@ TEST_F(GroupPacketAndQrPay, TransferConfirmRefusesBeforeAskingForThePassword)
         } else {
             EXPECT_NE(sheetUp(), nullptr) << c.amount;
         }
+    }
+}
+
+// The single red packet's toasts, check by check and reply by reply; a refusal keeps the screen
+// and hands nothing over.
+TEST_F(GroupPacketAndQrPay, SinglePacketToastsEachRefusalAndFailure)
+{
+    ASSERT_TRUE(as(QStringLiteral("13800000001")));
+    std::optional<QString> content;
+    auto* screen = openSinglePacket(&content);
+    const struct {
+        const char* amount;
+        bool payPassword;
+        QJsonObject reply;  // armed for the send request; empty: none is sent
+        const char* toast;
+    } cases[] = {
+        {"", true, {}, "请输入正确的金额"},
+        {"0", true, {}, "请输入正确的金额"},
+        {"1", false, {}, "请先设置支付密码"},
+        {"1", true, QJsonObject{{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}}}}, "发送红包失败"},
+        {"1", true, QJsonObject{{"contentType", "application/json"}, {"body", QJsonObject{{"code", 1}}}}, "发送红包失败"},
+        // The connection closes without an answer: the request is not sent again.
+        {"1", true, QJsonObject{{"drop", true}}, "网络连接失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        UserDefaults::standard().setObject(c.payPassword ? QStringLiteral("1") : QString(), QStringLiteral("payInfo"));
+        screen->moneyTF()->setText(QString::fromUtf8(c.amount));
+        screen->textFieldTextDidChange();
+        screen->tapSendRedPacketBtn();
+        if (!c.reply.isEmpty()) {
+            QJsonObject armed = c.reply;
+            armed.insert("path", "/chat/sendUTRedPacket");
+            s_server->control("POST", "failNext", armed);
+            ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        } else {
+            EXPECT_EQ(sheetUp(), nullptr);
+        }
+        EXPECT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QString::fromUtf8(c.toast)); }, 10000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isSending(); }, 10000));
+        EXPECT_EQ(navigation->topViewController(), screen);
+        EXPECT_FALSE(content.has_value());
+        testsupport::waitUntil([] { return toasts().isEmpty(); }, 4000);
+    }
+}
+
+// In a one-to-one chat the opened packet names the sender from the message; a missing or bad
+// avatar address leaves the avatar empty (no stand-in picture).
+TEST_F(GroupPacketAndQrPay, OpenedPacketLeavesAMissingAvatarEmpty)
+{
+    for (const char* address : {"", "http://127.0.0.1:9/gone.png"}) {
+        SCOPED_TRACE(address);
+        auto message = std::make_shared<TOMessageModel>();
+        message->fromId = QStringLiteral("10002");
+        message->fromName = QStringLiteral("李博文");
+        message->imageIconUrl = QString::fromUtf8(address);
+        auto* result = new GetRedPacketSucVC;
+        result->setGetMoneyNum(QStringLiteral("1.00"));
+        result->setSendPacketType(1);
+        result->setRepacketDic({{"msg", QStringLiteral("恭喜发财，大吉大利！")}, {"sendPacketType", 1}});
+        result->setMessage(message);
+        push(result);
+        EXPECT_EQ(result->header().fromL->text(), QStringLiteral("李博文的U币红包"));
+        ASSERT_TRUE(result->header().headerImageView);
+        testsupport::pump(300);
+        EXPECT_TRUE(result->header().headerImageView->image().isNull());
+        navigation->popToRootViewController(false);
+        testsupport::settle();
     }
 }
 

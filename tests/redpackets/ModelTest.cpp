@@ -125,6 +125,25 @@ TEST_F(RedPacketModel, SumsBestLuckAndTimeToEmpty)
         m.rushedTime = QString::fromUtf8(secs);
         EXPECT_EQ(m.redPacketRushedTime(), QString::fromUtf8(text)) << secs;
     }
+    // Each language writes the units in its own words.
+    const struct {
+        const char* language;
+        const char* hours;
+        const char* minutes;
+    } languages[] = {
+        {"ja", "1時間2分5秒", "1分1秒"},
+        {"ko", "1시간 2분 5초", "1분 1초"},
+        {"en", "1h2m5s", "1m1s"},
+    };
+    for (const auto& l : languages) {
+        UserDefaults::standard().setObject(QString::fromLatin1(l.language), QStringLiteral("appLanguage"));
+        TORedPacketModel m;
+        m.rushedTime = QStringLiteral("3725");
+        EXPECT_EQ(m.redPacketRushedTime(), QString::fromUtf8(l.hours)) << l.language;
+        m.rushedTime = QStringLiteral("61");
+        EXPECT_EQ(m.redPacketRushedTime(), QString::fromUtf8(l.minutes)) << l.language;
+    }
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
 }
 
 TEST_F(RedPacketModel, DetailSummaryForEachCase)
@@ -140,6 +159,13 @@ TEST_F(RedPacketModel, DetailSummaryForEachCase)
         {"not mine, two of five", reply("1", "10", "5", {{"a", "1"}, {"b", "2"}}, "4"), "  已领取2/5个红包"},
         {"mine, all taken", reply("1", "10", "2", {{"a", "4"}, {"b", "6"}}), "  2个红包共10.00元,1分3秒被抢光"},
         {"not mine, all taken", reply("1", "10", "2", {{"a", "4"}, {"b", "6"}}, "4"), "  2个红包,1分3秒被抢光"},
+        // Amounts no packet can carry are never shown as sums.
+        {"mine, amount 1e308", reply("1", "1e308", "3", {}), "  已领取0/3个红包,共金额无效,剩余金额无效"},
+        {"mine, amount with three decimals", reply("1", "10.005", "3", {}), "  已领取0/3个红包,共金额无效,剩余金额无效"},
+        {"mine, normal, shares past the maximum", reply("2", "2", "99999999999", {}), "  已领取0/99999999999个红包,共金额无效,剩余金额无效"},
+        {"mine, a grab that is no amount", reply("1", "10", "3", {{"a", "-4"}}), "  已领取1/3个红包,共10.00元,剩余金额无效"},
+        {"mine, all taken, no amount", reply("1", "", "2", {{"a", "4"}, {"b", "6"}}), "  2个红包共金额无效,1分3秒被抢光"},
+        {"mine, the largest amount", reply("1", "999999999.99", "3", {}), "  已领取0/3个红包,共999999999.99元,剩余999999999.99元"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TORedPacketDetailHeaderView::summaryFor(c.model), QString::fromUtf8(c.summary)) << c.name;

@@ -1,6 +1,7 @@
 #include "PaymentSuite.h"
 #include "ServerSuite.h"
 #include "PixelCheck.h"
+#include "QrRead.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -12,6 +13,7 @@
 #include "app/TOShowLoding.h"
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOSingleChatCell.h"
+#include "conversations/TOMessageViewController.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOMessageManager.h"
@@ -45,6 +47,9 @@
 #include "redpackets/TOTransferResultViewController.h"
 #include "redpackets/TranslateMoneyViewController.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "messaging/TOMessageListModel.h"
+#include "wallet/SetPayCodeVC.h"
 #include "wallet/ZPTradeView.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "wallet/TOLostPwdViewController.h"
@@ -52,9 +57,6 @@
 #include "platform/ui/lists/TableView.h"
 #include "wallet/TOWalletViewController.h"
 #include "wallet/TORedPacketTypeChooseViewController.h"
-
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,14 +72,7 @@ namespace {
 
 QString decodeQr(const QImage& image)
 {
-    // The code is drawn on a clear background: read it as the screen shows it, on white.
-    QImage onWhite(image.size(), QImage::Format_RGB32);
-    onWhite.fill(Qt::white);
-    QPainter(&onWhite).drawImage(0, 0, image);
-    const QImage gray = onWhite.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+    return readQrCode(image);
 }
 
 // Records the packets the popup hands over.
@@ -176,6 +171,60 @@ protected:
         return detail;
     }
 
+    // The messages of a type the server holds for a user who is not connected.
+    static QList<QVariantMap> waitingOfType(int userId, const char* messageType)
+    {
+        QList<QVariantMap> out;
+        const QJsonValue reply = s_server->control("GET", "pending", QJsonObject{{"userId", userId}});
+        for (const QJsonValue& value : reply.toObject().value(QStringLiteral("messages")).toArray())
+            if (value.toObject().value(QStringLiteral("messageType")).toString() == QLatin1String(messageType))
+                out << value.toObject().toVariantMap();
+        return out;
+    }
+
+    static bool toldOnScreen(const QString& text)
+    {
+        return testsupport::waitUntil([&] { return testsupport::screenMessages().contains(text); }, 10000);
+    }
+
+    // The newest stored message of the one-to-one conversation with peer.
+    // Opens the chat with 10001, taps the transfer transId in it and confirms its acceptance,
+    // whose answer the server holds; the chat through chat.
+    void acceptInChatWith10001(const QString& transId, TOSingleChatViewController** chat = nullptr)
+    {
+        auto* screen = new TOSingleChatViewController;
+        screen->setFromType(1);
+        screen->setDestId(10001);
+        screen->setName(QStringLiteral("A"));
+        auto row = std::make_shared<TOMessageListModel>();
+        row->fromType = QStringLiteral("1");
+        row->destId = QStringLiteral("10001");
+        row->sessionId = QStringLiteral("10000010001");
+        screen->setPreSession(row);
+        push(screen);
+        if (chat)
+            *chat = screen;
+        auto tapped = std::make_shared<TOMessageModel>();
+        tapped->messageType = QStringLiteral("18");
+        tapped->content = JSON::stringWithObject(QVariantMap{{"transId", transId}, {"msg", "转账"}, {"amount", "4"}});
+        screen->singleChatCellDidClickOnTransfer(nullptr, tapped);
+        auto* detail = top<TOTransferResultViewController>();
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return detail->resultView() && detail->resultView()->confirmButton(); }, 10000));
+        holdReply(QStringLiteral("/transfer/confimTransfer"));
+        testsupport::tap(detail->resultView()->confirmButton());
+    }
+
+    static std::shared_ptr<TOMessageModel> newestStored(const QString& peer)
+    {
+        const auto stored =
+            TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("100000") + peer);
+        std::shared_ptr<TOMessageModel> newest;
+        for (const auto& m : stored)
+            if (!newest || Values::integerValue(m->sendTime) >= Values::integerValue(newest->sendTime))
+                newest = m;
+        return newest;
+    }
 };
 
 TORedPacketModel reply_for_single()
@@ -292,12 +341,7 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
 TEST_F(PacketScreens, SingleRedPacketIsSentAndItsPopupOpensIt)
 {
     std::optional<QString> content;
-    auto* screen = new TOSendSingleRedPacketViewController;
-    screen->setPreaToId(QStringLiteral("10002"));
-    screen->setUBi(QStringLiteral("100"));
-    screen->setTongBi(QStringLiteral("5"));
-    screen->returnRedPacket([&](const QString& text) { content = text; });
-    push(screen);
+    auto* screen = openSinglePacket(&content);
     const struct {
         const char* typed;
         bool active;
@@ -820,6 +864,20 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
     row.viewCreatWithModel(stranger);
     EXPECT_EQ(row.nameLabel()->text(), QStringLiteral("Grabber"));
     EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("2.25U币"));
+    // A grab that carries no sum of money shows as invalid, in the row and in the header.
+    for (const char* amount : {"1e308", "-1", "0.001", "abc"}) {
+        TORedPacketHistory odd = stranger;
+        odd.amount = QString::fromLatin1(amount);
+        row.viewCreatWithModel(odd);
+        EXPECT_EQ(row.moneyLabel()->text(), QStringLiteral("金额无效")) << amount;
+    }
+    QVariantMap oddDic = dataDic;
+    oddDic.insert("redPacketHistory", QVariantList{QVariantMap{{"userId", me}, {"amount", "1e308"}, {"name", "Me"}}});
+    header->viewCreatWithModel(TORedPacketModel::initWithDataDic(oddDic));
+    EXPECT_EQ(header->moneyLabel()->text(), QStringLiteral("金额无效"));
+    EXPECT_EQ(header->hbYUELabel()->text(), QStringLiteral("  已领取1/3个红包,共10.00元,剩余金额无效"));
+    testsupport::screenshot(QStringLiteral("redpackets-detail-invalid-amount"));
+    header->viewCreatWithModel(packet);
     row.hiddenBestBtn(false);
     EXPECT_FALSE(row.bestBtn()->isHidden());
 
@@ -858,4 +916,205 @@ TEST_F(PacketScreens, NoticesFromTheServerReachTheCodeScreen)
     ReceivePayViewController* page = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] { return (page = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
     EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
+}
+
+TEST_F(PacketScreens, MoneyAnswersThatComeAfterTheUserLeftStillReachTheChat)
+{
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    // Leaves everything above the root while path's answer is held, then lets it come.
+    const auto leaveWhileHeld = [&](const QString& path) {
+        EXPECT_TRUE(testsupport::waitUntil([&] { return heldReplies(path) == 1; }, 10000));
+        QList<QPointer<ViewController>> left;
+        for (ViewController* screen : navigation->viewControllers())
+            if (screen != root)
+                left << screen;
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+        testsupport::clearScreenMessages();
+        releaseReply(path);
+        return left;
+    };
+    const auto allGone = [](const QList<QPointer<ViewController>>& left) {
+        return testsupport::waitUntil([&] {
+            return std::all_of(left.begin(), left.end(), [](const QPointer<ViewController>& s) { return s.isNull(); });
+        }, 10000);
+    };
+
+    // A transfer from the friend picker: the chat it would have opened sends the type-18 message
+    // all the same, and the conversation row shows it.
+    {
+        auto* transfer = new TONewTransferViewController;
+        transfer->setPreaToId(QStringLiteral("10002"));
+        transfer->setPushVC(true);
+        push(transfer);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
+        transfer->amountField()->setText(QStringLiteral("4"));
+        transfer->textFieldTextDidChange();
+        holdReply(QStringLiteral("/transfer/createTransfer"));
+        testsupport::tap(transfer->confirmButton());
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        const auto left = leaveWhileHeld(QStringLiteral("/transfer/createTransfer"));
+        ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10002, "18").size() == 1; }, 10000));
+        EXPECT_EQ(JSON::objectFromJSONString(Values::string(waitingOfType(10002, "18").first().value("content")))
+                      .toMap().value("amount").toString(),
+                  QStringLiteral("4.00"));
+        EXPECT_EQ(changeBalance(), QStringLiteral("96.00"));
+        const auto stored = newestStored(QStringLiteral("10002"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->messageType, QStringLiteral("18"));
+        EXPECT_TRUE(allGone(left));
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002"));
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first()->messageType, 18);
+        EXPECT_EQ(navigation->topViewController(), root) << "nothing was shown after leaving";
+    }
+
+    // A red packet from the chat's tools: paid after the chat was left, it still goes into it.
+    {
+        auto* chat = new TOSingleChatViewController;
+        chat->setFromType(1);
+        chat->setDestId(10002);
+        chat->setName(QStringLiteral("B"));
+        chat->setPreSession(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002")).first());
+        push(chat);
+        chat->sendRedPacketFromTool();
+        auto* packet = top<TOSendSingleRedPacketViewController>();
+        ASSERT_TRUE(packet);
+        packet->moneyTF()->setText(QStringLiteral("2"));
+        packet->textFieldTextDidChange();
+        holdReply(QStringLiteral("/chat/sendUTRedPacket"));
+        testsupport::tap(packet->plugMoneyBtn());
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        const auto left = leaveWhileHeld(QStringLiteral("/chat/sendUTRedPacket"));
+        EXPECT_TRUE(toldOnScreen(QStringLiteral("支付成功")));
+        ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10002, "17").size() == 1; }, 10000));
+        const auto stored = newestStored(QStringLiteral("10002"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->messageType, QStringLiteral("17"));
+        EXPECT_TRUE(allGone(left));
+    }
+
+    // The friend accepts the first transfer in his chat and leaves before the answer: the
+    // acceptance is told and the chat still gets its type-20 message.
+    const QString transId = JSON::objectFromJSONString(Values::string(waitingOfType(10002, "18").first().value("content")))
+                                .toMap().value("transId").toString();
+    TOSocketManager::sharedInstance().disconnect();
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    {
+        ASSERT_NO_FATAL_FAILURE(acceptInChatWith10001(transId));
+        const auto left = leaveWhileHeld(QStringLiteral("/transfer/confimTransfer"));
+        EXPECT_TRUE(toldOnScreen(QStringLiteral("您已收款成功")));
+        ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10001, "20").size() == 1; }, 10000));
+        EXPECT_EQ(JSON::objectFromJSONString(Values::string(waitingOfType(10001, "20").first().value("content")))
+                      .toMap().value("transId").toString(),
+                  transId);
+        const auto stored = newestStored(QStringLiteral("10001"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->messageType, QStringLiteral("20"));
+        EXPECT_EQ(changeBalance(), QStringLiteral("14.00"));
+        EXPECT_TRUE(allGone(left));
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010001"));
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first()->messageType, 20);
+    }
+}
+
+// A chat the user left while its transfer acceptance was unanswered is kept only for that answer:
+// a message of the peer that comes meanwhile is met as in any chat that is not open (stored,
+// counted unread by the conversation list, no read receipt), and the answer still adds its
+// type-20 message, written to the conversation row without undoing the count.
+TEST_F(PacketScreens, AChatKeptForAnAcceptanceMeetsNewMessagesAsAChatNotOpen)
+{
+    std::optional<QVariant> made;
+    TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("4"), QString(), md5hex("123456"),
+                                              QStringLiteral("10001"), [&](int result, const QVariant& data) {
+                                                  made = result == 1 ? data : QVariant();
+                                              });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return made.has_value(); }, 10000));
+    const QString transId = made->toMap().value(QStringLiteral("id")).toString();
+    ASSERT_FALSE(transId.isEmpty());
+
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    TOSocketManager::sharedInstance().connect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000));
+    const QString session = QStringLiteral("10000010001");
+    auto* list = new TOMessageViewController;
+    push(list);
+    TOSingleChatViewController* chat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(acceptInChatWith10001(transId, &chat));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(QStringLiteral("/transfer/confimTransfer")) == 1; }, 10000));
+
+    // Back to the conversation list: the chat is kept, out of sight.
+    QPointer<TOSingleChatViewController> kept(chat);
+    navigation->popToViewController(list, false);
+    testsupport::settle();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->isReleased());
+
+    const QString msgId = StringExtension::createUUID();
+    s_server->control("POST", "push", QJsonObject{{"userId", 10002},
+                                                  {"message", QJsonObject{{"fromId", 10001}, {"destId", "10002"}, {"fromType", "1"},
+                                                                          {"messageType", "2"}, {"content", "还在吗"},
+                                                                          {"msgId", msgId}}}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId); }, 10000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(session) == 1; }, 5000));
+
+    testsupport::clearScreenMessages();
+    releaseReply(QStringLiteral("/transfer/confimTransfer"));
+    EXPECT_TRUE(toldOnScreen(QStringLiteral("您已收款成功")));
+    // The acceptance goes out on the same socket after anything the chat sent before it.
+    ASSERT_TRUE(testsupport::waitUntil([] { return waitingOfType(10001, "20").size() == 1; }, 10000));
+    EXPECT_TRUE(waitingOfType(10001, "33").isEmpty()) << "a read receipt for a message nobody saw";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return kept.isNull(); }, 10000));
+    const auto stored = newestStored(QStringLiteral("10001"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->messageType, QStringLiteral("20"));
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(session);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first()->messageType, 20);
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(session), 1) << "the peer's message is still unread";
+    EXPECT_EQ(navigation->topViewController(), list);
+}
+
+TEST_F(PacketScreens, TransferAsksForAPayPasswordOnlyWhileTheUserHasNone)
+{
+    // Signed in as the login leaves it: a user with change and no pay password on the server.
+    control("state", QJsonObject{{"change", QJsonObject{{"10003", "50"}}}});
+    const auto outcome = signIn(QStringLiteral("13800000003"));
+    ASSERT_TRUE(outcome && outcome->result == 1);
+    ASSERT_EQ(TOAccountModel::myself().payInfo, QString(QLatin1String("")));
+    auto* transfer = new TONewTransferViewController;
+    transfer->setPreaToId(QStringLiteral("10001"));
+    transfer->returnTransferModel([](const QString&) {});
+    push(transfer);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer->money().isValid(); }, 10000));
+    transfer->amountField()->setText(QStringLiteral("5"));
+    transfer->textFieldTextDidChange();
+    const auto sheetUp = [] {
+        testsupport::settle();
+        for (ZPTradeView* sheet : testsupport::findAllByType<ZPTradeView>(Window::keyWindow()))
+            if (sheet->inputView() && !sheet->isLeaving())
+                return true;
+        return false;
+    };
+    testsupport::tap(transfer->confirmButton());
+    EXPECT_TRUE(toldOnScreen(QStringLiteral("请先设置支付密码")));
+    EXPECT_FALSE(sheetUp());
+
+    // Set later on the pay-password screen: the next confirm asks for it.
+    auto* set = new SetPayCodeVC;
+    push(set);
+    ASSERT_FALSE(set->isChangeMode());
+    set->textF1()->setText(QStringLiteral("112233"));
+    set->textF2()->setText(QStringLiteral("112233"));
+    testsupport::tap(set->setBtn());
+    ASSERT_TRUE(toldOnScreen(QStringLiteral("您已成功设置支付密码")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == transfer; }, 5000));
+    testsupport::clearScreenMessages();
+    testsupport::tap(transfer->confirmButton());
+    EXPECT_TRUE(sheetUp());
+    EXPECT_FALSE(testsupport::screenMessages().contains(QStringLiteral("请先设置支付密码")));
 }

@@ -2,7 +2,9 @@
 // transfers and shows a receipt code; a second run of this test binary is demo02 (B), with his
 // chat with A on screen, who opens the packet, accepts the transfer and pays the code.
 #include "DevServer.h"
+#include "NavigationStack.h"
 #include "PeerProcess.h"
+#include "QrRead.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -41,9 +43,6 @@
 #include "redpackets/ZZTextViewController.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "wallet/ZPTradeView.h"
-
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 
 #include <QJsonObject>
 #include <QPainter>
@@ -101,13 +100,7 @@ QString packetsChange()
 
 QString packetsDecodeQr(const QImage& image)
 {
-    QImage onWhite(image.size(), QImage::Format_RGB32);
-    onWhite.fill(Qt::white);
-    QPainter(&onWhite).drawImage(0, 0, image);
-    const QImage gray = onWhite.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+    return readQrCode(image);
 }
 
 TOSingleChatViewController* packetsOpenChat(NavigationController* navigation, const QString& peer, const QString& name)
@@ -308,10 +301,7 @@ protected:
         UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
         ASSERT_TRUE(packetsSignIn(QStringLiteral("13800000001")));
         ASSERT_TRUE(peer.start(server, QStringLiteral("13800000002"))) << peer.log().toStdString();
-        root = new BaseViewController;
-        navigation = new RCDNavigationViewController(root);
-        window = showInWindow(navigation);
-        settle();
+        std::tie(root, navigation, window) = testsupport::showBaseStack();
     }
     void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
 

@@ -4,6 +4,7 @@
 // and an untitled screen at the bottom of a navigation stack in the key window, in Chinese:
 // the base of the fixtures of the red packet and payment screen tests.
 
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
@@ -17,12 +18,14 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Window.h"
+#include "redpackets/TOSendSingleRedPacketViewController.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 class PaymentSuite : public testsupport::ServerSuite {
 protected:
@@ -41,18 +44,13 @@ protected:
     // Once signed in: the navigation stack in the key window.
     void showStack()
     {
-        root = new BaseViewController;
         // The bottom screen stays untitled: screens drawn over it show no stray title.
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, window) = testsupport::showBaseStack();
     }
 
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
-        testsupport::pump(30);
-        NetIntegration::install(nullptr);
+        testsupport::endSignedInSession();
     }
 
     static QString md5hex(const char* digits) { return StringMd5::md5(QString::fromUtf8(digits)); }
@@ -75,6 +73,18 @@ protected:
     {
         navigation->pushViewController(screen, true);
         testsupport::settle();
+    }
+
+    // The single red-packet form to 10002 with 100 U币 and 5 通币, pushed; its content goes to content.
+    TOSendSingleRedPacketViewController* openSinglePacket(std::optional<QString>* content)
+    {
+        auto* screen = new TOSendSingleRedPacketViewController;
+        screen->setPreaToId(QStringLiteral("10002"));
+        screen->setUBi(QStringLiteral("100"));
+        screen->setTongBi(QStringLiteral("5"));
+        screen->returnRedPacket([content](const QString& text) { *content = text; });
+        push(screen);
+        return screen;
     }
 
     template <class T>

@@ -3,19 +3,24 @@
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppLocalizedString.h"
 #include "app/BaseCollectionViewController.h"
 #include "app/BaseTableViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -117,15 +122,92 @@ TEST(BaseTableViewControllerTest, SafeAreaGetsTheAdditionalInsets)
     EXPECT_EQ(list->additionalSafeAreaInsets(), QMarginsF(0, 10, 0, 34)) << "every change sets them again";
 }
 
-TEST(BaseCollectionViewControllerTest, ImageBackButtonPopsTheScreen)
+// A base screen that records which alert button was tapped, by the alert's tag.
+class AlertingScreen final : public BaseViewController {
+public:
+    void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) override
+    {
+        taps.append({alert.tag(), buttonIndex});
+    }
+    QList<QPair<int, int>> taps;
+};
+
+TEST(BaseViewControllerTest, AlertMessagesWithAndWithoutCancel)
 {
     AppDelegate::installIntegrations();
-    auto* first = new BaseViewController;
+    auto* screen = new AlertingScreen;
+    showInWindow(new RCDNavigationViewController(screen));
+    settle();
+    const QString sure = AppLocalizedString(QStringLiteral("确定"));
+    const QString cancel = AppLocalizedString(QStringLiteral("取消"));
+    const struct {
+        bool isCancel;
+        int tag;
+        QString tapped;
+        int index;
+    } cases[] = {
+        {false, 7, sure, 0},  // "确定" alone is index 0
+        {true, 8, sure, 1},
+        {true, 9, cancel, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        screen->taps.clear();
+        screen->showAlertMessage(QStringLiteral("内容不能为空"), c.isCancel, c.tag);
+        settle();
+        ASSERT_NE(findByText(AppLocalizedString(QStringLiteral("温馨提示"))), nullptr);
+        EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("内容不能为空"))), nullptr);
+        EXPECT_EQ(findByText(cancel) != nullptr, c.isCancel);
+        if (c.tag == 7)
+            screenshot(QStringLiteral("shell-alert-message-single-button"));
+        tap(findByText(c.tapped));
+        settle();
+        EXPECT_EQ(screen->taps, (QList<QPair<int, int>>{{c.tag, c.index}}));
+        EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("温馨提示"))), nullptr);
+    }
+}
+
+// A stack in the key window: first, with second pushed over it.
+RCDNavigationViewController* shownStack(BaseViewController* first, ViewController* second)
+{
+    AppDelegate::installIntegrations();
     auto* navigation = new RCDNavigationViewController(first);
     showInWindow(navigation);
-    auto* collection = new BaseCollectionViewController;
-    navigation->pushViewController(collection, false);
+    navigation->pushViewController(second, false);
     settle();
+    return navigation;
+}
+
+// A screen the user left while a reply held it has no stack: what its completion pushes is
+// deleted unshown instead of staying alive with nothing owning it.
+TEST(BaseViewControllerTest, APushFromAScreenOffAnyStackDeletesThePushedScreen)
+{
+    auto* first = new BaseViewController;
+    auto* second = new BaseViewController;
+    auto* navigation = shownStack(first, second);
+    std::optional<Retained<BaseViewController>> held(std::in_place, second);
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(second->isReleased());
+    QPointer<BaseViewController> pushed(new BaseViewController);
+    second->pushViewController(pushed);
+    EXPECT_TRUE(pushed.isNull());
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+
+    // From a screen on the stack the push goes through.
+    auto* next = new BaseViewController;
+    first->pushViewController(next);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), next);
+    QPointer<BaseViewController> gone(second);
+    held.reset();
+    EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }));
+}
+
+TEST(BaseCollectionViewControllerTest, ImageBackButtonPopsTheScreen)
+{
+    auto* collection = new BaseCollectionViewController;
+    auto* navigation = shownStack(new BaseViewController, collection);
     ASSERT_EQ(navigation->viewControllers().size(), 2);
     ASSERT_NE(collection->collectionView(), nullptr);
     BarButtonItem* left = collection->navigationItem()->leftBarButtonItem();

@@ -20,14 +20,6 @@ using namespace testsupport;
 
 namespace {
 
-Window* showWhiteScreen()
-{
-    auto* screen = new ViewController;
-    Window* window = showInWindow(screen);
-    Geometry::setBackgroundColor(screen->view(), Qt::white);
-    return window;
-}
-
 View* makeCard(const QString& text)
 {
     auto* card = new View(QRectF(0, 0, 240, 120));

@@ -23,6 +23,7 @@
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/kernel/Window.h"
 #include "profile/TOMyViewController.h"
+#include "storage/TOSQDBMessageDataModel.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,40 @@ TEST_F(DrawerShellTest, UnreadNoticeReloadsTheBadgeWithoutAnimation)
     EXPECT_TRUE(menu->isShowRefreshAnimation()) << "the reload showed the rows again";
     menu->RefreshUnReadMessageCount();
     EXPECT_EQ(menu->badgeValueData().value(0), QString());
+}
+
+TEST_F(DrawerShellTest, OpeningTheDrawerShowsTheUnreadCountOnTheMessagesRowOnly)
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")},
+                                                   {QStringLiteral("name"), QStringLiteral("陈安娜")}},
+                                       QStringLiteral("userInfo"));
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    ASSERT_TRUE(store);
+    store->upDataToSessionListWithDic({{"fromType", 1}, {"destId", 10002}, {"lastTime", 5}, {"name", "李博文"},
+                                       {"lastMsg", "hi"}, {"messageType", 2}, {"unReadMessageNum", "7"}});
+    BRSideViewController* side = showDrawer();
+    ASSERT_NE(side, nullptr);
+    BRleftSideViewController* menu = menuOf(side);
+    side->openDrawerSide(DrawerController::Side::Left, false);
+    settle();
+    EXPECT_EQ(menu->badgeValueData().value(0), QStringLiteral("7"));
+    auto* messages = dynamic_cast<BRSideBarTableViewCell*>(menu->tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    auto* contacts = dynamic_cast<BRSideBarTableViewCell*>(menu->tableview()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_NE(messages, nullptr);
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_TRUE(messages->badgeValueLabel()->isVisible());
+    EXPECT_EQ(messages->badgeValueLabel()->text(), QStringLiteral("7"));
+    EXPECT_FALSE(contacts->badgeValueLabel()->isVisible());
+    screenshot(QStringLiteral("shell-drawer-badge"));
+
+    // More than 99 reads "99+" once the unread notice reloads the menu.
+    store->upDataToSessionListWithDic({{"fromType", 1}, {"destId", 10003}, {"lastTime", 6}, {"name", "王芳"},
+                                       {"lastMsg", "hi"}, {"messageType", 2}, {"unReadMessageNum", "95"}});
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_UNREADCOUNT_MESSAGE"));
+    settle();
+    messages = dynamic_cast<BRSideBarTableViewCell*>(menu->tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(messages->badgeValueLabel()->text(), QStringLiteral("99+"));
 }
 
 TEST_F(DrawerShellTest, PanRunsTogetherOnlyWhenMostlyLeftward)

@@ -1,6 +1,7 @@
 // The launch sequence and its effects, the launch screen's decision and automatic login
 // against the local server, the life-cycle steps, the network watch and the version check.
 #include "DevServer.h"
+#include "ScreenMessages.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -33,6 +34,7 @@
 #include "platform/webengine/WebEngine.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@ namespace {
 
 const QString kPhone = QStringLiteral("USERLogin_phoneNumber");
 const QString kPassword = QStringLiteral("USERLogin_phonePwd");
+const QString kNetworkBusy = QStringLiteral("网络繁忙，请稍后重试~");
 
 class StartupTest : public testing::Test {
 protected:
@@ -320,8 +323,53 @@ TEST_F(StartupTest, RefusedOrIncompleteLoginEndsOnTheLoginPage)
         showLaunchScreen(QString::fromLatin1(c.language));
         EXPECT_TRUE(waitUntil([] { return rootIsLoginPage(); }, 15000));
         EXPECT_EQ(findByText(QStringLiteral("用户不存在或者密码错误")), nullptr) << "no message";
+        EXPECT_FALSE(screenMessages().contains(kNetworkBusy)) << "a refusal is no network failure";
         EXPECT_EQ(UserDefaults::standard().stringForKey(kPhone), QString::fromLatin1(c.phone)) << "fields stay";
         TOSocketManager::sharedInstance().disconnect();
+        resetScreen();
+        settle();
+    }
+}
+
+TEST_F(StartupTest, AutomaticLoginThatGetsNoUsableAnswerSaysSoAndKeepsTheFields)
+{
+    ASSERT_TRUE(startServer());
+    const QJsonObject granted{{"code", 1}, {"data", QJsonObject{{"token", "t"}, {"imServerUrl", "127.0.0.1"}}}};
+    const struct {
+        const char* name;
+        const char* path;
+        QJsonObject reply;
+    } cases[] = {
+        {"the server answers 500", "/chat/doLogin", {{"status", 500}, {"contentType", "text/plain"}, {"body", "busy"}}},
+        {"an HTML page", "/chat/doLogin", {{"contentType", "text/html"}, {"body", "<html><body>系统维护中</body></html>"}}},
+        {"closed half-way", "/chat/doLogin",
+         {{"body", QString::fromUtf8(QJsonDocument(granted).toJson(QJsonDocument::Compact))}, {"cutAfter", 12}}},
+        {"the ready step answers 500", "/chat/ready", {{"status", 500}, {"body", "busy"}}},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject armed = c.reply;
+        armed.insert("path", QLatin1String(c.path));
+        ASSERT_FALSE(server.control(QStringLiteral("POST"), QStringLiteral("failNext"), armed).isUndefined());
+        UserDefaults::standard().setString(QStringLiteral("13800000001"), kPhone);
+        UserDefaults::standard().setString(QStringLiteral("demo1234"), kPassword);
+        showLaunchScreen(QStringLiteral("zh-Hans"));
+        ASSERT_TRUE(waitUntil([] { return rootIsLoginPage(); }, 15000));
+        EXPECT_TRUE(waitUntil([] { return screenMessages().contains(kNetworkBusy); }, 5000))
+            << screenMessages().join(QLatin1Char('|')).toStdString();
+        // What the user had remembered stays: the number on the login page, both fields for the next launch.
+        auto* page = qobject_cast<RCDLoginViewController*>(
+            qobject_cast<RCDNavigationViewController*>(root())->topViewController());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->userNameTextField()->text(), QStringLiteral("13800000001"));
+        EXPECT_EQ(UserDefaults::standard().stringForKey(kPhone), QStringLiteral("13800000001"));
+        EXPECT_EQ(UserDefaults::standard().stringForKey(kPassword), QStringLiteral("demo1234"));
+        EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("userInfo")));
+        if (first)
+            screenshot(QStringLiteral("shell-launch-login-failed"));
+        first = false;
+        clearScreenMessages();
         resetScreen();
         settle();
     }
@@ -527,6 +575,19 @@ TEST_F(VersionCheckTest, NoOfferNoOverlayButTheReplyIsKept)
     EXPECT_TRUE(waitUntil([] {
         return AppDelegate::sharedInstance().resultObject().value(QStringLiteral("content")).toString() == QStringLiteral("v2");
     }));
+}
+
+TEST_F(VersionCheckTest, ReturnToTheForegroundSyncsTheClockAndChecksTheVersion)
+{
+    ASSERT_TRUE(startServer());
+    showInWindow(new ViewController);
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("syncTime"));
+    offer({{QStringLiteral("isNew"), 0}, {QStringLiteral("isForce"), 0}, {QStringLiteral("content"), QStringLiteral("v3")}});
+    AppDelegate::sharedInstance().applicationWillEnterForeground();
+    EXPECT_TRUE(waitUntil([] { return findByName(QStringLiteral("versionView")) != nullptr; }, 10000));
+    EXPECT_NE(findByText(QStringLiteral("v3")), nullptr);
+    EXPECT_TRUE(waitUntil([] { return UserDefaults::standard().contains(QStringLiteral("syncTime")); }, 10000))
+        << "the server's clock is read again";
 }
 
 TEST_F(VersionCheckTest, MalformedRepliesAreIgnored)

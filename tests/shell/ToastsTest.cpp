@@ -20,14 +20,6 @@ using namespace testsupport;
 
 namespace {
 
-Window* showPlainScreen()
-{
-    auto* screen = new ViewController;
-    Window* window = showInWindow(screen);
-    Geometry::setBackgroundColor(screen->view(), Qt::white);
-    return window;
-}
-
 QList<QWidget*> shownHuds()
 {
     QList<QWidget*> out;
@@ -39,7 +31,7 @@ QList<QWidget*> shownHuds()
 
 TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
 {
-    showPlainScreen();
+    showWhiteScreen();
     TOShowLoding& loading = TOShowLoding::sharedInstance();
     loading.showLoading();
     loading.showLoadingWithTitle(QStringLiteral("请稍候"));
@@ -69,7 +61,7 @@ TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
 TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
 {
     ManualClock clock;
-    showPlainScreen();
+    showWhiteScreen();
     TOShowLoding& loading = TOShowLoding::sharedInstance();
     loading.showText(QStringLiteral("第一条"));
     EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());  // shown from the main queue
@@ -102,7 +94,7 @@ TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
 {
     ManualClock clock;
     Animation::setEnabled(true);
-    Window* window = showPlainScreen();
+    Window* window = showWhiteScreen();
     const QString longText = QString(QStringLiteral("很长的提示文字")).repeated(8);
     TOShowLoding::sharedInstance().showMessage(longText);
     QWidget* box = findByName(QStringLiteral("TOShowLodingMessage"), window);
@@ -125,7 +117,7 @@ TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
 TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
 {
     ManualClock clock;
-    Window* window = showPlainScreen();
+    Window* window = showWhiteScreen();
     auto* button = new Button(ButtonType::System, window->rootViewController()->view());
     button->setTitle(QStringLiteral("发送"));
     Geometry::setFrame(button, QRectF(20, 120, 120, 44));
@@ -154,7 +146,7 @@ TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
 
 TEST(TOShowBalanceNotEnoughViewTest, SureRunsCallerActionAndCancelOnlyCloses)
 {
-    Window* window = showPlainScreen();
+    Window* window = showWhiteScreen();
     struct Case {
         const char* button;
         bool actionRuns;

@@ -4,12 +4,16 @@
 #include "messaging/TOMessageModel.h"
 #include "net/TOBusinessManager.h"
 #include "storage/SQLiteConnection.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "StorageTestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +152,86 @@ TEST(StoreConnections, AFileThatIsNotADatabaseIsMovedAsideNotOverwritten)
     EXPECT_EQ(kept.readAll(), garbage);
 }
 
+TEST(StoreConnections, AFolderInAFilesPlaceIsSetAsideAndTheStoreWorks)
+{
+    const QString path = documentsFile(QStringLiteral("ContactData.db"));
+    QDir().mkpath(path + QStringLiteral("/kept"));
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    contacts.upDataToDataBaseWithContactsModel(friendNamed(QStringLiteral("7")));
+    EXPECT_TRUE(contacts.isFriendWithContactId(QStringLiteral("7")));
+    const QString moved = SQLiteConnection::movedAsideFiles().value(SQLiteConnection::movedAsideFiles().size() - 1);
+    EXPECT_TRUE(moved.startsWith(path + QStringLiteral(".notadb-"))) << moved.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/kept")));
+    EXPECT_TRUE(QFileInfo(path).isFile());
+}
+
+// Damage that only a statement finds (the first page is whole): the file is set aside by that
+// statement and the store goes on in a new file. Found by a read, the operation runs again in the
+// new file; found by a write of a batch, the batch keeps nothing.
+TEST(StoreConnections, DamageFoundByAStatementSetsTheFileAside)
+{
+    signIn(QStringLiteral("10001"));
+    const QString path = messageFile(QStringLiteral("10001"));
+    const auto damage = [&] {
+        {
+            auto store = TOSQDBMessageDataModel::sharedInstance();
+            StoreBatch batch;
+            for (int i = 0; i < 400; ++i)
+                store->upDataToDataBaseWithDic(incoming(QStringLiteral("OLD-%1").arg(i), QStringLiteral("text ").repeated(40)));
+        }
+        SQLiteConnection::closeAll();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 16 * 4096);
+        file.seek(4096);
+        file.write(QByteArray(8 * 4096, char(0x5a)));
+    };
+    const struct {
+        const char* name;
+        bool write;  // the batch's first statement is the write itself
+    } cases[] = {{"found by a read", false}, {"found by a write of a batch", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(damage());
+        const int before = SQLiteConnection::setAsideCount();
+        bool committed = false;
+        {
+            auto store = TOSQDBMessageDataModel::sharedInstance();
+            StoreBatch batch;
+            if (c.write)
+                (void)store->insertNewMessageWithDic(incoming(QStringLiteral("IN-BATCH"), QStringLiteral("in the batch")));
+            else
+                store->upDataToDataBaseWithDic(incoming(QStringLiteral("IN-BATCH"), QStringLiteral("in the batch")));
+            committed = batch.commit();
+        }
+        ASSERT_EQ(SQLiteConnection::setAsideCount(), before + 1);
+        EXPECT_TRUE(SQLiteConnection::movedAsideFiles().last().startsWith(path + QStringLiteral(".damaged-")));
+        auto store = TOSQDBMessageDataModel::sharedInstance();
+        EXPECT_EQ(committed, !c.write);
+        EXPECT_EQ(store->isExistWithMsgId(QStringLiteral("IN-BATCH")), !c.write);
+        EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("OLD-1")));
+        store->upDataToDataBaseWithDic(incoming(QStringLiteral("AFTER"), QStringLiteral("kept")));
+        EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("AFTER")));
+        EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
+        EXPECT_EQ(SQLiteConnection::setAsideCount(), before + 1);
+        store->deleteDataFromDataBaseWithmsgId(QStringLiteral("AFTER"));
+        store->deleteDataFromDataBaseWithmsgId(QStringLiteral("IN-BATCH"));
+    }
+}
+
+// A file that cannot be opened for another reason than damage is left where it is.
+TEST(StoreConnections, AFileThatCannotBeOpenedIsNotSetAside)
+{
+    const QString path = documentsFile(QStringLiteral("ContactData.db"));
+    makeUnopenable(path);
+    const int before = SQLiteConnection::setAsideCount();
+    auto& contacts = TOSQDBContactsDataModel::sharedInstance();
+    contacts.upDataToDataBaseWithContactsModel(friendNamed(QStringLiteral("7")));
+    EXPECT_FALSE(contacts.isFriendWithContactId(QStringLiteral("7")));
+    EXPECT_EQ(SQLiteConnection::setAsideCount(), before);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
+
 TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
 {
     signIn(QStringLiteral("10001"));
@@ -165,3 +249,51 @@ TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
     EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("NEW")));
 }
 
+
+// A connection that caches its statements runs its writes on SQLite's own statements: every kind
+// of value is stored exactly as Qt's driver stores it, the first time and from the cache.
+TEST(StoreConnections, CachedWritesStoreEveryValueAsQtsDriverDoes)
+{
+    const QString path = documentsFile(QStringLiteral("Binding.db"));
+    RawDatabase reference(path);
+    ASSERT_TRUE(reference.exec(QStringLiteral("CREATE TABLE qt (i INTEGER PRIMARY KEY, v)")));
+    ASSERT_TRUE(reference.exec(QStringLiteral("CREATE TABLE own (i INTEGER PRIMARY KEY, v)")));
+    const QVariantList values{
+        QVariant(), QVariant(QMetaType::fromType<QString>()), QString(), QStringLiteral(""), QStringLiteral("文本 😀 'x'"),
+        QString(100000, QLatin1Char('y')), 42, -7, true, false, 3.25, -0.5, qint64(1) << 40, uint(4000000000u),
+        qulonglong(18000000000000000000ull), QByteArray(), QByteArray(""), QByteArray("\0\1\2", 3),
+        QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC), QDateTime(), QTime(1, 2, 3, 4), QTime(),
+        QDate(2024, 1, 2), QDate(), QUuid(), QUuid::fromString(QStringLiteral("{12345678-1234-4234-8234-123456789abc}")),
+        QVariant(QChar(u'字')), QVariant::fromValue(short(5)),
+    };
+    SQLiteConnection own(path);
+    ASSERT_TRUE(own.open());
+    own.setShouldCacheStatements(true);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < values.size(); ++i) {
+            const int row = round * 1000 + i;
+            ASSERT_TRUE(reference.exec(QStringLiteral("INSERT INTO qt VALUES(?, ?)"), {row, values.at(i)})) << i;
+            ASSERT_TRUE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {row, values.at(i)})) << i;
+        }
+    }
+    const QString read = QStringLiteral("SELECT i, typeof(v), quote(v) FROM %1 ORDER BY i");
+    const auto expected = reference.rows(read.arg(QStringLiteral("qt")));
+    const auto stored = reference.rows(read.arg(QStringLiteral("own")));
+    ASSERT_EQ(expected.size(), 2 * values.size());
+    ASSERT_EQ(stored.size(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r)
+        EXPECT_EQ(stored.at(r), expected.at(r)) << "value " << r % values.size() << ": " << expected.at(r).value(2).toString().left(40).toStdString();
+
+    // A refused write fails with the reason and leaves the statement usable.
+    EXPECT_FALSE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {0, 1}));
+    EXPECT_TRUE(own.lastError().contains(QStringLiteral("UNIQUE"))) << own.lastError().toStdString();
+    EXPECT_TRUE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {5000, 1}));
+    // Row checks run the same way, found or not, bound by every kind of value.
+    for (const QVariant& value : {QVariant(5000), QVariant(QStringLiteral("5000")), QVariant(qint64(5000))})
+        EXPECT_TRUE(own.hasRow(QStringLiteral("SELECT 1 FROM own WHERE i = ?"), {value}));
+    EXPECT_FALSE(own.hasRow(QStringLiteral("SELECT 1 FROM own WHERE i = ?"), {5001}));
+    EXPECT_FALSE(own.hasRow(QStringLiteral("SELECT 1 FROM missing WHERE i = ?"), {1}));
+    EXPECT_FALSE(own.lastError().isEmpty());
+    own.close();
+    EXPECT_EQ(reference.rows(QStringLiteral("SELECT v FROM own WHERE i = 5000")).value(0).value(0).toInt(), 1);
+}

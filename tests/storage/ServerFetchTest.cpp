@@ -3,12 +3,15 @@
 #include "groups/TOGroupModel.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "DevServer.h"
 #include "StorageTestSupport.h"
 #include "TestSupport.h"
+
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,84 @@ TEST_F(ServerFetch, GroupNoticeRefreshesTheGroupAndReplacesItsMembers)
     groups.uploadGroupDataWithDic({{QStringLiteral("destId"), QStringLiteral("20002")}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return second.count(kGroups) == 1; }, 10000));
     EXPECT_EQ(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20002")).value(0)->receiveTip, QStringLiteral("1"));
+}
+
+// The fetch with a block keeps the stored members and adds the fetched ones; its block is not called.
+TEST_F(ServerFetch, GroupFetchWithABlockAddsToTheStoredMembers)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    auto stored = std::make_shared<TOGroupModel>();
+    stored->groupId = QStringLiteral("20001");
+    groups.upDataToDataBaseWithGroupModel(*stored);
+    groups.updateIgonreWithGroupId(QStringLiteral("20001"), QStringLiteral("0"));
+    groups.initGroupMemberTabel(QStringLiteral("20001"));
+    for (const char* id : {"10099", "10002"}) {
+        TOContactsModel member;
+        member.contactId = QString::fromLatin1(id);
+        member.nickName = QStringLiteral("stored");
+        groups.upDataToGroupMemberDataBaseWithContactModel(member, QStringLiteral("20001"));
+    }
+
+    NotificationLog log({kFriends, kGroups});
+    int calls = 0;
+    groups.uploadGroupDataWithDicCompleted({{QStringLiteral("destId"), 20001}}, [&] { ++calls; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
+    EXPECT_EQ(log.names(), (QStringList{kFriends, kGroups}));
+    const auto group = groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).value(0);
+    EXPECT_EQ(group->name, QStringLiteral("周末爬山群"));
+    EXPECT_EQ(group->receiveTip, QStringLiteral("0"));
+    EXPECT_EQ(memberIds(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001"))),
+              (QStringList{QStringLiteral("10001"), QStringLiteral("10002"), QStringLiteral("10003"),
+                           QStringLiteral("10006"), QStringLiteral("10099")}));
+    const auto bowen = groups.queryDataFromGroupMemberDataBaseWithGroupIdUid(QStringLiteral("20001"), QStringLiteral("10002")).value(0);
+    EXPECT_EQ(bowen->markName, QStringLiteral("博文")) << "a listed member is updated";
+    testsupport::pump(300);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ServerFetch, RepliesAboutAnotherUserOrGroupAreDroppedWithALogLine)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    QStringList logged;
+    RateLimitedLog::setSink([&](const QString& line) {
+        if (line.contains(QLatin1String("reply about another")))
+            logged << line;
+    });
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    auto& friends = TOSQDBContactsDataModel::sharedInstance();
+    NotificationLog log({kFriends, kGroups});
+
+    // Asked for group 20002, the answer is a group 20001 under a made-up name; then one naming none.
+    const QJsonObject otherGroup{{"code", 1}, {"data", QJsonObject{{"id", 20001}, {"name", "冒名群"}}}};
+    const QJsonObject noGroup{{"code", 1}, {"data", QJsonObject{{"name", "无名群"}}}};
+    for (const QJsonObject& body : {otherGroup, noGroup}) {
+        ASSERT_FALSE(m_server.control("POST", "failNext", {{"path", "/chat/getGroupById"}, {"body", body}}).isUndefined());
+        const qsizetype before = logged.size();
+        groups.uploadGroupDataWithDicCompleted({{QStringLiteral("destId"), QStringLiteral("20002")}}, {});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return logged.size() == before + 1; }, 10000));
+    }
+    EXPECT_TRUE(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).isEmpty());
+    EXPECT_TRUE(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20002")).isEmpty());
+    EXPECT_TRUE(groups.queryDataFromDataBase().isEmpty());
+
+    // Asked for user 10002, the answer is user 10003.
+    const QJsonObject otherUser{{"code", 1}, {"data", QJsonObject{{"id", "10003"}, {"nickName", "王佳琪"}}}};
+    ASSERT_FALSE(m_server.control("POST", "failNext", {{"path", "/chat/getUserById"}, {"body", otherUser}}).isUndefined());
+    friends.uploadWithUid(QStringLiteral("10002"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logged.size() == 3; }, 10000)) << logged.join('\n').toStdString();
+    testsupport::pump();
+    EXPECT_FALSE(friends.isFriendWithContactId(QStringLiteral("10002")));
+    EXPECT_FALSE(friends.isFriendWithContactId(QStringLiteral("10003")));
+    EXPECT_TRUE(log.names().isEmpty());
+    EXPECT_TRUE(logged.at(0).contains(QLatin1String("group")) && logged.at(0).contains(QLatin1String("20002")));
+    EXPECT_TRUE(logged.at(2).contains(QLatin1String("user")) && logged.at(2).contains(QLatin1String("10002")));
+
+    // A reply that names the asked id as a number is the answer.
+    groups.uploadGroupDataWithDicCompleted({{QStringLiteral("destId"), 20002}}, {});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
+    EXPECT_FALSE(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20002")).isEmpty());
+    RateLimitedLog::setSink(nullptr);
 }
 
 TEST_F(ServerFetch, FailedMemberFetchKeepsTheStoredMembers)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -124,10 +125,12 @@ private:
     QString m_name;
 };
 
-// A directory where a database file should be: SQLite cannot open it at all.
+// A link to itself where a database file should be: SQLite cannot open it at all, yet it is
+// neither damaged nor a folder, so it is left where it is.
 inline void makeUnopenable(const QString& path)
 {
-    QDir().mkpath(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::link(path, path);
 }
 
 inline void writeGarbage(const QString& path)

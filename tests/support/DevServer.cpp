@@ -215,6 +215,12 @@ QJsonArray DevServer::receivedEvents(qint64 userId)
         .toObject().value(QStringLiteral("events")).toArray();
 }
 
+QJsonArray DevServer::pendingMessages(qint64 userId)
+{
+    return control(QStringLiteral("GET"), QStringLiteral("pending"), {{QStringLiteral("userId"), userId}})
+        .toObject().value(QStringLiteral("messages")).toArray();
+}
+
 void DevServer::readOutput()
 {
     m_output += m_process.readAllStandardOutput();

@@ -50,6 +50,8 @@ public:
     // Events the server emitted to, or received from, a user, in order.
     QJsonArray sentEvents(qint64 userId);
     QJsonArray receivedEvents(qint64 userId);
+    // The messages queued for a user that none of his devices has acknowledged yet.
+    QJsonArray pendingMessages(qint64 userId);
 
     [[nodiscard]] QString errorString() const { return m_error; }
     // What the server wrote to its log (standard error) so far.

@@ -9,7 +9,10 @@
 
 #include "app/TOShowLoding.h"
 #include "net/NetIntegration.h"
+#include "net/TOSocketManager.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/text/Label.h"
 
@@ -24,6 +27,15 @@ public:
     void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
     void goToLoginPage() override {}
 };
+
+// The end of a signed-in screen test: the socket closed, posted work run, the app's net
+// integration taken away.
+inline void endSignedInSession()
+{
+    TOSocketManager::sharedInstance().disconnect();
+    pump(30);
+    NetIntegration::install(nullptr);
+}
 
 // Texts of the toasts, HUDs (with hudDetails, also their detail texts) and labels now up in the
 // key window, each once.
@@ -55,17 +67,38 @@ inline QStringList screenMessages(bool hudDetails = false)
     return texts;
 }
 
-// Waits until no toast, loading indicator or timed message box is up (the indicator and the
-// box take the touches while they are): false when one is still up after timeoutMs, over three
-// times a toast's or box's time.
-inline bool waitForToastsToGo(int timeoutMs = 5000)
+// Waits up to ms for text among the screen's messages (screenMessages()).
+inline bool waitForScreenMessage(const QString& text, int ms = 10000)
 {
-    return waitUntil([] {
+    return waitUntil([&] { return screenMessages().contains(text); }, ms);
+}
+
+// Texts of the text toasts now up (after posted work ran), each once.
+inline QStringList toastTexts()
+{
+    pump(20);
+    QStringList texts;
+    for (QWidget* hud : TOShowLoding::hudViews())
+        if (TOShowLoding::isTextHud(hud) && isShown(hud))
+            for (QWidget* w : shownWidgets(hud))
+                if (const QString t = textOf(w); !t.isEmpty() && !texts.contains(t))
+                    texts << t;
+    return texts;
+}
+
+// Waits until no toast, loading indicator or timed message box is up (the indicator and the
+// box take the touches while they are), then until posted work and animations have settled:
+// false when one is still up after timeoutMs, over three times a toast's or box's time.
+inline bool waitForToastsGone(int timeoutMs = 5000)
+{
+    const bool gone = waitUntil([] {
         for (QWidget* hud : TOShowLoding::hudViews())
             if (isShown(hud))
                 return false;
         return findByName(QStringLiteral("TOShowMessage")) == nullptr;
     }, timeoutMs);
+    settle();
+    return gone;
 }
 
 // Takes the toasts, the loading indicator and the key window's HUDs down.
@@ -75,6 +108,27 @@ inline void clearScreenMessages()
     if (Window* key = Window::keyWindow())
         ProgressHUD::hideAllFor(key, false);
     pump(20);
+}
+
+// Chooses the action titled title of the alert screen presents, waiting up to five seconds for
+// the alert; false when no alert came or it has no such action.
+inline bool chooseAlertAction(ViewController* screen, const QString& title)
+{
+    AlertController* alert = nullptr;
+    waitUntil([&] {
+        alert = dynamic_cast<AlertController*>(screen->presentedViewController());
+        return alert != nullptr;
+    }, 5000);
+    if (!alert)
+        return false;
+    settle();
+    for (AlertAction* action : alert->actions())
+        if (action->title() == title) {
+            alert->choose(action);
+            settle();
+            return true;
+        }
+    return false;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include "net/TOAboutLoginManager.h"
 
+#include <QJsonObject>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,20 @@ protected:
         });
         waitUntil([&] { return outcome.has_value(); }, 15000);
         return outcome;
+    }
+
+    // The next call of an API path runs on the server, and its reply waits until
+    // releaseReply(path): a reply that comes after the user left the screen.
+    static void holdReply(const QString& path)
+    {
+        s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}});
+    }
+    // Lets the held reply go (also one whose call has not come yet).
+    static void releaseReply(const QString& path) { s_server->control("POST", "release", QJsonObject{{"path", path}}); }
+    // How many calls of path wait for their reply now.
+    static int heldReplies(const QString& path)
+    {
+        return s_server->control("GET", "held").toObject().value("held").toObject().value(path).toInt();
     }
 
     static inline std::unique_ptr<DevServer> s_server;

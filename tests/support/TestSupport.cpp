@@ -60,6 +60,15 @@ QString sandboxHome()
     return Sandbox::home();
 }
 
+QString writeSandboxFile(const QString& name, const QByteArray& content)
+{
+    const QString path = QDir(sandboxHome()).filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+
 QString screensDir()
 {
     const QString dir = QStringLiteral(TAVRENDO_SCREENS_DIR);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 void pump(int ms = 0);
 // The sandbox home of the running test (fresh for every test).
 QString sandboxHome();
+// Writes content as the file name in the sandbox home; returns its path.
+QString writeSandboxFile(const QString& name, const QByteArray& content);
 // Folder for screenshots (build/screens), created on demand.
 QString screensDir();
 // The repository's source folder.

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/Responder.h"
@@ -135,6 +136,23 @@ Window* showInWindow(ViewController* root)
     screenWindow();
     settle();
     return window;
+}
+
+Window* showWhiteScreen()
+{
+    auto* screen = new ViewController;
+    Window* window = showInWindow(screen);
+    Geometry::setBackgroundColor(screen->view(), Qt::white);
+    return window;
+}
+
+QImage renderAt2x(QWidget* widget, const QColor& ground)
+{
+    QImage image(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(ground);
+    widget->render(&image);
+    return image;
 }
 
 void resetScreen()

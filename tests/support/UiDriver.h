@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -43,6 +45,10 @@ template <class T>
 
 // A new key window showing root, made visible.
 Window* showInWindow(ViewController* root);
+// A new key window showing a plain screen with a white view.
+Window* showWhiteScreen();
+// widget drawn on its own at 2× (device pixel ratio 2) over ground.
+QImage renderAt2x(QWidget* widget, const QColor& ground);
 // Deletes every window and the screen (the test main calls it after each test).
 void resetScreen();
 

@@ -92,6 +92,24 @@ Translated translate(const QString& text, const QString& from, const QString& to
     });
 }
 
+// "voice_rate" scales the platform voice: unset or 0 gives 0.8, any other value is the factor.
+TEST(SpeechRate, TheStoredRateIsTheFactorAndZeroMeansPointEight)
+{
+    const struct {
+        QVariant stored;
+        double factor;
+    } cases[] = {{QVariant(), 0.8}, {0.0, 0.8}, {1.5, 1.5}, {QStringLiteral("1.5"), 1.5}, {0.5, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        if (c.stored.isValid())
+            UserDefaults::standard().setObject(c.stored, QStringLiteral("voice_rate"));
+        else
+            UserDefaults::standard().removeObjectForKey(QStringLiteral("voice_rate"));
+        EXPECT_NEAR(TKAppleVoiceSynthesizer::rateFactor(), c.factor, 1e-9);
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("voice_rate"));
+}
+
 }  // namespace
 
 TEST(KitRecords, ArchiveByStorageNameRoundTrips)

@@ -39,20 +39,12 @@ QString writeWav(const QString& name, int rate, int samples, int channels = 1, i
     wav += "data";
     u32(data.size());
     wav += data;
-    const QString path = QDir(sandboxHome()).filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(wav);
-    return path;
+    return writeSandboxFile(name, wav);
 }
 
 QString writeFile(const QString& name, const QByteArray& bytes)
 {
-    const QString path = QDir(sandboxHome()).filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
+    return writeSandboxFile(name, bytes);
 }
 
 class VoiceRecognition : public ServerSuite {

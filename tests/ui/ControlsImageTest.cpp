@@ -40,11 +40,7 @@ QImage checker(int w, int h)
 
 QImage render(QWidget* widget)
 {
-    QImage image(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    widget->render(&image);
-    return image;
+    return testsupport::renderAt2x(widget, Qt::transparent);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // TableView: virtualised rows with reuse, variable heights, selection, swipe actions,
 // editing, the section index, headers and scrolling.
 #include "TestSupport.h"
+#include "PixelCheck.h"
 #include "UiDriver.h"
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/Screen.h"
+#include "platform/ui/kernel/View.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/lists/TableViewIndexBar.h"
@@ -501,4 +503,58 @@ TEST_F(TableViewTest, BadHeightsAndMissingCellsDoNotBreakTheTable)
     EXPECT_LE(table->contentSize().height(), 4 * (30 + 1.0e6));
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 0);
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})) << "an empty cell stands in";
+}
+
+TEST_F(TableViewTest, HeaderAndFooterViewsMadeWithoutAFrameTakeNoHeight)
+{
+    Rows rows = Rows::uniform(1, 3, 44);
+    show(rows);
+    const QColor tableColour(241, 240, 246);
+    Geometry::setBackgroundColor(table, tableColour);
+    // Qt gives a widget made with no frame 640 x 480 without a parent and 100 x 30 with one.
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        double height;
+    };
+    const Case cases[] = {
+        {"no frame, no parent", [] { return new QWidget; }, 0},
+        {"no frame, a parent", [this] { return new QWidget(controller->view()); }, 0},
+        {"kit view, no frame", [] { return new View; }, 0},
+        {"empty frame", [] { return new View(QRectF()); }, 0},
+        {"a frame", [] { return new View(QRectF(0, 0, 375, 40)); }, 40},
+        {"resized", [] {
+             auto* w = new QWidget;
+             w->resize(375, 25);
+             return w;
+         }, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* footer = c.make();
+        Geometry::setBackgroundColor(footer, Qt::white);
+        table->setTableFooterView(footer);
+        QWidget* header = c.make();
+        table->setTableHeaderView(header);
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 0}).top(), c.height);
+        EXPECT_DOUBLE_EQ(table->contentSize().height(), 3 * 44 + 2 * c.height);
+        table->reloadData();
+        EXPECT_DOUBLE_EQ(table->contentSize().height(), 3 * 44 + 2 * c.height) << "a reload keeps the heights";
+        table->setTableHeaderView(nullptr);
+    }
+
+    // Below the rows and an empty white footer, the table's own colour shows, and nothing scrolls.
+    auto* footer = new QWidget;
+    Geometry::setBackgroundColor(footer, Qt::white);
+    table->setTableFooterView(footer);
+    settle();
+    screenshot(QStringLiteral("table_empty_footer"));
+    for (const double y : {3 * 44 + 20.0, 400.0, 640.0})
+        EXPECT_EQ(colourAt(QPointF(187, y)), tableColour) << y;
+    EXPECT_DOUBLE_EQ(table->maximumContentOffset().y(), 0);
+
+    // Given a frame later, the footer takes it at the next reload.
+    Geometry::setFrame(footer, QRectF(0, 0, 375, 50));
+    table->reloadData();
+    EXPECT_DOUBLE_EQ(table->contentSize().height(), 3 * 44 + 50);
 }

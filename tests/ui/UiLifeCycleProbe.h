@@ -43,6 +43,11 @@ public:
         ViewController::viewDidDisappear(animated);
         m_log->append(m_name + QStringLiteral(".didDisappear"));
     }
+    void didLetGo() override
+    {
+        ViewController::didLetGo();
+        m_log->append(m_name + QStringLiteral(".letGo"));
+    }
 
 private:
     QString m_name;

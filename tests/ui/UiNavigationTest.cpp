@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -15,7 +17,12 @@
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/kernel/Window.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace testsupport;
 
@@ -150,6 +157,48 @@ TEST_F(UiNavigation, BarShowsTitleItemsAndBackButton)
     EXPECT_NE(findByText("Close"), nullptr);
 }
 
+// A replaced title view goes once control is back in the event loop, unless it was set again
+// before then or someone else took it; the last one goes with its item.
+TEST_F(UiNavigation, ReplacedTitleViewsAreFreedUnlessKeptElsewhere)
+{
+    auto* root = new ViewController;
+    auto* navigation = new NavigationController(root);
+    showInWindow(navigation);
+    NavigationItem* item = root->navigationItem();
+
+    QPointer<QWidget> first = new QWidget;
+    item->setTitleView(first);
+    settle();
+    EXPECT_TRUE(first->isVisible());
+    QPointer<QWidget> second = new QWidget;
+    item->setTitleView(second);
+    EXPECT_FALSE(first.isNull()) << "not while the turn that replaced it runs";
+    settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second->isVisible());
+
+    // Set again within the same turn: kept.
+    QPointer<QWidget> third = new QWidget;
+    item->setTitleView(third);
+    item->setTitleView(second);
+    settle();
+    EXPECT_FALSE(second.isNull());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(third.isNull());
+
+    // Taken into another view: its new holder owns it.
+    QWidget holder;
+    second->setParent(&holder);
+    item->setTitleView(new QWidget);
+    settle();
+    EXPECT_FALSE(second.isNull());
+
+    QPointer<QWidget> last = item->titleView();
+    ASSERT_FALSE(last.isNull());
+    resetScreen();
+    EXPECT_TRUE(last.isNull());
+}
+
 TEST_F(UiNavigation, ContentSitsUnderOpaqueBarAndOverTabBar)
 {
     auto* root = new ViewController;
@@ -268,4 +317,121 @@ TEST_F(UiNavigation, RootReplacedWhole)
     EXPECT_EQ(take(log), (QStringList{"Shell.load", "Login.willDisappear", "Shell.willAppear", "Login.didDisappear",
                                       "Shell.didAppear"}));
     EXPECT_TRUE(waitUntil([&] { return log.contains("Login.destroy"); }));
+}
+
+TEST_F(UiNavigation, ARetainedControllerOutlivesItsPopAndGoesWithItsLastReference)
+{
+    auto* navigation = new NavigationController(new UiLifeCycleProbe("A", &log));
+    showInWindow(navigation);
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    auto* label = new QWidget(b->view());
+    QPointer<UiLifeCycleProbe> alive(b);
+    auto held = std::make_unique<Retained<UiLifeCycleProbe>>(b);
+    Retained<UiLifeCycleProbe> copy = *held;
+    navigation->popViewController(false);
+    settle();
+    pump(20);
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(log.contains("B.destroy"));
+    EXPECT_TRUE(b->isReleased());
+    EXPECT_EQ(b->navigationController(), nullptr);
+    EXPECT_EQ(b->window(), nullptr);
+    EXPECT_EQ(b->view()->parentWidget(), nullptr) << "its view left the window";
+    EXPECT_FALSE(isShown(label));
+    label->setObjectName(QStringLiteral("still usable"));
+
+    held.reset();
+    pump(20);
+    EXPECT_TRUE(alive) << "a copy still holds it";
+    copy = Retained<UiLifeCycleProbe>();
+    EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }));
+    EXPECT_TRUE(log.contains("B.destroy"));
+}
+
+TEST_F(UiNavigation, ARetainedControllerOutlivesTheContainerThatHadIt)
+{
+    auto* window = showInWindow(new NavigationController(new UiLifeCycleProbe("A", &log)));
+    auto* navigation = static_cast<NavigationController*>(window->rootViewController());
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    auto* c = new UiLifeCycleProbe("C", &log);
+    navigation->pushViewController(c, false);
+    auto* inside = new QWidget(b->view());
+    QPointer<UiLifeCycleProbe> aliveB(b);
+    QPointer<UiLifeCycleProbe> aliveC(c);
+    std::optional<Retained<UiLifeCycleProbe>> held(std::in_place, b);
+
+    // A new root takes the whole stack away: only the retained screen stays, out of it.
+    window->setRootViewController(new UiLifeCycleProbe("Shell", &log));
+    EXPECT_TRUE(waitUntil([&] { return aliveC.isNull(); }));
+    ASSERT_TRUE(aliveB);
+    EXPECT_TRUE(b->isReleased());
+    EXPECT_EQ(log.count("B.letGo"), 1);
+    EXPECT_EQ(b->parentViewController(), nullptr);
+    EXPECT_EQ(b->view()->parentWidget(), nullptr);
+    EXPECT_EQ(inside->parentWidget(), b->view()) << "its own views stay with it";
+
+    held.reset();
+    EXPECT_TRUE(waitUntil([&] { return aliveB.isNull(); }));
+}
+
+// A controller let go while held is told so once, and from then on hears none of the
+// notifications it observed; one that nothing holds goes without being told.
+TEST_F(UiNavigation, ALetGoControllerIsToldOnceAndStopsObserving)
+{
+    auto* navigation = new NavigationController(new UiLifeCycleProbe("A", &log));
+    showInWindow(navigation);
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    int heard = 0;
+    NotificationCenter::defaultCenter().addObserver(b, QStringLiteral("probeNotice"), [&](const Notification&) { ++heard; });
+    std::optional<Retained<UiLifeCycleProbe>> held(std::in_place, b);
+    NotificationCenter::defaultCenter().post(QStringLiteral("probeNotice"));
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(log.contains("B.letGo")) << "held on its stack, it is still shown";
+
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(b->isReleased());
+    EXPECT_EQ(log.count("B.letGo"), 1);
+    NotificationCenter::defaultCenter().post(QStringLiteral("probeNotice"));
+    EXPECT_EQ(heard, 1);
+    QPointer<UiLifeCycleProbe> alive(b);
+    held.reset();
+    EXPECT_TRUE(waitUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(log.count("B.letGo"), 1);
+
+    auto* c = new UiLifeCycleProbe("C", &log);
+    navigation->pushViewController(c, false);
+    navigation->popViewController(false);
+    EXPECT_TRUE(waitUntil([&] { return log.contains("C.destroy"); }));
+    EXPECT_FALSE(log.contains("C.letGo"));
+}
+
+TEST_F(UiNavigation, ARetainedControllerTakenBackOrNeverShownStaysWithItsOwner)
+{
+    auto* navigation = new NavigationController(new UiLifeCycleProbe("A", &log));
+    showInWindow(navigation);
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    std::optional<Retained<UiLifeCycleProbe>> held(std::in_place, b);
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(b->isReleased());
+    navigation->pushViewController(b, false);  // taken back before the reference goes
+    EXPECT_FALSE(b->isReleased());
+    held.reset();
+    pump(20);
+    EXPECT_FALSE(log.contains("B.destroy"));
+    EXPECT_EQ(navigation->topViewController(), b);
+
+    // A controller no container ever had belongs to its caller, retained or not.
+    auto* loose = new UiLifeCycleProbe("Loose", &log);
+    held.emplace(loose);
+    held.reset();
+    pump(20);
+    EXPECT_FALSE(log.contains("Loose.destroy"));
+    EXPECT_FALSE(loose->isReleased());
+    delete loose;
 }

@@ -7,6 +7,7 @@
 #include "contacts/TOChooseFriendsViewController.h"
 #include "groups/TOChooseGroupsViewController.h"
 #include "net/TOAccountModel.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -307,6 +308,44 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     testsupport::screenshot(QStringLiteral("change_details"));
 }
 
+TEST_F(ChangeWallet, AWithdrawalAnsweredAfterTheScreenWasLeftIsStillToldAndShown)
+{
+    ASSERT_NO_FATAL_FAILURE(givePayPassword());
+    auto* balance = new TOBalanceViewController;
+    push(balance);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return balance->moneyLabel()->text() == QStringLiteral("1000.00"); }, 10000));
+    // The user leaves while the password check, or the withdrawal itself, is on its way.
+    struct Case {
+        const char* held;
+        const char* balanceAfter;
+    };
+    for (const Case& c : {Case{"/pay/validatePayPwd", "987.50"}, Case{"/user/walletupdate", "975.00"}}) {
+        SCOPED_TRACE(c.held);
+        auto* withdraw = new TOBalanceWithdrawViewController;
+        withdraw->setBalanceStr(balance->moneyLabel()->text());
+        push(withdraw);
+        type(withdraw->moneyTF(), QStringLiteral("12.5"));
+        const QString held = QString::fromLatin1(c.held);
+        holdReply(held);
+        testsupport::tap(withdraw->withdrawBtn());
+        ASSERT_TRUE(enterSheet(QStringLiteral("123456")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(held) == 1; }, 10000));
+        QPointer<TOBalanceWithdrawViewController> left(withdraw);
+        ASSERT_TRUE(popTo(balance));
+        testsupport::pump(30);
+        clearMessages();
+        releaseReply(held);
+
+        EXPECT_TRUE(waitForMessage(QStringLiteral("提现成功")));
+        EXPECT_EQ(serverBalance(), QString::fromLatin1(c.balanceAfter));
+        // The balance below heard the refresh notice.
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return balance->moneyLabel()->text() == QString::fromLatin1(c.balanceAfter); }, 10000));
+        // The screen went once the answer was handled.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return left.isNull(); }));
+    }
+}
+
 TEST_F(ChangeWallet, WithdrawalWithoutPayPasswordAndToANewCard)
 {
     auto* withdraw = new TOBalanceWithdrawViewController;
@@ -342,7 +381,12 @@ TEST_F(ChangeWallet, TopUpNeedsAPayPasswordAndShowsNoSuccessForAFailedPayment)
     testsupport::tap(recharge->nextButton());
     auto* panel = testsupport::findByType<TOShowBalanceNotEnoughView>(Window::keyWindow());
     ASSERT_TRUE(panel);
+    // In the screen's window, over the bars too.
+    EXPECT_EQ(panel->parentWidget(), recharge->window());
+    EXPECT_EQ(Geometry::frame(panel), Geometry::bounds(recharge->window()));
     EXPECT_NE(testsupport::findByText(QStringLiteral("请先设置支付密码"), panel), nullptr);
+    EXPECT_EQ(panel->cancleBtn()->title(), QStringLiteral("取消"));
+    EXPECT_EQ(panel->sureBtn()->title(), QStringLiteral("确定"));
     testsupport::screenshot(QStringLiteral("change_topup_needs_password"));
     testsupport::tap(panel->sureBtn());
     EXPECT_TRUE(waitForTop<TONewWalletCheckIdentityViewController>());
@@ -654,6 +698,34 @@ TEST_F(ChangeWallet, WalletStatusCheckReadsTheCodeAsNumberOrText)
         EXPECT_EQ(outcome->first, c.result) << c.body;
         EXPECT_EQ(outcome->second, c.value) << c.body;
     }
+}
+
+// The code button counts down from 59 and offers a new code at the 60th second, on a clock
+// the test moves.
+TEST_F(ChangeWallet, TheCodeCountdownEndsAtTheSixtiethSecond)
+{
+    ManualClock clock;
+    auto* reset = new TOLostPwdViewController;
+    reset->setIsPayPwd(true);
+    push(reset);
+    type(reset->phoneTF(), QStringLiteral("13800000001"));
+    reset->tapGetCodeBtn(reset->getCodeBtn());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !reset->vfcode().isEmpty(); }, 10000));
+    const struct {
+        int advanceMs;
+        const char* title;
+        bool touchable;
+    } steps[] = {{0, "59秒后重试", false}, {1000, "58秒后重试", false}, {57000, "1秒后重试", false},
+                 {1000, "0秒后重试", false}, {999, "0秒后重试", false}, {1, "重新获取验证码", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.title);
+        clock.advance(step.advanceMs);
+        EXPECT_EQ(reset->getCodeBtn()->title(), QString::fromUtf8(step.title));
+        EXPECT_EQ(Geometry::isUserInteractionEnabled(reset->getCodeBtn()), step.touchable);
+        EXPECT_TRUE(reset->getCodeBtn()->isEnabled()) << "drawn enabled throughout";
+    }
+    clock.advance(5000);
+    EXPECT_EQ(reset->getCodeBtn()->title(), QStringLiteral("重新获取验证码"));
 }
 
 }  // namespace

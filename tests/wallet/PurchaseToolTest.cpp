@@ -110,15 +110,19 @@ TEST_F(PurchaseTool, LostRepliesLeaveThePurchaseToComeAgainWithTheSameOrder)
     struct Case {
         const char* name;
         bool afterHandling;
+        bool dropped;  // the connection closes without an answer; otherwise a gateway error answers
     };
     int bought = 0;
     int expectedUb = 120;
-    for (const Case& c : {Case{"lost before the credit", false}, Case{"lost after the credit", true}}) {
+    for (const Case& c : {Case{"lost before the credit", false, false}, Case{"lost after the credit", true, false},
+                          Case{"dropped after the credit", true, true}}) {
         SCOPED_TRACE(c.name);
-        const QString tx = QStringLiteral("tx-%1").arg(c.afterHandling);
+        const QString tx = QStringLiteral("tx-%1-%2").arg(c.afterHandling).arg(c.dropped);
         writeReceipt({{"100008", tx}});
-        // A gateway error in place of the answer (Qt may resend a dropped request by itself).
-        arm({{"status", 502}, {"contentType", "text/html"}, {"body", "bad gateway"}, {"afterHandling", c.afterHandling}});
+        if (c.dropped)
+            arm({{"drop", true}, {"afterHandling", true}});
+        else
+            arm({{"status", 502}, {"contentType", "text/html"}, {"body", "bad gateway"}, {"afterHandling", c.afterHandling}});
         queue().deliverTransactions({purchased("100008", tx)});
         ASSERT_TRUE(waitForBought(++bought));
         EXPECT_TRUE(recorder.replies.last().isEmpty());

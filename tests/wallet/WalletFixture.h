@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NavigationStack.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
@@ -94,11 +95,8 @@ protected:
         YQInAppPurchaseTool::defaultTool().reset();
         const auto outcome = signIn(QStringLiteral("13800000001"));
         ASSERT_TRUE(outcome && outcome->result == 1);
-        root = new BaseViewController;
         // The bottom screen stays untitled: screens drawn over it show no stray title.
-        navigation = new RCDNavigationViewController(root);
-        window = testsupport::showInWindow(navigation);
-        testsupport::settle();
+        std::tie(root, navigation, window) = testsupport::showBaseStack();
     }
 
     void TearDown() override
@@ -119,13 +117,7 @@ protected:
     template <class T>
     T* waitForTop()
     {
-        T* top = nullptr;
-        testsupport::waitUntil([&] {
-            top = dynamic_cast<T*>(navigation->topViewController());
-            return top != nullptr && !navigation->isTransitioning();
-        }, 10000);
-        testsupport::settle();
-        return top;
+        return testsupport::waitForTopOf<T>([this] { return navigation; });
     }
 
     static QString smsCode(const QString& phone)

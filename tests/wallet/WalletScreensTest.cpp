@@ -1,8 +1,11 @@
 #include "WalletFixture.h"
 
 #include "app/NVTabButton.h"
+#include "app/StringExtension.h"
 #include "app/StringMd5.h"
+#include "net/TOAccountModel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -16,9 +19,13 @@
 #include "wallet/BRRechargeViewController.h"
 #include "wallet/BRYearMonthPicker.h"
 #include "wallet/InputView.h"
+#include "storage/TOSQDBAccountDataModel.h"
+#include "wallet/PayPasswordState.h"
 #include "wallet/SetPayCodeVC.h"
 #include "wallet/TONewCreatPayPwdViewController.h"
+#include "wallet/TOLostPwdViewController.h"
 #include "wallet/TONewWalletCheckIdentityViewController.h"
+#include "wallet/TORealNameAuthenticationViewController.h"
 
 #include <QDate>
 #include <QPointer>
@@ -47,21 +54,7 @@ protected:
     // Chooses an alert button of the screen's presented alert.
     static bool chooseAlert(ViewController* screen, const QString& title)
     {
-        AlertController* alert = nullptr;
-        testsupport::waitUntil([&] {
-            alert = dynamic_cast<AlertController*>(screen->presentedViewController());
-            return alert != nullptr;
-        }, 5000);
-        if (!alert)
-            return false;
-        testsupport::settle();
-        for (AlertAction* action : alert->actions())
-            if (action->title() == title) {
-                alert->choose(action);
-                testsupport::settle();
-                return true;
-            }
-        return false;
+        return testsupport::chooseAlertAction(screen, title);
     }
 
     bool backAtRoot()
@@ -478,3 +471,118 @@ TEST(WalletCells, SourceAndAmountTexts)
 }
 
 }  // namespace
+
+TEST_F(WalletScreens, PasswordAndIdentityAnswersAfterTheScreenWasLeftStillFinish)
+{
+    UserDefaults::standard().setString(QStringLiteral("13800000001"), QStringLiteral("USERLogin_phoneNumber"));
+    const auto noPayPassword = [] {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setString(QString(QLatin1String("")), QStringLiteral("payInfo"));
+        QVariantMap me = defaults.dictionaryForKey(QStringLiteral("myInfo"));
+        me.insert(QStringLiteral("payInfo"), QString(QLatin1String("")));
+        defaults.setObject(me, QStringLiteral("myInfo"));
+    };
+    const auto payPasswordNoted = [] {
+        return PayPasswordState::isSet() && TOAccountModel::myself().payInfo == QLatin1String("1");
+    };
+    const auto accountRow = [] {
+        const auto rows = TOSQDBAccountDataModel::sharedInstance().queryDataFromDataBaseWithAccountUid(
+            Values::describe(UserDefaults::standard().objectForKey("Login_mobile")), StringExtension::acquireUserId());
+        return rows.isEmpty() ? TOAccountModel() : rows.first();
+    };
+    int announced = 0;
+    NotificationCenter::defaultCenter().addObserver(root, QStringLiteral("NOTIFICATION_REFRESH_SETPAYPWDSUCCESS"),
+                                                    [&](const Notification&) { ++announced; });
+    struct Case {
+        const char* name;
+        const char* path;
+        // Fills the screen and starts its request; the reply is held meanwhile.
+        std::function<void()> start;
+        const char* told;  // empty: the answer says nothing
+        std::function<bool()> finished;
+    };
+    const Case cases[] = {
+        {"pay-password settings", "/pay/setPayPwd",
+         [&] {
+             noPayPassword();
+             auto* set = new SetPayCodeVC;
+             push(set);
+             type(set->textF1(), QStringLiteral("246810"));
+             type(set->textF2(), QStringLiteral("246810"));
+             testsupport::tap(set->setBtn());
+         },
+         "您已成功设置支付密码", [&] { return payPasswordNoted(); }},
+        {"new password after the SMS check", "/pay/setPayPwd",
+         [&] {
+             noPayPassword();
+             auto* create = new TONewCreatPayPwdViewController;
+             push(create);
+             typeEntry(create->fistInputView(), QStringLiteral("135791"));
+             testsupport::waitUntil([&] { return testsupport::isShown(create->lastInputView()); });
+             typeEntry(create->lastInputView(), QStringLiteral("135791"));
+             chooseAlert(create, QStringLiteral("确定"));
+         },
+         "您已成功设置支付密码", [&] { return payPasswordNoted() && announced == 1; }},
+        {"reset by SMS code", "/pay/setPayPwd",
+         [&] {
+             noPayPassword();
+             auto* reset = new TOLostPwdViewController;
+             reset->setIsPayPwd(true);
+             push(reset);
+             type(reset->phoneTF(), QStringLiteral("13800000001"));
+             reset->tapGetCodeBtn(nullptr);
+             testsupport::waitUntil([&] { return !reset->vfcode().isEmpty(); }, 10000);
+             type(reset->codeTF(), reset->vfcode());
+             type(reset->pwdTF(), QStringLiteral("975310"));
+             type(reset->confirmPwdTF(), QStringLiteral("975310"));
+             reset->tapCompleteBtn(reset->completBtn());
+         },
+         "您已成功设置支付密码", [&] { return payPasswordNoted(); }},
+        {"real-name check", "/chat/updateAuth",
+         [&] {
+             auto* check = new TORealNameAuthenticationViewController;
+             push(check);
+             type(check->phoneTF(), QStringLiteral("13800000001"));
+             check->tapGetCodeBtn(check->getCodeBtn());
+             QString code;
+             testsupport::waitUntil([&] { return !(code = smsCode("+8613800000001")).isEmpty(); }, 10000);
+             type(check->codeTF(), code);
+             type(check->nameTF(), QStringLiteral("陈安娜"));
+             type(check->idcardTF(), QStringLiteral("11010519491231002x"));
+             testsupport::tap(check->completBtn());
+         },
+         "信息已提交，请等待审核", [&] { return accountRow().isAuth == QLatin1String("1"); }},
+        {"SMS code for the identity check", "/chat/getValidateNum",
+         [&] {
+             UserDefaults::standard().removeObjectForKey(TONewWalletCheckIdentityViewController::kCheckKey);
+             auto* check = new TONewWalletCheckIdentityViewController;
+             push(check);
+             type(check->phoneTF(), QStringLiteral("13800000001"));
+             testsupport::tap(check->getCodeButton());
+         },
+         "", [] {
+             return UserDefaults::standard()
+                 .stringForKey(TONewWalletCheckIdentityViewController::kCheckKey)
+                 .startsWith(QStringLiteral("+8613800000001_"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromLatin1(c.path);
+        holdReply(path);
+        c.start();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(path) == 1; }, 10000));
+        QPointer<ViewController> left(navigation->topViewController());
+        navigation->popToRootViewController(false);
+        ASSERT_TRUE(backAtRoot());
+        clearMessages();
+        releaseReply(path);
+        if (*c.told) {
+            EXPECT_TRUE(waitForMessage(QString::fromUtf8(c.told)));
+        }
+        EXPECT_TRUE(testsupport::waitUntil(c.finished, 10000));
+        // Held only until the answer and what it started have run.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return left.isNull(); }, 5000));
+    }
+    NotificationCenter::defaultCenter().removeObserver(root);
+}

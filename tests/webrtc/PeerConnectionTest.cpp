@@ -14,6 +14,8 @@
 #include "platform/webrtc/RTCVideoSource.h"
 #include "platform/webrtc/RTCVideoTrack.h"
 
+#include <QTimer>
+
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@ struct Side final : RTCPeerConnectionDelegate, RTCSessionDescriptionDelegate {
     QList<RTCICECandidate> candidates;
     RTCICEConnectionState ice = RTCICEConnectionState::New;
     QString error;
+    int holdOfferMs = 0;  // how long the offer takes to reach the other side
 
     void build(int toneHz, const QString& pattern, bool video)
     {
@@ -68,7 +71,8 @@ struct Side final : RTCPeerConnectionDelegate, RTCSessionDescriptionDelegate {
         if (c.signalingState() == RTCSignalingState::HaveRemoteOffer)
             c.createAnswerWithDelegate(this, {});
         else if (c.signalingState() == RTCSignalingState::HaveLocalOffer)
-            other->pc->setRemoteDescriptionWithDelegate(other, c.localDescription());
+            QTimer::singleShot(holdOfferMs, other->pc.get(),
+                               [this, offer = c.localDescription()] { other->pc->setRemoteDescriptionWithDelegate(other, offer); });
         else if (c.signalingState() == RTCSignalingState::Stable && c.localDescription().type == QLatin1String("answer"))
             other->pc->setRemoteDescriptionWithDelegate(other, c.localDescription());
     }
@@ -200,3 +204,28 @@ TEST(RTCPeerConnectionPayload, FindsCodecNumbersByKind)
     EXPECT_EQ(RTCPeerConnection::payloadType(sdp, QStringLiteral("video"), QStringLiteral("opus")), -1);
     EXPECT_EQ(RTCPeerConnection::payloadType(QString(), QStringLiteral("audio"), QStringLiteral("opus")), -1);
 }
+
+// The offer reaches the answerer seconds after it was made. Meanwhile the offerer's first
+// audio buffer waits at its connection's input, and goes out once the answer came, seconds
+// older than the audio behind it: the answerer's jitter buffer sees its stream start with a
+// jump. Both sides still hear each other, with and without video.
+class PeerConnectionLateAnswer : public PeerConnectionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PeerConnectionLateAnswer, BothSidesHearEachOther)
+{
+    const bool video = GetParam();
+    a.build(440, QStringLiteral("smpte"), video);
+    b.build(880, QStringLiteral("circular"), video);
+    a.holdOfferMs = 5000;
+    a.pc->createOfferWithDelegate(&a, {{{QStringLiteral("OfferToReceiveAudio"), QStringLiteral("true")}}, {}});
+    ASSERT_TRUE(waitUntil([&] { return a.remote && b.remote; }, a.holdOfferMs + 15000)) << a.error.toStdString() << b.error.toStdString();
+    auto heard = [](Side& s) { return s.remote->audioTracks().first()->recentSamples(9600); };
+    EXPECT_TRUE(waitUntil([&] {
+        return testsupport::dominantTone(heard(a), {440, 880}) == 880 && testsupport::dominantTone(heard(b), {440, 880}) == 440;
+    }, 15000)) << "a hears " << testsupport::dominantTone(heard(a), {440, 880}) << " (" << a.remote->audioTracks().first()->framesDelivered()
+               << " frames), b hears " << testsupport::dominantTone(heard(b), {440, 880}) << " ("
+               << b.remote->audioTracks().first()->framesDelivered() << " frames)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, PeerConnectionLateAnswer, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "AudioAndVideo" : "VoiceOnly"; });

@@ -31,6 +31,12 @@ ImagePickerController::CameraSource& pickerCameraSource()
     return source;
 }
 
+std::optional<QStringList>& pickerCameraMediaTypes()
+{
+    static std::optional<QStringList> types;
+    return types;
+}
+
 // The library grid: four columns of square thumbnails.
 class PickerGridController final : public ViewController {
 public:
@@ -202,6 +208,25 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType sourceType)
     if (sourceType == SourceType::PhotoLibrary)
         return true;
     return bool(pickerCameraSource()) || VideoCaptureDevice::defaultDevice() != nullptr;
+}
+
+bool ImagePickerController::isCameraDeviceAvailable(CameraDevice)
+{
+    return isSourceTypeAvailable(SourceType::Camera);
+}
+
+QStringList ImagePickerController::availableMediaTypes(SourceType sourceType)
+{
+    if (!isSourceTypeAvailable(sourceType))
+        return {};
+    if (sourceType == SourceType::Camera && pickerCameraMediaTypes())
+        return *pickerCameraMediaTypes();
+    return {QStringLiteral("public.image")};
+}
+
+void ImagePickerController::setCameraMediaTypes(std::optional<QStringList> types)
+{
+    pickerCameraMediaTypes() = std::move(types);
 }
 
 QImage ImagePickerController::cameraPicture() const

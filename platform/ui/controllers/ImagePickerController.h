@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ImagePickerController;
 
@@ -28,10 +29,18 @@ class ImagePickerController : public NavigationController {
     Q_OBJECT
 public:
     enum class SourceType { PhotoLibrary, Camera };
+    // The device's one camera stand-in serves as front and rear camera alike.
+    enum class CameraDevice { Rear, Front };
 
     explicit ImagePickerController(SourceType sourceType = SourceType::PhotoLibrary, QObject* parent = nullptr);
 
     [[nodiscard]] static bool isSourceTypeAvailable(SourceType sourceType);
+    [[nodiscard]] static bool isCameraDeviceAvailable(CameraDevice device);
+    // What a source offers: "public.image" while it is available (the library holds pictures
+    // only); none when it is not. setCameraMediaTypes describes a camera that offers other
+    // kinds (tests); an empty optional restores the default.
+    [[nodiscard]] static QStringList availableMediaTypes(SourceType sourceType);
+    static void setCameraMediaTypes(std::optional<QStringList> types);
     // A camera that takes one picture (null image: nothing taken), used instead of the camera
     // stand-in; none by default.
     using CameraSource = std::function<QImage()>;
@@ -44,6 +53,11 @@ public:
     [[nodiscard]] SourceType sourceType() const { return m_sourceType; }
     void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
     [[nodiscard]] bool allowsEditing() const { return m_allowsEditing; }
+    void setCameraDevice(CameraDevice device) { m_cameraDevice = device; }
+    [[nodiscard]] CameraDevice cameraDevice() const { return m_cameraDevice; }
+    // The kinds the picker offers (empty: the source's own).
+    void setMediaTypes(const QStringList& types) { m_mediaTypes = types; }
+    [[nodiscard]] QStringList mediaTypes() const { return m_mediaTypes; }
     void setPickerDelegate(ImagePickerControllerDelegate* delegate) { m_pickerDelegate = delegate; }
 
     // What a tap on a picture of the grid does (tests call it too).
@@ -63,6 +77,8 @@ public:
 private:
     SourceType m_sourceType;
     bool m_allowsEditing = false;
+    CameraDevice m_cameraDevice = CameraDevice::Rear;
+    QStringList m_mediaTypes;
     ImagePickerControllerDelegate* m_pickerDelegate = nullptr;
     QString m_cameraError;
     QImage m_cameraPicture;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Contrast.h"
 #include "platform/ui/text/Fonts.h"
@@ -13,6 +14,8 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -628,8 +631,14 @@ void NavigationBar::layoutItems()
         if (s.isEmpty())
             s = view->sizeHint();
         // A title view never reaches under the bar's buttons.
-        const double width = std::min(s.width() > 0 ? s.width() : available, available);
-        const double height = std::min(s.height() > 0 ? s.height() : h, h);
+        double width = std::min(s.width() > 0 ? s.width() : available, available);
+        double height = std::min(s.height() > 0 ? s.height() : h, h);
+        // A picture shrinks as a whole, keeping its proportions.
+        if (qobject_cast<ImageView*>(view) && s.width() > 0 && s.height() > 0) {
+            const double scale = std::min({1.0, available / s.width(), h / s.height()});
+            width = s.width() * scale;
+            height = s.height() * scale;
+        }
         Geometry::setFrame(view, QRectF(centre(width), (h - height) / 2, width, height));
     }
     auto* title = static_cast<BarTitle*>(m_title);

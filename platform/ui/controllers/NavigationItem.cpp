@@ -2,7 +2,16 @@
 
 #include "platform/ui/controllers/BarButtonItem.h"
 
+#include <utility>
+
 namespace {
+
+// A title view is the item's while nothing but the bar holds it.
+bool ownedTitleView(const QWidget* view)
+{
+    const QWidget* holder = view->parentWidget();
+    return !holder || holder->inherits("NavigationBar") || holder->objectName() == QLatin1String("barItemHost");
+}
 
 QList<BarButtonItem*> live(const QList<QPointer<BarButtonItem>>& items)
 {
@@ -19,13 +28,9 @@ NavigationItem::NavigationItem(QObject* parent) : QObject(parent) {}
 
 NavigationItem::~NavigationItem()
 {
-    for (const auto& view : m_ownedTitleViews) {
-        if (!view)
-            continue;
-        QWidget* holder = view->parentWidget();
-        if (!holder || holder->inherits("NavigationBar") || holder->objectName() == QLatin1String("barItemHost"))
-            delete view.data();
-    }
+    freeRetiredTitleViews();
+    if (m_titleView && ownedTitleView(m_titleView))
+        delete m_titleView.data();
 }
 
 void NavigationItem::take(BarButtonItem* item)
@@ -49,12 +54,30 @@ void NavigationItem::setTitleView(QWidget* view)
 {
     if (m_titleView == view)
         return;
-    if (m_titleView && m_titleView->parentWidget() && m_titleView->parentWidget()->inherits("NavigationBar"))
-        m_titleView->hide();
+    QWidget* old = m_titleView;
+    if (old && old->parentWidget() && old->parentWidget()->inherits("NavigationBar"))
+        old->hide();
     m_titleView = view;
-    if (view && !m_ownedTitleViews.contains(QPointer<QWidget>(view)))
-        m_ownedTitleViews.append(view);
+    m_retiredTitleViews.removeAll(QPointer<QWidget>(view));
+    // The replaced view goes once control is back in the event loop (it may be the one whose
+    // signal replaced it); set again before then, it stays.
+    if (old) {
+        m_retiredTitleViews.append(old);
+        if (!m_freeQueued) {
+            m_freeQueued = true;
+            QMetaObject::invokeMethod(this, &NavigationItem::freeRetiredTitleViews, Qt::QueuedConnection);
+        }
+    }
     Q_EMIT changed();
+}
+
+void NavigationItem::freeRetiredTitleViews()
+{
+    m_freeQueued = false;
+    const auto retired = std::exchange(m_retiredTitleViews, {});
+    for (const auto& view : retired)
+        if (view && view != m_titleView && ownedTitleView(view))
+            delete view.data();
 }
 
 BarButtonItem* NavigationItem::leftBarButtonItem() const

@@ -12,7 +12,8 @@ class BarButtonItem;
 // view, left and right items, and the back item that the next controller's back button
 // takes its title from. Items without a QObject parent become children of the navigation
 // item; replaced ones stay its children (they may be set again). Title views are owned
-// like custom views of items: deleted with the navigation item unless taken elsewhere.
+// like custom views of items, unless taken elsewhere: a replaced one is deleted once control
+// is back in the event loop, the last one with the navigation item.
 class NavigationItem : public QObject {
     Q_OBJECT
 public:
@@ -45,10 +46,12 @@ Q_SIGNALS:
 
 private:
     void take(BarButtonItem* item);
+    void freeRetiredTitleViews();
 
     QString m_title;
     QPointer<QWidget> m_titleView;
-    QList<QPointer<QWidget>> m_ownedTitleViews;
+    QList<QPointer<QWidget>> m_retiredTitleViews;
+    bool m_freeQueued = false;
     QList<QPointer<BarButtonItem>> m_left;
     QList<QPointer<BarButtonItem>> m_right;
     QPointer<BarButtonItem> m_backItem;

@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/ViewController.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controllers/DrawerController.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -39,6 +40,8 @@ ViewController::ViewController(QObject* parent) : QObject(parent)
 
 ViewController::~ViewController()
 {
+    // What a pending completion still holds outlives its container, view and all.
+    letGoRetainedUnder(this);
     if (m_parentController)
         m_parentController->m_children.removeAll(QPointer<ViewController>(this));
     if (m_view) {
@@ -281,8 +284,70 @@ void ViewController::releaseLater(ViewController* controller)
         const bool isRoot = guard->m_window && guard->m_window->rootViewController() == guard;
         if (guard->m_parentController || guard->m_presenting || isRoot)
             return;
-        delete guard.data();
+        guard->releaseNow();
     });
+}
+
+ViewController::Retain::Retain(ViewController* controller) : m_controller(controller)
+{
+    Q_ASSERT(controller);
+    ++controller->m_retainCount;
+}
+
+ViewController::Retain::~Retain()
+{
+    ViewController* controller = m_controller;
+    if (!controller || --controller->m_retainCount > 0)
+        return;
+    if (controller->isReleased())
+        controller->deleteLater();
+}
+
+bool ViewController::isReleased() const
+{
+    return m_letGo && !m_parentController && !m_presenting && !parent();
+}
+
+void ViewController::releaseNow()
+{
+    if (m_retainCount == 0) {
+        delete this;
+        return;
+    }
+    letGo();
+}
+
+void ViewController::letGo()
+{
+    const bool first = !m_letGo;
+    m_letGo = true;
+    if (m_parentController)
+        m_parentController->detachChild(this);
+    if (m_view && m_view->parentWidget()) {
+        m_view->hide();
+        m_view->setParent(nullptr);
+    }
+    m_window = nullptr;
+    setParent(nullptr);
+    if (first)
+        didLetGo();
+}
+
+void ViewController::didLetGo()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ViewController::letGoRetainedUnder(QObject* object)
+{
+    const QObjectList children = object->children();
+    for (QObject* child : children) {
+        auto* controller = qobject_cast<ViewController*>(child);
+        if (controller && controller->m_retainCount > 0)
+            controller->letGo();
+        else
+            letGoRetainedUnder(child);
+    }
 }
 
 QList<ViewController*> ViewController::appearingChildren() const

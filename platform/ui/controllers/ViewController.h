@@ -33,9 +33,27 @@ class Window;
 // replaced, dismissed), unless the caller gave it another parent by then. A controller
 // that the caller parented elsewhere first is only used, never deleted, by containers.
 // The controller deletes its view when it goes.
+//
+// A Retain (see Retained.h) keeps a controller past that: a container that lets a retained
+// controller go takes it out of itself, its window and its view tree instead of deleting it,
+// and the controller is deleted when the last Retain goes.
 class ViewController : public QObject {
     Q_OBJECT
 public:
+    // One strong reference: while it lives the controller is not deleted by a container.
+    class Retain final {
+    public:
+        explicit Retain(ViewController* controller);
+        ~Retain();
+        Retain(const Retain&) = delete;
+        Retain& operator=(const Retain&) = delete;
+        // Null only when something deleted the controller outright.
+        [[nodiscard]] ViewController* controller() const { return m_controller; }
+
+    private:
+        QPointer<ViewController> m_controller;
+    };
+
     enum class PresentationStyle {
         FullScreen,      // covers the presenter, which disappears
         OverFullScreen,  // over the presenter, which stays on screen (alerts, sheets)
@@ -114,6 +132,10 @@ public:
     [[nodiscard]] bool automaticallyAdjustsScrollViewInsets() const { return m_adjustsScrollInsets; }
     void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollInsets = adjusts; }
 
+    // Whether a container let this controller go while a Retain held it: it is then in no
+    // container, window or presentation, and goes with the last Retain.
+    [[nodiscard]] bool isReleased() const;
+
     [[nodiscard]] Appearance appearance() const { return m_appearance; }
     // True between viewDidAppear and viewWillDisappear.
     [[nodiscard]] bool isOnScreen() const { return m_appearance == Appearance::Appeared; }
@@ -130,6 +152,12 @@ public:
     virtual void viewSafeAreaInsetsDidChange() {}
     virtual void willMoveToParentViewController(ViewController* parent) {}
     virtual void didMoveToParentViewController(ViewController* parent) {}
+    // A container let this controller go while a Retain holds it: the user left it, and it stays
+    // only for the work a pending reply does on it. It must no longer act as a screen on show.
+    // The base stops every notification the controller observes (those it owns); an override
+    // calls the base first and stops the rest of what only served the display. Called once; a
+    // controller taken back later is not told again.
+    virtual void didLetGo();
 
     // Touches that the root view and its subviews did not handle. The base passes them on
     // (to the views under this controller's view); an override that handles them does
@@ -178,6 +206,12 @@ protected:
 private:
     friend class Window;
     void finishPresentation(bool animated, const std::function<void()>& completion);
+    // What a container does with a controller it let go: deletes it, or, while it is
+    // retained, takes it out of its parent controller, QObject parent, window and view tree.
+    void releaseNow();
+    void letGo();
+    // Retained controllers under object (its QObject children, depth first) leave it.
+    static void letGoRetainedUnder(QObject* object);
 
     QPointer<QWidget> m_view;
     QString m_title;
@@ -197,6 +231,8 @@ private:
     bool m_beingPresented = false;
     bool m_beingDismissed = false;
     bool m_passedTouch = false;
+    int m_retainCount = 0;
+    bool m_letGo = false;
     bool m_movingToParent = false;
     bool m_movingFromParent = false;
     int m_edges = EdgeAll;

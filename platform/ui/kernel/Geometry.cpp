@@ -232,6 +232,13 @@ QRectF frame(const QWidget* view)
     return presentationFrame(view);
 }
 
+bool isUnsized(const QWidget* view)
+{
+    Q_ASSERT(view);
+    return !view->testAttribute(Qt::WA_Resized) && !view->property(kFrame).isValid()
+           && !view->property(kModelFrame).isValid() && !view->sizeHint().isValid();
+}
+
 void setFrame(QWidget* view, const QRectF& target)
 {
     Q_ASSERT(view);

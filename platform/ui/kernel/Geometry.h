@@ -18,6 +18,10 @@ namespace Geometry {
 
 [[nodiscard]] QRectF frame(const QWidget* view);
 void setFrame(QWidget* view, const QRectF& frame);
+// Whether nothing ever sized the view (no frame, resize or layout) and it has no size of its
+// own (no size hint): Qt then gives it a default size (640 x 480 without a parent, 100 x 30
+// with one) where the phone's view made with no frame is empty.
+[[nodiscard]] bool isUnsized(const QWidget* view);
 // (0, 0, width, height) of the view's frame.
 [[nodiscard]] QRectF bounds(const QWidget* view);
 [[nodiscard]] QPointF center(const QWidget* view);

@@ -41,7 +41,7 @@ Window::~Window()
         ViewController* root = m_root;
         m_root = nullptr;
         if (root->parent() == this)
-            delete root;
+            root->releaseNow();
         else if (root->m_window == this)
             root->m_window = nullptr;
     }
@@ -141,7 +141,7 @@ void Window::setRootViewController(ViewController* controller)
             QPointer<Window> self(this);
             QTimer::singleShot(0, old, [guard, self] {
                 if (guard && self && guard->parent() == self && self->m_root != guard && !guard->parentViewController())
-                    delete guard.data();
+                    guard->releaseNow();
             });
         }
     }

@@ -24,6 +24,13 @@ constexpr size_t kDiscardedKept = 64;
 
 const QColor kGroupedBackground(0xef, 0xef, 0xf4);
 
+// The height a table header or footer view takes: its frame's, and none for a view made
+// with no frame (an empty footer only ends the separators, as on the phone).
+double tableViewHeight(const QWidget* view)
+{
+    return Geometry::isUnsized(view) ? 0.0 : Geometry::frame(view).height();
+}
+
 }  // namespace
 
 TableView::TableView(TableViewStyle style, QWidget* parent) : ScrollView(parent), m_style(style)
@@ -116,7 +123,7 @@ void TableView::setTableHeaderView(QWidget* view)
         view->setParent(contentView());
         view->show();
     }
-    m_tableHeaderHeight = view ? Geometry::frame(view).height() : 0.0;
+    m_tableHeaderHeight = view ? tableViewHeight(view) : 0.0;
     rebuildOffsets(0);
     layoutRows();
 }
@@ -132,7 +139,7 @@ void TableView::setTableFooterView(QWidget* view)
         view->setParent(contentView());
         view->show();
     }
-    m_tableFooterHeight = view ? Geometry::frame(view).height() : 0.0;
+    m_tableFooterHeight = view ? tableViewHeight(view) : 0.0;
     updateContentSize();
     layoutRows();
 }
@@ -280,9 +287,9 @@ void TableView::rebuildModel()
     for (int s = 0; s < count; ++s)
         rebuildSection(s);
     if (m_tableHeaderView)
-        m_tableHeaderHeight = Geometry::frame(m_tableHeaderView).height();
+        m_tableHeaderHeight = tableViewHeight(m_tableHeaderView);
     if (m_tableFooterView)
-        m_tableFooterHeight = Geometry::frame(m_tableFooterView).height();
+        m_tableFooterHeight = tableViewHeight(m_tableFooterView);
     rebuildOffsets(0);
     updateIndex();
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/text/TextLayout.h"
 
 #include <algorithm>
+#include <tuple>
 
 QSizeF TextAttachment::displaySize() const
 {
@@ -12,34 +13,24 @@ QSizeF TextAttachment::displaySize() const
     return Images::size(image);
 }
 
+namespace {
+
+// Every attribute, in one list for merging and for the empty check.
+constexpr auto kAttributeFields = std::make_tuple(
+    &TextAttributes::font, &TextAttributes::foregroundColor, &TextAttributes::backgroundColor, &TextAttributes::underline,
+    &TextAttributes::strikethrough, &TextAttributes::underlineColor, &TextAttributes::baselineOffset, &TextAttributes::kern,
+    &TextAttributes::link, &TextAttributes::attachment);
+
+}  // namespace
+
 void TextAttributes::merge(const TextAttributes& o)
 {
-    if (o.font)
-        font = o.font;
-    if (o.foregroundColor)
-        foregroundColor = o.foregroundColor;
-    if (o.backgroundColor)
-        backgroundColor = o.backgroundColor;
-    if (o.underline)
-        underline = o.underline;
-    if (o.strikethrough)
-        strikethrough = o.strikethrough;
-    if (o.underlineColor)
-        underlineColor = o.underlineColor;
-    if (o.baselineOffset)
-        baselineOffset = o.baselineOffset;
-    if (o.kern)
-        kern = o.kern;
-    if (o.link)
-        link = o.link;
-    if (o.attachment)
-        attachment = o.attachment;
+    std::apply([&](auto... field) { ((o.*field ? void(this->*field = o.*field) : void()), ...); }, kAttributeFields);
 }
 
 bool TextAttributes::isEmpty() const
 {
-    return !font && !foregroundColor && !backgroundColor && !underline && !strikethrough && !underlineColor
-           && !baselineOffset && !kern && !link && !attachment;
+    return std::apply([&](auto... field) { return !(bool(this->*field) || ...); }, kAttributeFields);
 }
 
 namespace {
@@ -166,7 +157,7 @@ AttributedString AttributedString::substring(int start, int len) const
     return out;
 }
 
-void AttributedString::setAttributes(const TextAttributes& attributes, int start, int len)
+void AttributedString::changeRuns(int start, int len, const std::function<void(TextAttributes&)>& change)
 {
     std::tie(start, len) = clampRange(start, len, length());
     if (len == 0)
@@ -175,21 +166,18 @@ void AttributedString::setAttributes(const TextAttributes& attributes, int start
     splitAt(start + len);
     for (Run& run : m_runs)
         if (run.start >= start && run.start + run.length <= start + len)
-            run.attributes = attributes;
+            change(run.attributes);
     normalize();
+}
+
+void AttributedString::setAttributes(const TextAttributes& attributes, int start, int len)
+{
+    changeRuns(start, len, [&](TextAttributes& a) { a = attributes; });
 }
 
 void AttributedString::addAttributes(const TextAttributes& attributes, int start, int len)
 {
-    std::tie(start, len) = clampRange(start, len, length());
-    if (len == 0)
-        return;
-    splitAt(start);
-    splitAt(start + len);
-    for (Run& run : m_runs)
-        if (run.start >= start && run.start + run.length <= start + len)
-            run.attributes.merge(attributes);
-    normalize();
+    changeRuns(start, len, [&](TextAttributes& a) { a.merge(attributes); });
 }
 
 void AttributedString::setFont(const QFont& font, int start, int len)

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,8 @@ public:
 private:
     void normalize();
     void splitAt(int position);
+    // Runs change on the attributes of each run within the clamped range (none: nothing).
+    void changeRuns(int start, int len, const std::function<void(TextAttributes&)>& change);
 
     QString m_text;
     std::vector<Run> m_runs;
