@@ -6,11 +6,16 @@
 //   under 300 ms for 1 000 messages and under 1 s for 10 000.
 // - a chat holding one text of 64 KB, or one text of 10 000 emoji: open to first frame, and the
 //   frame of the bottom of that bubble.
-// - the member list of a group of 2 000 members (half of them friends) flung from the top to the
-//   bottom, one frame of 60 a second at a time: the longest frame is the longest stretch of the
-//   main thread while scrolling (target under 100 ms); the benchmark's time is the whole fling.
-// TAVRENDO_BENCH_SMALL=1 runs every case at a small size (CI); otherwise the sizes are the
-// benchmarks' arguments (--benchmark_filter=BM_OpenChat/1000 picks one).
+// - an open chat of 10 000 messages taking in a burst of 200 of the peer's messages, to its frame.
+// - flings from top to bottom, one frame of 60 a second at a time, through the member list of a
+//   group of 2 000 members (half of them friends, avatars from picture files) and through the list
+//   of 40 groups of 2 000 members each: the longest frame is the longest stretch of the main thread
+//   while scrolling (target under 100 ms), "longest_frame_ms" in wall time and
+//   "longest_frame_cpu_ms" in the main thread's processor time (which other programs on the machine
+//   do not lengthen); the benchmark's time is the whole fling.
+// TAVRENDO_BENCH_SMALL=1 runs every case at a small size, once (CI); otherwise the sizes are the
+// benchmarks' arguments (--benchmark_filter=BM_OpenChat/1000/ picks one), three times each.
+// TAVRENDO_BENCH_ITERATIONS sets another number of runs.
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 
@@ -19,9 +24,12 @@
 #include "chat/TOGroupChatViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "contacts/TOContactsModel.h"
+#include "groups/TOCompanyGroupChatViewController.h"
 #include "groups/TOGroupMemberListCollectionViewController.h"
 #include "groups/TOGroupModel.h"
 #include "messaging/TOMessageListModel.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/CollectionView.h"
@@ -32,12 +40,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -58,8 +71,8 @@ QString sessionOf(bool group)
 }
 
 // Message i of a conversation of count: mostly texts with emoji, every few rows a long text,
-// a picture, a voice message, a card or a notice; a third of them the user's own. Times a
-// minute apart, so about every fourth row shows its time.
+// a picture, a voice message, a card or a notice; a third of them the user's own. Five seconds
+// apart, and a minute more after every fourth, so every fourth row shows its time.
 QVariantMap messageOf(int i, int count, bool group)
 {
     const bool own = i % 3 == 0;
@@ -106,7 +119,7 @@ QVariantMap messageOf(int i, int count, bool group)
             {QStringLiteral("messageType"), type},
             {QStringLiteral("content"), content},
             {QStringLiteral("durantion"), duration},
-            {QStringLiteral("sendTime"), QString::number(1700000000000LL + qint64(i) * (i % 4 == 0 ? 60000 : 5000))},
+            {QStringLiteral("sendTime"), QString::number(1700000000000LL + qint64(i) * 5000 + qint64(i / 4) * 60000)},
             {QStringLiteral("status"), unread ? QStringLiteral("1") : QStringLiteral("2")},
             {QStringLiteral("version"), QStringLiteral("1")},
             {QStringLiteral("sendStatus"), 1},
@@ -125,25 +138,47 @@ void storeConversation(const QList<QVariantMap>& messages, bool group)
     batch.commit();
 }
 
-// User 1 signed in, 1 000 friends, a group of 2 000 stored members (all named in the group)
-// whose member names are shown.
-void seedPeople()
+// A hundred avatars as picture files in the home, the address of avatar i % 100.
+QString avatarOf(int i)
 {
-    FriendSeed::seed(1000);
+    const QString path = Sandbox::documentsPath() + QStringLiteral("/avatar%1.png").arg(i % 100);
+    if (!QFileInfo::exists(path)) {
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((i % 100) * 3, 160, 220));
+        QPainter painter(&image);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(30, 20, 60, 60));
+        painter.end();
+        image.save(path);
+    }
+    return QUrl::fromLocalFile(path).toString();
+}
+
+// A group of 2 000 stored members (every fifth with a name in the group, each with an avatar).
+void storeGroup(const QString& id, const QString& name)
+{
     auto& groups = TOSQDBGroupDataModel::sharedInstance();
-    groups.upDataToDataBaseWithDic({{QStringLiteral("id"), kGroup}, {QStringLiteral("name"), QStringLiteral("大群")},
+    groups.upDataToDataBaseWithDic({{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
                                     {QStringLiteral("createrId"), kMe}, {QStringLiteral("receiveTip"), QStringLiteral("1")}});
-    groups.initGroupMemberTabel(kGroup);
+    groups.initGroupMemberTabel(id);
     QList<TOSQLStatement> members;
     for (int i = 0; i < kGroupMembers; ++i) {
         TOContactsModel member;
         member.contactId = QString::number(100000 + i);
         member.nickName = FriendSeed::nameOf(i);
         member.markName = i % 5 == 0 ? QStringLiteral("群名片%1").arg(i) : QString();
-        if (auto statement = TOSQDBGroupDataModel::memberInsertStatement(member, kGroup))
+        member.headUrl = avatarOf(i + id.toInt());
+        if (auto statement = TOSQDBGroupDataModel::memberInsertStatement(member, id))
             members.append(*statement);
     }
     groups.insertDataWithStrArray(members);
+}
+
+// User 1 signed in, 1 000 friends, a group of 2 000 stored members whose member names are shown.
+void seedPeople()
+{
+    FriendSeed::seed(1000);
+    storeGroup(kGroup, QStringLiteral("大群"));
     TOGlobals::groupShowNameAddGroupIdWith(kGroup);
 }
 
@@ -184,6 +219,43 @@ double msSince(const QElapsedTimer& clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Processor time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The measured steps are functions of their own ("timed…"), so that an instruction count can be
+// taken of them alone: valgrind --tool=callgrind --toggle-collect='*timed*'.
+
+// Creates the chat, shows it in a window and paints it once.
+[[gnu::noinline]] TOChatScreen* timedOpen(bool group, std::unique_ptr<Window>& window)
+{
+    TOChatScreen* chat = newChat(group);
+    window = std::make_unique<Window>();
+    window->setRootViewController(new RCDNavigationViewController(chat));
+    window->makeKeyAndVisible();
+    QCoreApplication::sendPostedEvents();
+    chat->tableView()->layoutIfNeeded();
+    QImage first = window->screenshot();
+    benchmark::DoNotOptimize(first.constBits());
+    return chat;
+}
+
+// Scrolls the chat to its last row and paints.
+[[gnu::noinline]] void timedScrollToBottom(TOChatScreen* chat, Window& window)
+{
+    TableView* table = chat->tableView();
+    const int rows = table->numberOfRowsInSection(0);
+    if (rows > 0)
+        table->scrollToRowAtIndexPath(IndexPath::forRow(rows - 1, 0), TableViewScrollPosition::Bottom, false);
+    table->layoutIfNeeded();
+    QImage bottom = window.screenshot();
+    benchmark::DoNotOptimize(bottom.constBits());
+}
+
 // Opens a chat of the stored conversation in a window and paints it once; the iteration's time.
 // Then scrolls to the last row and paints again (counter "bottom_ms").
 void openToFirstFrame(benchmark::State& state, bool group, const std::function<QList<QVariantMap>()>& conversation)
@@ -194,27 +266,15 @@ void openToFirstFrame(benchmark::State& state, bool group, const std::function<Q
         storeConversation(messages, group);
         QElapsedTimer clock;
         clock.start();
-        TOChatScreen* chat = newChat(group);
-        auto window = std::make_unique<Window>();
-        window->setRootViewController(new RCDNavigationViewController(chat));
-        window->makeKeyAndVisible();
-        QCoreApplication::sendPostedEvents();
-        chat->tableView()->layoutIfNeeded();
-        QImage first = window->screenshot();
-        benchmark::DoNotOptimize(first.constBits());
+        std::unique_ptr<Window> window;
+        TOChatScreen* chat = timedOpen(group, window);
         state.SetIterationTime(msSince(clock) / 1000);
 
         clock.restart();
-        TableView* table = chat->tableView();
-        const int rows = table->numberOfRowsInSection(0);
-        if (rows > 0)
-            table->scrollToRowAtIndexPath(IndexPath::forRow(rows - 1, 0), TableViewScrollPosition::Bottom, false);
-        table->layoutIfNeeded();
-        QImage bottom = window->screenshot();
-        benchmark::DoNotOptimize(bottom.constBits());
+        timedScrollToBottom(chat, *window);
         bottomMs = std::max(bottomMs, msSince(clock));
 
-        state.counters["rows"] = rows;
+        state.counters["rows"] = chat->tableView()->numberOfRowsInSection(0);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -241,6 +301,61 @@ void BM_OpenGroupChat(benchmark::State& state)
             list.append(messageOf(i, count, true));
         return list;
     });
+}
+
+// Announces the stored messages one after another, as the message engine does after storing
+// them, and paints.
+[[gnu::noinline]] void timedBurst(const QList<QVariantMap>& arriving, TOChatScreen* chat, Window& window)
+{
+    for (const QVariantMap& m : arriving)
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), m);
+    QCoreApplication::sendPostedEvents();
+    chat->tableView()->layoutIfNeeded();
+    QImage frame = window.screenshot();
+    benchmark::DoNotOptimize(frame.constBits());
+}
+
+// An open chat of 10 000 stored messages takes in a burst of the peer's messages, announced one
+// after another as the message engine announces what it stored, then paints once: the time of
+// the burst and the frame.
+void BM_IncomingIntoLongChat(benchmark::State& state)
+{
+    constexpr int kHistory = 10000;
+    const int burst = int(state.range(0));
+    QList<QVariantMap> history;
+    for (int i = 0; i < kHistory; ++i)
+        history.append(messageOf(i, kHistory, false));
+    QList<QVariantMap> arriving;
+    for (int i = 0; i < burst; ++i) {
+        QVariantMap m = messageOf(kHistory + i, kHistory + burst, false);
+        m.insert(QStringLiteral("fromId"), kPeer);
+        m.insert(QStringLiteral("destId"), kMe);
+        m.insert(QStringLiteral("messageType"), QStringLiteral("2"));
+        m.insert(QStringLiteral("content"), QStringLiteral("新消息 %1 [:smile]").arg(i));
+        arriving.append(m);
+    }
+    for (auto _ : state) {
+        storeConversation(history + arriving, false);
+        auto store = TOSQDBMessageDataModel::sharedInstance();
+        for (const QVariantMap& m : arriving)
+            store->deleteDataFromDataBaseWithmsgId(m.value(QStringLiteral("msgId")).toString());
+        TOChatScreen* chat = newChat(false);
+        auto window = std::make_unique<Window>();
+        window->setRootViewController(new RCDNavigationViewController(chat));
+        window->makeKeyAndVisible();
+        QCoreApplication::sendPostedEvents();
+        (void)window->screenshot();
+        for (const QVariantMap& m : arriving)
+            (void)store->insertNewMessageWithDic(m);
+
+        QElapsedTimer clock;
+        clock.start();
+        timedBurst(arriving, chat, *window);
+        state.SetIterationTime(msSince(clock) / 1000);
+        state.counters["rows"] = chat->tableView()->numberOfRowsInSection(0);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A conversation of a few short messages and, last, one text from the peer.
@@ -289,29 +404,34 @@ void BM_OpenChatWithEmojiText(benchmark::State& state)
     });
 }
 
-// The member list of the group, as the group page opens it, flung from top to bottom: one
-// frame (offset moved, items laid out, screen painted) every 1/60 s of a fling that starts at
-// 8 000 points a second and slows down, speeding up again when it would stop before the end.
-void BM_FlingGroupMembers(benchmark::State& state)
+// Moves the list to y, hands in what was posted (pictures that arrived) and paints.
+[[gnu::noinline]] void timedFlingFrame(ScrollView* list, double y, Window& window)
 {
-    const int count = int(state.range(0));
-    auto members = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(kGroup);
-    members = members.mid(0, count);
+    list->setContentOffset(QPointF(0, y));
+    QCoreApplication::sendPostedEvents();
+    QImage shot = window.screenshot();
+    benchmark::DoNotOptimize(shot.constBits());
+}
+
+// Flings a list shown in a window from its top to its bottom: one frame (offset moved, rows laid
+// out, posted work such as pictures that arrived handed in, screen painted) every 1/60 s of a
+// fling that starts at 8 000 points a second and slows down to no less than 1 500. The
+// iteration's time is the whole fling; the counters tell its longest frame.
+void fling(benchmark::State& state, const std::function<ViewController*()>& makeScreen,
+           const std::function<ScrollView*(ViewController*)>& listOf)
+{
     double longest = 0;
+    double longestCpu = 0;
     int frames = 0;
     for (auto _ : state) {
-        auto* list = new TOGroupMemberListCollectionViewController;
-        list->setTitle(QStringLiteral("群成员"));
-        list->setDataArray(members);
-        list->setPreaGroupId(kGroup);
+        ViewController* screen = makeScreen();
         auto window = std::make_unique<Window>();
-        window->setRootViewController(new RCDNavigationViewController(list));
+        window->setRootViewController(new RCDNavigationViewController(screen));
         window->makeKeyAndVisible();
         QCoreApplication::sendPostedEvents();
-        CollectionView* grid = list->collectionView();
-        grid->layoutIfNeeded();
+        ScrollView* list = listOf(screen);
         (void)window->screenshot();
-        const double end = grid->maximumContentOffset().y();
+        const double end = list->maximumContentOffset().y();
         double y = 0;
         double speed = 8000;
         frames = 0;
@@ -320,13 +440,12 @@ void BM_FlingGroupMembers(benchmark::State& state)
         while (y < end) {
             QElapsedTimer frame;
             frame.start();
+            const double cpu = threadCpuMs();
             speed = std::max(speed * 0.985, 1500.0);
             y = std::min(end, y + speed / 60);
-            grid->setContentOffset(QPointF(0, y));
-            QCoreApplication::sendPostedEvents();
-            QImage shot = window->screenshot();
-            benchmark::DoNotOptimize(shot.constBits());
+            timedFlingFrame(list, y, *window);
             longest = std::max(longest, msSince(frame));
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
             ++frames;
         }
         state.SetIterationTime(msSince(whole) / 1000);
@@ -334,7 +453,45 @@ void BM_FlingGroupMembers(benchmark::State& state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_frame_cpu_ms"] = longestCpu;
     state.counters["frames"] = frames;
+}
+
+// The member list of the 2 000-member group as the group page opens it ("群成员").
+void BM_FlingGroupMembers(benchmark::State& state)
+{
+    auto members = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(kGroup);
+    members = members.mid(0, int(state.range(0)));
+    fling(
+        state,
+        [&members] {
+            auto* list = new TOGroupMemberListCollectionViewController;
+            list->setTitle(QStringLiteral("群成员"));
+            list->setDataArray(members);
+            list->setPreaGroupId(kGroup);
+            return list;
+        },
+        [](ViewController* screen) {
+            auto* grid = static_cast<TOGroupMemberListCollectionViewController*>(screen)->collectionView();
+            grid->layoutIfNeeded();
+            return grid;
+        });
+}
+
+// The list of the user's groups ("群聊"), each group with 2 000 stored members: its rows show
+// each group's member count and the avatars of its first members.
+void BM_FlingGroupList(benchmark::State& state)
+{
+    static int stored = 0;
+    for (; stored < state.range(0); ++stored)
+        storeGroup(QString::number(30000 + stored), QStringLiteral("群%1").arg(stored));
+    fling(
+        state, [] { return new TOCompanyGroupChatViewController; },
+        [](ViewController* screen) {
+            TableView* table = static_cast<TOCompanyGroupChatViewController*>(screen)->tableView();
+            table->layoutIfNeeded();
+            return table;
+        });
 }
 
 void registerAll()
@@ -352,10 +509,15 @@ void registerAll()
     text->Arg(few ? 4096 : 65536);
     auto* emoji = benchmark::RegisterBenchmark("BM_OpenChatWithEmojiText", BM_OpenChatWithEmojiText);
     emoji->Arg(few ? 500 : 10000);
-    auto* fling = benchmark::RegisterBenchmark("BM_FlingGroupMembers", BM_FlingGroupMembers);
-    fling->Arg(few ? 200 : kGroupMembers);
-    for (auto* b : {open, group, text, emoji, fling})
-        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(few ? 1 : 3);
+    auto* incoming = benchmark::RegisterBenchmark("BM_IncomingIntoLongChat", BM_IncomingIntoLongChat);
+    incoming->Arg(few ? 20 : 200);
+    auto* members = benchmark::RegisterBenchmark("BM_FlingGroupMembers", BM_FlingGroupMembers);
+    members->Arg(few ? 200 : kGroupMembers);
+    auto* groups = benchmark::RegisterBenchmark("BM_FlingGroupList", BM_FlingGroupList);
+    groups->Arg(few ? 5 : 40);
+    const int iterations = qEnvironmentVariableIntValue("TAVRENDO_BENCH_ITERATIONS");
+    for (auto* b : {open, group, text, emoji, incoming, members, groups})
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations > 0 ? iterations : (few ? 1 : 3));
 }
 
 }  // namespace
