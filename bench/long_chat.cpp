@@ -2,7 +2,8 @@
 // - a one-to-one and a group chat of N stored messages (N = 1 000 and 10 000; the peer's
 //   messages among the last 300 unread): from the screen's creation to its first painted frame
 //   (history read, every row laid out, read receipts sent, the first screen of bubbles drawn);
-//   the counter "bottom_ms" is the scroll to the last row and its frame. Targets: first frame
+//   the counter "bottom_ms" is the scroll to the last row and its frame; "cpu_ms" and
+//   "bottom_cpu_ms" are the main thread's processor time for the same. Targets: first frame
 //   under 300 ms for 1 000 messages and under 1 s for 10 000.
 // - a chat holding one text of 64 KB, or one text of 10 000 emoji: open to first frame, and the
 //   frame of the bottom of that bubble.
@@ -262,45 +263,52 @@ void openToFirstFrame(benchmark::State& state, bool group, const std::function<Q
 {
     const QList<QVariantMap> messages = conversation();
     double bottomMs = 0;
+    double cpuMs = 0;
+    double bottomCpuMs = 0;
     for (auto _ : state) {
         storeConversation(messages, group);
         QElapsedTimer clock;
         clock.start();
+        double cpu = threadCpuMs();
         std::unique_ptr<Window> window;
         TOChatScreen* chat = timedOpen(group, window);
         state.SetIterationTime(msSince(clock) / 1000);
+        cpuMs += threadCpuMs() - cpu;
 
         clock.restart();
+        cpu = threadCpuMs();
         timedScrollToBottom(chat, *window);
         bottomMs = std::max(bottomMs, msSince(clock));
+        bottomCpuMs = std::max(bottomCpuMs, threadCpuMs() - cpu);
 
         state.counters["rows"] = chat->tableView()->numberOfRowsInSection(0);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["bottom_ms"] = bottomMs;
+    state.counters["cpu_ms"] = cpuMs / double(state.iterations());
+    state.counters["bottom_cpu_ms"] = bottomCpuMs;
+}
+
+// The count messages of a conversation, oldest first.
+QList<QVariantMap> conversationOf(int count, bool group)
+{
+    QList<QVariantMap> list;
+    for (int i = 0; i < count; ++i)
+        list.append(messageOf(i, count, group));
+    return list;
 }
 
 void BM_OpenChat(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    openToFirstFrame(state, false, [count] {
-        QList<QVariantMap> list;
-        for (int i = 0; i < count; ++i)
-            list.append(messageOf(i, count, false));
-        return list;
-    });
+    openToFirstFrame(state, false, [count] { return conversationOf(count, false); });
 }
 
 void BM_OpenGroupChat(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    openToFirstFrame(state, true, [count] {
-        QList<QVariantMap> list;
-        for (int i = 0; i < count; ++i)
-            list.append(messageOf(i, count, true));
-        return list;
-    });
+    openToFirstFrame(state, true, [count] { return conversationOf(count, true); });
 }
 
 // Announces the stored messages one after another, as the message engine does after storing
@@ -322,9 +330,7 @@ void BM_IncomingIntoLongChat(benchmark::State& state)
 {
     constexpr int kHistory = 10000;
     const int burst = int(state.range(0));
-    QList<QVariantMap> history;
-    for (int i = 0; i < kHistory; ++i)
-        history.append(messageOf(i, kHistory, false));
+    const QList<QVariantMap> history = conversationOf(kHistory, false);
     QList<QVariantMap> arriving;
     for (int i = 0; i < burst; ++i) {
         QVariantMap m = messageOf(kHistory + i, kHistory + burst, false);
@@ -334,6 +340,7 @@ void BM_IncomingIntoLongChat(benchmark::State& state)
         m.insert(QStringLiteral("content"), QStringLiteral("新消息 %1 [:smile]").arg(i));
         arriving.append(m);
     }
+    double cpuMs = 0;
     for (auto _ : state) {
         storeConversation(history + arriving, false);
         auto store = TOSQDBMessageDataModel::sharedInstance();
@@ -350,12 +357,15 @@ void BM_IncomingIntoLongChat(benchmark::State& state)
 
         QElapsedTimer clock;
         clock.start();
+        const double cpu = threadCpuMs();
         timedBurst(arriving, chat, *window);
         state.SetIterationTime(msSince(clock) / 1000);
+        cpuMs += threadCpuMs() - cpu;
         state.counters["rows"] = chat->tableView()->numberOfRowsInSection(0);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    state.counters["cpu_ms"] = cpuMs / double(state.iterations());
 }
 
 // A conversation of a few short messages and, last, one text from the peer.

@@ -147,9 +147,15 @@ void TOChatScreen::createSubViews()
 
 bool TOChatScreen::hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous)
 {
+    return hidesTimeAfter(message, previous, StringExtension::acquireUserId(), ChatClock::serverAhead());
+}
+
+bool TOChatScreen::hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous, const QString& me,
+                                  qint64 serverAhead)
+{
     // Both on the phone's clock: the peer's times are the server's.
-    const qint64 before = previous ? ChatClock::phoneTime(*previous) : 0;
-    return ChatClock::phoneTime(message) - before < 30001;
+    const qint64 before = previous ? ChatClock::phoneTime(*previous, me, serverAhead) : 0;
+    return ChatClock::phoneTime(message, me, serverAhead) - before < 30001;
 }
 
 void TOChatScreen::loadHistoryRows()
@@ -164,12 +170,14 @@ void TOChatScreen::loadHistoryRows()
     ++m_number;
     // The marks of the read receipts sent on the way are written together.
     StoreBatch batch;
+    const QString me = StringExtension::acquireUserId();
+    const qint64 serverAhead = ChatClock::serverAhead();
     // Newest first: each row's time label against the next older message.
     for (int i = 0; i < messages.size(); ++i) {
         if (!messages.at(i))
             continue;
         const TOMessageModel* older = i + 1 < messages.size() ? messages.at(i + 1).get() : nullptr;
-        messages.at(i)->hideTime = hidesTimeAfter(*messages.at(i), older);
+        messages.at(i)->hideTime = hidesTimeAfter(*messages.at(i), older, me, serverAhead);
         addMessageFrameModelToMessagesArrayWithDataMessage(messages.at(i));
     }
     batch.commit();

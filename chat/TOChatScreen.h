@@ -281,6 +281,9 @@ protected:
     void loadHistoryRows();
     // hideTime of message against previous (none: counts as 0).
     static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous);
+    // The same with the user's id and the server's lead on the phone's clock already read.
+    static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous, const QString& me,
+                               qint64 serverAhead);
     // Appends message's row: its time label against the last row's message, sender names as
     // rowShowsName() says.
     void appendMessageRow(const std::shared_ptr<TOMessageModel>& message);
