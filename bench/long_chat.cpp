@@ -17,6 +17,7 @@
 // TAVRENDO_BENCH_SMALL=1 runs every case at a small size, once (CI); otherwise the sizes are the
 // benchmarks' arguments (--benchmark_filter=BM_OpenChat/1000/ picks one), three times each.
 // TAVRENDO_BENCH_ITERATIONS sets another number of runs.
+#include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 
@@ -60,11 +61,6 @@ const QString kPeer = QStringLiteral("100001");
 const QString kGroup = QStringLiteral("20001");
 constexpr int kGroupMembers = 2000;
 constexpr int kUnreadAtEnd = 300;
-
-bool small()
-{
-    return !qEnvironmentVariableIsEmpty("TAVRENDO_BENCH_SMALL");
-}
 
 QString sessionOf(bool group)
 {
@@ -155,24 +151,24 @@ QString avatarOf(int i)
     return QUrl::fromLocalFile(path).toString();
 }
 
-// A group of 2 000 stored members (every fifth with a name in the group, each with an avatar).
-void storeGroup(const QString& id, const QString& name)
+// A group of stored members (every fifth with a name in the group, each with an avatar).
+void storeGroup(const QString& id, const QString& name, int members = kGroupMembers)
 {
     auto& groups = TOSQDBGroupDataModel::sharedInstance();
     groups.upDataToDataBaseWithDic({{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
                                     {QStringLiteral("createrId"), kMe}, {QStringLiteral("receiveTip"), QStringLiteral("1")}});
     groups.initGroupMemberTabel(id);
-    QList<TOSQLStatement> members;
-    for (int i = 0; i < kGroupMembers; ++i) {
+    QList<TOSQLStatement> inserts;
+    for (int i = 0; i < members; ++i) {
         TOContactsModel member;
         member.contactId = QString::number(100000 + i);
         member.nickName = FriendSeed::nameOf(i);
         member.markName = i % 5 == 0 ? QStringLiteral("群名片%1").arg(i) : QString();
         member.headUrl = avatarOf(i + id.toInt());
         if (auto statement = TOSQDBGroupDataModel::memberInsertStatement(member, id))
-            members.append(*statement);
+            inserts.append(*statement);
     }
-    groups.insertDataWithStrArray(members);
+    groups.insertDataWithStrArray(inserts);
 }
 
 // User 1 signed in, 1 000 friends, a group of 2 000 stored members whose member names are shown.
@@ -281,9 +277,14 @@ void openToFirstFrame(benchmark::State& state, bool group, const std::function<Q
         bottomMs = std::max(bottomMs, msSince(clock));
         bottomCpuMs = std::max(bottomCpuMs, threadCpuMs() - cpu);
 
-        state.counters["rows"] = chat->tableView()->numberOfRowsInSection(0);
+        const int rows = chat->tableView()->numberOfRowsInSection(0);
+        state.counters["rows"] = rows;
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (rows != messages.size()) {
+            state.SkipWithError("not every stored message has its row");
+            break;
+        }
     }
     state.counters["bottom_ms"] = bottomMs;
     state.counters["cpu_ms"] = cpuMs / double(state.iterations());
@@ -361,9 +362,14 @@ void BM_IncomingIntoLongChat(benchmark::State& state)
         timedBurst(arriving, chat, *window);
         state.SetIterationTime(msSince(clock) / 1000);
         cpuMs += threadCpuMs() - cpu;
-        state.counters["rows"] = chat->tableView()->numberOfRowsInSection(0);
+        const int rows = chat->tableView()->numberOfRowsInSection(0);
+        state.counters["rows"] = rows;
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (rows != history.size() + arriving.size()) {
+            state.SkipWithError("not every message of the burst has its row");
+            break;
+        }
     }
     state.counters["cpu_ms"] = cpuMs / double(state.iterations());
 }
@@ -461,6 +467,10 @@ void fling(benchmark::State& state, const std::function<ViewController*()>& make
         state.SetIterationTime(msSince(whole) / 1000);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (frames == 0) {
+            state.SkipWithError("the list had nothing to scroll");
+            break;
+        }
     }
     state.counters["longest_frame_ms"] = longest;
     state.counters["longest_frame_cpu_ms"] = longestCpu;
@@ -488,13 +498,13 @@ void BM_FlingGroupMembers(benchmark::State& state)
         });
 }
 
-// The list of the user's groups ("群聊"), each group with 2 000 stored members: its rows show
-// each group's member count and the avatars of its first members.
+// The list of the user's groups ("群聊"), each group with 2 000 stored members (200 when small):
+// its rows show each group's member count and the avatars of its first members.
 void BM_FlingGroupList(benchmark::State& state)
 {
     static int stored = 0;
     for (; stored < state.range(0); ++stored)
-        storeGroup(QString::number(30000 + stored), QStringLiteral("群%1").arg(stored));
+        storeGroup(QString::number(30000 + stored), QStringLiteral("群%1").arg(stored), BenchSize::pick(kGroupMembers, 200));
     fling(
         state, [] { return new TOCompanyGroupChatViewController; },
         [](ViewController* screen) {
@@ -506,7 +516,7 @@ void BM_FlingGroupList(benchmark::State& state)
 
 void registerAll()
 {
-    const bool few = small();
+    const bool few = BenchSize::small();
     auto* open = benchmark::RegisterBenchmark("BM_OpenChat", BM_OpenChat);
     auto* group = benchmark::RegisterBenchmark("BM_OpenGroupChat", BM_OpenGroupChat);
     for (auto* b : {open, group}) {
@@ -524,10 +534,10 @@ void registerAll()
     auto* members = benchmark::RegisterBenchmark("BM_FlingGroupMembers", BM_FlingGroupMembers);
     members->Arg(few ? 200 : kGroupMembers);
     auto* groups = benchmark::RegisterBenchmark("BM_FlingGroupList", BM_FlingGroupList);
-    groups->Arg(few ? 5 : 40);
-    const int iterations = qEnvironmentVariableIntValue("TAVRENDO_BENCH_ITERATIONS");
+    groups->Arg(few ? 15 : 40);
+    const int runs = BenchSize::pick(3, 1, "TAVRENDO_BENCH_ITERATIONS");
     for (auto* b : {open, group, text, emoji, incoming, members, groups})
-        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations > 0 ? iterations : (few ? 1 : 3));
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(runs);
 }
 
 }  // namespace
