@@ -857,10 +857,15 @@ void TOSingleChatCell::drawMessage()
         translateButton->titleLabel()->setTextAlignment(TextAlignment::Left);
         nameLabel->setTextAlignment(TextAlignment::Left);
         if (group) {
-            const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
-            // A member's picture only from the stored message's avatar address; else none.
-            if (!stored.isEmpty() && !stored.first()->imageIconUrl.isEmpty())
-                loadImage(iconImageView, stored.first()->imageIconUrl, placeholder);
+            // A member's picture only from the stored message's avatar address; else none. A
+            // row read from the store holds it already.
+            QString storedIcon = M.imageIconUrl;
+            if (!M.fromStore) {
+                const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
+                storedIcon = stored.isEmpty() ? QString() : stored.first()->imageIconUrl;
+            }
+            if (!storedIcon.isEmpty())
+                loadImage(iconImageView, storedIcon, placeholder);
             else
                 iconImageView->setImage(QImage());
             nameLabel->setText(memberName(M.destId, M.fromId));

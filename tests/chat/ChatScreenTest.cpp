@@ -124,6 +124,40 @@ TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
     EXPECT_EQ(receiptIds(server(), 10001).size(), 3);
 }
 
+TEST_F(ChatScreens, ABurstOfAnnouncedMessagesShowsEveryOneAndEndsOnTheLast)
+{
+    // Announced one after another in one go, as a burst read from the socket is.
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "one-to-one");
+        const QString to = group ? kGroup : kMe;
+        TOChatScreen* chat = group ? static_cast<TOChatScreen*>(openGroup(navigation, storeGroup(kGroup, QStringLiteral("Team"))))
+                                   : openSingle(navigation, kPeer, QStringLiteral("小李"));
+        QStringList ids;
+        QList<QVariantMap> burst;
+        for (int i = 0; i < 30; ++i) {
+            ids << QStringLiteral("%1B%2").arg(group ? QStringLiteral("G") : QStringLiteral("S")).arg(i);
+            burst << storedMessage(ids.last(), kPeer, to, 1700000000000 + i * 1000, QStringLiteral("第%1条").arg(i), group);
+        }
+        for (const QVariantMap& m : burst)
+            NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), m);
+        pump(700);
+        settle();
+        EXPECT_EQ(rowIds(chat), ids);
+        EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), ids.size());
+        EXPECT_TRUE(chat->tableView()->indexPathsForVisibleRows().contains(IndexPath::forRow(int(ids.size()) - 1, 0)));
+        if (!group) {
+            ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001).size() == ids.size(); }, 5000));
+            QStringList sent = receiptIds(server(), 10001);
+            sent.sort();
+            QStringList expected = ids;
+            expected.sort();
+            EXPECT_EQ(sent, expected);
+        }
+        navigation->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ChatScreens, OwnMessagesOfAPhoneWhoseClockIsOffStayBeforeTheAnswers)
 {
     // The server's clock minus the phone's: the phone is a day ahead, or a day behind.
