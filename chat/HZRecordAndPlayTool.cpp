@@ -49,9 +49,9 @@ void HZRecordAndPlayTool::startRecording()
     AudioRecorder* rec = recorder();
     if (rec->prepareToRecord())
         (void)rec->record();
-    m_timer = new QTimer(this);
+    m_timer = new ClockTimer(this);
     m_timer->setInterval(500);
-    connect(m_timer, &QTimer::timeout, this, &HZRecordAndPlayTool::updateRecordImage);
+    connect(m_timer, &ClockTimer::timeout, this, &HZRecordAndPlayTool::updateRecordImage);
     m_timer->start();
     updateRecordImage();
 }
@@ -89,11 +89,13 @@ void HZRecordAndPlayTool::stopRecording()
     if (m_recorder)
         m_recorder->stop();
     m_audioTime = QString::asprintf("%f", static_cast<double>(m_second) * 0.5);
-    for (QTimer* t : {m_timer.data(), m_audioTimer.data()}) {
-        if (t) {
-            t->stop();
-            t->deleteLater();
-        }
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+    }
+    if (m_audioTimer) {
+        m_audioTimer->stop();
+        m_audioTimer->deleteLater();
     }
     m_timer = nullptr;
     m_audioTimer = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ClockTimer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,7 +32,7 @@ public:
     // Made on first read, with the audio session set to play-and-record.
     AudioRecorder* recorder();
     [[nodiscard]] AudioPlayer* player() const { return m_player; }
-    [[nodiscard]] QTimer* timer() const { return m_timer; }
+    [[nodiscard]] ClockTimer* timer() const { return m_timer; }
     [[nodiscard]] QTimer* audioTimer() const { return m_audioTimer; }
     [[nodiscard]] ImageView* imageView() const { return m_imageView; }
     void setImageView(ImageView* view) { m_imageView = view; }
@@ -72,7 +74,7 @@ private:
     qint64 m_second = 0;
     QPointer<AudioRecorder> m_recorder;
     QPointer<AudioPlayer> m_player;
-    QPointer<QTimer> m_timer;
+    QPointer<ClockTimer> m_timer;  // the level report, on the UI clock
     QPointer<ImageView> m_imageView;
     QPointer<ImageView> m_playImage;
     QPointer<QTimer> m_audioTimer;

@@ -9,6 +9,7 @@
 #include "discover/TOMyQrCodeViewController.h"
 #include "discover/TOTheUrlFromQrCodeViewController.h"
 #include "discover/ZZWebViewController.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/overlays/AlertController.h"
 
-#include <QDateTime>
 #include <QTimer>
 
 #include <cmath>
@@ -228,9 +228,10 @@ void TOScanQrCodeViewController::stepLine()
 
 namespace {
 
+// The layer clock is the UI clock.
 double olderNowSeconds()
 {
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    return double(ClockTimer::nowMs()) / 1000.0;
 }
 
 }  // namespace

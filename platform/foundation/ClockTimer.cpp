@@ -6,17 +6,19 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace {
 
+// The timers and the clock are the main thread's; the time itself may be read from any thread.
 struct ClockState {
     QList<ClockTimer*> timers;  // every live timer
-    bool manual = false;
+    std::atomic<bool> manual = false;
     ManualClock* clock = nullptr;
-    qint64 manualNowMs = 0;
+    std::atomic<qint64> manualNowMs = 0;
     // The real clock, shifted so that it goes on from where a ManualClock left it.
-    qint64 offsetMs = 0;
+    std::atomic<qint64> offsetMs = 0;
 };
 
 ClockState& state()
@@ -40,7 +42,7 @@ qint64 realNowMs()
 qint64 ClockTimer::nowMs()
 {
     const ClockState& s = state();
-    return s.manual ? s.manualNowMs : realNowMs() + s.offsetMs;
+    return s.manual.load() ? s.manualNowMs.load() : realNowMs() + s.offsetMs.load();
 }
 
 ClockTimer::ClockTimer(QObject* parent)
@@ -162,7 +164,7 @@ void ManualClock::advance(int ms)
         }
         if (!next)
             break;
-        s.manualNowMs = std::max(s.manualNowMs, next->m_deadlineMs);
+        s.manualNowMs = std::max(s.manualNowMs.load(), next->m_deadlineMs);
         next->fireOnce();
     }
     s.manualNowMs = target;

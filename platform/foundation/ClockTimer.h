@@ -6,7 +6,8 @@ class QTimer;
 
 // A timer on the UI clock. Normally the clock is the monotonic clock and the timer a precise
 // QTimer; while a ManualClock lives, the clock stands still and timers fire only when the
-// ManualClock is moved on, exactly at their deadlines. Main thread only.
+// ManualClock is moved on, exactly at their deadlines. Main thread only, but nowMs() may be read
+// from any thread.
 class ClockTimer final : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     // Milliseconds until the next timeout on the clock; -1 when stopped.
     [[nodiscard]] int remainingTime() const;
 
-    // Milliseconds on the UI clock (monotonic; only meaningful as differences).
+    // Milliseconds on the UI clock (monotonic; only meaningful as differences). Any thread.
     [[nodiscard]] static qint64 nowMs();
 
 Q_SIGNALS:

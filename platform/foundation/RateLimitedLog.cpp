@@ -1,8 +1,8 @@
 #include "platform/foundation/RateLimitedLog.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QMutex>
 
@@ -12,7 +12,8 @@ namespace RateLimitedLog {
 namespace {
 
 struct Counter {
-    qint64 windowStart = 0;
+    bool windowOpen = false;
+    qint64 windowStart = 0;  // on the UI clock
     int written = 0;
     qint64 suppressed = 0;
     QString sample;
@@ -67,7 +68,7 @@ void flush(const QString& key, int epoch)
 
 void info(const QString& key, const QString& line)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = ClockTimer::nowMs();
     QString before;
     bool writeLine = false;
     bool schedule = false;
@@ -77,10 +78,11 @@ void info(const QString& key, const QString& line)
         QMutexLocker lock(&g_mutex);
         epoch = g_epoch;
         Counter& counter = g_counters[key];
-        if (counter.windowStart == 0 || now - counter.windowStart >= g_windowMs) {
+        if (!counter.windowOpen || now - counter.windowStart >= g_windowMs) {
             // A new window: what the last one held back is told first.
             if (counter.suppressed > 0)
                 before = summary(key, counter.suppressed, counter.sample);
+            counter.windowOpen = true;
             counter.windowStart = now;
             counter.written = 0;
             counter.suppressed = 0;

@@ -6,7 +6,8 @@
 
 // Log lines that outside input can repeat without end (dropped events, refused connections):
 // of the lines of one key, the first kBurst of each window are written; the rest are only
-// counted, and one line with the count is written when the window ends. Safe from any thread.
+// counted, and one line with the count is written when the window ends. Windows are measured
+// on the UI clock (see ClockTimer). Safe from any thread.
 namespace RateLimitedLog {
 
 constexpr int kBurst = 5;

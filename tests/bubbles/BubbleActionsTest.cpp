@@ -515,7 +515,6 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     chat->dismissViewController(false);
     settle();
 
-    pump(1100);
     TOSingleChatCell* burn = cellAt(chat, 3);
     ASSERT_TRUE(burn);
     tap(burn->contentButton);

@@ -12,6 +12,7 @@
 #include "contacts/TOContactsModel.h"
 #include "messaging/BRChatStatusModel.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -39,6 +40,8 @@
 
 #include <QDateTime>
 #include <QDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +317,7 @@ TEST_F(CallScreen, AnswerTimerEndsAnUnansweredCall)
             expected << QStringLiteral("44 1");
         // With motion on, the toast stays up for its three seconds, as a person sees it.
         Animation::setEnabled(true);
+        std::optional<ManualClock> clock(std::in_place);
         screen->onBRTimerFired(*screen->calleeResponseTimer());
         QWidget* toast = testsupport::findByText(QStringLiteral("接听超时"));
         ASSERT_TRUE(toast);
@@ -333,7 +337,15 @@ TEST_F(CallScreen, AnswerTimerEndsAnUnansweredCall)
         Animation::finishAll();
         Animation::setEnabled(false);
         EXPECT_FALSE(screen->isClosed());
-        ASSERT_TRUE(waitUntil([&] { return !screen || screen->isClosed(); }, 3500));
+        // Closed 2 s after the time-out, not before.
+        clock->advance(1999);
+        pump(0);
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(screen->isClosed());
+        clock->advance(1);
+        pump(0);
+        ASSERT_TRUE(!screen || screen->isClosed());
+        clock.reset();
         expected << QString::fromLatin1(c.sends);
         EXPECT_TRUE(sentUntil(expected)) << sent().join(QLatin1Char(',')).toStdString();
     }
@@ -420,11 +432,19 @@ TEST_F(CallScreen, AnsweredVideoCallShowsBothStreams)
     screen->voiceSwitchClick(screen->voice_switch);
     ASSERT_TRUE(waitUntil([&] { return AudioSession::sharedInstance().outputOverride() == AudioSession::PortOverride::Speaker; }, 1000));
     // Camera: to the back, unmirrored, the button resting for 2 s.
-    screen->switchCameraClick(screen->switch_Camera);
-    EXPECT_TRUE(screen->isSwitchBack());
-    EXPECT_FALSE(screen->switch_Camera->isEnabled());
-    EXPECT_FALSE(screen->localVideoView()->isMirrored());
-    EXPECT_TRUE(waitUntil([&] { return screen->switch_Camera->isEnabled(); }, 3000));
+    {
+        ManualClock clock;
+        screen->switchCameraClick(screen->switch_Camera);
+        EXPECT_TRUE(screen->isSwitchBack());
+        EXPECT_FALSE(screen->switch_Camera->isEnabled());
+        EXPECT_FALSE(screen->localVideoView()->isMirrored());
+        clock.advance(1999);
+        pump(0);
+        EXPECT_FALSE(screen->switch_Camera->isEnabled());
+        clock.advance(1);
+        pump(0);
+        EXPECT_TRUE(screen->switch_Camera->isEnabled());
+    }
 
     // The peer hangs up: the answered call ends with 45 "2".
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_VIDEO_MESSAGE"), message(QStringLiteral("45"), QStringLiteral("2")));

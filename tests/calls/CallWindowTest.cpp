@@ -138,6 +138,7 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     BRDBManager::shareIntance().insertDBWithModelTablename(BRChatStatusModel(), QStringLiteral("br_") + kPeer);
     // With motion on, the toast stays up for its three seconds, as a person sees it.
     Animation::setEnabled(true);
+    ManualClock clock;
     window->onBRTimerFired(*window->calleeResponseTimer());
     EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("请稍等..."));
     EXPECT_EQ(window->smallTimeLabel()->text(), QStringLiteral("请稍等..."));
@@ -151,7 +152,13 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     Animation::finishAll();
     Animation::setEnabled(false);
     QPointer<BRAudioChatView> guard(window);
-    ASSERT_TRUE(waitUntil([&] { return !guard || guard->isDismissed(); }, 3000));
+    clock.advance(1999);
+    pump(0);
+    ASSERT_TRUE(guard);
+    EXPECT_FALSE(guard->isDismissed());
+    clock.advance(1);
+    pump(0);
+    ASSERT_TRUE(!guard || guard->isDismissed());
     EXPECT_TRUE(busy().isEmpty());
     EXPECT_TRUE(BRDBManager::shareIntance().selectFromDB(QStringLiteral("br_") + kPeer).isEmpty());
     EXPECT_FALSE(dispatcher.audioChatView());

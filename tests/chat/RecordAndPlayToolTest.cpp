@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "chat/HZRecordAndPlayTool.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/Sandbox.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <QtMath>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,8 @@ TEST(RecordAndPlayTool, RecordsReportsLevelsPlaysAndFollowsTheEar)
     Levels levels;
     tool->setDelegate(&levels);
 
+    // A level report each half second of the UI clock, and the recording as long.
+    std::optional<ManualClock> clock(std::in_place);
     tool->startRecording();
     EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayAndRecord);
     const QString file = tool->recordFileUrl().toLocalFile();
@@ -71,8 +76,12 @@ TEST(RecordAndPlayTool, RecordsReportsLevelsPlaysAndFollowsTheEar)
     ASSERT_TRUE(tool->timer());
     EXPECT_EQ(tool->timer()->interval(), 500);
     const qint64 before = tool->second();
-    ASSERT_TRUE(waitUntil([&] { return tool->second() >= before + 3; }, 4000));
+    clock->advance(1499);
+    EXPECT_EQ(tool->second(), before + 2);
+    clock->advance(1);
+    ASSERT_EQ(tool->second(), before + 3);
     tool->stopRecording();
+    clock.reset();
     EXPECT_FALSE(tool->timer());
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_GT(AudioRecorder::wavDuration(file), 0.9);

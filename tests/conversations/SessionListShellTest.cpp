@@ -7,6 +7,7 @@
 #include "conversations/BRChatListLeftItem.h"
 #include "conversations/BRChatListRightItem.h"
 #include "conversations/BRSessionListViewController.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/DrawerController.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -71,6 +72,7 @@ TEST(SessionListShell, LeftItemIsAFiftyByFortyFourDrawerIconThatWigglesEveryTwoS
     // Still after creation; wiggling every 2 s after startAnimation, still again after stopAnimation.
     EXPECT_FALSE(item->currIsOnAnimation());
     EXPECT_FALSE(item->animationTimer()->isRunning());
+    ManualClock clock;
     Animation::setEnabled(true);
     item->startAnimation();
     item->startAnimation();
@@ -78,18 +80,31 @@ TEST(SessionListShell, LeftItemIsAFiftyByFortyFourDrawerIconThatWigglesEveryTwoS
     EXPECT_TRUE(item->animationTimer()->isRunning());
     EXPECT_TRUE(item->animationTimer()->repeats());
     EXPECT_DOUBLE_EQ(item->animationTimer()->interval(), 2.0);
-    // The first tick turns the icon (by at most 20°).
+    // Nothing moves before the first tick, at 2 s.
+    clock.advance(1999);
+    pump(0);
+    EXPECT_FALSE(Animation::isAnimating(item.get()));
+    EXPECT_EQ(item->rotation(), 0);
+    // The first tick turns the icon (by at most 20°); its first swing, a frame at a time.
+    clock.advance(1);
+    const qint64 tick = clock.now();
     double widest = 0;
-    ASSERT_TRUE(waitUntil([&] {
+    for (int ms = 0; ms < 200; ms += 16) {
+        clock.advance(16);
         widest = std::max(widest, std::abs(item->rotation()));
-        return widest > 0.05;
-    }, 5000));
+    }
+    ASSERT_GT(widest, 0.05);
     EXPECT_LE(widest, 0.3490658503988659 + 1e-9);
     item->stopAnimation();
     EXPECT_FALSE(item->currIsOnAnimation());
     EXPECT_FALSE(item->animationTimer()->isRunning());
     // The wiggle under way plays to its end and leaves the icon upright.
-    EXPECT_TRUE(waitUntil([&] { return !Animation::isAnimating(item.get()) && item->rotation() == 0; }, 3000));
+    clock.advance(int(tick + 1000 - 16 - clock.now()));
+    EXPECT_TRUE(Animation::isAnimating(item.get()));
+    clock.advance(32);  // past the second, at the next frame
+    pump(0);
+    EXPECT_FALSE(Animation::isAnimating(item.get()));
+    EXPECT_EQ(item->rotation(), 0);
 }
 
 TEST(SessionListShell, RightItemTurnsPlusIntoCrossAndBackWithSelected)

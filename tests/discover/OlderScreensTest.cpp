@@ -13,6 +13,7 @@
 #include "discover/TOScanQrCodeViewController.h"
 #include "discover/TOYaoYiYaoViewController.h"
 #include "discover/ZZWebViewController.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/LocationManager.h"
@@ -125,17 +126,23 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     EXPECT_EQ(navigation->topViewController(), scanner);
 
     // The line runs on the view's clock, 1.5 s a sweep; suspended it stands, started it runs on.
-    QWidget* line = scanner->scanNetImageView();
-    TOScanQrCodeViewController::suspended(line);
-    const double paused = TOScanQrCodeViewController::layerTime(line);
-    testsupport::pump(60);
-    EXPECT_EQ(TOScanQrCodeViewController::layerTime(line), paused);
-    EXPECT_FALSE(scanner->isLineAnimating());
-    TOScanQrCodeViewController::start(line);
-    EXPECT_NEAR(TOScanQrCodeViewController::layerTime(line), paused, 0.05);
-    testsupport::pump(60);
-    EXPECT_GT(TOScanQrCodeViewController::layerTime(line), paused);
-    EXPECT_LT(scanner->lineOffset(), 230);
+    {
+        ManualClock clock;
+        QWidget* line = scanner->scanNetImageView();
+        TOScanQrCodeViewController::suspended(line);
+        const double paused = TOScanQrCodeViewController::layerTime(line);
+        clock.advance(60);
+        testsupport::pump(0);
+        EXPECT_EQ(TOScanQrCodeViewController::layerTime(line), paused);
+        EXPECT_FALSE(scanner->isLineAnimating());
+        TOScanQrCodeViewController::start(line);
+        EXPECT_NEAR(TOScanQrCodeViewController::layerTime(line), paused, 1e-6);
+        clock.advance(60);
+        testsupport::pump(0);
+        EXPECT_GT(TOScanQrCodeViewController::layerTime(line), paused);
+        EXPECT_NEAR(TOScanQrCodeViewController::layerTime(line), paused + 0.06, 1e-6);
+        EXPECT_LT(scanner->lineOffset(), 230);
+    }
 
     // The info alert: its title, message and one "确定".
     scanner->showInfoWithMessage(QStringLiteral("二维码已过期"), QStringLiteral("提示"));

@@ -1,5 +1,6 @@
 // What the app keeps on disk is the user's alone, session tokens stay out of the preferences
 // file, and log lines that outside input can repeat are limited.
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Sandbox.h"
@@ -157,6 +158,7 @@ protected:
 
 TEST_F(RateLimitedLogTest, AFloodWritesTheFirstFewLinesThenOneCount)
 {
+    ManualClock clock;
     RateLimitedLog::setWindowMs(300);
     for (int i = 0; i < 7500; ++i)
         RateLimitedLog::info(QStringLiteral("socket"), QStringLiteral("dropped event %1").arg(i));
@@ -165,8 +167,12 @@ TEST_F(RateLimitedLogTest, AFloodWritesTheFirstFewLinesThenOneCount)
     EXPECT_EQ(m_lines.first(), QStringLiteral("socket: dropped event 0"));
     EXPECT_EQ(m_lines.last(), QStringLiteral("other: a line of its own"));
 
-    // When the window ends the rest is told as one count.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return m_lines.size() == RateLimitedLog::kBurst + 2; }, 3000));
+    // When the window ends the rest is told as one count, not before.
+    clock.advance(299);
+    testsupport::pump(0);
+    EXPECT_EQ(m_lines.size(), RateLimitedLog::kBurst + 1);
+    clock.advance(1);
+    ASSERT_EQ(m_lines.size(), RateLimitedLog::kBurst + 2);
     EXPECT_TRUE(m_lines.last().startsWith(QStringLiteral("socket: %1 more like").arg(7500 - RateLimitedLog::kBurst)))
         << m_lines.last().toStdString();
     EXPECT_TRUE(m_lines.last().contains(QStringLiteral("dropped event 7499")));
@@ -174,6 +180,7 @@ TEST_F(RateLimitedLogTest, AFloodWritesTheFirstFewLinesThenOneCount)
     // The next window writes again.
     RateLimitedLog::info(QStringLiteral("socket"), QStringLiteral("later"));
     EXPECT_EQ(m_lines.last(), QStringLiteral("socket: later"));
-    testsupport::pump(500);
+    clock.advance(500);
+    testsupport::pump(0);
     EXPECT_EQ(m_lines.size(), RateLimitedLog::kBurst + 3);
 }
