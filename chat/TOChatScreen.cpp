@@ -58,6 +58,10 @@ TOChatScreen::~TOChatScreen()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     NotificationCenter::defaultCenter().removeObserver(&m_rowWatch);
+    // The red-packet popup sits on the window, not in this screen's view: it goes with the chat.
+    if (m_showRedPacketView)
+        m_showRedPacketView->setDelegate(nullptr);
+    removeRedPacketView();
 }
 
 QString TOChatScreen::conversationId() const
@@ -103,6 +107,7 @@ void TOChatScreen::didLetGo()
     // New messages, receipts and recalls now reach it as any chat that is not open: stored and
     // counted by the engine and the conversation list, with no read receipt and no row.
     ViewController::didLetGo();
+    removeRedPacketView();
     writeSessionRow();
     m_leftWithRow = true;
     m_rowMessageOnLeaving = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();

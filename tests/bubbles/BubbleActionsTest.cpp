@@ -805,6 +805,44 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
     EXPECT_TRUE(dynamic_cast<TOTransferResultViewController*>(navigation->topViewController()));
 }
 
+TEST_F(BubbleActions, AChatLeftWhileItsRedPacketOpensTakesItsPopupAlong)
+{
+    const QString packetId = peerSendsCoinPacket(QStringLiteral("1"), kMe, QStringLiteral("8"), QStringLiteral("恭喜发财"));
+    ASSERT_FALSE(packetId.isEmpty());
+    const QString content = QStringLiteral("{\"msg\":\"恭喜发财\",\"lypacketId\":\"%1\",\"sendPacketType\":1}").arg(packetId);
+    storedOfType(QStringLiteral("R1"), kPeer, kMe, nowMs() - 20000, QStringLiteral("17"), content);
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_TRUE(waitUntil([&] { return !chat->uBi().isEmpty(); }, 5000));
+    TOSingleChatCell* theirs = cellAt(chat, 0);
+    ASSERT_TRUE(theirs);
+    tap(theirs->bubbleTapTarget());
+    ASSERT_TRUE(waitUntil([&] { return chat->showRedPacketView() && isShown(chat->showRedPacketView()); }, 5000));
+    QPointer<TOShowRedPacketView> popup = chat->showRedPacketView();
+    QPointer<TOChatScreen> kept(chat);
+
+    // The coin is tapped; the user is taken elsewhere before the server answers.
+    const QString open = QStringLiteral("/chat/openUTRedPacket");
+    server().control("POST", "failNext", QJsonObject{{"path", open}, {"hold", true}});
+    tap(popup->openHBImgView());
+    ASSERT_TRUE(waitUntil([&] { return server().control("GET", "held").toObject().value("held").toObject().value(open).toInt() == 1; }, 5000));
+    navigation->popViewController(false);
+    settle();
+    ASSERT_TRUE(kept) << "the open holds its chat until the answer";
+    EXPECT_TRUE(!popup || !isShown(popup)) << "the popup of a chat the user left stays over the screen";
+
+    server().control("POST", "release", QJsonObject{{"path", open}});
+    EXPECT_TRUE(waitUntil([&] { return kept.isNull(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return popup.isNull(); }, 5000));
+    // The packet was opened all the same: its sender has the type-19 notice waiting.
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonArray waiting = server().control("GET", "pending", QJsonObject{{"userId", 10002}}).toObject().value("messages").toArray();
+        for (const QJsonValue& m : waiting)
+            if (m.toObject().value("messageType").toString() == QStringLiteral("19"))
+                return true;
+        return false;
+    }, 5000));
+}
+
 TEST_F(BubbleActions, RedPacketStatusRepliesAndAnAcceptedTransferInTheChat)
 {
     const qint64 t = nowMs() - 20000;
