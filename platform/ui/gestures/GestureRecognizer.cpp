@@ -554,13 +554,13 @@ void GestureRecognizer::stepPhase(int phase, const std::function<void(bool begin
         setState(State::Began);
         break;
     case 1:
-        if (state() != State::Began && state() != State::Changed)
+        if (!isUnderway())
             return;
         apply(false);
         setState(State::Changed);
         break;
     default:
-        if (state() == State::Began || state() == State::Changed)
+        if (isUnderway())
             setState(State::Ended);
         resetIfDone();
         clear();

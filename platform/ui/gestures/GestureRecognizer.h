@@ -56,6 +56,8 @@ public:
     [[nodiscard]] static QList<GestureRecognizer*> recognizersOf(const QWidget* view);
 
     [[nodiscard]] State state() const { return m_state; }
+    // Began or Changed: a continuous gesture under way.
+    [[nodiscard]] bool isUnderway() const { return m_state == State::Began || m_state == State::Changed; }
     [[nodiscard]] bool isEnabled() const { return m_enabled; }
     // Disabling a running recognizer cancels it.
     void setEnabled(bool enabled);
