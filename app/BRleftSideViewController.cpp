@@ -140,11 +140,6 @@ void BRleftSideViewController::RefreshUnReadMessageCount()
     loadData();
 }
 
-int BRleftSideViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int BRleftSideViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_dataSource.size());

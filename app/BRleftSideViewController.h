@@ -39,7 +39,6 @@ public:
     [[nodiscard]] TableView* tableview() const { return m_tableview; }
     [[nodiscard]] bool isShowRefreshAnimation() const { return m_isShowRefreshAnimation; }
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

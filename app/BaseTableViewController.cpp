@@ -100,8 +100,8 @@ void BaseTableViewController::tableViewWillDisplayCellForRowAtIndexPath(TableVie
 {
     if (!cell)
         return;
-    cell->setSeparatorInset(QMarginsF());
-    cell->setLayoutMargins(QMarginsF());
+    cell->setSeparatorInset(QMarginsF(m_rowInset, 0, 0, 0));
+    cell->setLayoutMargins(QMarginsF(m_rowInset, 0, 0, 0));
 }
 
 void BaseTableViewController::scrollViewDidScroll(ScrollView*)

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] SearchBar* searchBar() const { return m_searchBar; }
     // Separator inset and layout margins of the table to zero.
     void tableViewSepatorSet();
+    // The left separator inset and layout margin of every row as it is shown (0 unless set).
+    void setRowInset(double left) { m_rowInset = left; }
     // The stored table style; nothing reads it.
     [[nodiscard]] qint64 tableViewStyle() const { return m_tableViewStyle; }
     void setTableViewStyle(qint64 style) { m_tableViewStyle = style; }
@@ -79,4 +81,5 @@ private:
     QVariantList m_dataArray;
     QVariantList m_searchArray;
     qint64 m_tableViewStyle = 0;
+    double m_rowInset = 0;
 };

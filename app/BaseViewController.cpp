@@ -193,6 +193,14 @@ void BaseViewController::showText(const QString& text)
     TOShowLoding::sharedInstance().showText(AppLocalizedString(text));
 }
 
+bool BaseViewController::showChangeResult(BaseViewController* screen, int result, bool announceSuccess)
+{
+    const bool taken = result == 1;
+    if (screen && (!taken || announceSuccess))
+        screen->showText(taken ? QStringLiteral("修改成功") : QStringLiteral("修改失败"));
+    return taken;
+}
+
 void BaseViewController::showAlertMessage(const QString& message)
 {
     showAlertMessage(message, true, 0);

@@ -63,6 +63,9 @@ public:
 
     // Messages (texts are localised here).
     void showText(const QString& text);
+    // The server's answer to a change screen sent: true when it took it (result 1). While the
+    // screen is there it shows "修改失败" otherwise, and "修改成功" on success when announced.
+    static bool showChangeResult(BaseViewController* screen, int result, bool announceSuccess);
     void showAlertMessage(const QString& message);
     void showAlertMessage(const QString& message, bool isCancel, int tag);
     void alertView(const QString& title, const QString& content, const QString& cancelBtn, const QString& other);

@@ -65,4 +65,14 @@ Label* defaultLabel(const QString& text, const QFont& font, double maxWidth)
     return label;
 }
 
+Label* centredLabel(QWidget* parent, const char* name, const QFont& font, const QColor& color, const QString& text)
+{
+    auto* label = new Label(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setTextAlignment(TextAlignment::Center);
+    return label;
+}
+
 }  // namespace LabelAdditions

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Label;
+class QWidget;
 
 // Labels sized to their text. The caller owns (or parents) the new label.
 namespace LabelAdditions {
@@ -19,5 +20,8 @@ Label* multLinesTextFontWid(const QString& text, const QFont& font, double width
 Label* multLinesTextFontWidColor(const QString& text, const QFont& font, double width, const QColor& color);
 // As wide as maxWidth, as high as the word-wrapped text (up to 3000), black, centred.
 Label* defaultLabel(const QString& text, const QFont& font, double maxWidth);
+// A label in parent named name, with the text, font and colour, its text centred.
+Label* centredLabel(QWidget* parent, const char* name, const QFont& font, const QColor& color,
+                    const QString& text = {});
 
 }  // namespace LabelAdditions

@@ -1,5 +1,6 @@
 #include "app/StringExtension.h"
 
+#include "app/StringKEncode.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 
@@ -50,15 +51,7 @@ bool isBlankWithStr(const QVariant& value)
         return true;
     if (value.typeId() != QMetaType::QString)
         return false;
-    const QString text = value.toString();
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return start == end;
+    return StringKEncode::replaceSpace(value.toString()).isEmpty();
 }
 
 QUrl returnImageUrlWithImageName(const QString& text)

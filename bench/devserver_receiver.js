@@ -12,7 +12,7 @@
 
 const path = require('path');
 
-const { modules, option } = require('./node_args');
+const { modules, option, exitOnFailure } = require('./node_args');
 const port = Number(option('--port', 0));
 const token = option('--token', '');
 const count = Number(option('--count', 10000));
@@ -47,11 +47,4 @@ socket.on('chat', (message, ack) => {
   }
 });
 socket.on('connect', () => process.stdout.write('ready\n'));
-socket.on('connect_error', (err) => {
-  process.stderr.write(`connect error: ${err && err.message}\n`);
-  process.exit(2);
-});
-setTimeout(() => {
-  process.stderr.write('timed out\n');
-  process.exit(3);
-}, 600000).unref();
+exitOnFailure(socket, 600000);

@@ -1,5 +1,5 @@
-// What the benchmarks' Node peers share: where the devserver's modules are, and the reading of
-// "--name value" arguments.
+// What the benchmarks' Node peers share: where the devserver's modules are, the reading of
+// "--name value" arguments, and how a peer gives up.
 'use strict';
 
 const path = require('path');
@@ -12,4 +12,16 @@ function option(name, fallback) {
   return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
 }
 
-module.exports = { modules, option };
+// Exits with 2 when the socket cannot connect, and with 3 when the peer still runs after timeoutMs.
+function exitOnFailure(socket, timeoutMs) {
+  socket.on('connect_error', (err) => {
+    process.stderr.write(`connect error: ${err && err.message}\n`);
+    process.exit(2);
+  });
+  setTimeout(() => {
+    process.stderr.write('timed out\n');
+    process.exit(3);
+  }, timeoutMs).unref();
+}
+
+module.exports = { modules, option, exitOnFailure };

@@ -9,7 +9,7 @@
 
 const path = require('path');
 
-const { modules, option } = require('./node_args');
+const { modules, option, exitOnFailure } = require('./node_args');
 const port = Number(option('--port', 0));
 const eio = Number(option('--eio', 3));
 const count = Number(option('--count', 20000));
@@ -59,11 +59,4 @@ socket.on('chat', (message, ack) => {
   }
 });
 socket.on('connect', () => nextRound());
-socket.on('connect_error', (err) => {
-  process.stderr.write(`connect error: ${err && err.message}\n`);
-  process.exit(2);
-});
-setTimeout(() => {
-  process.stderr.write('timed out\n');
-  process.exit(3);
-}, 300000).unref();
+exitOnFailure(socket, 300000);

@@ -112,11 +112,6 @@ std::shared_ptr<TOGroupModel> ResertToGroupViewController::groupAt(int row) cons
     return (isSearch ? m_searchDataArray : m_groups).value(row);
 }
 
-int ResertToGroupViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int ResertToGroupViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int((isSearch ? m_searchDataArray : m_groups).size());

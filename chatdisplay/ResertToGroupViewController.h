@@ -59,7 +59,6 @@ public:
     std::shared_ptr<TOMessageModel> creatMessageFrameModelWithModel(const QVariant& content, qint64 message,
                                                                     qint64 messageType);
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

@@ -35,7 +35,10 @@ QString revertFriendName(const TOContactsModel& person)
 }
 }  // namespace
 
-RevertEmojiToFriendViewController::RevertEmojiToFriendViewController(QObject* parent) : BaseTableViewController(parent) {}
+RevertEmojiToFriendViewController::RevertEmojiToFriendViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    setRowInset(10);
+}
 
 TOMessageContentButton* RevertEmojiToFriendViewController::contentButton() const
 {
@@ -181,13 +184,6 @@ double RevertEmojiToFriendViewController::tableViewHeightForRowAtIndexPath(Table
 double RevertEmojiToFriendViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 1;
-}
-
-void RevertEmojiToFriendViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                                  const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void RevertEmojiToFriendViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

@@ -452,12 +452,7 @@ void TOSingleChatCell::playVoice()
     const auto message = currentMessage();
     if (!message)
         return;
-    if (readLabel)
-        readLabel->hide();
-    if (auto* d = delegate())
-        d->backSingleChatViewControllerToChangeStatusAndModel(indexrow, nowMessge ? nowMessge : message);
-    message->status = QStringLiteral("2");
-    TOSQDBMessageDataModel::sharedInstance()->updataStatusToChatDataBaseUserStatus(message->msgId, QStringLiteral("2"));
+    markVoiceUsed(message);
     if (isPlaying) {
         audioPlayerDidFinishPlayVoice();
         return;
@@ -1026,9 +1021,13 @@ void TOSingleChatCell::sendMessageStatusWith(const TOMessageFrameModel& F)
 
 void TOSingleChatCell::drawText(const TOMessageModel& M)
 {
-    const TOMessageFrameModel& F = *m_messageFrame;
     // The text the record measured: a dictionary's "msgString", else the content.
-    const QString text = TOMessageFrameModel::displayTextOfContent(M.content);
+    showMessageText(M, TOMessageFrameModel::displayTextOfContent(M.content));
+}
+
+void TOSingleChatCell::showMessageText(const TOMessageModel& M, const QString& text)
+{
+    const TOMessageFrameModel& F = *m_messageFrame;
     contentButton->textLabel->show();
     setFrame(contentButton->textLabel, F.textFrame());
     contentButton->textLabel->setAttributedText(MutableAttributedStringEmoji::returnEmojiStrWithText(text));
@@ -1166,16 +1165,7 @@ void TOSingleChatCell::drawSticker(const TOMessageModel& M, const QImage& bubble
         if (!id.isEmpty())
             text = id;
     }
-    const TOMessageFrameModel& F = *m_messageFrame;
-    contentButton->textLabel->show();
-    setFrame(contentButton->textLabel, F.textFrame());
-    contentButton->textLabel->setAttributedText(MutableAttributedStringEmoji::returnEmojiStrWithText(text));
-    setFrame(contentButton->translateTextLabel, F.textTranslateFrame());
-    contentButton->translateTextLabel->setAttributedText(
-        MutableAttributedStringEmoji::returnEmojiStrWithText(M.translateContent));
-    contentButton->translateTextLabel->setVisible(M.isTranslateContentShow);
-    setFrame(translateButton, F.translateButtonFrame());
-    translateButton->setSelected(M.isTranslateContentShow);
+    showMessageText(M, text);
 }
 
 void TOSingleChatCell::addCoveringButton(QWidget* card)

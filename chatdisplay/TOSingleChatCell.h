@@ -188,6 +188,8 @@ private:
     void cell_init();
     void drawMessage();
     void drawText(const TOMessageModel& message);
+    // The text and its translation in the bubble, with the translate button.
+    void showMessageText(const TOMessageModel& message, const QString& text);
     void drawVoice(const TOMessageModel& message, bool own);
     void drawSticker(const TOMessageModel& message, const QImage& bubble);
     void drawRedPacketCard(const TOMessageModel& message, bool own);

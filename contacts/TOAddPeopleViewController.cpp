@@ -132,13 +132,6 @@ double TOAddPeopleViewController::tableViewHeightForFooterInSection(TableView*, 
     return 0;
 }
 
-void TOAddPeopleViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                          const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF());
-    cell->setLayoutMargins(QMarginsF());
-}
-
 void TOAddPeopleViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, false);

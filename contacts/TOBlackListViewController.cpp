@@ -51,11 +51,6 @@ void TOBlackListViewController::deleteBtn(const std::shared_ptr<TOContactsModel>
     });
 }
 
-int TOBlackListViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOBlackListViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_contactsArray.size());
@@ -85,13 +80,6 @@ double TOBlackListViewController::tableViewHeightForRowAtIndexPath(TableView*, c
 double TOBlackListViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 1;
-}
-
-void TOBlackListViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                          const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF());
-    cell->setLayoutMargins(QMarginsF());
 }
 
 void TOBlackListViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

@@ -22,13 +22,10 @@ public:
     // The remove button of the row showing person.
     void deleteBtn(const std::shared_ptr<TOContactsModel>& person);
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
-    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
-                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
 private:

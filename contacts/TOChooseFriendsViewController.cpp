@@ -36,7 +36,10 @@ QStringList chooseFriendsSortedLetters(QStringList keys)
 
 }  // namespace
 
-TOChooseFriendsViewController::TOChooseFriendsViewController(QObject* parent) : BaseTableViewController(parent) {}
+TOChooseFriendsViewController::TOChooseFriendsViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    setRowInset(10);
+}
 
 void TOChooseFriendsViewController::viewDidLoad()
 {
@@ -105,13 +108,6 @@ double TOChooseFriendsViewController::tableViewHeightForHeaderInSection(TableVie
 double TOChooseFriendsViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 1;
-}
-
-void TOChooseFriendsViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                              const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOChooseFriendsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

@@ -58,8 +58,6 @@ public:
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
-    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
-                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
 private:

@@ -32,6 +32,7 @@ QString phonesField(const QString& value, const QString& empty)
 TOContactsNewFriendViewController::TOContactsNewFriendViewController(QObject* parent)
     : BaseTableViewController(parent)
 {
+    setRowInset(10);
 }
 
 void TOContactsNewFriendViewController::viewDidLoad()
@@ -206,13 +207,6 @@ double TOContactsNewFriendViewController::tableViewHeightForHeaderInSection(Tabl
 double TOContactsNewFriendViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 1;
-}
-
-void TOContactsNewFriendViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                                  const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOContactsNewFriendViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)

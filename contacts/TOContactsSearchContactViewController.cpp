@@ -19,6 +19,7 @@ const QString kCellIdentifier = QStringLiteral("groupMembersTableViewCell");
 TOContactsSearchContactViewController::TOContactsSearchContactViewController(QObject* parent)
     : BaseTableViewController(parent)
 {
+    setRowInset(10);
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"),
                                                     [this](const Notification&) { m_friendsRead = false; });
 }
@@ -136,13 +137,6 @@ double TOContactsSearchContactViewController::tableViewHeightForRowAtIndexPath(T
 double TOContactsSearchContactViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 1;
-}
-
-void TOContactsSearchContactViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                                      const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOContactsSearchContactViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView,

@@ -39,7 +39,10 @@ constexpr int kTagAddFriend = 1236;
 constexpr int kMenuAnimationMs = 250;
 }  // namespace
 
-TOContactsViewController::TOContactsViewController(QObject* parent) : BaseTableViewController(parent) {}
+TOContactsViewController::TOContactsViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    setRowInset(10);
+}
 
 TOContactsViewController::~TOContactsViewController()
 {
@@ -318,13 +321,6 @@ QWidget* TOContactsViewController::tableViewViewForHeaderInSection(TableView* ta
 QWidget* TOContactsViewController::tableViewViewForFooterInSection(TableView*, int)
 {
     return nullptr;
-}
-
-void TOContactsViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                         const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOContactsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

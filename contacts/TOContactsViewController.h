@@ -7,7 +7,6 @@
 #include <QStringList>
 #include "platform/ui/controls/Button.h"
 
-
 // The contacts tab: every stored friend who is not blacklisted, in letter sections ("#"
 // first, then "A" to "Z", only those with friends) with an index bar, under two fixed rows
 // (new friends, groups). Reads the friends store only; reloads on
@@ -57,8 +56,6 @@ public:
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     QWidget* tableViewViewForHeaderInSection(TableView* tableView, int section) override;
     QWidget* tableViewViewForFooterInSection(TableView* tableView, int section) override;
-    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
-                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     QStringList sectionIndexTitlesForTableView(TableView* tableView) override;
     int tableViewSectionForSectionIndexTitle(TableView* tableView, const QString& title, int index) override;

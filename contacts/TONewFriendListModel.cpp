@@ -1,19 +1,8 @@
 #include "contacts/TONewFriendListModel.h"
 
 #include "platform/foundation/Values.h"
+#include "storage/KeyedFields.h"
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
-
-namespace {
-
-QString text(const QVariantMap& map, const char* key)
-{
-    const auto it = map.constFind(QLatin1String(key));
-    if (it == map.constEnd() || Values::isMissing(it.value()))
-        return {};
-    return Values::string(it.value());
-}
-
-}  // namespace
 
 QVariantMap TONewFriendListModel::replacedKeyFromPropertyName()
 {
@@ -26,7 +15,7 @@ std::shared_ptr<TONewFriendListModel> TONewFriendListModel::objectWithKeyValues(
     auto m = std::make_shared<TONewFriendListModel>();
     auto read = [&](const char* property) {
         const QString name = QString::fromLatin1(property);
-        return text(dic, renamed.value(name, name).toString().toLatin1().constData());
+        return KeyedFields::text(dic, renamed.value(name, name).toString().toLatin1().constData());
     };
     m->applyId = read("applyId");
     m->request_id = read("request_id");
@@ -53,9 +42,9 @@ std::shared_ptr<TONewFriendListModel> TONewFriendListModel::initWithNewAddFriend
             content = parsed.toMap();
     }
     m->request_id = Values::describe(message.value(QStringLiteral("fromId")));
-    m->request_head_img = text(content, "headUrl");
-    m->request_user_name = text(content, "name");
-    m->request_time = text(content, "sendTime");
+    m->request_head_img = KeyedFields::text(content, "headUrl");
+    m->request_user_name = KeyedFields::text(content, "name");
+    m->request_time = KeyedFields::text(content, "sendTime");
     const QString type = Values::describe(message.value(QStringLiteral("messageType")));
     const qint64 code = Values::integerValue(type);
     if (code == 11 || code == 12) {
@@ -71,14 +60,14 @@ std::shared_ptr<TONewFriendListModel> TONewFriendListModel::initWithNewAddFriend
 std::shared_ptr<TONewFriendListModel> TONewFriendListModel::initWithSQResultSet(const QVariantMap& row)
 {
     auto m = std::make_shared<TONewFriendListModel>();
-    m->applyId = text(row, "applyId");
-    m->request_head_img = text(row, "request_head_img");
-    m->request_id = text(row, "request_id");
-    m->request_time = text(row, "request_time");
-    m->request_user_name = text(row, "request_user_name");
-    m->messageType = text(row, "messageType");
-    m->audit_status = text(row, "audit_status");
-    m->category = text(row, "category");
+    m->applyId = KeyedFields::text(row, "applyId");
+    m->request_head_img = KeyedFields::text(row, "request_head_img");
+    m->request_id = KeyedFields::text(row, "request_id");
+    m->request_time = KeyedFields::text(row, "request_time");
+    m->request_user_name = KeyedFields::text(row, "request_user_name");
+    m->messageType = KeyedFields::text(row, "messageType");
+    m->audit_status = KeyedFields::text(row, "audit_status");
+    m->category = KeyedFields::text(row, "category");
     return m;
 }
 

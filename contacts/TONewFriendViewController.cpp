@@ -73,11 +73,6 @@ void TONewFriendViewController::addFriendCellDidClickOnAgreeButton(TOAddFriendCe
         });
 }
 
-int TONewFriendViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TONewFriendViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_dataSourceArray.size());
@@ -108,13 +103,6 @@ QWidget* TONewFriendViewController::tableViewViewForHeaderInSection(TableView*, 
     auto* header = new QWidget;
     Geometry::setBackgroundColor(header, Color::rgb(243, 246, 247));
     return header;
-}
-
-void TONewFriendViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                          const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF());
-    cell->setLayoutMargins(QMarginsF());
 }
 
 void TONewFriendViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

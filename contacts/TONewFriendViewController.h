@@ -29,14 +29,11 @@ public:
     void addFriendCellDidClickOnAgreeButton(TOAddFriendCell* cell, Button* button,
                                             const std::shared_ptr<TONewFriendListModel>& newFriend) override;
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
     QWidget* tableViewViewForHeaderInSection(TableView* tableView, int section) override;
-    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
-                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     bool tableViewCanEditRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void tableViewCommitEditingStyle(TableView* tableView, TableViewCellEditingStyle editingStyle,

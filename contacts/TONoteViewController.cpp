@@ -1,6 +1,7 @@
 #include "contacts/TONoteViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "contacts/SavedRemark.h"
 #include "contacts/TOContactsManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -69,17 +70,9 @@ void TONoteViewController::clickToDetermine()
     TOContactsManager::updateRemarkWithDestId(destId, text, [self, destId, text](int result, const QVariant&) {
         if (self)
             self->m_saving = false;
-        if (result != 1) {
-            if (self)
-                self->showText(QStringLiteral("修改失败"));
+        if (!showChangeResult(self.get(), result, false))
             return;
-        }
-        TOSQDBContactsDataModel::sharedInstance().updateRemarkWithUid(destId, text);
-        TOSQDBMessageDataModel::sharedInstance()->updateSessionUserMarkNameWithSessionId(QStringLiteral("100000") + destId,
-                                                                                          text);
-        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"), {},
-                                                 {{QStringLiteral("name"), text}});
-        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+        SavedRemark::store(destId, text);
         if (!self)
             return;
         if (self->m_groupNameBlock)

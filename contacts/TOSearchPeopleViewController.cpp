@@ -149,11 +149,6 @@ bool TOSearchPeopleViewController::textFieldShouldReturn(TextField&)
     return true;
 }
 
-int TOSearchPeopleViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOSearchPeopleViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(!m_userInfoArray.isEmpty() ? m_userInfoArray.size() : m_anthorArray.size());

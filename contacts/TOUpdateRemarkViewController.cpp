@@ -1,6 +1,7 @@
 #include "contacts/TOUpdateRemarkViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "contacts/SavedRemark.h"
 #include "contacts/TOContactsManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -90,20 +91,10 @@ void TOUpdateRemarkViewController::saveButtonOnClick()
     TOContactsManager::updateRemarkWithDestId(destId, text, [self, destId, text](int result, const QVariant&) {
         if (self)
             self->m_saving = false;
-        if (result != 1) {
-            if (self)
-                self->showText(QStringLiteral("修改失败"));
+        if (!showChangeResult(self.get(), result, true))
             return;
-        }
         // The text that was sent, whatever the field holds now.
-        if (self)
-            self->showText(QStringLiteral("修改成功"));
-        TOSQDBContactsDataModel::sharedInstance().updateRemarkWithUid(destId, text);
-        TOSQDBMessageDataModel::sharedInstance()->updateSessionUserMarkNameWithSessionId(QStringLiteral("100000") + destId,
-                                                                                          text);
-        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"), {},
-                                                 {{QStringLiteral("name"), text}});
-        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+        SavedRemark::store(destId, text);
         if (!self)
             return;
         Dispatch::after(kReturnDelayMs, [self] {

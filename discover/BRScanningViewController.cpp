@@ -100,7 +100,7 @@ void BRScanningViewController::viewDidLoad()
     auto* pinch = new PinchGesture(m_maskView);
     pinch->addAction(this, [this](GestureRecognizer& g) {
         auto& p = static_cast<PinchGesture&>(g);
-        if (g.state() == GestureRecognizer::State::Began || g.state() == GestureRecognizer::State::Changed)
+        if (g.isUnderway())
             pinchZoom(g.state() == GestureRecognizer::State::Began, p.scale());
     });
     auto* doubleTap = new TapGesture(m_maskView);

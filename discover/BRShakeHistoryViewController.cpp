@@ -65,11 +65,6 @@ void BRShakeHistoryViewController::loadHistory()
     tableView()->reloadData();
 }
 
-int BRShakeHistoryViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int BRShakeHistoryViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_people.size());

@@ -25,7 +25,6 @@ public:
     [[nodiscard]] QString usertLat() const { return m_usertLat; }
     [[nodiscard]] QString usertLng() const { return m_usertLng; }
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

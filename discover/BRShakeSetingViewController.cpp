@@ -36,11 +36,6 @@ void BRShakeSetingViewController::viewDidLoad()
     tableView()->reloadData();
 }
 
-int BRShakeSetingViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int BRShakeSetingViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return 3;

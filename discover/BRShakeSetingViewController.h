@@ -20,7 +20,6 @@ public:
 
     void viewDidLoad() override;
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;

@@ -4,6 +4,7 @@
 #include "app/TOShowLoding.h"
 #include "contacts/TOContactsModel.h"
 #include "discover/BRShakeSetingViewController.h"
+#include "discover/ShakeLocation.h"
 #include "discover/TOShakeFineUserView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/AudioSession.h"
@@ -159,14 +160,8 @@ void BRShakeViewController::viewWillDisappear(bool animated)
 
 void BRShakeViewController::locationManagerDidUpdateLocations(LocationManager& manager, const QList<Location>& locations)
 {
-    manager.stopUpdatingLocation();
-    if (locations.isEmpty())
-        return;
-    m_currentLoction = locations.last();
-    if (m_waitingForFix) {
-        m_waitingForFix = false;
+    if (ShakeLocation::takeFix(manager, locations, m_currentLoction, m_waitingForFix))
         sendRequst();
-    }
 }
 
 void BRShakeViewController::locationManagerDidFailWithError(LocationManager&, const QString&)

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "contacts/TOContactsModel.h"
+#include "discover/ShakeLocation.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -58,14 +59,8 @@ void TOYaoYiYaoViewController::viewWillDisappear(bool animated)
 void TOYaoYiYaoViewController::locationManagerDidUpdateLocations(LocationManager& manager,
                                                                 const QList<Location>& locations)
 {
-    manager.stopUpdatingLocation();
-    if (locations.isEmpty())
-        return;
-    m_currentLoction = locations.last();
-    if (m_waitingForFix) {
-        m_waitingForFix = false;
+    if (ShakeLocation::takeFix(manager, locations, m_currentLoction, m_waitingForFix))
         sendRequst();
-    }
 }
 
 void TOYaoYiYaoViewController::locationManagerDidFailWithError(LocationManager& manager, const QString&)

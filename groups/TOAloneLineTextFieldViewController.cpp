@@ -125,13 +125,8 @@ void TOAloneLineTextFieldViewController::rightBarButtonItemAction(Button*)
     const QString groupId = m_groupId;
     Retained self(this);
     TOContactsManager::updateGroupMemberRemarkWithGroupId(groupId, text, [self, groupId, text](int result, const QVariant&) {
-        if (result != 1) {
-            if (self)
-                self->showText(QStringLiteral("修改失败"));
+        if (!showChangeResult(self.get(), result, true))
             return;
-        }
-        if (self)
-            self->showText(QStringLiteral("修改成功"));
         TOSQDBGroupDataModel::sharedInstance().updateGroupMemberMarkNameDataWithName(text, groupId,
                                                                                     StringExtension::acquireUserId());
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS"));

@@ -90,11 +90,6 @@ void TOChooseGroupsViewController::fetchMissingMembers(const QString& groupId, s
     });
 }
 
-int TOChooseGroupsViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOChooseGroupsViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_groups.size());

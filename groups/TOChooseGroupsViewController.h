@@ -32,7 +32,6 @@ public:
     void createTableView() override;
     void createTableFooterView();
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

@@ -54,11 +54,6 @@ void TOColleagueViewController::createMessageSearchBar()
                                 this, this);
 }
 
-int TOColleagueViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOColleagueViewController::tableViewNumberOfRowsInSection(TableView* tableView, int)
 {
     return int(tableView == m_table ? m_searchArray.size() : m_dateArray.size());

@@ -36,7 +36,6 @@ public:
     [[nodiscard]] SearchBar* messageSearchBar() const { return m_searchBar; }
     [[nodiscard]] SearchDisplayController* messageSearchDisplayController() const { return m_display; }
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

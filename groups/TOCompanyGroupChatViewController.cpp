@@ -118,11 +118,6 @@ void TOCompanyGroupChatViewController::onSearchFriendClick()
     presentViewController(navigation, true);
 }
 
-int TOCompanyGroupChatViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOCompanyGroupChatViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_dataArray.size());

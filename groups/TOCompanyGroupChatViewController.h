@@ -31,7 +31,6 @@ public:
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
     [[nodiscard]] TOCompanyGroupChatFooterView* companyGroupChatFooterView() const { return m_footer; }
 
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

@@ -33,7 +33,10 @@ constexpr double kPickerBottomHeight = 46;
 constexpr int kPickerAddDelayMs = 500;
 }  // namespace
 
-TOCreatGroupViewController::TOCreatGroupViewController(QObject* parent) : BaseTableViewController(parent) {}
+TOCreatGroupViewController::TOCreatGroupViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    setRowInset(10);
+}
 
 bool TOCreatGroupViewController::isAddMode() const
 {
@@ -316,13 +319,6 @@ double TOCreatGroupViewController::tableViewHeightForRowAtIndexPath(TableView*, 
 double TOCreatGroupViewController::tableViewHeightForFooterInSection(TableView*, int)
 {
     return 1;
-}
-
-void TOCreatGroupViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                          const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOCreatGroupViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

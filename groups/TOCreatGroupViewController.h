@@ -56,8 +56,6 @@ public:
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
-    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
-                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
 private:

@@ -89,11 +89,6 @@ void TOGroupMembersViewController::reloadTableView()
         m_table->reloadData();
 }
 
-int TOGroupMembersViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOGroupMembersViewController::tableViewNumberOfRowsInSection(TableView* tableView, int)
 {
     const bool results = tableView != m_table;

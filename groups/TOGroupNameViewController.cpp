@@ -91,13 +91,8 @@ void TOGroupNameViewController::clickToDeterMine()
     const QString groupId = QString::number(m_groupId);
     Retained self(this);
     TOContactsManager::updateGroupRemarkWithGroupId(groupId, text, [self, groupId, text](int result, const QVariant&) {
-        if (result != 1) {
-            if (self)
-                self->showText(QStringLiteral("修改失败"));
+        if (!showChangeResult(self.get(), result, true))
             return;
-        }
-        if (self)
-            self->showText(QStringLiteral("修改成功"));
         TOSQDBGroupDataModel::sharedInstance().updateGroupNameWithGroupId(groupId, text);
         TOSQDBMessageDataModel::sharedInstance()->updateSessionUserMarkNameWithSessionId(QStringLiteral("200000") + groupId,
                                                                                           text);

@@ -62,7 +62,10 @@ QList<std::shared_ptr<TOContactsModel>> situationGridMembers(const QList<std::sh
 
 }  // namespace
 
-TOGroupSituationViewController::TOGroupSituationViewController(QObject* parent) : BaseTableViewController(parent) {}
+TOGroupSituationViewController::TOGroupSituationViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    setRowInset(10);
+}
 
 TOGroupSituationViewController::~TOGroupSituationViewController()
 {
@@ -379,13 +382,6 @@ QWidget* TOGroupSituationViewController::tableViewViewForFooterInSection(TableVi
     note->setNumberOfLines(2);
     Geometry::setFrame(note, QRectF(20, 20, Screen::bounds().width() - 40, 36));
     return footer;
-}
-
-void TOGroupSituationViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                              const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOGroupSituationViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

@@ -84,8 +84,6 @@ public:
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     QWidget* tableViewViewForFooterInSection(TableView* tableView, int section) override;
-    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
-                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
     // Switch cells: every effect comes from the cell itself.

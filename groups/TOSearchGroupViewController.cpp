@@ -133,11 +133,6 @@ bool TOSearchGroupViewController::textFieldShouldReturn(TextField&)
     return true;
 }
 
-int TOSearchGroupViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOSearchGroupViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_userInfoArray.size());

@@ -39,7 +39,6 @@ public:
     void textFieldDidBeginEditing(TextField& field) override;
     bool textFieldShouldReturn(TextField& field) override;
     // Table
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

@@ -33,7 +33,10 @@ QVariantMap testAccount(const QString& entry)
 
 }  // namespace
 
-TOAccountManagerViewController::TOAccountManagerViewController(QObject* parent) : BaseTableViewController(parent) {}
+TOAccountManagerViewController::TOAccountManagerViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    setRowInset(10);
+}
 
 void TOAccountManagerViewController::loadTestData()
 {
@@ -176,13 +179,6 @@ TableViewCell* TOAccountManagerViewController::tableViewCellForRowAtIndexPath(Ta
     if (indexPath.section >= 0 && indexPath.section < m_accountManagerArray.size())
         cell->resetAccountManagerTableViewCellWithModel(m_accountManagerArray.at(indexPath.section));
     return cell;
-}
-
-void TOAccountManagerViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                               const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOAccountManagerViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

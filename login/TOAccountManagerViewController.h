@@ -44,8 +44,6 @@ public:
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
-                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     bool tableViewCanEditRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView* tableView,

@@ -111,6 +111,17 @@ void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QI
     });
 }
 
+// The viewer's picture at frame: tagged, filling its frame cropped, taking touches.
+void showPicture(ImageView* picture, const QRectF& frame)
+{
+    Geometry::setFrame(picture, frame);
+    Geometry::setTag(picture, TOShowImageControl::kPictureTag);
+    picture->setContentMode(ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setUserInteractionEnabled(true);
+    picture->show();
+}
+
 }  // namespace
 
 QWidget* TOShowImageControl::backgroundView()
@@ -152,12 +163,7 @@ void TOShowImageControl::showImageView(QWidget* source, int type, const std::sha
 
     auto* picture = new ImageView(background);
     picture->setObjectName(QStringLiteral("showImagePicture"));
-    Geometry::setFrame(picture, sourceFrameInHost());
-    Geometry::setTag(picture, kPictureTag);
-    picture->setContentMode(ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    picture->setUserInteractionEnabled(true);
-    picture->show();
+    showPicture(picture, sourceFrameInHost());
     new TapGesture(background, [](GestureRecognizer& tap) { hideImage(&tap); });
 
     // For a burn picture: deleted once both the zoom has ended and the picture is on screen.
@@ -219,12 +225,7 @@ void TOShowImageControl::showImage(const QImage& image, int type, const std::sha
     background->raise();
     g_background = background;
     auto* picture = new ImageView(image, background);
-    Geometry::setFrame(picture, Screen::bounds());
-    Geometry::setTag(picture, kPictureTag);
-    picture->setContentMode(ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    picture->setUserInteractionEnabled(true);
-    picture->show();
+    showPicture(picture, Screen::bounds());
     new TapGesture(background, [](GestureRecognizer& tap) { hideImage(&tap); });
     // The picture is in hand and on screen, so a burn message can go now.
     if (type == 46)
@@ -249,8 +250,7 @@ void TOShowImageControl::pinchView(GestureRecognizer& gesture)
     QWidget* background = gesture.view();
     if (!pinch || !background)
         return;
-    const auto state = gesture.state();
-    if (state == GestureRecognizer::State::Began || state == GestureRecognizer::State::Changed) {
+    if (gesture.isUnderway()) {
         Geometry::setTransform(background, Geometry::transform(background) * QTransform::fromScale(pinch->scale(), pinch->scale()));
         pinch->setScale(1);
         return;
@@ -271,8 +271,7 @@ void TOShowImageControl::rotateView(GestureRecognizer& gesture)
 {
     auto* rotation = dynamic_cast<RotationGesture*>(&gesture);
     QWidget* view = gesture.view();
-    const auto state = gesture.state();
-    if (!rotation || !view || (state != GestureRecognizer::State::Began && state != GestureRecognizer::State::Changed))
+    if (!rotation || !view || !gesture.isUnderway())
         return;
     Geometry::setTransform(view, Geometry::transform(view) * QTransform().rotateRadians(rotation->rotation()));
     rotation->setRotation(0);
@@ -282,8 +281,7 @@ void TOShowImageControl::panView(GestureRecognizer& gesture)
 {
     auto* pan = dynamic_cast<PanGesture*>(&gesture);
     QWidget* view = gesture.view();
-    const auto state = gesture.state();
-    if (!pan || !view || (state != GestureRecognizer::State::Began && state != GestureRecognizer::State::Changed))
+    if (!pan || !view || !gesture.isUnderway())
         return;
     QWidget* superview = view->parentWidget();
     const QPointF translation = pan->translationIn(superview);

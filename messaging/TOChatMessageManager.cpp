@@ -91,6 +91,21 @@ void uploadFailed(const std::shared_ptr<TOMessageModel>& message, const TOChatMe
         block(message);
 }
 
+// The address an upload for message answered with: empty when the account that sent it is
+// signed out, or when the upload failed (the message is marked failed then).
+QString uploadedFor(const std::shared_ptr<TOMessageModel>& message, const TOChatMessageManager::UpdateSendStatus& block,
+                    int result, const QVariant& data)
+{
+    if (!stillSignedIn(message->fromId))
+        return {};
+    const QString address = TOChatMessageManager::uploadedAddress(data);
+    if (result != 1 || address.isEmpty()) {
+        uploadFailed(message, block);
+        return {};
+    }
+    return address;
+}
+
 QString groupSenderName(const QString& groupId)
 {
     QString name = TOAccountModel::myself().name;
@@ -369,6 +384,23 @@ QString writeVoiceFile(const QString& url, const QByteArray& bytes)
     return {};
 }
 
+// The fields of every chat event this device sends: sender, receiver, kinds, time, body, id and
+// the user's avatar.
+QVariantMap outgoingFields(const TOMessageModel& message, const QString& msgId, const QVariantMap& userInfo)
+{
+    return {
+        {QStringLiteral("fromId"), StringExtension::acquireUserId()},
+        {QStringLiteral("destId"), message.destId},
+        {QStringLiteral("devType"), QStringLiteral("2")},
+        {QStringLiteral("fromType"), message.fromType},
+        {QStringLiteral("sendTime"), message.sendTime},
+        {QStringLiteral("messageType"), message.messageType},
+        {QStringLiteral("content"), message.content},
+        {QStringLiteral("msgId"), msgId},
+        {QStringLiteral("imageIconUrl"), Values::string(userInfo.value(QStringLiteral("headUrl")))},
+    };
+}
+
 }  // namespace
 
 TOChatMessageManager::TOChatMessageManager(const QString& conversationKey, const QString& fromType)
@@ -457,13 +489,9 @@ void TOChatMessageManager::uploadImage(const std::shared_ptr<TOMessageModel>& me
     const QString kind = m_fromType;
     TOBusinessManager::upLoadImageWithImage(message->image, [message, block, key, kind](int result, const QVariant& data) {
         // Never sent in the name of an account signed in since.
-        if (!stillSignedIn(message->fromId))
+        const QString address = uploadedFor(message, block, result, data);
+        if (address.isEmpty())
             return;
-        const QString address = uploadedAddress(data);
-        if (result != 1 || address.isEmpty()) {
-            uploadFailed(message, block);
-            return;
-        }
         message->content = address;
         TOSQDBStorageDataModel::sharedInstance().updataContentToDataBase(message->destId, message->content, message->msgId);
         TOChatMessageManager(key, kind).sendAndEnd(message, block);
@@ -477,13 +505,9 @@ void TOChatMessageManager::uploadVoice(const std::shared_ptr<TOMessageModel>& me
     const QString kind = m_fromType;
     TOBusinessManager::upLoadProfile(QUrl::fromLocalFile(message->audioLocationPath), extension,
                                      [message, block, key, kind](int result, const QVariant& data) {
-        if (!stillSignedIn(message->fromId))
+        const QString address = uploadedFor(message, block, result, data);
+        if (address.isEmpty())
             return;
-        const QString address = uploadedAddress(data);
-        if (result != 1 || address.isEmpty()) {
-            uploadFailed(message, block);
-            return;
-        }
         message->content = jsonText({{QStringLiteral("url"), address}, {QStringLiteral("time"), message->durantion}});
         TOSQDBStorageDataModel::sharedInstance().updataContentToDataBase(message->destId, message->content, message->msgId);
         TOChatMessageManager(key, kind).sendAndEnd(message, block);
@@ -494,20 +518,10 @@ void TOChatMessageManager::sendMessageWithMessage(const std::shared_ptr<TOMessag
 {
     Q_ASSERT(message);
     const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
-    QVariantMap dic{
-        {QStringLiteral("fromId"), StringExtension::acquireUserId()},
-        {QStringLiteral("destId"), message->destId},
-        {QStringLiteral("devType"), QStringLiteral("2")},
-        {QStringLiteral("fromType"), message->fromType},
-        {QStringLiteral("sendTime"), message->sendTime},
-        {QStringLiteral("messageType"), message->messageType},
-        {QStringLiteral("content"), message->content},
-        {QStringLiteral("msgId"), message->msgId},
-        {QStringLiteral("language_type"), message->language_type},
-        {QStringLiteral("sendStatus"), message->sendStatus == 1 ? 1 : 0},
-        {QStringLiteral("fromName"), message->fromName.isNull() ? QString(QLatin1String("")) : message->fromName},
-        {QStringLiteral("imageIconUrl"), Values::string(userInfo.value(QStringLiteral("headUrl")))},
-    };
+    QVariantMap dic = outgoingFields(*message, message->msgId, userInfo);
+    dic.insert(QStringLiteral("language_type"), message->language_type);
+    dic.insert(QStringLiteral("sendStatus"), message->sendStatus == 1 ? 1 : 0);
+    dic.insert(QStringLiteral("fromName"), message->fromName.isNull() ? QString(QLatin1String("")) : message->fromName);
     if (!message->requestId.isEmpty())
         dic.insert(QStringLiteral("requestId"), message->requestId);
     if (message->fromType == QLatin1String("1")) {
@@ -617,18 +631,8 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
 void TOChatMessageManager::emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId)
 {
     const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
-    QVariantMap dic{
-        {QStringLiteral("fromId"), StringExtension::acquireUserId()},
-        {QStringLiteral("destId"), message->destId},
-        {QStringLiteral("devType"), QStringLiteral("2")},
-        {QStringLiteral("fromType"), message->fromType},
-        {QStringLiteral("sendTime"), message->sendTime},
-        {QStringLiteral("messageType"), message->messageType},
-        {QStringLiteral("content"), message->content},
-        {QStringLiteral("msgId"), msgId},
-        {QStringLiteral("imageIconUrl"), Values::string(userInfo.value(QStringLiteral("headUrl")))},
-        {QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name")))},
-    };
+    QVariantMap dic = outgoingFields(*message, msgId, userInfo);
+    dic.insert(QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name"))));
     if (!message->requestId.isNull())
         dic.insert(QStringLiteral("requestId"), message->requestId);
     // The call logic runs its own time-outs: the acknowledgement changes nothing.

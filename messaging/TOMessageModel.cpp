@@ -3,43 +3,32 @@
 #include "messaging/LocalFilePath.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Values.h"
-
-namespace {
-
-QString text(const QVariantMap& row, const char* column)
-{
-    const auto it = row.constFind(QLatin1String(column));
-    if (it == row.constEnd() || Values::isMissing(it.value()))
-        return {};
-    return Values::string(it.value());
-}
-
-}  // namespace
+#include "storage/KeyedFields.h"
 
 std::shared_ptr<TOMessageModel> TOMessageModel::initWithSQResultSet(const QVariantMap& row)
 {
     auto model = std::make_shared<TOMessageModel>();
-    model->fromType = text(row, "fromType");
-    model->destId = text(row, "destId");
-    model->fromId = text(row, "fromId");
-    model->version = text(row, "version");
-    model->msgId = text(row, "msgId");
-    model->messageType = text(row, "messageType");
-    model->content = text(row, "content");
-    model->durantion = text(row, "durantion");
-    model->status = text(row, "status");
-    model->sendTime = text(row, "sendTime");
-    model->devType = text(row, "devType");
-    model->translateContent = text(row, "translateContent");
+    model->fromType = KeyedFields::text(row, "fromType");
+    model->destId = KeyedFields::text(row, "destId");
+    model->fromId = KeyedFields::text(row, "fromId");
+    model->version = KeyedFields::text(row, "version");
+    model->msgId = KeyedFields::text(row, "msgId");
+    model->messageType = KeyedFields::text(row, "messageType");
+    model->content = KeyedFields::text(row, "content");
+    model->durantion = KeyedFields::text(row, "durantion");
+    model->status = KeyedFields::text(row, "status");
+    model->sendTime = KeyedFields::text(row, "sendTime");
+    model->devType = KeyedFields::text(row, "devType");
+    model->translateContent = KeyedFields::text(row, "translateContent");
     // Checked again at every read: a row an older version stored may hold a peer's path.
-    model->audioLocationPath = LocalFilePath::checked(text(row, "audioLocationPath"));
-    model->sessionId = text(row, "sessionId");
+    model->audioLocationPath = LocalFilePath::checked(KeyedFields::text(row, "audioLocationPath"));
+    model->sessionId = KeyedFields::text(row, "sessionId");
     model->isHide = true;
     model->isTranslateContentShow = true;
-    model->fromName = text(row, "fromName");
-    model->imageIconUrl = text(row, "imageIconUrl");
-    model->language_type = text(row, "language_type");
-    model->sendStatus = int(Values::integerValue(text(row, "sendStatus")));
+    model->fromName = KeyedFields::text(row, "fromName");
+    model->imageIconUrl = KeyedFields::text(row, "imageIconUrl");
+    model->language_type = KeyedFields::text(row, "language_type");
+    model->sendStatus = int(Values::integerValue(KeyedFields::text(row, "sendStatus")));
     model->fromStore = true;
     model->receiptSent = row.value(QStringLiteral("receiptSent")).toInt() == 1;
     return model;

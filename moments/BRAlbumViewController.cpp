@@ -70,11 +70,6 @@ void BRAlbumViewController::getThumbAlbumWithId(const QString& userId)
     });
 }
 
-int BRAlbumViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int BRAlbumViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return m_userId == StringExtension::acquireUserId() ? 2 : 3;

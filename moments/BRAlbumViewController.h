@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-
 // An album overview of one user: a header row, an album row with thumbnails that opens the
 // user's album, and for other users a row that opens the chat with them.
 class BRAlbumViewController : public BaseViewController, public TableViewDataSource, public TableViewDelegate {
@@ -33,7 +32,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

@@ -97,11 +97,6 @@ void BRMessagesViewController::getOneFieldWithFeedId(const QString& feedId)
     });
 }
 
-int BRMessagesViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int BRMessagesViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_messages.size());

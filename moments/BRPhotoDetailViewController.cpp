@@ -165,11 +165,6 @@ std::shared_ptr<BRFieldCommentFrame> BRPhotoDetailViewController::commentFrameAt
     return frame;
 }
 
-int BRPhotoDetailViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int BRPhotoDetailViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     if (!m_feedFrame || !m_feedFrame->field())

@@ -204,11 +204,6 @@ void BRPhotoListViewController::photoListDidSelectedThumbImageWithFeedId(const Q
 
 // --- table ---------------------------------------------------------------------------------
 
-int BRPhotoListViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int BRPhotoListViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_list.size());

@@ -20,7 +20,6 @@
 
 #include <memory>
 
-
 // One user's moments album: a header with the background picture, avatar, name and signature,
 // then one row per post with the date on the first post of each day. Rows open the post, a
 // thumbnail opens the photo viewer, the bell opens the notices; on one's own album a tap on the
@@ -79,7 +78,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    int numberOfSectionsInTableView(TableView* tableView) override;
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;

@@ -25,6 +25,7 @@ constexpr double kMessageSetWidth = 375;
 
 TOMessageSetViewController::TOMessageSetViewController(QObject* parent) : BaseTableViewController(parent)
 {
+    setRowInset(10);
     setObjectName(QStringLiteral("messageSettingsScreen"));
 }
 
@@ -145,13 +146,6 @@ TableViewCell* TOMessageSetViewController::tableViewCellForRowAtIndexPath(TableV
     if (indexPath.section == 1)
         cell->switchBtn()->setOn(false);
     return cell;
-}
-
-void TOMessageSetViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell,
-                                                                          const IndexPath&)
-{
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
 }
 
 void TOMessageSetViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)

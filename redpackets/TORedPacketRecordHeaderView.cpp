@@ -1,6 +1,7 @@
 #include "redpackets/TORedPacketRecordHeaderView.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/LabelAdditions.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
@@ -10,12 +11,7 @@ namespace {
 
 Label* recordHeaderLabel(const QString& text, QWidget* parent, const QFont& font, const QColor& colour, const char* name)
 {
-    auto* label = new Label(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setTextColor(colour);
-    label->setTextAlignment(TextAlignment::Center);
-    return label;
+    return LabelAdditions::centredLabel(parent, name, font, colour, text);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ const QString kRecordCellId = QStringLiteral("TORedPacketRecordTableViewCell");
 
 }  // namespace
 
-TORedPacketRecordViewController::TORedPacketRecordViewController(QObject* parent) : BaseTableViewController(parent) {}
+TORedPacketRecordViewController::TORedPacketRecordViewController(QObject* parent) : BaseTableViewController(parent)
+{
+    setRowInset(10);
+}
 
 void TORedPacketRecordViewController::viewDidLoad()
 {
@@ -61,10 +64,3 @@ double TORedPacketRecordViewController::tableViewHeightForFooterInSection(TableV
     return 1;
 }
 
-void TORedPacketRecordViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell, const IndexPath&)
-{
-    if (!cell)
-        return;
-    cell->setSeparatorInset(QMarginsF(10, 0, 0, 0));
-    cell->setLayoutMargins(QMarginsF(10, 0, 0, 0));
-}

@@ -1,6 +1,7 @@
 #include "redpackets/TOTheTransferResultView.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/LabelAdditions.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -18,12 +19,7 @@ QString transferText(const char* text)
 
 Label* transferLabel(QWidget* parent, const char* name, const QFont& font, const QColor& colour)
 {
-    auto* label = new Label(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setTextColor(colour);
-    label->setTextAlignment(TextAlignment::Center);
-    return label;
+    return LabelAdditions::centredLabel(parent, name, font, colour);
 }
 
 }  // namespace

@@ -35,11 +35,6 @@ void TOBalanceUseDetailsViewController::testData()
     });
 }
 
-int TOBalanceUseDetailsViewController::numberOfSectionsInTableView(TableView*)
-{
-    return 1;
-}
-
 int TOBalanceUseDetailsViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
     return int(m_entries.size());

@@ -162,6 +162,17 @@ function createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
     return id === null ? null : state.user(id);
   }
 
+  // A page of the posts of the user friendId, empty when the caller may not see them.
+  async function userFeed({ req, fields }) {
+    const user = requireUser(req, fields);
+    const other = otherUser(fields.friendId);
+    if (!other) return refusal('用户不存在');
+    const n = pageNumber(fields.pageNo);
+    if (Number.isNaN(n)) return refusal('参数错误');
+    const posts = canSee(user.id, other.id) ? store().posts.filter((p) => p.userId === other.id) : [];
+    return ok(page(posts, n));
+  }
+
   function visiblePost(user, feedId) {
     const post = findPost(feedId);
     return post && canSee(user.id, post.userId) ? post : null;
@@ -189,25 +200,8 @@ function createMomentsApi({ state, realtime, ctx, log, ok, fail, requireUser }) 
       return ok(text(store().backgrounds[String(other.id)]));
     },
 
-    async '/feed/getMyFeed'({ req, fields }) {
-      const user = requireUser(req, fields);
-      const other = otherUser(fields.friendId);
-      if (!other) return refusal('用户不存在');
-      const n = pageNumber(fields.pageNo);
-      if (Number.isNaN(n)) return refusal('参数错误');
-      const posts = canSee(user.id, other.id) ? store().posts.filter((p) => p.userId === other.id) : [];
-      return ok(page(posts, n));
-    },
-
-    async '/feed/getFriendFeed'({ req, fields }) {
-      const user = requireUser(req, fields);
-      const other = otherUser(fields.friendId);
-      if (!other) return refusal('用户不存在');
-      const n = pageNumber(fields.pageNo);
-      if (Number.isNaN(n)) return refusal('参数错误');
-      const posts = canSee(user.id, other.id) ? store().posts.filter((p) => p.userId === other.id) : [];
-      return ok(page(posts, n));
-    },
+    '/feed/getMyFeed': userFeed,
+    '/feed/getFriendFeed': userFeed,
 
     // Photo addresses of the user's posts (newest first), after any list a test put in feedAlbums.
     async '/feed/getFeedAlbum'({ req, fields }) {

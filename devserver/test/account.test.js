@@ -1,16 +1,14 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control } = require('../tools/testkit');
+const { Client, serverHooks } = require('../tools/testkit');
 
 // The account calls behind the password reset, the phone binding, the phone change and the older
 // registration screen, in the order those screens make them.
 describe('account calls', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
   const smsCode = async (client, mobile) => {
     const r = await client.post('/chat/getValidateNum', { mobile });

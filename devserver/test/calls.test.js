@@ -1,16 +1,13 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach, afterEach } = require('node:test');
+const { describe, it, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage } = require('../tools/testkit');
+const { Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage, serverHooks } = require('../tools/testkit');
 
 describe('call signalling', () => {
   let server;
-  let sockets = [];
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
-  afterEach(() => { for (const s of sockets) s.close(); sockets = []; });
+  const sockets = [];
+  serverHooks((started) => { server = started; }, { sockets });
 
   async function signIn(login) {
     const session = await new Client(server.base).login(login);

@@ -1,9 +1,9 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const { startServer, Client, control } = require('../tools/testkit');
+const { Client, control, serverHooks } = require('../tools/testkit');
 const { parseAmount, checkoutPage, DEV_PARTNER_UID_KEY, DEV_PARTNER_ACCOUNT, DEV_PARTNER_PASSWORD } = require('../lib/api-change');
 
 const md5 = (t) => crypto.createHash('md5').update(t).digest('hex');
@@ -11,9 +11,7 @@ const uidOf = (userId) => Buffer.from(DEV_PARTNER_UID_KEY + userId).toString('ba
 
 describe('change wallet', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
   async function signedIn(mobile = '13800000001', payPwd = '123456') {
     const c = new Client(server.base);

@@ -1,24 +1,18 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil } = require('../tools/testkit');
+const { Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, serverHooks, signedInAs } = require('../tools/testkit');
 const { cents, split } = require('../lib/api-chat');
 
 const md5 = (t) => crypto.createHash('md5').update(t).digest('hex');
 
 describe('red packets and transfers', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
-  async function signedIn(mobile) {
-    const c = new Client(server.base);
-    const { userId } = await c.login(mobile);
-    return { c, userId };
-  }
+  const signedIn = (mobile) => signedInAs(server.base, mobile);
 
   it('reads amounts as yuan with two decimals at most', () => {
     for (const [input, expected] of [['12.5', 1250], ['0.01', 1], ['3', 300], ['0', null], ['1.234', null], ['-1', null], ['abc', null], ['', null], [undefined, null],

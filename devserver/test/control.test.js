@@ -1,9 +1,9 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach, afterEach } = require('node:test');
+const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const net = require('node:net');
-const { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil } = require('../tools/testkit');
+const { Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, serverHooks } = require('../tools/testkit');
 
 // A control call that is expected to fail: its status and error text.
 async function refused(base, method, name, body) {
@@ -28,9 +28,7 @@ function rawExchange(port, request, timeoutMs = 5000) {
 
 describe('test control for the HTTP layer', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
   describe('echo', () => {
     it('shows a URL-encoded form with its query, cookies and headers', async () => {
@@ -263,11 +261,8 @@ describe('test control for the HTTP layer', () => {
 
 describe('test control for the realtime server', () => {
   let server;
-  let sockets = [];
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
-  afterEach(() => { for (const s of sockets) s.close(); sockets = []; });
+  const sockets = [];
+  serverHooks((started) => { server = started; }, { sockets });
 
   async function signIn(login, eio, options = {}) {
     const session = await new Client(server.base).login(login);

@@ -1,23 +1,16 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach, afterEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage } = require('../tools/testkit');
+const { Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage, serverHooks, signedInAs } = require('../tools/testkit');
 const { createFriendsApi } = require('../lib/api-friends');
 
 describe('friends', () => {
   let server;
-  let sockets = [];
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
-  afterEach(() => { for (const s of sockets) s.close(); sockets = []; });
+  const sockets = [];
+  serverHooks((started) => { server = started; }, { sockets });
 
-  async function signedIn(login) {
-    const c = new Client(server.base);
-    const session = await c.login(login);
-    return { c, userId: session.userId, token: session.token };
-  }
+  const signedIn = (login) => signedInAs(server.base, login);
 
   async function online(login) {
     const s = await signedIn(login);

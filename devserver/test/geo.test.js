@@ -1,23 +1,17 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control } = require('../tools/testkit');
+const { Client, control, serverHooks, signedInAs } = require('../tools/testkit');
 const { userIdFromPartnerKey, distanceMetres, DEV_PARTNER_USER_KEY } = require('../lib/api-geo');
 
 const partnerUid = (id, key = DEV_PARTNER_USER_KEY) => Buffer.from(`${key}${id}`).toString('base64');
 
 describe('positions, shake and nearby', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
-  async function signedIn(mobile) {
-    const c = new Client(server.base);
-    const session = await c.login(mobile);
-    return { c, ...session };
-  }
+  const signedIn = (mobile) => signedInAs(server.base, mobile);
 
   it('reads partner keys and measures distances', () => {
     assert.equal(userIdFromPartnerKey(partnerUid(10001), DEV_PARTNER_USER_KEY), '10001');

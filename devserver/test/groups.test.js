@@ -1,22 +1,16 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control } = require('../tools/testkit');
+const { control, serverHooks, signedInAs } = require('../tools/testkit');
 
 // Seed: group 20001 "周末爬山群" owned by 10001 with 10002, 10003, 10006; group 20002 owned by 10002
 // with 10001 and 10004.
 describe('groups', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
-  async function signedIn(login) {
-    const c = new Client(server.base);
-    const session = await c.login(login);
-    return { c, userId: session.userId, token: session.token, lyToken: session.lyToken };
-  }
+  const signedIn = (login) => signedInAs(server.base, login);
 
   const stateGroup = async (id) => (await control(server.base, 'GET', 'state')).groups.find((g) => String(g.id) === String(id));
   const memberIds = async (id) => ((await stateGroup(id))?.members ?? []).map((m) => m.userId);

@@ -1,14 +1,12 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control } = require('../tools/testkit');
+const { Client, control, serverHooks } = require('../tools/testkit');
 
 describe('HTTP API', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
   describe('login and ready', () => {
     for (const login of ['13800000001', '+8613800000001', '8613800000001', 'demo01']) {

@@ -1,14 +1,13 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer } = require('../tools/testkit');
+const { serverHooks } = require('../tools/testkit');
 const { DEV_SPEECH_APP_ID } = require('../lib/kit');
 
 describe('cloud speech synthesis stand-in', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
+  serverHooks((started) => { server = started; }, { reset: false });
   beforeEach(async () => { await fetch(`${server.base}/_control/kit/reset`, { method: 'POST' }); });
 
   const good = { appid: DEV_SPEECH_APP_ID, engine_type: 'cloud', voice_name: 'xiaoyan' };

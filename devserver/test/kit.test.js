@@ -1,8 +1,8 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer } = require('../tools/testkit');
+const { serverHooks } = require('../tools/testkit');
 const { gbEncode, md5, tokenFor, wav, speechPieces, DEV_TRANSLATE_APP_ID, DEV_TRANSLATE_SECRET, DEV_SPEECH_APP_ID } = require('../lib/kit');
 
 const form = (fields) => new URLSearchParams(fields).toString();
@@ -13,8 +13,7 @@ function signed(q, from, to, { appid = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSL
 
 describe('translation and speech stand-ins', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
+  serverHooks((started) => { server = started; }, { reset: false });
   beforeEach(async () => { await fetch(`${server.base}/_control/kit/reset`, { method: 'POST' }); });
 
   const post = async (path, fields) => {

@@ -1,14 +1,13 @@
 'use strict';
 
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, control } = require('../tools/testkit');
+const { control, serverHooks } = require('../tools/testkit');
 const { placesAround, parsePair } = require('../lib/api-maps');
 
 describe('map web services', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
+  serverHooks((started) => { server = started; }, { reset: false });
 
   const get = async (path) => {
     const res = await fetch(server.base + path);

@@ -1,16 +1,13 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach, afterEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control, connectSocket, waitForConnect, waitUntil } = require('../tools/testkit');
+const { Client, control, connectSocket, waitForConnect, waitUntil, serverHooks } = require('../tools/testkit');
 
 describe('moments', () => {
   let server;
-  let sockets = [];
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
-  afterEach(() => { for (const s of sockets) s.close(); sockets = []; });
+  const sockets = [];
+  serverHooks((started) => { server = started; }, { sockets });
 
   async function signedIn(login) {
     const c = new Client(server.base);

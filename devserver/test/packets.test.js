@@ -3,14 +3,13 @@
 const { describe, it, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const { startServer, Client, control } = require('../tools/testkit');
+const { control, serverHooks, signedInAs } = require('../tools/testkit');
 
 const md5 = (t) => crypto.createHash('md5').update(t).digest('hex');
 
 describe('coin red packets, change balance and pay codes', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
+  serverHooks((started) => { server = started; }, { reset: false });
   beforeEach(async () => {
     await control(server.base, 'POST', 'reset');
     await control(server.base, 'POST', 'state', {
@@ -19,11 +18,7 @@ describe('coin red packets, change balance and pay codes', () => {
     });
   });
 
-  async function signedIn(mobile) {
-    const c = new Client(server.base);
-    const session = await c.login(mobile);
-    return { c, ...session };
-  }
+  const signedIn = (mobile) => signedInAs(server.base, mobile);
 
   const pending = async (userId) => (await control(server.base, 'GET', 'pending', { userId })).messages;
   const coins = async (u) => (await u.c.post('/chat/getBalance', { lyToken: u.lyToken })).data.lyData;

@@ -1,21 +1,15 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control } = require('../tools/testkit');
+const { Client, control, serverHooks, signedInAs } = require('../tools/testkit');
 const { DEV_USER_PARTNER_KEY } = require('../lib/api-people');
 
 describe('finding people', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
-  async function signedIn(login) {
-    const c = new Client(server.base);
-    const session = await c.login(login);
-    return { c, userId: session.userId };
-  }
+  const signedIn = (login) => signedInAs(server.base, login);
   const uidOf = (id, key = DEV_USER_PARTNER_KEY) => Buffer.from(key + String(id), 'utf8').toString('base64');
   const state = () => control(server.base, 'GET', 'state');
 

@@ -1,8 +1,8 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control } = require('../tools/testkit');
+const { Client, control, serverHooks, signedInAs } = require('../tools/testkit');
 const { COUNTRIES, DEFAULT_APP_VERSION } = require('../lib/api-profile');
 
 // A tiny PNG, enough for an upload.
@@ -11,15 +11,9 @@ const PNG = Buffer.from('89504e470d0a1a0a0000000d4948445200000001000000010806000
 
 describe('own profile, avatar, privacy switches, version and countries', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
-  async function signedIn(mobile = '13800000001') {
-    const c = new Client(server.base);
-    const session = await c.login(mobile);
-    return { c, ...session };
-  }
+  const signedIn = (mobile = '13800000001') => signedInAs(server.base, mobile);
 
   it('seeds sexes as the screens send them', async () => {
     const a = await signedIn();

@@ -1,19 +1,17 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach, afterEach } = require('node:test');
+const { describe, it, before, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage } = require('../tools/testkit');
+const { Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage, serverHooks } = require('../tools/testkit');
 
 describe('realtime server', () => {
   let server;
-  let sockets = [];
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
+  const sockets = [];
+  serverHooks((started) => { server = started; }, { sockets, reset: false });
   beforeEach(async () => {
     await control(server.base, 'POST', 'reset');
     await control(server.base, 'POST', 'config', { kickDelayMs: 100, ackTimeoutMs: 15000 });
   });
-  afterEach(() => { for (const s of sockets) s.close(); sockets = []; });
 
   async function signIn(login, eio = 4, { presence = true } = {}) {
     const session = await new Client(server.base).login(login);

@@ -1,9 +1,9 @@
 'use strict';
 
-const { describe, it, before, after, beforeEach } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const { startServer, Client, control } = require('../tools/testkit');
+const { Client, control, serverHooks, signedInAs } = require('../tools/testkit');
 const { payPasswordDigest, parseReceipt, DEV_PARTNER_PAY_KEY, ADD_COIN_PATH } = require('../lib/api-wallet');
 
 const md5 = (t) => crypto.createHash('md5').update(t).digest('hex');
@@ -27,15 +27,9 @@ async function postPartner(base, form) {
 
 describe('coin wallet and pay password', () => {
   let server;
-  before(async () => { server = await startServer(); });
-  after(async () => { await server.stop(); });
-  beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  serverHooks((started) => { server = started; });
 
-  async function signedIn(mobile = '13800000001') {
-    const c = new Client(server.base);
-    const session = await c.login(mobile);
-    return { c, ...session };
-  }
+  const signedIn = (mobile = '13800000001') => signedInAs(server.base, mobile);
 
   it('reads a pay password in either form and nothing else', () => {
     const cases = [['123456', md5('123456')], [md5('654321'), md5('654321')], ['12345', null], ['1234567', null],

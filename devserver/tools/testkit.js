@@ -142,4 +142,22 @@ function chatMessage(fromId, destId, fields = {}) {
   };
 }
 
-module.exports = { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage };
+// The hooks of a suite that talks to one server: it starts before the suite and stops after it,
+// and its state is reset before each test unless reset is false. The sockets a test pushes into
+// sockets are closed after it. onStart gets the started server.
+function serverHooks(onStart, { sockets, reset = true } = {}) {
+  const { before, after, beforeEach, afterEach } = require('node:test');
+  let server;
+  before(async () => { server = await startServer(); onStart(server); });
+  after(async () => { await server.stop(); });
+  if (reset) beforeEach(async () => { await control(server.base, 'POST', 'reset'); });
+  if (sockets) afterEach(() => { for (const s of sockets.splice(0)) s.close(); });
+}
+
+// A client signed in as login, with the fields of its session.
+async function signedInAs(base, login) {
+  const c = new Client(base);
+  return { c, ...(await c.login(login)) };
+}
+
+module.exports = { startServer, Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, chatMessage, serverHooks, signedInAs };

@@ -543,6 +543,31 @@ void GestureRecognizer::fire()
         Q_EMIT stateChanged();
 }
 
+void GestureRecognizer::stepPhase(int phase, const std::function<void(bool begin)>& apply,
+                                  const std::function<void()>& clear)
+{
+    switch (phase) {
+    case 0:
+        if (state() != State::Possible)
+            return;
+        apply(true);
+        setState(State::Began);
+        break;
+    case 1:
+        if (!isUnderway())
+            return;
+        apply(false);
+        setState(State::Changed);
+        break;
+    default:
+        if (isUnderway())
+            setState(State::Ended);
+        resetIfDone();
+        clear();
+        break;
+    }
+}
+
 void GestureRecognizer::setState(State state)
 {
     GestureDispatcher::instance().transition(this, state);

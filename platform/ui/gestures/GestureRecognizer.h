@@ -56,6 +56,8 @@ public:
     [[nodiscard]] static QList<GestureRecognizer*> recognizersOf(const QWidget* view);
 
     [[nodiscard]] State state() const { return m_state; }
+    // Began or Changed: a continuous gesture under way.
+    [[nodiscard]] bool isUnderway() const { return m_state == State::Began || m_state == State::Changed; }
     [[nodiscard]] bool isEnabled() const { return m_enabled; }
     // Disabling a running recognizer cancels it.
     void setEnabled(bool enabled);
@@ -109,6 +111,11 @@ protected:
     // of delegate, other recognizers and failure requirements.
     void setState(State state);
     [[nodiscard]] const Touch& lastTouch() const { return m_touch; }
+    // One step of a continuous gesture fed in phases (two-finger input): 0 begins it from
+    // Possible, 1 changes it once begun, anything else ends it. apply(begin) updates the
+    // gesture's value before its state moves; after an end, clear puts the value back. A step
+    // that does not fit the state does nothing.
+    void stepPhase(int phase, const std::function<void(bool begin)>& apply, const std::function<void()>& clear);
 
 private:
     friend class GestureDispatcher;

@@ -10,26 +10,11 @@ void PinchGesture::pinchInput(double factor, int phase, const QPointF&)
 {
     if (!isEnabled())
         return;
-    switch (phase) {
-    case 0:
-        if (state() != State::Possible)
-            return;
-        m_scale = factor;
-        m_velocity = factor - 1.0;
-        setState(State::Began);
-        break;
-    case 1:
-        if (state() != State::Began && state() != State::Changed)
-            return;
-        m_scale *= factor;
-        m_velocity = factor - 1.0;
-        setState(State::Changed);
-        break;
-    default:
-        if (state() == State::Began || state() == State::Changed)
-            setState(State::Ended);
-        resetIfDone();
-        m_scale = 1.0;
-        break;
-    }
+    stepPhase(
+        phase,
+        [&](bool begin) {
+            m_scale = begin ? factor : m_scale * factor;
+            m_velocity = factor - 1.0;
+        },
+        [this] { m_scale = 1.0; });
 }

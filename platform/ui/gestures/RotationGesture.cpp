@@ -10,24 +10,6 @@ void RotationGesture::rotationInput(double radians, int phase)
 {
     if (!isEnabled())
         return;
-    switch (phase) {
-    case 0:
-        if (state() != State::Possible)
-            return;
-        m_rotation = radians;
-        setState(State::Began);
-        break;
-    case 1:
-        if (state() != State::Began && state() != State::Changed)
-            return;
-        m_rotation += radians;
-        setState(State::Changed);
-        break;
-    default:
-        if (state() == State::Began || state() == State::Changed)
-            setState(State::Ended);
-        resetIfDone();
-        m_rotation = 0.0;
-        break;
-    }
+    stepPhase(
+        phase, [&](bool begin) { m_rotation = begin ? radians : m_rotation + radians; }, [this] { m_rotation = 0.0; });
 }
