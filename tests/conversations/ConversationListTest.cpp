@@ -295,6 +295,7 @@ TEST_F(ConversationList, GroupRowsReadOnlyTheFirstFourMembersAndTheCount)
     search->textField()->setText(QStringLiteral("Thirty"));
     settle();
     ASSERT_EQ(search->dataSource().size(), 1);
+    screenshot(QStringLiteral("conversations-search-group-mosaic"));
     SCOPED_TRACE("search");
     expectFirstFour(dynamic_cast<TOMessageCell*>(search->tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))));
 }
