@@ -13,7 +13,6 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/View.h"
-#include "storage/TOSQDBGroupDataModel.h"
 
 BRSeachChatListViewController::BRSeachChatListViewController(QObject* parent) : ViewController(parent) {}
 
@@ -108,7 +107,7 @@ TableViewCell* BRSeachChatListViewController::tableViewCellForRowAtIndexPath(Tab
         return cell;
     const auto row = m_dataSource.at(indexPath.row);
     if (row && Values::integerValue(row->fromType) == 2)
-        cell->setGroupArr(TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(row->destId));
+        cell->setStoredMembersOfGroup(row->destId);
     cell->setMessageList(row);
     return cell;
 }

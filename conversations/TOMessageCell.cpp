@@ -15,6 +15,7 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/View.h"
+#include "storage/TOSQDBGroupDataModel.h"
 
 namespace {
 
@@ -205,9 +206,9 @@ void TOMessageCell::drawAvatar(const TOMessageListModel& row)
     }
     // A group whose members are not stored yet keeps the cleared avatar until the list has
     // fetched them.
-    if (fromType != 2 || m_groupArr.isEmpty())
+    if (fromType != 2 || m_memberCount <= 0)
         return;
-    const int count = int(m_groupArr.size());
+    const qsizetype count = m_memberCount;
     if (count == 2) {
         iconImageView->setImage(Images::named(QStringLiteral("群聊")));
         return;
@@ -228,9 +229,16 @@ void TOMessageCell::drawAvatar(const TOMessageListModel& row)
         tile->setCornerRadius(2);
         tile->setClipsToBounds(true);
         Geometry::setFrame(tile, frame);
-        loadAvatar(tile, m_groupArr.at(i) ? m_groupArr.at(i)->headUrl : QString(), placeholder);
+        const auto member = m_groupArr.value(i);
+        loadAvatar(tile, member ? member->headUrl : QString(), placeholder);
         tile->show();
     }
+}
+
+void TOMessageCell::setStoredMembersOfGroup(const QString& groupId)
+{
+    const auto summary = TOSQDBGroupDataModel::sharedInstance().queryGroupMemberSummaryWithGroupId(groupId, 4);
+    setGroupArr(summary.first, summary.count);
 }
 
 void TOMessageCell::setMessageList(const std::shared_ptr<TOMessageListModel>& rowPtr)

@@ -28,8 +28,17 @@ public:
                            const QString& reuseIdentifier = QStringLiteral("messageCell"), QWidget* parent = nullptr);
 
     // The members of the group drawn next (only their headUrl is read); set before the row.
-    void setGroupArr(const Members& members) { m_groupArr = members; }
+    void setGroupArr(const Members& members) { setGroupArr(members, members.size()); }
+    // The first members (at least four, or all) and the number of all.
+    void setGroupArr(const Members& firstMembers, qsizetype count)
+    {
+        m_groupArr = firstMembers;
+        m_memberCount = count;
+    }
+    // The group's stored members, as far as the row shows them (the first four and the count).
+    void setStoredMembersOfGroup(const QString& groupId);
     [[nodiscard]] const Members& groupArr() const { return m_groupArr; }
+    [[nodiscard]] qsizetype memberCount() const { return m_memberCount; }
     // Stores the conversation and fills the row from it.
     void setMessageList(const std::shared_ptr<TOMessageListModel>& row);
     [[nodiscard]] const std::shared_ptr<TOMessageListModel>& messageList() const { return m_messageList; }
@@ -68,6 +77,7 @@ private:
 
     Look m_look;
     Members m_groupArr;
+    qsizetype m_memberCount = 0;
     std::shared_ptr<TOMessageListModel> m_messageList;
 };
 

@@ -367,7 +367,7 @@ TableViewCell* TOMessageViewController::tableViewCellForRowAtIndexPath(TableView
         return cell;
     const auto row = m_dataModel->dataSourceArray().at(indexPath.row);
     if (row && row->fromType == QLatin1String("2"))
-        cell->setGroupArr(TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(row->destId));
+        cell->setStoredMembersOfGroup(row->destId);
     cell->setMessageList(row);
     return cell;
 }
@@ -542,7 +542,7 @@ void TOMessageViewController::getGroupInfoOfRows(const Model::Rows& rows)
 void TOMessageViewController::getGrounInfoWith(const QString& groupId)
 {
     auto& groups = TOSQDBGroupDataModel::sharedInstance();
-    if (m_memberListsAsked.contains(groupId) || !groups.queryDataFromGroupMemberDataBaseWithGroupId(groupId).isEmpty())
+    if (m_memberListsAsked.contains(groupId) || groups.hasGroupMembersWithGroupId(groupId))
         return;
     m_memberListsAsked.insert(groupId);
     QPointer<TOMessageViewController> self(this);

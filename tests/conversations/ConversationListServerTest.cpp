@@ -228,7 +228,14 @@ TEST_F(ConversationListAgainstServer, GroupRowsThatComeLaterGetTheirMemberMosaic
     server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), message}});
     EXPECT_TRUE(waitUntil([&] { return tilesOf(QStringLiteral("20000020002")) == 3; }, 8000)) << tilesOf(QStringLiteral("20000020002"));
     EXPECT_EQ(groups.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20002")).size(), 3);
-    settle();
+    // The shot waits, as a person would, for every tile to show its member's picture.
+    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const ImageView* tile : list->tableView()->findChildren<ImageView*>(QStringLiteral("memberTile")))
+            if (tile->isVisible() && (tile->image().isNull() || tile->image() == placeholder))
+                return false;
+        return true;
+    }, 8000));
     screenshot(QStringLiteral("conversations-server-group-mosaics"));
 }
 

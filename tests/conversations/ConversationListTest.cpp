@@ -255,6 +255,51 @@ TEST_F(ConversationList, ReusedRowKeepsNoTilesAndSearchRowDiffers)
     EXPECT_EQ(fresh.iconImageView->image().size(), Images::named(QStringLiteral("my_placeholder_image")).size());
 }
 
+TEST_F(ConversationList, GroupRowsReadOnlyTheFirstFourMembersAndTheCount)
+{
+    // A large group: the list's row and the search's row take the first four stored members
+    // for the mosaic and the count of all, not the whole member table.
+    const QString gid = QStringLiteral("42");
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    groups.initGroupMemberTabel(gid);
+    for (int i = 0; i < 30; ++i) {
+        TOContactsModel member;
+        member.contactId = QString::number(700 + i);
+        member.nickName = QStringLiteral("m%1").arg(i);
+        member.headUrl = QStringLiteral("http://127.0.0.1:1/m%1.png").arg(i);
+        groups.upDataToGroupMemberDataBaseWithContactModel(member, gid);
+    }
+    store(row(QStringLiteral("2"), gid, QStringLiteral("Thirty"), 1700000000000, 2, QStringLiteral("hi")));
+    show();
+
+    const auto expectFirstFour = [](const TOMessageCell* cell) {
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->memberCount(), 30);
+        ASSERT_EQ(cell->groupArr().size(), 4);
+        const auto tiles = cell->iconImageView->findChildren<ImageView*>(QStringLiteral("memberTile"));
+        ASSERT_EQ(tiles.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(cell->groupArr().at(i)->contactId, QString::number(700 + i));
+            EXPECT_EQ(tiles.at(i)->imageURL(), QUrl(QStringLiteral("http://127.0.0.1:1/m%1.png").arg(i)));
+        }
+    };
+    {
+        SCOPED_TRACE("list");
+        expectFirstFour(cellAt(0));
+    }
+
+    tap(findByName(QStringLiteral("conversationSearchBar")));
+    settle();
+    auto* search = dynamic_cast<BRSeachChatListViewController*>(m_list->presentedViewController());
+    ASSERT_NE(search, nullptr);
+    search->textField()->setText(QStringLiteral("Thirty"));
+    settle();
+    ASSERT_EQ(search->dataSource().size(), 1);
+    screenshot(QStringLiteral("conversations-search-group-mosaic"));
+    SCOPED_TRACE("search");
+    expectFirstFour(dynamic_cast<TOMessageCell*>(search->tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))));
+}
+
 TEST_F(ConversationList, TimeOfOthersIsShiftedByTheClockOffset)
 {
     // An offset beyond 32 bits (about 25 days) must not wrap.

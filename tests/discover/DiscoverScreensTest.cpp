@@ -80,12 +80,11 @@ public:
     void goToLoginPage() override {}
 };
 
-// On the screenshot at path: over the scanner's dark mask the back arrow and the status bar
-// stand out in a light ink (read from the saved picture, so a code the camera finds meanwhile
-// cannot change what is looked at).
-void expectLightOverTheMask(const QString& path)
+// On a screenshot: over the scanner's dark mask the back arrow and the status bar stand out in
+// a light ink (read from the picture taken, so a code the camera finds meanwhile cannot change
+// what is looked at).
+void expectLightOverTheMask(const QImage& shot)
 {
-    const QImage shot = testsupport::savedShot(path);
     ASSERT_FALSE(shot.isNull());
     for (const QString& name : {QStringLiteral("scanBack"), QStringLiteral("statusBar")}) {
         QWidget* widget = testsupport::findByName(name);
@@ -216,7 +215,7 @@ TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     ASSERT_TRUE(scanner->session());
     EXPECT_TRUE(testsupport::findByText(QStringLiteral("二维码扫描")));
-    expectLightOverTheMask(testsupport::screenshot(QStringLiteral("discover_scanner")));
+    expectLightOverTheMask(testsupport::takeScreenshot(QStringLiteral("discover_scanner")));
     auto* person = waitForTop<TODetailViewController>();
     ASSERT_TRUE(person);
     EXPECT_EQ(person->userId(), 10002);
@@ -355,7 +354,7 @@ TEST_F(DiscoverScreens, WithoutACameraTheScannerSaysSo)
     ASSERT_TRUE(scanner->noCameraLabel());
     EXPECT_TRUE(testsupport::isShown(scanner->noCameraLabel()));
     EXPECT_EQ(scanner->noCameraLabel()->text(), QStringLiteral("没有摄像头！"));
-    expectLightOverTheMask(testsupport::screenshot(QStringLiteral("discover_scanner_no_camera")));
+    expectLightOverTheMask(testsupport::takeScreenshot(QStringLiteral("discover_scanner_no_camera")));
     // Torch and zoom do nothing harmful.
     scanner->lightButtonBeTouched(scanner->optionsView()->buttonWithTag(101));
     scanner->doubleTapZoom();

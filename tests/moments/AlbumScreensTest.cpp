@@ -367,7 +367,7 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     ASSERT_EQ(avatars().size(), 2);
     ASSERT_TRUE(waitUntil([&] { return !avatars().at(0)->image().isNull() && !avatars().at(1)->image().isNull(); }, 8000));
     {
-        const QImage shot = savedShot(screenshot(QStringLiteral("moments_notices_list")));
+        const QImage shot = takeScreenshot(QStringLiteral("moments_notices_list"));
         for (ImageView* avatar : avatars())
             EXPECT_GT(shareUnlike(shot, screenArea(avatar), Qt::white), 0.5);
     }

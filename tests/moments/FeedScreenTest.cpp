@@ -201,7 +201,7 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
         return true;
     }, 10000));
     {
-        const QImage shot = savedShot(screenshot(QStringLiteral("moments_feed_friend_post")));
+        const QImage shot = takeScreenshot(QStringLiteral("moments_feed_friend_post"));
         EXPECT_GT(shareUnlike(shot, screenArea(cell->headImageView()), Qt::white), 0.4);
     }
 

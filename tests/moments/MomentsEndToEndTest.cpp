@@ -379,7 +379,7 @@ TEST_F(MomentsEndToEnd, PublishPraiseCommentNoticesReplyDeletionAndSignOut)
                     return false;
             return true;
         }, 10000));
-        const QImage shot = savedShot(screenshot(QStringLiteral("moments_e2e_a_feed_after_publish")));
+        const QImage shot = takeScreenshot(QStringLiteral("moments_e2e_a_feed_after_publish"));
         for (ImageView* photo : photos())
             EXPECT_GT(shareUnlike(shot, screenArea(photo), QColor(238, 238, 238)), 0.8);
     }

@@ -42,7 +42,7 @@ inline void shootPickerGrid(const SGCollectionController* grid, const QString& n
                 return false;
         return true;
     }, 10000));
-    const QImage shot = savedShot(screenshot(name));
+    const QImage shot = takeScreenshot(name);
     for (SGShowCell* tile : visiblePhotoTiles(grid))
         EXPECT_GT(shareUnlike(shot, screenArea(tile->thumbnailView()), kBlankTile), 0.8) << name.toStdString();
 }
@@ -64,7 +64,7 @@ inline void shootAlbumList(SGAssetsGroupController* albums, const QString& name)
                 return false;
         return true;
     }, 10000));
-    const QImage shot = savedShot(screenshot(name));
+    const QImage shot = takeScreenshot(name);
     for (ImageView* cover : covers())
         EXPECT_GT(shareUnlike(shot, screenArea(cover), Qt::white), 0.8) << name.toStdString();
 }

@@ -174,12 +174,4 @@ double shareUnlike(const QImage& shot, const QRectF& area, const QColor& colour)
     return double(unlike) / (qint64(r.width()) * r.height());
 }
 
-QImage savedShot(const QString& path)
-{
-    QImage shot = QImage(path).convertToFormat(QImage::Format_RGB32);
-    if (!shot.isNull())
-        shot.setDevicePixelRatio(shot.width() / Screen::bounds().width());
-    return shot;
-}
-
 }  // namespace testsupport

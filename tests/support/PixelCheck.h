@@ -50,7 +50,5 @@ struct ColourPatch {
 // The share (0 to 1) of the area's pixels that clearly differ from colour: near 1 where a
 // picture covers a blank of that colour, near 0 where the blank shows.
 [[nodiscard]] double shareUnlike(const QImage& screenshot, const QRectF& screenArea, const QColor& colour);
-// A screenshot saved by screenshot(), read back at the screen's scale.
-[[nodiscard]] QImage savedShot(const QString& path);
 
 }  // namespace testsupport

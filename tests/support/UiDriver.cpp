@@ -327,12 +327,27 @@ bool settle(int timeoutMs)
     return done;
 }
 
+namespace {
+
+QString screenPath(const QString& name)
+{
+    return QDir(screensDir()).filePath(name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
 QString screenshot(const QString& name)
 {
+    takeScreenshot(name);
+    return screenPath(name);
+}
+
+QImage takeScreenshot(const QString& name)
+{
     settle();
-    const QString path = QDir(screensDir()).filePath(name + QStringLiteral(".png"));
-    Screen::main().saveScreenshot(path);
-    return path;
+    const QImage shot = Screen::main().screenshot();
+    Screen::writeScreenshot(shot, screenPath(name));
+    return shot.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace testsupport

@@ -86,5 +86,8 @@ void pressBackspace();
 bool settle(int timeoutMs = 3000);
 // Saves the screen at 2× as <screensDir>/<name>.png; returns the path.
 QString screenshot(const QString& name);
+// The same, returning the picture saved (RGB32, at the screen's scale). Checks look at it,
+// not at the file: runs of the suites side by side write the same files.
+QImage takeScreenshot(const QString& name);
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTime>
 
 namespace {
@@ -212,6 +213,12 @@ QImage Screen::screenshot()
 
 bool Screen::saveScreenshot(const QString& path)
 {
+    return writeScreenshot(screenshot(), path);
+}
+
+bool Screen::writeScreenshot(const QImage& shot, const QString& path)
+{
     // Written often and read rarely: zlib's fastest level (a PNG quality of 80 or more).
-    return screenshot().save(path, "PNG", 80);
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && shot.save(&file, "PNG", 80) && file.commit();
 }

@@ -44,6 +44,8 @@ public:
     // The whole screen rendered at 2× (750 × 1334 pixels).
     [[nodiscard]] QImage screenshot();
     bool saveScreenshot(const QString& path);
+    // Writes a screenshot as PNG; a reader of path sees the old file or the whole new one.
+    static bool writeScreenshot(const QImage& shot, const QString& path);
 
     // Puts windows, status bar and keyboard in their order; windows call it.
     void restack();
