@@ -78,7 +78,7 @@ private:
     struct SetCall;
     static void setDescription(GstElement* webrtc, const char* signal, SetCall* call);
     void buildSendBranches(const QString& remoteOffer);
-    GstElement* buildSendBranch(const QString& kind, int pt, int mline);
+    GstElement* buildSendBranch(const QString& kind, int pt, int mline, quint32 ssrc);
     void addReceiveOnly(const QString& kind, int pt);
     void prepareRemoteStream(const QString& sdp);
     void applyStreams();
