@@ -1,5 +1,6 @@
 #include "app/DateClock.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMutex>
 
@@ -67,6 +68,27 @@ std::unique_ptr<icu::SimpleDateFormat> formatter(const QString& pattern, const Q
     return fmt;
 }
 
+// Formatters kept by pattern, locale and zone: making one costs more than many formats.
+// Each thread keeps its own, as a formatter is not to be shared between threads.
+icu::SimpleDateFormat* cachedFormatter(const QString& pattern, const QString& locale, const QTimeZone& zone)
+{
+    constexpr qsizetype kKept = 16;
+    thread_local QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> kept;
+    const QString localeId = locale.isEmpty() ? localeName() : locale;
+    const QTimeZone used = zone.isValid() ? zone : timeZone();
+    const QString key = pattern + QChar(0x1f) + localeId + QChar(0x1f) + QString::fromLatin1(used.id());
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd())
+        return it->get();
+    std::shared_ptr<icu::SimpleDateFormat> made = formatter(pattern, localeId, used);
+    if (!made)
+        return nullptr;
+    if (kept.size() >= kKept)
+        kept.clear();
+    kept.insert(key, made);
+    return made.get();
+}
+
 }  // namespace
 
 QDateTime now()
@@ -131,7 +153,7 @@ QString format(const QDateTime& instant, const QString& pattern, const QString& 
 {
     if (!instant.isValid())
         return {};
-    auto fmt = formatter(pattern, locale, zone);
+    icu::SimpleDateFormat* fmt = cachedFormatter(pattern, locale, zone);
     if (!fmt)
         return {};
     icu::UnicodeString out;

@@ -6,6 +6,9 @@
 // the added memory (both sides together; one client is about half; target under 15 % of a
 // core and 60 MB a client). During that call each side shows, as the call screen does, the
 // peer's picture over a phone-sized view and its own preview in a small mirrored one.
+// TAVRENDO_BENCH_CALLS sets the number of calls set up (default 7); TAVRENDO_BENCH_SMALL=1 sets
+// up 2 and holds the call for 3 s.
+#include "BenchSize.h"
 #include "TestSupport.h"
 
 #include "platform/foundation/Config.h"
@@ -149,7 +152,8 @@ void CallSetup(benchmark::State& state)
 {
     std::vector<double> times;
     for (auto _ : state) {
-        for (int i = 0; i < 7; ++i) {
+        const int calls = BenchSize::pick(7, 2, "TAVRENDO_BENCH_CALLS");
+        for (int i = 0; i < calls; ++i) {
             Call call;
             if (!call.connect()) {
                 state.SkipWithError("the call did not connect");
@@ -170,7 +174,7 @@ void CallSetup(benchmark::State& state)
 
 void CallLoad(benchmark::State& state)
 {
-    const int seconds = qEnvironmentVariableIntValue("TAVRENDO_BENCH_CALL_SECONDS") > 0 ? qEnvironmentVariableIntValue("TAVRENDO_BENCH_CALL_SECONDS") : 60;
+    const int seconds = BenchSize::pick(60, 3, "TAVRENDO_BENCH_CALL_SECONDS");
     for (auto _ : state) {
         const double rssBefore = rssMb();
         Call call;

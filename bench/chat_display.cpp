@@ -4,6 +4,8 @@
 // - 5 000 stored conversation rows: read and first screen (under 150 ms), one-screen scroll
 //   (under 16 ms);
 // - the kit's bare table with the same row counts and plain cells, for comparison.
+// TAVRENDO_BENCH_SMALL=1 takes 300 messages and 300 conversations.
+#include "BenchSize.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "conversations/TOMessageCell.h"
@@ -27,8 +29,8 @@
 
 namespace {
 
-constexpr int kMessages = 10000;
-constexpr int kConversations = 5000;
+const int kMessages = BenchSize::pick(10000, 300);
+const int kConversations = BenchSize::pick(5000, 300);
 constexpr double kWidth = 375;
 constexpr double kHeight = 667;
 const QString kMe = QStringLiteral("100");

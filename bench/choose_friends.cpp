@@ -1,6 +1,8 @@
 // The friend picker over 5 000 stored friends (Chinese, Latin, digit and emoji names, every
 // tenth blacklisted): opening it (store read, letter sections, sort) to the first drawn frame.
 // Target: under 100 ms (median).
+// TAVRENDO_BENCH_SMALL=1 stores 300 friends.
+#include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int kPickerFriends = 5000;
+const int kPickerFriends = BenchSize::pick(5000, 300);
 
 // Every tenth friend, from the tenth, blacklisted.
 void seedPickerFriends()
@@ -54,7 +56,7 @@ void BM_ChooseFriends_OpenToFirstFrame(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ChooseFriends_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ChooseFriends_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 // The store's part of the opening: the friends read and grouped under their letters.
 void BM_ChooseFriends_StoreRead(benchmark::State& state)
@@ -64,7 +66,7 @@ void BM_ChooseFriends_StoreRead(benchmark::State& state)
         benchmark::DoNotOptimize(sections);
     }
 }
-BENCHMARK(BM_ChooseFriends_StoreRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ChooseFriends_StoreRead)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 }  // namespace
 

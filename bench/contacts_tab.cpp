@@ -3,6 +3,8 @@
 // "NOTIFICATION_REFRESH_FRIENDS", a tap on "Z" in the index bar to the drawn section, and
 // one keystroke of the local friend search (query and redraw).
 // Targets: load and refresh under 100 ms, index tap and keystroke under 16 ms (median).
+// TAVRENDO_BENCH_SMALL=1 stores 300 friends.
+#include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
@@ -33,7 +35,7 @@
 
 namespace {
 
-constexpr int kFriends = 5000;
+const int kFriends = BenchSize::pick(5000, 300);
 
 void seed()
 {
@@ -77,7 +79,7 @@ void BM_ContactsTab_LoadToFirstFrame(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ContactsTab_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ContactsTab_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 struct Loaded {
     TOContactsViewController* tab = nullptr;
@@ -102,7 +104,7 @@ void BM_ContactsTab_RefreshNotification(benchmark::State& state)
         scene.draw(loaded.tab->view());
     }
 }
-BENCHMARK(BM_ContactsTab_RefreshNotification)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ContactsTab_RefreshNotification)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(20));
 
 void BM_ContactsTab_IndexTapZ(benchmark::State& state)
 {
@@ -129,7 +131,7 @@ void BM_ContactsTab_IndexTapZ(benchmark::State& state)
     }
     reportMedian(state, std::move(samples));
 }
-BENCHMARK(BM_ContactsTab_IndexTapZ)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ContactsTab_IndexTapZ)->Unit(benchmark::kMillisecond)->MinTime(BenchSize::minTime(0.5));
 
 void BM_ContactsSearch_Keystroke(benchmark::State& state)
 {
@@ -155,7 +157,7 @@ void BM_ContactsSearch_Keystroke(benchmark::State& state)
     }
     reportMedian(state, std::move(samples));
 }
-BENCHMARK(BM_ContactsSearch_Keystroke)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ContactsSearch_Keystroke)->Unit(benchmark::kMillisecond)->MinTime(BenchSize::minTime(0.5));
 
 // The worst keystroke alone: a lone "1", which every id holds (5 000 rows found). Only the
 // rows on screen get cells ("cells" counts those alive, shown and pooled).
@@ -179,7 +181,7 @@ void BM_ContactsSearch_KeystrokeAllMatch(benchmark::State& state)
     state.counters["cells"] = search->tableView()->liveCellCount();
     reportMedian(state, std::move(samples));
 }
-BENCHMARK(BM_ContactsSearch_KeystrokeAllMatch)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_ContactsSearch_KeystrokeAllMatch)->Unit(benchmark::kMillisecond)->MinTime(BenchSize::minTime(0.3));
 
 // The store's SQL search alone (other screens search with it) for a lone digit that every id holds.
 void BM_ContactsSearch_QueryAllMatch(benchmark::State& state)
@@ -187,7 +189,7 @@ void BM_ContactsSearch_QueryAllMatch(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithKey(QStringLiteral("1")).size());
 }
-BENCHMARK(BM_ContactsSearch_QueryAllMatch)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_ContactsSearch_QueryAllMatch)->Unit(benchmark::kMillisecond)->MinTime(BenchSize::minTime(0.3));
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env node
-// The reference receiver of the message_engine benchmark: Node's socket.io-client (v4) signs on
+// The reference receiver of the message_engine benchmark: Node's socket.io-client (v2 for
+// Engine.IO 3, v4 for Engine.IO 4: the app's revision, so that both take the same stream) signs on
 // to the devserver's realtime server with a user's token, acknowledges every "chat" event with
 // its msgId, as the app does, and reports when the Nth event came (epoch milliseconds, to the
 // microsecond), the rate from the first to the Nth, and the median and 99th percentile of the
 // time from the server's emit ("receiveTime") to the event.
 //
-// node devserver_receiver.js --port P --token T --count N
+// node devserver_receiver.js --port P --token T --count N [--eio 3|4]
 // Prints "ready" once connected, then one JSON line: {"lastAt", "eventsPerSecond", "p99Ms", "medianMs"}.
 'use strict';
 
@@ -15,9 +16,10 @@ const { modules, option } = require('./node_args');
 const port = Number(option('--port', 0));
 const token = option('--token', '');
 const count = Number(option('--count', 10000));
+const eio = Number(option('--eio', 4));
 
 const { performance } = require('perf_hooks');
-const io = require(path.join(modules, 'socket.io-client'));
+const io = require(path.join(modules, eio === 3 ? 'socket.io-client-v2' : 'socket.io-client'));
 const socket = io(`http://127.0.0.1:${port}`, {
   transports: ['websocket'],
   reconnection: false,

@@ -1,6 +1,8 @@
 // The group member picker over 5 000 stored friends (Chinese, Latin, digit and emoji names) and
 // the group picker over 500 stored groups with four stored members each: creation to the first
 // drawn frame (store reads, sections, rows and composite avatars). Targets: under 100 ms each.
+// TAVRENDO_BENCH_SMALL=1 stores 300 friends and 50 groups.
+#include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
@@ -27,8 +29,8 @@
 
 namespace {
 
-constexpr int kFriends = 5000;
-constexpr int kGroups = 500;
+const int kFriends = BenchSize::pick(5000, 300);
+const int kGroups = BenchSize::pick(500, 50);
 constexpr int kMembersPerGroup = 4;
 
 void seed()
@@ -87,7 +89,7 @@ void BM_MemberPicker_LoadToFirstFrame(benchmark::State& state)
         picker->setTitle(AppLocalizedString(QStringLiteral("创建群组")));
     });
 }
-BENCHMARK(BM_MemberPicker_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MemberPicker_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 void BM_GroupPicker_LoadToFirstFrame(benchmark::State& state)
 {
@@ -95,7 +97,7 @@ void BM_GroupPicker_LoadToFirstFrame(benchmark::State& state)
         picker->setViewTag(QStringLiteral("Chat"));
     });
 }
-BENCHMARK(BM_GroupPicker_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GroupPicker_LoadToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 }  // namespace
 

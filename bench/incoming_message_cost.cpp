@@ -2,7 +2,9 @@
 // that already holds N messages, the newest of them 10 MB (as an older version could store
 // one). With the newest-time lookup and the index on the session column it does not grow
 // with N or with the size of earlier messages. TAVRENDO_BENCH_MESSAGES sets the number of
-// messages taken in a run (default 200).
+// messages taken in a run (default 200). TAVRENDO_BENCH_SMALL=1 takes 50 into conversations of
+// 0, 200 and 2 000.
+#include "BenchSize.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/TOChatMessageManager.h"
 #include "platform/foundation/Sandbox.h"
@@ -27,8 +29,7 @@ const QString kSession = QStringLiteral("10000010002");
 
 int messageCount()
 {
-    const int n = qEnvironmentVariableIntValue("TAVRENDO_BENCH_MESSAGES");
-    return n > 0 ? n : 200;
+    return BenchSize::pick(200, 50, "TAVRENDO_BENCH_MESSAGES");
 }
 
 std::map<int, double> g_msPerMessage;
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("IncomingText", IncomingText)
-        ->Arg(0)->Arg(2000)->Arg(20000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        ->Arg(0)->Arg(BenchSize::pick(2000, 200))->Arg(BenchSize::pick(20000, 2000))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n");

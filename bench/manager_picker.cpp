@@ -1,6 +1,8 @@
 // The group manager picker over a 2 000-member group (Chinese, Latin, digit and emoji names, first
 // letters through ICU transliteration): from the member records to the first drawn frame (sections,
 // rows and role labels). Target: under 100 ms.
+// TAVRENDO_BENCH_SMALL=1 takes 300 members.
+#include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "app/AppDelegate.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int kManagerPickerMembers = 2000;
+const int kManagerPickerMembers = BenchSize::pick(2000, 300);
 
 QList<std::shared_ptr<TOGroupAllInfoModel>> members()
 {
@@ -61,7 +63,7 @@ void BM_ManagerPicker_DataToFirstFrame(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ManagerPicker_DataToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ManagerPicker_DataToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 }  // namespace
 

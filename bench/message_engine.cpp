@@ -6,20 +6,24 @@
 //   after one unmeasured burst of the same size that warms up the server and the sender:
 //   messages per second from the sender's start to the last announcement, and the
 //   99th-percentile time from the server's emit ("receiveTime") to the announcement; beside it
-//   Node's socket.io-client receiving the same stream (bench/devserver_receiver.js), timed from
-//   the sender's start to its last event;
+//   Node's socket.io-client receiving the same stream over the app's Engine.IO revision
+//   (bench/devserver_receiver.js), timed from the sender's start to its last event;
 // - a steady stream of 500 messages a second (TAVRENDO_BENCH_STEADY messages, default 2 500):
 //   the same percentile;
 // - a backlog (TAVRENDO_BENCH_BACKLOG messages, default 5 000) queued while the app was away and
-//   delivered at once when it connects: the 99th percentile of the time until the server has the
+//   handed over when it connects, as fast as the app acknowledges: the 99th percentile of the time until the server has the
 //   acknowledgement, counted from the app's connect call (an upper bound of delivery-to-ack);
-// - the message store's insert rate, one committed operation at a time and raw in one transaction.
+// - the message store's insert rate, one committed operation at a time and raw in one transaction
+//   (TAVRENDO_BENCH_INSERTS, default 2 000).
+// TAVRENDO_BENCH_SMALL=1 makes each of them 300.
+#include "BenchSize.h"
 #include "DevServer.h"
 #include "TestSupport.h"
 
 #include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -52,12 +56,6 @@ using testsupport::DevServer;
 using testsupport::waitUntil;
 
 namespace {
-
-int setting(const char* name, int fallback)
-{
-    const int n = qEnvironmentVariableIntValue(name);
-    return n > 0 ? n : fallback;
-}
 
 struct Result {
     double perSecond = 0;
@@ -167,7 +165,7 @@ public:
         // programs whose hot paths are compiled only after a few thousand messages, and a
         // receiver measured on a cold server would be timed against a slower stream.
         const QString warmUp = QStringLiteral("warmup");
-        send(warmUp, setting("TAVRENDO_BENCH_INCOMING", 10000));
+        send(warmUp, BenchSize::pick(10000, 300, "TAVRENDO_BENCH_INCOMING"));
         if (!waitForSent(warmUp, 600000) || !runUntil([&] { return pendingCount() == 0; }, 120000)) {
             error = QStringLiteral("the warm-up burst was not delivered");
             return;
@@ -262,7 +260,7 @@ void IncomingBurst(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const int n = setting("TAVRENDO_BENCH_INCOMING", 10000);
+        const int n = BenchSize::pick(10000, 300, "TAVRENDO_BENCH_INCOMING");
         const QString tag = QStringLiteral("burst%1").arg(s.round++);
         Announcements seen;
         seen.latencies.reserve(size_t(n));
@@ -297,13 +295,14 @@ void NodeReceiver(benchmark::State& state)
     }
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     for (auto _ : state) {
-        const int n = setting("TAVRENDO_BENCH_INCOMING", 10000);
+        const int n = BenchSize::pick(10000, 300, "TAVRENDO_BENCH_INCOMING");
         TOSocketManager::sharedInstance().disconnect();
         QProcess process;
         process.start(node, {QStringLiteral(TAVRENDO_SOURCE_DIR "/bench/devserver_receiver.js"), QStringLiteral("--port"),
                              QString::number(s.server.socketPort()), QStringLiteral("--token"),
                              TOSocketManager::connectParams().value(QStringLiteral("token")).toString(),
-                             QStringLiteral("--count"), QString::number(n)});
+                             QStringLiteral("--count"), QString::number(n), QStringLiteral("--eio"),
+                             QString::number(Config::integer(QStringLiteral("server/socketProtocol"), 3))});
         QByteArray out;
         const bool up = waitUntil([&] {
             out += process.readAllStandardOutput();
@@ -349,7 +348,7 @@ void IncomingSteady(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const int n = setting("TAVRENDO_BENCH_STEADY", 2500);
+        const int n = BenchSize::pick(2500, 300, "TAVRENDO_BENCH_STEADY");
         constexpr int kPerSecond = 500;
         const QString tag = QStringLiteral("steady%1").arg(s.round++);
         Announcements seen;
@@ -384,7 +383,7 @@ void Backlog(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const int n = std::min(setting("TAVRENDO_BENCH_BACKLOG", 5000), 5000);  // the server queues 5 000 at most
+        const int n = std::min(BenchSize::pick(5000, 300, "TAVRENDO_BENCH_BACKLOG"), 5000);  // the server queues 5 000 at most
         TOSocketManager::sharedInstance().disconnect();
         const QString tag = QStringLiteral("backlog%1").arg(s.round++);
         s.send(tag, n);
@@ -433,7 +432,7 @@ void StoreInsert(benchmark::State& state)
     const QVariant signedIn = UserDefaults::standard().objectForKey(QStringLiteral("userInfo"));
     UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), user}}, QStringLiteral("userInfo"));
     (void)TOSQDBMessageDataModel::sharedInstance();
-    const int n = setting("TAVRENDO_BENCH_INSERTS", 2000);
+    const int n = BenchSize::pick(2000, 300, "TAVRENDO_BENCH_INSERTS");
     int round = 0;
     for (auto _ : state) {
         auto model = [&](int i) {

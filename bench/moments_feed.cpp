@@ -5,6 +5,8 @@
 // page, first and last ten, with the cache write per page beside it).
 // Targets: layout under 200 ms; first screen under 50 ms; scroll p99 under 16 ms a frame;
 // load-more under 30 ms a page and flat.
+// TAVRENDO_BENCH_SMALL=1 takes 300 posts (15 pages).
+#include "BenchSize.h"
 #include "ScreenBench.h"
 #include "DevServer.h"
 #include "TestSupport.h"
@@ -43,12 +45,13 @@ using testsupport::waitUntil;
 
 namespace {
 
-constexpr int kPosts = 2000;
+// 20 a page: 100 pages, 15 in the small run.
+const int kPosts = BenchSize::pick(2000, 300);
 
 struct Fixture {
     bool ready = false;
     DevServer server;
-    QList<QVariantMap> pages;  // the "data" of pages 1 … 100
+    QList<QVariantMap> pages;  // the "data" of pages 1 … kPosts / 20
 
     bool start()
     {
@@ -73,7 +76,7 @@ struct Fixture {
                 break;
             pages.append(map);
         }
-        return pages.size() >= 100;
+        return pages.size() >= kPosts / 20;
     }
 };
 
@@ -126,7 +129,7 @@ void BM_Feed_LayoutRecordsForAllPosts(benchmark::State& state)
     }
     state.counters["posts"] = double(posts.size());
 }
-BENCHMARK(BM_Feed_LayoutRecordsForAllPosts)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Feed_LayoutRecordsForAllPosts)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(5));
 
 void BM_Feed_FirstPageToFirstScreen(benchmark::State& state)
 {
@@ -138,7 +141,7 @@ void BM_Feed_FirstPageToFirstScreen(benchmark::State& state)
         scene.draw();
     }
 }
-BENCHMARK(BM_Feed_FirstPageToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Feed_FirstPageToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(20));
 
 void BM_Feed_ScrollOneScreen(benchmark::State& state)
 {
@@ -200,7 +203,7 @@ void BM_Feed_ScrollOneScreen(benchmark::State& state)
     state.counters["p99_ms"] = times.empty() ? 0 : times[size_t(times.size() * 0.99)];
     state.counters["max_live_cells"] = maxCells;
 }
-BENCHMARK(BM_Feed_ScrollOneScreen)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Feed_ScrollOneScreen)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(200));
 
 void BM_Feed_LoadMoreHundredPages(benchmark::State& state)
 {

@@ -4,6 +4,8 @@
 // time per frame (scroll, layout, thumbnails handed in, drawing), p99 printed, and the
 // pictures decoded on the main thread meanwhile (must stay 0).
 // Targets: first screen ≤ 150 ms; thumbnails ≤ 500 ms cold, ≤ 100 ms cached; fling p99 ≤ 8 ms.
+// TAVRENDO_BENCH_SMALL=1 writes an album of 200.
+#include "BenchSize.h"
 #include "ScreenBench.h"
 #include "TestSupport.h"
 
@@ -39,7 +41,7 @@
 
 namespace {
 
-constexpr int kPhotos = 5000;
+const int kPhotos = BenchSize::pick(5000, 200);
 
 QString albumFolder()
 {
@@ -131,7 +133,7 @@ void BM_Grid_FirstScreenAfterPush(benchmark::State& state)
     }
     state.counters["cells"] = cells;
 }
-BENCHMARK(BM_Grid_FirstScreenAfterPush)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Grid_FirstScreenAfterPush)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 // Push to the first screen with all its thumbnails drawn.
 void thumbnailsDrawn(benchmark::State& state, bool cold)
@@ -158,13 +160,13 @@ void BM_Grid_ThumbnailsCold(benchmark::State& state)
 {
     thumbnailsDrawn(state, true);
 }
-BENCHMARK(BM_Grid_ThumbnailsCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Grid_ThumbnailsCold)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(5));
 
 void BM_Grid_ThumbnailsFromCache(benchmark::State& state)
 {
     thumbnailsDrawn(state, false);
 }
-BENCHMARK(BM_Grid_ThumbnailsFromCache)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Grid_ThumbnailsFromCache)->Unit(benchmark::kMillisecond)->Iterations(BenchSize::iterations(10));
 
 void BM_Grid_FlingThroughTheAlbum(benchmark::State& state)
 {

@@ -7,6 +7,8 @@
 // what the app's does (answer the acknowledgement with the message id when one is asked)
 // and stops the clock at the Nth event. Reported per revision, with and without
 // acknowledgements: our events/s, Node's events/s and the ratio ours / Node.
+// TAVRENDO_BENCH_SMALL=1 makes a round 300 events, two rounds a side.
+#include "BenchSize.h"
 #include "TestSupport.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOClient.h"
@@ -25,8 +27,8 @@
 
 namespace {
 
-constexpr int kEvents = 20000;
-constexpr int kRounds = 5;
+const int kEvents = BenchSize::pick(20000, 300);
+const int kRounds = BenchSize::iterations(5);
 
 QString sourceDir()
 {
@@ -175,8 +177,9 @@ void BM_SocketIODispatch(benchmark::State& state)
     state.counters["ours_events_per_s"] = ours;
     state.counters["node_events_per_s"] = node;
     state.counters["ratio"] = node > 0 ? ours / node : 0;
+    // Without the reference the ratio is not measured: an error, not a result.
     if (node <= 0)
-        state.SetLabel(error.toStdString());
+        state.SkipWithError(qPrintable(error.isEmpty() ? QStringLiteral("the Node reference did not report") : error));
     else
         summaries().push_back({protocol, ack, ours, node});
 }

@@ -2,7 +2,8 @@
 // child role: the app's own launch sequence, offscreen) to the first frame drawn of the login
 // screen, and, with remembered credentials against the local server, of the signed-in tab
 // shell; then the resident memory after two idle seconds in the shell. Five launches each; the
-// median is reported. TAVRENDO_BENCH_LAUNCHES changes the count.
+// median is reported. TAVRENDO_BENCH_LAUNCHES changes the count; TAVRENDO_BENCH_SMALL=1 makes it one.
+#include "BenchSize.h"
 #include "DevServer.h"
 #include "TestSupport.h"
 
@@ -173,8 +174,7 @@ void LoginScreen(benchmark::State& state)
 {
     for (auto _ : state) {
         std::vector<double> times;
-        const int launches = std::max(1, qEnvironmentVariableIntValue("TAVRENDO_BENCH_LAUNCHES") > 0
-                                             ? qEnvironmentVariableIntValue("TAVRENDO_BENCH_LAUNCHES") : 5);
+        const int launches = BenchSize::pick(5, 1, "TAVRENDO_BENCH_LAUNCHES");
         for (int i = 0; i < launches; ++i) {
             const Launch l = launch(QStringLiteral("login"), g_conf);
             if (l.frameMs >= 0)
@@ -194,8 +194,7 @@ void SignedInShell(benchmark::State& state)
     for (auto _ : state) {
         std::vector<double> times;
         std::vector<double> rss;
-        const int launches = std::max(1, qEnvironmentVariableIntValue("TAVRENDO_BENCH_LAUNCHES") > 0
-                                             ? qEnvironmentVariableIntValue("TAVRENDO_BENCH_LAUNCHES") : 5);
+        const int launches = BenchSize::pick(5, 1, "TAVRENDO_BENCH_LAUNCHES");
         for (int i = 0; i < launches; ++i) {
             const Launch l = launch(QStringLiteral("shell"), g_conf);
             if (l.frameMs >= 0)

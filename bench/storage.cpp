@@ -3,7 +3,9 @@
 // transaction; and the reads of a chat of 100 000 stored messages (TAVRENDO_BENCH_CHAT) through
 // the store, on an open connection, and on a copy of the table without the index on the
 // session column. TAVRENDO_BENCH_MESSAGES (default 10 000) sets how many messages are stored
-// one by one, TAVRENDO_BENCH_SESSIONS the number of conversation rows.
+// one by one, TAVRENDO_BENCH_SESSIONS the number of conversation rows. TAVRENDO_BENCH_SMALL=1
+// stores 300, reads a chat of 2 000 and lists 300 conversations.
+#include "BenchSize.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/Sandbox.h"
@@ -26,14 +28,12 @@ namespace {
 
 int messageCount()
 {
-    const int n = qEnvironmentVariableIntValue("TAVRENDO_BENCH_MESSAGES");
-    return n > 0 ? n : 10000;
+    return BenchSize::pick(10000, 300, "TAVRENDO_BENCH_MESSAGES");
 }
 
 int chatSize()
 {
-    const int n = qEnvironmentVariableIntValue("TAVRENDO_BENCH_CHAT");
-    return n > 0 ? n : 100000;
+    return BenchSize::pick(100000, 2000, "TAVRENDO_BENCH_CHAT");
 }
 
 // The chat that is read: its own user, so that the stores written one by one stay apart.
@@ -41,8 +41,7 @@ const QString kChatUser = QStringLiteral("10009");
 
 int sessionCount()
 {
-    const int n = qEnvironmentVariableIntValue("TAVRENDO_BENCH_SESSIONS");
-    return n > 0 ? n : 5000;
+    return BenchSize::pick(5000, 300, "TAVRENDO_BENCH_SESSIONS");
 }
 
 const QString kSession = QStringLiteral("10000010002");
@@ -347,7 +346,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     auto add = [](const char* name, void (*function)(benchmark::State&), int iterations) {
         benchmark::RegisterBenchmark(name, function)
-            ->Iterations(iterations)
+            ->Iterations(BenchSize::iterations(iterations))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     };

@@ -1,6 +1,7 @@
 // TableView with 100 000 rows of varying heights: the time to show the first screen, to
 // scroll by one screen height and to insert one row at the top, with the number of live
-// cell widgets (which must stay bounded by what is visible).
+// cell widgets (which must stay bounded by what is visible). TAVRENDO_BENCH_SMALL=1 takes 300 rows.
+#include "BenchSize.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = BenchSize::pick(100000, 300);
 constexpr double kWidth = 375;
 constexpr double kHeight = 667;
 

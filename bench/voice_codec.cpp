@@ -1,5 +1,6 @@
 // Voice conversion speed on a 60-second recording, reported as a multiple of real time
-// ("x_realtime": seconds of audio converted per second).
+// ("x_realtime": seconds of audio converted per second). TAVRENDO_BENCH_SMALL=1 takes 5 seconds.
+#include "BenchSize.h"
 #include "messaging/AmrConverter.h"
 #include "messaging/VoiceAmr.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kSeconds = 60.0;
+const double kSeconds = BenchSize::pick(60, 5);
 
 // Speech-like test signal: two drifting partials under a syllable envelope, with noise.
 QByteArray recording()

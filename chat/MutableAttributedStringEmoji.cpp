@@ -3,9 +3,13 @@
 #include "chat/EmojiTokens.h"
 #include "chat/TOEmojiFaceView.h"
 #include "chat/TOEmojiTextAttachment.h"
-#include "platform/ui/text/Fonts.h"
+#include "platform/foundation/Resources.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/text/Fonts.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 
@@ -27,6 +31,30 @@ QImage emojiImage(const QString& name)
     return image;
 }
 
+// The Face list, read again when its file has changed since it was last read; whether it has
+// is looked at once a second at most.
+const QVariantMap& faceList()
+{
+    struct Read {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QVariantMap faces;
+        QElapsedTimer checked;
+    };
+    thread_local std::optional<Read> read;
+    if (read && read->checked.isValid() && read->checked.elapsed() < 1000)
+        return read->faces;
+    const QString path = Resources::path(QStringLiteral("Face.plist"));
+    const QFileInfo file(path);
+    const QDateTime modified = path.isEmpty() ? QDateTime() : file.lastModified();
+    const qint64 size = path.isEmpty() ? -1 : file.size();
+    if (!read || read->path != path || read->modified != modified || read->size != size)
+        read = Read{path, modified, size, TOEmojiFaceView::localEmojiDict(), {}};
+    read->checked.start();
+    return read->faces;
+}
+
 }  // namespace
 
 QFont emojiFont()
@@ -45,23 +73,25 @@ AttributedString returnEmojiStrWithText(const QString& text)
     if (text.isNull())
         return {};
     static const double descender = -QFontMetricsF(emojiFont()).descent();
-    // The Face list is read afresh, but only for a text that holds a token.
-    std::optional<QVariantMap> faces;
-    AttributedString result(text);
-    int shift = 0;
+    // The Face list is looked up only for a text that holds a token.
+    const QVariantMap* faces = nullptr;
+    // Built in one pass, the text between tokens and one attachment a token, in order.
+    AttributedString result;
+    qsizetype from = 0;
     for (const EmojiTokens::Token& token : EmojiTokens::tokensIn(text)) {
-        const int location = int(token.start);
-        const int length = int(token.length);
+        if (token.start > from)
+            result.appendString(text.mid(from, token.start - from));
         TOEmojiTextAttachment emoji;
         emoji.descender = descender;
-        emoji.faceStr = result.string().mid(location - shift, length);
+        emoji.faceStr = text.mid(token.start, token.length);
         if (!faces)
-            faces = TOEmojiFaceView::localEmojiDict();
+            faces = &faceList();
         emoji.image = emojiImage(faces->value(emoji.faceStr).toString());
-        result.replaceCharacters(location - shift, length,
-                                 AttributedString::fromAttachment(emoji.textAttachment(emojiLineHeight())));
-        shift += length - 1;
+        result.append(AttributedString::fromAttachment(emoji.textAttachment(emojiLineHeight())));
+        from = token.start + token.length;
     }
+    if (from < text.size())
+        result.appendString(text.mid(from));
     result.setLineBreakMode(LineBreakMode::CharWrapping);
     result.setFont(emojiFont());
     return result;

@@ -30,12 +30,15 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/TOSQDBTopListDataModel.h"
 
 #include <QDateTime>
+
+#include <utility>
 
 namespace {
 
@@ -144,9 +147,15 @@ void TOChatScreen::createSubViews()
 
 bool TOChatScreen::hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous)
 {
+    return hidesTimeAfter(message, previous, StringExtension::acquireUserId(), ChatClock::serverAhead());
+}
+
+bool TOChatScreen::hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous, const QString& me,
+                                  qint64 serverAhead)
+{
     // Both on the phone's clock: the peer's times are the server's.
-    const qint64 before = previous ? ChatClock::phoneTime(*previous) : 0;
-    return ChatClock::phoneTime(message) - before < 30001;
+    const qint64 before = previous ? ChatClock::phoneTime(*previous, me, serverAhead) : 0;
+    return ChatClock::phoneTime(message, me, serverAhead) - before < 30001;
 }
 
 void TOChatScreen::loadHistoryRows()
@@ -159,14 +168,19 @@ void TOChatScreen::loadHistoryRows()
     // answers to them.
     ChatClock::sortNewestFirst(messages);
     ++m_number;
+    // The marks of the read receipts sent on the way are written together.
+    StoreBatch batch;
+    const QString me = StringExtension::acquireUserId();
+    const qint64 serverAhead = ChatClock::serverAhead();
     // Newest first: each row's time label against the next older message.
     for (int i = 0; i < messages.size(); ++i) {
         if (!messages.at(i))
             continue;
         const TOMessageModel* older = i + 1 < messages.size() ? messages.at(i + 1).get() : nullptr;
-        messages.at(i)->hideTime = hidesTimeAfter(*messages.at(i), older);
+        messages.at(i)->hideTime = hidesTimeAfter(*messages.at(i), older, me, serverAhead);
         addMessageFrameModelToMessagesArrayWithDataMessage(messages.at(i));
     }
+    batch.commit();
 }
 
 void TOChatScreen::appendMessageRow(const std::shared_ptr<TOMessageModel>& message)
@@ -179,17 +193,36 @@ void TOChatScreen::appendMessageRow(const std::shared_ptr<TOMessageModel>& messa
     m_messagesArray.append(frame);
 }
 
-void TOChatScreen::appendAnnouncedMessage(const QVariantMap& dic)
+std::shared_ptr<TOMessageModel> TOChatScreen::appendAnnouncedMessage(const QVariantMap& dic)
 {
     const QString msgId = Values::string(dic.value(QStringLiteral("msgId")));
     if (!m_messagesArray.isEmpty() && m_messagesArray.last()->message() && m_messagesArray.last()->message()->msgId == msgId)
-        return;
+        return nullptr;
     const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
     std::shared_ptr<TOMessageModel> message = stored.isEmpty() ? nullptr : stored.first();
     if (!message)
         message = messageWithDict(dic);
     message->isTranslateContentShow = true;
     appendMessageRow(message);
+    return message;
+}
+
+void TOChatScreen::redrawAfterAnnouncedMessage()
+{
+    if (m_announcedRedrawDone) {
+        m_announcedRedrawAgain = true;
+        return;
+    }
+    redrawAnnouncedMessages();
+    m_announcedRedrawDone = true;
+    QPointer<TOChatScreen> self(this);
+    Dispatch::asyncMain([self] {
+        if (!self)
+            return;
+        self->m_announcedRedrawDone = false;
+        if (std::exchange(self->m_announcedRedrawAgain, false))
+            self->redrawAnnouncedMessages();
+    });
 }
 
 void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataMessage(const std::shared_ptr<TOMessageModel>& message)
@@ -320,8 +353,8 @@ std::shared_ptr<TOMessageModel> TOChatScreen::creatMessageFrameModel(const QVari
         frame->setIsShowName(rowShowsName());
         frame->setMessage(message);
         m_messagesArray.append(frame);
+        reloadDataAndTableViewScrollPositionBottom();
     }
-    reloadDataAndTableViewScrollPositionBottom();
     return message;
 }
 

@@ -95,8 +95,8 @@ public:
                                              int state);
     void keyboardWillChangeFrameNotification(const QString& name, const QVariantMap& userInfo);
 
-    // Sending: builds the message through the engine, adds its row (never for a read
-    // receipt) and redraws; middle argument unused.
+    // Sending: builds the message through the engine, adds its row and redraws (a read receipt
+    // adds no row and redraws nothing); middle argument unused.
     std::shared_ptr<TOMessageModel> creatMessageFrameModel(const QVariant& content, qint64 message, qint64 messageType);
     void sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
 
@@ -281,13 +281,20 @@ protected:
     void loadHistoryRows();
     // hideTime of message against previous (none: counts as 0).
     static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous);
+    // The same with the user's id and the server's lead on the phone's clock already read.
+    static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous, const QString& me,
+                               qint64 serverAhead);
     // Appends message's row: its time label against the last row's message, sender names as
     // rowShowsName() says.
     void appendMessageRow(const std::shared_ptr<TOMessageModel>& message);
     // An announced incoming message gets its row, with its translation shown, unless the last
     // row holds the same msgId already: its stored form (the engine stores before announcing),
-    // else the dictionary's.
-    void appendAnnouncedMessage(const QVariantMap& dic);
+    // else the dictionary's. Returns the message of the new row (none when no row was added).
+    std::shared_ptr<TOMessageModel> appendAnnouncedMessage(const QVariantMap& dic);
+    // The redraw after an announced message: at once for the first of a turn of the event loop;
+    // the announcements after it in the same turn (a burst) get one more at the turn's end.
+    void redrawAfterAnnouncedMessage();
+    virtual void redrawAnnouncedMessages() = 0;
     // Writes the conversation row from the last row's message. Once the screen was let go, only
     // a message added since (by a reply's work) is written, over the unread count the
     // conversation list keeps meanwhile.
@@ -321,6 +328,8 @@ protected:
     QRectF m_inputFunctionViewRect;
     bool m_isClick = false;
     QString m_uuIdStr;
+    bool m_announcedRedrawDone = false;
+    bool m_announcedRedrawAgain = false;
 
     std::shared_ptr<TOChatMessageManager> m_chatMessageManager;
     QList<std::shared_ptr<TOMessageFrameModel>> m_messagesArray;

@@ -225,7 +225,12 @@ void TOGroupChatViewController::acquireNewMessage(const QVariantMap& dic)
         || Values::integerValue(Values::string(dic.value(QStringLiteral("destId")))) != m_destId)
         return;
     // A repeated announcement of the newest message adds no row; the redraw still runs.
-    appendAnnouncedMessage(dic);
+    (void)appendAnnouncedMessage(dic);
+    redrawAfterAnnouncedMessage();
+}
+
+void TOGroupChatViewController::redrawAnnouncedMessages()
+{
     m_tableView->reloadData();
     scrollToBottomWithAnimated(true);
 }

@@ -73,6 +73,7 @@ protected:
     [[nodiscard]] bool rowShowsName() const override;
     [[nodiscard]] bool displayShowsName() const override { return true; }
     void messageDidEnd() override { scrollToBottomWithAnimated(false); }
+    void redrawAnnouncedMessages() override;
     [[nodiscard]] bool rowWriteSuppressed() const override { return m_isDelGroup; }
     void fillSessionRow(TOMessageListModel& row) const override;
     void avatarTapped(qint64 userId) override { singleChatCellDidTapIconImageViewWithUserId(userId); }

@@ -1,14 +1,13 @@
 #include "chat/TORecordView.h"
 
 #include "app/AppLocalizedString.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
-
-#include <QTimer>
 
 #include <cmath>
 
@@ -67,9 +66,9 @@ void TORecordView::recordButtonTouchDown()
 {
     recordButtonDragInside();
     resetTimer();
-    m_timer = new QTimer(this);
+    m_timer = new ClockTimer(this);
     m_timer->setInterval(100);
-    connect(m_timer, &QTimer::timeout, this, &TORecordView::autoChangeImage);
+    connect(m_timer, &ClockTimer::timeout, this, &TORecordView::autoChangeImage);
     m_timer->start();
 }
 

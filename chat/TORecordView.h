@@ -8,7 +8,7 @@
 class AudioRecorder;
 class ImageView;
 class Label;
-class QTimer;
+class ClockTimer;
 
 class TORecordViewDelegate {
 public:
@@ -53,7 +53,7 @@ public:
 private:
     void showImageNamed(const QString& name);
 
-    QTimer* m_timer = nullptr;
+    ClockTimer* m_timer = nullptr;
     QStringList m_images;
     QString m_imageName;
     QPointer<AudioRecorder> m_avRecorder;

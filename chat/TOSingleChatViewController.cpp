@@ -198,18 +198,26 @@ void TOSingleChatViewController::sendReadReceiptFor(const QString& msgId)
         return;
     auto store = TOSQDBMessageDataModel::sharedInstance();
     const auto stored = store->queryDataFromDataBaseWithmsgId(msgId);
-    if (stored.isEmpty() || !stored.first())
+    if (!stored.isEmpty() && stored.first())
+        sendReadReceiptForStored(*stored.first());
+}
+
+void TOSingleChatViewController::sendReadReceiptForStored(const TOMessageModel& m)
+{
+    if (m.msgId.isEmpty() || m.receiptSent || m.sessionId != conversationId() || Values::integerValue(m.fromId) != m_destId)
         return;
-    const TOMessageModel& m = *stored.first();
-    if (m.sessionId != conversationId() || Values::integerValue(m.fromId) != m_destId || store->isReceiptSentWithMsgId(msgId))
-        return;
-    (void)creatMessageFrameModel(receiptContent(msgId), 0, 33);
-    store->markReceiptSentWithMsgId(msgId);
+    (void)creatMessageFrameModel(receiptContent(m.msgId), 0, 33);
+    TOSQDBMessageDataModel::sharedInstance()->markReceiptSentWithMsgId(m.msgId);
 }
 
 void TOSingleChatViewController::historyRowAdded(const std::shared_ptr<TOMessageModel>& message)
 {
-    if (message->status != QLatin1String("2") && message->fromId != StringExtension::acquireUserId())
+    if (message->status == QLatin1String("2") || message->fromId == StringExtension::acquireUserId())
+        return;
+    // A row read from the store came with the store's receipt mark.
+    if (message->fromStore)
+        sendReadReceiptForStored(*message);
+    else
         sendReadReceiptFor(message->msgId);
 }
 
@@ -217,8 +225,12 @@ void TOSingleChatViewController::acquireNewMessage(const QVariantMap& dic)
 {
     if (!isFromPeer(dic.value(QStringLiteral("fromType")), dic.value(QStringLiteral("fromId"))))
         return;
-    appendAnnouncedMessage(dic);
-    sendReadReceiptFor(Values::string(dic.value(QStringLiteral("msgId"))));
+    // The stored form the row was made of needs no second look-up for its receipt.
+    const auto added = appendAnnouncedMessage(dic);
+    if (added && added->fromStore)
+        sendReadReceiptForStored(*added);
+    else
+        sendReadReceiptFor(Values::string(dic.value(QStringLiteral("msgId"))));
     // The peer's message means the peer has seen our messages.
     const QString from = Values::string(dic.value(QStringLiteral("fromId")));
     const QString to = Values::string(dic.value(QStringLiteral("destId")));
@@ -230,7 +242,7 @@ void TOSingleChatViewController::acquireNewMessage(const QVariantMap& dic)
             store->updataStatusToChatDataBaseUserStatus(m.msgId, QStringLiteral("2"));
         }
     }
-    reloadDataAndTableViewScrollPositionBottom();
+    redrawAfterAnnouncedMessage();
 }
 
 void TOSingleChatViewController::MessageRead(const QVariantMap& dic)

@@ -72,10 +72,13 @@ public:
     // The read receipt for a received message, once: only for a message of this
     // conversation from its peer that has not been receipted before.
     void sendReadReceiptFor(const QString& msgId);
+    // The same for a message as the store holds it, without reading it again.
+    void sendReadReceiptForStored(const TOMessageModel& message);
 
 protected:
     [[nodiscard]] bool displayShowsName() const override { return false; }
     void messageDidEnd() override { reloadDataAndTableViewScrollPositionBottom(); }
+    void redrawAnnouncedMessages() override { reloadDataAndTableViewScrollPositionBottom(); }
     void historyRowAdded(const std::shared_ptr<TOMessageModel>& message) override;
     [[nodiscard]] bool rowWriteSuppressed() const override { return m_isSetback; }
     void fillSessionRow(TOMessageListModel& row) const override;

@@ -14,6 +14,7 @@
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOAccountModel.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -56,7 +57,6 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -308,7 +308,7 @@ void TOSingleChatCell::prepareForReuse()
     for (QWidget* child : children)
         delete child;
     m_messageFrame.reset();
-    m_tapClock.invalidate();
+    m_tapAtMs = -1;
     nowMessge.reset();
     burnMessge.reset();
     voiceData.clear();
@@ -396,9 +396,9 @@ MessageTap delegateTapOf(qint64 messageType)
 void TOSingleChatCell::contentButtonOnClick(Control* sender)
 {
     // A second tap inside a second is not delivered.
-    if (m_tapClock.isValid() && m_tapClock.elapsed() < 1000)
+    if (m_tapAtMs >= 0 && ClockTimer::nowMs() - m_tapAtMs < 1000)
         return;
-    m_tapClock.start();
+    m_tapAtMs = ClockTimer::nowMs();
     Q_EMIT contentTapped(this);
     const auto message = currentMessage();
     QWidget* tapped = sender ? static_cast<QWidget*>(sender) : static_cast<QWidget*>(contentButton);
@@ -644,10 +644,13 @@ void TOSingleChatCell::actionFixMultiClick_enabled(QWidget* button)
 void TOSingleChatCell::btnClickedOperations(QWidget* button)
 {
     QPointer<QWidget> guarded(button);
-    QTimer::singleShot(1000, button, [guarded] {
-        if (guarded)
-            guarded->setEnabled(true);
-    });
+    Dispatch::after(
+        1000,
+        [guarded] {
+            if (guarded)
+                guarded->setEnabled(true);
+        },
+        button);
 }
 
 QStringList TOSingleChatCell::menuTitlesFor(qint64 messageType, bool own)
@@ -727,7 +730,7 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
     if (titles.isEmpty() || !contentButton)
         return;
     m_lastMenuTitles = titles;
-    m_menuShownClock.start();
+    m_menuShownAtMs = ClockTimer::nowMs();
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {
         return [self, action] {
@@ -757,7 +760,7 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
 void TOSingleChatCell::hiddenUIMenuControllerNotification()
 {
     // The row selection that the same lifting finger makes does not close a menu just shown.
-    if (!menuController || (m_menuShownClock.isValid() && m_menuShownClock.elapsed() < 400))
+    if (!menuController || (m_menuShownAtMs >= 0 && ClockTimer::nowMs() - m_menuShownAtMs < 400))
         return;
     if (menuController->isMenuVisible())
         menuController->setMenuVisible(false, true);
@@ -854,10 +857,15 @@ void TOSingleChatCell::drawMessage()
         translateButton->titleLabel()->setTextAlignment(TextAlignment::Left);
         nameLabel->setTextAlignment(TextAlignment::Left);
         if (group) {
-            const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
-            // A member's picture only from the stored message's avatar address; else none.
-            if (!stored.isEmpty() && !stored.first()->imageIconUrl.isEmpty())
-                loadImage(iconImageView, stored.first()->imageIconUrl, placeholder);
+            // A member's picture only from the stored message's avatar address; else none. A
+            // row read from the store holds it already.
+            QString storedIcon = M.imageIconUrl;
+            if (!M.fromStore) {
+                const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
+                storedIcon = stored.isEmpty() ? QString() : stored.first()->imageIconUrl;
+            }
+            if (!storedIcon.isEmpty())
+                loadImage(iconImageView, storedIcon, placeholder);
             else
                 iconImageView->setImage(QImage());
             nameLabel->setText(memberName(M.destId, M.fromId));

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -207,9 +206,10 @@ private:
     TOSingleChatCellDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateIsObject = false;
-    // The last delivered bubble tap (a card's cover and the bubble under it report one tap).
-    QElapsedTimer m_tapClock;
+    // On the UI clock (ms; -1 for never): the last delivered bubble tap (a card's cover and the
+    // bubble under it report one tap), and when the menu last showed.
+    qint64 m_tapAtMs = -1;
     bool m_menuFromPress = false;
-    QElapsedTimer m_menuShownClock;
+    qint64 m_menuShownAtMs = -1;
     QStringList m_lastMenuTitles;
 };

@@ -112,9 +112,7 @@ TableViewCell* TOChooseGroupsViewController::groupRowCell(TableView* tableView, 
     auto* cell = dynamic_cast<TOGroupMemberCell*>(tableView->dequeueReusableCell(identifier));
     if (!cell)
         cell = new TOGroupMemberCell(identifier);
-    cell->setGroupArr(group ? TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(group->groupId)
-                            : QList<std::shared_ptr<TOContactsModel>>());
-    cell->setGroup(group);
+    cell->setGroupWithStoredMembers(group);
     return cell;
 }
 

@@ -134,11 +134,7 @@ TableViewCell* TOCompanyGroupChatViewController::tableViewCellForRowAtIndexPath(
     auto* cell = dynamic_cast<TOGroupMemberCell*>(tableView->dequeueReusableCell(kMyGroupsCellId));
     if (!cell)
         cell = new TOGroupMemberCell(kMyGroupsCellId);
-    const auto group = m_dataArray.value(indexPath.row);
-    // The member list first: the cell draws itself when it is given the group.
-    cell->setGroupArr(group ? TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(group->groupId)
-                            : QList<std::shared_ptr<TOContactsModel>>());
-    cell->setGroup(group);
+    cell->setGroupWithStoredMembers(m_dataArray.value(indexPath.row));
     return cell;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
+#include "storage/TOSQDBGroupDataModel.h"
 
 #include <QUrl>
 
@@ -45,6 +46,18 @@ QList<QRectF> TOGroupMemberCell::tileFrames(int members)
     return frames;
 }
 
+void TOGroupMemberCell::setGroupWithStoredMembers(const std::shared_ptr<TOGroupModel>& group)
+{
+    // The members first: the cell draws itself when it is given the group.
+    if (group) {
+        const auto summary = TOSQDBGroupDataModel::sharedInstance().queryGroupMemberSummaryWithGroupId(group->groupId, 4);
+        setGroupArr(summary.first, summary.count);
+    } else {
+        setGroupArr({});
+    }
+    setGroup(group);
+}
+
 void TOGroupMemberCell::setGroup(const std::shared_ptr<TOGroupModel>& group)
 {
     // Reused rows: drop the picture and the tiles of the group shown before.
@@ -56,8 +69,8 @@ void TOGroupMemberCell::setGroup(const std::shared_ptr<TOGroupModel>& group)
     }
     m_group = group;
     m_nameLabel->setText(group ? group->name : QString());
-    m_countLabel->setText(QStringLiteral("(%1 人)").arg(m_groupArr.size()));
-    const int count = int(m_groupArr.size());
+    m_countLabel->setText(QStringLiteral("(%1 人)").arg(m_memberCount));
+    const int count = int(m_memberCount);
     if (count == 2) {
         m_headerImage->setImage(Images::named(QStringLiteral("群聊")));
         return;
@@ -71,7 +84,8 @@ void TOGroupMemberCell::setGroup(const std::shared_ptr<TOGroupModel>& group)
         tile->setCornerRadius(2);
         tile->setClipsToBounds(true);
         Geometry::setFrame(tile, frames.at(i));
-        const QUrl url = StringExtension::returnImageUrlWithImageName(m_groupArr.at(i)->headUrl);
+        const auto member = m_groupArr.value(i);
+        const QUrl url = StringExtension::returnImageUrlWithImageName(member ? member->headUrl : QString());
         if (url.isValid() && !url.scheme().isEmpty())
             tile->setImageWithURL(url, placeholder);
         else

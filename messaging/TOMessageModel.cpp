@@ -40,6 +40,8 @@ std::shared_ptr<TOMessageModel> TOMessageModel::initWithSQResultSet(const QVaria
     model->imageIconUrl = text(row, "imageIconUrl");
     model->language_type = text(row, "language_type");
     model->sendStatus = int(Values::integerValue(text(row, "sendStatus")));
+    model->fromStore = true;
+    model->receiptSent = row.value(QStringLiteral("receiptSent")).toInt() == 1;
     return model;
 }
 

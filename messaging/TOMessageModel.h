@@ -17,7 +17,8 @@ public:
 
     // A model filled from a row of the message table (column name to value, NULL columns
     // absent): every text column of the same name, sendStatus as an integer; isHide and
-    // isTranslateContentShow on; the isRead column is not read.
+    // isTranslateContentShow on; the isRead column is not read; fromStore on and the
+    // receiptSent mark taken from its column.
     [[nodiscard]] static std::shared_ptr<TOMessageModel> initWithSQResultSet(const QVariantMap& row);
     // The one queue for voice downloads, three at a time.
     [[nodiscard]] static OperationQueue& downloadQueue();
@@ -50,4 +51,8 @@ public:
     QByteArray voiceData;
     int seconds = 0;
     bool isTranslateContentShow = false;
+    // Read from the message store (initWithSQResultSet), with the store's own marks below.
+    bool fromStore = false;
+    // The store's mark that the read receipt of this received message went out.
+    bool receiptSent = false;
 };

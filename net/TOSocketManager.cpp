@@ -38,6 +38,10 @@ constexpr int kRefusalsBeforeSignIn = 3;
 const QString kLogKey = QStringLiteral("socket");
 // How long incoming events are handled before the main loop gets its turn (half a frame).
 constexpr qint64 kIncomingBudgetNs = 8'000'000;
+// Within a slice, what is stored is committed and acknowledged at least this often: a server
+// that holds a connection to a window of unacknowledged messages then hands over the next ones
+// while the rest of the slice is handled, not once it ends.
+constexpr qint64 kAckEveryNs = 1'000'000;
 
 // A value of a moments notice record: as received when it is text or a number, else "".
 QString noticeField(const QVariantMap& source, const QString& key)
@@ -214,70 +218,85 @@ void TOSocketManager::drainIncoming()
     m_draining = true;
     QElapsedTimer frame;
     frame.start();
-    std::vector<Incoming> handled;
-    std::vector<std::pair<quint64, Incoming>> deferred;  // acknowledged once later work stored them
-    std::vector<Incoming> taken;
-    const int setAsideBefore = SQLiteStore::setAsideCount();
+    Segment segment;
+    segment.setAsideBefore = SQLiteStore::setAsideCount();
     {
-        // A slice is stored in one transaction a file and announced once it is committed.
+        // The slice's messages are announced once, at its end, after they were committed.
         NotificationCenter::Hold announcements;
         StoreBatch batch;
         // Friends, groups and conversations are read once a slice, not once a message.
         TOChatMessageManager::IncomingSlice slice;
+        qint64 acknowledgedAt = 0;
         while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
             Incoming next = std::move(m_incoming.front());
             m_incoming.pop_front();
             // Events of a connection that was closed meanwhile are left to the server to deliver again.
             if (!next.client || next.client != m_socket)
                 continue;
-            taken.push_back(next);
+            segment.taken.push_back(next);
             const quint64 failuresBefore = TOChatMessageManager::storeFailures();
             const quint64 deferredBefore = TOChatMessageManager::deferredAcknowledgements();
             receiveSocketMessageWith(next.items);
             // A message the store refused is left to the server to deliver again; one stored by
             // later work (a voice file, a translation) is acknowledged when that work stored it.
             if (TOChatMessageManager::deferredAcknowledgements() != deferredBefore)
-                deferred.emplace_back(TOChatMessageManager::deferredAcknowledgements(), std::move(next));
+                segment.deferred.emplace_back(TOChatMessageManager::deferredAcknowledgements(), std::move(next));
             else if (TOChatMessageManager::storeFailures() == failuresBefore)
-                handled.push_back(std::move(next));
-        }
-        // Stored and committed, or dropped for good: acknowledged. A refused commit leaves the
-        // slice to the server to deliver again.
-        const bool committed = batch.commit();
-        QPointer<TOSocketManager> self(this);
-        for (auto& [number, waiting] : deferred) {
-            if (!committed) {
-                TOChatMessageManager::acknowledgeWhenStored(number, {});
-                continue;
+                segment.handled.push_back(std::move(next));
+            if (frame.nsecsElapsed() - acknowledgedAt >= kAckEveryNs) {
+                acknowledgeStored(batch, segment);
+                acknowledgedAt = frame.nsecsElapsed();
             }
-            TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting] {
-                if (self && done.client && done.client == self->m_socket) {
-                    done.ack.with({done.msgId});
-                    self->m_socket->flush();
-                }
-            });
         }
-        if (committed) {
-            for (Incoming& done : handled)
-                if (done.client && done.client == m_socket)
-                    done.ack.with({done.msgId});
-            // On their way at once: a long burst still being read would hold them back.
-            if (!handled.empty() && m_socket)
-                m_socket->flush();
-        } else if (SQLiteStore::setAsideCount() != setAsideBefore && !taken.empty() && !taken.front().retried) {
-            // A store file was found damaged and made anew: the slice once more, into the new file.
-            qWarning("socket: %d incoming events are stored again after a damaged store was set aside", int(taken.size()));
-            for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
-                it->retried = true;
-                m_incoming.push_front(std::move(*it));
-            }
-        } else {
-            qWarning("socket: %d incoming events not stored; the server delivers them again", int(handled.size()));
-        }
+        acknowledgeStored(batch, segment);
     }
     m_draining = false;
     if (!m_incoming.empty())
         scheduleDrain();
+}
+
+void TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment)
+{
+    // Stored and committed, or dropped for good: acknowledged. A refused commit leaves these
+    // to the server to deliver again.
+    const bool committed = batch.commit();
+    QPointer<TOSocketManager> self(this);
+    for (auto& [number, waiting] : segment.deferred) {
+        if (!committed) {
+            TOChatMessageManager::acknowledgeWhenStored(number, {});
+            continue;
+        }
+        TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting] {
+            if (self && done.client && done.client == self->m_socket) {
+                done.ack.with({done.msgId});
+                self->m_socket->flush();
+            }
+        });
+    }
+    if (committed) {
+        for (Incoming& done : segment.handled)
+            if (done.client && done.client == m_socket)
+                done.ack.with({done.msgId});
+        // On their way at once: the rest of the slice, or a long burst still being read, would
+        // hold them back.
+        if (!segment.handled.empty() && m_socket)
+            m_socket->flush();
+    } else if (SQLiteStore::setAsideCount() != segment.setAsideBefore && !segment.taken.empty()
+               && !segment.taken.front().retried) {
+        // A store file was found damaged and made anew: these once more, into the new file.
+        qWarning("socket: %d incoming events are stored again after a damaged store was set aside",
+                 int(segment.taken.size()));
+        for (auto it = segment.taken.rbegin(); it != segment.taken.rend(); ++it) {
+            it->retried = true;
+            m_incoming.push_front(std::move(*it));
+        }
+    } else {
+        qWarning("socket: %d incoming events not stored; the server delivers them again", int(segment.handled.size()));
+    }
+    segment.taken.clear();
+    segment.handled.clear();
+    segment.deferred.clear();
+    segment.setAsideBefore = SQLiteStore::setAsideCount();
 }
 
 void TOSocketManager::retire(SocketIOClient* client)

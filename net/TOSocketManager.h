@@ -12,6 +12,8 @@
 
 #include "platform/socketio/SocketIOClient.h"
 
+class StoreBatch;
+
 // The app's one realtime connection to the message server: opens it after login, announces
 // the user, routes every incoming "chat" event and acknowledges it once it is stored (or
 // dropped for good), and sends chat messages with an acknowledgement. Incoming events wait in
@@ -98,6 +100,15 @@ private:
         QPointer<SocketIOClient> client;
         bool retried = false;  // handled once more after a damaged store was set aside
     };
+    // What a slice took since its last commit.
+    struct Segment {
+        std::vector<Incoming> taken;    // every event, for one more go after a damaged store
+        std::vector<Incoming> handled;  // stored, or dropped for good
+        std::vector<std::pair<quint64, Incoming>> deferred;  // acknowledged once later work stored them
+        int setAsideBefore = 0;
+    };
+    // Commits what the slice stored so far and acknowledges it; the segment starts anew.
+    void acknowledgeStored(StoreBatch& batch, Segment& segment);
 
     struct PendingSend {
         quint64 id = 0;

@@ -14,10 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QDate>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QTime>
+#include <QUuid>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -278,7 +284,12 @@ int SQLiteConnection::configure()
 
 SQLiteConnection::Damage SQLiteConnection::damageOf(const QSqlError& error) const
 {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return damageOfCode(error.nativeErrorCode().toInt());
+}
+
+SQLiteConnection::Damage SQLiteConnection::damageOfCode(int sqliteCode) const
+{
+    const int code = sqliteCode & 0xff;
     if (code == kCorrupt)
         return Damage::Malformed;
     if (code == kNotADatabase)
@@ -373,6 +384,7 @@ void SQLiteConnection::close()
     if (m_inBatch)
         finishBatch(true);
     ++m_writes;
+    finalizeOwnStatements();
     qDeleteAll(m_cache);
     m_cache.clear();
     m_ownTransaction = false;
@@ -415,6 +427,136 @@ QSqlQuery* SQLiteConnection::prepared(const QString& sql, QSqlQuery& scratch)
     return query;
 }
 
+namespace {
+
+// Whether Qt's SQLite driver binds the value as NULL.
+bool boundAsNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(value.constData())->isValid();
+    case QMetaType::QDate: return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime: return !static_cast<const QTime*>(value.constData())->isValid();
+    case QMetaType::QUuid: return static_cast<const QUuid*>(value.constData())->isNull();
+    default: return false;
+    }
+}
+
+// kept: the text outlives the statement's step (SQLite need not copy it).
+int bindText(sqlite3_stmt* statement, int index, const QString& text, bool kept = false)
+{
+    static const char16_t empty[] = u"";
+    const void* data = text.isEmpty() ? static_cast<const void*>(empty) : static_cast<const void*>(text.utf16());
+    return sqlite3_bind_text16(statement, index, data, int(text.size() * qsizetype(sizeof(QChar))),
+                               kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
+}
+
+// Binds as Qt's SQLite driver does, type for type; the value outlives the statement's step.
+int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (boundAsNull(value))
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QDateTime:
+        return bindText(statement, index, value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindText(statement, index, value.toTime().toString(u"hh:mm:ss.zzz"));
+    case QMetaType::QString:
+        return bindText(statement, index, *static_cast<const QString*>(value.constData()), true);
+    default:
+        return bindText(statement, index, value.toString());
+    }
+}
+
+}  // namespace
+
+sqlite3* SQLiteConnection::handle() const
+{
+    const QVariant value = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (!value.isValid() || qstrcmp(value.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(value.constData());
+}
+
+std::optional<int> SQLiteConnection::stepOwnStatement(const QString& sql, const QVariantList& values)
+{
+    sqlite3* db = handle();
+    if (!db)
+        return std::nullopt;
+    sqlite3_stmt* statement = m_ownStatements.value(sql);
+    if (!statement) {
+        if (m_ownStatements.size() >= kMaxCachedStatements)
+            return std::nullopt;
+        const int prepared = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * qsizetype(sizeof(QChar))),
+                                                  SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (prepared != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(statement);
+            fail(sql, prepared, message);
+            return SQLITE_ERROR;
+        }
+        if (!statement)  // no statement in the text
+            return std::nullopt;
+        m_ownStatements.insert(sql, statement);
+    }
+    const int parameters = sqlite3_bind_parameter_count(statement);
+    if (parameters != values.size()) {
+        fail(sql, QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(parameters));
+        return SQLITE_ERROR;
+    }
+    int step = SQLITE_OK;
+    for (int i = 0; i < parameters && step == SQLITE_OK; ++i)
+        step = bindValue(statement, i + 1, values.at(i));
+    if (step == SQLITE_OK)
+        step = sqlite3_step(statement);
+    const bool failed = step != SQLITE_DONE && step != SQLITE_ROW;
+    const QString message = failed ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    // Reported once the statement is reset: a damaged file is set aside, which finalizes it.
+    if (failed)
+        fail(sql, step, message);
+    return step;
+}
+
+bool SQLiteConnection::hasRow(const QString& sql, const QVariantList& values)
+{
+    if (!open())
+        return false;
+    if (m_cacheStatements) {
+        if (const std::optional<int> step = stepOwnStatement(sql, values))
+            return *step == SQLITE_ROW;
+    }
+    bool found = false;
+    executeQueryRows(sql, values, [&found](const QSqlQuery&) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+void SQLiteConnection::finalizeOwnStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_ownStatements))
+        sqlite3_finalize(statement);
+    m_ownStatements.clear();
+}
+
 bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& values)
 {
     if (!open())
@@ -422,6 +564,10 @@ bool SQLiteConnection::executeUpdate(const QString& sql, const QVariantList& val
     if (t_batch.depth > 0 && !m_inBatch && !joinBatch())
         return false;
     ++m_writes;
+    if (m_cacheStatements) {
+        if (const std::optional<int> step = stepOwnStatement(sql, values))
+            return *step == SQLITE_DONE || *step == SQLITE_ROW;
+    }
     QSqlQuery scratch(m_db);
     QSqlQuery* query = prepared(sql, scratch);
     if (!query)
@@ -574,19 +720,21 @@ bool SQLiteConnection::finishBatch(bool keep)
         return true;
     m_inBatch = false;
     m_savepoints = 0;
-    ++m_writes;
     t_batch.joined.erase(std::remove(t_batch.joined.begin(), t_batch.joined.end(), this), t_batch.joined.end());
     for (QSqlQuery* cached : std::as_const(m_cache))
         cached->finish();
     QSqlError error;
     {
         QSqlQuery query(m_db);
+        // Committed, the file holds what this connection read and wrote in the batch: what a reader
+        // remembers stays true. Rolled back, the batch's writes are gone.
         if (keep && query.exec(QStringLiteral("COMMIT")))
             return true;
         if (keep)
             error = query.lastError();
         query.exec(QStringLiteral("ROLLBACK"));
     }
+    ++m_writes;
     if (error.isValid())
         fail(QStringLiteral("COMMIT"), error);
     return false;
@@ -637,6 +785,9 @@ bool StoreBatch::commit()
     bool ok = !t_batch.failed;
     while (!t_batch.joined.empty())
         ok = t_batch.joined.front()->finishBatch(ok) && ok;
+    // What the batch stores after this commit is a new whole, and its files are looked for again.
+    t_batch.failed = false;
+    t_batch.serial = g_nextBatchSerial.fetchAndAddRelaxed(1);
     return ok;
 }
 
@@ -655,6 +806,14 @@ void SQLiteConnection::fail(const QString& sql, const QSqlError& error)
 {
     fail(sql, error.text());
     const Damage damage = damageOf(error);
+    if (damage != Damage::None && m_db.isOpen())
+        setAside(damage);
+}
+
+void SQLiteConnection::fail(const QString& sql, int sqliteCode, const QString& message)
+{
+    fail(sql, message);
+    const Damage damage = damageOfCode(sqliteCode);
     if (damage != Damage::None && m_db.isOpen())
         setAside(damage);
 }

@@ -10,10 +10,13 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QSqlError;
 class QSqlQuery;
 class QSqlRecord;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // One SQLite connection object for one database file. Values always travel as bound
 // parameters. A result row is a map from column name to value; a NULL column is left out of
@@ -80,6 +83,8 @@ public:
     // position (value(i), isNull(i)), without a record or map made per row.
     bool executeQueryRows(const QString& sql, const QVariantList& values,
                           const std::function<bool(const QSqlQuery&)>& onRow);
+    // Whether the query gives a row (false when it fails).
+    [[nodiscard]] bool hasRow(const QString& sql, const QVariantList& values = {});
 
     [[nodiscard]] bool tableExists(const QString& table);
     // Column names of a table in declaration order; empty when the table is missing.
@@ -90,7 +95,7 @@ public:
     bool commit();
     bool rollback();
 
-    // Grows with every statement run through executeUpdate, every transaction ended and every
+    // Grows with every statement run through executeUpdate, every batch rolled back and every
     // close: a reader that remembers what it read sees by it whether the file may have changed.
     [[nodiscard]] quint64 writeCount() const { return m_writes; }
 
@@ -107,10 +112,18 @@ private:
     enum class Damage { None, NotADatabase, Malformed };
 
     QSqlQuery* prepared(const QString& sql, QSqlQuery& scratch);
+    // Binds and steps SQLite's own cached statement once and resets it: SQLite's result code
+    // (SQLITE_ROW, SQLITE_DONE or the failure, reported); nullopt when it cannot take one (no
+    // handle, or the cache is full), and the statement goes through Qt's.
+    std::optional<int> stepOwnStatement(const QString& sql, const QVariantList& values);
+    [[nodiscard]] sqlite3* handle() const;
+    void finalizeOwnStatements();
     void fail(const QString& sql, const QString& error);
     // A statement's failure: logged, and a damaged file set aside.
     void fail(const QString& sql, const QSqlError& error);
+    void fail(const QString& sql, int sqliteCode, const QString& message);
     [[nodiscard]] Damage damageOf(const QSqlError& error) const;
+    [[nodiscard]] Damage damageOfCode(int sqliteCode) const;
     // 0 when the journal is set up, else SQLite's error code.
     int configure();
     bool moveAside(Damage damage);
@@ -124,6 +137,10 @@ private:
     QSqlDatabase m_db;
     bool m_cacheStatements = false;
     QHash<QString, QSqlQuery*> m_cache;
+    // Cached writes and row checks run on SQLite's statements directly: Qt's binding formats a
+    // placeholder name for every value it binds, a fifth of the cost of storing an incoming
+    // message.
+    QHash<QString, sqlite3_stmt*> m_ownStatements;
     QString m_lastError;
     quint64 m_closedAt = 0;  // the close generation this shared connection has seen
     bool m_inBatch = false;   // holds this thread's batch transaction

@@ -100,6 +100,13 @@ QList<QVariantMap> SQLiteStore::query(const QString& sql, const QVariantList& va
     return rows;
 }
 
+bool SQLiteStore::hasRow(const QString& sql, const QVariantList& values)
+{
+    bool found = false;
+    withConnection([&](SQLiteConnection& db) { found = db.hasRow(sql, values); });
+    return found;
+}
+
 bool SQLiteStore::withConnection(const std::function<void(SQLiteConnection&)>& work)
 {
     // Notices of a file set aside go out when the outermost operation has ended.

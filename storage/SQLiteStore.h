@@ -62,6 +62,8 @@ protected:
     // One operation on the open connection; its statements are committed when it returns.
     bool update(const QString& sql, const QVariantList& values = {});
     [[nodiscard]] QList<QVariantMap> query(const QString& sql, const QVariantList& values = {});
+    // Whether the query gives a row (false when it fails).
+    [[nodiscard]] bool hasRow(const QString& sql, const QVariantList& values = {});
     // Hands the open connection to work; work is not called when opening fails. A file found
     // damaged (when it opens or by work) is set aside: the tables are set up in the new file and
     // work runs there once more.

@@ -12,6 +12,8 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <algorithm>
+
 using namespace StoreSupport;
 
 namespace {
@@ -368,6 +370,25 @@ TOSQDBGroupDataModel::Members TOSQDBGroupDataModel::queryDataFromGroupMemberData
             rows = db.executeQuery(QStringLiteral("select * from '%1'").arg(table));
     });
     return members(rows);
+}
+
+TOSQDBGroupDataModel::MemberSummary TOSQDBGroupDataModel::queryGroupMemberSummaryWithGroupId(const QString& groupId,
+                                                                                             int first)
+{
+    MemberSummary summary;
+    const QString table = memberTableName(groupId);
+    if (table.isEmpty())
+        return summary;
+    QList<QVariantMap> rows;
+    withConnection([&](SQLiteConnection& db) {
+        if (!db.tableExists(table))
+            return;
+        const auto counted = db.executeQuery(QStringLiteral("select count(*) as n from '%1'").arg(table));
+        summary.count = counted.isEmpty() ? 0 : counted.first().value(QStringLiteral("n")).toLongLong();
+        rows = db.executeQuery(QStringLiteral("select * from '%1' limit ?").arg(table), {std::max(0, first)});
+    });
+    summary.first = members(rows);
+    return summary;
 }
 
 bool TOSQDBGroupDataModel::hasGroupMembersWithGroupId(const QString& groupId)

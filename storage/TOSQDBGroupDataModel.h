@@ -71,6 +71,13 @@ public:
     [[nodiscard]] Members queryDataFromGroupMemberDataBaseWithGroupIdUid(const QString& groupId, const QString& uid);
     // Whether the group's member table holds a row (reads one row at most).
     [[nodiscard]] bool hasGroupMembersWithGroupId(const QString& groupId);
+    // What a group row shows of the member table: the number of members and the first few of
+    // them (in the order of the whole table), without reading the others.
+    struct MemberSummary {
+        qsizetype count = 0;
+        Members first;
+    };
+    [[nodiscard]] MemberSummary queryGroupMemberSummaryWithGroupId(const QString& groupId, int first);
     void deleteMemberDataFromGroupMemberDataBaseWithGroupId(const QString& groupId, const QString& memberId);
     void deleteGroupMemberDataBaseWithGroupId(const QString& groupId);
 

@@ -388,7 +388,7 @@ bool TOSQDBMessageDataModel::isExistWithMsgId(const QString& msgId)
 {
     if (msgId.isNull())
         return false;
-    return !query(QStringLiteral("select msgId from MessageData where msgId = ? limit 1"), {msgId}).isEmpty();
+    return hasRow(QStringLiteral("select msgId from MessageData where msgId = ? limit 1"), {msgId});
 }
 
 // ---- Conversation rows ----

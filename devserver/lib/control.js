@@ -308,13 +308,16 @@ function createControl({ state, realtime, ctx, log, settings }) {
       return realtime.inject(user.id, text(body.event) || 'chat', items, { ack: !!body.ack, timeoutMs: intValue(body.timeoutMs) || 5000 });
     },
 
+    // One message, or a list of them queued in one go (a burst the server takes faster than a
+    // device acknowledges).
     'POST push': (body) => {
-      need(isPlainObject(body.message), 'message must be an object');
+      const list = body.messages ?? [body.message];
+      need(Array.isArray(list) && list.length > 0 && list.every(isPlainObject), 'message must be an object, messages a list of them');
       const ids = body.userIds ?? [body.userId];
       const users = ids.map((id) => userOf(id));
-      const message = completeMessage(body.message);
-      for (const u of users) realtime.deliver(u.id, message);
-      return { queued: users.length, message };
+      const messages = list.map(completeMessage);
+      for (const message of messages) for (const u of users) realtime.deliver(u.id, message);
+      return body.messages ? { queued: users.length, messages } : { queued: users.length, message: messages[0] };
     },
 
     'POST notice': (body) => {

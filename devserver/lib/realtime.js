@@ -204,19 +204,28 @@ class Realtime {
     return null;
   }
 
-  // Queues the message for the user and sends it to each of his connected devices.
+  // Queues the message for the user and sends it to each of his connected devices. Entries a
+  // full queue lets go that a connected device was not handed yet go to it at once, past its
+  // window: kept nowhere any more, they would be lost to a device that is there.
   deliver(userId, msg) {
-    const entry = this.state.enqueue(userId, msg);
-    for (const socket of this.socketsOf(userId)) this.pump(socket, userId);
+    const { entry, dropped } = this.state.enqueue(userId, msg);
+    for (const socket of this.socketsOf(userId)) {
+      for (const old of dropped) {
+        if (old.seq <= (socket.data.handedUpTo ?? 0)) continue;
+        this.send(socket, userId, old, { pastWindow: true });
+        socket.data.handedUpTo = old.seq;
+      }
+      this.pump(socket, userId);
+    }
     return entry;
   }
 
   // Hands the entry to the connection unless it holds it already or its window is full; false
   // when full. The acknowledgement's time runs from here.
-  send(socket, userId, entry) {
+  send(socket, userId, entry, { pastWindow = false } = {}) {
     let holders = this.inflight.get(entry.seq);
     if (holders?.has(socket.id)) return true;
-    if ((socket.data.unacked ?? 0) >= SEND_WINDOW) return false;
+    if (!pastWindow && (socket.data.unacked ?? 0) >= SEND_WINDOW) return false;
     if (!holders) this.inflight.set(entry.seq, (holders = new Set()));
     holders.add(socket.id);
     socket.data.unacked = (socket.data.unacked ?? 0) + 1;

@@ -270,13 +270,15 @@ class State {
     return this.data.pending[text(userId)] ?? [];
   }
 
+  // Queues the message; a queue over its bound lets its oldest entries go. Returns the new
+  // entry and those let go (oldest first).
   enqueue(userId, message) {
     const list = (this.data.pending[text(userId)] ??= []);
     const entry = { seq: ++this.nextSeq, msg: message, at: nowMs() };
     list.push(entry);
-    if (list.length > MAX_PENDING_PER_USER) list.splice(0, list.length - MAX_PENDING_PER_USER);
+    const dropped = list.length > MAX_PENDING_PER_USER ? list.splice(0, list.length - MAX_PENDING_PER_USER) : [];
     this.changed();
-    return entry;
+    return { entry, dropped };
   }
 
   dequeue(userId, seq) {

@@ -115,6 +115,30 @@ describe('realtime server', () => {
     assert.ok(mostHeld <= 100, `at most 100 held unacknowledged, saw ${mostHeld}`);
   });
 
+  it('hands a connected device every message of a burst longer than the queue, its window full', async () => {
+    // The device holds its acknowledgements until the sender is done: the queue overflows while
+    // the device still has all but its window to be handed.
+    const a = await signIn('demo01');
+    const b = await signIn('demo02');
+    b.socket.autoAck = false;
+    const held = [];
+    let acking = false;
+    b.socket.on('chat', (msg, ack) => {
+      if (acking) ack(msg.msgId); else held.push(() => ack(msg.msgId));
+    });
+    const count = 5300;  // past the 5 000 the server queues for one user
+    const sent = await Promise.all(Array.from({ length: count }, (_, i) => emitWithAck(a.socket, 'chat', chatMessage(10001, 10002, { msgId: `B-${i}` }), 30000)));
+    assert.ok(sent.every((items) => items !== null), 'the server took every message');
+    acking = true;
+    for (const ack of held.splice(0)) ack();
+    const all = await waitUntil(() => b.socket.received.length >= count, 30000);
+    assert.ok(all, `received ${b.socket.received.length} of ${count}`);
+    const ids = b.socket.received.map((m) => m.msgId);
+    assert.equal(new Set(ids).size, count, 'each once');
+    assert.deepEqual(ids, Array.from({ length: count }, (_, i) => `B-${i}`), 'in the order sent');
+    assert.ok(await waitUntil(async () => (await pending(10002)).length === 0, 10000));
+  });
+
   it('sends a group message to every other member on each of their devices', async () => {
     const a = await signIn('demo01');
     const b1 = await signIn('demo02');

@@ -13,6 +13,7 @@ namespace {
 struct ClockState {
     QList<ClockTimer*> timers;  // every live timer
     bool manual = false;
+    ManualClock* clock = nullptr;
     qint64 manualNowMs = 0;
     // The real clock, shifted so that it goes on from where a ManualClock left it.
     qint64 offsetMs = 0;
@@ -123,6 +124,7 @@ ManualClock::ManualClock()
     Q_ASSERT(!s.manual);
     s.manualNowMs = ClockTimer::nowMs();
     s.manual = true;
+    s.clock = this;
     for (ClockTimer* timer : std::as_const(s.timers))
         timer->m_timer->stop();
 }
@@ -132,6 +134,7 @@ ManualClock::~ManualClock()
     ClockState& s = state();
     s.offsetMs = s.manualNowMs - realNowMs();
     s.manual = false;
+    s.clock = nullptr;
     for (ClockTimer* timer : std::as_const(s.timers))
         timer->armRealTimer();
 }
@@ -139,6 +142,11 @@ ManualClock::~ManualClock()
 qint64 ManualClock::now() const
 {
     return state().manualNowMs;
+}
+
+ManualClock* ManualClock::current()
+{
+    return state().clock;
 }
 
 void ManualClock::advance(int ms)

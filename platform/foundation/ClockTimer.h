@@ -46,7 +46,7 @@ private:
 
 // Holds the UI clock for a test: while one lives, time moves only by advance(), which fires
 // every due ClockTimer in deadline order. On destruction the clock runs again and timers still
-// active keep their remaining time.
+// active keep their remaining time. One at a time.
 class ManualClock final {
 public:
     ManualClock();
@@ -56,4 +56,6 @@ public:
 
     void advance(int ms);
     [[nodiscard]] qint64 now() const;
+    // The clock that holds the UI clock now, if any.
+    [[nodiscard]] static ManualClock* current();
 };

@@ -1,5 +1,7 @@
 #include "platform/foundation/Dispatch.h"
 
+#include "platform/foundation/ClockTimer.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
@@ -42,14 +44,25 @@ void after(int delayMs, Block block, const QObject* context)
 {
     if (!block)
         return;
+    // A delay runs on the UI clock (a test may hold it); none runs on the next turn of the loop.
     auto start = [delayMs, block = std::move(block), guard = QPointer<const QObject>(context),
                   hasContext = context != nullptr]() mutable {
-        QTimer::singleShot(std::max(0, delayMs), QCoreApplication::instance(),
-                           [block = std::move(block), guard, hasContext] {
-                               if (hasContext && !guard)
-                                   return;
-                               block();
-                           });
+        auto run = [block = std::move(block), guard, hasContext] {
+            if (hasContext && !guard)
+                return;
+            block();
+        };
+        if (delayMs <= 0) {
+            QTimer::singleShot(0, QCoreApplication::instance(), std::move(run));
+            return;
+        }
+        auto* timer = new ClockTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &ClockTimer::timeout, timer, [timer, run = std::move(run)] {
+            timer->deleteLater();
+            run();
+        });
+        timer->start(delayMs);
     };
     onMain(std::move(start));
 }

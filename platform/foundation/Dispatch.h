@@ -17,8 +17,8 @@ using Block = std::function<void()>;
 void asyncMain(Block block);
 // Runs block on the main queue now when already there, otherwise asynchronously.
 void onMain(Block block);
-// Runs block on the main queue after delayMs. When context is given and has gone by
-// then, the block is dropped.
+// Runs block on the main queue after delayMs on the UI clock (see ClockTimer). When context is
+// given and has gone by then, the block is dropped.
 void after(int delayMs, Block block, const QObject* context = nullptr);
 // Runs block on a shared worker pool.
 void asyncGlobal(Block block);

@@ -1,7 +1,8 @@
 #include "platform/foundation/Timer.h"
 
+#include "platform/foundation/ClockTimer.h"
+
 #include <QCoreApplication>
-#include <QTimer>
 
 Timer* Timer::scheduledTimer(int intervalMs, bool repeats, QObject* target, Fire fire)
 {
@@ -11,15 +12,14 @@ Timer* Timer::scheduledTimer(int intervalMs, bool repeats, QObject* target, Fire
 
 Timer::Timer(int intervalMs, bool repeats, QObject* target, Fire fire)
     : QObject(QCoreApplication::instance())
-    , m_timer(new QTimer(this))
+    , m_timer(new ClockTimer(this))
     , m_target(target)
     , m_fire(std::move(fire))
     , m_intervalMs(std::max(0, intervalMs))
     , m_repeats(repeats)
 {
     m_timer->setSingleShot(!repeats);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &Timer::fire);
+    connect(m_timer, &ClockTimer::timeout, this, &Timer::fire);
     connect(target, &QObject::destroyed, this, &Timer::invalidate);
     m_timer->start(m_intervalMs);
 }

@@ -5,10 +5,11 @@
 
 #include <functional>
 
-class QTimer;
+class ClockTimer;
 
-// A run-loop timer that holds its target weakly: once the target is destroyed the timer
-// invalidates itself and never fires again. The timer owns itself; keep a QPointer to it.
+// A run-loop timer on the UI clock (see ClockTimer) that holds its target weakly: once the
+// target is destroyed the timer invalidates itself and never fires again. The timer owns
+// itself; keep a QPointer to it.
 class Timer final : public QObject {
 public:
     using Fire = std::function<void(Timer&)>;
@@ -25,7 +26,7 @@ public:
 private:
     Timer(int intervalMs, bool repeats, QObject* target, Fire fire);
 
-    QTimer* m_timer = nullptr;
+    ClockTimer* m_timer = nullptr;
     QPointer<QObject> m_target;
     Fire m_fire;
     int m_intervalMs = 0;

@@ -1,5 +1,6 @@
 #include "platform/media/AudioRecorder.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 
 #include <QAudioDevice>
@@ -178,7 +179,7 @@ bool AudioRecorder::record()
     m_pcm.clear();
     m_written = false;
     m_recording = true;
-    m_clock.start();
+    m_startedMs = ClockTimer::nowMs();
     if (!m_pump) {
         m_pump = new QTimer(this);
         m_pump->setInterval(20);
@@ -198,7 +199,7 @@ bool AudioRecorder::record()
 void AudioRecorder::pullFeed()
 {
     // The samples due by now, from the file and then silence.
-    const qint64 due = qint64(m_clock.elapsed()) * kBytesPerSecond / 1000 / 2 * 2;
+    const qint64 due = (ClockTimer::nowMs() - m_startedMs) * kBytesPerSecond / 1000 / 2 * 2;
     const qint64 missing = due - m_pcm.size();
     if (missing <= 0)
         return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,8 +11,8 @@ class QTimer;
 
 // A voice recorder in the manner of the phone's: linear PCM, 8000 Hz, 16-bit, mono, written
 // to a WAV file when it stops. Samples come from the microphone through Qt Multimedia, or,
-// when the setting "microphone/source" names a WAV file, from that file at real-time pace
-// (silence once it runs out). Without either, record() fails and nothing is written.
+// when the setting "microphone/source" names a WAV file, from that file at the pace of the UI
+// clock (see ClockTimer; silence once it runs out). Without either, record() fails and nothing is written.
 // Metering gives the average and peak power of the last tenth of a second in decibels
 // (−160 for silence, 0 for full scale). Main thread.
 class AudioRecorder final : public QObject {
@@ -63,7 +62,7 @@ private:
     QByteArray m_pcm;
     QByteArray m_feed;
     qint64 m_feedPos = 0;
-    QElapsedTimer m_clock;
+    qint64 m_startedMs = 0;  // on the UI clock
     QTimer* m_pump = nullptr;
     QAudioSource* m_source = nullptr;
     QPointer<QIODevice> m_device;

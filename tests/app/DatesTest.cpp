@@ -119,6 +119,33 @@ TEST_F(DateTextTest, ChatTextFollowsTheZone)
     EXPECT_EQ(StringDate::returnDateStrWithTime(double(instant.toMSecsSinceEpoch())), QString::fromUtf8("昨天 16:00"));
 }
 
+TEST_F(DateTextTest, FormattedTextFollowsEachChangeOfZoneAndLocale)
+{
+    // Asked in turn, each zone and locale writes its own text, also when asked again.
+    const QDateTime instant = at(2024, 3, 14, 20, 0, 0, QTimeZone::utc());
+    struct Case {
+        QTimeZone zone;
+        const char* locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kShanghai, "en_US", "March 15 04:00"},
+        {QTimeZone("America/New_York"), "en_US", "March 14 16:00"},
+        {kShanghai, "de_DE", "März 15 04:00"},
+        {kShanghai, "en_US", "March 15 04:00"},
+        {QTimeZone("America/New_York"), "de_DE", "März 14 16:00"},
+    };
+    for (const Case& c : cases) {
+        DateClock::setTimeZone(c.zone);
+        DateClock::setLocaleName(QString::fromLatin1(c.locale));
+        EXPECT_EQ(DateClock::format(instant, QStringLiteral("MMMM d HH:mm")), QString::fromUtf8(c.expected))
+            << c.zone.id().toStdString() << " " << c.locale;
+    }
+    // A zone or locale given with the call wins over the current ones.
+    EXPECT_EQ(DateClock::format(instant, QStringLiteral("MMMM d HH:mm"), QStringLiteral("en_US"), kShanghai),
+              QStringLiteral("March 15 04:00"));
+}
+
 TEST_F(DateTextTest, FeedText)
 {
     struct Case {

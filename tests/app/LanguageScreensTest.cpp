@@ -13,6 +13,7 @@
 #include "app/ThirdViewController.h"
 #include "translation/TKLanguageModel.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -334,6 +335,7 @@ TEST_F(LanguageScreensTest, LanguageSwitchDropsTheViewOnlyWhileHidden)
 
 TEST_F(LanguageScreensTest, BlankSwitchScreenGoesAfterOneSecond)
 {
+    ManualClock clock;
     auto* root = new ViewController;
     showInWindow(root);
     bool completed = false;
@@ -341,9 +343,12 @@ TEST_F(LanguageScreensTest, BlankSwitchScreenGoesAfterOneSecond)
     settle();
     EXPECT_TRUE(completed);
     ASSERT_TRUE(qobject_cast<ThirdViewController*>(root->presentedViewController()));
-    pump(600);
+    clock.advance(ThirdViewController::kDismissAfterMs - 1);
+    pump(0);
     EXPECT_TRUE(root->presentedViewController()) << "gone too early";
-    EXPECT_TRUE(waitUntil([&] { return !root->presentedViewController(); }, 3000));
+    clock.advance(1);
+    pump(0);
+    EXPECT_FALSE(root->presentedViewController());
 }
 
 TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeTab)
@@ -378,9 +383,8 @@ TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeT
     EXPECT_EQ(tabs->viewControllers().at(3)->tabBarItem()->title(), japaneseMe);
     EXPECT_TRUE(findByText(japaneseMe));
     EXPECT_FALSE(findByText(chineseMe));
-    // The blank switch screen has gone; the shell stays.
-    pump(1200);
-    EXPECT_FALSE(tabs->presentedViewController());
+    // The blank switch screen goes after its second; the shell stays.
+    EXPECT_TRUE(waitUntil([&] { return !tabs->presentedViewController(); }, 3 * ThirdViewController::kDismissAfterMs));
     EXPECT_EQ(m_window->rootViewController(), tabs);
     EXPECT_TRUE(findByText(AppLocalizedString(QStringLiteral("我的钱包"))));
     EXPECT_FALSE(findByText(QStringLiteral("My wallet")));

@@ -13,6 +13,7 @@
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -338,11 +339,16 @@ TEST_F(BubbleActions, TapsReachTheRightAnswerAndASecondTapWaitsOneSecond)
         QWidget* target = cell.contentButton;
         for (auto* cover : cell.contentButton->findChildren<Button*>(QStringLiteral("cardCover")))
             target = cover;
+        ManualClock clock;
         tap(target);
         tap(target);
         EXPECT_EQ(calls.calls, QStringList{QString::fromLatin1(c.call)}) << c.type;
         EXPECT_FALSE(target->isEnabled()) << c.type;
-        pump(1100);
+        clock.advance(999);
+        pump(0);
+        EXPECT_FALSE(target->isEnabled()) << c.type;
+        clock.advance(1);
+        pump(0);
         EXPECT_TRUE(target->isEnabled()) << c.type;
         tap(target);
         EXPECT_EQ(calls.calls.size(), 2) << c.type;
@@ -409,19 +415,25 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("hello [微笑] there"));
     EXPECT_FALSE(EditMenu::shared().isMenuVisible());
 
-    // A plain tap on a text bubble shows the same menu; a drag of the table hides it.
+    // A plain tap on a text bubble shows the same menu; a drag of the table hides it (once the
+    // 0.4 s in which the lifting finger's own row selection leaves a new menu up have passed).
     TOSingleChatCell* peer = cellAt(chat, 1);
     ASSERT_TRUE(peer);
-    tap(peer->contentButton);
-    EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("删除")}));
-    EXPECT_EQ(peer->menuController, &EditMenu::shared());
-    screenshot(QStringLiteral("bubbles-peer-text-menu"));
-    pump(500);
-    NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
-    settle();
-    EXPECT_FALSE(EditMenu::shared().isMenuVisible());
-
-    pump(1100);
+    {
+        ManualClock clock;
+        tap(peer->contentButton);
+        EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("删除")}));
+        EXPECT_EQ(peer->menuController, &EditMenu::shared());
+        screenshot(QStringLiteral("bubbles-peer-text-menu"));
+        clock.advance(400);
+        NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+        settle();
+        EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+        // The bubble takes a press again once its second has passed.
+        clock.advance(600);
+        pump(0);
+        ASSERT_TRUE(peer->contentButton->isEnabled());
+    }
     longPress(peer->contentButton);
     tap(EditMenu::shared().itemButton(QStringLiteral("删除")));
     settle();
@@ -448,7 +460,7 @@ TEST_F(BubbleActions, RecallWithinTwoMinutesSendsTheNoticeAndLaterIsRefused)
     EXPECT_TRUE(toastShows(QStringLiteral("消息发送已经超过两分钟,不能撤回")));
     screenshot(QStringLiteral("bubbles-recall-refused"));
     EXPECT_TRUE(sentOfType(server(), 10001, 32).isEmpty());
-    pump(1700);  // the toast goes
+    ASSERT_TRUE(waitForToastsGone());
 
     TOSingleChatCell* fresh = cellAt(chat, 1);
     ASSERT_TRUE(fresh);
@@ -532,12 +544,18 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
     TOInputFunctionView* bar = chat->inputFunctionView();
     tap(bar->voiceButton());
     settle();
+    // The recording's length is the time the finger is held, on the clock the test moves.
+    ManualClock clock;
+    const auto hold = [&](int ms) {
+        clock.advance(ms);
+        pump(0);
+    };
 
-    // 1.5 s held and lifted on the button: one voice message of 1 second goes out.
+    // 1.6 s held and lifted on the button: one voice message of 1 second goes out.
     bar->pressVoiceButtonTouchDown();
     ASSERT_TRUE(chat->recordView()->isVisible());
     EXPECT_TRUE(chat->isRecording());
-    pump(700);
+    hold(700);
     EXPECT_EQ(chat->recordView()->timeLabel->text(), QStringLiteral("0''"));
     EXPECT_NE(chat->recordView()->currentImageName(), QStringLiteral("voice_01"));
     screenshot(QStringLiteral("bubbles-recording"));
@@ -547,14 +565,14 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
     screenshot(QStringLiteral("bubbles-recording-outside"));
     bar->pressVoiceButtonTouchDragEnter();
     EXPECT_EQ(chat->recordView()->textLabel->text(), QStringLiteral("手指上滑，取消发送"));
-    pump(900);
+    hold(900);
+    EXPECT_EQ(chat->recordView()->timeLabel->text(), QStringLiteral("1''"));
     bar->pressVoiceButtonTouchUpInside();
     EXPECT_FALSE(chat->recordView()->isVisible());
     ASSERT_EQ(chat->messagesArray().size(), 1);
     const auto voice = chat->messagesArray().first()->message();
     EXPECT_EQ(voice->messageType, QStringLiteral("16"));
-    EXPECT_GE(voice->seconds, 1);
-    EXPECT_LE(voice->seconds, 2);
+    EXPECT_EQ(voice->seconds, 1);
     ASSERT_TRUE(waitUntil([&] { return !sentOfType(server(), 10001, 16).isEmpty(); }, 10000)) << server().log().toStdString();
     const QVariantMap sent = JSON::objectFromJSONString(sentOfType(server(), 10001, 16).first().value("content").toString()).toMap();
     EXPECT_TRUE(sent.value("url").toString().startsWith(QStringLiteral("http"))) << sent.value("url").toString().toStdString();
@@ -564,7 +582,7 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
 
     // 1.0 s is too short: nothing goes and nothing is kept.
     bar->pressVoiceButtonTouchDown();
-    pump(950);
+    hold(1000);
     bar->pressVoiceButtonTouchUpInside();
     EXPECT_TRUE(toastShows(QStringLiteral("您录音时间太短了")));
     EXPECT_EQ(chat->messagesArray().size(), 1);
@@ -572,7 +590,7 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
 
     // Lifted outside: nothing sent, nothing kept.
     bar->pressVoiceButtonTouchDown();
-    pump(1500);
+    hold(1500);
     bar->pressVoiceButtonTouchDragExit();
     bar->pressVoiceButtonTouchUpOutside();
     EXPECT_FALSE(chat->isRecording());
@@ -582,14 +600,13 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
     EXPECT_EQ(sentOfType(server(), 10001, 16).size(), 1);
 
     // The own voice plays from memory and ends by itself; a second tap stops it.
-    pump(1100);
     TOSingleChatCell* cell = cellAt(chat, 0);
     ASSERT_TRUE(cell);
     tap(cell->contentButton);
     EXPECT_TRUE(cell->isPlaying);
     ASSERT_TRUE(TOAudioPlayer::sharedInstance().player());
     ASSERT_TRUE(waitUntil([&] { return !cell->isPlaying; }, 5000));
-    pump(1100);
+    hold(1000);  // a bubble takes one tap a second
     tap(cell->contentButton);
     EXPECT_TRUE(cell->isPlaying);
     // Leaving the chat (or starting a recording) stops it.
@@ -752,7 +769,7 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
     settle();
     EXPECT_TRUE(toastShows(QStringLiteral("单聊时自己不能抢自己发的红包")));
     EXPECT_FALSE(chat->showRedPacketView());
-    pump(1700);  // the toast goes
+    ASSERT_TRUE(waitForToastsGone());
 
     TOSingleChatCell* theirs = cellAt(chat, 0);
     ASSERT_TRUE(theirs);

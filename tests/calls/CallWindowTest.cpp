@@ -17,6 +17,7 @@
 #include "calls/CallSignalling.h"
 #include "contacts/TOContactsModel.h"
 #include "messaging/BRChatStatusModel.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/DeviceSensors.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -179,6 +180,7 @@ TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)
     EXPECT_GT(hangUpGlyph.width() / hangUpGlyph.height(), 1.7);
     EXPECT_GT(testsupport::pixelsNear(first->connectBtn(), QColor(46, 184, 90), 30).pixels, 2000);
     EXPECT_GT(testsupport::pixelsNear(first->disConnectBtn(), QColor(236, 67, 58), 30).pixels, 2000);
+    ManualClock clock;
     first->onBRTimerFired(*first->calleeResponseTimer());  // time-out: dismissal due in 2 s
     first->onDisConnect();                                 // hang-up at once
     EXPECT_TRUE(busy().isEmpty());
@@ -186,7 +188,8 @@ TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)
     BRAudioChatView* second = dispatcher.audioChatView();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
-    pump(2400);  // the first window's delayed dismissal is due now
+    clock.advance(2000);  // the first window's delayed dismissal is due now
+    pump(0);
     EXPECT_EQ(busy(), QStringLiteral("10003"));
     EXPECT_EQ(dispatcher.audioChatView(), second);
     EXPECT_FALSE(second->isDismissed());

@@ -63,7 +63,12 @@ void servePeerCommand(ListClient& client, const QString& command, const QString&
                 if (chat->messagesArray().at(i)->message()->msgId == argument)
                     chat->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(i, 0), TableViewScrollPosition::Middle, false);
             settle();
-            waitUntil([&] { return mediaCellOf(client, argument) != nullptr; }, 3000);
+            // A bubble takes one tap a second: one tapped just before takes this tap once it is
+            // enabled again.
+            waitUntil([&] {
+                TOSingleChatCell* cell = mediaCellOf(client, argument);
+                return cell && cell->bubbleTapTarget()->isEnabled();
+            }, 3000);
             if (TOSingleChatCell* cell = mediaCellOf(client, argument)) {
                 tap(cell->bubbleTapTarget());
                 tapped = true;
@@ -85,8 +90,6 @@ void servePeerCommand(ListClient& client, const QString& command, const QString&
         if (client.chat() && client.chat()->presentedViewController())
             client.chat()->dismissViewController(false);
         settle();
-        // A bubble takes one tap a second.
-        pump(1100);
         PeerSide::report(QStringLiteral("dismissed"));
     } else if (command == QLatin1String("shot")) {
         pump(800);

@@ -252,10 +252,10 @@ TEST_F(ChatMedia, ShortVideoIsRecordedUploadedSentAndPlayed)
     screenshot(QStringLiteral("chat-video-camera"));
     tap(picker->cameraPage()->shutterButton());
     ASSERT_TRUE(picker->cameraPage()->isRecording());
-    pump(1200);
+    // The clock above the picture counts the recording's seconds.
+    EXPECT_TRUE(waitUntil([&] { return picker->cameraPage()->timeLabel()->text() != QStringLiteral("00:00"); }, 5000));
     settle();
     screenshot(QStringLiteral("chat-video-recording"));
-    EXPECT_NE(picker->cameraPage()->timeLabel()->text(), QStringLiteral("00:00"));
     tap(picker->cameraPage()->shutterButton());
 
     // The bubble shows before the uploads end; the final content follows the send.

@@ -2,6 +2,7 @@
 // socket; the server plays friends 10002 and 10003 and the group 20001.
 #include "ChatSupport.h"
 #include "NavigationStack.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 
 #include "app/AppLocalizedString.h"
@@ -121,6 +122,40 @@ TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
     (void)openSingle(navigation, kPeer, QStringLiteral("小李"));
     pump(500);
     EXPECT_EQ(receiptIds(server(), 10001).size(), 3);
+}
+
+TEST_F(ChatScreens, ABurstOfAnnouncedMessagesShowsEveryOneAndEndsOnTheLast)
+{
+    // Announced one after another in one go, as a burst read from the socket is.
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "one-to-one");
+        const QString to = group ? kGroup : kMe;
+        TOChatScreen* chat = group ? static_cast<TOChatScreen*>(openGroup(navigation, storeGroup(kGroup, QStringLiteral("Team"))))
+                                   : openSingle(navigation, kPeer, QStringLiteral("小李"));
+        QStringList ids;
+        QList<QVariantMap> burst;
+        for (int i = 0; i < 30; ++i) {
+            ids << QStringLiteral("%1B%2").arg(group ? QStringLiteral("G") : QStringLiteral("S")).arg(i);
+            burst << storedMessage(ids.last(), kPeer, to, 1700000000000 + i * 1000, QStringLiteral("第%1条").arg(i), group);
+        }
+        for (const QVariantMap& m : burst)
+            NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), m);
+        pump(700);
+        settle();
+        EXPECT_EQ(rowIds(chat), ids);
+        EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), ids.size());
+        EXPECT_TRUE(chat->tableView()->indexPathsForVisibleRows().contains(IndexPath::forRow(int(ids.size()) - 1, 0)));
+        if (!group) {
+            ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001).size() == ids.size(); }, 5000));
+            QStringList sent = receiptIds(server(), 10001);
+            sent.sort();
+            QStringList expected = ids;
+            expected.sort();
+            EXPECT_EQ(sent, expected);
+        }
+        navigation->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ChatScreens, OwnMessagesOfAPhoneWhoseClockIsOffStayBeforeTheAnswers)
@@ -512,7 +547,7 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     chat->emojiFaceViewDidSend();
     EXPECT_TRUE(chat->messagesArray().isEmpty());
     // The toast covers the screen until it goes.
-    pump(1700);
+    ASSERT_TRUE(waitForToastsGone());
 
     // The emoji button opens the sticker keyboard now; the screen still raises its emoji panel
     // in state 2.

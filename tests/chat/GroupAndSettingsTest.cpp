@@ -1,6 +1,7 @@
 // The group chat and the chat settings against the local server, signed in as demo user 10001.
 #include "ChatSupport.h"
 #include "NavigationStack.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 
 #include "app/AppLocalizedString.h"
@@ -219,7 +220,7 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
     int refreshes = 0;
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"), [&](const Notification&) { ++refreshes; });
-    pump(1700);  // a toast of the page's loading may still cover the screen
+    ASSERT_TRUE(waitForToastsGone());  // a toast of the page's loading may still cover the screen
     tap(names);
     settle();
     EXPECT_TRUE(TOGlobals::groupShowNameIsShowNameIdWith(kGroup));
@@ -300,7 +301,7 @@ TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack
         ASSERT_TRUE(waitUntil([&] { return !sw->isOn(); }, 8000));
         EXPECT_FALSE(c.stored());
         EXPECT_EQ(failureToast(), c.refusalToast);
-        pump(1700);  // the failure toast covers the screen until it goes
+        ASSERT_TRUE(waitForToastsGone());  // the failure toast covers the screen until it goes
         // Accepted: stored.
         tap(sw);
         ASSERT_TRUE(waitUntil([&] { return c.stored(); }, 8000));

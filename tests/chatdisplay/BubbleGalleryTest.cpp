@@ -9,6 +9,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/AppLocalizedString.h"
 #include "app/TOGlobals.h"
+#include "chat/MutableAttributedStringEmoji.h"
 #include "chatdisplay/TOAudioPlayer.h"
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOMessageFrameModel.h"
@@ -272,6 +273,58 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
     for (const QPointF& corner : {area.topLeft() + QPointF(0.5, 0.5), area.topRight() + QPointF(-1, 0.5)}) {
         const QColor c = shot.pixelColor((corner * scale).toPoint());
         EXPECT_GT(qGray(c.rgb()), 150) << corner.x() << "," << corner.y() << " " << c.name().toStdString();
+    }
+}
+
+TEST_F(BubbleGallery, LongTextsShowWholeFromTheirFirstToTheirLastLine)
+{
+    // A text of 64 KB with an emoji in every sentence from the peer, and one of 10 000 emoji of ours.
+    QString longText;
+    int sentences = 0;
+    while (longText.toUtf8().size() < 64 * 1024) {
+        longText += QStringLiteral("Sentence %1 of a very long message [:smile], 一条很长的消息里的一句话。").arg(++sentences);
+        if (sentences % 12 == 0)
+            longText += QLatin1Char('\n');
+    }
+    longText += QStringLiteral("THE END");
+    QString emoji;
+    for (int i = 0; i < 10000; ++i)
+        emoji += i % 2 ? QStringLiteral("[:joy]") : QStringLiteral("[:smile]");
+    struct Case {
+        QString content;
+        bool own;
+        const char* shot;
+    };
+    const Case cases[] = {{longText, false, "chatdisplay-long-text"}, {emoji, true, "chatdisplay-emoji-text"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        auto rows = records({message(2, QStringLiteral("before [:smile]"), false), message(2, c.content, c.own),
+                             message(2, QStringLiteral("after"), true)});
+        const TOMessageFrameModel& record = *rows.at(1);
+        ASSERT_GT(record.textFrame().height(), 2000);
+        EXPECT_LE(record.textFrame().width(), 200);
+        auto* gallery = new Gallery(rows, false);
+        showInWindow(new RCDNavigationViewController(gallery));
+        settle();
+        TableView* table = gallery->tableView();
+        const QRectF row = table->rectForRowAtIndexPath(IndexPath::forRow(1, 0));
+        EXPECT_DOUBLE_EQ(row.height(), record.cellHeight());
+        // Its first lines, then its last.
+        for (const bool bottom : {false, true}) {
+            const double page = Geometry::bounds(table).height();
+            table->setContentOffset(QPointF(0, bottom ? row.bottom() - page + 40 : row.top()));
+            settle();
+            screenshot(QStringLiteral("%1-%2").arg(QLatin1String(c.shot), bottom ? QStringLiteral("bottom") : QStringLiteral("top")));
+            auto* cell = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+            ASSERT_NE(cell, nullptr);
+            auto* label = cell->contentButton->textLabel;
+            ASSERT_TRUE(isShown(label));
+            EXPECT_EQ(Geometry::frame(label), record.textFrame());
+            EXPECT_EQ(MutableAttributedStringEmoji::getPlainStr(label->attributedText()), c.content);
+            // Every line fits the bubble: nothing is cut off or left out at the end.
+            EXPECT_FALSE(label->isTruncated());
+            EXPECT_TRUE(standsOut(label, 200));
+        }
     }
 }
 

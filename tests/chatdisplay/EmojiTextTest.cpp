@@ -1,4 +1,5 @@
 // Emoji tokens in text and back.
+#include "chat/EmojiTokens.h"
 #include "chat/MutableAttributedStringEmoji.h"
 #include "chat/TOEmojiFaceView.h"
 #include "chat/TOEmojiTextAttachment.h"
@@ -78,6 +79,37 @@ TEST(EmojiText, TokensBecomeAttachmentsAndComeBack)
             EXPECT_EQ(emoji.lineBreakMode(), LineBreakMode::CharWrapping);
         }
     }
+}
+
+TEST(EmojiText, BuiltInOnePassAsTokenByTokenReplacementBuildsIt)
+{
+    // Replacing each token in turn in the whole text, as the conversion is described, gives the
+    // same emoji text, also for a long text of tokens side by side.
+    QString many;
+    for (int i = 0; i < 300; ++i)
+        many += i % 3 == 0 ? QStringLiteral("[:smile]") : (i % 3 == 1 ? QStringLiteral("[:joy]x") : QStringLiteral(" [:nosuch] "));
+    const QString texts[] = {QStringLiteral("hi[:abc]there"), QStringLiteral("[:smile][:joy]"),
+                             QStringLiteral("no tokens at all"), QStringLiteral("[:微笑]!"), QString(), many};
+    for (const QString& text : texts) {
+        const AttributedString built = MutableAttributedStringEmoji::returnEmojiStrWithText(text);
+        AttributedString replaced(text);
+        int shift = 0;
+        int at = 0;
+        for (const auto& token : EmojiTokens::tokensIn(text)) {
+            while (!built.runs()[size_t(at)].attributes.attachment)
+                ++at;
+            AttributedString one = AttributedString::fromAttachment(*built.runs()[size_t(at++)].attributes.attachment);
+            replaced.replaceCharacters(int(token.start) - shift, int(token.length), one);
+            shift += int(token.length) - 1;
+        }
+        if (!text.isNull()) {
+            replaced.setLineBreakMode(LineBreakMode::CharWrapping);
+            replaced.setFont(MutableAttributedStringEmoji::emojiFont());
+        }
+        EXPECT_TRUE(built == replaced) << text.left(40).toStdString();
+        EXPECT_EQ(MutableAttributedStringEmoji::getPlainStr(built), text.isNull() ? QString() : text);
+    }
+    EXPECT_EQ(attachmentCount(MutableAttributedStringEmoji::returnEmojiStrWithText(many)), 300);
 }
 
 TEST(EmojiText, UnlistedTokenHasNoPictureAndOtherAttachmentsStay)

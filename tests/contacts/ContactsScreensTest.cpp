@@ -2,6 +2,7 @@
 // signed in as demo01 against the local server (friends 10002 "小李", 10003, 10006; 10004
 // blacklisted).
 #include "NavigationStack.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -559,10 +560,7 @@ TEST_F(ContactsScreens, BlacklistSwitchAndMenuKeepStoresInStep)
 
     // Taking him off again (once the toast is gone); a refused request sets the switch back.
     // Toasts cover the window for 1.5 s.
-    const auto toastGone = [](const char*) {
-        pump(1700);
-        return true;
-    };
+    const auto toastGone = [](const char*) { return waitForToastsGone(); };
     ASSERT_TRUE(toastGone("已加入黑名单"));
     posts.clear();
     tap(sw);

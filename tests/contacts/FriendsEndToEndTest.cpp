@@ -3,6 +3,7 @@
 // fresh user B with his own sandbox, stores, socket and screens.
 #include "DevServer.h"
 #include "PeerProcess.h"
+#include "ScreenMessages.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -44,7 +45,7 @@ const QString kPeerMobile = QStringLiteral("13900000077");
 // Toasts cover the window for 1.5 s; a tap after one waits until it is gone.
 void tapAfterToasts(QWidget* widget)
 {
-    pump(1700);
+    EXPECT_TRUE(waitForToastsGone());
     tap(widget);
 }
 

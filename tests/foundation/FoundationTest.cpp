@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 TEST(Timer, RepeatsUntilInvalidatedAndStopsWhenTargetDies)
 {
@@ -103,6 +104,56 @@ TEST(ClockTimer, RunsOnTheRealClockAgainWithItsRemainingTime)
     EXPECT_FALSE(timer.isActive());
 }
 
+TEST(Dispatch, AfterRunsOnTheUiClockAndWithoutADelayOnTheNextTurn)
+{
+    ManualClock clock;
+    QStringList ran;
+    Dispatch::after(1000, [&] { ran << QStringLiteral("later"); });
+    Dispatch::after(400, [&] { ran << QStringLiteral("sooner"); });
+    Dispatch::after(0, [&] { ran << QStringLiteral("now"); });
+    testsupport::pump(30);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("now")});  // the real time that passed does not count
+    clock.advance(399);
+    EXPECT_EQ(ran.size(), 1);
+    clock.advance(1);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("now"), QStringLiteral("sooner")}));
+    clock.advance(599);
+    EXPECT_EQ(ran.size(), 2);
+    clock.advance(1);
+    EXPECT_EQ(ran.last(), QStringLiteral("later"));
+    // From a worker thread, the delay starts once the main queue has taken the block.
+    std::atomic<bool> queued{false};
+    std::thread worker([&] {
+        Dispatch::after(100, [&] { ran << QStringLiteral("from a worker"); });
+        queued = true;
+    });
+    worker.join();
+    ASSERT_TRUE(queued);
+    testsupport::pump(0);
+    clock.advance(99);
+    EXPECT_EQ(ran.size(), 3);
+    clock.advance(1);
+    EXPECT_EQ(ran.last(), QStringLiteral("from a worker"));
+}
+
+TEST(Timer, TicksOnTheUiClock)
+{
+    ManualClock clock;
+    QObject target;
+    int fired = 0;
+    QPointer<Timer> timer = Timer::scheduledTimer(1000, true, &target, [&](Timer&) { ++fired; });
+    testsupport::pump(30);
+    clock.advance(999);
+    EXPECT_EQ(fired, 0);
+    clock.advance(1);
+    EXPECT_EQ(fired, 1);
+    clock.advance(2000);
+    EXPECT_EQ(fired, 3);
+    timer->invalidate();
+    clock.advance(5000);
+    EXPECT_EQ(fired, 3);
+}
+
 TEST(Dispatch, AfterWithDeadContextIsDropped)
 {
     int ran = 0;
@@ -112,6 +163,31 @@ TEST(Dispatch, AfterWithDeadContextIsDropped)
     delete context;
     testsupport::pump(30);
     EXPECT_EQ(ran, 10);
+}
+
+// The test main lets the work a test left on the shared worker pool end before that test's
+// sandbox goes: run on into the next test, it would use that test's stores while they are being
+// replaced (the settings store of the old home is deleted).
+namespace {
+std::atomic<int> g_leftTaskTestGeneration{0};
+std::atomic<int> g_leftTaskSeenGeneration{0};
+}  // namespace
+
+TEST(WorkerPool, ATestLeavesATaskRunning)
+{
+    g_leftTaskTestGeneration = Sandbox::generation();
+    Dispatch::asyncGlobal([] {
+        QThread::msleep(300);
+        g_leftTaskSeenGeneration = Sandbox::generation();
+    });
+}
+
+TEST(WorkerPool, ItEndsBeforeTheNextTestsSandbox)
+{
+    if (g_leftTaskTestGeneration == 0)
+        GTEST_SKIP() << "runs after WorkerPool.ATestLeavesATaskRunning";
+    EXPECT_EQ(g_leftTaskSeenGeneration, g_leftTaskTestGeneration);
+    EXPECT_NE(Sandbox::generation(), g_leftTaskTestGeneration);
 }
 
 TEST(OperationQueue, RunsAtMostTheMaximumAtOnce)

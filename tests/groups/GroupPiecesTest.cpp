@@ -13,8 +13,10 @@
 #include "groups/TOGroupNameViewController.h"
 #include "groups/TOGroupSituationFrameModel.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/text/Label.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,45 @@ TEST(GroupRow, AvatarTilesByMemberCount)
     const QList<QRectF> four{QRectF(0, 0, 21, 21), QRectF(0, 22, 21, 21), QRectF(22, 0, 21, 21), QRectF(22, 22, 21, 21)};
     EXPECT_EQ(TOGroupMemberCell::tileFrames(4), four);
     EXPECT_EQ(TOGroupMemberCell::tileFrames(9), four);
+}
+
+TEST(GroupRow, CountsEveryStoredMemberAndShowsTheFirstOnes)
+{
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+    struct Case {
+        const char* groupId;
+        int members;
+        int tiles;
+    };
+    const Case cases[] = {{"20001", 0, 0}, {"20002", 2, 0}, {"20003", 3, 3}, {"20004", 2000, 4}};
+    for (const Case& c : cases) {
+        const QString gid = QString::fromLatin1(c.groupId);
+        store.initGroupMemberTabel(gid);
+        QList<TOSQLStatement> inserts;
+        for (int i = 0; i < c.members; ++i) {
+            TOContactsModel member;
+            member.contactId = QString::number(100000 + i);
+            member.nickName = QStringLiteral("m%1").arg(i);
+            member.headUrl = QStringLiteral("/nowhere/%1.png").arg(i);
+            inserts.append(*TOSQDBGroupDataModel::memberInsertStatement(member, gid));
+        }
+        store.insertDataWithStrArray(inserts);
+        auto group = std::make_shared<TOGroupModel>();
+        group->groupId = gid;
+        group->name = QStringLiteral("群") + gid;
+        TOGroupMemberCell cell;
+        cell.setGroupWithStoredMembers(group);
+        SCOPED_TRACE(c.members);
+        EXPECT_EQ(cell.countLabel()->text(), QStringLiteral("(%1 人)").arg(c.members));
+        EXPECT_EQ(cell.nameLabel()->text(), group->name);
+        EXPECT_EQ(cell.headerImage()->findChildren<ImageView*>().size(), c.tiles);
+        EXPECT_EQ(cell.headerImage()->image().isNull(), c.members != 2) << "two members show the group picture";
+        // The tiles are the first members in the member table's order.
+        const auto first = store.queryDataFromGroupMemberDataBaseWithGroupId(gid).mid(0, c.tiles);
+        ASSERT_EQ(cell.groupArr().mid(0, c.tiles).size(), first.size());
+        for (qsizetype i = 0; i < first.size(); ++i)
+            EXPECT_EQ(cell.groupArr().at(i)->contactId, first.at(i)->contactId);
+    }
 }
 
 TEST(GroupFooter, CountsAreSpelledOut)

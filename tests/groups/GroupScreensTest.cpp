@@ -117,7 +117,7 @@ protected:
 
     static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
     // Toasts and timed messages take the touches while they are up.
-    static void waitForToasts() { waitForToastsGone(); }
+    static void waitForToasts() { EXPECT_TRUE(waitForToastsGone()); }
 
     TOGroupSituationViewController* openDetail(NavigationController*& navigation, const QString& groupId)
     {

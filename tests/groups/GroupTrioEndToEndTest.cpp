@@ -69,7 +69,7 @@ QStringList trioIds(const QList<std::shared_ptr<TOContactsModel>>& people)
 // Toasts and timed messages take the touches while they are up.
 void trioWaitForToasts()
 {
-    waitForToastsGone();
+    EXPECT_TRUE(waitForToastsGone());
 }
 
 bool trioToastShown(const QString& key)

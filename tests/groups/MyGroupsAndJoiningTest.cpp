@@ -102,7 +102,7 @@ protected:
     }
 
     static bool toastShown(const QString& key) { return findByText(AppLocalizedString(key)) != nullptr; }
-    static void waitForToasts() { waitForToastsGone(); }
+    static void waitForToasts() { EXPECT_TRUE(waitForToastsGone()); }
 
     static void search(TOSearchGroupViewController* screen, const QString& text)
     {

@@ -99,9 +99,10 @@ TEST_F(GetCodeButton, RealTimerTicksOnTheMainRunLoop)
 {
     button->timeFailBeginFrom(2);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return button->count() == 1; }, 1800));
+    // A tick a second: each is awaited for three.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return button->count() == 1; }, 3 * TOGetCodeButton::kIntervalMs));
     EXPECT_EQ(button->currentTitle(), QStringLiteral("剩余1秒"));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return button->isEnabled(); }, 1800));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return button->isEnabled(); }, 3 * TOGetCodeButton::kIntervalMs));
     EXPECT_EQ(button->currentTitle(), QStringLiteral("获取验证码"));
 }
 

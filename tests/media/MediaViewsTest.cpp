@@ -170,7 +170,9 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     cycle->setImageArray({QStringLiteral("playBtn"), QStringLiteral("pauseBtn"), QStringLiteral("nextPlayer")});
     EXPECT_EQ(cycle->shownNames(), (QStringList{"nextPlayer", "playBtn", "pauseBtn"}));
     ASSERT_NE(cycle->pageControl(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return cycle->pageControl()->parentWidget() == host; }, 5000));
+    // The indicator moves into the superview a tenth of a second later.
+    clock.advance(100);
+    EXPECT_EQ(cycle->pageControl()->parentWidget(), host);
     pump(20);
     EXPECT_EQ(host->findChild<PageControl*>(QStringLiteral("otherIndicator")), nullptr);
     EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
@@ -179,8 +181,11 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     settle();
     screenshot(QStringLiteral("media_image_cycle"));
 
+    // The page lands 0.4 s after the scroll starts.
     cycle->cycleScrollImage();
-    EXPECT_TRUE(waitUntil([&] { return cycle->pageControl()->currentPage() == 1; }, 5000));
+    clock.advance(399);
+    EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
+    clock.advance(1);
     EXPECT_EQ(cycle->shownNames(), (QStringList{"playBtn", "pauseBtn", "nextPlayer"}));
     EXPECT_EQ(cycle->pageControl()->currentPage(), 1);
     EXPECT_DOUBLE_EQ(cycle->contentOffset().x(), 375);
@@ -206,13 +211,15 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     clock.advance(TOImageCycleScrollView::kAfterSwipeMs - 1);
     EXPECT_EQ(cycle->currentImageNum(), 2);
     clock.advance(1);
-    EXPECT_TRUE(waitUntil([&] { return cycle->currentImageNum() == 0; }, 5000));
-    EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
     EXPECT_EQ(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAdvanceMs);
+    clock.advance(400);
+    EXPECT_EQ(cycle->currentImageNum(), 0);
+    EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
 
     // Names set again: one indicator, its own.
     cycle->setImageArray({QStringLiteral("playBtn"), QStringLiteral("pauseBtn")});
-    EXPECT_TRUE(waitUntil([&] { return cycle->pageControl()->parentWidget() == host; }, 5000));
+    clock.advance(100);
+    EXPECT_EQ(cycle->pageControl()->parentWidget(), host);
     pump(0);  // the former indicator's deferred delete
     int own = 0;
     for (auto* control : host->findChildren<PageControl*>(QString(), Qt::FindDirectChildrenOnly))

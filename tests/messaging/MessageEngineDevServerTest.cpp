@@ -30,6 +30,7 @@
 #include <QUrlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <functional>
 
@@ -170,6 +171,35 @@ TEST_F(MessageEngineAgainstServer, ReceivesStoresAndAnnouncesOnceStoredTwiceDeli
     testsupport::pump(300);
     EXPECT_EQ(announced.size(), 1);
     EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(), 1);
+}
+
+// The server holds a connection to a window of unacknowledged messages and queues 5 000 a user:
+// a burst longer than both, queued in one go, reaches the app whole, each message stored once,
+// announced once and acknowledged.
+TEST_F(MessageEngineAgainstServer, ABurstLongerThanTheServersWindowAndQueueArrivesWhole)
+{
+    constexpr int kBurst = 6000;
+    QObject owner;
+    QSet<QString> announced;
+    int announcements = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [&](const Notification& n) {
+        announced.insert(Values::string(n.object.toMap().value(QStringLiteral("msgId"))));
+        ++announcements;
+    });
+    QJsonArray burst;
+    for (int i = 0; i < kBurst; ++i)
+        burst.append(QJsonObject{{QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
+                                 {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("messageType"), QStringLiteral("2")},
+                                 {QStringLiteral("content"), QString::number(i)}, {QStringLiteral("msgId"), QStringLiteral("W-%1").arg(i)}});
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("messages"), burst}});
+    // A wide bound: the app takes a few thousand a second.
+    ASSERT_TRUE(waitUntil([&] { return announcements >= kBurst; }, 120000))
+        << announcements << " of " << kBurst << " announced";
+    EXPECT_EQ(announced.size(), qsizetype(kBurst));
+    ASSERT_TRUE(waitUntil([&] { return pending(server, 10001).isEmpty(); }, 30000)) << "the server still waits for acknowledgements";
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).size(), kBurst);
+    testsupport::pump(200);
+    EXPECT_EQ(announcements, kBurst);
 }
 
 TEST_F(MessageEngineAgainstServer, ReadReceiptAndRecallReachTheApp)

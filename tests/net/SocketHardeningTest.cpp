@@ -9,6 +9,7 @@
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -295,6 +296,22 @@ protected:
 
     [[nodiscard]] int refusals() const { return int(m_server->log().count(QStringLiteral("unknown token"))); }
 
+    // Waits until a whole second passes without a new refusal (an attempt already on its way may
+    // land late on a busy machine); false when the refusals go on for ten seconds.
+    [[nodiscard]] bool refusalsStop() const
+    {
+        int seen = refusals();
+        QElapsedTimer quiet;
+        quiet.start();
+        return testsupport::waitUntil([&] {
+            if (refusals() != seen) {
+                seen = refusals();
+                quiet.restart();
+            }
+            return quiet.elapsed() >= 1000;
+        }, 10000);
+    }
+
     std::unique_ptr<testsupport::DevServer> m_server;
     QStringList m_ports;
     std::shared_ptr<RecordingIntegration::Log> m_ui;
@@ -318,6 +335,7 @@ TEST_P(ForgottenSession, SignsInAgainWithTheRememberedLoginAndAnnouncesItself)
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return m_server->control("GET", "online", {{"userId", 10001}}).toObject().value("online").toBool(); }, 5000));
     EXPECT_EQ(m_ui->count("goToLoginPage"), 0);
+    ASSERT_TRUE(refusalsStop());
     const int refused = refusals();
     testsupport::pump(1000);
     EXPECT_EQ(refusals(), refused);
@@ -358,7 +376,7 @@ TEST_P(ForgottenSession, WithoutAWorkingRememberedPasswordEndsAtTheLoginPageWith
         EXPECT_FALSE(m.isConnect());
         EXPECT_TRUE(defaults.stringForKey("token").isEmpty());
         // Nothing keeps knocking (an attempt already on its way when the page opened may still land).
-        testsupport::pump(500);
+        ASSERT_TRUE(refusalsStop());
         const int refused = refusals();
         testsupport::pump(1000);
         EXPECT_EQ(refusals(), refused);

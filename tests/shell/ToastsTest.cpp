@@ -6,14 +6,13 @@
 #include "app/TOShowBalanceNotEnoughView.h"
 #include "app/TOShowLoding.h"
 #include "app/TOShowMessage.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Window.h"
-
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,22 +60,30 @@ TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
 
 TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
 {
+    ManualClock clock;
     showWhiteScreen();
     TOShowLoding& loading = TOShowLoding::sharedInstance();
-    QElapsedTimer clock;
-    clock.start();
     loading.showText(QStringLiteral("第一条"));
     EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());  // shown from the main queue
-    pump(200);
+    pump(0);
+    clock.advance(200);
     loading.showText(QStringLiteral("第二条"));
     EXPECT_TRUE(waitUntil([] { return shownHuds().size() == 2; }));
     EXPECT_TRUE(TOShowLoding::isTextHud(shownHuds().first()));
     screenshot(QStringLiteral("shell_text_toast"));
-    EXPECT_TRUE(waitUntil([] { return shownHuds().size() == 1; }, 3000));
-    const qint64 firstGone = clock.elapsed();
-    EXPECT_GE(firstGone, TOShowLoding::kTextToastMs);
-    EXPECT_LT(firstGone, TOShowLoding::kTextToastMs + 600);
-    EXPECT_TRUE(waitUntil([] { return shownHuds().isEmpty(); }, 3000));
+    // Each goes 1.5 s after it came, not sooner.
+    clock.advance(TOShowLoding::kTextToastMs - 200 - 1);
+    pump(0);
+    EXPECT_EQ(shownHuds().size(), 2);
+    clock.advance(1);
+    pump(0);
+    EXPECT_EQ(shownHuds().size(), 1);
+    clock.advance(199);
+    pump(0);
+    EXPECT_EQ(shownHuds().size(), 1);
+    clock.advance(1);
+    pump(0);
+    EXPECT_TRUE(shownHuds().isEmpty());
     // Hidden toasts stay in the window until hiddenLoading removes them.
     EXPECT_EQ(TOShowLoding::hudViews().size(), 2);
     loading.hiddenLoading();
@@ -85,6 +92,7 @@ TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
 
 TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
 {
+    ManualClock clock;
     Animation::setEnabled(true);
     Window* window = showWhiteScreen();
     const QString longText = QString(QStringLiteral("很长的提示文字")).repeated(8);
@@ -97,13 +105,18 @@ TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
     auto* label = box->findChild<Label*>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->numberOfLines(), 1);
-    pump(1000);
+    // It fades out over three seconds (in frames of 16 ms), then goes.
+    clock.advance(TOShowLoding::kBottomToastMs - 16);
+    pump(0);
     EXPECT_NE(findByName(QStringLiteral("TOShowLodingMessage"), window), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return !findByName(QStringLiteral("TOShowLodingMessage"), window); }, 4000));
+    clock.advance(32);
+    pump(0);
+    EXPECT_EQ(findByName(QStringLiteral("TOShowLodingMessage"), window), nullptr);
 }
 
 TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
 {
+    ManualClock clock;
     Window* window = showWhiteScreen();
     auto* button = new Button(ButtonType::System, window->rootViewController()->view());
     button->setTitle(QStringLiteral("发送"));
@@ -111,19 +124,22 @@ TEST(TOShowMessageTest, StaysForItsDurationAndBlocksTouches)
     button->show();
     int taps = 0;
     button->addTarget(ControlEventFlag::TouchUpInside, [&taps](Control*) { ++taps; });
-    QElapsedTimer clock;
-    clock.start();
     TOShowMessage::showOnKeyWindowWithMessage(QStringLiteral("保存成功"));
     QWidget* layer = findByName(QStringLiteral("TOShowMessage"), window);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(Geometry::frame(layer), Geometry::bounds(window));
     screenshot(QStringLiteral("shell_message_box"));
-    // A finger on the control under the layer reaches nothing while the box shows.
+    // A finger on the control under the layer reaches nothing while the box shows: 0.8 s.
     tap(button);
     EXPECT_EQ(taps, 0);
-    EXPECT_TRUE(waitUntil([&] { return !findByName(QStringLiteral("TOShowMessage"), window); }, 3000));
-    EXPECT_GE(clock.elapsed(), 800);
-    EXPECT_LT(clock.elapsed(), 1400);
+    clock.advance(799);
+    pump(0);
+    EXPECT_NE(findByName(QStringLiteral("TOShowMessage"), window), nullptr);
+    tap(button);
+    EXPECT_EQ(taps, 0);
+    clock.advance(1);
+    pump(0);
+    EXPECT_EQ(findByName(QStringLiteral("TOShowMessage"), window), nullptr);
     tap(button);
     EXPECT_EQ(taps, 1);
 }

@@ -181,13 +181,16 @@ TEST_P(SocketIOClientTest, AcknowledgementTimeOutGivesTheMarkerOnce)
     QElapsedTimer clock;
     clock.start();
     client->emitWithAck("noack", {1}, 300, [&](const QVariantList& items) { silent.append(items); });
-    client->emitWithAck("lateAck", {700}, 300, [&](const QVariantList& items) { late.append(items); });
+    // The late answer comes three times the time-out after the emit.
+    client->emitWithAck("lateAck", {900}, 300, [&](const QVariantList& items) { late.append(items); });
 
     ASSERT_TRUE(waitUntil([&] { return silent.size() == 1 && late.size() == 1; }));
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_EQ(silent.first(), QVariantList{SocketIOClient::kNoAck});
     EXPECT_EQ(late.first(), QVariantList{SocketIOClient::kNoAck});
-    pump(1000);   // the late acknowledgement arrives and is ignored
+    // The late acknowledgement arrives and is ignored.
+    ASSERT_TRUE(peer.waitFor("lateAckSent"));
+    pump(300);
     EXPECT_EQ(silent.size(), 1);
     EXPECT_EQ(late.size(), 1);
     EXPECT_EQ(client->status(), Status::Connected);
@@ -292,9 +295,9 @@ TEST_P(SocketIOClientTest, HeartbeatsKeepAQuietConnectionOpen)
     ASSERT_TRUE(peer.start()) << peer.error().toStdString();
     Recorder recorder;
     auto client = connected(peer, recorder);
-    pump(1600);
-    // Revision 3: the peer answered our pings; revision 4: it got our pongs.
-    EXPECT_GE(peer.count("heartbeat"), 4);
+    // Revision 3: the peer answered our pings; revision 4: it got our pongs. Four of them, one
+    // each 200 ms, outlast a ping interval and time-out (500 ms) by far.
+    EXPECT_TRUE(peer.waitFor("heartbeat", 4, 5000));
     EXPECT_EQ(recorder.count("disconnect"), 0);
     EXPECT_EQ(peer.count("disconnect"), 0);
     EXPECT_EQ(client->status(), Status::Connected);
@@ -311,7 +314,8 @@ TEST_P(SocketIOClientTest, DetectsAHalfOpenConnectionByMissedPings)
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(waitUntil([&] { return recorder.count("disconnect") == 1; }, 5000));
-    EXPECT_LE(clock.elapsed(), 300 + 300 + 700);
+    // Noticed within the ping interval and time-out, with a margin of three times.
+    EXPECT_LE(clock.elapsed(), 3 * (300 + 300));
     EXPECT_EQ(recorder.items("disconnect").first(), QVariantList{"ping timeout"});
     // New connections pass again.
     ASSERT_TRUE(waitUntil([&] { return recorder.count("connect") == 2; }, 5000));

@@ -114,7 +114,12 @@ function onConnection(socket) {
         if (ack) ack(...args);
         break;
       case 'lateAck':
-        if (ack) setTimeout(() => ack('late'), Number(args[0]) || 0);
+        if (ack) {
+          setTimeout(() => {
+            ack('late');
+            out({ type: 'lateAckSent', sid });
+          }, Number(args[0]) || 0);
+        }
         break;
       case 'ask':
         socket.emit('question', ...args, (...answer) => out({ type: 'answer', sid, args: answer }));

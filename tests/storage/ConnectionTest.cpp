@@ -9,9 +9,11 @@
 #include "storage/TOSQDBMessageDataModel.h"
 #include "StorageTestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -247,3 +249,51 @@ TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
     EXPECT_TRUE(store->isExistWithMsgId(QStringLiteral("NEW")));
 }
 
+
+// A connection that caches its statements runs its writes on SQLite's own statements: every kind
+// of value is stored exactly as Qt's driver stores it, the first time and from the cache.
+TEST(StoreConnections, CachedWritesStoreEveryValueAsQtsDriverDoes)
+{
+    const QString path = documentsFile(QStringLiteral("Binding.db"));
+    RawDatabase reference(path);
+    ASSERT_TRUE(reference.exec(QStringLiteral("CREATE TABLE qt (i INTEGER PRIMARY KEY, v)")));
+    ASSERT_TRUE(reference.exec(QStringLiteral("CREATE TABLE own (i INTEGER PRIMARY KEY, v)")));
+    const QVariantList values{
+        QVariant(), QVariant(QMetaType::fromType<QString>()), QString(), QStringLiteral(""), QStringLiteral("文本 😀 'x'"),
+        QString(100000, QLatin1Char('y')), 42, -7, true, false, 3.25, -0.5, qint64(1) << 40, uint(4000000000u),
+        qulonglong(18000000000000000000ull), QByteArray(), QByteArray(""), QByteArray("\0\1\2", 3),
+        QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC), QDateTime(), QTime(1, 2, 3, 4), QTime(),
+        QDate(2024, 1, 2), QDate(), QUuid(), QUuid::fromString(QStringLiteral("{12345678-1234-4234-8234-123456789abc}")),
+        QVariant(QChar(u'字')), QVariant::fromValue(short(5)),
+    };
+    SQLiteConnection own(path);
+    ASSERT_TRUE(own.open());
+    own.setShouldCacheStatements(true);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < values.size(); ++i) {
+            const int row = round * 1000 + i;
+            ASSERT_TRUE(reference.exec(QStringLiteral("INSERT INTO qt VALUES(?, ?)"), {row, values.at(i)})) << i;
+            ASSERT_TRUE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {row, values.at(i)})) << i;
+        }
+    }
+    const QString read = QStringLiteral("SELECT i, typeof(v), quote(v) FROM %1 ORDER BY i");
+    const auto expected = reference.rows(read.arg(QStringLiteral("qt")));
+    const auto stored = reference.rows(read.arg(QStringLiteral("own")));
+    ASSERT_EQ(expected.size(), 2 * values.size());
+    ASSERT_EQ(stored.size(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r)
+        EXPECT_EQ(stored.at(r), expected.at(r)) << "value " << r % values.size() << ": " << expected.at(r).value(2).toString().left(40).toStdString();
+
+    // A refused write fails with the reason and leaves the statement usable.
+    EXPECT_FALSE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {0, 1}));
+    EXPECT_TRUE(own.lastError().contains(QStringLiteral("UNIQUE"))) << own.lastError().toStdString();
+    EXPECT_TRUE(own.executeUpdate(QStringLiteral("INSERT INTO own VALUES(?, ?)"), {5000, 1}));
+    // Row checks run the same way, found or not, bound by every kind of value.
+    for (const QVariant& value : {QVariant(5000), QVariant(QStringLiteral("5000")), QVariant(qint64(5000))})
+        EXPECT_TRUE(own.hasRow(QStringLiteral("SELECT 1 FROM own WHERE i = ?"), {value}));
+    EXPECT_FALSE(own.hasRow(QStringLiteral("SELECT 1 FROM own WHERE i = ?"), {5001}));
+    EXPECT_FALSE(own.hasRow(QStringLiteral("SELECT 1 FROM missing WHERE i = ?"), {1}));
+    EXPECT_FALSE(own.lastError().isEmpty());
+    own.close();
+    EXPECT_EQ(reference.rows(QStringLiteral("SELECT v FROM own WHERE i = 5000")).value(0).value(0).toInt(), 1);
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace storagetest;
 
 namespace {
@@ -173,6 +175,32 @@ TEST(GroupStore, StatementListRunsInOneTransaction)
     EXPECT_EQ(stored.value(1)->nickName, QStringLiteral("c'; --"));
     groups().insertDataWithStrArray({});
     EXPECT_EQ(groups().queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20001")).size(), 2);
+}
+
+TEST(GroupStore, MemberSummaryCountsAllAndReadsTheFirstInTableOrder)
+{
+    const QString gid = QStringLiteral("20001");
+    // No table, and digits only.
+    EXPECT_EQ(groups().queryGroupMemberSummaryWithGroupId(gid, 4).count, 0);
+    EXPECT_EQ(groups().queryGroupMemberSummaryWithGroupId(QStringLiteral("1' OR '1'='1"), 4).count, 0);
+    groups().initGroupMemberTabel(gid);
+    struct Case {
+        int stored;
+        int first;
+    };
+    int stored = 0;
+    for (const Case& c : {Case{0, 4}, Case{2, 4}, Case{4, 4}, Case{9, 4}, Case{9, 0}, Case{9, -1}}) {
+        for (; stored < c.stored; ++stored)
+            groups().upDataToGroupMemberDataBaseWithContactModel(
+                *member(QString::number(30 - stored), QStringLiteral("m%1").arg(stored)), gid);
+        const auto summary = groups().queryGroupMemberSummaryWithGroupId(gid, c.first);
+        const auto all = groups().queryDataFromGroupMemberDataBaseWithGroupId(gid);
+        EXPECT_EQ(summary.count, all.size()) << c.stored;
+        EXPECT_EQ(memberIds(summary.first), memberIds(all.mid(0, std::max(0, c.first)))) << c.stored << " " << c.first;
+        if (!summary.first.isEmpty()) {
+            EXPECT_EQ(summary.first.first()->headUrl, all.first()->headUrl);
+        }
+    }
 }
 
 TEST(GroupStore, OlderMemberTableGainsMissingColumns)

@@ -86,18 +86,19 @@ inline QStringList toastTexts()
     return texts;
 }
 
-// Waits (up to four seconds) until no toast or timed message is up, then a little longer, so
-// that they take no touches any more.
-inline void waitForToastsGone()
+// Waits until no toast, loading indicator or timed message box is up (the indicator and the
+// box take the touches while they are), then until posted work and animations have settled:
+// false when one is still up after timeoutMs, over three times a toast's or box's time.
+inline bool waitForToastsGone(int timeoutMs = 5000)
 {
-    waitUntil([] {
+    const bool gone = waitUntil([] {
         for (QWidget* hud : TOShowLoding::hudViews())
             if (isShown(hud))
                 return false;
-        return true;
-    }, 4000);
-    pump(1100);
+        return findByName(QStringLiteral("TOShowMessage")) == nullptr;
+    }, timeoutMs);
     settle();
+    return gone;
 }
 
 // Takes the toasts, the loading indicator and the key window's HUDs down.

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Keyboard.h"
@@ -193,10 +194,24 @@ void tap(const QWidget* widget, const QPointF& localPoint)
     tapAt(QPointF(widget->mapTo(&Screen::main(), QPoint(0, 0))) + localPoint);
 }
 
+void elapse(int ms)
+{
+    if (ManualClock* held = ManualClock::current()) {
+        held->advance(ms);
+    } else {
+        pump(ms);
+        // However late a busy machine came round to them, the UI-clock timers due by now fire
+        // before the test goes on.
+        ManualClock now;
+        now.advance(0);
+    }
+    pump(0);
+}
+
 void longPressAt(const QPointF& screenPoint, int ms)
 {
     touchDown(screenPoint);
-    pump(ms);
+    elapse(ms);
     touchUp(screenPoint);
     pump(0);
 }
@@ -230,7 +245,8 @@ void pinch(const QWidget* widget, double scale)
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
     }
-    pump(400);
+    // The fingers lift: the pinch ends when no wheel step came for a while.
+    elapse(400);
 }
 
 void typeText(const QString& text)

@@ -60,7 +60,11 @@ void tapAt(const QPointF& screenPoint);
 // Taps the middle of widget (or a point in its coordinates).
 void tap(const QWidget* widget);
 void tap(const QWidget* widget, const QPointF& localPoint);
-// Holds the finger still for ms, then lifts it.
+// Lets ms pass: on the test's ManualClock when it holds one (at once; the network and other
+// processes do not wait), otherwise in real time. Either way the UI-clock timers due by then
+// (gestures, toasts, delayed work, animations) have fired, in deadline order, when it returns.
+void elapse(int ms);
+// Holds the finger still for ms (see elapse), then lifts it.
 void longPress(const QWidget* widget, int ms = 700);
 void longPressAt(const QPointF& screenPoint, int ms = 700);
 // Drags from one screen point to another in steps over durationMs.

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -233,11 +234,24 @@ TEST(ControlsImageView, CirclesMasksAndFrames)
                              Images::withColor(Qt::blue, {4, 4})});
     view.setAnimationDuration(60);
     view.setAnimationRepeatCount(2);
+    ManualClock clock;
     view.startAnimating();
     EXPECT_TRUE(view.isAnimating());
     EXPECT_EQ(view.currentAnimationFrame(), 0);
-    EXPECT_TRUE(waitUntil([&] { return view.currentAnimationFrame() == 2; }, 2000));
-    EXPECT_TRUE(waitUntil([&] { return !view.isAnimating(); }, 2000));
+    // Three frames in 60 ms: one each 20 ms, twice over.
+    clock.advance(19);
+    EXPECT_EQ(view.currentAnimationFrame(), 0);
+    clock.advance(1);
+    EXPECT_EQ(view.currentAnimationFrame(), 1);
+    clock.advance(20);
+    EXPECT_EQ(view.currentAnimationFrame(), 2);
+    clock.advance(20);
+    EXPECT_EQ(view.currentAnimationFrame(), 0);
+    clock.advance(59);
+    EXPECT_TRUE(view.isAnimating());
+    EXPECT_EQ(view.currentAnimationFrame(), 2);
+    clock.advance(1);
+    EXPECT_FALSE(view.isAnimating());
     EXPECT_EQ(view.currentAnimationFrame(), -1) << "the still image shows again";
 }
 

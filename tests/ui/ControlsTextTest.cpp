@@ -15,6 +15,9 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,118 @@ TEST(ControlsAttributedString, RangesSplitMergeAndFollowEdits)
     EXPECT_TRUE(s.attributesAt(s.length() - 1).font.has_value());
     s.addAttributes({}, -5, 3);
     EXPECT_EQ(s.length(), 9);
+}
+
+TEST(ControlsAttributedString, AppendingGivesWhatInsertingAtTheEndGives)
+{
+    TextAttributes red;
+    red.foregroundColor = QColor(Qt::red);
+    const AttributedString image = AttributedString::fromImage(Images::withColor(Qt::blue, {20, 20}));
+    const QList<AttributedString> pieces{
+        AttributedString(QStringLiteral("plain ")), AttributedString(QStringLiteral("more plain")),
+        AttributedString(QStringLiteral("red"), red), AttributedString(QStringLiteral("red too"), red),
+        image, image, AttributedString(), AttributedString(QStringLiteral("after")),
+    };
+    AttributedString appended;
+    AttributedString inserted;
+    for (const AttributedString& piece : pieces) {
+        appended.append(piece);
+        inserted.replaceCharacters(inserted.length(), 0, piece);
+        ASSERT_TRUE(appended == inserted) << appended.string().toStdString();
+    }
+    // Equal neighbours merge; each picture keeps a run of its own.
+    ASSERT_EQ(appended.runs().size(), 5u);
+    EXPECT_EQ(appended.runs()[0].length, 16);
+    EXPECT_EQ(appended.runs()[1].length, 10);
+    EXPECT_TRUE(appended.runs()[2].attributes.attachment.has_value());
+    EXPECT_TRUE(appended.runs()[3].attributes.attachment.has_value());
+    EXPECT_EQ(appended.runs()[4].start, 28);
+}
+
+TEST(ControlsLabel, DrawsTheLayoutMeasuredForItsTextOnlyWhenItWouldLayItOutAlike)
+{
+    const QFont font = Fonts::systemFont(16);
+    AttributedString text(QString(30, QChar(0x6587)) + QStringLiteral(" words that wrap"));
+    text.setLineBreakMode(LineBreakMode::CharWrapping);
+    text.setFont(font);
+    const QSizeF measured = text.boundingSize(200, font);
+    ASSERT_GT(measured.height(), Fonts::lineHeight(font) * 2);
+    TextLayout::Options options;
+    options.width = measured.width();
+    options.lineBreakMode = LineBreakMode::CharWrapping;
+    const auto kept = TextLayout::measured(text, font, Qt::black, options);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->size(), measured);
+
+    struct Case {
+        const char* what;
+        std::function<void(AttributedString&, QColor&, TextLayout::Options&)> change;
+    };
+    const Case misses[] = {
+        {"narrower than a line", [](AttributedString&, QColor&, TextLayout::Options& o) { o.width -= 20; }},
+        {"another colour", [](AttributedString&, QColor& c, TextLayout::Options&) { c = Qt::red; }},
+        {"centred", [](AttributedString&, QColor&, TextLayout::Options& o) { o.alignment = TextAlignment::Center; }},
+        {"word wrapping", [](AttributedString&, QColor&, TextLayout::Options& o) { o.lineBreakMode = LineBreakMode::WordWrapping; }},
+        {"two lines at most", [](AttributedString&, QColor&, TextLayout::Options& o) { o.maxLines = 2; }},
+        {"another text", [](AttributedString& t, QColor&, TextLayout::Options&) { t.appendString(QStringLiteral("!")); }},
+    };
+    for (const Case& c : misses) {
+        AttributedString t = text;
+        QColor color = Qt::black;
+        TextLayout::Options o = options;
+        c.change(t, color, o);
+        EXPECT_EQ(TextLayout::measured(t, font, color, o), nullptr) << c.what;
+    }
+    // Right-to-left text keeps its lines at the right edge: its layout depends on the width.
+    AttributedString arabic(QString(40, QChar(0x0628)));
+    arabic.setLineBreakMode(LineBreakMode::CharWrapping);
+    const QSizeF arabicSize = arabic.boundingSize(200, font);
+    options.width = arabicSize.width();
+    EXPECT_EQ(TextLayout::measured(arabic, font, Qt::black, options), nullptr);
+
+    // A label of that text in the measured size draws what a layout of its own draws.
+    auto draw = [&] {
+        Label label;
+        label.setFont(font);
+        label.setNumberOfLines(0);
+        label.setLineBreakMode(LineBreakMode::CharWrapping);
+        label.setAttributedText(text);
+        Geometry::setFrame(&label, QRectF(QPointF(0, 0), measured));
+        QImage image(measured.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        label.render(&image);
+        return image;
+    };
+    const QImage reused = draw();
+    // Other measuring pushes it out of the kept layouts.
+    for (int i = 0; i < 100; ++i)
+        (void)AttributedString(QStringLiteral("filler %1").arg(i)).boundingSize(200, font);
+    options.width = measured.width();
+    ASSERT_EQ(TextLayout::measured(text, font, Qt::black, options), nullptr);
+    EXPECT_EQ(draw(), reused);
+}
+
+TEST(ControlsLabel, ALongTextDrawsTheLinesOfTheExposedPartAsAWholeDrawingDoes)
+{
+    Label label;
+    label.setFont(Fonts::systemFont(15));
+    label.setNumberOfLines(0);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("第%1行 line %1\n").arg(i);
+    label.setText(text);
+    Geometry::setFrame(&label, QRectF(0, 0, 200, label.sizeThatFits({200, 0}).height()));
+    ASSERT_GT(label.height(), 2000);
+    QImage whole(label.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    label.render(&whole);
+    // A band in the middle, drawn alone, shows what the whole drawing shows there.
+    const QRect band(0, 1203, 200, 157);
+    QImage part(band.size(), QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::white);
+    label.render(&part, QPoint(), QRegion(band));
+    EXPECT_EQ(part, whole.copy(band));
 }
 
 TEST(ControlsLabel, SizesMatchTheMeasuringAndTruncateOnTheirLines)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/View.h"
@@ -51,6 +52,7 @@ TEST_F(UiAnimation, OffEverythingAppliesAtOnceAndCompletesBeforeReturning)
 
 TEST_F(UiAnimation, OnTheModelValueIsTheTargetAtOnceAndTheViewFollows)
 {
+    ManualClock clock;
     Animation::setEnabled(true);
     int completions = 0;
     bool finishedFlag = false;
@@ -62,10 +64,12 @@ TEST_F(UiAnimation, OnTheModelValueIsTheTargetAtOnceAndTheViewFollows)
     EXPECT_EQ(Geometry::frame(view), QRectF(100, 200, 100, 100));
     EXPECT_EQ(view->geometry(), QRect(0, 0, 100, 100));
     EXPECT_EQ(completions, 0);
-    pump(80);
+    clock.advance(80);
     EXPECT_GT(view->geometry().x(), 0);
     EXPECT_LT(view->geometry().x(), 100);
-    EXPECT_TRUE(settle());
+    EXPECT_EQ(completions, 0);
+    clock.advance(80);  // past 150 ms, at the next frame
+    EXPECT_EQ(Animation::runningCount(), 0);
     EXPECT_EQ(view->geometry(), QRect(100, 200, 100, 100));
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(finishedFlag);
@@ -73,30 +77,34 @@ TEST_F(UiAnimation, OnTheModelValueIsTheTargetAtOnceAndTheViewFollows)
 
 TEST_F(UiAnimation, DelaySpringAndTakeOver)
 {
+    ManualClock clock;
     Animation::setEnabled(true);
     Animation::animate(100, [&] { Geometry::setAlpha(view, 0.0); }, {}, 150);
-    pump(60);
+    clock.advance(140);
     EXPECT_DOUBLE_EQ(Geometry::alpha(view), 0.0);  // the model value
     EXPECT_EQ(view->graphicsEffect(), nullptr);    // the view itself has not started to fade
-    settle();
+    clock.advance(130);
+    EXPECT_EQ(Animation::runningCount(), 0);
     EXPECT_DOUBLE_EQ(Geometry::alpha(view), 0.0);
 
     // A spring overshoots on the way and settles on the target.
     double furthest = 0;
     Animation::animateWithSpring(300, 0.4, 0, [&] { Geometry::setFrame(view, QRectF(200, 0, 100, 100)); },
                                  [&](bool) {});
-    while (Animation::runningCount() > 0) {
-        pump(5);
+    for (int frames = 0; Animation::runningCount() > 0 && frames < 100; ++frames) {
+        clock.advance(16);
         furthest = std::max(furthest, double(view->geometry().x()));
     }
+    EXPECT_EQ(Animation::runningCount(), 0);
     EXPECT_GT(furthest, 200);
     EXPECT_EQ(view->geometry().x(), 200);
 
     // A newer change takes over from the running one.
     Animation::animate(300, [&] { Geometry::setFrame(view, QRectF(0, 0, 100, 100)); });
-    pump(50);
+    clock.advance(50);
     Animation::animate(100, [&] { Geometry::setFrame(view, QRectF(50, 50, 100, 100)); });
-    settle();
+    clock.advance(400);
+    EXPECT_EQ(Animation::runningCount(), 0);
     EXPECT_EQ(view->geometry(), QRect(50, 50, 100, 100));
 }
 

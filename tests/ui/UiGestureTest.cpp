@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/gestures/LongPressGesture.h"
 #include "platform/ui/gestures/PanGesture.h"
@@ -118,18 +119,29 @@ TEST_F(UiGesture, AButtonInsideKeepsItsTap)
 
 TEST_F(UiGesture, LongPressBeginsOnceAfterHalfASecond)
 {
+    ManualClock clock;
     QStringList states;
     new LongPressGesture(box, [&](GestureRecognizer& g) { states << name(g.state()); });
     tapAt(centre());
     EXPECT_TRUE(states.isEmpty());
-    longPressAt(centre(), 700);
+    // Held 499 ms nothing; at 500 ms it begins, once, and lifting ends it.
+    touchDown(centre());
+    elapse(499);
+    EXPECT_TRUE(states.isEmpty());
+    elapse(1);
+    EXPECT_EQ(states, QStringList{"began"});
+    elapse(200);
+    touchUp(centre());
+    pump(0);
     EXPECT_EQ(states, (QStringList{"began", "ended"}));
+    longPressAt(centre(), 700);
+    EXPECT_EQ(states, (QStringList{"began", "ended", "began", "ended"}));
     // Moving away before the time fails it.
     states.clear();
     touchDown(centre());
-    pump(100);
+    elapse(499);
     touchMove(centre() + QPointF(30, 0));
-    pump(600);
+    elapse(600);
     touchUp(centre() + QPointF(30, 0));
     EXPECT_TRUE(states.isEmpty());
 }
@@ -197,14 +209,19 @@ TEST_F(UiGesture, DoubleTapWinsOverASingleTapThatWaitsForIt)
     auto* twice = new TapGesture(box, [&](GestureRecognizer&) { ++doubles; });
     twice->setNumberOfTapsRequired(2);
     single->requireToFail(twice);
+    // A second tap counts within 350 ms of the first.
+    ManualClock clock;
     tapAt(centre());
+    elapse(349);
     tapAt(centre());
     EXPECT_EQ(doubles, 1);
-    pump(500);
+    elapse(500);
     EXPECT_EQ(singles, 0);
     tapAt(centre());
+    elapse(349);
     EXPECT_EQ(singles, 0);  // still waiting for a second tap
-    EXPECT_TRUE(waitUntil([&] { return singles == 1; }, 2000));
+    elapse(1);
+    EXPECT_EQ(singles, 1);
     EXPECT_EQ(doubles, 1);
 }
 

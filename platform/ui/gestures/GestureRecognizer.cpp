@@ -1,5 +1,6 @@
 #include "platform/ui/gestures/GestureRecognizer.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/TouchCancelEvent.h"
 #include "platform/ui/kernel/TouchReceiver.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
-#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -89,7 +89,7 @@ private:
     QPointF m_lastGlobal;
     // Pinch by wheel: the recognizers in a running wheel pinch.
     QList<QPointer<GestureRecognizer>> m_pinching;
-    QTimer* m_pinchEnd = nullptr;
+    ClockTimer* m_pinchEnd = nullptr;
 };
 
 QList<GestureRecognizer*> GestureDispatcher::collect(QWidget* hit) const
@@ -384,10 +384,10 @@ bool GestureDispatcher::handleWheel(QWidget* widget, QWheelEvent* event)
                 g->pinchInput(factor, 1, at);
     }
     if (!m_pinchEnd) {
-        m_pinchEnd = new QTimer(this);
+        m_pinchEnd = new ClockTimer(this);
         m_pinchEnd->setSingleShot(true);
         m_pinchEnd->setInterval(250);
-        connect(m_pinchEnd, &QTimer::timeout, this, [this] {
+        connect(m_pinchEnd, &ClockTimer::timeout, this, [this] {
             const auto pinching = m_pinching;
             m_pinching.clear();
             for (const auto& g : pinching)

@@ -1,15 +1,16 @@
 #include "platform/ui/gestures/LongPressGesture.h"
 
+#include "platform/foundation/ClockTimer.h"
+
 #include <QLineF>
-#include <QTimer>
 
 LongPressGesture::LongPressGesture(QWidget* view, Action action) : GestureRecognizer(view)
 {
     if (action)
         addAction(std::move(action));
-    m_timer = new QTimer(this);
+    m_timer = new ClockTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] {
+    connect(m_timer, &ClockTimer::timeout, this, [this] {
         if (state() == State::Possible)
             setState(State::Began);
     });

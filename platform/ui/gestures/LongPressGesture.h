@@ -2,7 +2,7 @@
 
 #include "platform/ui/gestures/GestureRecognizer.h"
 
-class QTimer;
+class ClockTimer;
 
 // Begins when the finger has stayed down (within 10 points) for the minimum duration
 // (500 ms); moves report Changed and lifting the finger Ended. Actions that want one call
@@ -27,5 +27,5 @@ private:
     int m_durationMs = 500;
     double m_allowable = 10;
     QPointF m_start;
-    QTimer* m_timer = nullptr;
+    ClockTimer* m_timer = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "platform/ui/gestures/TapGesture.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Geometry.h"
 
 #include <QLineF>
-#include <QTimer>
 
 namespace {
 
@@ -16,10 +16,10 @@ TapGesture::TapGesture(QWidget* view, Action action) : GestureRecognizer(view)
 {
     if (action)
         addAction(std::move(action));
-    m_between = new QTimer(this);
+    m_between = new ClockTimer(this);
     m_between->setSingleShot(true);
     m_between->setInterval(kBetweenTapsMs);
-    connect(m_between, &QTimer::timeout, this, [this] {
+    connect(m_between, &ClockTimer::timeout, this, [this] {
         if (state() == State::Possible && m_taps > 0)
             setState(State::Failed);
     });

@@ -2,7 +2,7 @@
 
 #include "platform/ui/gestures/GestureRecognizer.h"
 
-class QTimer;
+class ClockTimer;
 
 // Recognizes a tap (or a run of taps) that stays within 10 points of where it began.
 class TapGesture : public GestureRecognizer {
@@ -25,5 +25,5 @@ private:
     int m_tapsRequired = 1;
     int m_taps = 0;
     QPointF m_start;
-    QTimer* m_between = nullptr;
+    ClockTimer* m_between = nullptr;
 };

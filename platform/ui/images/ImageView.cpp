@@ -1,12 +1,12 @@
 #include "platform/ui/images/ImageView.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageCache.h"
 #include "platform/ui/images/Images.h"
 
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -135,8 +135,8 @@ void ImageView::startAnimating()
     if (m_animationImages.isEmpty())
         return;
     if (!m_timer) {
-        m_timer = new QTimer(this);
-        connect(m_timer, &QTimer::timeout, this, &ImageView::advanceFrame);
+        m_timer = new ClockTimer(this);
+        connect(m_timer, &ClockTimer::timeout, this, &ImageView::advanceFrame);
     }
     const int count = int(m_animationImages.size());
     const int duration = m_animationDurationMs > 0 ? m_animationDurationMs : count * 1000 / 30;

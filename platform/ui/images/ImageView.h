@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QTimer;
+class ClockTimer;
 
 enum class ContentMode {
     ScaleToFill,
@@ -115,7 +115,7 @@ private:
     int m_animationRepeatCount = 0;
     int m_frame = -1;
     int m_framesShown = 0;
-    QTimer* m_timer = nullptr;
+    ClockTimer* m_timer = nullptr;
     QUrl m_url;
     quint64 m_loadToken = 0;
 };

@@ -1,12 +1,11 @@
 #include "platform/ui/kernel/Animation.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Geometry.h"
 
 #include <QEasingCurve>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -44,14 +43,12 @@ bool g_enabled = true;
 std::vector<Context> g_contexts;
 std::map<quint64, Track> g_tracks;
 quint64 g_nextTrack = 1;
-QElapsedTimer g_clock;
-QPointer<QTimer> g_timer;
+QPointer<ClockTimer> g_timer;
 
+// Animations run on the UI clock, which a test may hold.
 qint64 now()
 {
-    if (!g_clock.isValid())
-        g_clock.start();
-    return g_clock.elapsed();
+    return ClockTimer::nowMs();
 }
 
 void settle(const std::shared_ptr<Transaction>& transaction, bool finished)
@@ -71,10 +68,9 @@ void tick();
 void ensureTimer()
 {
     if (!g_timer) {
-        g_timer = new QTimer;
-        g_timer->setTimerType(Qt::PreciseTimer);
+        g_timer = new ClockTimer;
         g_timer->setInterval(16);
-        QObject::connect(g_timer, &QTimer::timeout, g_timer, &tick);
+        QObject::connect(g_timer, &ClockTimer::timeout, g_timer, &tick);
     }
     if (!g_timer->isActive())
         g_timer->start();

@@ -4,6 +4,7 @@
 #include "platform/ui/text/TextLayout.h"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 QSizeF TextAttachment::displaySize() const
@@ -80,7 +81,23 @@ AttributedString AttributedString::fromImage(const QImage& image, const QRectF& 
 
 void AttributedString::append(const AttributedString& other)
 {
-    insert(length(), other);
+    // At the end only the runs either side of the join may merge: no need to walk the text.
+    const int base = length();
+    m_text.append(other.m_text);
+    for (Run run : other.m_runs) {
+        if (run.length <= 0)
+            continue;
+        run.start += base;
+        if (!m_runs.empty()) {
+            Run& last = m_runs.back();
+            if (last.start + last.length == run.start && !last.attributes.attachment && !run.attributes.attachment
+                && sameAttributes(last.attributes, run.attributes)) {
+                last.length += run.length;
+                continue;
+            }
+        }
+        m_runs.push_back(std::move(run));
+    }
 }
 
 void AttributedString::appendString(const QString& text, const TextAttributes& attributes)
@@ -216,16 +233,19 @@ bool AttributedString::hasAttachments() const
 
 QSizeF AttributedString::boundingSize(double maxWidth, const QFont& defaultFont, int maxLines) const
 {
-    TextLayout layout;
+    auto layout = std::make_shared<TextLayout>();
     TextLayout::Options options;
     options.width = maxWidth;
     options.maxLines = maxLines;
     options.lineBreakMode = m_lineBreakMode.value_or(LineBreakMode::WordWrapping);
     options.alignment = TextAlignment::Left;
     options.lineSpacing = m_lineSpacing.value_or(0);
-    layout.setText(*this, defaultFont, Qt::black);
-    layout.layout(options);
-    return layout.size();
+    layout->setText(*this, defaultFont, Qt::black);
+    layout->layout(options);
+    const QSizeF size = layout->size();
+    // A label that shows this text in the size measured draws this layout.
+    TextLayout::keepMeasured(std::move(layout));
+    return size;
 }
 
 void AttributedString::normalize()

@@ -5,6 +5,7 @@
 #include "platform/ui/text/TextLayout.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -15,7 +16,7 @@ struct Label::Cache {
         double width = 0;
         int lines = 0;
         double fontScale = 1.0;
-        std::unique_ptr<TextLayout> layout;
+        std::shared_ptr<const TextLayout> layout;
     };
     std::vector<Entry> entries;
 };
@@ -178,7 +179,7 @@ AttributedString Label::textForLayout() const
     return AttributedString(m_text);
 }
 
-TextLayout& Label::layoutFor(double width, int lines, double fontScale) const
+const TextLayout& Label::layoutFor(double width, int lines, double fontScale) const
 {
     for (auto& entry : m_cache->entries) {
         if (entry.width == width && entry.lines == lines && entry.fontScale == fontScale)
@@ -204,15 +205,20 @@ TextLayout& Label::layoutFor(double width, int lines, double fontScale) const
     QColor color = m_textColor;
     if (m_highlighted && m_highlightedTextColor.isValid())
         color = m_highlightedTextColor;
-    auto layout = std::make_unique<TextLayout>();
-    layout->setText(text, baseFont, color);
     TextLayout::Options options;
     options.width = width;
     options.maxLines = lines;
     options.lineBreakMode = m_lineBreakMode;
     options.alignment = text.alignment().value_or(m_alignment);
     options.lineSpacing = text.lineSpacing().value_or(m_lineSpacing);
-    layout->layout(options);
+    // Text measured lately for a frame this label now has was laid out then already.
+    std::shared_ptr<const TextLayout> layout = TextLayout::measured(text, baseFont, color, options);
+    if (!layout) {
+        auto made = std::make_shared<TextLayout>();
+        made->setText(text, baseFont, color);
+        made->layout(options);
+        layout = std::move(made);
+    }
     m_cache->entries.push_back({width, lines, fontScale, std::move(layout)});
     return *m_cache->entries.back().layout;
 }
@@ -338,13 +344,15 @@ QList<QRectF> Label::rectsForRange(int start, int length) const
     return rects;
 }
 
-void Label::paintEvent(QPaintEvent*)
+void Label::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     m_decoration.paintBackground(painter, this);
+    // The text is drawn only where it was exposed: of a long text, the lines on screen.
+    painter.setClipRect(event->rect());
     if (m_decoration.clips(QRectF(rect()))) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(m_decoration.shape(QRectF(rect())));
+        painter.setClipPath(m_decoration.shape(QRectF(rect())), Qt::IntersectClip);
     }
     drawTextInRect(painter, QRectF(rect()));
     painter.setClipping(false);

@@ -100,7 +100,7 @@ private:
     };
     [[nodiscard]] Placement placeIn(const QRectF& rect) const;
     [[nodiscard]] Placement currentPlacement() const;
-    [[nodiscard]] TextLayout& layoutFor(double width, int lines, double fontScale = 1.0) const;
+    [[nodiscard]] const TextLayout& layoutFor(double width, int lines, double fontScale = 1.0) const;
     [[nodiscard]] double fontScaleFor(double width) const;
     void textChanged();
 

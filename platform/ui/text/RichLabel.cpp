@@ -1,5 +1,6 @@
 #include "platform/ui/text/RichLabel.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/TouchCancelEvent.h"
 
 #include <QMouseEvent>
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace {
 
@@ -24,10 +24,10 @@ RichLabel::RichLabel(QWidget* parent) : Label(parent)
 {
     setUserInteractionEnabled(true);
     setNumberOfLines(0);
-    m_longPressTimer = new QTimer(this);
+    m_longPressTimer = new ClockTimer(this);
     m_longPressTimer->setSingleShot(true);
     m_longPressTimer->setInterval(kLongPressMs);
-    connect(m_longPressTimer, &QTimer::timeout, this, [this] {
+    connect(m_longPressTimer, &ClockTimer::timeout, this, [this] {
         if (!m_pressed || !m_active)
             return;
         m_longPressed = true;

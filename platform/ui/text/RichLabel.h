@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
+class ClockTimer;
 
 // A label with tappable runs: web addresses and phone numbers found in the text (when
 // their detection is on), runs with a link attribute in attributed text, and ranges
@@ -86,7 +86,7 @@ private:
     std::optional<Link> m_active;
     bool m_pressed = false;
     bool m_longPressed = false;
-    QTimer* m_longPressTimer = nullptr;
+    ClockTimer* m_longPressTimer = nullptr;
     LinkHandler m_onLinkTapped;
     LinkHandler m_onLinkLongPressed;
     std::function<void()> m_onTap;

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -171,6 +172,10 @@ void TextLayout::build()
     m_layout->setCacheEnabled(true);
     QTextOption option;
     option.setAlignment(qtAlignment(m_options.alignment));
+    // The direction Qt would find by itself, found once: left to itself it looks for it again
+    // in the whole text at every cursor position asked for.
+    m_rightToLeft = m_display.isRightToLeft();
+    option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     m_layout->setTextOption(option);
     m_layout->setFormats(formatsFor(source, m_font, m_color, 0, source.length()));
 
@@ -270,6 +275,12 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Lines outside the painter's clip are not drawn: a long text is mostly off screen.
+    const bool clipped = painter.hasClipping();
+    const QRectF clip = clipped ? painter.clipBoundingRect().translated(-origin) : QRectF();
+    auto shown = [&](const QTextLine& line) {
+        return !clipped || (line.y() < clip.bottom() + 1 && line.y() + line.height() > clip.top() - 1);
+    };
     // Run backgrounds first.
     for (const auto& run : m_source.runs()) {
         if (!run.attributes.backgroundColor)
@@ -277,8 +288,11 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         for (const QRectF& r : rectsForRange(run.start, run.length))
             painter.fillRect(r.translated(origin), *run.attributes.backgroundColor);
     }
-    for (int i = 0; i < m_visibleLines; ++i)
-        m_layout->lineAt(i).draw(&painter, origin);
+    for (int i = 0; i < m_visibleLines; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (shown(line))
+            line.draw(&painter, origin);
+    }
     if (m_tail && m_tail->lineCount() > 0) {
         const double x = origin.x() + tailOffsetX();
         const QPointF tailOrigin(x, origin.y() + m_tailY);
@@ -291,26 +305,34 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         painter.setPen(m_ellipsisColor);
         painter.drawText(QPointF(x + m_tailCutX, tailOrigin.y() + line.ascent()), m_ellipsis);
     }
-    // Inline images.
+    // Inline images, in text order: the line of each is found walking down from the last one's.
+    int lineIndex = 0;
     for (const Attachment& a : m_attachments) {
         QPointF position;
         double baseline = 0;
-        bool shown = false;
-        for (int i = 0; i < m_visibleLines && !shown; ++i) {
-            const QTextLine line = m_layout->lineAt(i);
-            if (a.position >= line.textStart() && a.position < line.textStart() + line.textLength()) {
-                position = QPointF(line.cursorToX(a.position), line.y());
-                baseline = line.y() + line.ascent();
-                shown = true;
+        bool shownHere = false;
+        while (lineIndex < m_visibleLines) {
+            const QTextLine line = m_layout->lineAt(lineIndex);
+            if (a.position < line.textStart())
+                break;
+            if (a.position < line.textStart() + line.textLength()) {
+                if (shown(line)) {
+                    position = QPointF(line.cursorToX(a.position), line.y());
+                    baseline = line.y() + line.ascent();
+                    shownHere = true;
+                }
+                break;
             }
+            ++lineIndex;
         }
-        if (!shown && m_tail && m_tail->lineCount() > 0 && a.position >= m_tailStart && a.position < m_tailEnd) {
+        if (!shownHere && lineIndex >= m_visibleLines && m_tail && m_tail->lineCount() > 0 && a.position >= m_tailStart
+            && a.position < m_tailEnd) {
             const QTextLine line = m_tail->lineAt(0);
             position = QPointF(tailOffsetX() + line.cursorToX(a.position - m_tailStart), m_tailY);
             baseline = m_tailY + line.ascent();
-            shown = true;
+            shownHere = true;
         }
-        if (!shown)
+        if (!shownHere)
             continue;
         const QSizeF size = a.attachment.displaySize();
         const QRectF target(origin.x() + position.x() + a.attachment.bounds.x(),
@@ -378,3 +400,62 @@ QList<QRectF> TextLayout::rectsForRange(int start, int length) const
     }
     return rects;
 }
+
+namespace {
+
+struct MeasuredLayouts {
+    static constexpr size_t kMaxLayouts = 64;
+    static constexpr qsizetype kMaxCharacters = 128 * 1024;
+    std::deque<std::shared_ptr<const TextLayout>> layouts;  // oldest first
+    qsizetype characters = 0;
+};
+
+MeasuredLayouts& measuredLayouts()
+{
+    // QTextLayout belongs to the thread that made it: each thread keeps its own.
+    thread_local MeasuredLayouts kept;
+    return kept;
+}
+
+bool leftAligned(TextAlignment alignment)
+{
+    return alignment == TextAlignment::Left || alignment == TextAlignment::Natural;
+}
+
+}  // namespace
+
+void TextLayout::keepMeasured(std::shared_ptr<const TextLayout> layout)
+{
+    if (!layout || layout->m_text.length() > MeasuredLayouts::kMaxCharacters)
+        return;
+    MeasuredLayouts& kept = measuredLayouts();
+    kept.characters += layout->m_text.length();
+    kept.layouts.push_back(std::move(layout));
+    while (kept.layouts.size() > MeasuredLayouts::kMaxLayouts || kept.characters > MeasuredLayouts::kMaxCharacters) {
+        kept.characters -= kept.layouts.front()->m_text.length();
+        kept.layouts.pop_front();
+    }
+}
+
+std::shared_ptr<const TextLayout> TextLayout::measured(const AttributedString& text, const QFont& font, const QColor& color,
+                                                       const Options& options)
+{
+    if (options.width <= 0 || !leftAligned(options.alignment))
+        return nullptr;
+    const MeasuredLayouts& kept = measuredLayouts();
+    for (auto it = kept.layouts.rbegin(); it != kept.layouts.rend(); ++it) {
+        const TextLayout& layout = **it;
+        const Options& o = layout.m_options;
+        // Left to right and left-aligned, lines that fit the narrower width break there alike
+        // and keep their places.
+        if (layout.m_text.length() != text.length() || layout.m_truncated || layout.m_rightToLeft
+            || !leftAligned(o.alignment) || o.width < options.width || layout.m_size.width() > options.width
+            || o.maxLines != options.maxLines || o.lineBreakMode != options.lineBreakMode
+            || o.lineSpacing != options.lineSpacing || layout.m_font != font || layout.m_color != color
+            || !(layout.m_text == text))
+            continue;
+        return *it;
+    }
+    return nullptr;
+}
+

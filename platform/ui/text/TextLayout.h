@@ -43,12 +43,22 @@ public:
     [[nodiscard]] int lineCount() const;
     [[nodiscard]] const AttributedString& text() const { return m_text; }
 
-    // Draws with the layout's top-left corner at origin.
+    // Draws with the layout's top-left corner at origin; lines outside the painter's clip are skipped.
     void draw(QPainter& painter, const QPointF& origin) const;
     // The character at point (layout coordinates), or -1.
     [[nodiscard]] int characterIndexAt(const QPointF& point) const;
     // Rectangles covering a range, one a line (layout coordinates).
     [[nodiscard]] QList<QRectF> rectsForRange(int start, int length) const;
+
+    // Layouts made to measure text (AttributedString::boundingSize) are kept a while, the
+    // latest first, up to a bound on their text's length, so that a label drawing the same text
+    // takes one instead of laying the text out again.
+    static void keepMeasured(std::shared_ptr<const TextLayout> layout);
+    // A kept layout that laying text out with these settings would give again: the same text,
+    // font, colour and settings, laid out left to right at a width no smaller than options.width,
+    // with every line fitting options.width and aligned to the left. Null when none is kept.
+    [[nodiscard]] static std::shared_ptr<const TextLayout> measured(const AttributedString& text, const QFont& font,
+                                                                    const QColor& color, const Options& options);
 
 private:
     struct Attachment {
@@ -78,4 +88,5 @@ private:
     QColor m_ellipsisColor;
     QSizeF m_size;
     bool m_truncated = false;
+    bool m_rightToLeft = false;
 };

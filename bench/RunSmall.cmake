@@ -1,0 +1,35 @@
+# Runs one benchmark program small, as CI does (the test sets TAVRENDO_BENCH_SMALL=1): each case
+# for its least time, the results written as JSON. Fails when the program fails, when it reports
+# no case, or when a case reports an error.
+#   cmake -DPROGRAM=<program> -DOUTPUT=<file.json> -P RunSmall.cmake
+file(REMOVE ${OUTPUT})
+get_filename_component(folder ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${folder})
+execute_process(
+  COMMAND ${PROGRAM} --benchmark_min_time=0.01 --benchmark_out=${OUTPUT} --benchmark_out_format=json
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${status}")
+endif()
+if(NOT EXISTS ${OUTPUT})
+  message(FATAL_ERROR "${PROGRAM} reported no result")
+endif()
+file(READ ${OUTPUT} results)
+string(JSON count ERROR_VARIABLE unreadable LENGTH "${results}" benchmarks)
+if(unreadable OR count EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} reported no result")
+endif()
+math(EXPR last "${count} - 1")
+set(errors "")
+foreach(i RANGE ${last})
+  string(JSON name GET "${results}" benchmarks ${i} name)
+  string(JSON failed ERROR_VARIABLE absent GET "${results}" benchmarks ${i} error_occurred)
+  if(NOT absent AND failed)
+    string(JSON why ERROR_VARIABLE absent GET "${results}" benchmarks ${i} error_message)
+    string(APPEND errors "\n  ${name}: ${why}")
+  endif()
+endforeach()
+if(errors)
+  message(FATAL_ERROR "${PROGRAM} reported errors:${errors}")
+endif()
+message(STATUS "${count} results")
