@@ -37,6 +37,17 @@ struct RTCPeerConnection::Bridge {
         if (pc.m_pipeline)
             gst_bin_recalculate_latency(GST_BIN(pc.m_pipeline));
     }
+    // webrtcbin answered a create: counted before the delegate hears of it.
+    static void created(RTCPeerConnection& pc, const RTCSessionDescription& description)
+    {
+        --pc.m_trace.waiting;
+        if (description.isNull())
+            ++pc.m_trace.failed;
+        else if (description.type == QLatin1String("offer"))
+            ++pc.m_trace.offersCreated;
+        else
+            ++pc.m_trace.answersCreated;
+    }
     static void relayGatheringFailed(RTCPeerConnection& pc)
     {
         if (pc.m_localCandidates == 0)
@@ -169,6 +180,7 @@ void createDescription(GstElement* webrtc, const BridgePtr& bridge, RTCSessionDe
             }
             RTCSessionDescriptionDelegate* delegate = call->delegate;
             post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
+                RTCPeerConnection::Bridge::created(pc, description);
                 if (delegate)
                     delegate->didCreateSessionDescription(pc, description, error);
             });
@@ -520,6 +532,7 @@ void RTCPeerConnection::createOfferWithDelegate(RTCSessionDescriptionDelegate* d
         addReceiveOnly(QStringLiteral("video"), kDefaultVp8Pt);
     startPipeline();
     checkRelayGathering();
+    ++m_trace.waiting;
     createDescription(m_webrtc, m_bridge, delegate, "offer");
 }
 
@@ -529,6 +542,7 @@ void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* 
     if (m_closed || !m_webrtc)
         return;
     checkRelayGathering();
+    ++m_trace.waiting;
     createDescription(m_webrtc, m_bridge, delegate, "answer");
 }
 
@@ -548,6 +562,8 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
     if (!message) {
         RTCSessionDescriptionDelegate* delegate = call->delegate;
         post(call->bridge, [delegate](RTCPeerConnection& pc) {
+            --pc.m_trace.waiting;
+            ++pc.m_trace.failed;
             if (delegate)
                 delegate->didSetSessionDescriptionWithError(pc, QStringLiteral("unreadable session description"));
         });
@@ -563,6 +579,8 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
             const bool local = call->local;
             const RTCSessionDescription description = call->description;
             post(call->bridge, [delegate, error, local, description](RTCPeerConnection& pc) {
+                --pc.m_trace.waiting;
+                ++(error.isEmpty() ? (local ? pc.m_trace.localSet : pc.m_trace.remoteSet) : pc.m_trace.failed);
                 if (error.isEmpty()) {
                     // A description links the streams it negotiates inside webrtcbin: the
                     // path of the media sent now has a latency to be told.
@@ -591,6 +609,7 @@ void RTCPeerConnection::setLocalDescriptionWithDelegate(RTCSessionDescriptionDel
 {
     if (m_closed || !m_webrtc)
         return;
+    ++m_trace.waiting;
     setDescription(m_webrtc, "set-local-description", new SetCall{m_bridge, delegate, true, sdp});
 }
 
@@ -600,6 +619,7 @@ void RTCPeerConnection::setRemoteDescriptionWithDelegate(RTCSessionDescriptionDe
         return;
     prepareRemoteStream(sdp.sdp);
     startPipeline();
+    ++m_trace.waiting;
     setDescription(m_webrtc, "set-remote-description", new SetCall{m_bridge, delegate, false, sdp});
 }
 
@@ -709,6 +729,7 @@ bool RTCPeerConnection::addICECandidate(const RTCICECandidate& candidate)
     if (line.startsWith(QLatin1String("a=")))
         line = line.mid(2);
     g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, candidate.sdpMLineIndex)), line.toUtf8().constData());
+    ++m_trace.remoteCandidates;
     return true;
 }
 

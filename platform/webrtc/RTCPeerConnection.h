@@ -66,6 +66,17 @@ public:
     [[nodiscard]] RTCICEConnectionState iceConnectionState() const { return m_iceState; }
     [[nodiscard]] RTCICEGatheringState iceGatheringState() const { return m_gatheringState; }
     [[nodiscard]] int localCandidateCount() const { return m_localCandidates; }
+    // What became of the descriptions and candidates asked for: a call that stalls shows where.
+    struct Trace {
+        int offersCreated = 0;
+        int answersCreated = 0;
+        int localSet = 0;
+        int remoteSet = 0;
+        int failed = 0;   // creates and sets webrtcbin refused
+        int waiting = 0;  // creates and sets webrtcbin has not answered yet
+        int remoteCandidates = 0;
+    };
+    [[nodiscard]] const Trace& trace() const { return m_trace; }
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
     // The payload number of a codec ("OPUS", "VP8") in an SDP text's rtpmap lines, or -1.
@@ -117,6 +128,7 @@ private:
     RTCICEGatheringState m_gatheringState = RTCICEGatheringState::New;
     RTCSignalingState m_signalingState = RTCSignalingState::Stable;
     int m_localCandidates = 0;
+    Trace m_trace;
     bool m_failedReported = false;
     bool m_relayWatch = false;
 };
