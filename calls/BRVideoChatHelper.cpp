@@ -398,6 +398,8 @@ void BRVideoChatHelper::didCreateSessionDescription(RTCPeerConnection& peerConne
 {
     if (!error.isEmpty() || sdp.isNull()) {
         qWarning("calls: no session description: %s", qPrintable(error));
+        if (&peerConnection == m_peerConnection.get())
+            connectionFailed();
         return;
     }
     peerConnection.setLocalDescriptionWithDelegate(this, sdp);
@@ -405,8 +407,13 @@ void BRVideoChatHelper::didCreateSessionDescription(RTCPeerConnection& peerConne
 
 void BRVideoChatHelper::didSetSessionDescriptionWithError(RTCPeerConnection& peerConnection, const QString& error)
 {
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // Without this description the call can carry nothing: it ends as a failed connection.
         qWarning("calls: session description refused: %s", qPrintable(error));
+        if (&peerConnection == m_peerConnection.get())
+            connectionFailed();
+        return;
+    }
     const RTCSignalingState state = peerConnection.signalingState();
     if (state == RTCSignalingState::HaveRemoteOffer) {
         peerConnection.createAnswerWithDelegate(this, offerOranswerConstraint());
@@ -447,14 +454,19 @@ void BRVideoChatHelper::iceConnectionChanged(RTCICEConnectionState state)
     if (state == RTCICEConnectionState::Disconnected) {
         TOShowLoding::sharedInstance().showText(QStringLiteral("网络质量差..."));
     } else if (state == RTCICEConnectionState::Failed) {
-        TOShowLoding::sharedInstance().showText(QStringLiteral("连接失败..."));
-        QPointer<QObject> owner = m_delegateObject;
-        BRVideoChatHelperDelegate* d = m_delegate;
-        Dispatch::after(3000, [this, owner, d] {
-            if (owner && d)
-                d->closeWithVideoChatHelper(*this);
-        });
+        connectionFailed();
     }
+}
+
+void BRVideoChatHelper::connectionFailed()
+{
+    TOShowLoding::sharedInstance().showText(QStringLiteral("连接失败..."));
+    QPointer<QObject> owner = m_delegateObject;
+    BRVideoChatHelperDelegate* d = m_delegate;
+    Dispatch::after(3000, [this, owner, d] {
+        if (owner && d)
+            d->closeWithVideoChatHelper(*this);
+    });
 }
 
 QList<RTCICEServer> BRVideoChatHelper::ICEServers()

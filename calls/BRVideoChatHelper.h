@@ -102,6 +102,8 @@ private:
     void createPeerConnection();
     void closePeerConnection();
     void iceConnectionChanged(RTCICEConnectionState state);
+    // The toast "连接失败..." and, 3 seconds later, the window's close.
+    void connectionFailed();
     void send(qint64 type, const QVariantMap& content);
     void beginCall(const QString& userId, int cellType);
     void readdLocalStream();

@@ -37,16 +37,19 @@ struct RTCPeerConnection::Bridge {
         if (pc.m_pipeline)
             gst_bin_recalculate_latency(GST_BIN(pc.m_pipeline));
     }
-    // webrtcbin answered a create: counted before the delegate hears of it.
-    static void created(RTCPeerConnection& pc, const RTCSessionDescription& description)
+    // webrtcbin answered a create: counted before the delegate hears of it; false when the
+    // create was already reported as failed for want of this answer.
+    static bool created(RTCPeerConnection& pc, quint64 operation, const RTCSessionDescription& description)
     {
-        --pc.m_trace.waiting;
+        if (!pc.takeReply(operation))
+            return false;
         if (description.isNull())
             ++pc.m_trace.failed;
         else if (description.type == QLatin1String("offer"))
             ++pc.m_trace.offersCreated;
         else
             ++pc.m_trace.answersCreated;
+        return true;
     }
     static void relayGatheringFailed(RTCPeerConnection& pc)
     {
@@ -153,12 +156,13 @@ GstFlowReturn onRemoteSample(GstAppSink* sink, gpointer data)
 // Asks webrtcbin for a description of type ("offer" or "answer") and hands it, or why there is
 // none, to the delegate on the main queue.
 void createDescription(GstElement* webrtc, const BridgePtr& bridge, RTCSessionDescriptionDelegate* delegate,
-                       const char* type)
+                       const char* type, quint64 operation)
 {
     struct Call {
         BridgePtr bridge;
         RTCSessionDescriptionDelegate* delegate;
         const char* type;
+        quint64 operation;
     };
     GstPromise* promise = gst_promise_new_with_change_func(
         +[](GstPromise* promise, gpointer data) {
@@ -179,14 +183,16 @@ void createDescription(GstElement* webrtc, const BridgePtr& bridge, RTCSessionDe
                 error = QStringLiteral("no ") + type;
             }
             RTCSessionDescriptionDelegate* delegate = call->delegate;
-            post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
-                RTCPeerConnection::Bridge::created(pc, description);
+            const quint64 operation = call->operation;
+            post(call->bridge, [delegate, description, error, operation](RTCPeerConnection& pc) {
+                if (!RTCPeerConnection::Bridge::created(pc, operation, description))
+                    return;
                 if (delegate)
                     delegate->didCreateSessionDescription(pc, description, error);
             });
             gst_promise_unref(promise);
         },
-        new Call{bridge, delegate, type}, +[](gpointer data) { delete static_cast<Call*>(data); });
+        new Call{bridge, delegate, type, operation}, +[](gpointer data) { delete static_cast<Call*>(data); });
     g_signal_emit_by_name(webrtc, (QByteArrayLiteral("create-") + type).constData(), nullptr, promise);
 }
 
@@ -532,8 +538,7 @@ void RTCPeerConnection::createOfferWithDelegate(RTCSessionDescriptionDelegate* d
         addReceiveOnly(QStringLiteral("video"), kDefaultVp8Pt);
     startPipeline();
     checkRelayGathering();
-    ++m_trace.waiting;
-    createDescription(m_webrtc, m_bridge, delegate, "offer");
+    createDescription(m_webrtc, m_bridge, delegate, "offer", awaitReply(delegate, true, "offer"));
 }
 
 void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCMediaConstraints& constraints)
@@ -542,8 +547,7 @@ void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* 
     if (m_closed || !m_webrtc)
         return;
     checkRelayGathering();
-    ++m_trace.waiting;
-    createDescription(m_webrtc, m_bridge, delegate, "answer");
+    createDescription(m_webrtc, m_bridge, delegate, "answer", awaitReply(delegate, true, "answer"));
 }
 
 struct RTCPeerConnection::SetCall {
@@ -551,7 +555,40 @@ struct RTCPeerConnection::SetCall {
     RTCSessionDescriptionDelegate* delegate;
     bool local;
     RTCSessionDescription description;
+    quint64 operation;
 };
+
+quint64 RTCPeerConnection::awaitReply(RTCSessionDescriptionDelegate* delegate, bool create, const char* what)
+{
+    const quint64 operation = ++m_nextOperation;
+    m_awaited.append(operation);
+    ++m_trace.waiting;
+    QTimer::singleShot(m_settings.replyTimeoutMs, this, [this, operation, delegate, create, what] {
+        if (m_closed || !m_awaited.removeOne(operation))
+            return;
+        --m_trace.waiting;
+        ++m_trace.failed;
+        const QString error = QStringLiteral("webrtcbin gave no %1 in %2 ms").arg(QLatin1String(what)).arg(m_settings.replyTimeoutMs);
+        qWarning("webrtc: %s", qPrintable(error));
+        if (!delegate)
+            return;
+        if (create)
+            delegate->didCreateSessionDescription(*this, {}, error);
+        else
+            delegate->didSetSessionDescriptionWithError(*this, error);
+    });
+    return operation;
+}
+
+bool RTCPeerConnection::takeReply(quint64 operation)
+{
+    if (!m_awaited.removeOne(operation)) {
+        ++m_trace.late;
+        return false;
+    }
+    --m_trace.waiting;
+    return true;
+}
 
 void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, SetCall* call)
 {
@@ -561,8 +598,10 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
                                                                             : GST_WEBRTC_SDP_TYPE_ANSWER;
     if (!message) {
         RTCSessionDescriptionDelegate* delegate = call->delegate;
-        post(call->bridge, [delegate](RTCPeerConnection& pc) {
-            --pc.m_trace.waiting;
+        const quint64 operation = call->operation;
+        post(call->bridge, [delegate, operation](RTCPeerConnection& pc) {
+            if (!pc.takeReply(operation))
+                return;
             ++pc.m_trace.failed;
             if (delegate)
                 delegate->didSetSessionDescriptionWithError(pc, QStringLiteral("unreadable session description"));
@@ -578,8 +617,10 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
             RTCSessionDescriptionDelegate* delegate = call->delegate;
             const bool local = call->local;
             const RTCSessionDescription description = call->description;
-            post(call->bridge, [delegate, error, local, description](RTCPeerConnection& pc) {
-                --pc.m_trace.waiting;
+            const quint64 operation = call->operation;
+            post(call->bridge, [delegate, error, local, description, operation](RTCPeerConnection& pc) {
+                if (!pc.takeReply(operation))
+                    return;
                 ++(error.isEmpty() ? (local ? pc.m_trace.localSet : pc.m_trace.remoteSet) : pc.m_trace.failed);
                 if (error.isEmpty()) {
                     // A description links the streams it negotiates inside webrtcbin: the
@@ -609,8 +650,8 @@ void RTCPeerConnection::setLocalDescriptionWithDelegate(RTCSessionDescriptionDel
 {
     if (m_closed || !m_webrtc)
         return;
-    ++m_trace.waiting;
-    setDescription(m_webrtc, "set-local-description", new SetCall{m_bridge, delegate, true, sdp});
+    setDescription(m_webrtc, "set-local-description",
+                   new SetCall{m_bridge, delegate, true, sdp, awaitReply(delegate, false, "local description")});
 }
 
 void RTCPeerConnection::setRemoteDescriptionWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCSessionDescription& sdp)
@@ -619,8 +660,8 @@ void RTCPeerConnection::setRemoteDescriptionWithDelegate(RTCSessionDescriptionDe
         return;
     prepareRemoteStream(sdp.sdp);
     startPipeline();
-    ++m_trace.waiting;
-    setDescription(m_webrtc, "set-remote-description", new SetCall{m_bridge, delegate, false, sdp});
+    setDescription(m_webrtc, "set-remote-description",
+                   new SetCall{m_bridge, delegate, false, sdp, awaitReply(delegate, false, "remote description")});
 }
 
 // The peer's stream and its tracks exist before any of its media arrives, as the peer's

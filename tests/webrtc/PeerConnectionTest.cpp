@@ -26,8 +26,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using testsupport::waitUntil;
@@ -402,4 +405,120 @@ TEST_F(PeerConnectionTest, ClosedConnectionsLeaveNoThreadsOrSockets)
     }
     EXPECT_TRUE(waitUntil([&] { return webrtcThreads() == 0 && udpSockets() == socketsBefore; }, 10000))
         << webrtcThreads() << " webrtcbin threads, " << udpSockets() - socketsBefore << " UDP sockets left";
+}
+
+namespace {
+
+// Holds webrtcbin's own thread, which makes and applies descriptions, from the moment it runs
+// a statistics request until opened: whatever is asked of the element meanwhile waits.
+class HeldWebrtcbin final {
+public:
+    // The webrtcbin a connection made while this lived (caught as it added its TURN server).
+    HeldWebrtcbin()
+    {
+        GstElementFactory* factory = gst_element_factory_find("webrtcbin");
+        auto* loaded = GST_ELEMENT_FACTORY(gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)));
+        const GType type = gst_element_factory_get_element_type(loaded);
+        gpointer klass = g_type_class_ref(type);  // its signals exist once its class does
+        m_signal = g_signal_lookup("add-turn-server", type);
+        g_type_class_unref(klass);
+        gst_object_unref(loaded);
+        gst_object_unref(factory);
+        m_hook = g_signal_add_emission_hook(m_signal, 0,
+                                            +[](GSignalInvocationHint*, guint, const GValue* params, gpointer data) -> gboolean {
+                                                auto* self = static_cast<HeldWebrtcbin*>(data);
+                                                if (!self->m_element)
+                                                    self->m_element = GST_ELEMENT(g_value_dup_object(&params[0]));
+                                                return TRUE;
+                                            },
+                                            this, nullptr);
+    }
+    ~HeldWebrtcbin()
+    {
+        open();
+        if (m_hook)
+            g_signal_remove_emission_hook(m_signal, m_hook);
+        if (m_element)
+            gst_object_unref(m_element);
+    }
+    // Readies the element (its thread starts) and holds that thread; true once it is held.
+    bool hold()
+    {
+        if (!m_element)
+            return false;
+        g_signal_remove_emission_hook(m_signal, m_hook);
+        m_hook = 0;
+        GstObject* pipeline = gst_object_get_parent(GST_OBJECT(m_element));
+        gst_element_set_state(GST_ELEMENT(pipeline), GST_STATE_READY);
+        gst_object_unref(pipeline);
+        GstPromise* promise = gst_promise_new_with_change_func(
+            +[](GstPromise*, gpointer data) {
+                auto* self = static_cast<HeldWebrtcbin*>(data);
+                std::unique_lock<std::mutex> lock(self->m_mutex);
+                self->m_held = true;
+                self->m_changed.notify_all();
+                self->m_changed.wait(lock, [self] { return self->m_open; });
+            },
+            this, nullptr);
+        g_signal_emit_by_name(m_element, "get-stats", nullptr, promise);
+        gst_promise_unref(promise);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_held; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    guint m_signal = 0;
+    gulong m_hook = 0;
+    GstElement* m_element = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_open = false;
+};
+
+}  // namespace
+
+// A description webrtcbin does not make in the allowed time is reported to the delegate as
+// failed, once: a call waiting for it would otherwise never hear of it. The answer that comes
+// once webrtcbin runs again is dropped.
+TEST_F(PeerConnectionTest, DescriptionWebrtcbinDoesNotMakeInTimeIsReportedAsFailed)
+{
+    Config::setOverride(QStringLiteral("webrtc/replyTimeoutMs"), 200);
+    struct Waiting final : RTCSessionDescriptionDelegate {
+        QStringList errors;
+        int created = 0;
+        void didCreateSessionDescription(RTCPeerConnection&, const RTCSessionDescription& sdp, const QString& error) override
+        {
+            if (error.isEmpty() && !sdp.isNull())
+                ++created;
+            else
+                errors << error;
+        }
+    } waiting;
+    RTCPeerConnectionFactory factory;
+    auto local = factory.mediaStreamWithLabel(QStringLiteral("ARDAMS"));
+    local->addAudioTrack(std::make_shared<RTCAudioTrack>(QStringLiteral("ARDAMSa0")));
+    HeldWebrtcbin webrtcbin;
+    std::unique_ptr<RTCPeerConnection> pc(factory.peerConnectionWithICEServers(
+        {{QStringLiteral("turn:127.0.0.1:9"), QStringLiteral("user"), QStringLiteral("secret")}}, {}, nullptr));
+    ASSERT_TRUE(pc);
+    pc->addStream(local);
+    ASSERT_TRUE(webrtcbin.hold());
+    pc->createOfferWithDelegate(&waiting, {{{QStringLiteral("OfferToReceiveAudio"), QStringLiteral("true")}}, {}});
+    ASSERT_TRUE(waitUntil([&] { return !waiting.errors.isEmpty(); }, 10000)) << "no failure reported";
+    EXPECT_EQ(waiting.errors, QStringList{QStringLiteral("webrtcbin gave no offer in 200 ms")});
+    EXPECT_EQ(pc->trace().waiting, 0);
+    EXPECT_EQ(pc->trace().failed, 1);
+
+    webrtcbin.open();
+    ASSERT_TRUE(waitUntil([&] { return pc->trace().late == 1; }, 10000)) << "webrtcbin never answered";
+    EXPECT_EQ(waiting.created, 0);
+    EXPECT_EQ(waiting.errors.size(), 1);
+    EXPECT_EQ(pc->trace().offersCreated, 0);
 }
