@@ -408,17 +408,22 @@ TEST_F(CallWindows, RefusedOfferOrAnswerShowsTheConnectionFailed)
         } else {
             ASSERT_TRUE(callharness::tapConnect());
         }
-        ASSERT_TRUE(helper.peerConnection() || !calling);
+        const auto toast = [] {
+            QWidget* shown = testsupport::findByText(QStringLiteral("连接失败..."));
+            return shown && shown->isVisible();
+        };
+        ASSERT_TRUE(waitUntil([&] { return !toast(); }, 10000)) << "the last failure is still shown";
         // Motion on: the toast stays up for its time, as a person sees it.
         Animation::setEnabled(true);
         helper.receiveMessage(calling ? signal(48, R"({"type":"answer","sdp":"v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"})")
                                       : signal(47, R"({"type":"offer","sdp":"v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"})"));
-        const bool failed = waitUntil([] { return testsupport::findByText(QStringLiteral("连接失败...")) != nullptr; }, 15000);
+        const bool refused = waitUntil([&] { return helper.peerConnection() && helper.peerConnection()->trace().failed == 1; }, 15000);
+        const bool shown = toast();
         Animation::finishAll();
         Animation::setEnabled(false);
-        EXPECT_TRUE(failed) << "no failure shown";
+        ASSERT_TRUE(refused) << "the description was not refused";
+        EXPECT_TRUE(shown) << "no failure shown";
         ASSERT_TRUE(window);
-        EXPECT_EQ(helper.peerConnection() ? helper.peerConnection()->trace().failed : -1, 1);
         window->disConnectBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
         ASSERT_TRUE(waitUntil([&] { return !window || window->isDismissed(); }, 5000));
         helper.exitRoom();
