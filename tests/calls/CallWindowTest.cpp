@@ -419,10 +419,16 @@ TEST_F(CallWindows, RefusedOfferOrAnswerShowsTheConnectionFailed)
                                       : signal(47, R"({"type":"offer","sdp":"v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"})"));
         const bool refused = waitUntil([&] { return helper.peerConnection() && helper.peerConnection()->trace().failed == 1; }, 15000);
         const bool shown = toast();
+        // Over the call window, not hidden under it.
+        QWidget* shownToast = testsupport::findByText(QStringLiteral("连接失败..."));
+        const bool overCall = shownToast && Window::of(shownToast) == window.data();
+        pump(400);  // faded in, for the picture
+        Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(calling ? QStringLiteral("calls_voice_answer_refused.png") : QStringLiteral("calls_voice_offer_refused.png")));
         Animation::finishAll();
         Animation::setEnabled(false);
         ASSERT_TRUE(refused) << "the description was not refused";
         EXPECT_TRUE(shown) << "no failure shown";
+        EXPECT_TRUE(overCall) << "the failure is shown under the call window";
         ASSERT_TRUE(window);
         window->disConnectBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
         ASSERT_TRUE(waitUntil([&] { return !window || window->isDismissed(); }, 5000));
