@@ -111,10 +111,28 @@ void TOShowLoding::hiddenLoading()
         delete view;
 }
 
+namespace {
+
+// The key window, or a full-size window above it (a call), which would otherwise hide a toast.
+Window* toastWindow()
+{
+    Window* window = Window::keyWindow();
+    if (!window)
+        return nullptr;
+    for (Window* above : Window::windows()) {
+        if (above != window && above->isVisible() && above->windowLevel() > window->windowLevel()
+            && Geometry::frame(above).contains(Screen::bounds()))
+            window = above;
+    }
+    return window;
+}
+
+}  // namespace
+
 void TOShowLoding::showText(const QString& text)
 {
     Dispatch::asyncMain([text] {
-        Window* window = Window::keyWindow();
+        Window* window = toastWindow();
         if (!window)
             return;
         QPointer<ProgressHud> hud(new ProgressHud(window, text, true));
@@ -128,15 +146,10 @@ void TOShowLoding::showText(const QString& text)
 
 void TOShowLoding::showMessage(const QString& text)
 {
-    Window* window = Window::keyWindow();
+    // A full-size window above the key window (a call) would hide the toast: it goes there.
+    Window* window = toastWindow();
     if (!window)
         return;
-    // A full-size window above the key window (a call) would hide the toast: it goes there.
-    for (Window* above : Window::windows()) {
-        if (above != window && above->isVisible() && above->windowLevel() > window->windowLevel()
-            && Geometry::frame(above).contains(Screen::bounds()))
-            window = above;
-    }
     const QSizeF size = QFontMetricsF(Fonts::systemFont(17))
                             .boundingRect(QRectF(0, 0, 290, 9000), Qt::TextWordWrap, text)
                             .size();

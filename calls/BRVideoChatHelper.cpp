@@ -73,34 +73,35 @@ void BRVideoChatHelper::observeOffers()
 
 void BRVideoChatHelper::startAudio(const QString& userId)
 {
-    observeOffers();
-    m_connectionId = userId;
-    m_cellType = 1;
+    beginCall(userId, 1);
     config();
     createOffers();
 }
 
 void BRVideoChatHelper::startVideo(const QString& userId)
 {
-    observeOffers();
-    m_connectionId = userId;
-    m_cellType = 0;
+    beginCall(userId, 0);
     config();
     createOffers();
 }
 
 void BRVideoChatHelper::receiveAudio(const QString& userId)
 {
-    observeOffers();
-    m_connectionId = userId;
-    m_cellType = 1;
+    beginCall(userId, 1);
 }
 
 void BRVideoChatHelper::receiveVideo(const QString& userId)
 {
+    beginCall(userId, 0);
+}
+
+void BRVideoChatHelper::beginCall(const QString& userId, int cellType)
+{
     observeOffers();
     m_connectionId = userId;
-    m_cellType = 0;
+    m_cellType = cellType;
+    m_signals = {};
+    ++m_callNumber;
 }
 
 void BRVideoChatHelper::showLocalVideo()
@@ -349,11 +350,14 @@ void BRVideoChatHelper::receiveMessage(const QVariantMap& message)
 {
     // Only the peer of this call negotiates it.
     if (m_connectionId.isEmpty() || Values::string(message.value(QStringLiteral("fromId"))) != m_connectionId) {
+        ++m_signals.ignored;
         qInfo("calls: signalling from %s ignored (not the peer of the call)",
               qPrintable(Values::string(message.value(QStringLiteral("fromId")))));
         return;
     }
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
+    if (type >= 47 && type <= 49)
+        ++m_signals.received[type - 47];
     const CallSignalling::Signal incoming =
         CallSignalling::read(type, dictionaryWithJsonString(Values::string(message.value(QStringLiteral("content")))));
     switch (incoming.kind) {
@@ -380,7 +384,13 @@ void BRVideoChatHelper::receiveMessage(const QVariantMap& message)
 void BRVideoChatHelper::send(qint64 type, const QVariantMap& content)
 {
     const QString json = QString::fromUtf8(Values::toJson(content, true));
-    (void)m_chatMessageManager->creatMessageMdodelWithmessageTypeContentUserid(type, json, m_connectionId);
+    const int slot = int(type - 47);
+    ++m_signals.sent[slot];
+    const quint64 call = m_callNumber;
+    (void)m_chatMessageManager->creatMessageMdodelWithmessageTypeContentUserid(type, json, m_connectionId, [this, call, slot](int status) {
+        if (status == 1 && call == m_callNumber)
+            ++m_signals.acknowledged[slot];
+    });
 }
 
 void BRVideoChatHelper::didCreateSessionDescription(RTCPeerConnection& peerConnection, const RTCSessionDescription& sdp,
@@ -388,6 +398,8 @@ void BRVideoChatHelper::didCreateSessionDescription(RTCPeerConnection& peerConne
 {
     if (!error.isEmpty() || sdp.isNull()) {
         qWarning("calls: no session description: %s", qPrintable(error));
+        if (&peerConnection == m_peerConnection.get())
+            connectionFailed();
         return;
     }
     peerConnection.setLocalDescriptionWithDelegate(this, sdp);
@@ -395,8 +407,13 @@ void BRVideoChatHelper::didCreateSessionDescription(RTCPeerConnection& peerConne
 
 void BRVideoChatHelper::didSetSessionDescriptionWithError(RTCPeerConnection& peerConnection, const QString& error)
 {
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // Without this description the call can carry nothing: it ends as a failed connection.
         qWarning("calls: session description refused: %s", qPrintable(error));
+        if (&peerConnection == m_peerConnection.get())
+            connectionFailed();
+        return;
+    }
     const RTCSignalingState state = peerConnection.signalingState();
     if (state == RTCSignalingState::HaveRemoteOffer) {
         peerConnection.createAnswerWithDelegate(this, offerOranswerConstraint());
@@ -437,14 +454,19 @@ void BRVideoChatHelper::iceConnectionChanged(RTCICEConnectionState state)
     if (state == RTCICEConnectionState::Disconnected) {
         TOShowLoding::sharedInstance().showText(QStringLiteral("网络质量差..."));
     } else if (state == RTCICEConnectionState::Failed) {
-        TOShowLoding::sharedInstance().showText(QStringLiteral("连接失败..."));
-        QPointer<QObject> owner = m_delegateObject;
-        BRVideoChatHelperDelegate* d = m_delegate;
-        Dispatch::after(3000, [this, owner, d] {
-            if (owner && d)
-                d->closeWithVideoChatHelper(*this);
-        });
+        connectionFailed();
     }
+}
+
+void BRVideoChatHelper::connectionFailed()
+{
+    TOShowLoding::sharedInstance().showText(QStringLiteral("连接失败..."));
+    QPointer<QObject> owner = m_delegateObject;
+    BRVideoChatHelperDelegate* d = m_delegate;
+    Dispatch::after(3000, [this, owner, d] {
+        if (owner && d)
+            d->closeWithVideoChatHelper(*this);
+    });
 }
 
 QList<RTCICEServer> BRVideoChatHelper::ICEServers()

@@ -61,6 +61,15 @@ public:
     [[nodiscard]] RTCPeerConnection* peerConnection() const { return m_peerConnection.get(); }
     [[nodiscard]] std::shared_ptr<RTCMediaStream> localStream() const { return m_localStream; }
     [[nodiscard]] QList<RTCICEServer> ICEServers();
+    // This call's signalling so far, at [0] 47, [1] 48, [2] 49: sent, acknowledged by the
+    // server, received from the peer; messages 47 to 49 of anyone else are ignored.
+    struct SignalCounts {
+        int sent[3] = {};
+        int acknowledged[3] = {};
+        int received[3] = {};
+        int ignored = 0;
+    };
+    [[nodiscard]] const SignalCounts& signalCounts() const { return m_signals; }
 
     // JSON text to a dictionary; empty for no text or bad JSON.
     [[nodiscard]] static QVariantMap dictionaryWithJsonString(const QString& json);
@@ -93,7 +102,10 @@ private:
     void createPeerConnection();
     void closePeerConnection();
     void iceConnectionChanged(RTCICEConnectionState state);
+    // The toast "连接失败..." and, 3 seconds later, the window's close.
+    void connectionFailed();
     void send(qint64 type, const QVariantMap& content);
+    void beginCall(const QString& userId, int cellType);
     void readdLocalStream();
 
     // RTCPeerConnectionDelegate / RTCSessionDescriptionDelegate (main thread).
@@ -119,4 +131,6 @@ private:
     int m_role = 0;
     QList<RTCICEServer> m_ICEServers;
     bool m_observing = false;
+    SignalCounts m_signals;
+    quint64 m_callNumber = 0;
 };

@@ -606,7 +606,8 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::callMessage(qint64 message
 
 std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmessageTypeContentUserid(qint64 messageType,
                                                                                                     const QString& content,
-                                                                                                    const QString& userid)
+                                                                                                    const QString& userid,
+                                                                                                    std::function<void(int)> sent)
 {
     auto message = callMessage(messageType, content, userid);
     if ((messageType == 42 || messageType == 44) && content == QLatin1String("1")) {
@@ -615,7 +616,7 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
         // The store refuses table names that are not "br_" and digits.
         BRDBManager::shareIntance().insertDBWithModelTablename(invitation, QStringLiteral("br_") + userid);
     }
-    sendVideoRequstMessageWithMessage(message);
+    sendVideoRequstMessageWithMessage(message, std::move(sent));
     return message;
 }
 
@@ -628,22 +629,27 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
     return message;
 }
 
-void TOChatMessageManager::emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId)
+void TOChatMessageManager::emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId,
+                                           std::function<void(int)> sent)
 {
     const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
     QVariantMap dic = outgoingFields(*message, msgId, userInfo);
     dic.insert(QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name"))));
     if (!message->requestId.isNull())
         dic.insert(QStringLiteral("requestId"), message->requestId);
-    // The call logic runs its own time-outs: the acknowledgement changes nothing.
-    TOSocketManager::sharedInstance().sendChatMessageWithMessage(dic, [](int) {});
+    // The call logic runs its own time-outs: the acknowledgement is only reported.
+    TOSocketManager::sharedInstance().sendChatMessageWithMessage(dic, [sent = std::move(sent)](int status) {
+        if (sent)
+            sent(status);
+    });
 }
 
-void TOChatMessageManager::sendVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message)
+void TOChatMessageManager::sendVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message,
+                                                             std::function<void(int)> sent)
 {
     if (!message)
         return;
-    emitCallMessage(message, message->msgId);
+    emitCallMessage(message, message->msgId, std::move(sent));
     const qint64 type = Values::integerValue(message->messageType);
     const QString& content = message->content;
     const bool record = content == QLatin1String("1") || content == QLatin1String("0") || content == QLatin1String("3");

@@ -37,9 +37,11 @@ public:
     // Call signalling (types 42 to 45, 47 to 49) to one peer: builds, emits and returns the
     // message. An invitation ("1" of 42 or 44) is first recorded in the peer's "br_" table;
     // invitations, cancellations, busy answers, acceptances and refusals are stored as call
-    // records, everything else is only emitted.
+    // records, everything else is only emitted. sent, when given, hears whether the server
+    // acknowledged the message (1) or not (0).
     std::shared_ptr<TOMessageModel> creatMessageMdodelWithmessageTypeContentUserid(qint64 messageType, const QString& content,
-                                                                                   const QString& userid);
+                                                                                   const QString& userid,
+                                                                                   std::function<void(int)> sent = {});
     // The state query ("12") about an earlier invitation: emitted with "requestId" = msgId
     // and a fresh "msgId" of its own; nothing is stored.
     std::shared_ptr<TOMessageModel> creatMessageMdodelWithmessageTypeContentUseridMsgId(qint64 messageType,
@@ -47,7 +49,7 @@ public:
                                                                                         const QString& userid,
                                                                                         const QString& msgId);
     // The emitting steps of the two operations above.
-    void sendVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
+    void sendVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message, std::function<void(int)> sent = {});
     void addVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
     // JSON text with every space and line break removed.
     [[nodiscard]] static QString convertToJsonData(const QVariant& value);
@@ -146,7 +148,7 @@ private:
     static void announce(const QVariantMap& message, bool alert);
 
     std::shared_ptr<TOMessageModel> callMessage(qint64 messageType, const QString& content, const QString& userid);
-    void emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId);
+    void emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId, std::function<void(int)> sent = {});
     void uploadImage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);
     void uploadVoice(const std::shared_ptr<TOMessageModel>& message, const QString& extension, UpdateSendStatus block);
     void sendAndEnd(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);

@@ -10,10 +10,11 @@
 
 #include <QDebug>
 #include <QPointer>
-
-#include <atomic>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
+
+#include <atomic>
 
 #include <nice/agent.h>
 #include <gst/app/gstappsink.h>
@@ -28,6 +29,28 @@ struct RTCPeerConnection::Bridge {
     std::atomic<int> relayCandidates{0};  // counted on libnice's thread
 
     static void watchRelayGathering(const std::shared_ptr<Bridge>& bridge, NiceAgent* agent);
+    // The pipeline's latency, asked of its sinks, handed to every element: among them the RTP
+    // session, which without it cannot tell when a packet is sent, and so gives its sender
+    // reports no time that the peer can map its media to.
+    static void recalculateLatency(RTCPeerConnection& pc)
+    {
+        if (pc.m_pipeline)
+            gst_bin_recalculate_latency(GST_BIN(pc.m_pipeline));
+    }
+    // webrtcbin answered a create: counted before the delegate hears of it; false when the
+    // create was already reported as failed for want of this answer.
+    static bool created(RTCPeerConnection& pc, quint64 operation, const RTCSessionDescription& description)
+    {
+        if (!pc.takeReply(operation))
+            return false;
+        if (description.isNull())
+            ++pc.m_trace.failed;
+        else if (description.type == QLatin1String("offer"))
+            ++pc.m_trace.offersCreated;
+        else
+            ++pc.m_trace.answersCreated;
+        return true;
+    }
     static void relayGatheringFailed(RTCPeerConnection& pc)
     {
         if (pc.m_localCandidates == 0)
@@ -54,9 +77,14 @@ BridgePtr* holder(const BridgePtr& bridge)
     return new BridgePtr(bridge);
 }
 
-void dropHolder(gpointer data, GClosure*)
+void deleteHolder(gpointer data)
 {
     delete static_cast<BridgePtr*>(data);
+}
+
+void dropHolder(gpointer data, GClosure*)
+{
+    deleteHolder(data);
 }
 
 const QString kAudioCaps = QStringLiteral("application/x-rtp,media=audio,encoding-name=OPUS,payload=%1,clock-rate=48000,"
@@ -87,8 +115,16 @@ GstSDPMessage* parseSdp(const QString& text)
     return message;
 }
 
-GstBusSyncReply reportBusMessage(GstBus*, GstMessage* message, gpointer)
+// Reads each message of a connection's pipeline as it is posted, on the posting thread. A
+// message holds its source, so every one is released here: a kept message would keep its
+// element, and with it the whole connection (its threads, its ICE agent and sockets), alive.
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
+    // An element's latency changed (an encoder configured, a branch linked): the pipeline
+    // hands the new total to every element, from the main queue as GStreamer asks of whoever
+    // runs the pipeline, never from the streaming thread that posted this.
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_LATENCY)
+        post(*static_cast<BridgePtr*>(data), &RTCPeerConnection::Bridge::recalculateLatency);
     const bool error = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
     if (error || GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
         GError* reason = nullptr;
@@ -102,6 +138,7 @@ GstBusSyncReply reportBusMessage(GstBus*, GstMessage* message, gpointer)
         g_clear_error(&reason);
         g_free(details);
     }
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -119,12 +156,13 @@ GstFlowReturn onRemoteSample(GstAppSink* sink, gpointer data)
 // Asks webrtcbin for a description of type ("offer" or "answer") and hands it, or why there is
 // none, to the delegate on the main queue.
 void createDescription(GstElement* webrtc, const BridgePtr& bridge, RTCSessionDescriptionDelegate* delegate,
-                       const char* type)
+                       const char* type, quint64 operation)
 {
     struct Call {
         BridgePtr bridge;
         RTCSessionDescriptionDelegate* delegate;
         const char* type;
+        quint64 operation;
     };
     GstPromise* promise = gst_promise_new_with_change_func(
         +[](GstPromise* promise, gpointer data) {
@@ -145,13 +183,16 @@ void createDescription(GstElement* webrtc, const BridgePtr& bridge, RTCSessionDe
                 error = QStringLiteral("no ") + type;
             }
             RTCSessionDescriptionDelegate* delegate = call->delegate;
-            post(call->bridge, [delegate, description, error](RTCPeerConnection& pc) {
+            const quint64 operation = call->operation;
+            post(call->bridge, [delegate, description, error, operation](RTCPeerConnection& pc) {
+                if (!RTCPeerConnection::Bridge::created(pc, operation, description))
+                    return;
                 if (delegate)
                     delegate->didCreateSessionDescription(pc, description, error);
             });
             gst_promise_unref(promise);
         },
-        new Call{bridge, delegate, type}, +[](gpointer data) { delete static_cast<Call*>(data); });
+        new Call{bridge, delegate, type, operation}, +[](gpointer data) { delete static_cast<Call*>(data); });
     g_signal_emit_by_name(webrtc, (QByteArrayLiteral("create-") + type).constData(), nullptr, promise);
 }
 
@@ -178,9 +219,9 @@ RTCPeerConnection::RTCPeerConnection(const QList<RTCICEServer>& servers, const R
     }
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
     // Nobody pops this bus: its messages are read as they are posted, an element's error or
-    // warning (a stalled branch) is logged, and none is kept.
+    // warning (a stalled branch) is logged, a latency change is applied, and none is kept.
     GstBus* bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, reportBusMessage, nullptr, nullptr);
+    gst_bus_set_sync_handler(bus, onBusMessage, holder(m_bridge), deleteHolder);
     gst_object_unref(bus);
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
     if (m_settings.relayOnly)
@@ -362,16 +403,20 @@ void RTCPeerConnection::applyStreams()
         video->attachSink(videoSrc);
 }
 
-GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int mline)
+GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int mline, quint32 ssrc)
 {
+    // The branch's source (SSRC) is fixed here, in its caps: webrtcbin names a sending media
+    // line's source in the offer or answer from the caps it can see, and without one there it
+    // would name it only once the first packet's caps had come through, which an offer or
+    // answer made before that lacks. The payloader takes the SSRC from these caps.
+    const QString caps = (kind == QLatin1String("audio") ? kAudioCaps : kVideoCaps).arg(pt) + QStringLiteral(",ssrc=(uint)%1").arg(ssrc);
     QString description;
     if (kind == QLatin1String("audio")) {
         // appsrc queues on its own streaming thread: bounded and dropping the oldest, no
         // second queue (and thread hop) behind it.
         description = QStringLiteral("appsrc name=src is-live=true format=time do-timestamp=true max-time=200000000 "
                                      "leaky-type=downstream caps=audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
-                                     "audioconvert ! audioresample ! opusenc bitrate=32000 ! rtpopuspay pt=%1 ! capsfilter caps=\"")
-                      + kAudioCaps + QStringLiteral("\"");
+                                     "audioconvert ! audioresample ! opusenc bitrate=32000 ! rtpopuspay pt=%1 ! capsfilter caps=\"%2\"");
     } else {
         // Frames come in the encoder's own format. One encoder thread: libvpx's threaded
         // real-time VP8 encoder spins while its threads wait on each other, several times the
@@ -380,10 +425,9 @@ GstElement* RTCPeerConnection::buildSendBranch(const QString& kind, int pt, int 
                                      "leaky-type=downstream "
                                      "caps=video/x-raw,format=I420,width=640,height=480,framerate=15/1,pixel-aspect-ratio=1/1 ! "
                                      "vp8enc deadline=1 cpu-used=16 lag-in-frames=0 target-bitrate=500000 keyframe-max-dist=30 "
-                                     "end-usage=cbr threads=1 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"")
-                      + kVideoCaps + QStringLiteral("\"");
+                                     "end-usage=cbr threads=1 ! rtpvp8pay pt=%1 picture-id-mode=15-bit ! capsfilter caps=\"%2\"");
     }
-    description = description.arg(pt);
+    description = description.arg(pt).arg(caps);
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
     if (!bin || error) {
@@ -460,11 +504,16 @@ void RTCPeerConnection::buildSendBranches(const QString& remoteOffer)
         hasAudio = hasAudio && audioPt >= 0 && audioLine >= 0;
         hasVideo = hasVideo && videoPt >= 0 && videoLine >= 0;
     }
+    // Two sources of one session (BUNDLE): never the same SSRC, never 0.
+    const quint32 audioSsrc = 1 + QRandomGenerator::global()->bounded(0xFFFFFFFEu);
+    quint32 videoSsrc = audioSsrc;
+    while (videoSsrc == audioSsrc)
+        videoSsrc = 1 + QRandomGenerator::global()->bounded(0xFFFFFFFEu);
     if (hasAudio)
-        if (GstElement* src = buildSendBranch(QStringLiteral("audio"), audioPt, audioLine))
+        if (GstElement* src = buildSendBranch(QStringLiteral("audio"), audioPt, audioLine, audioSsrc))
             m_appsrcs.insert(QStringLiteral("audio"), src);
     if (hasVideo)
-        if (GstElement* src = buildSendBranch(QStringLiteral("video"), videoPt, videoLine))
+        if (GstElement* src = buildSendBranch(QStringLiteral("video"), videoPt, videoLine, videoSsrc))
             m_appsrcs.insert(QStringLiteral("video"), src);
     applyStreams();
 }
@@ -489,7 +538,7 @@ void RTCPeerConnection::createOfferWithDelegate(RTCSessionDescriptionDelegate* d
         addReceiveOnly(QStringLiteral("video"), kDefaultVp8Pt);
     startPipeline();
     checkRelayGathering();
-    createDescription(m_webrtc, m_bridge, delegate, "offer");
+    createDescription(m_webrtc, m_bridge, delegate, "offer", awaitReply(delegate, true, "offer"));
 }
 
 void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCMediaConstraints& constraints)
@@ -498,7 +547,7 @@ void RTCPeerConnection::createAnswerWithDelegate(RTCSessionDescriptionDelegate* 
     if (m_closed || !m_webrtc)
         return;
     checkRelayGathering();
-    createDescription(m_webrtc, m_bridge, delegate, "answer");
+    createDescription(m_webrtc, m_bridge, delegate, "answer", awaitReply(delegate, true, "answer"));
 }
 
 struct RTCPeerConnection::SetCall {
@@ -506,7 +555,40 @@ struct RTCPeerConnection::SetCall {
     RTCSessionDescriptionDelegate* delegate;
     bool local;
     RTCSessionDescription description;
+    quint64 operation;
 };
+
+quint64 RTCPeerConnection::awaitReply(RTCSessionDescriptionDelegate* delegate, bool create, const char* what)
+{
+    const quint64 operation = ++m_nextOperation;
+    m_awaited.append(operation);
+    ++m_trace.waiting;
+    QTimer::singleShot(m_settings.replyTimeoutMs, this, [this, operation, delegate, create, what] {
+        if (m_closed || !m_awaited.removeOne(operation))
+            return;
+        --m_trace.waiting;
+        ++m_trace.failed;
+        const QString error = QStringLiteral("webrtcbin gave no %1 in %2 ms").arg(QLatin1String(what)).arg(m_settings.replyTimeoutMs);
+        qWarning("webrtc: %s", qPrintable(error));
+        if (!delegate)
+            return;
+        if (create)
+            delegate->didCreateSessionDescription(*this, {}, error);
+        else
+            delegate->didSetSessionDescriptionWithError(*this, error);
+    });
+    return operation;
+}
+
+bool RTCPeerConnection::takeReply(quint64 operation)
+{
+    if (!m_awaited.removeOne(operation)) {
+        ++m_trace.late;
+        return false;
+    }
+    --m_trace.waiting;
+    return true;
+}
 
 void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, SetCall* call)
 {
@@ -516,7 +598,11 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
                                                                             : GST_WEBRTC_SDP_TYPE_ANSWER;
     if (!message) {
         RTCSessionDescriptionDelegate* delegate = call->delegate;
-        post(call->bridge, [delegate](RTCPeerConnection& pc) {
+        const quint64 operation = call->operation;
+        post(call->bridge, [delegate, operation](RTCPeerConnection& pc) {
+            if (!pc.takeReply(operation))
+                return;
+            ++pc.m_trace.failed;
             if (delegate)
                 delegate->didSetSessionDescriptionWithError(pc, QStringLiteral("unreadable session description"));
         });
@@ -531,8 +617,15 @@ void RTCPeerConnection::setDescription(GstElement* webrtc, const char* signal, S
             RTCSessionDescriptionDelegate* delegate = call->delegate;
             const bool local = call->local;
             const RTCSessionDescription description = call->description;
-            post(call->bridge, [delegate, error, local, description](RTCPeerConnection& pc) {
+            const quint64 operation = call->operation;
+            post(call->bridge, [delegate, error, local, description, operation](RTCPeerConnection& pc) {
+                if (!pc.takeReply(operation))
+                    return;
+                ++(error.isEmpty() ? (local ? pc.m_trace.localSet : pc.m_trace.remoteSet) : pc.m_trace.failed);
                 if (error.isEmpty()) {
+                    // A description links the streams it negotiates inside webrtcbin: the
+                    // path of the media sent now has a latency to be told.
+                    Bridge::recalculateLatency(pc);
                     if (local)
                         pc.m_localDescription = description;
                     else
@@ -557,7 +650,8 @@ void RTCPeerConnection::setLocalDescriptionWithDelegate(RTCSessionDescriptionDel
 {
     if (m_closed || !m_webrtc)
         return;
-    setDescription(m_webrtc, "set-local-description", new SetCall{m_bridge, delegate, true, sdp});
+    setDescription(m_webrtc, "set-local-description",
+                   new SetCall{m_bridge, delegate, true, sdp, awaitReply(delegate, false, "local description")});
 }
 
 void RTCPeerConnection::setRemoteDescriptionWithDelegate(RTCSessionDescriptionDelegate* delegate, const RTCSessionDescription& sdp)
@@ -566,7 +660,8 @@ void RTCPeerConnection::setRemoteDescriptionWithDelegate(RTCSessionDescriptionDe
         return;
     prepareRemoteStream(sdp.sdp);
     startPipeline();
-    setDescription(m_webrtc, "set-remote-description", new SetCall{m_bridge, delegate, false, sdp});
+    setDescription(m_webrtc, "set-remote-description",
+                   new SetCall{m_bridge, delegate, false, sdp, awaitReply(delegate, false, "remote description")});
 }
 
 // The peer's stream and its tracks exist before any of its media arrives, as the peer's
@@ -675,6 +770,7 @@ bool RTCPeerConnection::addICECandidate(const RTCICECandidate& candidate)
     if (line.startsWith(QLatin1String("a=")))
         line = line.mid(2);
     g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(std::max(0, candidate.sdpMLineIndex)), line.toUtf8().constData());
+    ++m_trace.remoteCandidates;
     return true;
 }
 

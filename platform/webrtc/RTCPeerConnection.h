@@ -35,6 +35,8 @@ public:
         bool relayOnly = false;
         bool playback = false;
         int relayGatherTimeoutMs = 10000;
+        // How long webrtcbin may take to make or apply a description before it counts as failed.
+        int replyTimeoutMs = 15000;
     };
 
     RTCPeerConnection(const QList<RTCICEServer>& servers, const RTCMediaConstraints& constraints,
@@ -66,6 +68,18 @@ public:
     [[nodiscard]] RTCICEConnectionState iceConnectionState() const { return m_iceState; }
     [[nodiscard]] RTCICEGatheringState iceGatheringState() const { return m_gatheringState; }
     [[nodiscard]] int localCandidateCount() const { return m_localCandidates; }
+    // What became of the descriptions and candidates asked for: a call that stalls shows where.
+    struct Trace {
+        int offersCreated = 0;
+        int answersCreated = 0;
+        int localSet = 0;
+        int remoteSet = 0;
+        int failed = 0;   // creates and sets webrtcbin refused
+        int waiting = 0;  // creates and sets webrtcbin has not answered yet
+        int late = 0;     // answers that came after their create or set was given up
+        int remoteCandidates = 0;
+    };
+    [[nodiscard]] const Trace& trace() const { return m_trace; }
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
     // The payload number of a codec ("OPUS", "VP8") in an SDP text's rtpmap lines, or -1.
@@ -77,8 +91,13 @@ private:
     friend struct Bridge;
     struct SetCall;
     static void setDescription(GstElement* webrtc, const char* signal, SetCall* call);
+    // A create or set handed to webrtcbin: its number, counted as waiting until webrtcbin
+    // answers; one unanswered in replyTimeoutMs is reported to the delegate as failed, and
+    // webrtcbin's answer, should it still come, is dropped.
+    quint64 awaitReply(RTCSessionDescriptionDelegate* delegate, bool create, const char* what);
+    bool takeReply(quint64 operation);
     void buildSendBranches(const QString& remoteOffer);
-    GstElement* buildSendBranch(const QString& kind, int pt, int mline);
+    GstElement* buildSendBranch(const QString& kind, int pt, int mline, quint32 ssrc);
     void addReceiveOnly(const QString& kind, int pt);
     void prepareRemoteStream(const QString& sdp);
     void applyStreams();
@@ -117,6 +136,9 @@ private:
     RTCICEGatheringState m_gatheringState = RTCICEGatheringState::New;
     RTCSignalingState m_signalingState = RTCSignalingState::Stable;
     int m_localCandidates = 0;
+    Trace m_trace;
+    QList<quint64> m_awaited;
+    quint64 m_nextOperation = 0;
     bool m_failedReported = false;
     bool m_relayWatch = false;
 };

@@ -68,6 +68,7 @@ RTCPeerConnection::Settings RTCPeerConnectionFactory::settingsFromConfig()
                             || !QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*p")}, QDir::System).isEmpty();
     }
     settings.relayGatherTimeoutMs = std::max(1000, Config::value(QStringLiteral("webrtc/relayGatherTimeoutMs"), 10000).toInt());
+    settings.replyTimeoutMs = std::max(100, Config::value(QStringLiteral("webrtc/replyTimeoutMs"), 15000).toInt());
     return settings;
 }
 

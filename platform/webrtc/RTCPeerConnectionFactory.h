@@ -18,7 +18,7 @@ class RTCVideoTrack;
 // from tavrendo.conf: "webrtc/localAddresses" (comma-separated IP addresses libnice gathers on;
 // empty: every interface), "webrtc/iceTransportPolicy" ("all" or "relay"), "webrtc/playback"
 // (play received audio; off by default where there is no sound server),
-// "webrtc/relayGatherTimeoutMs". Main thread.
+// "webrtc/relayGatherTimeoutMs", "webrtc/replyTimeoutMs". Main thread.
 class RTCPeerConnectionFactory final : public QObject {
     Q_OBJECT
 public:

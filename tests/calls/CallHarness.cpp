@@ -78,8 +78,26 @@ QVariantMap callState()
         state.insert(QStringLiteral("peer"), window->toUserID());
     }
     auto& helper = BRVideoChatHelper::sharedInstance();
+    // Messages 47, 48, 49 of this call: sent/acknowledged by the server/received from the peer.
+    const auto& counts = helper.signalCounts();
+    QStringList exchanged;
+    for (int i = 0; i < 3; ++i)
+        exchanged << QStringLiteral("%1:%2/%3/%4").arg(47 + i).arg(counts.sent[i]).arg(counts.acknowledged[i]).arg(counts.received[i]);
+    state.insert(QStringLiteral("signals"), exchanged.join(QLatin1Char(' ')) + QStringLiteral(" ignored:%1").arg(counts.ignored));
     if (RTCPeerConnection* pc = helper.peerConnection()) {
         state.insert(QStringLiteral("ice"), int(pc->iceConnectionState()));
+        // Signalling state, descriptions held, and what webrtcbin made of the ones asked for.
+        const auto& trace = pc->trace();
+        static const char* const signaling[] = {"stable", "have-local-offer", "have-local-pranswer", "have-remote-offer",
+                                                "have-remote-pranswer", "closed"};
+        state.insert(QStringLiteral("signaling"), QLatin1String(signaling[int(pc->signalingState())]));
+        state.insert(QStringLiteral("descriptions"),
+                     QStringLiteral("local %1 remote %2; created %3 offers %4 answers, set %5 local %6 remote, %7 failed, %8 waiting")
+                         .arg(pc->localDescription().type.isEmpty() ? QStringLiteral("-") : pc->localDescription().type,
+                              pc->remoteDescription().type.isEmpty() ? QStringLiteral("-") : pc->remoteDescription().type)
+                         .arg(trace.offersCreated).arg(trace.answersCreated).arg(trace.localSet).arg(trace.remoteSet)
+                         .arg(trace.failed).arg(trace.waiting));
+        state.insert(QStringLiteral("candidates"), QStringLiteral("%1 gathered, %2 added").arg(pc->localCandidateCount()).arg(trace.remoteCandidates));
         if (!pc->remoteStreams().isEmpty()) {
             const auto remote = pc->remoteStreams().first();
             if (!remote->audioTracks().isEmpty()) {

@@ -10,6 +10,8 @@
 #include "platform/foundation/Values.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,6 +82,28 @@ private:
     QList<QVariantMap> m_events;
 };
 
+// The call messages (types 42 to 49) the server took from each side and handed to the other,
+// in order, with the content of 42 to 45: a call that stalls shows which leg lost a message.
+std::string relayed(testsupport::DevServer& server)
+{
+    const auto types = [](const QJsonArray& events) {
+        QStringList out;
+        for (const QJsonValue& event : events) {
+            const QJsonObject message = event.toObject().value(QStringLiteral("data")).toObject();
+            const int type = message.value(QStringLiteral("messageType")).toVariant().toInt();
+            if (type < 42 || type > 49)
+                continue;
+            out << (type <= 45 ? QStringLiteral("%1:%2").arg(type).arg(message.value(QStringLiteral("content")).toString())
+                               : QString::number(type));
+        }
+        return out.join(QLatin1Char(' '));
+    };
+    return QStringLiteral("\nserver took from us [%1], handed the peer [%2]; took from the peer [%3], handed us [%4]\n")
+        .arg(types(server.receivedEvents(10001)), types(server.sentEvents(10002)), types(server.receivedEvents(10002)),
+             types(server.sentEvents(10001)))
+        .toStdString();
+}
+
 class CallInterop : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
@@ -115,7 +139,7 @@ TEST_P(CallInterop, LibwebrtcCallsUsAndHearsAndSeesUs)
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
     ASSERT_TRUE(callharness::tapConnect());
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << Values::toJson(callharness::callState()).toStdString() << peer.log().toStdString();
+        << Values::toJson(callharness::callState()).toStdString() << relayed(server) << peer.log().toStdString();
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
@@ -132,7 +156,7 @@ TEST_P(CallInterop, WeCallLibwebrtcAndHearAndSeeIt)
     BRMediaNotification::sharedInstance().startChatType(kind == QLatin1String("voice") ? 1 : 0, 0, QStringLiteral("10002"));
     ASSERT_FALSE(peer.waitFor(QStringLiteral("ringing"), 10000).isEmpty()) << peer.log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << Values::toJson(callharness::callState()).toStdString() << peer.log().toStdString();
+        << Values::toJson(callharness::callState()).toStdString() << relayed(server) << peer.log().toStdString();
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();

@@ -36,6 +36,7 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/webrtc/RTCMediaStream.h"
+#include "platform/webrtc/RTCPeerConnection.h"
 #include "platform/webrtc/RTCVideoSource.h"
 #include "platform/webrtc/RTCVideoTrack.h"
 #include "storage/BRDBManager.h"
@@ -390,6 +391,57 @@ TEST_F(CallWindows, HelperBuildsASpareStreamAndItsConstraints)
     }
     const RTCMediaConstraints camera = BRVideoChatHelper::defaultMediaStreamConstraints();
     EXPECT_TRUE(camera.mandatory.isEmpty() && camera.optional.isEmpty());
+}
+
+// A description the connection cannot take leaves the call unable to carry anything: the
+// window says the connection failed instead of waiting on in silence. Answering, the peer's
+// offer is refused; calling, after our offer went out, the peer's answer is.
+TEST_F(CallWindows, RefusedOfferOrAnswerShowsTheConnectionFailed)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    auto& helper = BRVideoChatHelper::sharedInstance();
+    const auto signal = [](int type, const char* body) {
+        return QVariantMap{{QStringLiteral("fromId"), kPeer}, {QStringLiteral("messageType"), QString::number(type)},
+                           {QStringLiteral("content"), QString::fromUtf8(body)}};
+    };
+    for (const bool calling : {false, true}) {
+        SCOPED_TRACE(calling ? "calling" : "answering");
+        dispatcher.startChatType(1, calling ? 0 : 1, kPeer);
+        QPointer<BRAudioChatView> window(dispatcher.audioChatView());
+        ASSERT_TRUE(window);
+        if (calling) {
+            dispatcher.acquireVideoMessage(answer(QStringLiteral("43"), QStringLiteral("1")));
+            ASSERT_TRUE(waitUntil([&] { return helper.signalCounts().sent[0] == 1; }, 15000)) << "our offer was not sent";
+        } else {
+            ASSERT_TRUE(callharness::tapConnect());
+        }
+        const auto toast = [] {
+            QWidget* shown = testsupport::findByText(QStringLiteral("连接失败..."));
+            return shown && shown->isVisible();
+        };
+        ASSERT_TRUE(waitUntil([&] { return !toast(); }, 10000)) << "the last failure is still shown";
+        // Motion on: the toast stays up for its time, as a person sees it.
+        Animation::setEnabled(true);
+        helper.receiveMessage(calling ? signal(48, R"({"type":"answer","sdp":"v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"})")
+                                      : signal(47, R"({"type":"offer","sdp":"v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"})"));
+        const bool refused = waitUntil([&] { return helper.peerConnection() && helper.peerConnection()->trace().failed == 1; }, 15000);
+        const bool shown = toast();
+        // Over the call window, not hidden under it.
+        QWidget* shownToast = testsupport::findByText(QStringLiteral("连接失败..."));
+        const bool overCall = shownToast && Window::of(shownToast) == window.data();
+        pump(400);  // faded in, for the picture
+        Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(calling ? QStringLiteral("calls_voice_answer_refused.png") : QStringLiteral("calls_voice_offer_refused.png")));
+        Animation::finishAll();
+        Animation::setEnabled(false);
+        ASSERT_TRUE(refused) << "the description was not refused";
+        EXPECT_TRUE(shown) << "no failure shown";
+        EXPECT_TRUE(overCall) << "the failure is shown under the call window";
+        ASSERT_TRUE(window);
+        window->disConnectBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
+        ASSERT_TRUE(waitUntil([&] { return !window || window->isDismissed(); }, 5000));
+        helper.exitRoom();
+        pump(50);
+    }
 }
 
 TEST(CallSignalling, BodiesOfOfferAnswerAndCandidate)

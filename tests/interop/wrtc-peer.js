@@ -108,8 +108,14 @@ async function main() {
       };
     }
   };
+  let candidatesSent = 0;
   pc.onicecandidate = ({ candidate }) => {
-    if (candidate) send(49, json({ sdpMLineIndex: String(candidate.sdpMLineIndex), sdpMid: candidate.sdpMid, candidate: candidate.candidate }));
+    if (candidate) {
+      candidatesSent += 1;
+      send(49, json({ sdpMLineIndex: String(candidate.sdpMLineIndex), sdpMid: candidate.sdpMid, candidate: candidate.candidate }));
+    } else {
+      report('gathered', { sent: candidatesSent });
+    }
   };
   // Once connected, what went each way every second: a call test that fails shows whether
   // libwebrtc sent its media and got ours, and over which candidates.
@@ -135,9 +141,16 @@ async function main() {
 
   const request = voice ? 42 : 44;
   const reply = voice ? 43 : 45;
+  // Each signalling message as it comes and each step it leads to: a call that stalls shows
+  // whether our offer, answer or candidates came and how far they got.
+  const received = { 47: 0, 48: 0, 49: 0 };
   socket.on('chat', async (msg) => {
     if (String(msg.fromId) !== String(args.peer)) return;
     const type = Number(msg.messageType);
+    if (type in received) {
+      received[type] += 1;
+      if (type !== 49 || received[type] === 1) report('got', { type, n: received[type], signaling: pc.signalingState });
+    }
     try {
       if (args.role === 'callee' && type === request && msg.content === '1') {
         report('ringing');
@@ -145,11 +158,14 @@ async function main() {
       } else if (type === 47) {
         const offer = JSON.parse(msg.content);
         await pc.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
+        report('offer-set');
         const answer = await pc.createAnswer();
         await pc.setLocalDescription(answer);
         send(48, json({ type: 'answer', sdp: pc.localDescription.sdp }));
+        report('answer-sent');
       } else if (type === 48) {
         await pc.setRemoteDescription({ type: 'answer', sdp: JSON.parse(msg.content).sdp });
+        report('answer-set');
       } else if (type === 49) {
         const c = JSON.parse(msg.content);
         await pc.addIceCandidate({ candidate: c.candidate, sdpMid: c.sdpMid, sdpMLineIndex: Number(c.sdpMLineIndex) });
@@ -158,6 +174,7 @@ async function main() {
         const offer = await pc.createOffer();
         await pc.setLocalDescription(offer);
         send(47, json({ type: 'offer', sdp: pc.localDescription.sdp }));
+        report('offer-sent');
       } else if (type === reply && msg.content === '2') {
         report('hungup');
       }
