@@ -856,7 +856,7 @@ TEST_F(BubbleActions, RedPacketStatusRepliesAndAnAcceptedTransferInTheChat)
     const auto armStatus = [this](const QJsonObject& reply) {
         QJsonObject armed = reply;
         armed.insert("path", "/chat/getRedPacketStatus");
-        ASSERT_FALSE(server().control("POST", "failNext", armed).isUndefined());
+        ASSERT_FALSE(server().control("POST", "failNext", armed).isUndefined()) << server().errorString().toStdString();
     };
     // Each case starts with the open-the-packet popup up; the reply decides what becomes of it.
     const struct {

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -192,17 +194,27 @@ TEST(WorkerPool, ItEndsBeforeTheNextTestsSandbox)
 
 TEST(OperationQueue, RunsAtMostTheMaximumAtOnce)
 {
-    OperationQueue queue(3);
     std::atomic<int> running{0}, peak{0}, done{0};
+    // Each operation holds its thread until the test lets one go: the queue must then start the
+    // next in its place, and never a fourth beside three that run.
+    QSemaphore gate;
+    OperationQueue queue(3);
+    const auto openGate = qScopeGuard([&] { gate.release(12); });  // before the queue waits for its threads
     for (int i = 0; i < 12; ++i) {
         queue.addOperation([&] {
             const int now = ++running;
             int seen = peak.load();
             while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
-            QThread::msleep(15);
+            gate.acquire();
             --running;
             ++done;
         });
+    }
+    for (int released = 0; released < 12; ++released) {
+        const int expected = std::min(3, 12 - released);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done.load() == released && running.load() == expected; }, 10000))
+            << released << " let go, " << running.load() << " running";
+        gate.release();
     }
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(done.load(), 12);

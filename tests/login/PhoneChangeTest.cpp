@@ -5,6 +5,7 @@
 #include "login/ChooseCountryVc.h"
 #include "login/SmsCountdownLabel.h"
 #include "login/TOChangePhoneViewController.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/kernel/Geometry.h"
 
@@ -153,6 +154,10 @@ TEST_F(PhoneChange, OnePageScreenChecksThenChanges)
         {"", "1", true, "请输入手机号码"},          {"12900000033", "1", true, "请输入正确的手机号"},
         {"13900000033", "", true, "请输入验证码"},
     };
+    // The notices and the resend countdown run on a clock the test holds: a busy machine
+    // neither takes a notice down before it is read nor moves the countdown on.
+    ManualClock clock;
+    const int noticeMs = int(TOChangePhoneViewController::kNoticeSeconds * 1000);
     for (const Case& c : cases) {
         type(screen->phoneTextField(), QString::fromLatin1(c.phone));
         type(screen->codeTextField(), QString::fromLatin1(c.code));
@@ -161,7 +166,8 @@ TEST_F(PhoneChange, OnePageScreenChecksThenChanges)
         else
             screen->codeButtonOnClick();
         EXPECT_TRUE(waitForMessage(QString::fromUtf8(c.notice))) << c.phone << "/" << c.code;
-        testsupport::waitUntil([&] { return !messages().contains(QString::fromUtf8(c.notice)); }, 3000);
+        testsupport::elapse(noticeMs);
+        EXPECT_EQ(testsupport::findByName(QStringLiteral("TOShowMessage")), nullptr) << c.phone << "/" << c.code;
     }
 
     type(screen->phoneTextField(), QStringLiteral("13900000033"));
@@ -169,6 +175,8 @@ TEST_F(PhoneChange, OnePageScreenChecksThenChanges)
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->timerIsRun(); }, 10000));
     EXPECT_FALSE(screen->codeButton()->isEnabled());
     EXPECT_EQ(screen->codeButton()->currentTitle(), QStringLiteral("60秒后重新发送"));
+    testsupport::elapse(1000);
+    EXPECT_EQ(screen->codeButton()->currentTitle(), QStringLiteral("59秒后重新发送"));
     type(screen->codeTextField(), smsCode(QStringLiteral("13900000033")));
     screen->sureButtonOnClick();
     ASSERT_TRUE(testsupport::waitUntil([&] { return told == QStringLiteral("13900000033"); }, 10000));

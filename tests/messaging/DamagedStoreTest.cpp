@@ -13,6 +13,7 @@
 #include "conversations/TOMessageViewController.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "storage/SQLiteConnection.h"
@@ -150,6 +151,9 @@ TEST_F(DamagedMessageStore, IsSetAsideAndANewOneStoresAcknowledgesAndShowsWhatCo
                                                         if (n.userInfo.value(QStringLiteral("path")).toString() == path)
                                                             setAside << n.userInfo.value(QStringLiteral("movedTo")).toString();
                                                     });
+    // The notice stays up on a clock the test holds until the round has read it, however long a
+    // busy machine takes over the acknowledgements.
+    ManualClock clock;
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +203,8 @@ TEST_F(DamagedMessageStore, IsSetAsideAndANewOneStoresAcknowledgesAndShowsWhatCo
         EXPECT_EQ((*li)->unReadMessageNum, QStringLiteral("3")) << "each of the three counted once";
         EXPECT_EQ(testsupport::findByText(QStringLiteral("还没有消息哦")), nullptr);
         EXPECT_EQ(store->queryDataFromDataBaseWithUid(kSession).size(), 3);
-        // The notice goes, so that the next round's is its own.
-        delete testsupport::findByName(QStringLiteral("TOShowMessage"));
+        // The notice goes after its time, so that the next round's is its own.
+        testsupport::elapse(3000);
+        EXPECT_EQ(testsupport::findByName(QStringLiteral("TOShowMessage")), nullptr);
     }
 }

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/foundation/Config.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -17,12 +18,14 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 namespace {
 
 constexpr int kStartTimeoutMs = 20000;
-constexpr int kControlTimeoutMs = 10000;
+constexpr int kControlHungMs = 60000;
 constexpr qsizetype kMaxLogBytes = 1 << 20;
 const QByteArray kReadyPrefix = "DEVSERVER READY ";
 
@@ -176,17 +179,24 @@ QJsonValue DevServer::control(const QString& method, const QString& path, const 
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         reply = m_network->sendCustomRequest(request, verb.toUtf8(), QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
+    // The call waits for the server's answer, or for the server to end: a local server on a busy
+    // machine may be slow to answer, but one that runs and has not answered in a minute is hung.
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(kControlTimeoutMs);
-    loop.exec();
+    QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, &loop, &QEventLoop::quit);
+    hung.start(kControlHungMs);
+    QElapsedTimer waited;
+    waited.start();
+    if (!reply->isFinished() && isRunning())
+        loop.exec();
     if (!reply->isFinished()) {
         reply->abort();
         reply->deleteLater();
-        m_error = QStringLiteral("control %1 %2 timed out").arg(verb, name);
+        m_error = isRunning() ? QStringLiteral("control %1 %2: no answer in %3 ms").arg(verb, name).arg(waited.elapsed())
+                              : QStringLiteral("control %1 %2: the server ended: %3").arg(verb, name, log());
         return QJsonValue(QJsonValue::Undefined);
     }
     const QByteArray bytes = reply->readAll();
@@ -203,22 +213,28 @@ QJsonValue DevServer::control(const QString& method, const QString& path, const 
     return document.object();
 }
 
+QJsonArray DevServer::listFromControl(const QString& name, qint64 userId, const QString& key)
+{
+    const QJsonValue reply = control(QStringLiteral("GET"), name, {{QStringLiteral("userId"), userId}});
+    // A failed call is no empty list: a wait for "nothing pending" would end on it.
+    if (reply.isUndefined())
+        ADD_FAILURE() << m_error.toStdString();
+    return reply.toObject().value(key).toArray();
+}
+
 QJsonArray DevServer::sentEvents(qint64 userId)
 {
-    return control(QStringLiteral("GET"), QStringLiteral("sent"), {{QStringLiteral("userId"), userId}})
-        .toObject().value(QStringLiteral("events")).toArray();
+    return listFromControl(QStringLiteral("sent"), userId, QStringLiteral("events"));
 }
 
 QJsonArray DevServer::receivedEvents(qint64 userId)
 {
-    return control(QStringLiteral("GET"), QStringLiteral("received"), {{QStringLiteral("userId"), userId}})
-        .toObject().value(QStringLiteral("events")).toArray();
+    return listFromControl(QStringLiteral("received"), userId, QStringLiteral("events"));
 }
 
 QJsonArray DevServer::pendingMessages(qint64 userId)
 {
-    return control(QStringLiteral("GET"), QStringLiteral("pending"), {{QStringLiteral("userId"), userId}})
-        .toObject().value(QStringLiteral("messages")).toArray();
+    return listFromControl(QStringLiteral("pending"), userId, QStringLiteral("messages"));
 }
 
 void DevServer::readOutput()

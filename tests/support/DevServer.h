@@ -45,7 +45,8 @@ public:
 
     // A synchronous call to the test control: method "GET" or "POST", path such as "reset",
     // "users" or "sent" (a leading "/_control/" is allowed). A GET sends the body's members as
-    // query parameters. Returns the parsed reply, or an undefined value on failure (see errorString()).
+    // query parameters. Waits for the answer while the server runs (a minute at most). Returns the
+    // parsed reply, or an undefined value on failure (see errorString()).
     QJsonValue control(const QString& method, const QString& path, const QJsonObject& body = {});
     // Events the server emitted to, or received from, a user, in order.
     QJsonArray sentEvents(qint64 userId);
@@ -58,6 +59,8 @@ public:
     [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
 
 private:
+    // The list under key in the reply of a GET of name for the user; a failed call fails the test.
+    QJsonArray listFromControl(const QString& name, qint64 userId, const QString& key);
     void readOutput();
     void readLog();
 
