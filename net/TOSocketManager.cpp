@@ -223,6 +223,7 @@ void TOSocketManager::drainIncoming()
     {
         // The slice's messages are announced once, at its end, after they were committed.
         NotificationCenter::Hold announcements;
+        segment.heldMark = NotificationCenter::defaultCenter().heldCount();
         StoreBatch batch;
         // Friends, groups and conversations are read once a slice, not once a message.
         TOChatMessageManager::IncomingSlice slice;
@@ -260,6 +261,10 @@ void TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment)
     // Stored and committed, or dropped for good: acknowledged. A refused commit leaves these
     // to the server to deliver again.
     const bool committed = batch.commit();
+    // What was not committed is not stored: its announcements go unsaid (the server, or the
+    // retry below, brings the messages again). A damaged store's notice stays.
+    if (!committed)
+        NotificationCenter::defaultCenter().dropHeldSince(segment.heldMark, {QString::fromLatin1(SQLiteStore::kSetAsideNotification)});
     QPointer<TOSocketManager> self(this);
     for (auto& [number, waiting] : segment.deferred) {
         if (!committed) {
@@ -297,6 +302,7 @@ void TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment)
     segment.handled.clear();
     segment.deferred.clear();
     segment.setAsideBefore = SQLiteStore::setAsideCount();
+    segment.heldMark = NotificationCenter::defaultCenter().heldCount();
 }
 
 void TOSocketManager::retire(SocketIOClient* client)

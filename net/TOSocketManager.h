@@ -106,6 +106,7 @@ private:
         std::vector<Incoming> handled;  // stored, or dropped for good
         std::vector<std::pair<quint64, Incoming>> deferred;  // acknowledged once later work stored them
         int setAsideBefore = 0;
+        qsizetype heldMark = 0;  // the announcements made since wait from here
     };
     // Commits what the slice stored so far and acknowledges it; the segment starts anew.
     void acknowledgeStored(StoreBatch& batch, Segment& segment);

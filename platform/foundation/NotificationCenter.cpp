@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 NotificationCenter::NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter()
@@ -103,6 +105,14 @@ int NotificationCenter::observerCount(const QString& name) const
 {
     return int(std::count_if(m_observers.begin(), m_observers.end(),
                              [&](const Observer& o) { return o.name == name && o.handler; }));
+}
+
+void NotificationCenter::dropHeldSince(qsizetype mark, const QStringList& keep)
+{
+    if (mark < 0 || mark >= qsizetype(m_held.size()))
+        return;
+    const auto from = m_held.begin() + mark;
+    m_held.erase(std::remove_if(from, m_held.end(), [&](const Notification& n) { return !keep.contains(n.name); }), m_held.end());
 }
 
 NotificationCenter::Hold::Hold()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -36,6 +37,11 @@ public:
     void post(const Notification& notification);
 
     [[nodiscard]] int observerCount(const QString& name) const;
+
+    // How many posts wait under the holds now. Work undone after it posted (a store batch that
+    // was not committed) forgets the posts made since its mark, except those named in keep.
+    [[nodiscard]] qsizetype heldCount() const { return qsizetype(m_held.size()); }
+    void dropHeldSince(qsizetype mark, const QStringList& keep = {});
 
     // While one lives, posts made on the main thread wait; the outermost one delivers them, in
     // order, when it ends (work that stores several things and announces each after storing).

@@ -67,3 +67,28 @@ TEST(NotificationCenter, DestroyedOwnerAndSelfRemovalAreSafe)
     center.post("self");
     EXPECT_EQ(calls, 1);
 }
+
+TEST(NotificationCenter, HeldPostsOfUndoneWorkAreForgottenExceptTheOnesKept)
+{
+    QObject owner;
+    QStringList seen;
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {"message", "damaged"})
+        center.addObserver(&owner, name, [&](const Notification& n) { seen << n.name + ":" + n.object.toString(); });
+    {
+        NotificationCenter::Hold hold;
+        center.post("message", QString("before"));
+        const qsizetype mark = center.heldCount();
+        center.post("message", QString("a"));
+        center.post("damaged", QString("file"));
+        center.post("message", QString("b"));
+        // The work after the mark is undone: its announcements go, the kept notice stays.
+        center.dropHeldSince(mark, {QStringLiteral("damaged")});
+        EXPECT_EQ(center.heldCount(), mark + 1);
+        center.post("message", QString("a"));
+        center.dropHeldSince(center.heldCount() + 5);  // a mark past the end drops nothing
+        EXPECT_TRUE(seen.isEmpty());
+    }
+    EXPECT_EQ(seen, (QStringList{"message:before", "damaged:file", "message:a"}));
+    center.removeObserver(&owner);
+}
