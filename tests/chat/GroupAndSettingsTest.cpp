@@ -215,18 +215,21 @@ TEST_F(GroupAndSettings, GroupDetailSwitchesNamesAndClearsHistory)
     settle();
     auto* detail = dynamic_cast<TOGroupSituationViewController*>(navigation->topViewController());
     ASSERT_NE(detail, nullptr);
+    // The members fetched from the server are counted in the header; the page has loaded (its
+    // table reloads with them, and a switch found before that may be gone).
+    EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("共4人>")) != nullptr; }, 5000));
     Switch* names = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (names = dynamic_cast<Switch*>(findByName(QStringLiteral("groupShowNameSwitch")))) != nullptr; }, 5000));
     int refreshes = 0;
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("REFRESH_GROUPCHATTABLEVIEW"), [&](const Notification&) { ++refreshes; });
     ASSERT_TRUE(waitForToastsGone());  // a toast of the page's loading may still cover the screen
+    names = dynamic_cast<Switch*>(findByName(QStringLiteral("groupShowNameSwitch")));
+    ASSERT_NE(names, nullptr);
     tap(names);
     settle();
     EXPECT_TRUE(TOGlobals::groupShowNameIsShowNameIdWith(kGroup));
     EXPECT_EQ(refreshes, 1);
-    // The members fetched from the server are counted in the header.
-    EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("共4人>")) != nullptr; }, 5000));
     screenshot(QStringLiteral("chat-group-detail"));
     tap(findByText(AppLocalizedString(QStringLiteral("清空聊天记录"))));
     settle();
