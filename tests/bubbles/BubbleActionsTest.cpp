@@ -745,6 +745,17 @@ TEST_F(BubbleActions, CopyTakesTheTextTheBubbleShowsWithItsTokens)
     }
 }
 
+namespace {
+// Whether the server holds a message of the type for the peer, who is not connected.
+bool peerHasWaiting(testsupport::DevServer& server, const QString& messageType)
+{
+    for (const QJsonValue& m : server.pendingMessages(10002))
+        if (m.toObject().value("messageType").toString() == messageType)
+            return true;
+    return false;
+}
+}  // namespace
+
 TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTheirDetail)
 {
     // 10002 sends 10001 a packet of 8 U币.
@@ -786,13 +797,7 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
     screenshot(QStringLiteral("bubbles-red-packet-result"));
     EXPECT_TRUE(waitUntil([&] { return chat->showRedPacketView() == nullptr; }, 3000));
     // The sender, offline, has the type-19 notice waiting on the server.
-    ASSERT_TRUE(waitUntil([&] {
-        const QJsonArray waiting = server().control("GET", "pending", QJsonObject{{"userId", 10002}}).toObject().value("messages").toArray();
-        for (const QJsonValue& m : waiting)
-            if (m.toObject().value("messageType").toString() == QStringLiteral("19"))
-                return true;
-        return false;
-    }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return peerHasWaiting(server(), QStringLiteral("19")); }, 5000));
     navigation->popViewController(false);
     settle();
 
@@ -833,13 +838,7 @@ TEST_F(BubbleActions, AChatLeftWhileItsRedPacketOpensTakesItsPopupAlong)
     EXPECT_TRUE(waitUntil([&] { return kept.isNull(); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return popup.isNull(); }, 5000));
     // The packet was opened all the same: its sender has the type-19 notice waiting.
-    EXPECT_TRUE(waitUntil([&] {
-        const QJsonArray waiting = server().control("GET", "pending", QJsonObject{{"userId", 10002}}).toObject().value("messages").toArray();
-        for (const QJsonValue& m : waiting)
-            if (m.toObject().value("messageType").toString() == QStringLiteral("19"))
-                return true;
-        return false;
-    }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return peerHasWaiting(server(), QStringLiteral("19")); }, 5000));
 }
 
 TEST_F(BubbleActions, RedPacketStatusRepliesAndAnAcceptedTransferInTheChat)
