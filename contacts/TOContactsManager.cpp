@@ -12,6 +12,7 @@ struct ReplyRule {
     bool payloadIsInfo = false;       // the payload is data's "info"
     bool noPayloadOnRefusal = false;  // a refusal passes no payload
     bool errorOnFailure = false;      // a transport failure passes {"error": description}
+    bool lookup = false;              // only reads: sent again on a connection closed before the reply
 };
 
 // (1, payload) on code 1, (code, payload) on a refusal (0 for a missing or non-numeric
@@ -38,7 +39,8 @@ void post(const QString& path, const QVariantMap& parameters, ReplyRule rule, TO
                 completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
             else
                 completed(-1, {});
-        });
+        },
+        rule.lookup);
 }
 
 // Whether a reply's record is the one asked for: its "id" is the asked id (as a number when
@@ -147,12 +149,12 @@ void TOContactsManager::queryUserWithdestId(const QString& destId, Completed com
     post(QStringLiteral("/chat/getUserById"),
          {{QStringLiteral("destId"), destId},
           {QStringLiteral("userId"), userId.isEmpty() ? QStringLiteral("88888888") : userId}},
-         {}, checkedLookup(QStringLiteral("user"), destId, std::move(completed)));
+         {.lookup = true}, checkedLookup(QStringLiteral("user"), destId, std::move(completed)));
 }
 
 void TOContactsManager::queryGroupWithGroupId(const QString& groupId, Completed completed)
 {
-    post(QStringLiteral("/chat/getGroupById"), withUser({{QStringLiteral("groupId"), groupId}}), {},
+    post(QStringLiteral("/chat/getGroupById"), withUser({{QStringLiteral("groupId"), groupId}}), {.lookup = true},
          checkedLookup(QStringLiteral("group"), groupId, std::move(completed)));
 }
 

@@ -135,11 +135,12 @@ qint64 TOBusinessManager::replyCode(const QVariant& reply)
 }
 
 void TOBusinessManager::POST(const QString& path, const QVariantMap& parameters, const QVariantList& mediaDatas,
-                             Success success, Failure failure)
+                             Success success, Failure failure, bool readOnly)
 {
     const QUrl url = addressForPath(path);
-    const HttpClient client = jsonClient();
+    HttpClient client = jsonClient();
     if (mediaDatas.isEmpty()) {
+        client.setReadOnly(readOnly);
         client.POST(
             url, parameters,
             [success](HttpOperation& op, const QVariant& reply) {

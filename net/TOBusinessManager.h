@@ -26,9 +26,10 @@ public:
 
     // Sends parameters as a form POST, or as a multipart form when mediaDatas has elements:
     // a list of QImage (each sent as JPEG), or a local file (QUrl or path; only the first
-    // element is sent). Exactly one block is called.
+    // element is sent). Exactly one block is called. A lookup (readOnly, without media) may be
+    // sent again on a connection that closed before the reply; anything else goes out once.
     static void POST(const QString& path, const QVariantMap& parameters, const QVariantList& mediaDatas,
-                     Success success, Failure failure);
+                     Success success, Failure failure, bool readOnly = false);
 
     static void syncServerTimeToLocalTime();
     static void upLoadImageWithImage(const QImage& image, Completed completed);

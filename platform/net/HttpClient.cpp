@@ -175,11 +175,11 @@ struct HttpRequestRunner {
         request.setTransferTimeout(client.timeoutMs());
         QNetworkAccessManager& manager = NetworkSession::current().manager();
         QNetworkReply* reply = nullptr;
-        if (mayBeSentAgain(op->m_method)) {
+        if (mayBeSentAgain(op->m_method) || client.readOnly()) {
             reply = manager.sendCustomRequest(request, op->m_method, op->m_requestBody);
         } else {
-            // Anything else may change what the server holds (a payment, a message): it goes out
-            // once, streamed from a body that cannot be read twice.
+            // Anything else may change what the server holds (a payment, a message): unless the
+            // client says it only reads, it goes out once, streamed from a body that cannot be read twice.
             auto* body = new OnceOnlyBody(op->m_requestBody, nullptr);
             request.setHeader(QNetworkRequest::ContentLengthHeader, op->m_requestBody.size());
             request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

@@ -132,6 +132,10 @@ public:
     // With the JSON reader: a body that is not JSON is no failure; the success block gets an
     // invalid value and the bytes stay in responseData().
     void setLenientJson(bool lenient) { m_lenientJson = lenient; }
+    // A POST or PUT that only reads (a lookup): like a GET, the network layer may send it a second
+    // time when its connection closes before any reply byte (a kept-alive connection the server
+    // closed just then). Off, such a request goes out once and fails there.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     void setHeader(const QByteArray& name, const QByteArray& value) { m_headers.insert(name, value); }
 
     [[nodiscard]] RequestFormat requestFormat() const { return m_requestFormat; }
@@ -140,6 +144,7 @@ public:
     [[nodiscard]] int timeoutMs() const;
     [[nodiscard]] qint64 maxReplyBytes() const;
     [[nodiscard]] bool lenientJson() const { return m_lenientJson; }
+    [[nodiscard]] bool readOnly() const { return m_readOnly; }
 
     // Parameters go in the query for GET and DELETE, in the body for POST and PUT.
     HttpOperationPtr GET(const QUrl& url, const QVariantMap& parameters, Success success, Failure failure) const;
@@ -170,5 +175,6 @@ private:
     int m_timeoutMs = 0;
     qint64 m_maxReplyBytes = 0;
     bool m_lenientJson = false;
+    bool m_readOnly = false;
     QMap<QByteArray, QByteArray> m_headers;
 };

@@ -32,6 +32,7 @@
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,11 @@ void runPeerCommand(PeerScreens& screens, const QString& command, const QString&
         PeerSide::report(connectClientSocket() ? QStringLiteral("connected") : QStringLiteral("failed"));
     } else if (command == QLatin1String("friends")) {
         PeerSide::report(QStringLiteral("friends"), tabFriends(screens.tab));
+    } else if (command == QLatin1String("stored")) {
+        QVariantMap rows;
+        for (const auto& c : TOSQDBContactsDataModel::sharedInstance().queryAllDataFromDataBase())
+            rows.insert(c->contactId, c->isBlack);
+        PeerSide::report(QStringLiteral("stored"), rows);
     } else if (command == QLatin1String("newfriends")) {
         auto* list = new TONewFriendViewController;
         screens.navigation->pushViewController(list, false);
@@ -130,6 +136,22 @@ protected:
     }
 
     QVariantMap peerFriends() { return peer.ask(QStringLiteral("friends"), QStringLiteral("friends")); }
+
+    // What went to B and what B made of it, for a failure message.
+    std::string peerTrail()
+    {
+        QString out = QStringLiteral("B's stored friends: ");
+        const QVariantMap stored = peer.ask(QStringLiteral("stored"), QStringLiteral("stored"));
+        out += QStringList(stored.keys()).join(QLatin1Char(','));
+        out += QStringLiteral("\nsent to B:");
+        for (const QJsonValue& e : server.sentEvents(peerId.toLongLong())) {
+            const QJsonObject o = e.toObject();
+            out += QLatin1Char(' ') + QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)).left(200);
+        }
+        out += QStringLiteral("\nB's pending: %1").arg(server.pendingMessages(peerId.toLongLong()).size());
+        out += QStringLiteral("\npeer log:\n") + peer.log() + QStringLiteral("\nserver log:\n") + server.log();
+        return out.toStdString();
+    }
 
     DevServer server;
     PeerProcess peer{QStringLiteral("FriendsPeer.DISABLED_Serve")};
@@ -241,7 +263,7 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).value(peerId) == QLatin1String("Z"); }, 10000));
     const QVariantMap again = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
                                             [](const PeerReport& f) { return f.contains(QStringLiteral("10001")); });
-    EXPECT_EQ(again.value(QStringLiteral("10001")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(again.value(QStringLiteral("10001")).toString(), QStringLiteral("C")) << peerTrail();
 }
 
 TEST_F(FriendsEndToEnd, PhoneSearchFindsAFreshUserDigitByDigitAndHeAgrees)

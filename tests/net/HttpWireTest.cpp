@@ -290,6 +290,42 @@ TEST_F(HttpWire, ARequestThatChangesStateIsSentOnceWhenItsConnectionDropsUnanswe
     }
 }
 
+// A lookup sent as a POST only reads: when its connection closes before any reply byte (a kept-alive
+// connection the server closed just as the request went out), it is sent again and answered.
+TEST_F(HttpWire, ALookupIsSentAgainWhenItsConnectionDropsUnanswered)
+{
+    const QString path = QStringLiteral("/chat/getUserById");
+    const QUrl url(server().baseUrl() + QStringLiteral("/tvdMobile") + path);
+    const auto received = [&] {
+        return server().control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt(-1);
+    };
+    HttpClient lookup;
+    lookup.setReadOnly(true);
+    const QVariantMap parameters{{QStringLiteral("destId"), QStringLiteral("10002")}};
+    const struct {
+        const char* name;
+        Start start;
+    } cases[] = {
+        {"read-only client", [&](auto ok, auto fail) { return lookup.POST(url, parameters, ok, fail); }},
+        {"API entry", [&](auto ok, auto fail) {
+             TOBusinessManager::POST(path, parameters, {}, ok, fail, true);
+             return HttpOperationPtr();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient keepAlive;
+        ASSERT_TRUE(run([&](auto ok, auto fail) { return keepAlive.GET(control("echo"), {}, ok, fail); }).reply);
+        const int before = received();
+        ASSERT_FALSE(server().control("POST", "failNext", QJsonObject{{"path", path}, {"drop", true}}).isUndefined());
+        const Exchange o = run(c.start);
+        ASSERT_FALSE(o.error.has_value()) << o.error->description.toStdString();
+        ASSERT_TRUE(o.reply.has_value());
+        EXPECT_EQ(TOBusinessManager::replyCode(*o.reply), 1);
+        EXPECT_EQ(received() - before, 2);
+    }
+}
+
 TEST_F(HttpWire, RepliesPastTheBoundEndUnreadAsTransportFailures)
 {
     // The bound comes from the setting; the client's own bound, when set, wins.

@@ -96,6 +96,31 @@ TEST_F(ServerFetch, FailedUserFetchStoresAndPostsNothing)
     EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("99999")));
 }
 
+// The lookup a friend or group notice starts is answered even when its connection closes before the
+// reply (the server closing a kept-alive connection as the request goes out): it is sent again.
+TEST_F(ServerFetch, NoticeLookupsWhoseConnectionDropsAreSentAgainAndStored)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    const auto received = [&](const QString& path) {
+        return m_server.control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt(-1);
+    };
+    NotificationLog log({kFriends, kGroups});
+
+    const QString userPath = QStringLiteral("/chat/getUserById");
+    ASSERT_FALSE(m_server.control("POST", "failNext", {{"path", userPath}, {"drop", true}}).isUndefined());
+    TOSQDBContactsDataModel::sharedInstance().uploadWithDataDic({{QStringLiteral("fromId"), 10002}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
+    EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+    EXPECT_EQ(received(userPath), 2);
+
+    const QString groupPath = QStringLiteral("/chat/getGroupById");
+    ASSERT_FALSE(m_server.control("POST", "failNext", {{"path", groupPath}, {"drop", true}}).isUndefined());
+    TOSQDBGroupDataModel::sharedInstance().uploadGroupDataWithDic({{QStringLiteral("destId"), 20001}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 2; }, 10000));
+    EXPECT_FALSE(TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).isEmpty());
+    EXPECT_EQ(received(groupPath), 2);
+}
+
 TEST_F(ServerFetch, GroupNoticeRefreshesTheGroupAndReplacesItsMembers)
 {
     login(QStringLiteral("10001"), QStringLiteral("13800000001"));
