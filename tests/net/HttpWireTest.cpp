@@ -39,6 +39,12 @@ QUrl control(const QString& name, const QUrlQuery& query = {})
     return url;
 }
 
+// How many requests the server took on an API path since its reset.
+int requestsTo(const QString& path)
+{
+    return ServerTest::server().control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt(-1);
+}
+
 QVariantMap echoed(const Exchange& o)
 {
     EXPECT_TRUE(o.reply.has_value()) << (o.error ? o.error->description.toStdString() : std::string("no answer"));
@@ -234,9 +240,7 @@ TEST_F(HttpWire, ARequestThatChangesStateIsSentOnceWhenItsConnectionDropsUnanswe
 {
     const QString path = QStringLiteral("/chat/sendUTRedPacket");
     const QUrl url(server().baseUrl() + QStringLiteral("/tvdMobile") + path);
-    const auto received = [&] {
-        return server().control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt(-1);
-    };
+    const auto received = [&] { return requestsTo(path); };
     HttpClient form;
     HttpClient json;
     json.setRequestFormat(HttpClient::RequestFormat::Json);
@@ -296,9 +300,7 @@ TEST_F(HttpWire, ALookupIsSentAgainWhenItsConnectionDropsUnanswered)
 {
     const QString path = QStringLiteral("/chat/getUserById");
     const QUrl url(server().baseUrl() + QStringLiteral("/tvdMobile") + path);
-    const auto received = [&] {
-        return server().control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt(-1);
-    };
+    const auto received = [&] { return requestsTo(path); };
     HttpClient lookup;
     lookup.setReadOnly(true);
     const QVariantMap parameters{{QStringLiteral("destId"), QStringLiteral("10002")}};
