@@ -569,6 +569,8 @@ TEST_F(GroupScreens, NoticesKeepOpenScreensAndListsInStep)
     // The open page redraws without members and asks the server for none that would come back.
     EXPECT_FALSE(waitUntil([&] { return !memberIds(QStringLiteral("20001")).isEmpty(); }, 1500));
     EXPECT_TRUE(page->groupMemberArray().isEmpty());
+    settle();
+    screenshot(QStringLiteral("groups_detail_after_removal"));
 }
 
 // Fetches for a group that are answered after the user was removed from it store nothing: the
