@@ -180,9 +180,11 @@ void TOGroupChatViewController::getGroupMemberInfo()
     }
     // The answer is applied even when the screen has gone meanwhile: the store is filled.
     QPointer<TOGroupChatViewController> self(this);
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, table, name](int result, const QVariant& data) {
+    const auto mark = groups.removalMark(groupId);
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, table, name, mark](int result,
+                                                                                              const QVariant& data) {
         const QVariant list = data.toMap().value(QStringLiteral("info"), data);
-        if (result != 1 || !Values::isList(list))
+        if (result != 1 || !Values::isList(list) || TOSQDBGroupDataModel::sharedInstance().removedSince(mark))
             return;
         QList<TOSQLStatement> statements;
         for (const QVariant& entry : list.toList()) {

@@ -546,9 +546,10 @@ void TOMessageViewController::getGrounInfoWith(const QString& groupId)
         return;
     m_memberListsAsked.insert(groupId);
     QPointer<TOMessageViewController> self(this);
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {
+    const auto mark = groups.removalMark(groupId);
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, mark](int, const QVariant& data) {
         const QVariant info = Values::isMap(data) ? data.toMap().value(QStringLiteral("info")) : data;
-        if (Values::isList(info)) {
+        if (Values::isList(info) && !TOSQDBGroupDataModel::sharedInstance().removedSince(mark)) {
             auto& store = TOSQDBGroupDataModel::sharedInstance();
             // Member tables are named from digit ids only; the store refuses any other.
             store.initGroupMemberTabel(groupId);

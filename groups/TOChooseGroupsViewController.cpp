@@ -71,10 +71,11 @@ void TOChooseGroupsViewController::fetchMissingMembers(const QString& groupId, s
     auto& store = TOSQDBGroupDataModel::sharedInstance();
     if (store.hasGroupMembersWithGroupId(groupId))
         return;
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [groupId, stored = std::move(stored)](int, const QVariant& data) {
-        // Whatever the code, the members delivered are stored.
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [groupId, stored = std::move(stored),
+                                                             mark = store.removalMark(groupId)](int, const QVariant& data) {
+        // Whatever the code, the members delivered are stored, unless the group was removed meanwhile.
         auto& groups = TOSQDBGroupDataModel::sharedInstance();
-        const QVariantList members = data.toList();
+        const QVariantList members = groups.removedSince(mark) ? QVariantList() : data.toList();
         if (!members.isEmpty())
             groups.initGroupMemberTabel(groupId);
         for (const QVariant& entry : members) {

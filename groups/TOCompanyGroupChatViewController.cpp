@@ -84,10 +84,12 @@ void TOCompanyGroupChatViewController::getGrounInfoWith(const QString& groupId)
     if (TOSQDBGroupDataModel::sharedInstance().hasGroupMembersWithGroupId(groupId))
         return;
     QPointer<TOCompanyGroupChatViewController> self(this);
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int, const QVariant& data) {
-        // Whatever the code, the members delivered are written, also after the screen is gone.
+    const auto mark = TOSQDBGroupDataModel::sharedInstance().removalMark(groupId);
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, mark](int, const QVariant& data) {
+        // Whatever the code, the members delivered are written, also after the screen is gone, unless
+        // the group was removed meanwhile.
         auto& groups = TOSQDBGroupDataModel::sharedInstance();
-        const QVariantList members = data.toList();
+        const QVariantList members = groups.removedSince(mark) ? QVariantList() : data.toList();
         if (!members.isEmpty())
             groups.initGroupMemberTabel(groupId);
         for (const QVariant& entry : members) {

@@ -164,17 +164,20 @@ void TOGroupSituationViewController::getAllPeopleDetail()
 void TOGroupSituationViewController::getGroupMemberInfo()
 {
     const QString groupId = groupIdText();
-    const auto stored = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(groupId);
-    if (!stored.isEmpty()) {
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    const auto stored = groups.queryDataFromGroupMemberDataBaseWithGroupId(groupId);
+    // A group the user was removed from keeps no members: the server's list would bring them back.
+    if (!stored.isEmpty() || groups.isRemoved(groupId)) {
         m_groupMemberArray = stored;
         showMembersInGrid();
         return;
     }
     TOShowLoding::sharedInstance().showLoading();
     QPointer<TOGroupSituationViewController> self(this);
-    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId](int result, const QVariant& data) {
+    const auto mark = groups.removalMark(groupId);
+    TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, mark](int result, const QVariant& data) {
         TOShowLoding::sharedInstance().hiddenLoading();
-        if (result != 1 || !self)
+        if (result != 1 || !self || TOSQDBGroupDataModel::sharedInstance().removedSince(mark))
             return;
         QList<std::shared_ptr<TOContactsModel>> members;
         for (const QVariant& entry : data.toList()) {

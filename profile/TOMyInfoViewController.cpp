@@ -309,20 +309,23 @@ void TOMyInfoViewController::rightBarButtonItemAction(Button*)
     if (Name.isNull() || Gender.isNull() || Province.isNull() || City.isNull() || Sign.isNull())
         return;
     // The replies are answered even when the screen has gone meanwhile: the stores and the
-    // notice follow what the server accepted.
+    // notice follow what the server accepted. The avatar and the profile are saved side by side;
+    // the profile's answer may name the avatar the server had before, and must not undo the new one.
+    const auto newHead = std::make_shared<QString>();
     if (!iconImage.isNull()) {
-        TOBusinessManager::upLoadImageWithImage(iconImage, [](int result, const QVariant& info) {
+        TOBusinessManager::upLoadImageWithImage(iconImage, [newHead](int result, const QVariant& info) {
             const QString url = Values::string(info.toList().value(0));
             if (result != 1 || url.isEmpty()) {
                 TOShowLoding::sharedInstance().showText(myInfoText("设置失败"));
                 return;
             }
             TOMyManager::uploadUserHeadImageWithheadUrl(url, StringExtension::acquireUserId(),
-                                                        [url](int headResult, const QVariant&) {
+                                                        [url, newHead](int headResult, const QVariant&) {
                 if (headResult != 1) {
                     TOShowLoding::sharedInstance().showText(myInfoText("更换失败"));
                     return;
                 }
+                *newHead = url;
                 TOShowLoding::sharedInstance().showText(myInfoText("更换成功"));
                 TOSQDBAccountDataModel::sharedInstance().updataUserHeadUrl(url);
                 UserDefaults& defaults = UserDefaults::standard();
@@ -335,19 +338,22 @@ void TOMyInfoViewController::rightBarButtonItemAction(Button*)
             });
         });
     }
-    saveProfile();
+    saveProfile(newHead);
 }
 
-void TOMyInfoViewController::saveProfile()
+void TOMyInfoViewController::saveProfile(const std::shared_ptr<const QString>& newHead)
 {
     Retained self(this);
     TOMyManager::setUserInfoWithUserId(StringExtension::acquireUserId(), City, Name, Province, Gender, Sign,
-                                       [self](int result, const QVariant& data) {
+                                       [self, newHead](int result, const QVariant& data) {
         if (result != 1 || data.typeId() != QMetaType::QVariantMap) {
             TOShowLoding::sharedInstance().showText(myInfoText("保存失败"));
             return;
         }
-        const TOAccountModel model = SavedProfile::store(data);
+        QVariantMap saved = data.toMap();
+        if (!newHead->isEmpty())
+            saved.insert(QStringLiteral("headUrl"), *newHead);
+        const TOAccountModel model = SavedProfile::store(saved);
         TOShowLoding::sharedInstance().showText(myInfoText("保存成功"));
         if (!self || !self->delegate)
             return;

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class TOMyInfoViewController;
 
@@ -74,7 +75,8 @@ protected:
 private:
     QString m_pickedRegionText;
     void chooseSource(int index);
-    void saveProfile();
+    // Saves the profile; newHead is the avatar address once its own save has been accepted.
+    void saveProfile(const std::shared_ptr<const QString>& newHead);
     // The sex row's text: "男" or "女" in the UI language, otherwise "请设置".
     [[nodiscard]] QString sexText() const;
 

@@ -157,8 +157,10 @@ void TOSQDBGroupDataModel::upDataToDataBaseWithGroupModel(TOGroupModel& group)
         return;
     }
     group.receiveTip = QStringLiteral("1");
-    update(kInsertGroup, {group.createTime, group.createrId, group.descriptions, group.detail, group.headUrl,
-                          group.groupId, group.name, group.status, group.type, group.receiveTip, group.hifiVoice});
+    if (update(kInsertGroup, {group.createTime, group.createrId, group.descriptions, group.detail, group.headUrl,
+                              group.groupId, group.name, group.status, group.type, group.receiveTip,
+                              group.hifiVoice}))
+        noteStored(group.groupId);
 }
 
 void TOSQDBGroupDataModel::updateDataWithGroupModel(const TOGroupModel& group)
@@ -182,8 +184,9 @@ void TOSQDBGroupDataModel::upDataToDataBaseWithDic(const QVariantMap& dic)
         return;
     }
     auto v = [&dic](const char* key) { return text(dic.value(QLatin1String(key))); };
-    update(kInsertGroup, {v("createTime"), v("createrId"), v("descriptions"), v("detail"), v("headUrl"), v("id"),
-                          v("name"), v("status"), v("type"), QStringLiteral("1"), v("hifiVoice")});
+    if (update(kInsertGroup, {v("createTime"), v("createrId"), v("descriptions"), v("detail"), v("headUrl"),
+                              v("id"), v("name"), v("status"), v("type"), QStringLiteral("1"), v("hifiVoice")}))
+        noteStored(id);
 }
 
 void TOSQDBGroupDataModel::updateDataWithDic(const QVariantMap& dic)
@@ -217,8 +220,37 @@ bool TOSQDBGroupDataModel::deleteDataFromDataBaseWithGroupId(const QString& grou
 {
     if (!update(QStringLiteral("delete from GroupData where id = ?"), {groupId}))
         return false;
+    {
+        const QMutexLocker locker(&m_removalsLock);
+        ++m_removals[groupId];
+        m_removed.insert(groupId);
+    }
     deleteGroupMemberDataBaseWithGroupId(groupId);
     return true;
+}
+
+TOSQDBGroupDataModel::RemovalMark TOSQDBGroupDataModel::removalMark(const QString& groupId) const
+{
+    const QMutexLocker locker(&m_removalsLock);
+    return {groupId, m_removals.value(groupId)};
+}
+
+bool TOSQDBGroupDataModel::removedSince(const RemovalMark& mark) const
+{
+    const QMutexLocker locker(&m_removalsLock);
+    return m_removals.value(mark.groupId) != mark.removals;
+}
+
+bool TOSQDBGroupDataModel::isRemoved(const QString& groupId) const
+{
+    const QMutexLocker locker(&m_removalsLock);
+    return m_removed.contains(groupId);
+}
+
+void TOSQDBGroupDataModel::noteStored(const QString& groupId)
+{
+    const QMutexLocker locker(&m_removalsLock);
+    m_removed.remove(groupId);
 }
 
 void TOSQDBGroupDataModel::deleteDataBase()
@@ -458,9 +490,11 @@ void TOSQDBGroupDataModel::uploadGroupDataWithDicCompleted(const QVariantMap& di
 
 void TOSQDBGroupDataModel::fetchGroup(const QString& groupId, MemberList members)
 {
-    Dispatch::asyncGlobal([groupId, members] {
-        TOContactsManager::queryGroupWithGroupId(groupId, [members](int result, const QVariant& data) {
-            if (result != 1 || !Values::isMap(data))
+    // Answers that come after the group was removed must not bring it back.
+    const RemovalMark mark = removalMark(groupId);
+    Dispatch::asyncGlobal([groupId, members, mark] {
+        TOContactsManager::queryGroupWithGroupId(groupId, [members, mark](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data) || sharedInstance().removedSince(mark))
                 return;
             auto group = TOGroupModel::initWithDic(data.toMap());
             // A local mute survives the refresh.
@@ -470,8 +504,9 @@ void TOSQDBGroupDataModel::fetchGroup(const QString& groupId, MemberList members
             const QString id = group->groupId;
             // A replaced member list goes only once the new one has arrived, so a failed
             // fetch leaves the members that were stored.
-            TOContactsManager::queryGroupMemberWithGroupId(id, [id, members](int memberResult, const QVariant& list) {
-                if (memberResult != 1 || !Values::isList(list))
+            TOContactsManager::queryGroupMemberWithGroupId(id, [id, members, mark](int memberResult,
+                                                                                  const QVariant& list) {
+                if (memberResult != 1 || !Values::isList(list) || sharedInstance().removedSince(mark))
                     return;
                 sharedInstance().storeFetchedMembers(id, list.toList(), members);
                 post("NOTIFICATION_REFRESH_FRIENDS");
@@ -509,9 +544,10 @@ void TOSQDBGroupDataModel::uploadGroupMemberDataWithDic(const QVariantMap& dic)
 {
     const QString groupId = describe(dic.value(QStringLiteral("destId")));
     const QString memberId = describe(dic.value(QStringLiteral("fromId")));
-    Dispatch::asyncGlobal([groupId, memberId] {
-        TOContactsManager::queryUserWithdestId(memberId, [groupId](int result, const QVariant& data) {
-            if (result != 1 || !Values::isMap(data))
+    const RemovalMark mark = removalMark(groupId);
+    Dispatch::asyncGlobal([groupId, memberId, mark] {
+        TOContactsManager::queryUserWithdestId(memberId, [groupId, mark](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data) || sharedInstance().removedSince(mark))
                 return;
             const auto member = TOContactsModel::initWithGroupMemberDic(data.toMap());
             sharedInstance().upDataToGroupMemberDataBaseWithContactModel(*member, groupId);
@@ -557,9 +593,10 @@ void TOSQDBGroupDataModel::uploadGroupMemberDataWithUserFriendDic(const QVariant
 void TOSQDBGroupDataModel::uploadGroupDataWithGroupNameChangeDic(const QVariantMap& dic)
 {
     const QString groupId = describe(dic.value(QStringLiteral("destId")));
-    Dispatch::asyncGlobal([groupId] {
-        TOContactsManager::queryGroupWithGroupId(groupId, [](int result, const QVariant& data) {
-            if (result != 1 || !Values::isMap(data))
+    const RemovalMark mark = removalMark(groupId);
+    Dispatch::asyncGlobal([groupId, mark] {
+        TOContactsManager::queryGroupWithGroupId(groupId, [mark](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data) || sharedInstance().removedSince(mark))
                 return;
             auto group = TOGroupModel::initWithDic(data.toMap());
             // A rename does not unmute a group the user muted.

@@ -2,8 +2,11 @@
 
 #include "storage/SQLiteStore.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -98,6 +101,17 @@ public:
     void uploadGroupDataWithGroupNameChangeDic(const QVariantMap& dic);
     void upDateGroupMemberDataWithGroupNameChangeDic(const QVariantMap& dic);
 
+    // Removals of groups from the user's lists. A fetch for a group takes a mark when it starts;
+    // once the group has been removed since, its answer is stale and stores nothing.
+    struct RemovalMark {
+        QString groupId;
+        quint64 removals = 0;
+    };
+    [[nodiscard]] RemovalMark removalMark(const QString& groupId) const;
+    [[nodiscard]] bool removedSince(const RemovalMark& mark) const;
+    // Whether the group was removed and has not been stored again since.
+    [[nodiscard]] bool isRemoved(const QString& groupId) const;
+
     TOSQDBGroupDataModel();
 
 private:
@@ -105,6 +119,10 @@ private:
     enum class MemberList { Replace, Merge };
     void fetchGroup(const QString& groupId, MemberList members);
     void storeFetchedMembers(const QString& groupId, const QVariantList& list, MemberList members);
+    void noteStored(const QString& groupId);
 
     QString m_groupDatadbPath;
+    mutable QMutex m_removalsLock;
+    QHash<QString, quint64> m_removals;
+    QSet<QString> m_removed;
 };

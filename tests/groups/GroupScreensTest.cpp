@@ -566,6 +566,57 @@ TEST_F(GroupScreens, NoticesKeepOpenScreensAndListsInStep)
     ASSERT_TRUE(waitUntil([&] { return quits == 1; }));
     EXPECT_EQ(storedGroup(QStringLiteral("20001")), nullptr) << "the group leaves the user's lists";
     EXPECT_TRUE(memberIds(QStringLiteral("20001")).isEmpty());
+    // The open page redraws without members and asks the server for none that would come back.
+    EXPECT_FALSE(waitUntil([&] { return !memberIds(QStringLiteral("20001")).isEmpty(); }, 1500));
+    EXPECT_TRUE(page->groupMemberArray().isEmpty());
+    settle();
+    screenshot(QStringLiteral("groups_detail_after_removal"));
+}
+
+// Fetches for a group that are answered after the user was removed from it store nothing: the
+// group and its members stay gone.
+TEST_F(GroupScreens, AnswersThatComeAfterTheUserWasRemovedDoNotBringTheGroupBack)
+{
+    struct Case {
+        const char* name;
+        const char* path;  // the fetch whose answer is held
+        std::function<void(TOSQDBGroupDataModel&)> start;
+    };
+    const QVariantMap group{{QStringLiteral("destId"), QStringLiteral("20001")}};
+    const Case cases[] = {
+        {"a refresh of the group", "/chat/getGroupById", [&](auto& store) { store.uploadGroupDataWithDic(group); }},
+        {"a refresh adding members", "/chat/getGroupMember",
+         [&](auto& store) { store.uploadGroupDataWithDicCompleted(group, {}); }},
+        {"a rename", "/chat/getGroupById",
+         [&](auto& store) { store.uploadGroupDataWithGroupNameChangeDic(group); }},
+        {"a member who joined", "/chat/getUserById",
+         [&](auto& store) {
+             store.uploadGroupMemberDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")},
+                                                 {QStringLiteral("fromId"), QStringLiteral("10004")}});
+         }},
+    };
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The group and its members as the server has them.
+        store.uploadGroupDataWithDic(group);
+        ASSERT_TRUE(waitUntil([&] { return storedGroup(QStringLiteral("20001")) && memberIds(QStringLiteral("20001")).size() == 4; }, 8000));
+        const QString path = QLatin1String(c.path);
+        holdReply(path);
+        c.start(store);
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 1; }, 8000));
+        store.delGroupMemberDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")},
+                                         {QStringLiteral("fromId"), QStringLiteral("10001")}});
+        ASSERT_TRUE(waitUntil([&] { return storedGroup(QStringLiteral("20001")) == nullptr; }));
+        releaseReply(path);
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 0; }, 8000));
+        EXPECT_FALSE(waitUntil([&] {
+            return storedGroup(QStringLiteral("20001")) || !memberIds(QStringLiteral("20001")).isEmpty();
+        }, 1500));
+        // A notice that adds the user again is a new start: it stores the group.
+        store.uploadGroupDataWithDic(group);
+        EXPECT_TRUE(waitUntil([&] { return storedGroup(QStringLiteral("20001")) != nullptr; }, 8000));
+    }
 }
 
 }  // namespace

@@ -82,6 +82,43 @@ protected:
         return qobject_cast<TOFirstMyCell*>(me->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     }
 
+    // The app with a picture in the library and the older information screen over the profile
+    // page; refreshes counts the avatar refreshes from here on.
+    int refreshes = 0;
+    QObject refreshWatch;
+    void openOlderInfo(TOMyInfoViewController*& info)
+    {
+        ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+        ASSERT_NO_FATAL_FAILURE(putPicture());
+        NotificationCenter::defaultCenter().addObserver(&refreshWatch, QStringLiteral("REFRESH_HEADIMAGE"),
+                                                        [this](const Notification&) { ++refreshes; });
+        info = new TOMyInfoViewController;
+        info->delegate = me;
+        navigation()->pushViewController(info, false);
+        settle();
+    }
+
+    // Picks the library's picture for the older screen's avatar and confirms the crop.
+    static void cropNewAvatar(TOMyInfoViewController* info)
+    {
+        info->tableView()->tapRow(IndexPath::forRow(0, 0));
+        ASSERT_TRUE(chooseAlert(info, AppLocalizedString(QStringLiteral("从相册中选择"))));
+        ImagePickerController* picker = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            picker = dynamic_cast<ImagePickerController*>(info->presentedViewController());
+            return picker != nullptr;
+        }));
+        settle();
+        QWidget* picture = testsupport::findByName(QStringLiteral("pickerPhoto"));
+        ASSERT_TRUE(picture);
+        testsupport::tap(picture);
+        settle();
+        ASSERT_TRUE(dynamic_cast<ImageCropViewController*>(picker->topViewController()));
+        testsupport::tap(testsupport::findByName(QStringLiteral("cropConfirm")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return info->presentedViewController() == nullptr; }));
+        settle();
+    }
+
     // A picture in the photo library.
     static void putPicture()
     {
@@ -648,16 +685,8 @@ TEST_F(ProfileScreens, OlderInfoScreenSavesWithAnEmptySignatureAndKeepsTheStored
 // posts the refresh and stores the address, while the profile saves beside it.
 TEST_F(ProfileScreens, OlderInfoScreenUploadsTheCroppedAvatarOnSave)
 {
-    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
-    ASSERT_NO_FATAL_FAILURE(putPicture());
-    int refreshes = 0;
-    QObject observer;
-    NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("REFRESH_HEADIMAGE"),
-                                                    [&](const Notification&) { ++refreshes; });
-    auto* info = new TOMyInfoViewController;
-    info->delegate = me;
-    navigation()->pushViewController(info, false);
-    settle();
+    TOMyInfoViewController* info = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openOlderInfo(info));
     BarButtonItem* backItem = info->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(backItem);
     EXPECT_EQ(backItem->image(), Images::named(QStringLiteral("new_return")));
@@ -666,22 +695,7 @@ TEST_F(ProfileScreens, OlderInfoScreenUploadsTheCroppedAvatarOnSave)
     ASSERT_TRUE(sexRow);
     EXPECT_EQ(sexRow->contentLabel()->text(), QStringLiteral("女"));
 
-    info->tableView()->tapRow(IndexPath::forRow(0, 0));
-    ASSERT_TRUE(chooseAlert(info, AppLocalizedString(QStringLiteral("从相册中选择"))));
-    ImagePickerController* picker = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        picker = dynamic_cast<ImagePickerController*>(info->presentedViewController());
-        return picker != nullptr;
-    }));
-    settle();
-    QWidget* picture = testsupport::findByName(QStringLiteral("pickerPhoto"));
-    ASSERT_TRUE(picture);
-    testsupport::tap(picture);
-    settle();
-    ASSERT_TRUE(dynamic_cast<ImageCropViewController*>(picker->topViewController()));
-    testsupport::tap(testsupport::findByName(QStringLiteral("cropConfirm")));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return info->presentedViewController() == nullptr; }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(cropNewAvatar(info));
     ASSERT_FALSE(info->iconImage.isNull());
     EXPECT_EQ(info->iconImage.width(), info->iconImage.height());
     auto* avatarRow = dynamic_cast<TOFirstMyInfoCell*>(info->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
@@ -705,6 +719,37 @@ TEST_F(ProfileScreens, OlderInfoScreenUploadsTheCroppedAvatarOnSave)
     EXPECT_EQ(rows.first().headUrl, after);
     testsupport::pump(300);
     EXPECT_EQ(refreshes, 1);
+}
+
+// The profile is saved beside the avatar. Its answer names the avatar the server had when the
+// profile ran: coming after the new avatar was taken, it must not put the old one back.
+TEST_F(ProfileScreens, OlderInfoScreenKeepsTheNewAvatarWhenTheProfileIsAnsweredLast)
+{
+    TOMyInfoViewController* info = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openOlderInfo(info));
+    ASSERT_NO_FATAL_FAILURE(cropNewAvatar(info));
+    const QString before = serverUser(10001).value("headUrl").toString();
+
+    // The profile runs on the server while the picture is still on its way, and is answered last.
+    const QString upload = QStringLiteral("/chat/uploadImage");
+    const QString profile = QStringLiteral("/chat/updateProfile");
+    holdReply(upload);
+    holdReply(profile);
+    clearMessages();
+    info->rightBarButtonItemAction(nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(upload) == 1 && heldReplies(profile) == 1; }, 15000));
+    releaseReply(upload);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes == 1; }, 15000));
+    const QString after = serverUser(10001).value("headUrl").toString();
+    ASSERT_NE(after, before);
+    releaseReply(profile);
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    const QList<TOAccountModel> rows =
+        TOSQDBAccountDataModel::sharedInstance().queryDataFromDataBaseWithAccountUid(QStringLiteral("demo01"), QStringLiteral("10001"));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().headUrl, after);
+    EXPECT_EQ(TOAccountModel::myself().headUrl, after);
 }
 
 // The older screen keeps what it does not know: an unknown stored sex is shown as "请设置" and
