@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <sys/types.h>
+
 using testsupport::waitUntil;
 
 namespace {
@@ -61,6 +65,23 @@ public:
         }, timeoutMs);
         return found;
     }
+    // Asks the peer for its statistics now and waits for them: the log then ends with them, or
+    // says that the peer did not answer (its JavaScript thread blocked or starved).
+    QString askStats()
+    {
+        m_process.write("stats\n");
+        return waitFor(QStringLiteral("stats"), 5000).value(QStringLiteral("asked")).toBool() ? QString()
+                                                                                            : QStringLiteral("the peer gave no statistics in 5 s\n");
+    }
+    // True once the peer reported event with key equal to value.
+    [[nodiscard]] bool has(const QString& event, const QString& key, const QVariant& value) const
+    {
+        return std::any_of(m_events.begin(), m_events.end(), [&](const QVariantMap& e) {
+            return e.value(QStringLiteral("event")).toString() == event && e.value(key) == value;
+        });
+    }
+    // Stops or resumes the peer's whole process, as a starved machine would.
+    void freeze(bool stopped) { ::kill(pid_t(m_process.processId()), stopped ? SIGSTOP : SIGCONT); }
     [[nodiscard]] QString log() const { return QString::fromUtf8(m_log.right(4000)) + QString::fromUtf8(m_out.right(2000)); }
 
 private:
@@ -104,6 +125,14 @@ std::string relayed(testsupport::DevServer& server)
         .toStdString();
 }
 
+// What a failed wait for media prints: both sides' view of the call and its media.
+std::string failure(testsupport::DevServer& server, WrtcPeer& peer)
+{
+    const QString unanswered = peer.askStats();
+    return Values::toJson(callharness::callState()).toStdString() + "\n" + callharness::mediaReport().toStdString() + relayed(server) +
+           unanswered.toStdString() + peer.log().toStdString();
+}
+
 class CallInterop : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
@@ -139,7 +168,7 @@ TEST_P(CallInterop, LibwebrtcCallsUsAndHearsAndSeesUs)
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
     ASSERT_TRUE(callharness::tapConnect());
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << Values::toJson(callharness::callState()).toStdString() << relayed(server) << peer.log().toStdString();
+        << failure(server, peer);
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
@@ -156,12 +185,33 @@ TEST_P(CallInterop, WeCallLibwebrtcAndHearAndSeeIt)
     BRMediaNotification::sharedInstance().startChatType(kind == QLatin1String("voice") ? 1 : 0, 0, QStringLiteral("10002"));
     ASSERT_FALSE(peer.waitFor(QStringLiteral("ringing"), 10000).isEmpty()) << peer.log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << Values::toJson(callharness::callState()).toStdString() << relayed(server) << peer.log().toStdString();
+        << failure(server, peer);
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
         EXPECT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("picture")).toBool(); }, 15000));
     }
+}
+
+// The peer stalls (its whole process stopped, as on a starved machine) from the moment our
+// answer reaches it, before either side's ICE has connected, for longer than the DTLS
+// handshake's first retransmissions: once it runs again the call carries sound both ways.
+TEST_P(CallInterop, LibwebrtcStalledWhileWeAnswerHearsUsOnceItRuns)
+{
+    const QString kind = QString::fromLatin1(GetParam());
+    WrtcPeer peer;
+    if (!peer.start(server, coturn.port(), QStringLiteral("caller"), kind))
+        GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
+    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
+    ASSERT_TRUE(callharness::tapConnect());
+    // The peer has our answer: our side has applied it, and started its DTLS handshake.
+    ASSERT_TRUE(waitUntil([&] { return peer.has(QStringLiteral("got"), QStringLiteral("type"), 48); }, 15000)) << peer.log().toStdString();
+    peer.freeze(true);
+    testsupport::pump(17000);
+    peer.freeze(false);
+    EXPECT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
+        << failure(server, peer);
+    EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CallInterop, ::testing::Values("voice", "video"));
