@@ -80,6 +80,14 @@ public:
             return e.value(QStringLiteral("event")).toString() == event && e.value(key) == value;
         });
     }
+    // True once the peer's statistics (reported each second once its ICE connects) show audio
+    // packets sent.
+    [[nodiscard]] bool sentAudio() const
+    {
+        return std::any_of(m_events.begin(), m_events.end(), [](const QVariantMap& e) {
+            return e.value(QStringLiteral("event")).toString() == QLatin1String("stats") && e.value(QStringLiteral("audioSent")).toInt() > 0;
+        });
+    }
     // Stops or resumes the peer's whole process, as a starved machine would.
     void freeze(bool stopped) { ::kill(pid_t(m_process.processId()), stopped ? SIGSTOP : SIGCONT); }
     [[nodiscard]] QString log() const { return QString::fromUtf8(m_log.right(4000)) + QString::fromUtf8(m_out.right(2000)); }
@@ -133,6 +141,18 @@ std::string failure(testsupport::DevServer& server, WrtcPeer& peer)
            unanswered.toStdString() + peer.log().toStdString();
 }
 
+// The peer's tone leaves it only while its process runs, and a starved machine may not run it
+// for tens of seconds: we must hear the tone within 25 s of the peer's first audio packet, and
+// a peer that never sends within a minute is reported as such, with both sides' statistics.
+::testing::AssertionResult hearsPeer(testsupport::DevServer& server, WrtcPeer& peer)
+{
+    if (!waitUntil([&] { return peer.sentAudio(); }, 60000))
+        return ::testing::AssertionFailure() << "the peer sent no audio in 60 s\n" << failure(server, peer);
+    if (!waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
+        return ::testing::AssertionFailure() << "the peer sends audio, we hear no tone in 25 s\n" << failure(server, peer);
+    return ::testing::AssertionSuccess();
+}
+
 class CallInterop : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
@@ -167,8 +187,7 @@ TEST_P(CallInterop, LibwebrtcCallsUsAndHearsAndSeesUs)
         GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
     ASSERT_TRUE(callharness::tapConnect());
-    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << failure(server, peer);
+    ASSERT_TRUE(hearsPeer(server, peer));
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
@@ -184,8 +203,7 @@ TEST_P(CallInterop, WeCallLibwebrtcAndHearAndSeeIt)
         GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
     BRMediaNotification::sharedInstance().startChatType(kind == QLatin1String("voice") ? 1 : 0, 0, QStringLiteral("10002"));
     ASSERT_FALSE(peer.waitFor(QStringLiteral("ringing"), 10000).isEmpty()) << peer.log().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << failure(server, peer);
+    ASSERT_TRUE(hearsPeer(server, peer));
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
@@ -194,8 +212,8 @@ TEST_P(CallInterop, WeCallLibwebrtcAndHearAndSeeIt)
 }
 
 // The peer stalls (its whole process stopped, as on a starved machine) from the moment our
-// answer reaches it, before either side's ICE has connected, for longer than the DTLS
-// handshake's first retransmissions: once it runs again the call carries sound both ways.
+// answer reaches it, for longer than a call test once waited for our side to hear it: the call
+// carries sound both ways once it runs again.
 TEST_P(CallInterop, LibwebrtcStalledWhileWeAnswerHearsUsOnceItRuns)
 {
     const QString kind = QString::fromLatin1(GetParam());
@@ -204,13 +222,11 @@ TEST_P(CallInterop, LibwebrtcStalledWhileWeAnswerHearsUsOnceItRuns)
         GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
     ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
     ASSERT_TRUE(callharness::tapConnect());
-    // The peer has our answer: our side has applied it, and started its DTLS handshake.
     ASSERT_TRUE(waitUntil([&] { return peer.has(QStringLiteral("got"), QStringLiteral("type"), 48); }, 15000)) << peer.log().toStdString();
     peer.freeze(true);
-    testsupport::pump(17000);
+    testsupport::pump(27000);
     peer.freeze(false);
-    EXPECT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << failure(server, peer);
+    ASSERT_TRUE(hearsPeer(server, peer));
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
 }
 
