@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ public:
     ~WrtcPeer()
     {
         if (m_process.state() != QProcess::NotRunning) {
+            freeze(false);
             m_process.write("quit\n");
             m_process.closeWriteChannel();
             if (!m_process.waitForFinished(5000))
@@ -212,7 +214,7 @@ TEST_P(CallInterop, WeCallLibwebrtcAndHearAndSeeIt)
 }
 
 // The peer stalls (its whole process stopped, as on a starved machine) from the moment our
-// answer reaches it, for longer than a call test once waited for our side to hear it: the call
+// answer reaches it, for longer than our side is given to hear its first audio: the call
 // carries sound both ways once it runs again.
 TEST_P(CallInterop, LibwebrtcStalledWhileWeAnswerHearsUsOnceItRuns)
 {
@@ -224,8 +226,8 @@ TEST_P(CallInterop, LibwebrtcStalledWhileWeAnswerHearsUsOnceItRuns)
     ASSERT_TRUE(callharness::tapConnect());
     ASSERT_TRUE(waitUntil([&] { return peer.has(QStringLiteral("got"), QStringLiteral("type"), 48); }, 15000)) << peer.log().toStdString();
     peer.freeze(true);
-    testsupport::pump(27000);
-    peer.freeze(false);
+    QObject resumer;
+    QTimer::singleShot(27000, &resumer, [&peer] { peer.freeze(false); });
     ASSERT_TRUE(hearsPeer(server, peer));
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
 }
