@@ -175,6 +175,14 @@ protected:
         TOSocketManager::sharedInstance().disconnect();
     }
 
+    // The peer's call rings here and is answered.
+    static void answerCall(WrtcPeer& peer)
+    {
+        ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000))
+            << peer.log().toStdString();
+        ASSERT_TRUE(callharness::tapConnect());
+    }
+
     testsupport::DevServer server;
     callharness::Coturn coturn;
 };
@@ -187,8 +195,7 @@ TEST_P(CallInterop, LibwebrtcCallsUsAndHearsAndSeesUs)
     WrtcPeer peer;
     if (!peer.start(server, coturn.port(), QStringLiteral("caller"), kind))
         GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
-    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
-    ASSERT_TRUE(callharness::tapConnect());
+    ASSERT_NO_FATAL_FAILURE(answerCall(peer));
     ASSERT_TRUE(hearsPeer(server, peer));
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
@@ -222,8 +229,7 @@ TEST_P(CallInterop, LibwebrtcStalledWhileWeAnswerHearsUsOnceItRuns)
     WrtcPeer peer;
     if (!peer.start(server, coturn.port(), QStringLiteral("caller"), kind))
         GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
-    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
-    ASSERT_TRUE(callharness::tapConnect());
+    ASSERT_NO_FATAL_FAILURE(answerCall(peer));
     ASSERT_TRUE(waitUntil([&] { return peer.has(QStringLiteral("got"), QStringLiteral("type"), 48); }, 15000)) << peer.log().toStdString();
     peer.freeze(true);
     QObject resumer;
