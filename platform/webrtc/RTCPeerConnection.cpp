@@ -9,12 +9,16 @@
 #include "platform/webrtc/SdpText.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include <nice/agent.h>
 #include <gst/app/gstappsink.h>
@@ -759,7 +763,141 @@ void RTCPeerConnection::linkRemotePad(GstPad* pad)
     GstPad* sinkPad = gst_element_get_static_pad(bin, "sink");
     if (gst_pad_link(pad, sinkPad) != GST_PAD_LINK_OK)
         qWarning("webrtc: receive branch for %s not linked", qPrintable(media));
+    else
+        ++m_receiveBranches;
     gst_object_unref(sinkPad);
+    if (track) {
+        using Counter = std::shared_ptr<std::atomic<quint64>>;
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER,
+                          +[](GstPad*, GstPadProbeInfo*, gpointer data) {
+                              ++**static_cast<Counter*>(data);
+                              return GST_PAD_PROBE_OK;
+                          },
+                          new Counter(media == QLatin1String("audio") ? m_audioIn : m_videoIn),
+                          +[](gpointer data) { delete static_cast<Counter*>(data); });
+    }
+}
+
+namespace {
+
+QString fieldText(const GstStructure* structure, const char* field)
+{
+    const GValue* value = structure ? gst_structure_get_value(structure, field) : nullptr;
+    if (!value)
+        return QStringLiteral("?");
+    gchar* text = g_strdup_value_contents(value);
+    const QString out = QString::fromUtf8(text);
+    g_free(text);
+    return out;
+}
+
+// One stream's line of webrtcbin's statistics: "audio in ssrc 1234: 50 packets 4000 bytes 0 lost,
+// jitter buffer 50 pushed 0 lost 0 late".
+QString rtpStatsText(const GstStructure* stats, bool inbound)
+{
+    QString text = QStringLiteral("%1 %2 ssrc %3: ").arg(fieldText(stats, "kind"), inbound ? QStringLiteral("in") : QStringLiteral("out"),
+                                                         fieldText(stats, "ssrc"));
+    if (inbound) {
+        text += QStringLiteral("%1 packets %2 bytes %3 lost")
+                    .arg(fieldText(stats, "packets-received"), fieldText(stats, "bytes-received"), fieldText(stats, "packets-lost"));
+        const GValue* jitter = gst_structure_get_value(stats, "gst-rtpjitterbuffer-stats");
+        if (jitter && GST_VALUE_HOLDS_STRUCTURE(jitter)) {
+            const GstStructure* buffer = gst_value_get_structure(jitter);
+            text += QStringLiteral(", jitter buffer %1 pushed %2 lost %3 late")
+                        .arg(fieldText(buffer, "num-pushed"), fieldText(buffer, "num-lost"), fieldText(buffer, "num-late"));
+        }
+    } else {
+        text += QStringLiteral("%1 packets %2 bytes").arg(fieldText(stats, "packets-sent"), fieldText(stats, "bytes-sent"));
+    }
+    return text;
+}
+
+}  // namespace
+
+QString RTCPeerConnection::mediaReport(int timeoutMs) const
+{
+    if (m_closed || !m_webrtc)
+        return QStringLiteral("closed");
+    static const char* const connection[] = {"new", "connecting", "connected", "disconnected", "failed", "closed"};
+    static const char* const dtls[] = {"new", "closed", "failed", "connecting", "connected"};
+    GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
+    g_object_get(m_webrtc, "connection-state", &state, nullptr);
+    QStringList parts{QStringLiteral("connection %1").arg(QLatin1String(connection[std::clamp(int(state), 0, 5)]))};
+    GArray* transceivers = nullptr;
+    g_signal_emit_by_name(m_webrtc, "get-transceivers", &transceivers);
+    QStringList transports;
+    for (guint i = 0; transceivers && i < transceivers->len; ++i) {
+        auto* transceiver = g_array_index(transceivers, GstWebRTCRTPTransceiver*, i);
+        GstWebRTCRTPReceiver* receiver = nullptr;
+        g_object_get(transceiver, "receiver", &receiver, nullptr);
+        GstWebRTCDTLSTransport* transport = nullptr;
+        if (receiver)
+            g_object_get(receiver, "transport", &transport, nullptr);
+        GstWebRTCDTLSTransportState dtlsState = GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW;
+        if (transport)
+            g_object_get(transport, "state", &dtlsState, nullptr);
+        transports << (transport ? QLatin1String(dtls[std::clamp(int(dtlsState), 0, 4)]) : QLatin1String("none"));
+        if (transport)
+            gst_object_unref(transport);
+        if (receiver)
+            gst_object_unref(receiver);
+    }
+    if (transceivers)
+        g_array_unref(transceivers);
+    parts << QStringLiteral("dtls %1").arg(transports.join(QLatin1Char('/')));
+    parts << QStringLiteral("receive branches %1, rtp into them audio %2 video %3").arg(m_receiveBranches.load()).arg(m_audioIn->load()).arg(m_videoIn->load());
+
+    // The reply comes on webrtcbin's own thread.
+    struct Reply {
+        std::mutex mutex;
+        GstStructure* stats = nullptr;
+        bool done = false;
+    };
+    auto reply = std::make_shared<Reply>();
+    GstPromise* promise = gst_promise_new_with_change_func(
+        +[](GstPromise* promise, gpointer data) {
+            auto& reply = **static_cast<std::shared_ptr<Reply>*>(data);
+            const GstStructure* stats = gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
+            std::lock_guard<std::mutex> lock(reply.mutex);
+            reply.stats = stats ? gst_structure_copy(stats) : nullptr;
+            reply.done = true;
+        },
+        new std::shared_ptr<Reply>(reply), +[](gpointer data) { delete static_cast<std::shared_ptr<Reply>*>(data); });
+    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
+    QElapsedTimer clock;
+    clock.start();
+    GstStructure* stats = nullptr;
+    for (bool done = false; !done;) {
+        {
+            std::lock_guard<std::mutex> lock(reply->mutex);
+            done = reply->done;
+            stats = std::exchange(reply->stats, nullptr);
+        }
+        if (!done && clock.elapsed() >= timeoutMs)
+            break;
+        if (!done)
+            QThread::msleep(5);
+    }
+    // webrtcbin holds the promise until it replies; a late reply lands in the shared copy.
+    gst_promise_unref(promise);
+    if (!stats) {
+        parts << QStringLiteral("no statistics in %1 ms").arg(timeoutMs);
+        return parts.join(QStringLiteral("; "));
+    }
+    const int fields = gst_structure_n_fields(stats);
+    for (int i = 0; i < fields; ++i) {
+        const GValue* value = gst_structure_get_value(stats, gst_structure_nth_field_name(stats, i));
+        if (!value || !GST_VALUE_HOLDS_STRUCTURE(value))
+            continue;
+        const GstStructure* entry = gst_value_get_structure(value);
+        GstWebRTCStatsType type = GstWebRTCStatsType(0);
+        if (!gst_structure_get(entry, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr))
+            continue;
+        if (type == GST_WEBRTC_STATS_INBOUND_RTP || type == GST_WEBRTC_STATS_OUTBOUND_RTP)
+            parts << rtpStatsText(entry, type == GST_WEBRTC_STATS_INBOUND_RTP);
+    }
+    gst_structure_free(stats);
+    return parts.join(QStringLiteral("; "));
 }
 
 bool RTCPeerConnection::addICECandidate(const RTCICECandidate& candidate)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -80,6 +81,11 @@ public:
         int remoteCandidates = 0;
     };
     [[nodiscard]] const Trace& trace() const { return m_trace; }
+    // Where the media stands now, in one line: webrtcbin's connection state, the DTLS state of
+    // each media line's transport, the RTP packets each stream sent, received and lost (and its
+    // jitter buffer's counts), and the packets that reached each receive branch. webrtcbin is
+    // asked for its statistics; at most timeoutMs is spent waiting for them.
+    [[nodiscard]] QString mediaReport(int timeoutMs) const;
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
     // The payload number of a codec ("OPUS", "VP8") in an SDP text's rtpmap lines, or -1.
@@ -128,6 +134,10 @@ private:
     std::mutex m_remoteMutex;
     std::shared_ptr<RTCAudioTrack> m_remoteAudio;
     std::shared_ptr<RTCVideoTrack> m_remoteVideo;
+    // RTP packets webrtcbin handed to the receive branches, counted on the streaming threads.
+    std::shared_ptr<std::atomic<quint64>> m_audioIn = std::make_shared<std::atomic<quint64>>(0);
+    std::shared_ptr<std::atomic<quint64>> m_videoIn = std::make_shared<std::atomic<quint64>>(0);
+    std::atomic<int> m_receiveBranches{0};  // linked on the streaming threads
     std::shared_ptr<RTCAudioTrack> m_sendingAudio;
     std::shared_ptr<RTCVideoTrack> m_sendingVideo;
     RTCSessionDescription m_localDescription;

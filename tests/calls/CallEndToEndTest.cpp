@@ -133,10 +133,10 @@ protected:
     void expectMediaBothWays(bool video)
     {
         ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 880; }, 20000))
-            << Values::toJson(callharness::callState()).toStdString() << peer.log().toStdString();
+            << Values::toJson(callharness::callState()).toStdString() << "\n" << callharness::mediaReport().toStdString() << peer.log().toStdString();
         ASSERT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("tone")).toDouble() == 440; }))
-            << Values::toJson(peer.state()).toStdString() << Values::toJson(callharness::callState()).toStdString()
-            << peer.log().toStdString();
+            << Values::toJson(peer.state()).toStdString() << Values::toJson(callharness::callState()).toStdString() << "\n"
+            << callharness::mediaReport().toStdString() << peer.log().toStdString();
         if (video) {
             ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("picture")).toBool(); }, 15000));
             ASSERT_TRUE(peer.stateUntil([](const QVariantMap& s) { return s.value(QStringLiteral("picture")).toBool(); }));

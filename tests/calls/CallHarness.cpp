@@ -117,6 +117,12 @@ QVariantMap callState()
     return state;
 }
 
+QString mediaReport()
+{
+    RTCPeerConnection* pc = BRVideoChatHelper::sharedInstance().peerConnection();
+    return pc ? QStringLiteral("media: %1\n").arg(pc->mediaReport(3000)) : QStringLiteral("media: no connection\n");
+}
+
 QStringList records(const QString& peerId)
 {
     QStringList out;

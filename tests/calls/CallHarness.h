@@ -14,6 +14,8 @@ bool signIn(const QString& mobile);
 bool connectSocket();
 // The open call window and its media, as seen by this side.
 QVariantMap callState();
+// Where the open call's media stands (transport, DTLS, RTP counts each way), for a failed wait.
+QString mediaReport();
 // The call records with the peer in this side's history: "type content own" each.
 QStringList records(const QString& peerId);
 // Taps the open window's answer or hang-up button.

@@ -14,9 +14,14 @@
 #include <QJsonObject>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/types.h>
 
 using testsupport::waitUntil;
 
@@ -42,6 +47,7 @@ public:
     ~WrtcPeer()
     {
         if (m_process.state() != QProcess::NotRunning) {
+            freeze(false);
             m_process.write("quit\n");
             m_process.closeWriteChannel();
             if (!m_process.waitForFinished(5000))
@@ -61,6 +67,31 @@ public:
         }, timeoutMs);
         return found;
     }
+    // Asks the peer for its statistics now and waits for them: the log then ends with them, or
+    // says that the peer did not answer (its JavaScript thread blocked or starved).
+    QString askStats()
+    {
+        m_process.write("stats\n");
+        return waitFor(QStringLiteral("stats"), 5000).value(QStringLiteral("asked")).toBool() ? QString()
+                                                                                            : QStringLiteral("the peer gave no statistics in 5 s\n");
+    }
+    // True once the peer reported event with key equal to value.
+    [[nodiscard]] bool has(const QString& event, const QString& key, const QVariant& value) const
+    {
+        return std::any_of(m_events.begin(), m_events.end(), [&](const QVariantMap& e) {
+            return e.value(QStringLiteral("event")).toString() == event && e.value(key) == value;
+        });
+    }
+    // True once the peer's statistics (reported each second once its ICE connects) show audio
+    // packets sent.
+    [[nodiscard]] bool sentAudio() const
+    {
+        return std::any_of(m_events.begin(), m_events.end(), [](const QVariantMap& e) {
+            return e.value(QStringLiteral("event")).toString() == QLatin1String("stats") && e.value(QStringLiteral("audioSent")).toInt() > 0;
+        });
+    }
+    // Stops or resumes the peer's whole process, as a starved machine would.
+    void freeze(bool stopped) { ::kill(pid_t(m_process.processId()), stopped ? SIGSTOP : SIGCONT); }
     [[nodiscard]] QString log() const { return QString::fromUtf8(m_log.right(4000)) + QString::fromUtf8(m_out.right(2000)); }
 
 private:
@@ -104,6 +135,26 @@ std::string relayed(testsupport::DevServer& server)
         .toStdString();
 }
 
+// What a failed wait for media prints: both sides' view of the call and its media.
+std::string failure(testsupport::DevServer& server, WrtcPeer& peer)
+{
+    const QString unanswered = peer.askStats();
+    return Values::toJson(callharness::callState()).toStdString() + "\n" + callharness::mediaReport().toStdString() + relayed(server) +
+           unanswered.toStdString() + peer.log().toStdString();
+}
+
+// The peer's tone leaves it only while its process runs, and a starved machine may not run it
+// for tens of seconds: we must hear the tone within 25 s of the peer's first audio packet, and
+// a peer that never sends within a minute is reported as such, with both sides' statistics.
+::testing::AssertionResult hearsPeer(testsupport::DevServer& server, WrtcPeer& peer)
+{
+    if (!waitUntil([&] { return peer.sentAudio(); }, 60000))
+        return ::testing::AssertionFailure() << "the peer sent no audio in 60 s\n" << failure(server, peer);
+    if (!waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
+        return ::testing::AssertionFailure() << "the peer sends audio, we hear no tone in 25 s\n" << failure(server, peer);
+    return ::testing::AssertionSuccess();
+}
+
 class CallInterop : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
@@ -124,6 +175,14 @@ protected:
         TOSocketManager::sharedInstance().disconnect();
     }
 
+    // The peer's call rings here and is answered.
+    static void answerCall(WrtcPeer& peer)
+    {
+        ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000))
+            << peer.log().toStdString();
+        ASSERT_TRUE(callharness::tapConnect());
+    }
+
     testsupport::DevServer server;
     callharness::Coturn coturn;
 };
@@ -136,10 +195,8 @@ TEST_P(CallInterop, LibwebrtcCallsUsAndHearsAndSeesUs)
     WrtcPeer peer;
     if (!peer.start(server, coturn.port(), QStringLiteral("caller"), kind))
         GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
-    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("ringing")).toBool(); }, 15000)) << peer.log().toStdString();
-    ASSERT_TRUE(callharness::tapConnect());
-    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << Values::toJson(callharness::callState()).toStdString() << relayed(server) << peer.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(answerCall(peer));
+    ASSERT_TRUE(hearsPeer(server, peer));
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
@@ -155,13 +212,30 @@ TEST_P(CallInterop, WeCallLibwebrtcAndHearAndSeeIt)
         GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
     BRMediaNotification::sharedInstance().startChatType(kind == QLatin1String("voice") ? 1 : 0, 0, QStringLiteral("10002"));
     ASSERT_FALSE(peer.waitFor(QStringLiteral("ringing"), 10000).isEmpty()) << peer.log().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("tone")).toDouble() == 660; }, 25000))
-        << Values::toJson(callharness::callState()).toStdString() << relayed(server) << peer.log().toStdString();
+    ASSERT_TRUE(hearsPeer(server, peer));
     EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
     if (kind == QLatin1String("video")) {
         EXPECT_FALSE(peer.waitFor(QStringLiteral("picture"), 15000).isEmpty()) << peer.log().toStdString();
         EXPECT_TRUE(waitUntil([&] { return callharness::callState().value(QStringLiteral("picture")).toBool(); }, 15000));
     }
+}
+
+// The peer stalls (its whole process stopped, as on a starved machine) from the moment our
+// answer reaches it, for longer than our side is given to hear its first audio: the call
+// carries sound both ways once it runs again.
+TEST_P(CallInterop, LibwebrtcStalledWhileWeAnswerHearsUsOnceItRuns)
+{
+    const QString kind = QString::fromLatin1(GetParam());
+    WrtcPeer peer;
+    if (!peer.start(server, coturn.port(), QStringLiteral("caller"), kind))
+        GTEST_SKIP() << "@roamhq/wrtc is not installed (scripts/setup installs it)";
+    ASSERT_NO_FATAL_FAILURE(answerCall(peer));
+    ASSERT_TRUE(waitUntil([&] { return peer.has(QStringLiteral("got"), QStringLiteral("type"), 48); }, 15000)) << peer.log().toStdString();
+    peer.freeze(true);
+    QObject resumer;
+    QTimer::singleShot(27000, &resumer, [&peer] { peer.freeze(false); });
+    ASSERT_TRUE(hearsPeer(server, peer));
+    EXPECT_EQ(peer.waitFor(QStringLiteral("tone"), 15000).value(QStringLiteral("hz")).toDouble(), 440) << peer.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CallInterop, ::testing::Values("voice", "video"));

@@ -12,6 +12,8 @@ const devserver = path.join(__dirname, '..', '..', 'devserver');
 const { Client, connectSocket, waitForConnect } = require(path.join(devserver, 'tools', 'testkit'));
 const wrtc = require(path.join(devserver, 'node_modules', '@roamhq', 'wrtc'));
 const { randomUUID } = require('node:crypto');
+const { performance } = require('node:perf_hooks');
+const { Worker } = require('node:worker_threads');
 
 const args = {};
 for (let i = 2; i < process.argv.length; i++) {
@@ -38,7 +40,28 @@ function goertzel(samples, hz) {
   return (s1 * s1 + s2 * s2 - k * s1 * s2) / ((energy * samples.length) / 2);
 }
 
+// A watchdog thread: while this process's JavaScript thread has not run for two seconds (blocked
+// in libwebrtc, or starved), it says so itself, straight to standard output.
+function watchMainThread() {
+  const beat = new Int32Array(new SharedArrayBuffer(4));
+  setInterval(() => Atomics.add(beat, 0, 1), 100);
+  const watchdog = new Worker(`
+    const { workerData: beat } = require('node:worker_threads');
+    const fs = require('node:fs');
+    const { performance } = require('node:perf_hooks');
+const { Worker } = require('node:worker_threads');
+    let last = Atomics.load(beat, 0); let since = performance.now(); let stalled = false;
+    const say = (event) => fs.writeSync(1, JSON.stringify({ event, ms: Math.round(performance.now() - since) }) + '\\n');
+    setInterval(() => {
+      const now = Atomics.load(beat, 0);
+      if (now !== last) { if (stalled) say('stall-ended'); stalled = false; last = now; since = performance.now(); }
+      else if (!stalled && performance.now() - since > 2000) { stalled = true; say('stalled'); }
+    }, 250);`, { eval: true, workerData: beat });
+  watchdog.unref();
+}
+
 async function main() {
+  watchMainThread();
   const client = new Client(args.api);
   const session = await client.login(args.mobile);
   if (!session.token) throw new Error(`login refused: ${JSON.stringify(session.login)}`);
@@ -58,14 +81,26 @@ async function main() {
   if (args.turn) iceServers.push({ urls: `turn:127.0.0.1:${args.turn}`, username: 'rotm4816', credential: '870492' });
   const pc = new wrtc.RTCPeerConnection({ iceServers, iceTransportPolicy: args.relay ? 'relay' : 'all' });
 
-  // Our tone, 10 ms frames.
+  // Our tone, 10 ms frames, as many as the clock says are due: a timer that fires late (a
+  // starved process) makes up the frames it missed, up to half a second of them.
   const audioSource = new wrtc.nonstandard.RTCAudioSource();
   pc.addTrack(audioSource.createTrack());
   let phase = 0;
+  let toneFrames = 0;
+  let toneDue = performance.now();
+  let longestGapMs = 0;
+  let lastTick = performance.now();
   const audioTimer = setInterval(() => {
-    const samples = new Int16Array(RATE / 100);
-    for (let i = 0; i < samples.length; i++) { samples[i] = Math.round(Math.sin(phase) * 9000); phase += (2 * Math.PI * TONE) / RATE; }
-    audioSource.onData({ samples, sampleRate: RATE, bitsPerSample: 16, channelCount: 1, numberOfFrames: samples.length });
+    const now = performance.now();
+    longestGapMs = Math.max(longestGapMs, now - lastTick);
+    lastTick = now;
+    if (now - toneDue > 500) toneDue = now - 500;
+    for (; toneDue <= now; toneDue += 10) {
+      const samples = new Int16Array(RATE / 100);
+      for (let i = 0; i < samples.length; i++) { samples[i] = Math.round(Math.sin(phase) * 9000); phase += (2 * Math.PI * TONE) / RATE; }
+      audioSource.onData({ samples, sampleRate: RATE, bitsPerSample: 16, channelCount: 1, numberOfFrames: samples.length });
+      toneFrames += 1;
+    }
   }, 10);
   let videoTimer = null;
   if (!voice) {
@@ -117,26 +152,35 @@ async function main() {
       report('gathered', { sent: candidatesSent });
     }
   };
-  // Once connected, what went each way every second: a call test that fails shows whether
-  // libwebrtc sent its media and got ours, and over which candidates.
+  // Once connected, what went each way every second, and on request ("stats" on standard
+  // input): a call test that fails shows whether libwebrtc sent its media and got ours, over
+  // which candidates, with which DTLS state, and whether this process itself was starved (its
+  // tone frames fed, the longest gap between its 10 ms timer's runs).
   let statsTimer = null;
-  const reportStats = async () => {
+  const reportStats = async (asked) => {
+    if (asked) report('alive', { toneFrames, longestGapMs: Math.round(longestGapMs), ice: pc.iceConnectionState, connection: pc.connectionState });
     const counts = {};
     let pair = null;
     const types = {};
     (await pc.getStats()).forEach((s) => {
-      if (s.type === 'outbound-rtp' && !s.isRemote) counts[`${s.kind}Sent`] = s.packetsSent;
-      else if (s.type === 'inbound-rtp' && !s.isRemote) counts[`${s.kind}Received`] = s.packetsReceived;
-      else if (s.type === 'candidate-pair' && s.nominated && s.state === 'succeeded') pair = s;
+      if (s.type === 'outbound-rtp' && !s.isRemote) {
+        counts[`${s.kind}Sent`] = s.packetsSent;
+        if (asked) counts[`${s.kind}BytesSent`] = s.bytesSent;
+      } else if (s.type === 'inbound-rtp' && !s.isRemote) {
+        counts[`${s.kind}Received`] = s.packetsReceived;
+        if (asked) counts[`${s.kind}Lost`] = s.packetsLost;
+      } else if (s.type === 'candidate-pair' && s.nominated && s.state === 'succeeded') pair = s;
       else if (s.type === 'local-candidate' || s.type === 'remote-candidate') types[s.id] = s.candidateType;
+      else if (s.type === 'transport' && asked) counts.dtls = s.dtlsState;
     });
     if (pair) counts.pair = `${types[pair.localCandidateId]}-${types[pair.remoteCandidateId]}`;
+    if (asked) { counts.toneFrames = toneFrames; counts.asked = true; }
     report('stats', counts);
   };
   pc.oniceconnectionstatechange = () => {
     report('ice', { state: pc.iceConnectionState });
     if (!statsTimer && (pc.iceConnectionState === 'connected' || pc.iceConnectionState === 'completed'))
-      statsTimer = setInterval(() => reportStats().catch(() => {}), 1000);
+      statsTimer = setInterval(() => reportStats(false).catch(() => {}), 1000);
   };
 
   const request = voice ? 42 : 44;
@@ -184,7 +228,10 @@ async function main() {
   });
 
   if (args.role === 'caller') send(request, '1');
-  process.stdin.on('data', (d) => { if (String(d).includes('quit')) finish(); });
+  process.stdin.on('data', (d) => {
+    if (String(d).includes('stats')) reportStats(true).catch((err) => report('error', { message: String(err && err.message) }));
+    if (String(d).includes('quit')) finish();
+  });
   process.stdin.on('end', finish);
   function finish() {
     clearInterval(audioTimer);
