@@ -29,6 +29,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -119,17 +120,16 @@ public:
         GstDebugLevel level;  // the level the category is logged at meanwhile
         const char* text;
     };
-    explicit LogWatch(std::initializer_list<Watched> watched)
-        : m_watched(watched), m_counts(std::make_unique<std::atomic<int>[]>(watched.size()))
+    explicit LogWatch(std::initializer_list<Watched> watched) : m_state(newState(watched))
     {
         gst_debug_remove_log_function(gst_debug_log_default);
-        gst_debug_add_log_function(&LogWatch::log, this, nullptr);
-        for (const Watched& w : m_watched)
+        gst_debug_add_log_function(&LogWatch::log, m_state, nullptr);
+        for (const Watched& w : m_state->watched)
             gst_debug_set_threshold_for_name(w.category, w.level);
     }
     ~LogWatch()
     {
-        for (const Watched& w : m_watched)
+        for (const Watched& w : m_state->watched)
             gst_debug_unset_threshold_for_name(w.category);
         gst_debug_remove_log_function(&LogWatch::log);
         gst_debug_add_log_function(gst_debug_log_default, nullptr, nullptr);
@@ -137,23 +137,35 @@ public:
     LogWatch(const LogWatch&) = delete;
     LogWatch& operator=(const LogWatch&) = delete;
     // Messages of the i-th watched text so far.
-    [[nodiscard]] int count(size_t i) const { return m_counts[i].load(); }
+    [[nodiscard]] int count(size_t i) const { return m_state->counts[i].load(); }
 
 private:
+    struct State {
+        std::vector<Watched> watched;
+        std::unique_ptr<std::atomic<int>[]> counts;
+    };
+    // A streaming thread may still be inside the log function after it is removed (GStreamer
+    // keeps the old list of functions for calls in flight): a watch's state lives until exit.
+    static State* newState(std::initializer_list<Watched> watched)
+    {
+        static std::mutex mutex;
+        static std::deque<State> states;
+        const std::lock_guard lock(mutex);
+        return &states.emplace_back(State{watched, std::make_unique<std::atomic<int>[]>(watched.size())});
+    }
     static void log(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint, GObject*, GstDebugMessage* message,
                     gpointer data)
     {
-        auto* self = static_cast<LogWatch*>(data);
+        auto* state = static_cast<State*>(data);
         const gchar* name = gst_debug_category_get_name(category);
         const gchar* text = gst_debug_message_get(message);
         if (!name || !text)
             return;
-        for (size_t i = 0; i < self->m_watched.size(); ++i)
-            if (std::strcmp(name, self->m_watched[i].category) == 0 && std::strstr(text, self->m_watched[i].text))
-                self->m_counts[i].fetch_add(1);
+        for (size_t i = 0; i < state->watched.size(); ++i)
+            if (std::strcmp(name, state->watched[i].category) == 0 && std::strstr(text, state->watched[i].text))
+                state->counts[i].fetch_add(1);
     }
-    std::vector<Watched> m_watched;
-    std::unique_ptr<std::atomic<int>[]> m_counts;
+    State* m_state;
 };
 
 class PeerConnectionTest : public ::testing::Test {
