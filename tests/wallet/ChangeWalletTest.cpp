@@ -272,11 +272,15 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     clearMessages();
     testsupport::screenshot(QStringLiteral("change_withdraw_form"));
     type(withdraw->moneyTF(), QStringLiteral("12.5"));
+    // The withdrawal's reply waits, so that the press lands while it runs.
+    holdReply(QStringLiteral("/user/walletupdate"));
     testsupport::tap(withdraw->withdrawBtn());
     ASSERT_TRUE(enterSheet(QStringLiteral("123456")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(QStringLiteral("/user/walletupdate")) == 1; }, 10000));
     EXPECT_TRUE(withdraw->isWithdrawing());
     withdraw->withdrawButtonClicked(withdraw->withdrawBtn());
     EXPECT_EQ(testsupport::findByType<ZPTradeView>(Window::keyWindow()), nullptr);
+    releaseReply(QStringLiteral("/user/walletupdate"));
     EXPECT_TRUE(waitForMessage(QStringLiteral("提现成功")));
     testsupport::screenshot(QStringLiteral("change_withdraw_done"));
     EXPECT_EQ(serverBalance(), QStringLiteral("987.50"));
