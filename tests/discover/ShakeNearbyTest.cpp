@@ -25,8 +25,10 @@
 #include "platform/media/SystemSound.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Motion.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
 #include "platform/ui/lists/TableView.h"
@@ -187,15 +189,25 @@ TEST_F(ShakeAndNearby, AShakeAloneSaysNobodyAndAShakeWithoutLocationWaitsOrSaysS
     // A second shake while the halves are apart only vibrates: no second request.
     ASSERT_TRUE(shake->isShaking());
     ASSERT_TRUE(Motion::shake());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shake->requestsSent() == 1; }, 10000));
+    // With motion on, the bottom toast stays up for its three seconds, as a person sees it.
+    Animation::setEnabled(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return shake->repliesHandled() == 1; }, 10000));
     testsupport::pump(300);
     SystemSound::setObserver({});
     EXPECT_EQ(vibrations, 2);
     EXPECT_EQ(shake->requestsSent(), 1);
-    // Nobody shook at the same time: no card.
+    // Nobody shook at the same time: no card, and the screen says so.
     EXPECT_FALSE(shake->shake());
+    QWidget* toast = testsupport::findByName(QStringLiteral("TOShowLodingMessage"));
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(testsupport::isShown(toast));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("没有找到同一时间摇一摇的人"), toast));
+    // Saved at once: the usual shot settles the fade first.
+    Screen::main().saveScreenshot(QDir(testsupport::screensDir()).filePath(QStringLiteral("discover_shake_nobody.png")));
+    Animation::finishAll();
+    Animation::setEnabled(false);
     testsupport::settle();
-    testsupport::screenshot(QStringLiteral("discover_shake_nobody"));
     navigation->popToRootViewController(false);
     testsupport::settle();
 
