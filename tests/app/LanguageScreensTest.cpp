@@ -354,7 +354,7 @@ TEST_F(LanguageScreensTest, BlankSwitchScreenGoesAfterOneSecond)
 TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeTab)
 {
     // A signed-in user, whose name the Me tab shows.
-    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"account", "demo01"}, {"nickName", "陈安娜"}},
+    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"account", "demo01"}, {"name", "陈安娜"}},
                                        "myInfo");
     BRLanguagesViewController* screen = open("multiple");
     const QList<TKLanguageModel> table = TKLanguageModel::languages();
@@ -388,6 +388,7 @@ TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeT
     EXPECT_EQ(m_window->rootViewController(), tabs);
     EXPECT_TRUE(findByText(AppLocalizedString(QStringLiteral("我的钱包"))));
     EXPECT_FALSE(findByText(QStringLiteral("My wallet")));
+    EXPECT_TRUE(findByText(QStringLiteral("陈安娜"))) << "the Me header names the user";
     screenshot("language-switched-ja");
 }
 
