@@ -624,9 +624,10 @@ TEST_F(ConversationList, PickingASearchHitOpensOnlyChats)
 
 TEST_F(ConversationList, SearchCountsCase)
 {
-    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Anna"), 3, 2, QStringLiteral("a")));
-    store(row(QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("anna group"), 2, 2, QStringLiteral("b")));
-    store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Bob"), 1, 2, QStringLiteral("c")));
+    const qint64 t0 = 1700000000000;
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Anna"), t0 + 3000, 2, QStringLiteral("a")));
+    store(row(QStringLiteral("2"), QStringLiteral("41"), QStringLiteral("anna group"), t0 + 2000, 2, QStringLiteral("b")));
+    store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Bob"), t0 + 1000, 2, QStringLiteral("c")));
     show();
     tap(findByName(QStringLiteral("conversationSearchBar")));
     settle();
