@@ -6,6 +6,7 @@
 #include "app/TOWebViewSecondViewController.h"
 #include "contacts/TOChooseFriendsViewController.h"
 #include "groups/TOChooseGroupsViewController.h"
+#include "groups/TOGroupMemberCell.h"
 #include "net/TOAccountModel.h"
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -147,6 +148,16 @@ TEST_F(ChangeWallet, HomeBalanceGridAndPickers)
     auto* groups = waitForTop<TOChooseGroupsViewController>();
     ASSERT_TRUE(groups);
     EXPECT_EQ(groups->viewTag(), QStringLiteral("红包"));
+    // The members of the groups come from the server: each row then counts them and draws their tiles.
+    const auto countsShown = [&] {
+        QStringList counts;
+        for (int row = 0; row < groups->tableView()->numberOfRowsInSection(0); ++row)
+            if (auto* cell = dynamic_cast<TOGroupMemberCell*>(groups->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0))))
+                counts << cell->countLabel()->text();
+        return counts;
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return countsShown() == QStringList{QStringLiteral("(4 人)"), QStringLiteral("(3 人)")}; }, 10000))
+        << countsShown().join(QLatin1Char(',')).toStdString();
     testsupport::screenshot(QStringLiteral("change_group_picker"));
     ASSERT_TRUE(popTo(home));
 
