@@ -341,6 +341,15 @@ TEST(GroupTrioEndToEnd, CreateAddRenameNicknameRemoveAndQuitAcrossThreeClients)
         }
         return false;
     }, 8000));
+    // The other groups' members come from the server too: no row is left counting nobody.
+    EXPECT_TRUE(waitUntil([&] {
+        for (int row = 0; row < list->tableView()->numberOfRowsInSection(0); ++row) {
+            auto* cell = dynamic_cast<TOGroupMemberCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+            if (!cell || cell->countLabel()->text() == QStringLiteral("(0 人)"))
+                return false;
+        }
+        return true;
+    }, 8000));
     settle();
     screenshot(QStringLiteral("groups_trio_a_list"));
 
