@@ -133,10 +133,13 @@ TEST(MomentsPeer, DISABLED_Serve)
     beach.fill(QColor(255, 170, 0));
     ASSERT_TRUE(beach.save(ImagePickerController::libraryFolder() + QStringLiteral("/beach.png")));
     BRFriendFieldViewController* feed = nullptr;
+    // The post the last "feed" looked for: the one a shot shows.
+    QString shownPost;
 
     PeerSide::serve([&](const QString& command, const QString& argument) {
         const QString feedId = argument.section(QLatin1Char(' '), 0, 0);
         if (command == QLatin1String("feed")) {
+            shownPost = feedId;
             if (!feed)
                 feed = openMomentsFeed();
             else
@@ -231,6 +234,20 @@ TEST(MomentsPeer, DISABLED_Serve)
             const bool gone = waitUntil([] { return findByText(QStringLiteral("此贴已经被删除")) != nullptr; }, 10000);
             PeerSide::report(QStringLiteral("opened"), {{QStringLiteral("rows"), rows}, {QStringLiteral("deletedToast"), gone}});
         } else if (command == QLatin1String("shot")) {
+            // The post in view is shot once its avatar and photos have come from the server.
+            if (feed && sectionOfPost(feed, shownPost) >= 0) {
+                if (BRFieldCell* cell = postCell(feed, sectionOfPost(feed, shownPost))) {
+                    QPointer<BRFieldCell> post(cell);
+                    waitUntil([post] {
+                        if (!post || post->headImageView()->currentImage().isNull())
+                            return false;
+                        for (ImageView* photo : post->photoView()->imageViews())
+                            if (photo->image().isNull())
+                                return false;
+                        return true;
+                    }, 10000);
+                }
+            }
             settle();
             PeerSide::report(QStringLiteral("shot"), {{QStringLiteral("path"), screenshot(argument)}});
         }
