@@ -75,6 +75,10 @@ void TOGroupChatViewController::viewDidLoad()
     for (const char* name : {"REFRESH_GROUPCHATTABLEVIEW", "NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"})
         center.addObserver(this, QString::fromLatin1(name), [this](const Notification&) { reloadGroup(); });
     center.addObserver(&m_rowWatch, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), [this](const Notification& n) {
+        // The store announces renames of any group: another group's name is not this chat's.
+        const QVariant groupId = n.userInfo.value(QStringLiteral("groupId"));
+        if (groupId.isValid() && Values::string(groupId) != groupIdText())
+            return;
         refreshGroupName(Values::string(n.userInfo.value(QStringLiteral("name"))));
     });
     center.addObserver(this, QStringLiteral("MessageReCall"), [this](const Notification& n) { MessageReCall(n.object.toMap()); });

@@ -1229,8 +1229,6 @@ void TOSingleChatCell::resetMessageTextFrame()
         const double W = Screen::bounds().width();
         const QSizeF size = Fonts::boundingSize(label->text(), Fonts::systemFont(11), 0);
         const double w = std::nearbyint(size.width());
-        // A notice without words (an unknown call code) draws no empty pill.
-        label->setHidden(label->text().isEmpty());
         // The red-packet icon sits inside the pill's left edge: the pill widens so that the
         // centred text starts clear of it.
         const double room = icon->isHidden() ? 0 : kNoticeIconRoom;

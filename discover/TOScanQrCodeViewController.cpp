@@ -21,6 +21,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/text/Fonts.h"
 
 #include <QTimer>
 
@@ -166,6 +167,7 @@ void TOScanQrCodeViewController::createScanWindow()
     hint->setTextColor(Qt::white);
     hint->setNumberOfLines(0);
     hint->setTextAlignment(TextAlignment::Center);
+    hint->setFont(Fonts::systemFont(15));
     hint->setText(AppLocalizedString(QStringLiteral("将取景框对准二维码即可自动扫描")));
     Geometry::setFrame(hint, QRectF((W - 170) / 2, (code.center().y() - 239) / 2, 170, 60));
     m_scanView = new QWidget(view());
@@ -279,12 +281,9 @@ void TOScanQrCodeViewController::viewWillAppear(bool animated)
     QPalette palette = view()->palette();
     palette.setColor(QPalette::Window, QColor(235, 235, 235));
     view()->setPalette(palette);
-    // One observer for the screen's life, however often it is shown.
-    if (!m_observing) {
-        m_observing = true;
-        NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("socketConnect"),
-                                                        [this](const Notification&) { myCode(); });
-    }
+    // Observed again at every showing.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("socketConnect"),
+                                                    [this](const Notification&) { myCode(); });
     if (m_session)
         m_session->startRunning();
 }
@@ -412,7 +411,6 @@ void TOScanQrCodeViewController::ScanResultHandelWithString(const QString& text)
             return;
         auto* page = new ZZWebViewController;
         page->setUrl(text);
-        navigation->setNavigationBarHidden(false);
         navigation->pushViewController(page, true);
         return;
     }

@@ -80,5 +80,4 @@ private:
     QList<QWidget*> m_corners;
     QTimer* m_lineTimer = nullptr;
     void stepLine();
-    bool m_observing = false;
 };

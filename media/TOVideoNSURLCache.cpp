@@ -263,9 +263,8 @@ void TOVideoNSURLCache::finish(const std::shared_ptr<Download>& download, quint6
         return;
     // The folder of this download's own type, under a fresh name: nothing is overwritten.
     const QString target = QDir(folderForType(download->type)).filePath(cacheFileName(fetched.suggested));
-    if (QFileInfo::exists(target) || !QFile::rename(fetched.partPath, target)) {
+    if (QFileInfo::exists(target) || !QFile::rename(fetched.partPath, target))
         QFile::remove(fetched.partPath);
-        return;
-    }
-    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"), target);
+    // Announced with no object, whether or not the file could be moved.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"));
 }

@@ -11,8 +11,9 @@ class OperationQueue;
 // The video download cache: fetches a chat or moments video in the background and keeps it
 // in Documents/"ChatVideo" (type 0) or Documents/"FriendsCircleVideo" (any other type) under a name of
 // its own (a GUID and a video extension: the server's suggested name never names a file), then
-// posts "NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS" with the file's path. Each download keeps the
-// folder of its own type. A failed or cancelled download leaves no file and posts nothing.
+// posts "NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS" with no object, also when the file could not be
+// moved there. Each download keeps the folder of its own type. A failed or cancelled download
+// leaves no file and posts nothing.
 // Downloads stream to a file on worker threads, a bounded piece at a time; nobody has asked for
 // them (they start when a video arrives or is sent), so a video larger than maxUnaskedBytes() is
 // not fetched: the player streams it, with its progress, when the person taps it. Called on the

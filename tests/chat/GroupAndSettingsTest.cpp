@@ -68,6 +68,20 @@ TEST_F(GroupAndSettings, EmptyMemberTableIsFilledFromTheServerOnceAndTitlesTheGr
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {},
                                              {{QStringLiteral("name"), QStringLiteral("Hikers")}});
     EXPECT_EQ(chat->title(), QStringLiteral("Hikers(4)"));
+    // The store announces another group's rename with that group's id: neither this chat's
+    // title nor, once it is left, its conversation row takes that name.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {},
+                                             {{QStringLiteral("name"), QStringLiteral("Elsewhere")},
+                                              {QStringLiteral("groupId"), QStringLiteral("20002")}});
+    EXPECT_EQ(chat->title(), QStringLiteral("Hikers(4)"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {},
+                                             {{QStringLiteral("name"), QStringLiteral("Ridge")},
+                                              {QStringLiteral("groupId"), kGroup}});
+    EXPECT_EQ(chat->title(), QStringLiteral("Ridge(4)"));
+    navigation->popViewController(false);
+    settle();
+    for (const auto& row : TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("20000020001")))
+        EXPECT_NE(row->name, QStringLiteral("Elsewhere"));
 }
 
 TEST_F(GroupAndSettings, GroupMessagesNamesMentionAndRecall)

@@ -81,6 +81,8 @@ TEST(IncomingVideo, LandsInChatVideoIsAnnouncedAndShownInTheOpenChat)
     QStringList announced;
     NotificationCenter::defaultCenter().addObserver(&listener, QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"),
                                                     [&](const Notification& n) { announced << n.object.toString(); });
+    const QDir videos(Sandbox::documentsPath() + QStringLiteral("/ChatVideo"));
+    const QStringList before = videos.entryList(QDir::Files);
 
     auto* navigation = new RCDNavigationViewController(new ViewController);
     showInWindow(navigation);
@@ -97,8 +99,13 @@ TEST(IncomingVideo, LandsInChatVideoIsAnnouncedAndShownInTheOpenChat)
     // The chat shows the row; the movie lands in "ChatVideo", byte for byte, and is announced.
     ASSERT_TRUE(waitUntil([&] { return rowIds(chat).contains(QStringLiteral("VID-IN-1")); }, 15000)) << server.log().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty(); }, 15000));
-    const QString cached = announced.first();
-    EXPECT_EQ(QFileInfo(cached).absolutePath(), QDir(Sandbox::documentsPath()).absoluteFilePath(QStringLiteral("ChatVideo")));
+    // Posted with no object; the one new file of the folder is the movie.
+    EXPECT_TRUE(announced.first().isEmpty());
+    QStringList files = videos.entryList(QDir::Files);
+    for (const QString& old : before)
+        files.removeAll(old);
+    ASSERT_EQ(files.size(), 1);
+    const QString cached = videos.filePath(files.first());
     QFile landed(cached);
     QFile original(movie);
     ASSERT_TRUE(landed.open(QIODevice::ReadOnly));

@@ -482,9 +482,15 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
         cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(c.type, c.content, c.own)));
         EXPECT_EQ(cell.contentButton->redPacketReceiveMessageLabel->text(), c.text) << c.type;
         EXPECT_TRUE(cell.iconImageView->isHidden()) << c.type;
-        // A notice without words shows no empty pill.
+        // Every notice line shows its pill; one without words (an unknown call code) is the bare
+        // pill, 30 points wide and centred.
         testsupport::pump(20);
-        EXPECT_EQ(cell.contentButton->redPacketReceiveMessageLabel->isHidden(), c.text.isEmpty()) << c.type;
+        Label* pill = cell.contentButton->redPacketReceiveMessageLabel;
+        EXPECT_FALSE(pill->isHidden()) << c.type;
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(Geometry::frame(pill).width(), 30) << c.type;
+            EXPECT_EQ(Geometry::frame(pill).x(), (Screen::bounds().width() - 30) / 2) << c.type;
+        }
     }
     TOSingleChatCell transfer;
     transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "app/AppLocalizedString.h"
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "discover/BRMaskView.h"
@@ -120,6 +121,11 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     ASSERT_TRUE(scanner->scanNetImageView());
     EXPECT_FALSE(static_cast<ImageView*>(scanner->scanNetImageView())->image().isNull());
     EXPECT_TRUE(scanner->isLineAnimating());
+    // The hint above the window: white, 15 points.
+    auto* hint = qobject_cast<Label*>(testsupport::findByText(AppLocalizedString(QStringLiteral("将取景框对准二维码即可自动扫描"))));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(testsupport::isShown(hint));
+    EXPECT_EQ(hint->font().pixelSize(), 15);
     testsupport::screenshot(QStringLiteral("discover_older_scanner"));
     // "bad" opens nothing; the screen stays.
     testsupport::pump(400);
@@ -168,6 +174,10 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     picker->pickImageAtPath(QDir(folder).filePath(QStringLiteral("older-code.png")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<ZZWebViewController*>(navigation->topViewController()) != nullptr; }));
     EXPECT_EQ(static_cast<ZZWebViewController*>(navigation->topViewController())->url(), QStringLiteral("http://127.0.0.1:9/older"));
+    // Leaving the scanner brings its bar back for the web page.
+    testsupport::settle();
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    testsupport::screenshot(QStringLiteral("discover_older_scanner_web_page"));
 }
 
 TEST_F(OlderScreens, SgScannerOpensTheResultPageForACameraHitAndTheAlbumOnce)

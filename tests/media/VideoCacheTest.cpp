@@ -27,7 +27,7 @@ protected:
         server.applyToConfig();
         NotificationCenter::defaultCenter().addObserver(
             &listener, QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"),
-            [this](const Notification& n) { announced << n.object.toString(); });
+            [this](const Notification& n) { announced << n.object; });
     }
     void TearDown() override { NotificationCenter::defaultCenter().removeObserver(&listener); }
 
@@ -46,7 +46,7 @@ protected:
     }
 
     DevServer server;
-    QStringList announced;
+    QList<QVariant> announced;  // the objects posted (none is expected)
     QObject listener;
 };
 
@@ -77,8 +77,8 @@ TEST_F(VideoCache, DownloadsInFlightTogetherEachLandInTheirOwnFolder)
     QFile chat(QDir(TOVideoNSURLCache::folderForType(0)).filePath(filesIn(0).first()));
     ASSERT_TRUE(chat.open(QIODevice::ReadOnly));
     EXPECT_EQ(chat.readAll(), QByteArray("CHAT"));
-    for (const QString& path : announced)
-        EXPECT_TRUE(path.startsWith(Sandbox::documentsPath())) << path.toStdString();
+    for (const QVariant& object : announced)
+        EXPECT_FALSE(object.isValid());
 }
 
 TEST_F(VideoCache, OnlyWebAddressesAreFetched)
@@ -142,8 +142,25 @@ TEST_F(VideoCache, AVideoLargerThanTheUnaskedBoundIsNotFetched)
         EXPECT_EQ(filesIn(0).size(), landed) << c.name;
         EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty()) << c.name;
     }
-    for (const QString& path : announced)
-        EXPECT_LE(QFileInfo(path).size(), 64 * 1024);
+    for (const QString& name : filesIn(0))
+        EXPECT_LE(QFileInfo(QDir(TOVideoNSURLCache::folderForType(0)).filePath(name)).size(), 64 * 1024);
+}
+
+TEST_F(VideoCache, AFetchedVideoThatCannotBeMovedIsAnnouncedAllTheSame)
+{
+    // A plain file where the chat folder should be: the move fails even for a privileged user.
+    const QString folder = TOVideoNSURLCache::folderForType(0);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    TOVideoNSURLCache::sharedInstance().download(serve(QStringLiteral("stuck.mp4"), "STUCK"), 0);
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 1; }, 8000));
+    EXPECT_FALSE(announced.first().isValid());
+    EXPECT_TRUE(QFileInfo(folder).isFile());
+    EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty());
+    QFile::remove(folder);
 }
 
 TEST_F(VideoCache, AFailedDownloadLeavesNoFileAndPostsNothing)

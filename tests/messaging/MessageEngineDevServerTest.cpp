@@ -569,9 +569,12 @@ TEST_F(MessageEngineAgainstServer, OneMoneyActionChargesOnceWhateverTheRepeats)
 TEST_F(MessageEngineAgainstServer, ShortVideoIsCachedFromItsVideoAddress)
 {
     QObject owner;
-    QString cached;
+    int announced = 0;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS"),
-                                                    [&](const Notification& n) { cached = n.object.toString(); });
+                                                    [&](const Notification& n) {
+                                                        EXPECT_FALSE(n.object.isValid());
+                                                        ++announced;
+                                                    });
     QUrl address(server.baseUrl() + QStringLiteral("/_control/raw"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("body"), QStringLiteral("MP4BYTES"));
@@ -586,19 +589,20 @@ TEST_F(MessageEngineAgainstServer, ShortVideoIsCachedFromItsVideoAddress)
                             {QStringLiteral("content"), content}, {QStringLiteral("msgId"), QStringLiteral("VID-1")},
                             {QStringLiteral("sendTime"), QStringLiteral("1700000000000")}};
     server.control(QStringLiteral("POST"), QStringLiteral("push"), {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), video}});
-    ASSERT_TRUE(waitUntil([&] { return !cached.isEmpty(); }, 10000));
-    EXPECT_EQ(QFileInfo(cached).absolutePath(), QDir(Sandbox::documentsPath()).absoluteFilePath(QStringLiteral("ChatVideo")));
-    QFile file(cached);
+    ASSERT_TRUE(waitUntil([&] { return announced == 1; }, 10000));
+    const QDir chatVideos(QDir(Sandbox::documentsPath()).absoluteFilePath(QStringLiteral("ChatVideo")));
+    const QStringList files = chatVideos.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(chatVideos.filePath(files.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("MP4BYTES"));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("VID-1")));
 
     // A download that fails leaves nothing behind, in the moments folder either.
-    cached.clear();
     TOVideoNSURLCache::sharedInstance().download(server.baseUrl() + QStringLiteral("/_control/raw?status=404&body=gone"), 1);
     TOVideoNSURLCache::sharedInstance().download(QStringLiteral("file:///etc/passwd"), 1);
     testsupport::pump(1000);
-    EXPECT_TRUE(cached.isEmpty());
+    EXPECT_EQ(announced, 1);
     EXPECT_TRUE(QDir(TOVideoNSURLCache::folderForType(1)).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty());
 
