@@ -53,7 +53,6 @@ NewFeatureView::NewFeatureView(const QRectF& frame, QWidget* parent) : QWidget(p
         const Page& page = kGuidePages[i];
         auto* image = new ImageView(Images::named(QString::fromUtf8(page.image)), scroll);
         image->setObjectName(QStringLiteral("guidePage%1").arg(i));
-        image->setContentMode(ContentMode::ScaleAspectFill);
         Geometry::setFrame(image, QRectF(w * i, 0, w, h));
 
         auto* title = new Label(image);

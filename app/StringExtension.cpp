@@ -35,6 +35,11 @@ QString acquireCurrentVersion()
     return QStringLiteral(TAVRENDO_VERSION);
 }
 
+QString acquireBuildNumber()
+{
+    return QStringLiteral(TAVRENDO_BUILD_NUMBER);
+}
+
 QString getNowTimeTimestamp()
 {
     return QString::number(QDateTime::currentSecsSinceEpoch());

@@ -11,6 +11,8 @@ namespace StringExtension {
 [[nodiscard]] QString acquireUserId();
 // The app's marketing version ("1.0.0").
 [[nodiscard]] QString acquireCurrentVersion();
+// The app's build number, which rises with every build handed out ("1").
+[[nodiscard]] QString acquireBuildNumber();
 // Now as whole seconds since 1970, in decimal.
 [[nodiscard]] QString getNowTimeTimestamp();
 // A new random UUID: 36 characters, upper-case hexadecimal, groups 8-4-4-4-12.

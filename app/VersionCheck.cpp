@@ -27,7 +27,7 @@ void send(std::function<void(const QVariant& reply)> replied)
                                       QStringLiteral("application/json"), QStringLiteral("text/html")});
     const QVariantMap body{
         {QStringLiteral("mark"), QStringLiteral("brisel_project")},
-        {QStringLiteral("versionNumber"), StringExtension::acquireCurrentVersion()},
+        {QStringLiteral("versionNumber"), StringExtension::acquireBuildNumber()},
         {QStringLiteral("type"), QStringLiteral("IOS")},
     };
     client.POST(

@@ -10,6 +10,7 @@
 #include "app/BRSideViewController.h"
 #include "app/BRViewController.h"
 #include "app/NewFeatureView.h"
+#include "app/StringExtension.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/TOTabBarController.h"
 #include "calls/BRVideoTalkManager.h"
@@ -205,6 +206,11 @@ TEST_F(StartupTest, FirstLaunchShowsTheGuideWhoseLastPageLeadsToLogin)
     auto* guide = findByType<NewFeatureView>();
     ASSERT_NE(guide, nullptr);
     EXPECT_NE(findByText(QStringLiteral("欢迎来到Brisel")), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto* page = findByName(QStringLiteral("guidePage%1").arg(i));
+        ASSERT_NE(qobject_cast<ImageView*>(page), nullptr) << i;
+        EXPECT_EQ(qobject_cast<ImageView*>(page)->contentMode(), ContentMode::ScaleToFill) << "each picture fills its page whole";
+    }
     screenshot(QStringLiteral("shell-guide-1"));
 
     ScrollView* scroll = guide->scrollView();
@@ -572,6 +578,8 @@ TEST_F(VersionCheckTest, NoOfferNoOverlayButTheReplyIsKept)
     offer({{QStringLiteral("isNew"), 1}, {QStringLiteral("isForce"), 0}, {QStringLiteral("content"), QStringLiteral("v2")}});
     checkAndWait(false);
     EXPECT_EQ(findByName(QStringLiteral("versionView")), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return server.log().contains(QStringLiteral("\"versionNumber\":\"%1\"").arg(StringExtension::acquireBuildNumber())); }))
+        << "the build number, not the marketing version " << StringExtension::acquireCurrentVersion().toStdString();
     EXPECT_TRUE(waitUntil([] {
         return AppDelegate::sharedInstance().resultObject().value(QStringLiteral("content")).toString() == QStringLiteral("v2");
     }));
