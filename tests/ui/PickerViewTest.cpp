@@ -12,6 +12,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/text/Label.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -98,7 +99,7 @@ TEST_F(PickerViewTest, ADragOrAFlingComesToRestOnARowAndReportsItThen)
         {"slow drag, 2.8 rows", 2.8 * 32, 16, 100, 8},
         {"slow drag down, 1.4 rows", -1.4 * 32, 16, 100, 4},
         {"fling", 80, 20, 0, 15},
-        {"past the top", -220, 16, 100, 0},
+        {"past the top", -200, 16, 100, 0},
         {"past the end", 800, 16, 100, 19},
     };
     for (const Case& c : cases) {
@@ -106,7 +107,7 @@ TEST_F(PickerViewTest, ADragOrAFlingComesToRestOnARowAndReportsItThen)
         picker->selectRow(5, 0, false);
         wheels.heard.clear();
         // The finger's speed is exact on the held clock: a fling of 80 points in 160 ms.
-        const QPointF from = centreOf(0) + QPointF(0, c.finger > 0 ? 60 : -150);
+        const QPointF from = centreOf(0) + QPointF(0, c.finger > 0 ? 60 : -100);
         const QPointF to = from - QPointF(0, std::clamp(c.finger, -300.0, 300.0));
         dragOnClock(from, to, 8, c.stepMs, c.restMs);
         if (std::abs(c.finger) > 300)
@@ -131,19 +132,26 @@ TEST_F(PickerViewTest, ATouchOnATurningWheelStopsItOnTheNearestRow)
 {
     Animation::setEnabled(true);
     ManualClock clock;
-    dragOnClock(centreOf(0) + QPointF(0, 60), centreOf(0) - QPointF(0, 20), 8, 20, 0);
-    elapse(100);
-    const double turning = picker->wheelOfComponent(0)->contentOffset().y();
-    elapse(50);
-    EXPECT_GT(picker->wheelOfComponent(0)->contentOffset().y(), turning) << "still turning";
-    tapAt(centreOf(0));
-    elapse(1000);
-    ASSERT_EQ(wheels.heard.size(), 1);
-    const int row = picker->selectedRowInComponent(0);
-    EXPECT_GT(row, 2);
-    EXPECT_LT(row, 12);
-    EXPECT_EQ(wheels.heard.first(), QStringLiteral("0:%1").arg(row));
-    EXPECT_NEAR(offCentre(row), 0, 0.5);
+    // A tap, or a finger that slides sideways (no tap, and no drag of a wheel that only turns
+    // up and down).
+    for (const double sideways : {0.0, 40.0}) {
+        SCOPED_TRACE(sideways);
+        picker->selectRow(0, 0, false);
+        wheels.heard.clear();
+        dragOnClock(centreOf(0) + QPointF(0, 60), centreOf(0) - QPointF(0, 20), 8, 20, 0);
+        elapse(100);
+        const double turning = picker->wheelOfComponent(0)->contentOffset().y();
+        elapse(50);
+        EXPECT_GT(picker->wheelOfComponent(0)->contentOffset().y(), turning) << "still turning";
+        dragOnClock(centreOf(0), centreOf(0) + QPointF(sideways, 0), 4, 16, 0);
+        elapse(1000);
+        ASSERT_EQ(wheels.heard.size(), 1);
+        const int row = picker->selectedRowInComponent(0);
+        EXPECT_GT(row, 2);
+        EXPECT_LT(row, 12);
+        EXPECT_EQ(wheels.heard.first(), QStringLiteral("0:%1").arg(row));
+        EXPECT_NEAR(offCentre(row), 0, 0.5);
+    }
 }
 
 TEST_F(PickerViewTest, ATapTurnsTheRowToTheCentre)
@@ -200,6 +208,40 @@ TEST_F(PickerViewTest, RowsSetFromCodeAndReloadsReportNothing)
     EXPECT_TRUE(isShown(picker->wheelOfComponent(1)));
     EXPECT_EQ(textOf(picker->viewForRow(2, 1)), QStringLiteral("Side 2"));
     EXPECT_TRUE(wheels.heard.isEmpty());
+}
+
+TEST_F(PickerViewTest, TheDelegatesRowViewsAreShownAndReused)
+{
+    // Rows of its own; a view handed back is used again.
+    struct OwnRows : Wheels {
+        int made = 0;
+        QWidget* pickerViewViewForRow(PickerView*, int row, int, QWidget* reusingView) override
+        {
+            auto* label = qobject_cast<Label*>(reusingView);
+            if (!label) {
+                label = new Label;
+                label->setObjectName(QStringLiteral("ownRow"));
+                ++made;
+            }
+            label->setText(QStringLiteral("Own %1").arg(row));
+            return label;
+        }
+    } own;
+    own.rows = {3};
+    // The data source comes first: the rows it made alone are not handed to the delegate.
+    auto* other = new PickerView(QRectF(0, 0, 200, PickerView::kDefaultHeight), picker->parentWidget());
+    other->setDataSource(&own);
+    other->setDelegate(&own);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(other->viewForRow(row, 0)->objectName(), QStringLiteral("ownRow")) << row;
+        EXPECT_EQ(textOf(other->viewForRow(row, 0)), QStringLiteral("Own %1").arg(row));
+    }
+    QWidget* first = other->viewForRow(0, 0);
+    other->reloadAllComponents();
+    EXPECT_EQ(other->viewForRow(0, 0), first);
+    EXPECT_EQ(own.made, 3);
+    other->setDelegate(nullptr);
+    other->setDataSource(nullptr);
 }
 
 TEST_F(PickerViewTest, AMouseWheelTurnsAndRestsOnARow)

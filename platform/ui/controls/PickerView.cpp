@@ -22,6 +22,7 @@ constexpr double kRowFontSize = 21;
 constexpr double kWheelGap = 5;  // between two wheels
 constexpr int kWheelRestMs = 150;  // a mouse wheel that stopped turning
 const QColor kBandLine(0xc8, 0xc7, 0xcc);
+constexpr const char* kTitleLabel = "tavrendo.pickerTitle";
 
 // The fade above and below the centre band and the band's two lines, over the wheels.
 class PickerOverlay final : public QWidget {
@@ -106,12 +107,16 @@ public:
         m_rows.clear();
         for (int row = 0; row < count; ++row) {
             QWidget* reusing = old.value(row);
-            QWidget* view = delegate ? delegate->pickerViewViewForRow(m_picker, row, m_component, reusing) : nullptr;
+            // A title label of the picker's own goes back to the delegate as no view.
+            auto* titleLabel = reusing && reusing->property(kTitleLabel).toBool() ? qobject_cast<Label*>(reusing) : nullptr;
+            QWidget* view = delegate ? delegate->pickerViewViewForRow(m_picker, row, m_component,
+                                                                      titleLabel ? nullptr : reusing)
+                                     : nullptr;
             if (!view) {
-                auto* label = qobject_cast<Label*>(reusing);
-                if (!label || label->property("pickerTitle").toBool() == false) {
+                Label* label = titleLabel;
+                if (!label) {
                     label = new Label;
-                    label->setProperty("pickerTitle", true);
+                    label->setProperty(kTitleLabel, true);
                     label->setFont(Fonts::systemFont(kRowFontSize));
                     label->setTextAlignment(TextAlignment::Center);
                     label->setAdjustsFontSizeToFitWidth(true);
