@@ -207,6 +207,12 @@ TEST_F(PickerViewTest, RowsSetFromCodeAndReloadsReportNothing)
     EXPECT_EQ(picker->selectedRowInComponent(0), -1);
     EXPECT_TRUE(isShown(picker->wheelOfComponent(1)));
     EXPECT_EQ(textOf(picker->viewForRow(2, 1)), QStringLiteral("Side 2"));
+    // A layout asks for the wheels again.
+    wheels.rows = {6};
+    Geometry::setFrame(picker, picker->frame().adjusted(0, -40, 0, 0));
+    picker->layoutIfNeeded();
+    EXPECT_EQ(picker->numberOfComponents(), 1);
+    EXPECT_EQ(picker->numberOfRowsInComponent(0), 6);
     EXPECT_TRUE(wheels.heard.isEmpty());
 }
 

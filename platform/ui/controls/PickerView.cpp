@@ -354,7 +354,12 @@ QRectF PickerView::selectionBand(int component) const
 
 void PickerView::layoutSubviews()
 {
-    layoutWheels();
+    // As on the phone, a layout asks for the wheels again; a changed count reloads them.
+    const int count = m_dataSource ? std::max(0, m_dataSource->numberOfComponentsInPickerView(this)) : 0;
+    if (count != numberOfComponents())
+        reloadAllComponents();
+    else
+        layoutWheels();
 }
 
 void PickerView::layoutWheels()

@@ -16,7 +16,8 @@ class ScrollView;
 // row to the centre, and once the wheel rests on a row other than before, the delegate hears
 // pickerViewDidSelectRow. Wheels turn on the UI clock (ManualClock holds them in tests).
 //
-// Every row of a wheel is made when it is loaded: pickers hold short lists. The data source and
+// The data source is asked for the number of wheels at every reload and layout. Every row of
+// a wheel is made when it is loaded: pickers hold short lists. The data source and
 // the delegate are held weakly by pointer; their owner clears them before it goes. Main thread.
 class PickerView final : public View {
     Q_OBJECT
