@@ -4,11 +4,11 @@
 #include "places/HXAddressManager.h"
 #include "places/RegionTable.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/PickerView.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
-#include "platform/ui/lists/TableViewCell.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
@@ -42,6 +42,14 @@ HXProvincialCitiesCountiesPickerview::HXProvincialCitiesCountiesPickerview(const
     QWidget::hide();
 }
 
+HXProvincialCitiesCountiesPickerview::~HXProvincialCitiesCountiesPickerview()
+{
+    if (m_pickView) {
+        m_pickView->setDelegate(nullptr);
+        m_pickView->setDataSource(nullptr);
+    }
+}
+
 const QVariantList& HXProvincialCitiesCountiesPickerview::regions()
 {
     return HXAddressManager::shareInstance().provinceDicAry();
@@ -58,17 +66,11 @@ void HXProvincialCitiesCountiesPickerview::internalConfig()
     Geometry::setAlpha(m_backView, 0.6);
     new TapGesture(m_backView, [this](GestureRecognizer&) { hide(); });
 
-    m_pickView = new View(QRectF(0, h + 44, s.width(), kWheelHeight), this);
+    m_pickView = new PickerView(QRectF(0, h + 44, s.width(), kWheelHeight), this);
+    m_pickView->setObjectName(QStringLiteral("regionWheel"));
     m_pickView->setBackgroundColor(Qt::white);
-    for (int c = 0; c < 2; ++c) {
-        auto* column = new TableView(TableViewStyle::Plain, m_pickView);
-        column->setObjectName(QStringLiteral("regionColumn%1").arg(c));
-        column->setDataSource(this);
-        column->setDelegate(this);
-        column->setTableFooterView(new QWidget);
-        m_columns[c] = column;
-    }
-    // The band of the chosen row.
+    m_pickView->setDataSource(this);
+    m_pickView->setDelegate(this);
     m_headView = new View(QRectF(0, m_pickView->frame().top() - kHeaderHeight, s.width(), kHeaderHeight), this);
     m_headView->setBackgroundColor(QColor(245, 245, 245));
     auto makeButton = [this](const QString& title, const QRectF& frame, const QString& name) {
@@ -87,14 +89,16 @@ void HXProvincialCitiesCountiesPickerview::internalConfig()
     reloadAllComponents();
 }
 
-int HXProvincialCitiesCountiesPickerview::numberOfComponentsInPickerView()
+int HXProvincialCitiesCountiesPickerview::numberOfComponentsInPickerView(PickerView*)
 {
     if (!m_secondAry.isEmpty()) {
         m_thirdCurrentIndex = 0;
-        return 2;
+        m_columnCount = 2;
+    } else {
+        m_secondCurrentIndex = 0;
+        m_columnCount = 1;
     }
-    m_secondCurrentIndex = 0;
-    return 1;
+    return m_columnCount;
 }
 
 int HXProvincialCitiesCountiesPickerview::numberOfRowsInComponent(int component) const
@@ -148,7 +152,7 @@ void HXProvincialCitiesCountiesPickerview::selectRow(int column, int row)
         m_thirdCurrentIndex = row;
         return;
     }
-    if (column < 0 || column > 1 || row < 0 || row >= numberOfRowsInComponent(column))
+    if (column < 0 || column >= m_columnCount || row < 0 || row >= numberOfRowsInComponent(column))
         return;
     turnColumn(column, row);
     didSelectRow(row, column);
@@ -171,25 +175,19 @@ int HXProvincialCitiesCountiesPickerview::selectedRow(int column) const
 
 void HXProvincialCitiesCountiesPickerview::reloadAllComponents()
 {
-    m_columnCount = numberOfComponentsInPickerView();
-    const double width = m_pickView->width();
-    for (int c = 0; c < 2; ++c) {
-        TableView* column = m_columns[c];
-        column->setVisible(c < m_columnCount);
-        Geometry::setFrame(column, QRectF(c * width / m_columnCount, 0, width / m_columnCount, kWheelHeight));
-        column->reloadData();
-    }
-    turnColumn(0, m_firstCurrentIndex);
+    if (!m_pickView)
+        return;
+    const int first = m_firstCurrentIndex;
+    m_pickView->reloadAllComponents();
+    turnColumn(0, first);
     if (m_columnCount > 1)
         turnColumn(1, m_secondCurrentIndex);
 }
 
 void HXProvincialCitiesCountiesPickerview::turnColumn(int column, int row)
 {
-    TableView* list = m_columns[column];
-    if (!list || row < 0 || row >= numberOfRowsInComponent(column))
-        return;
-    list->selectRowAtIndexPath(IndexPath::forRow(row, 0), false, TableViewScrollPosition::Middle);
+    if (m_pickView && row >= 0 && row < numberOfRowsInComponent(column))
+        m_pickView->selectRow(row, column, false);
 }
 
 void HXProvincialCitiesCountiesPickerview::showPickerWithProvinceName(const QString& province, const QString& city,
@@ -273,43 +271,31 @@ void HXProvincialCitiesCountiesPickerview::cancleButtonAction()
     hide();
 }
 
-int HXProvincialCitiesCountiesPickerview::columnOf(const TableView* tableView) const
+int HXProvincialCitiesCountiesPickerview::pickerViewNumberOfRowsInComponent(PickerView*, int component)
 {
-    for (int c = 0; c < 2; ++c)
-        if (m_columns[c] == tableView)
-            return c;
-    return -1;
+    return component < m_columnCount ? numberOfRowsInComponent(component) : 0;
 }
 
-int HXProvincialCitiesCountiesPickerview::tableViewNumberOfRowsInSection(TableView* tableView, int)
+QString HXProvincialCitiesCountiesPickerview::pickerViewTitleForRow(PickerView*, int row, int component)
 {
-    const int column = columnOf(tableView);
-    return column >= 0 && column < m_columnCount ? numberOfRowsInComponent(column) : 0;
+    return titleForRow(row, component);
 }
 
-double HXProvincialCitiesCountiesPickerview::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
+QWidget* HXProvincialCitiesCountiesPickerview::pickerViewViewForRow(PickerView*, int row, int component,
+                                                                    QWidget* reusingView)
 {
-    return kRowHeight;
+    auto* label = qobject_cast<Label*>(reusingView);
+    if (!label) {
+        label = new Label;
+        label->setFont(Fonts::systemFont(16));
+        label->setTextAlignment(TextAlignment::Center);
+        label->setAdjustsFontSizeToFitWidth(true);
+    }
+    label->setText(titleForRow(row, component));
+    return label;
 }
 
-TableViewCell* HXProvincialCitiesCountiesPickerview::tableViewCellForRowAtIndexPath(TableView* tableView,
-                                                                                    const IndexPath& indexPath)
+void HXProvincialCitiesCountiesPickerview::pickerViewDidSelectRow(PickerView*, int row, int component)
 {
-    TableViewCell* cell = tableView->dequeueReusableCell(QStringLiteral("regionRow"));
-    if (!cell)
-        cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("regionRow"));
-    Label* label = cell->textLabel();
-    label->setFont(Fonts::systemFont(16));
-    label->setTextAlignment(TextAlignment::Center);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setText(titleForRow(indexPath.row, columnOf(tableView)));
-    return cell;
-}
-
-void HXProvincialCitiesCountiesPickerview::tableViewDidSelectRowAtIndexPath(TableView* tableView,
-                                                                            const IndexPath& indexPath)
-{
-    const int column = columnOf(tableView);
-    if (column >= 0)
-        didSelectRow(indexPath.row, column);
+    didSelectRow(row, component);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/ui/controls/PickerView.h"
+#include "platform/ui/controls/PickerViewDataSource.h"
+#include "platform/ui/controls/PickerViewDelegate.h"
 #include "platform/ui/kernel/View.h"
-#include "platform/ui/lists/TableView.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -16,16 +18,19 @@ class Button;
 // column. Row 0 of each column is "请选择"; row i stands for entry i − 1. There is no county
 // column: the county handed to the completion is empty unless a caller chose one in code
 // (selectRow on column 2). "确定" hands (province, city, county) to the completion and hides
-// the sheet; "取消" and a tap on the backdrop only hide it. Main thread.
-class HXProvincialCitiesCountiesPickerview final : public View, public TableViewDataSource, public TableViewDelegate {
+// the sheet; "取消" and a tap on the backdrop only hide it. The columns are wheels: the row a
+// wheel comes to rest on is the column's choice. Main thread.
+class HXProvincialCitiesCountiesPickerview final : public View,
+                                                   public PickerViewDataSource,
+                                                   public PickerViewDelegate {
     Q_OBJECT
 public:
     using Completion = std::function<void(const QString& province, const QString& city, const QString& county)>;
     static constexpr double kWheelHeight = 216;
     static constexpr double kHeaderHeight = 43.5;
-    static constexpr double kRowHeight = 36;
 
     explicit HXProvincialCitiesCountiesPickerview(const QRectF& frame, QWidget* parent = nullptr);
+    ~HXProvincialCitiesCountiesPickerview() override;
 
     void setCompletion(Completion completion) { m_completion = std::move(completion); }
     // Loads the table, preselects the names found, shows the sheet.
@@ -37,38 +42,37 @@ public:
     void confirm() { completionButtonAction(); }
     void cancel() { cancleButtonAction(); }
 
-    // The wheel's questions and the choice in a column.
-    int numberOfComponentsInPickerView();
+    // The columns' rows and titles, and the choice in a column.
     [[nodiscard]] int numberOfRowsInComponent(int component) const;
     [[nodiscard]] QString titleForRow(int row, int component) const;
     void didSelectRow(int row, int component);
-    // Chooses a row as a finger would (column 2, which is never shown, only keeps the index).
+    // Turns a column's wheel to the row and takes it as the choice, as a wheel that came to rest
+    // there does (column 2, which is never shown, only keeps the index).
     void selectRow(int column, int row);
     // The names of a column's entries, without the leading "请选择".
     [[nodiscard]] QStringList names(int column) const;
     [[nodiscard]] int selectedRow(int column) const;
     [[nodiscard]] int visibleColumnCount() const { return m_columnCount; }
     [[nodiscard]] bool isShown() const { return m_shown; }
-    [[nodiscard]] QWidget* pickView() const { return m_pickView; }
+    [[nodiscard]] PickerView* pickView() const { return m_pickView; }
     // The region table the sheet shows.
     [[nodiscard]] static const QVariantList& regions();
 
-    // Columns as lists.
-    int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
-    double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    // The wheel's data source and delegate.
+    int numberOfComponentsInPickerView(PickerView* pickerView) override;
+    int pickerViewNumberOfRowsInComponent(PickerView* pickerView, int component) override;
+    QString pickerViewTitleForRow(PickerView* pickerView, int row, int component) override;
+    QWidget* pickerViewViewForRow(PickerView* pickerView, int row, int component, QWidget* reusingView) override;
+    void pickerViewDidSelectRow(PickerView* pickerView, int row, int component) override;
 
 private:
     void internalConfig();
     void reloadAllComponents();
     void turnColumn(int column, int row);
-    [[nodiscard]] int columnOf(const TableView* tableView) const;
 
     QPointer<View> m_backView;
     QPointer<View> m_headView;
-    QPointer<View> m_pickView;
-    QPointer<TableView> m_columns[2];
+    QPointer<PickerView> m_pickView;
     QVariantList m_firstAry;
     QVariantList m_secondAry;
     QStringList m_thirdAry;

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/PickerView.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Screen.h"
@@ -45,8 +46,19 @@ TOCashCardPickerView::TOCashCardPickerView(QWidget* parent)
     m_cancel->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { pickerViewCancleClicked(m_cancel); }, this);
     m_complete->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { pickerViewCompleteClicked(m_complete); },
                           this);
-    m_wheel = new QWidget(m_panel);
-    Geometry::setFrame(m_wheel, QRectF(0, kPickerBar, width, kPickerRow * kPickerVisibleRows));
+    m_wheel = new PickerView(QRectF(0, kPickerBar, width, kPickerRow * kPickerVisibleRows), m_panel);
+    m_wheel->setObjectName(QStringLiteral("cashCardPickerView"));
+    m_wheel->setBackgroundColor(Qt::white);
+    m_wheel->setDataSource(this);
+    m_wheel->setDelegate(this);
+}
+
+TOCashCardPickerView::~TOCashCardPickerView()
+{
+    if (m_wheel) {
+        m_wheel->setDelegate(nullptr);
+        m_wheel->setDataSource(nullptr);
+    }
 }
 
 TOCashCardPickerView* TOCashCardPickerView::showOver(QWidget* screenView, const TOCashCardList& cards,
@@ -79,8 +91,8 @@ void TOCashCardPickerView::cashCardPickerViewCreat(const TOCashCardList& cards)
     for (const auto& card : cards)
         if (card)
             m_dataArray << std::make_shared<TOCashCardModel>(*card);
-    m_selected = 0;
-    reloadWheel();
+    m_wheel->reloadAllComponents();
+    m_wheel->selectRow(0, 0, false);
 }
 
 QStringList TOCashCardPickerView::rowTitles() const
@@ -96,40 +108,35 @@ QStringList TOCashCardPickerView::rowTitles() const
     return titles;
 }
 
-QList<Button*> TOCashCardPickerView::rowButtons() const
+int TOCashCardPickerView::selectedRow() const
 {
-    return m_wheel ? m_wheel->findChildren<Button*>(QString(), Qt::FindDirectChildrenOnly) : QList<Button*>();
-}
-
-void TOCashCardPickerView::reloadWheel()
-{
-    for (Button* row : rowButtons())
-        delete row;
-    const QStringList titles = rowTitles();
-    const double width = Screen::bounds().width();
-    for (int i = 0; i < titles.size(); ++i) {
-        auto* row = new Button(ButtonType::Custom, m_wheel);
-        row->setObjectName(QStringLiteral("cardRow%1").arg(i));
-        row->setTitle(titles.at(i));
-        row->titleLabel()->setFont(Fonts::systemFont(17));
-        Geometry::setFrame(row, QRectF(0, i * kPickerRow, width, kPickerRow));
-        row->addTarget(ControlEventFlag::TouchUpInside, [this, i](Control*) { selectRow(i); }, this);
-    }
-    selectRow(m_selected);
+    return m_wheel ? m_wheel->selectedRowInComponent(0) : -1;
 }
 
 void TOCashCardPickerView::selectRow(int row)
 {
-    if (row < 0 || row >= m_dataArray.size())
-        return;
-    m_selected = row;
-    const QList<Button*> rows = rowButtons();
-    for (int i = 0; i < rows.size(); ++i) {
-        Button* button = rows.at(i);
-        const bool on = i == row;
-        button->setTitleColor(on ? Qt::black : QColor(160, 160, 160));
-        Geometry::setBackgroundColor(button, on ? QColor(238, 238, 238) : Qt::white);
-    }
+    if (m_wheel)
+        m_wheel->selectRow(row, 0, false);
+}
+
+int TOCashCardPickerView::pickerViewNumberOfRowsInComponent(PickerView*, int)
+{
+    return int(m_dataArray.size());
+}
+
+double TOCashCardPickerView::pickerViewWidthForComponent(PickerView*, int)
+{
+    return Screen::bounds().width();
+}
+
+double TOCashCardPickerView::pickerViewRowHeightForComponent(PickerView*, int)
+{
+    return kPickerRow;
+}
+
+QString TOCashCardPickerView::pickerViewTitleForRow(PickerView*, int row, int)
+{
+    return rowTitles().value(row);
 }
 
 void TOCashCardPickerView::pickerViewCancleClicked(Button*)
@@ -141,7 +148,8 @@ void TOCashCardPickerView::pickerViewCancleClicked(Button*)
 
 void TOCashCardPickerView::pickerViewCompleteClicked(Button*)
 {
-    if (!m_delegate || m_selected < 0 || m_selected >= m_dataArray.size())
+    const int row = selectedRow();
+    if (!m_delegate || row < 0 || row >= m_dataArray.size())
         return;
-    m_delegate->cashCardPickerViewPickData(m_dataArray.at(m_selected));
+    m_delegate->cashCardPickerViewPickData(m_dataArray.at(row));
 }

@@ -3,13 +3,18 @@
 
 #include "places/HXAddressManager.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
+#include "places/RegionTable.h"
 #include "places/TOChooseAddressViewController.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 
 #include <QLocale>
+
+#include <cmath>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -24,6 +29,20 @@ struct Choice {
     QString city;
     QString county;
 };
+
+// The text of the row on the wheel's centre line, as a person reads it there.
+QString centreText(const HXProvincialCitiesCountiesPickerview* sheet, int column)
+{
+    const PickerView* wheel = sheet->pickView();
+    const double centre = Geometry::convertPoint(wheel->selectionBand(column).center(), wheel, nullptr).y();
+    for (int row = 0; row < wheel->numberOfRowsInComponent(column); ++row) {
+        const QWidget* view = wheel->viewForRow(row, column);
+        const QRectF onScreen = Geometry::convertRect(QRectF(QPointF(0, 0), view->size()), view, nullptr);
+        if (isShown(view) && std::abs(onScreen.center().y() - centre) < 1)
+            return textOf(view);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -80,14 +99,14 @@ TEST_F(RegionPicker, SimplifiedChineseListsProvincesAndCitiesAndNoCounty)
     EXPECT_EQ(picker->titleForRow(0, 0), QStringLiteral("请选择"));
     const int zhejiang = int(picker->names(0).indexOf(QStringLiteral("浙江省"))) + 1;
     ASSERT_GE(zhejiang, 1);
-    tapAt(Geometry::convertPoint(QPointF(60, 18), findByName(QStringLiteral("regionColumn0")), nullptr));
-    picker->selectRow(0, zhejiang);
-    settle();
+    turnWheel(picker->pickView(), 0, zhejiang);
+    EXPECT_EQ(centreText(picker, 0), QStringLiteral("浙江省"));
     EXPECT_EQ(picker->visibleColumnCount(), 2);
     EXPECT_EQ(picker->selectedRow(1), 0);
+    EXPECT_EQ(centreText(picker, 1), QStringLiteral("请选择"));
     EXPECT_EQ(picker->names(1).first(), QStringLiteral("杭州市"));
-    picker->selectRow(1, 1);
-    settle();
+    turnWheel(picker->pickView(), 1, 1);
+    EXPECT_EQ(centreText(picker, 1), QStringLiteral("杭州市"));
     screenshot(QStringLiteral("places-region-picker-china"));
     tap(findByName(QStringLiteral("regionConfirm")));
     settle();
@@ -103,9 +122,9 @@ TEST_F(RegionPicker, SimplifiedChineseListsProvincesAndCitiesAndNoCounty)
     EXPECT_EQ(picker->selectedRow(0), zhejiang);
     EXPECT_EQ(picker->selectedRow(1), 1);
     EXPECT_EQ(picker->selectedRow(2), 0);
-    picker->selectRow(0, 0);
-    settle();
+    turnWheel(picker->pickView(), 0, -zhejiang);
     EXPECT_EQ(picker->visibleColumnCount(), 1);
+    EXPECT_EQ(picker->pickView()->wheelOfComponent(1), nullptr);
     picker->confirm();
     settle();
     EXPECT_EQ(choice.calls, 2);
@@ -124,6 +143,55 @@ TEST_F(RegionPicker, SimplifiedChineseListsProvincesAndCitiesAndNoCounty)
     }
 }
 
+TEST_F(RegionPicker, TheWheelThatComesToRestChoosesAndTheCityWheelFollows)
+{
+    useDeviceLanguage("zh_CN");
+    Animation::setEnabled(true);
+    ManualClock clock;
+    Choice choice;
+    HXProvincialCitiesCountiesPickerview* picker = sheet(choice);
+    picker->showPickerWithProvinceName(QString(), QString(), QString());
+    elapse(600);
+    const QStringList provinces = picker->names(0);
+    const int guangdong = int(provinces.indexOf(QStringLiteral("广东省"))) + 1;
+    ASSERT_GT(guangdong, 5);
+    PickerView* wheel = picker->pickView();
+    // A fling on the province wheel: while it turns nothing is chosen and no city wheel shows.
+    const QPointF centre = Geometry::convertPoint(wheel->selectionBand().center(), wheel, nullptr);
+    const QPointF start(wheel->wheelOfComponent(0)->width() / 2, centre.y() + 60);
+    dragOnClock(start, start - QPointF(0, 80), 8, 20, 0);
+    elapse(50);
+    EXPECT_EQ(picker->selectedRow(0), 0);
+    EXPECT_EQ(wheel->numberOfComponents(), 1);
+    elapse(1200);
+    const int flung = picker->selectedRow(0);
+    ASSERT_GT(flung, 3);
+    EXPECT_EQ(centreText(picker, 0), provinces.at(flung - 1));
+    EXPECT_EQ(wheel->numberOfComponents(), 2);
+    EXPECT_EQ(centreText(picker, 1), QStringLiteral("请选择"));
+    // Turned on to 广东省: the city wheel holds its cities, from "请选择" again.
+    turnWheel(wheel, 0, guangdong - flung);
+    EXPECT_EQ(centreText(picker, 0), QStringLiteral("广东省"));
+    turnWheel(wheel, 1, 3);
+    EXPECT_EQ(centreText(picker, 1), QStringLiteral("深圳市"));
+    turnWheel(wheel, 0, 1);
+    EXPECT_EQ(picker->selectedRow(1), 0);
+    EXPECT_EQ(centreText(picker, 1), QStringLiteral("请选择"));
+    const QVariantList next = RegionTable::cities(HXProvincialCitiesCountiesPickerview::regions(), guangdong + 1);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(picker->names(1).first(), RegionTable::entryName(next, 1, "city"));
+    EXPECT_EQ(picker->names(1).size(), next.size());
+    turnWheel(wheel, 0, -1);
+    turnWheel(wheel, 1, 3);
+    screenshot(QStringLiteral("places-region-picker-wheel"));
+    tap(findByName(QStringLiteral("regionConfirm")));
+    elapse(600);
+    EXPECT_EQ(choice.calls, 1);
+    EXPECT_EQ(choice.province, QStringLiteral("广东省"));
+    EXPECT_EQ(choice.city, QStringLiteral("深圳市"));
+    EXPECT_EQ(choice.county, QStringLiteral(""));
+}
+
 TEST_F(RegionPicker, OtherDeviceLanguagesListTheFourCountries)
 {
     for (const char* locale : {"en_US", "zh_TW", "ja_JP"}) {
@@ -134,9 +202,12 @@ TEST_F(RegionPicker, OtherDeviceLanguagesListTheFourCountries)
         picker->showPickerWithProvinceName(QString(), QString(), QString());
         settle();
         EXPECT_EQ(picker->names(0).size(), 4);
-        picker->selectRow(0, 2);
-        settle();
+        // A country has no cities: the wheel stays one column.
+        turnWheel(picker->pickView(), 0, 2);
+        EXPECT_EQ(picker->selectedRow(0), 2);
+        EXPECT_EQ(centreText(picker, 0), picker->names(0).at(1));
         EXPECT_EQ(picker->visibleColumnCount(), 1);
+        EXPECT_EQ(picker->pickView()->numberOfComponents(), 1);
         if (QString::fromLatin1(locale) == QLatin1String("en_US"))
             screenshot(QStringLiteral("places-region-picker-countries"));
         picker->confirm();

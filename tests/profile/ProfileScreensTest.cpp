@@ -320,8 +320,8 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     ASSERT_TRUE(region);
     const int zhejiang = int(region->names(0).indexOf(QStringLiteral("浙江省")));
     ASSERT_GE(zhejiang, 0);
-    region->selectRow(0, zhejiang + 1);
-    region->selectRow(1, 1);
+    testsupport::turnWheel(region->pickView(), 0, zhejiang + 1);
+    testsupport::turnWheel(region->pickView(), 1, 1);
     region->selectRow(2, 3);
     settle();
     screenshot(QStringLiteral("profile-region-picker"));

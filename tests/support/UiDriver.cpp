@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include "platform/foundation/ClockTimer.h"
+#include "platform/ui/controls/PickerView.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Keyboard.h"
@@ -21,6 +23,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -231,6 +235,43 @@ void swipe(const QPointF& from, const QPointF& to, int durationMs, int steps)
     }
     touchUp(to);
     pump(0);
+}
+
+void dragOnClock(const QPointF& from, const QPointF& to, int steps, int stepMs, int restMs)
+{
+    steps = std::max(1, steps);
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        elapse(stepMs);
+        touchMove(from + (to - from) * (double(i) / steps));
+    }
+    if (restMs > 0)
+        elapse(restMs);
+    touchUp(to);
+    pump(0);
+}
+
+void turnWheel(const PickerView* picker, int component, int rows)
+{
+    // Drags on a held clock turn the same way every run, and take no wall time.
+    std::optional<ManualClock> held;
+    if (!ManualClock::current())
+        held.emplace();
+    const double rowHeight = picker->rowHeightForComponent(component);
+    // At most five rows a drag, so that the finger stays on the screen. A wheel that comes to
+    // rest may change the others (more wheels, narrower ones): each drag finds it again.
+    for (int left = rows; left != 0;) {
+        const ScrollView* wheel = picker->wheelOfComponent(component);
+        if (!wheel)
+            return;
+        const QPointF centre = centreOnScreen(wheel);
+        const int now = std::clamp(left, -5, 5);
+        left -= now;
+        const double past = left == 0 ? (now > 0 ? rowHeight / 3 : -rowHeight / 3) : 0;
+        const QPointF from = centre + QPointF(0, now > 0 ? rowHeight * 2 : -rowHeight * 2);
+        dragOnClock(from, from - QPointF(0, now * rowHeight + past), 8, 16, 100);
+        elapse(1000);
+    }
 }
 
 void pinch(const QWidget* widget, double scale)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class PickerView;
 class ViewController;
 class Window;
 
@@ -69,6 +70,14 @@ void longPress(const QWidget* widget, int ms = 700);
 void longPressAt(const QPointF& screenPoint, int ms = 700);
 // Drags from one screen point to another in steps over durationMs.
 void swipe(const QPointF& from, const QPointF& to, int durationMs = 200, int steps = 10);
+// Drags from one screen point to another in steps stepMs apart on the UI clock (see elapse), the
+// finger resting restMs before it lifts: under a ManualClock the same drag flings the same way
+// every run.
+void dragOnClock(const QPointF& from, const QPointF& to, int steps = 8, int stepMs = 16, int restMs = 0);
+// Turns a picker's wheel by rows (positive: later rows come up to the centre line) with slow
+// drags that stop a third of a row past, and lets the wheel come to rest (a second on the UI
+// clock; a ManualClock is held for it when the test holds none).
+void turnWheel(const PickerView* picker, int component, int rows);
 // A pinch by scale on widget (ctrl + wheel steps).
 void pinch(const QWidget* widget, double scale);
 

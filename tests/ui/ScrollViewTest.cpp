@@ -16,8 +16,12 @@
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/controllers/ViewController.h"
 
+#include "platform/foundation/ClockTimer.h"
+
 #include <QApplication>
 #include <QWheelEvent>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +36,14 @@ public:
     QPointF velocity;
     void scrollViewDidScroll(ScrollView*) override { ++scrolls; }
     void scrollViewWillBeginDragging(ScrollView*) override { events << QStringLiteral("willBeginDragging"); }
-    void scrollViewWillEndDragging(ScrollView*, const QPointF& v, QPointF*) override
+    void scrollViewWillEndDragging(ScrollView*, const QPointF& v, QPointF* target) override
     {
         velocity = v;
         events << QStringLiteral("willEndDragging");
+        if (movedTarget)
+            *target = *movedTarget;
     }
+    std::optional<QPointF> movedTarget;
     void scrollViewDidEndDragging(ScrollView*, bool decelerate) override
     {
         events << (decelerate ? QStringLiteral("didEndDragging(decelerate)") : QStringLiteral("didEndDragging"));
@@ -180,6 +187,50 @@ TEST_F(ScrollViewTest, AFlingDeceleratesToRestWithinTheContent)
     drag({200, 600}, {200, 500});
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y(), 1100);
     EXPECT_EQ(recorder.velocity, QPointF(0, 0));
+}
+
+TEST_F(ScrollViewTest, MotionsAndTheFingersSpeedGoByTheHeldClock)
+{
+    makeScrollView({375, 5000});
+    Animation::setEnabled(true);
+    ManualClock clock;
+    // 100 points up in 100 ms of the held clock: a fling of 1 pt/ms, which stands still until
+    // the clock moves and comes to rest near 100 + 1/-ln(0.998) points.
+    auto flick = [] {
+        touchDown({200, 500});
+        for (int i = 1; i <= 5; ++i) {
+            elapse(20);
+            touchMove({200, 500 - 20.0 * i});
+        }
+        touchUp({200, 400});
+    };
+    flick();
+    EXPECT_NEAR(recorder.velocity.y(), 1.0, 0.01);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y(), 100);
+    elapse(100);
+    EXPECT_GT(scroll->contentOffset().y(), 150);
+    elapse(5000);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_NEAR(scroll->contentOffset().y(), 100 + 1 / -std::log(0.998), 6);
+
+    // A target the delegate moves is reached in a time that starts at the finger's speed:
+    // 900 points at 1 pt/ms take about 1.5 s (at most 1 s), 30 points the shortest 0.3 s.
+    struct Case {
+        double target;
+        int restsAfterMs;
+    };
+    for (const Case& c : {Case{1000 + 900, 1000}, Case{1000 + 130, 300}}) {
+        scroll->setContentOffset({0, 900});
+        recorder.movedTarget = QPointF(0, c.target);
+        flick();
+        elapse(c.restsAfterMs - 20);
+        EXPECT_TRUE(scroll->isDecelerating()) << c.target;
+        EXPECT_LT(scroll->contentOffset().y(), c.target);
+        elapse(40);
+        EXPECT_FALSE(scroll->isDecelerating()) << c.target;
+        EXPECT_DOUBLE_EQ(scroll->contentOffset().y(), c.target);
+    }
+    recorder.movedTarget.reset();
 }
 
 TEST_F(ScrollViewTest, PagingMovesOnePageAtATime)

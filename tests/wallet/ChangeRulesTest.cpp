@@ -173,14 +173,24 @@ TEST_F(ChangeRules, CardPickerRowsAndChoice)
     // Confirming without turning reports the first entry; the picker stays for its delegate.
     testsupport::tap(picker->completeButton());
     EXPECT_EQ(recorder.picked, QStringList{"农业银行"});
-    testsupport::tap(picker->rowButtons().at(3));
+    // Turning the wheel chooses nothing by itself; "完成" reports the row it rests on.
+    testsupport::turnWheel(picker->cashCardPickerView(), 0, 3);
+    EXPECT_EQ(picker->selectedRow(), 3);
+    EXPECT_EQ(recorder.picked.size(), 1);
+    testsupport::screenshot(QStringLiteral("change_card_picker_turned"));
     testsupport::tap(picker->completeButton());
     EXPECT_EQ(recorder.picked.last(), QStringLiteral("使用新卡支付"));
+    // A tap on a row turns it to the centre line.
+    testsupport::tap(picker->cashCardPickerView()->viewForRow(1, 0));
+    EXPECT_EQ(picker->selectedRow(), 1);
+    EXPECT_EQ(recorder.picked.size(), 2);
+    testsupport::tap(picker->completeButton());
+    EXPECT_EQ(recorder.picked.last(), QStringLiteral("工商银行"));
     QPointer<TOCashCardPickerView> weak(picker);
     testsupport::tap(picker->cancelButton());
     testsupport::pump(30);
     EXPECT_TRUE(weak.isNull());
-    EXPECT_EQ(recorder.picked.size(), 2);
+    EXPECT_EQ(recorder.picked.size(), 3);
 }
 
 }  // namespace

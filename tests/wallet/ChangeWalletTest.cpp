@@ -248,7 +248,7 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     // Card through the picker.
     testsupport::tap(withdraw->bankCardNumBtn());
     ASSERT_TRUE(withdraw->cashCardPickerView());
-    testsupport::tap(withdraw->cashCardPickerView()->rowButtons().at(2));
+    testsupport::tap(withdraw->cashCardPickerView()->cashCardPickerView()->viewForRow(2, 0));
     testsupport::tap(withdraw->cashCardPickerView()->completeButton());
     testsupport::pump(30);
     EXPECT_EQ(withdraw->bankCardNumBtn()->title(), QStringLiteral("招商银行(0003)"));

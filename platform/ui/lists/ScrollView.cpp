@@ -1,5 +1,6 @@
 #include "platform/ui/lists/ScrollView.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/kernel/TouchCancelEvent.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -24,6 +24,7 @@ constexpr double kTouchSlop = 10.0;
 constexpr int kMaxWidgetExtent = 16000000;
 constexpr int kAnimatedScrollMs = 300;
 constexpr int kSettleMs = 300;
+constexpr int kLongestSettleMs = 1000;
 constexpr int kPageMs = 250;
 constexpr double kMinimumVelocity = 0.05;  // points per ms
 
@@ -93,7 +94,7 @@ public:
 private:
     enum class Phase { Idle, Pending, Scrolling, Custom, Swallowed, Ignored };
 
-    explicit ScrollViewTracker(QObject* parent) : QObject(parent) { m_clock.start(); }
+    explicit ScrollViewTracker(QObject* parent) : QObject(parent) {}
 
     bool handle(QObject* watched, QMouseEvent* mouse)
     {
@@ -143,6 +144,7 @@ private:
         for (const auto& sv : m_chain) {
             if (sv->isScrollAnimating()) {
                 sv->stopScrolling();
+                m_stopped = sv;
                 m_phase = Phase::Swallowed;
                 return true;
             }
@@ -221,6 +223,7 @@ private:
         const QPointF global = mouse->globalPosition();
         const Phase phase = m_phase;
         QPointer<ScrollView> active = m_active;
+        QPointer<ScrollView> stopped = m_stopped;
         addSample(global);
         const QPointF velocity = velocityPerMs();
         const QPointF translation = global - m_pressGlobal;
@@ -230,6 +233,8 @@ private:
             active->endDrag(velocity);
         else if (phase == Phase::Custom && active)
             active->customDragEnded(translation, velocity);
+        else if (phase == Phase::Swallowed && stopped)
+            stopped->touchThatStoppedScrollingEnded();
         // Moves and releases always go on: other filters (gestures) follow the same touch,
         // and a cancelled widget ignores them.
         return false;
@@ -244,7 +249,7 @@ private:
 
     void addSample(const QPointF& global)
     {
-        m_samples.push_back({m_clock.elapsed(), global});
+        m_samples.push_back({ClockTimer::nowMs(), global});
         while (m_samples.size() > 1 && m_samples.back().first - m_samples.front().first > 60)
             m_samples.pop_front();
     }
@@ -272,7 +277,10 @@ private:
             m_active->endDrag({});
         else if (m_phase == Phase::Custom && m_active)
             m_active->customDragEnded({}, {});
+        else if (m_phase == Phase::Swallowed && m_stopped)
+            m_stopped->touchThatStoppedScrollingEnded();
         m_phase = Phase::Idle;
+        m_stopped = nullptr;
         for (const auto& sv : m_chain)
             if (sv)
                 sv->m_tracking = false;
@@ -285,10 +293,10 @@ private:
     Phase m_phase = Phase::Idle;
     std::vector<QPointer<ScrollView>> m_chain;  // innermost first
     QPointer<ScrollView> m_active;
+    QPointer<ScrollView> m_stopped;  // the one the press stopped
     QPointer<QWidget> m_target;
     QPointF m_pressGlobal;
-    std::deque<std::pair<qint64, QPointF>> m_samples;
-    QElapsedTimer m_clock;
+    std::deque<std::pair<qint64, QPointF>> m_samples;  // on the UI clock
     const QEvent* m_lastEvent = nullptr;
     QEvent::Type m_lastType = QEvent::None;
     QPointF m_lastGlobal;
@@ -318,10 +326,9 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent)
         m_vIndicator->hide();
         m_hIndicator->hide();
     });
-    m_motionTimer = new QTimer(this);
-    m_motionTimer->setTimerType(Qt::PreciseTimer);
+    m_motionTimer = new ClockTimer(this);
     m_motionTimer->setInterval(16);
-    connect(m_motionTimer, &QTimer::timeout, this, &ScrollView::tick);
+    connect(m_motionTimer, &ClockTimer::timeout, this, &ScrollView::tick);
     placeContentView();
 }
 
@@ -662,7 +669,14 @@ void ScrollView::endDrag(const QPointF& velocity)
     } else if (outOfBounds) {
         startMotion(Motion::Settling, clamped(m_offset), kSettleMs);
     } else if (target != natural) {
-        startMotion(Motion::Settling, clamped(target), kSettleMs);
+        // Eased out from about the finger's speed (the curve starts at 1.7 times its mean speed).
+        const QPointF to = clamped(target);
+        const double speed = std::hypot(v.x(), v.y());
+        const double distance = std::hypot(to.x() - m_offset.x(), to.y() - m_offset.y());
+        const int ms = speed > kMinimumVelocity ? int(std::clamp(1.7 * distance / speed, double(kSettleMs),
+                                                                 double(kLongestSettleMs)))
+                                                : kSettleMs;
+        startMotion(Motion::Settling, to, ms);
     } else {
         startDeceleration(v);
     }
@@ -701,7 +715,7 @@ void ScrollView::startMotion(Motion motion, const QPointF& target, int durationM
         return;
     }
     showIndicators();
-    m_motionClock.start();
+    m_motionStartMs = ClockTimer::nowMs();
     m_motionLastMs = 0;
     m_motionTimer->start();
 }
@@ -720,7 +734,7 @@ void ScrollView::startDeceleration(const QPointF& velocity)
     m_motionFrom = m_offset;
     m_velocity = velocity;
     showIndicators();
-    m_motionClock.start();
+    m_motionStartMs = ClockTimer::nowMs();
     m_motionLastMs = 0;
     m_motionTimer->start();
 }
@@ -731,7 +745,7 @@ void ScrollView::tick()
         m_motionTimer->stop();
         return;
     }
-    const qint64 t = m_motionClock.elapsed();
+    const qint64 t = ClockTimer::nowMs() - m_motionStartMs;
     QPointer<ScrollView> self(this);
     if (m_motion == Motion::Decelerating) {
         const double r = m_decelerationRate;

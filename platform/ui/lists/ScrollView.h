@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
@@ -9,6 +8,7 @@
 
 #include <functional>
 
+class ClockTimer;
 class LoadMoreFooter;
 class QTimer;
 class RefreshHeader;
@@ -24,7 +24,8 @@ class ScrollViewTracker;
 // by mouse wheel and by setContentOffset/scrollRectToVisible, animated or not. A drag
 // that starts on a control or a cell cancels that touch (TouchCancelEvent). With
 // animations off (Animation::setEnabled(false)) every animated scroll and deceleration
-// ends at once, callbacks included.
+// ends at once, callbacks included. Motions and the finger's velocity go by the UI clock
+// (ClockTimer), so a test's ManualClock holds them.
 class ScrollView : public QWidget {
     Q_OBJECT
 public:
@@ -119,6 +120,8 @@ protected:
     virtual void customDragEnded(const QPointF& translation, const QPointF& velocity) {}
     // A press that the subclass swallows (it closes an open row, say) reaches no widget.
     virtual bool swallowsPress(const QPointF& point) { return false; }
+    // A touch stopped the moving content where it was and lifted without dragging it.
+    virtual void touchThatStoppedScrollingEnded() {}
 
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -165,7 +168,7 @@ private:
     QWidget* m_vIndicator = nullptr;
     QWidget* m_hIndicator = nullptr;
     QTimer* m_indicatorTimer = nullptr;
-    QTimer* m_motionTimer = nullptr;
+    ClockTimer* m_motionTimer = nullptr;  // the UI clock: a ManualClock holds it
     QPointer<RefreshHeader> m_header;
     QPointer<LoadMoreFooter> m_footer;
 
@@ -195,7 +198,7 @@ private:
     QPointF m_motionFrom;
     QPointF m_motionTo;
     QPointF m_velocity;  // points per ms while decelerating
-    QElapsedTimer m_motionClock;
+    qint64 m_motionStartMs = 0;
     qint64 m_motionLastMs = 0;
     int m_motionDurationMs = 0;
     bool m_adoptScheduled = false;
