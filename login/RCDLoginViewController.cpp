@@ -666,26 +666,40 @@ void RCDLoginViewController::checkVersion()
 {
     QPointer<RCDLoginViewController> self(this);
     VersionCheck::send([self](const QVariant& reply) {
-        if (!self || !Values::isMap(reply))
+        if (!Values::isMap(reply))
             return;
-        const QVariant result = reply.toMap().value(QStringLiteral("resultObject"));
-        self->m_resultObject = Values::isMap(result) ? result.toMap() : QVariantMap{};
+        const QVariant value = reply.toMap().value(QStringLiteral("resultObject"));
+        const QVariantMap result = Values::isMap(value) ? value.toMap() : QVariantMap{};
+        if (self)
+            self->m_resultObject = result;
         // Only a reply that says "isNew" 0 offers an update; one without it offers none.
-        const auto isNew = flagValue(self->m_resultObject.value(QStringLiteral("isNew")));
-        if (isNew && *isNew == 0)
+        const auto isNew = flagValue(result.value(QStringLiteral("isNew")));
+        if (!isNew || *isNew != 0)
+            return;
+        // A quick login may have replaced the screen meanwhile: the prompt still goes on the
+        // window, and its buttons then work without it.
+        if (self)
             self->showVersionView();
+        else
+            presentVersionView(nullptr, result);
     });
 }
 
 void RCDLoginViewController::showVersionView()
 {
-    Window* window = Window::keyWindow();
-    if (!window)
-        return;
     if (m_versionView) {
         m_versionView->hide();
         m_versionView->deleteLater();
     }
+    if (QWidget* prompt = presentVersionView(this, m_resultObject))
+        m_versionView = prompt;
+}
+
+QWidget* RCDLoginViewController::presentVersionView(RCDLoginViewController* owner, const QVariantMap& result)
+{
+    Window* window = Window::keyWindow();
+    if (!window)
+        return nullptr;
     const QRectF screen = Screen::bounds();
     auto* prompt = new View(QRectF(QPointF(0, 0), screen.size()), window);
     prompt->setObjectName(QStringLiteral("versionView"));
@@ -701,7 +715,7 @@ void RCDLoginViewController::showVersionView()
     const double titleHeight = Fonts::boundingSize(title->text(), title->font(), rocketFrame.width()).height();
     Geometry::setFrame(title, QRectF(0, 100, rocketFrame.width(), titleHeight));
 
-    Label* content = VersionCheck::addContent(rocket, Values::string(m_resultObject.value(QStringLiteral("content"))));
+    Label* content = VersionCheck::addContent(rocket, Values::string(result.value(QStringLiteral("content"))));
     const double contentWidth = rocketFrame.width() - 40;
     const double contentHeight =
         std::clamp(Fonts::boundingSize(content->text(), content->font(), contentWidth).height(), 0.0,
@@ -709,7 +723,6 @@ void RCDLoginViewController::showVersionView()
     Geometry::setFrame(content,
                        QRectF(20, (rocketFrame.height() - contentHeight) / 2, contentWidth, contentHeight));
 
-    const QVariantMap result = m_resultObject;
     QPointer<QWidget> promptGuard(prompt);
     Button* later = nullptr;
     Button* now = nullptr;
@@ -717,7 +730,7 @@ void RCDLoginViewController::showVersionView()
 
     // The prompt belongs to the window: its buttons work whether or not this screen is
     // still there (the screen's own handler runs when it is).
-    QPointer<RCDLoginViewController> self(this);
+    QPointer<RCDLoginViewController> self(owner);
     for (Button* button : {later, now}) {
         button->addTarget(
             ControlEventFlag::TouchUpInside,
@@ -733,7 +746,7 @@ void RCDLoginViewController::showVersionView()
 
     prompt->show();
     prompt->raise();
-    m_versionView = prompt;
+    return prompt;
 }
 
 void RCDLoginViewController::updateClick(Button* sender)

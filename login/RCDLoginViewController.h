@@ -72,6 +72,8 @@ public:
     void chooseServer(int entryIndex);
     void checkVersion();
     void showVersionView();
+    // The update prompt over the key window; its buttons reach owner while it is there.
+    static QWidget* presentVersionView(RCDLoginViewController* owner, const QVariantMap& result);
     void updateClick(Button* sender);
 
     [[nodiscard]] RCUnderlineTextField* userNameTextField() const { return m_userNameTextField; }

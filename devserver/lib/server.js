@@ -190,6 +190,10 @@ class DevServer {
       if (url.pathname !== VERSION_PATH) return sendJson(res, 404, { code: 0, message: 'not found' });
       const { fields } = await parseRequest(req, url);
       this.log(`version check: ${JSON.stringify({ mark: fields.mark, versionNumber: fields.versionNumber, type: fields.type })}`);
+      // A held check ("failNext" with "hold" on its path) answers once the path is released.
+      const armed = this.control.takeFailNext(VERSION_PATH);
+      if (armed?.hold) await this.control.awaitRelease(VERSION_PATH);
+      if (req.socket.destroyed) return undefined;
       if (this.settings.versionRaw) return sendJson(res, this.settings.versionRaw.status, this.settings.versionRaw.body);
       sendJson(res, 200, { code: 1, message: 'success', resultObject: this.state.data.version });
     } catch (err) {

@@ -158,3 +158,26 @@ TEST_F(UpdateCheck, ThePromptOutlivesTheLoginScreen)
     EXPECT_EQ(terminated, QList<int>{0});
     EXPECT_EQ(testsupport::findByName(QStringLiteral("versionView")), nullptr);
 }
+
+TEST_F(UpdateCheck, AReplyThatComesAfterTheLoginScreenWentStillShowsAWorkingPrompt)
+{
+    setVersionReply(QJsonObject{{"isNew", 0}, {"isForce", 1}, {"content", "修复了一些问题"}});
+    const QString path = QStringLiteral("/api/v1/app_version/update");
+    ASSERT_FALSE(s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}}).isUndefined());
+    showAndWaitForReply(false);
+    EXPECT_EQ(testsupport::findByName(QStringLiteral("versionView")), nullptr);
+    // A quick login replaces the root before the server answers.
+    window->setRootViewController(new RCDNavigationViewController(new BaseViewController));
+    testsupport::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(login.isNull());
+    ASSERT_FALSE(s_server->control("POST", "release", QJsonObject{{"path", path}}).isUndefined());
+    ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::findByName(QStringLiteral("versionView")) != nullptr; }, 10000));
+    EXPECT_NE(testsupport::findByText(QStringLiteral("修复了一些问题")), nullptr);
+    Button* later = promptButton("versionLaterButton");
+    ASSERT_TRUE(later);
+    testsupport::tap(later);
+    testsupport::settle();
+    EXPECT_EQ(terminated, QList<int>{0}) << "a forced update still ends the app";
+    EXPECT_EQ(testsupport::findByName(QStringLiteral("versionView")), nullptr);
+}
