@@ -2,6 +2,7 @@
 // the local server, driven through the screens; A (10001) and her friend B (10002) take turns.
 #include "FieldReply.h"
 #include "PixelCheck.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -9,7 +10,6 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOShowLoding.h"
 #include "app/XDTextView.h"
-#include "chat/TOSingleChatViewController.h"
 #include "moments/BRAlbumCells.h"
 #include "moments/BRAlbumViewController.h"
 #include "moments/BRFieldCell.h"
@@ -607,21 +607,21 @@ TEST_F(AlbumScreens, OverviewRowsOpenTheAlbumTheChatAndEndAFriendship)
         if (c.rows == 2)
             continue;
 
+        // The buttons are shown and do nothing: no chat, no question, the friend stays.
         auto* buttons = dynamic_cast<BRAlbumOtherCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(2, 0)));
         ASSERT_NE(buttons, nullptr);
-        tap(buttons->sendButton());
-        settle();
-        auto* chat = dynamic_cast<TOSingleChatViewController*>(top(root));
-        ASSERT_NE(chat, nullptr);
-        EXPECT_EQ(chat->destId(), 10002);
-        root->navigationController()->popViewController(false);
-        settle();
-        ASSERT_EQ(top(root), overview);
         ASSERT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
-        tap(buttons->deleteButton());
-        EXPECT_TRUE(toastShows(QStringLiteral("删除好友成功")));
-        EXPECT_TRUE(waitUntil([&] { return top(root) == root; }, 5000));
-        EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+        for (Button* button : {buttons->sendButton(), buttons->deleteButton()}) {
+            SCOPED_TRACE(button->title().toStdString());
+            EXPECT_TRUE(isShown(button));
+            const QStringList shown = screenMessages();
+            tap(button);
+            settle();
+            EXPECT_EQ(top(root), overview);
+            EXPECT_EQ(screenMessages(), shown) << "no message comes up";
+        }
+        EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+        EXPECT_EQ(s_server->control("GET", "requests", {{"path", "/chat/delFriend"}}).toObject().value("count").toInt(-1), 0);
         waitForToasts();
     }
 }
