@@ -73,7 +73,7 @@ TEST_F(PhoneChange, ConfirmChangesNothing)
         const QStringList shown = messages();
         screen->nextBtn()->tap();
         testsupport::pump(300);
-        EXPECT_EQ(navigation->topViewController(), screen);
+        ASSERT_EQ(navigation->topViewController(), screen);
         EXPECT_EQ(messages(), shown) << "no message comes up";
         EXPECT_EQ(s_server->control("GET", "requests", {{"path", "/chat/setMobile"}}).toObject().value("count").toInt(-1), 0);
         EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13800000003"));
