@@ -123,7 +123,7 @@ void TOScanQrCodeViewController::creatTheCamera()
     if (status == VideoCaptureDevice::AuthorizationStatus::Denied
         || status == VideoCaptureDevice::AuthorizationStatus::Restricted) {
         showAlert(QStringLiteral("提示"),
-                  QStringLiteral("请在手机的“设置”-“隐私”-“相机”功能中，打开本应用的相机访问权限"),
+                  QStringLiteral("请在iPhone的“设置”-“隐私”-“相机”功能中，找到“Brisel”打开相机访问权限"),
                   AppLocalizedString(QStringLiteral("确定")));
         return;
     }

@@ -19,7 +19,6 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/Responder.h"
-#include "platform/ui/gestures/ScreenEdgePanGesture.h"
 #include "platform/ui/kernel/Window.h"
 
 BRBindingPhoneNumberViewController::BRBindingPhoneNumberViewController(QObject* parent) : ViewController(parent) {}
@@ -53,28 +52,6 @@ void BRBindingPhoneNumberViewController::viewDidLoad()
     if (NavigationController* navigation = navigationController())
         navigation->navigationBar()->setTranslucent(false);
     makeUI();
-}
-
-void BRBindingPhoneNumberViewController::viewDidAppear(bool animated)
-{
-    ViewController::viewDidAppear(animated);
-    setPopGestureEnabled(false);
-}
-
-void BRBindingPhoneNumberViewController::viewWillDisappear(bool animated)
-{
-    ViewController::viewWillDisappear(animated);
-    setPopGestureEnabled(true);
-    // Popped by any means but the back button: still sign out.
-    if (isMovingFromParentViewController() && !m_finished)
-        logOutOnce();
-}
-
-void BRBindingPhoneNumberViewController::setPopGestureEnabled(bool enabled)
-{
-    if (NavigationController* navigation = navigationController())
-        if (ScreenEdgePanGesture* pop = navigation->interactivePopGestureRecognizer())
-            pop->setEnabled(enabled);
 }
 
 void BRBindingPhoneNumberViewController::makeUI()

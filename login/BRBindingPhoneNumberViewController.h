@@ -17,8 +17,8 @@ class Label;
 class Timer;
 
 // Binds a phone number to an account that signed in without one: number, SMS code, submit;
-// a card then leads into the main interface. Leaving the screen any other way signs out,
-// so nobody is left half signed in behind the login page.
+// a card then leads into the main interface. The back button signs out; swiping back returns
+// to the login page as it is.
 class BRBindingPhoneNumberViewController : public ViewController, public TextFieldDelegate {
     Q_OBJECT
 public:
@@ -36,8 +36,6 @@ public:
     [[nodiscard]] BRBindingSuccessViewController* successCard() const { return m_card; }
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void makeUI();
     void touchesBegan(const QList<Touch>& touches) override;
     bool textFieldShouldReturn(TextField& field) override;
@@ -56,7 +54,6 @@ public:
 
 private:
     void bindingFinished(int result);
-    void setPopGestureEnabled(bool enabled);
     void logOutOnce();
 
     QPointer<RCUnderlineTextField> m_teleNumTextField;

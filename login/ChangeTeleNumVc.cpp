@@ -60,11 +60,6 @@ void ChangeTeleNumVc::changeNumBtn()
     auto* next = new ChangeTeleNumWithCodeVc;
     next->setTeleNum(m_teleNum);
     next->setDistric(m_distric);
-    QPointer<ChangeTeleNumVc> self(this);
-    next->setPhoneChanged([self](const QString& number) {
-        if (self)
-            self->setTeleNum(number);
-    });
     if (NavigationController* navigation = navigationController())
         navigation->pushViewController(next, true);
     else

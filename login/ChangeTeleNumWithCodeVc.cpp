@@ -5,9 +5,7 @@
 #include "login/ChooseCountryVc.h"
 #include "login/LoginScreenKit.h"
 #include "login/SmsCountdownLabel.h"
-#include "net/TOAboutLoginManager.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -137,12 +135,6 @@ void ChangeTeleNumWithCodeVc::viewDidLoad()
     m_nextBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nextClick(); }, this);
 }
 
-QString ChangeTeleNumWithCodeVc::phoneCode() const
-{
-    QString code = m_teleArrowL ? m_teleArrowL->text() : QString();
-    return code.startsWith(QLatin1Char('+')) ? code.mid(1) : code;
-}
-
 void ChangeTeleNumWithCodeVc::reloadContentView(const Notification& notification)
 {
     const QVariantMap entry = notification.object.toMap();
@@ -183,9 +175,8 @@ void ChangeTeleNumWithCodeVc::getVerficationCode()
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("手机号输入有误")));
         return;
     }
-    // The code goes to the number in the chosen country.
-    const QString mobile = LoginScreenKit::mobileWithPhoneCode(phoneCode(), m_phoneNumber);
-    LoginScreenKit::requestSmsCode(this, mobile, [this] { CountDown(SmsCountdownLabel::kStartSeconds); });
+    // The phone code is only shown: the request carries the number as typed.
+    LoginScreenKit::requestSmsCode(this, m_phoneNumber, [this] { CountDown(SmsCountdownLabel::kStartSeconds); });
 }
 
 void ChangeTeleNumWithCodeVc::CountDown(int seconds)
@@ -200,27 +191,5 @@ void ChangeTeleNumWithCodeVc::timeFireMethod()
 
 void ChangeTeleNumWithCodeVc::nextClick()
 {
-    const QString number = m_teleTextF->text();
-    const QString code = m_validateTextF->text();
-    if (m_submitting || number.isEmpty() || code.isEmpty())
-        return;
-    m_submitting = true;
-    LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
-    Retained self(this);
-    TOAboutLoginManager::bindingCellPhoneNumber(LoginScreenKit::mobileWithPhoneCode(phoneCode(), number), code,
-                                                [self, number](int result, const QVariant& data) {
-                                                    if (self)
-                                                        self->changed(result, data, number);
-                                                });
-}
-
-void ChangeTeleNumWithCodeVc::changed(int result, const QVariant& data, const QString& number)
-{
-    m_submitting = false;
-    if (!LoginScreenKit::finishPhoneChange(result, data, number))
-        return;
-    if (m_phoneChanged)
-        m_phoneChanged(number);
-    if (NavigationController* navigation = navigationController())
-        navigation->popViewController(true);
+    // The confirm button has no action: the number is neither sent nor stored.
 }

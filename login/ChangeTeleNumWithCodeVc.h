@@ -14,7 +14,7 @@
 class Timer;
 
 // A new phone number for the signed-in account: country, number, SMS code (with a 60-second
-// countdown) and "确定", which binds the number on the server.
+// countdown) and "确定", which has no action: the account keeps its number.
 class ChangeTeleNumWithCodeVc : public BaseViewController {
     Q_OBJECT
 public:
@@ -25,8 +25,6 @@ public:
     void setTeleNum(const QString& teleNum) { m_teleNum = teleNum; }
     [[nodiscard]] QString distric() const { return m_distric; }
     void setDistric(const QString& distric) { m_distric = distric; }
-    // Told the new number once the server took it.
-    void setPhoneChanged(std::function<void(const QString& number)> changed) { m_phoneChanged = std::move(changed); }
 
     [[nodiscard]] Label* chooseDistricL() const { return m_chooseDistricL; }
     [[nodiscard]] Label* teleArrowL() const { return m_teleArrowL; }
@@ -49,12 +47,9 @@ public:
     void nextClick();
 
 private:
-    void changed(int result, const QVariant& data, const QString& number);
-    [[nodiscard]] QString phoneCode() const;
 
     QString m_teleNum;
     QString m_distric;
-    std::function<void(const QString&)> m_phoneChanged;
     QPointer<Label> m_chooseDistricL;
     QPointer<Label> m_teleArrowL;
     QPointer<TextField> m_teleTextF;
@@ -63,6 +58,4 @@ private:
     QPointer<SmsCountdownLabel> m_countDownLable;
     QPointer<Button> m_nextBtn;
     QString m_phoneNumber;
-    QString m_requestedMobile;
-    bool m_submitting = false;
 };

@@ -4,9 +4,6 @@
 #include "app/TOShowLoding.h"
 #include "login/SmsCountdownLabel.h"
 #include "net/TOAboutLoginManager.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/Values.h"
-#include "storage/TOSQDBAccountDataModel.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -120,36 +117,6 @@ void finishHud(bool success, const QString& text)
     hud->hide(true, kResultShownMs);
 }
 
-void storeChangedMobile(const QString& nationalNumber)
-{
-    UserDefaults& defaults = UserDefaults::standard();
-    QString uid;
-    for (const char* key : {"myInfo", "userInfo"}) {
-        const QString name = QString::fromLatin1(key);
-        if (!defaults.contains(name))
-            continue;
-        QVariantMap user = defaults.dictionaryForKey(name);
-        user.insert(QStringLiteral("mobile"), nationalNumber);
-        if (uid.isEmpty())
-            uid = Values::string(user.value(QStringLiteral("id")));
-        defaults.setObject(user, name);
-    }
-    defaults.synchronize();
-    if (!uid.isEmpty())
-        TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBase(
-            {{QStringLiteral("id"), uid}, {QStringLiteral("mobile"), nationalNumber}});
-}
-
-QString mobileWithPhoneCode(const QString& phoneCode, const QString& number)
-{
-    QString code = phoneCode.trimmed();
-    if (code.startsWith(QLatin1Char('+')))
-        code.remove(0, 1);
-    if (code.isEmpty() || code == QLatin1String("86"))
-        return number;
-    return QStringLiteral("+%1%2").arg(code, number);
-}
-
 void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()> sent,
                     std::function<void(const QString&)> refused)
 {
@@ -169,17 +136,6 @@ void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()>
             else
                 TOShowLoding::sharedInstance().showText(text);
         });
-}
-
-bool finishPhoneChange(int result, const QVariant& data, const QString& nationalNumber)
-{
-    if (result != 1) {
-        finishHud(false, messageFromData(data, AppLocalizedString(QStringLiteral("修改失败"))));
-        return false;
-    }
-    storeChangedMobile(nationalNumber);
-    finishHud(true, AppLocalizedString(QStringLiteral("修改成功")));
-    return true;
 }
 
 }  // namespace LoginScreenKit

@@ -52,19 +52,10 @@ ProgressHUD* showStatusHud(const QString& status);
 // Closes every HUD of the key window, then shows text with a mark for a short while.
 void finishHud(bool success, const QString& text);
 
-// After the server took a new number for the signed-in account: the stored current user
-// ("myInfo", "userInfo" and the account store) gets the national number.
-void storeChangedMobile(const QString& nationalNumber);
-// The "mobile" a request sends for a number picked with a phone code: the number alone for
-// 86 (and no code), "+<code><number>" otherwise.
-[[nodiscard]] QString mobileWithPhoneCode(const QString& phoneCode, const QString& number);
 
 // Asks the server to text a code to mobile. While owner lives: sent() when it went out,
 // otherwise refused() with the server's message or "获取验证码失败" (a toast when refused is empty).
 void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()> sent,
                     std::function<void(const QString&)> refused = {});
-// The end of a phone change: the result HUD, and on success the new number stored.
-// Returns whether the server took the number.
-bool finishPhoneChange(int result, const QVariant& data, const QString& nationalNumber);
 
 }  // namespace LoginScreenKit

@@ -3,10 +3,7 @@
 #include "app/AppLocalizedString.h"
 #include "app/StringFormat.h"
 #include "app/TOShowMessage.h"
-#include "login/LoginScreenKit.h"
 #include "login/TOCountryViewController.h"
-#include "net/TOAboutLoginManager.h"
-#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -126,11 +123,6 @@ void TOChangePhoneViewController::leftViewOnTap()
         delete countries;
 }
 
-QString TOChangePhoneViewController::requestMobile() const
-{
-    return LoginScreenKit::mobileWithPhoneCode(m_phoneCodeLabel->text(), m_phoneTextField->text());
-}
-
 bool TOChangePhoneViewController::checkNumber(const QString& number)
 {
     if (number.isEmpty()) {
@@ -146,14 +138,8 @@ bool TOChangePhoneViewController::checkNumber(const QString& number)
 
 void TOChangePhoneViewController::codeButtonOnClick()
 {
-    const QString number = m_phoneTextField->text();
-    if (!checkNumber(number))
-        return;
-    if (m_timerIsRun)
-        return;
-    LoginScreenKit::requestSmsCode(this, requestMobile(), [this] { startTime(); }, [](const QString& text) {
-        TOShowMessage::showOnKeyWindowWithMessage(text, kNoticeSeconds);
-    });
+    // A valid number ends the action: no code is asked for and no countdown starts.
+    checkNumber(m_phoneTextField->text());
 }
 
 void TOChangePhoneViewController::startTime()
@@ -188,34 +174,11 @@ void TOChangePhoneViewController::timerTick()
 void TOChangePhoneViewController::sureButtonOnClick()
 {
     Responder::endEditing(view(), true);
-    const QString number = m_phoneTextField->text();
-    const QString code = m_codeTextField->text();
-    if (!checkNumber(number))
+    if (!checkNumber(m_phoneTextField->text()))
         return;
-    if (code.isEmpty()) {
+    if (m_codeTextField->text().isEmpty())
         showNotice(QStringLiteral("请输入验证码"));
-        return;
-    }
-    if (m_submitting)
-        return;
-    m_submitting = true;
-    LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
-    Retained self(this);
-    TOAboutLoginManager::bindingCellPhoneNumber(requestMobile(), code, [self, number](int result, const QVariant& data) {
-        if (self)
-            self->changed(result, data, number);
-    });
-}
-
-void TOChangePhoneViewController::changed(int result, const QVariant& data, const QString& number)
-{
-    m_submitting = false;
-    if (!LoginScreenKit::finishPhoneChange(result, data, number))
-        return;
-    if (m_phoneBlock)
-        m_phoneBlock(number);
-    if (NavigationController* navigation = navigationController())
-        navigation->popViewController(true);
+    // A valid number with a code ends here: nothing is sent or stored.
 }
 
 bool TOChangePhoneViewController::textFieldShouldReturn(TextField& field)

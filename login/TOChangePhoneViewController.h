@@ -11,8 +11,8 @@
 #include <functional>
 
 
-// Changing the account's phone number on one page: phone code, number, SMS code with a
-// resend countdown on the code button, and "确定", which binds the number on the server.
+// Changing the account's phone number on one page: phone code, number and SMS code fields,
+// whose buttons only check what was typed; the account keeps its number.
 class TOChangePhoneViewController : public BaseViewController, public TextFieldDelegate {
     Q_OBJECT
 public:
@@ -20,8 +20,9 @@ public:
 
     [[nodiscard]] QString phoneStr() const { return m_phoneStr; }
     void setPhoneStr(const QString& phone) { m_phoneStr = phone; }
-    // Told the new number once the server took it.
+    // Kept for an opener; the screen never calls it, as it changes no number.
     void setPhoneBlock(std::function<void(const QString& phone)> block) { m_phoneBlock = std::move(block); }
+    [[nodiscard]] const std::function<void(const QString& phone)>& phoneBlock() const { return m_phoneBlock; }
 
     [[nodiscard]] TextField* phoneTextField() const { return m_phoneTextField; }
     [[nodiscard]] TextField* codeTextField() const { return m_codeTextField; }
@@ -40,7 +41,7 @@ public:
     void sureButtonOnClick();
     bool textFieldShouldReturn(TextField& field) override;
     void touchesEnded(const QList<Touch>& touches) override;
-    // The resend countdown of the code button (60 s, one immediate tick).
+    // The resend countdown of the code button (60 s, one immediate tick); no action starts it.
     void startTime();
 
     static constexpr double kNoticeSeconds = 0.8;
@@ -49,8 +50,6 @@ private:
     void timerTick();
     // "请输入手机号码" for an empty number, "请输入正确的手机号" for a malformed one; true otherwise.
     bool checkNumber(const QString& number);
-    [[nodiscard]] QString requestMobile() const;
-    void changed(int result, const QVariant& data, const QString& number);
 
     QString m_phoneStr;
     std::function<void(const QString&)> m_phoneBlock;
@@ -63,5 +62,4 @@ private:
     QPointer<Timer> m_timer;
     qint64 m_seconds = 60;
     bool m_timerIsRun = false;
-    bool m_submitting = false;
 };

@@ -1,20 +1,11 @@
 #include "moments/BRAlbumViewController.h"
 
-#include "platform/ui/controllers/Retained.h"
-#include "storage/TOSQDBAddFriendRequestDataModel.h"
-
-#include "storage/TOSQDBContactsDataModel.h"
-
-#include "contacts/TOContactsManager.h"
-
 #include "app/StringExtension.h"
-#include "chat/TOSingleChatViewController.h"
 #include "moments/BRAlbumCells.h"
 #include "moments/BRFieldManager.h"
 #include "moments/BRFieldMessageModel.h"
 #include "moments/BRPhotoListViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 
@@ -95,13 +86,8 @@ TableViewCell* BRAlbumViewController::tableViewCellForRowAtIndexPath(TableView* 
         cell->setImages(m_thumbAlbum);
         return cell;
     }
-    BRAlbumOtherCell* cell = BRAlbumOtherCell::cellWithTableView(tableView);
-    if (!cell->property("br_wired").toBool()) {
-        cell->setProperty("br_wired", true);
-        cell->sendButton()->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { sendMessage(); }, this);
-        cell->deleteButton()->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { deleteFriend(); }, this);
-    }
-    return cell;
+    // Its two buttons are shown without an action.
+    return BRAlbumOtherCell::cellWithTableView(tableView);
 }
 
 void BRAlbumViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
@@ -112,41 +98,4 @@ void BRAlbumViewController::tableViewDidSelectRowAtIndexPath(TableView*, const I
     album->setTitle(BRFieldMessageModel::textValue(m_userInfo.value(QStringLiteral("userName"))));
     album->setFriendId(m_userId);
     pushViewController(album);
-}
-
-void BRAlbumViewController::deleteFriend()
-{
-    const QString id = m_userId;
-    if (id.toLongLong() <= 0 || id == StringExtension::acquireUserId())
-        return;
-    Retained self(this);
-    TOContactsManager::delFriendWithdestId(id, [self, id](int result, const QVariant&) {
-        if (result != 1) {
-            if (self)
-                self->showText(QStringLiteral("删除好友失败"));
-            return;
-        }
-        TOSQDBContactsDataModel::deleteFriendWithUid(id);
-        TOSQDBAddFriendRequestDataModel::sharedInstance().deleteAddFriendRequestStatusWithRequestId(
-            id, StringExtension::acquireUserId(), QStringLiteral("1"));
-        if (!self)
-            return;
-        self->showText(QStringLiteral("删除好友成功"));
-        self->popViewController();
-    });
-}
-
-void BRAlbumViewController::sendMessage()
-{
-    bool ok = false;
-    const qint64 destId = m_userId.toLongLong(&ok);
-    if (!ok || destId <= 0 || !navigationController())
-        return;
-    auto* chat = new TOSingleChatViewController;
-    chat->setFromType(1);
-    chat->setDestId(destId);
-    chat->setName(BRFieldMessageModel::textValue(m_userInfo.value(QStringLiteral("name"))));
-    chat->setHeadImage(BRFieldMessageModel::textValue(m_userInfo.value(QStringLiteral("headUrl"))));
-    chat->setHidesBottomBarWhenPushed(true);
-    navigationController()->pushViewController(chat, true);
 }

@@ -26,9 +26,6 @@ public:
     void getUserInfoWithId(const QString& userId);
     void getThumbAlbumWithId(const QString& userId);
     void customNavigationBar();
-    void sendMessage();
-    // Ends the friendship with the album's owner on the server, then forgets him here.
-    void deleteFriend();
 
 protected:
     void viewDidLoad() override;

@@ -392,10 +392,9 @@ void BRPhotoDetailViewController::fieldDidDeleteWithFeedId(const QString& feedId
     QPointer<BRPhotoDetailViewController> self(this);
     BRFieldManager::sharedManager().removeDynamicWithFeedId(feedId, [self, feedId](int result, const QVariant& data) {
         detailToast(data);
-        // Only a deletion the server made is announced and leaves the screen.
-        if (result != 1)
-            return;
-        FriendFieldData::sharedInstance().deleteSingleFeedWithFeedId(feedId);
+        // The cached copy goes only with a deletion the server made; announced and left in every case.
+        if (result == 1)
+            FriendFieldData::sharedInstance().deleteSingleFeedWithFeedId(feedId);
         NotificationCenter::defaultCenter().post(QStringLiteral("BRDetailDeleteFinishNotification"));
         if (!self)
             return;

@@ -79,6 +79,7 @@ void ready(const QString& token, const QVariant& lyToken, const std::function<vo
                                                         QStringLiteral("the ready reply names no user")}});
             if (commit)
                 commit();
+            TOBusinessManager::takeMomentsTracesForUser(Values::string(myInfo.toMap().value(QStringLiteral("id"))));
             {
                 // Thousands of friends are one transaction, not one each.
                 StoreBatch batch;

@@ -29,7 +29,9 @@ constexpr int kJpegQuality = 30;
 // The files a login or logout deletes, each with the journals SQLite may leave beside it.
 const char* const kSharedStores[] = {"/DataStored.db", "/ContactData.db", "/GroupData.db", "/TopListData.db"};
 
-// The moments feed cache and notice keys are device-wide: the next user must not see them.
+// The user defaults key naming the account the moments feed cache and notice keys were gathered for.
+const QString kMomentsTracesOwner = QStringLiteral("momentsTracesOwner");
+
 void forgetMomentsTraces()
 {
     FriendFieldData::sharedInstance().deleteAllFeeds();
@@ -292,7 +294,6 @@ void TOBusinessManager::userLogOut()
     defaults.synchronize();
 
     NetIntegration::instance().deletePushAlias(123);
-    forgetMomentsTraces();
     delDataBase();
     TOAboutLoginManager::updateVoIPTokenToServerDeviceToken(QString(), [](int, const QVariant&) {});
     TOSocketManager::sharedInstance().disconnect();
@@ -342,8 +343,18 @@ void TOBusinessManager::messageExchangeCompleted(Completed completed)
 void TOBusinessManager::userLogin()
 {
     TOSocketManager::sharedInstance().disconnect();
-    forgetMomentsTraces();
     delDataBase();
+}
+
+void TOBusinessManager::takeMomentsTracesForUser(const QString& userId)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.stringForKey(kMomentsTracesOwner) == userId)
+        return;
+    // Traces of no recorded account are treated as another account's.
+    forgetMomentsTraces();
+    defaults.setString(userId, kMomentsTracesOwner);
+    defaults.synchronize();
 }
 
 void TOBusinessManager::delDataBase()

@@ -43,6 +43,9 @@ public:
 
     // Closes the socket and deletes the shared stores before a login rebuilds them.
     static void userLogin();
+    // The moments feed cache and notice keys stay through logouts and logins of one account; when
+    // userId is another account than the one they were gathered for, they are deleted first.
+    static void takeMomentsTracesForUser(const QString& userId);
     // Deletes the four device-wide store files that a login refills.
     static void delDataBase();
     [[nodiscard]] static QString documentsPath();

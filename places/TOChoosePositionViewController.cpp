@@ -46,7 +46,6 @@ void TOChoosePositionViewController::creatUI()
     m_mapView->setZoomLevel(14);
     m_mapView->setUserInteractionEnabled(true);
     m_mapView->onRegionChanged = [this](bool) { mapRegionDidChange(); };
-    m_mapView->onUserGesture = [this] { m_userMovedMap = true; };
     m_mapView->show();
     m_locService->startUserLocationService();
 
@@ -85,9 +84,8 @@ void TOChoosePositionViewController::didUpdateUserHeading(const BaiduUserLocatio
     if (!m_mapView)
         return;
     m_mapView->updateLocationData(userLocation);
-    // Back to the phone only until the user moves the map himself.
-    if (!m_userMovedMap)
-        m_mapView->setCenterCoordinate({userLocation.location.latitude, userLocation.location.longitude});
+    // Every heading update brings the map back to the phone, a panned map too.
+    m_mapView->setCenterCoordinate({userLocation.location.latitude, userLocation.location.longitude});
 }
 
 void TOChoosePositionViewController::didUpdateUserLocation(const BaiduUserLocation& userLocation)

@@ -73,6 +73,5 @@ private:
     BaiduGeoCodeSearch* m_geoCodeSearch = nullptr;
     BaiduReverseGeoCodeOption m_reverseGeoCodeOption;
     PlaceChoice m_choice;
-    bool m_userMovedMap = false;
     int m_answers = 0;
 };

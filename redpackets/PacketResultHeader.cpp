@@ -73,8 +73,12 @@ Parts build(double width, bool withAvatar, const QString& greeting, const QStrin
 
 void setSender(Parts& parts, const QString& name, int coin)
 {
-    if (parts.fromL)
-        parts.fromL->setText(QStringLiteral("%1的%2币红包").arg(name, coin == 1 ? QStringLiteral("U") : QStringLiteral("通")));
+    if (!parts.fromL)
+        return;
+    // Without a name the line stays empty rather than reading "的U币红包".
+    parts.fromL->setText(name.trimmed().isEmpty()
+                             ? QString()
+                             : QStringLiteral("%1的%2币红包").arg(name, coin == 1 ? QStringLiteral("U") : QStringLiteral("通")));
 }
 
 }  // namespace PacketResultHeader

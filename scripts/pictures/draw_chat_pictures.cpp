@@ -106,30 +106,36 @@ void voiceWaves(QPainter& p, int bars, bool mirrored, const QColor& color)
     p.restore();
 }
 
+// A red-packet or transfer card: orange with a white foot, its tail at the top on the right
+// (own) or the left (others), as the text bubbles have theirs.
 void card(QPainter& p, bool mine)
 {
-    const double w = 220, h = 100;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, w, h), 4, 4);
+    const double w = 220, h = 100, tail = 6;
+    const QRectF body = mine ? QRectF(0, 0, w - tail, h) : QRectF(tail, 0, w - tail, h);
+    QPainterPath shape;
+    shape.addRoundedRect(body, 4, 4);
+    QPainterPath t;
+    if (mine) {
+        t.moveTo(body.right() - 1, 9);
+        t.lineTo(w, 14);
+        t.lineTo(body.right() - 1, 19);
+    } else {
+        t.moveTo(body.left() + 1, 9);
+        t.lineTo(0, 14);
+        t.lineTo(body.left() + 1, 19);
+    }
+    t.closeSubpath();
+    shape = shape.united(t);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(250, 157, 59));
-    p.drawPath(path);
+    p.drawPath(shape);
+    p.save();
+    p.setClipPath(shape);
     p.setBrush(QColor(255, 255, 255));
     p.drawRect(QRectF(0, h - 22, w, 22));
-    p.setBrush(QColor(250, 157, 59));
-    QPainterPath tail;
-    if (mine) {
-        tail.moveTo(w - 1, 10);
-        tail.lineTo(w, 14);
-        tail.lineTo(w - 1, 18);
-    } else {
-        tail.moveTo(1, 10);
-        tail.lineTo(0, 14);
-        tail.lineTo(1, 18);
-    }
-    p.drawPath(tail);
+    p.restore();
     p.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
-    p.drawLine(QPointF(0, h - 22), QPointF(w, h - 22));
+    p.drawLine(QPointF(body.left(), h - 22), QPointF(body.right(), h - 22));
 }
 
 void redPacket(QPainter& p, QRectF r)

@@ -764,7 +764,11 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
 
     const qint64 t = nowMs() - 20000;
     const QString content = QStringLiteral("{\"msg\":\"恭喜发财\",\"lypacketId\":\"%1\",\"sendPacketType\":1}").arg(packetId);
-    storedOfType(QStringLiteral("R1"), kPeer, kMe, t, QStringLiteral("17"), content);
+    // As it came from the peer's device, with his name.
+    TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(
+        {{"msgId", "R1"}, {"fromId", kPeer}, {"destId", kMe}, {"fromType", "1"}, {"messageType", "17"},
+         {"content", content}, {"sendTime", QString::number(t)}, {"status", "1"}, {"version", "-1"},
+         {"sendStatus", 1}, {"fromName", QStringLiteral("李博文")}});
     storedOfType(QStringLiteral("R2"), kMe, kPeer, t + 1000, QStringLiteral("17"), content);
     storedOfType(QStringLiteral("X1"), kPeer, kMe, t + 2000, QStringLiteral("18"),
                  QStringLiteral("{\"transId\":\"404\",\"msg\":\"\",\"amount\":\"1\"}"));
@@ -794,6 +798,8 @@ TEST_F(BubbleActions, RedPacketOpensThroughThePopupToTheResultAndTransfersOpenTh
     EXPECT_EQ(result->sendPacketType(), QStringLiteral("1"));
     EXPECT_EQ(result->packetInfo().size(), 1);
     settle();
+    EXPECT_EQ(result->header().fromL->text(), QStringLiteral("李博文的U币红包"));
+    EXPECT_TRUE(findByText(QStringLiteral("李博文的U币红包")));
     screenshot(QStringLiteral("bubbles-red-packet-result"));
     EXPECT_TRUE(waitUntil([&] { return chat->showRedPacketView() == nullptr; }, 3000));
     // The sender, offline, has the type-19 notice waiting on the server.

@@ -531,6 +531,44 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
     EXPECT_EQ(Geometry::frame(card.contentButton->nameCardNicknameLabel).x(), 57);
 }
 
+// Red-packet and transfer cards point at their sender: the tail on the right of an own card,
+// on the left of another's, and the two pictures differ.
+TEST_F(BubbleGallery, CardsPointAtTheirSender)
+{
+    struct Case {
+        int type;
+        const char* content;
+        bool own;
+    };
+    const Case cases[] = {{17, "{\"msg\":\"gift\"}", true},
+                          {17, "{\"msg\":\"gift\"}", false},
+                          {18, "{\"msg\":\"Lunch\",\"amount\":\"12.5\"}", true},
+                          {18, "{\"msg\":\"Lunch\",\"amount\":\"12.5\"}", false}};
+    QImage own;
+    QImage others;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.own);
+        TOSingleChatCell cell;
+        cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(c.type, QString::fromUtf8(c.content), c.own)));
+        ImageView* background = c.type == 17 ? cell.contentButton->redPacketImgView : cell.contentButton->transferImgView;
+        ASSERT_TRUE(background);
+        const QImage image = background->image();
+        ASSERT_FALSE(image.isNull());
+        // The tail's tip touches the sender's edge 14 points down, and only there; the card's
+        // body reaches the other edge.
+        const double scale = image.width() / 220.0;
+        const int left = int(0.5 * scale);
+        const int right = image.width() - 1 - int(0.5 * scale);
+        const int tailX = c.own ? right : left;
+        const int bodyX = c.own ? left : right;
+        EXPECT_GT(qAlpha(image.pixel(tailX, int(14 * scale))), 128);
+        EXPECT_EQ(qAlpha(image.pixel(tailX, int(40 * scale))), 0);
+        EXPECT_GT(qAlpha(image.pixel(bodyX, int(40 * scale))), 128);
+        (c.own ? own : others) = image;
+    }
+    EXPECT_NE(own, others);
+}
+
 TEST_F(BubbleGallery, PicturesComeOnlyFromWebAddresses)
 {
     TOSingleChatCell cell;

@@ -85,6 +85,30 @@ protected:
 
 TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
 {
+    // A camera the user refused, or one the device restricts: the settings hint, no camera.
+    discovertest::useCameraSource(discovertest::writeFrame(discovertest::qrFrame(QStringLiteral("bad")), "older-refused"));
+    for (const char* status : {"denied", "restricted"}) {
+        SCOPED_TRACE(status);
+        Config::setOverride(QStringLiteral("camera/authorization"), QString::fromLatin1(status));
+        auto* refused = new TOScanQrCodeViewController;
+        navigation->pushViewController(refused, false);
+        testsupport::settle();
+        auto* hint = dynamic_cast<AlertController*>(refused->presentedViewController());
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->alertTitle(), QStringLiteral("提示"));
+        EXPECT_EQ(hint->message(), QStringLiteral("请在iPhone的“设置”-“隐私”-“相机”功能中，找到“Brisel”打开相机访问权限"));
+        ASSERT_EQ(hint->actions().size(), 1);
+        EXPECT_TRUE(testsupport::findByText(hint->message()));
+        EXPECT_FALSE(refused->session());
+        if (QLatin1String(status) == QLatin1String("denied"))
+            testsupport::screenshot(QStringLiteral("discover_older_scanner_camera_refused"));
+        hint->choose(hint->actions().first());
+        testsupport::settle();
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+    Config::setOverride(QStringLiteral("camera/authorization"), QStringLiteral("authorized"));
+
     discovertest::useCameraSource(QString());
     auto* none = new TOScanQrCodeViewController;
     navigation->pushViewController(none, false);

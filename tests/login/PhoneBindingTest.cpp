@@ -142,13 +142,20 @@ TEST_F(PhoneBinding, BackButtonSignsOut)
     EXPECT_TRUE(testsupport::waitUntil([] { return shownRoot<RCDLoginViewController>() != nullptr; }));
 }
 
-TEST_F(PhoneBinding, LeavingBySwipeDoesNotLeaveTheUserHalfSignedIn)
+TEST_F(PhoneBinding, SwipingBackReturnsToTheLoginScreenWithoutSigningOut)
 {
-    // However the screen leaves the stack, the session ends with it.
-    navigation->popViewController(true);
     testsupport::settle();
-    EXPECT_TRUE(testsupport::waitUntil([] { return ScreensIntegration::loginPages == 1; }));
-    EXPECT_FALSE(signedIn());
+    ASSERT_TRUE(navigation->interactivePopGestureRecognizer()->isEnabled());
+    testsupport::swipe(QPointF(5, 300), QPointF(300, 305), 200, 10);
+    testsupport::settle();
+    // The screen below (the login screen in the app) is back.
+    ASSERT_EQ(navigation->viewControllers().size(), 1);
+    EXPECT_EQ(navigation->topViewController(), root);
+    EXPECT_TRUE(testsupport::isShown(root->view()));
+    testsupport::pump(100);
+    EXPECT_EQ(ScreensIntegration::loginPages, 0);
+    EXPECT_TRUE(signedIn());
+    testsupport::screenshot(QStringLiteral("login_binding_swiped_back"));
 }
 
 TEST_F(PhoneBinding, CodeRequestAndBindingFailures)

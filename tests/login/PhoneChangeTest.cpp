@@ -46,7 +46,9 @@ protected:
 
 }  // namespace
 
-TEST_F(PhoneChange, ChangesTheNumberOnTheServerAndOnTheDevice)
+// "确定" has no action, whatever code was typed: no request, no message, the same screen and
+// the old number everywhere.
+TEST_F(PhoneChange, ConfirmChangesNothing)
 {
     ChangeTeleNumVc* current = nullptr;
     ChangeTeleNumWithCodeVc* screen = openCodeScreen(&current);
@@ -60,18 +62,25 @@ TEST_F(PhoneChange, ChangesTheNumberOnTheServerAndOnTheDevice)
     ASSERT_TRUE(screen->getVerificationCodeBt()->isEnabled());
     screen->getVerificationCodeBt()->tap();
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
-    type(screen->validateTextF(), smsCode(QStringLiteral("13900000033")));
-    ASSERT_TRUE(screen->nextBtn()->isEnabled());
-    testsupport::screenshot(QStringLiteral("login_phone_change_filled"));
-    screen->nextBtn()->tap();
-
-    ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == current; }, 10000));
-    EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13900000033"));
-    EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo")).value("mobile").toString(),
-              QStringLiteral("13900000033"));
-    EXPECT_EQ(current->teleNum(), QStringLiteral("13900000033"));
-    EXPECT_TRUE(testsupport::findByText(QStringLiteral("13900000033")));
-    EXPECT_EQ(signIn(QStringLiteral("13900000033"))->result, 1);
+    const QString rightCode = smsCode(QStringLiteral("13900000033"));
+    ASSERT_FALSE(rightCode.isEmpty());
+    for (const QString& code : {rightCode, QStringLiteral("000000")}) {
+        SCOPED_TRACE(code.toStdString());
+        type(screen->validateTextF(), code);
+        ASSERT_TRUE(screen->nextBtn()->isEnabled());
+        if (code == rightCode)
+            testsupport::screenshot(QStringLiteral("login_phone_change_filled"));
+        const QStringList shown = messages();
+        screen->nextBtn()->tap();
+        testsupport::pump(300);
+        ASSERT_EQ(navigation->topViewController(), screen);
+        EXPECT_EQ(messages(), shown) << "no message comes up";
+        EXPECT_EQ(s_server->control("GET", "requests", {{"path", "/chat/setMobile"}}).toObject().value("count").toInt(-1), 0);
+        EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13800000003"));
+        EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo")).value("mobile").toString(),
+                  QStringLiteral("13800000003"));
+    }
+    EXPECT_EQ(current->teleNum(), QStringLiteral("13800000003"));
 }
 
 TEST_F(PhoneChange, CodeButtonFollowsTheNumberLength)
@@ -100,7 +109,8 @@ TEST_F(PhoneChange, CodeButtonFollowsTheNumberLength)
     EXPECT_EQ(Geometry::backgroundColor(screen->nextBtn()), kBlue);
 }
 
-TEST_F(PhoneChange, CountryChoiceChangesTheCodeAndTheCodeGoesWithTheNumber)
+// The chosen country's code is only shown: the code request carries the number as typed.
+TEST_F(PhoneChange, CountryChoiceChangesTheShownCodeOnly)
 {
     ChangeTeleNumWithCodeVc* screen = openCodeScreen();
     ASSERT_TRUE(screen);
@@ -115,24 +125,13 @@ TEST_F(PhoneChange, CountryChoiceChangesTheCodeAndTheCodeGoesWithTheNumber)
     type(screen->teleTextF(), QStringLiteral("51234567890"));
     screen->getVerificationCodeBt()->tap();
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
-    EXPECT_TRUE(s_server->log().contains(QStringLiteral("SMS code for +85251234567890")));
+    EXPECT_TRUE(s_server->log().contains(QStringLiteral("SMS code for +8651234567890"))) << s_server->log().toStdString();
+    EXPECT_FALSE(s_server->log().contains(QStringLiteral("SMS code for +852")));
 }
 
-TEST_F(PhoneChange, WrongCodeKeepsTheOldNumber)
-{
-    ChangeTeleNumWithCodeVc* screen = openCodeScreen();
-    ASSERT_TRUE(screen);
-    type(screen->teleTextF(), QStringLiteral("13900000033"));
-    type(screen->validateTextF(), QStringLiteral("000000"));
-    screen->nextBtn()->tap();
-    EXPECT_TRUE(waitForMessage(QStringLiteral("验证码错误或已过期")));
-    EXPECT_EQ(navigation->topViewController(), screen);
-    EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13800000003"));
-    EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo")).value("mobile").toString(),
-              QStringLiteral("13800000003"));
-}
-
-TEST_F(PhoneChange, OnePageScreenChecksThenChanges)
+// The one-page screen's buttons only check what was typed: a valid number asks for no code, and
+// with a code "确定" changes nothing.
+TEST_F(PhoneChange, OnePageScreenOnlyChecks)
 {
     auto* screen = new TOChangePhoneViewController;
     screen->setPhoneStr(QStringLiteral("13800000003"));
@@ -170,15 +169,29 @@ TEST_F(PhoneChange, OnePageScreenChecksThenChanges)
         EXPECT_EQ(testsupport::findByName(QStringLiteral("TOShowMessage")), nullptr) << c.phone << "/" << c.code;
     }
 
+    const auto requests = [](const char* path) {
+        return s_server->control("GET", "requests", {{"path", path}}).toObject().value("count").toInt(-1);
+    };
     type(screen->phoneTextField(), QStringLiteral("13900000033"));
+    type(screen->codeTextField(), QString());
+    const QStringList shown = messages();
     screen->codeButtonOnClick();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->timerIsRun(); }, 10000));
+    type(screen->codeTextField(), QStringLiteral("123456"));
+    screen->sureButtonOnClick();
+    testsupport::pump(300);
+    EXPECT_EQ(messages(), shown) << "no message comes up";
+    EXPECT_FALSE(screen->timerIsRun());
+    EXPECT_TRUE(screen->codeButton()->isEnabled());
+    EXPECT_EQ(requests("/chat/getValidateNum"), 0);
+    EXPECT_EQ(requests("/chat/setMobile"), 0);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13800000003"));
+
+    // The resend countdown, which no button starts.
+    screen->startTime();
     EXPECT_FALSE(screen->codeButton()->isEnabled());
     EXPECT_EQ(screen->codeButton()->currentTitle(), QStringLiteral("60秒后重新发送"));
     testsupport::elapse(1000);
     EXPECT_EQ(screen->codeButton()->currentTitle(), QStringLiteral("59秒后重新发送"));
-    type(screen->codeTextField(), smsCode(QStringLiteral("13900000033")));
-    screen->sureButtonOnClick();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return told == QStringLiteral("13900000033"); }, 10000));
-    EXPECT_EQ(serverUser(10003).value("mobile").toString(), QStringLiteral("13900000033"));
 }

@@ -2,6 +2,7 @@
 // the local server, driven through the screens; A (10001) and her friend B (10002) take turns.
 #include "FieldReply.h"
 #include "PixelCheck.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
 
@@ -9,7 +10,6 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOShowLoding.h"
 #include "app/XDTextView.h"
-#include "chat/TOSingleChatViewController.h"
 #include "moments/BRAlbumCells.h"
 #include "moments/BRAlbumViewController.h"
 #include "moments/BRFieldCell.h"
@@ -525,19 +525,56 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     settle();
     screenshot(QStringLiteral("moments_detail_offline"));
 
-    // A refused deletion stays; a deletion the server made leaves for the album, which drops it.
-    s_server->control("POST", "failNext", {{"path", "/feed/deleteFeed"}, {"status", 500}, {"body", "down"}});
-    offlineDetail->fieldDidDeleteWithFeedId(feedId, IndexPath::forRow(0, 0));
-    waitForToasts();
-    EXPECT_EQ(top(album), offlineDetail);
-    offlineDetail->fieldDidDeleteWithFeedId(feedId, IndexPath::forRow(0, 0));
-    ASSERT_TRUE(waitUntil([&] { return top(album) == offline; }, 10000));
+    offline->navigationController()->popViewController(false);
+    settle();
+    ASSERT_EQ(top(album), offline);
+
+    // A refused deletion is announced and leaves for the album too; the post and its cached copy stay.
+    auto openDetail = [&] {
+        auto* detail = new BRPhotoDetailViewController;
+        detail->setFeedId(feedId);
+        detail->setFrom("list");
+        push(offline, detail);
+        EXPECT_TRUE(waitUntil([&] { return detail->feedFrame() && detail->feedFrame()->field(); }, 10000));
+        return detail;
+    };
     auto lacksPost = [&](BRPhotoListViewController* screen) {
         for (const auto& p : screen->list())
             if (p->feedId == feedId)
                 return false;
         return true;
     };
+    struct Refusal {
+        const char* what;
+        QJsonObject reply;
+    };
+    const Refusal refusals[] = {
+        {"the server is down", {{"status", 500}, {"body", "down"}}},
+        {"the server says no", {{"contentType", "application/json"},
+                                {"body", QJsonObject{{"code", 0}, {"data", QJsonObject{{"info", "删除失败了"}}}}}}},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        QJsonObject armed = r.reply;
+        armed.insert("path", "/feed/deleteFeed");
+        s_server->control("POST", "failNext", armed);
+        BRPhotoDetailViewController* refused = openDetail();
+        announced = 0;
+        refused->fieldDidDeleteWithFeedId(feedId, IndexPath::forRow(0, 0));
+        EXPECT_TRUE(waitUntil([&] { return top(album) == offline; }, 10000));
+        EXPECT_EQ(announced, 1);
+        EXPECT_FALSE(FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId).isEmpty());
+        waitForToasts();
+    }
+    settle();
+    EXPECT_FALSE(lacksPost(offline)) << "the album keeps the post";
+
+    // A deletion the server made leaves for the album, which drops it.
+    BRPhotoDetailViewController* deleting = openDetail();
+    announced = 0;
+    deleting->fieldDidDeleteWithFeedId(feedId, IndexPath::forRow(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return top(album) == offline; }, 10000));
+    EXPECT_EQ(announced, 1);
     EXPECT_TRUE(waitUntil([&] { return lacksPost(offline) && lacksPost(album); }, 10000));
     EXPECT_TRUE(FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId).isEmpty());
     settle();
@@ -562,9 +599,8 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
 }
 
 // The overview: header and album rows for oneself, the buttons row too for anybody else; only
-// the album row opens the album, and the other user's buttons open the chat and end the
-// friendship.
-TEST_F(AlbumScreens, OverviewRowsOpenTheAlbumTheChatAndEndAFriendship)
+// the album row opens the album, and the other user's two buttons have no action.
+TEST_F(AlbumScreens, OverviewRowsOpenOnlyTheAlbum)
 {
     struct Case {
         const char* userId;
@@ -607,21 +643,21 @@ TEST_F(AlbumScreens, OverviewRowsOpenTheAlbumTheChatAndEndAFriendship)
         if (c.rows == 2)
             continue;
 
+        // The buttons are shown and do nothing: no chat, no question, the friend stays.
         auto* buttons = dynamic_cast<BRAlbumOtherCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(2, 0)));
         ASSERT_NE(buttons, nullptr);
-        tap(buttons->sendButton());
-        settle();
-        auto* chat = dynamic_cast<TOSingleChatViewController*>(top(root));
-        ASSERT_NE(chat, nullptr);
-        EXPECT_EQ(chat->destId(), 10002);
-        root->navigationController()->popViewController(false);
-        settle();
-        ASSERT_EQ(top(root), overview);
         ASSERT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
-        tap(buttons->deleteButton());
-        EXPECT_TRUE(toastShows(QStringLiteral("删除好友成功")));
-        EXPECT_TRUE(waitUntil([&] { return top(root) == root; }, 5000));
-        EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+        for (Button* button : {buttons->sendButton(), buttons->deleteButton()}) {
+            SCOPED_TRACE(button->title().toStdString());
+            EXPECT_TRUE(isShown(button));
+            const QStringList shown = screenMessages();
+            tap(button);
+            settle();
+            EXPECT_EQ(top(root), overview);
+            EXPECT_EQ(screenMessages(), shown) << "no message comes up";
+        }
+        EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
+        EXPECT_EQ(s_server->control("GET", "requests", {{"path", "/chat/delFriend"}}).toObject().value("count").toInt(-1), 0);
         waitForToasts();
     }
 }

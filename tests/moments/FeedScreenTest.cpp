@@ -305,14 +305,14 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     EXPECT_FALSE(notices->cleanMessages());
     screenshot(QStringLiteral("moments_notices"));
 
-    // Signing out takes the cache and the notices with it.
+    // Signing out leaves the cache and the notices for the account's next sign-in.
     ASSERT_FALSE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
     UserDefaults::standard().setInteger(3, "BRUnReadMessageCount");
     resetScreen();
     TOBusinessManager::userLogOut();
-    EXPECT_TRUE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
-    for (const char* key : {"about_me_messages", "history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
-        EXPECT_FALSE(UserDefaults::standard().objectForKey(QLatin1String(key)).isValid()) << key;
+    EXPECT_FALSE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
+    for (const char* key : {"history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
+        EXPECT_TRUE(UserDefaults::standard().objectForKey(QLatin1String(key)).isValid()) << key;
 }
 
 TEST_F(FeedScreen, PullToRefreshLoadMoreAndTheCacheWhenOffline)

@@ -494,12 +494,11 @@ TEST_F(MomentsEndToEnd, PublishPraiseCommentNoticesReplyDeletionAndSignOut)
     EXPECT_TRUE(opened.value("deletedToast").toBool());
     peer.ask(QStringLiteral("shot moments_e2e_b_deleted_post"), QStringLiteral("shot"));
 
-    // A's sign-out takes the feed cache and the notices with it.
+    // A's sign-out leaves the feed cache and the notice history for her next sign-in.
     resetScreen();
     TOBusinessManager::userLogOut();
-    EXPECT_TRUE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
-    for (const char* key : {"about_me_messages", "history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
-        EXPECT_FALSE(UserDefaults::standard().objectForKey(QLatin1String(key)).isValid()) << key;
+    EXPECT_FALSE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("history_messages").size(), 2);
     peer.stop();
     // The sign-out's screens go with this test.
     resetScreen();

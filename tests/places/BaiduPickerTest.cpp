@@ -11,7 +11,7 @@ using namespace testsupport;
 
 class BaiduPicker : public PlacesTest {};
 
-TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndStopsFollowingOncePanned)
+TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndFollowsThePhoneAfterAPan)
 {
     placePhone(22.5434, 114.0595);
     auto* picker = new TOChoosePositionViewController;
@@ -29,7 +29,7 @@ TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndStopsFollowingOncePanned)
     EXPECT_EQ(picker->addArray().first().address, QStringLiteral("福中三路"));
     EXPECT_EQ(picker->mapView()->zoomLevel(), 14);
 
-    // Pan away; the next heading update leaves the map where the user put it.
+    // Pan away; the next heading update brings the map back to the phone.
     const QPointF mid = Geometry::convertPoint(picker->mapView()->centerPoint(), picker->mapView(), nullptr) - QPointF(0, 100);
     const int answersBefore = picker->answerCount();
     swipe(mid, mid + QPointF(-120, 40), 300, 12);
@@ -41,7 +41,8 @@ TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndStopsFollowingOncePanned)
     ASSERT_TRUE(waitUntil([&] { return picker->mapView()->userLocation()->latitude == 22.5435; }));
     pump(200);
     settle();
-    EXPECT_EQ(picker->mapView()->centerCoordinate(), panned);
+    EXPECT_NEAR(picker->mapView()->centerCoordinate().latitude, 22.5435, 1e-6);
+    EXPECT_NEAR(picker->mapView()->centerCoordinate().longitude, 114.0596, 1e-6);
 
     // Tapping a second row moves the mark.
     auto cellAt = [&](int row) {

@@ -577,8 +577,9 @@ TEST_F(ProfileScreens, LogoutAsksFirstThenShowsTheLoginPage)
     }));
     settle();
     screenshot(QStringLiteral("profile-after-logout"));
-    EXPECT_FALSE(UserDefaults::standard().objectForKey(QStringLiteral("about_me_messages")).isValid());
-    EXPECT_FALSE(UserDefaults::standard().objectForKey(QStringLiteral("history_messages")).isValid());
+    // The moments notices wait for the account's next sign-in.
+    EXPECT_TRUE(UserDefaults::standard().objectForKey(QStringLiteral("about_me_messages")).isValid());
+    EXPECT_TRUE(UserDefaults::standard().objectForKey(QStringLiteral("history_messages")).isValid());
 }
 
 TEST_F(ProfileScreens, UpdateCheckComparesVersionsNumberByNumber)

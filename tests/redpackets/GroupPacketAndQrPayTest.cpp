@@ -824,4 +824,31 @@ TEST_F(GroupPacketAndQrPay, OpenedPacketLeavesAMissingAvatarEmpty)
     }
 }
 
+// The sender line names the message's sender; a message without a name leaves the line empty.
+TEST_F(GroupPacketAndQrPay, OpenedPacketSenderLineComesFromTheMessage)
+{
+    const struct {
+        const char* fromName;
+        int coin;
+        const char* line;
+    } cases[] = {{"李博文", 1, "李博文的U币红包"}, {"李博文", 2, "李博文的通币红包"}, {"", 1, ""}, {" ", 2, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fromName);
+        auto message = std::make_shared<TOMessageModel>();
+        message->fromId = QStringLiteral("10002");
+        message->fromName = QString::fromUtf8(c.fromName);
+        auto* result = new GetRedPacketSucVC;
+        result->setGetMoneyNum(QStringLiteral("1.00"));
+        result->setSendPacketType(c.coin);
+        result->setRepacketDic({{"msg", QStringLiteral("恭喜发财，大吉大利！")}, {"sendPacketType", c.coin}});
+        result->setMessage(message);
+        push(result);
+        EXPECT_EQ(result->header().fromL->text(), QString::fromUtf8(c.line));
+        EXPECT_FALSE(testsupport::findByText(QStringLiteral("的U币红包")));
+        EXPECT_FALSE(testsupport::findByText(QStringLiteral("的通币红包")));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
 }  // namespace

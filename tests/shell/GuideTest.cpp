@@ -128,6 +128,8 @@ TEST_F(SplashMovieTest, PlaysTheMovieUnderTheSkipButtonWhichFinishes)
     ASSERT_NE(skip, nullptr);
     EXPECT_TRUE(skipText == skip || skip->isAncestorOf(skipText));
     EXPECT_EQ(Geometry::frame(skip), QRectF(375 - 60, 667 - 80, 46, 26));
+    // The movie fills the window.
+    EXPECT_EQ(Geometry::frame(splash->movieView()), QRectF(0, 0, 375, 667));
     EXPECT_TRUE(testsupport::hasPicture(splash->movieView()->grab().toImage()));
     screenshot(QStringLiteral("shell_splash_movie"));
     splash->play();

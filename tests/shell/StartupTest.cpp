@@ -16,6 +16,7 @@
 #include "calls/BRVideoTalkManager.h"
 #include "login/RCDLoginViewController.h"
 #include "net/TOSocketManager.h"
+#include "storage/FriendFieldData.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/webengine/WebEngine.h"
@@ -379,6 +381,61 @@ TEST_F(StartupTest, AutomaticLoginThatGetsNoUsableAnswerSaysSoAndKeepsTheFields)
         resetScreen();
         settle();
     }
+}
+
+// The moments notices, their badge and the feed cache outlive a new start of the same account;
+// another account's sign-in takes them away.
+TEST_F(StartupTest, MomentsNoticesOutliveANewStartButNotAnotherAccount)
+{
+    ASSERT_TRUE(startServer());
+    auto start = [](const char* phone) {
+        UserDefaults::standard().setString(QString::fromLatin1(phone), kPhone);
+        UserDefaults::standard().setString(QStringLiteral("demo1234"), kPassword);
+        showLaunchScreen(QStringLiteral("zh-Hans"));
+        return waitUntil([] { return qobject_cast<TOTabBarController*>(root()) != nullptr; }, 15000) &&
+               waitUntil([] { return TOSocketManager::sharedInstance().isConnect(); }, 10000);
+    };
+    auto discoverBadge = [] {
+        auto* tabs = qobject_cast<TOTabBarController*>(root());
+        return tabs ? tabs->viewControllers().at(2)->tabBarItem()->badgeValue() : QStringLiteral("no tabs");
+    };
+    auto stop = [] {
+        TOSocketManager::sharedInstance().disconnect();
+        resetScreen();
+        settle();
+    };
+
+    ASSERT_TRUE(start("13800000001"));
+    FriendFieldData::sharedInstance().addFriendFieldDataWithlist(
+        {QVariantMap{{"feedId", "9001"}, {"userId", "10002"}, {"text", "周末去爬山"}}});
+    const QJsonObject notice{{"messageType", "37"}, {"fromType", "1"}, {"fromId", 10002}, {"destId", "10001"},
+                             {"fromName", "李博文"},
+                             {"content", R"({"msg":"好看","feedmsg":"周末去爬山","feedId":"9001"})"}};
+    server.control(QStringLiteral("POST"), QStringLiteral("push"), {{"userId", 10001}, {"message", notice}});
+    ASSERT_TRUE(waitUntil([] { return UserDefaults::standard().arrayForKey("about_me_messages").size() == 1; }, 5000));
+    settle();
+    EXPECT_EQ(discoverBadge(), QStringLiteral("1"));
+    stop();
+
+    // A new start signs the same account in again.
+    ASSERT_TRUE(start("13800000001"));
+    settle();
+    EXPECT_EQ(discoverBadge(), QStringLiteral("1"));
+    screenshot(QStringLiteral("shell-restart-keeps-moments-notice"));
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("about_me_messages").size(), 1);
+    EXPECT_EQ(UserDefaults::standard().arrayForKey("history_messages").size(), 1);
+    EXPECT_EQ(FriendFieldData::sharedInstance().selectFromTableWithFeedId("9001").value("text").toString(),
+              QStringLiteral("周末去爬山"));
+    stop();
+
+    // Another account must not see them.
+    ASSERT_TRUE(start("13800000002"));
+    settle();
+    EXPECT_EQ(discoverBadge(), QString());
+    for (const char* key : {"about_me_messages", "history_messages", "BRUnReadMessageCount", "BRFieldHasNewMessage"})
+        EXPECT_FALSE(UserDefaults::standard().contains(QLatin1String(key))) << key;
+    EXPECT_TRUE(FriendFieldData::sharedInstance().getAllFriendFileds().isEmpty());
+    stop();
 }
 
 TEST_F(StartupTest, SocketFollowsBackgroundAndForeground)

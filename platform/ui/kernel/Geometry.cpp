@@ -216,11 +216,23 @@ namespace Geometry {
 
 QRect pixelRect(const QRectF& frame)
 {
-    const int left = int(std::lround(frame.left()));
-    const int top = int(std::lround(frame.top()));
+    int left = int(std::lround(frame.left()));
+    int top = int(std::lround(frame.top()));
     const int right = int(std::lround(frame.right()));
     const int bottom = int(std::lround(frame.bottom()));
-    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    // Both edges of a thin line can round to one grid line: a frame with a size keeps the
+    // pixel its middle lies in (a half-point rule at a view's bottom edge stays inside it).
+    int width = std::max(0, right - left);
+    int height = std::max(0, bottom - top);
+    if (frame.width() > 0 && width == 0) {
+        left = int(std::floor(frame.center().x()));
+        width = 1;
+    }
+    if (frame.height() > 0 && height == 0) {
+        top = int(std::floor(frame.center().y()));
+        height = 1;
+    }
+    return QRect(left, top, width, height);
 }
 
 QRectF frame(const QWidget* view)
