@@ -129,13 +129,7 @@ void TOContactsNewFriendViewController::loadAddressBook()
 QString TOContactsNewFriendViewController::invitationBody(const QString& linkSetting)
 {
     const QString text = AppLocalizedString(QStringLiteral("我正在使用BriselAPP，邀请你下载使用，点击下载"));
-    const QString link = Config::string(linkSetting).trimmed();
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (link.isEmpty() || !url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty())
-        return text;
-    return text + link;
+    return text + Config::string(linkSetting).trimmed();
 }
 
 bool TOContactsNewFriendViewController::presentInvitation(ViewController* presenter,

@@ -197,9 +197,28 @@ void TODetailViewController::requestFriend()
 {
     QPointer<TODetailViewController> self(this);
     TOContactsManager::queryUserWithdestId(userIdText(), [self](int result, const QVariant& data) {
-        if (!self)
+        const bool found = result == 1 && Values::isMap(data);
+        if (found) {
+            // The store and the lists learn of the person even when the page has gone.
+            const QVariantMap d = data.toMap();
+            // Only the profile columns: the friend's own settings (remark, mute, voice,
+            // blacklist) stay as stored. Nothing is written for somebody who is no friend.
+            QVariantMap profile;
+            for (const char* key : {"id", "headUrl", "name", "sex", "birthday", "city", "province", "mail", "mobile",
+                                    "sign", "status"}) {
+                const auto it = d.constFind(QLatin1String(key));
+                if (it != d.constEnd() && !Values::isMissing(*it))
+                    profile.insert(QLatin1String(key), *it);
+            }
+            if (!dicText(d, "id").isEmpty())
+                TOSQDBContactsDataModel::sharedInstance().updateDataWithDic(profile);
+        }
+        if (!self) {
+            if (found)
+                post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
             return;
-        if (result != 1 || !Values::isMap(data)) {
+        }
+        if (!found) {
             // The page keeps showing the person the opener gave.
             if (self->m_preFriend) {
                 self->m_dic = dictionaryOf(*self->m_preFriend);
@@ -226,17 +245,6 @@ void TODetailViewController::requestFriend()
         p.contactId = dicText(d, "id");
         p.status = dicText(d, "status");
         p.country = dicText(d, "country");
-        // Only the profile columns: the friend's own settings (remark, mute, voice,
-        // blacklist) stay as stored. Nothing is written for somebody who is no friend.
-        QVariantMap profile;
-        for (const char* key : {"id", "headUrl", "name", "sex", "birthday", "city", "province", "mail", "mobile",
-                                "sign", "status"}) {
-            const auto it = d.constFind(QLatin1String(key));
-            if (it != d.constEnd() && !Values::isMissing(*it))
-                profile.insert(QLatin1String(key), *it);
-        }
-        if (!p.contactId.isEmpty())
-            TOSQDBContactsDataModel::sharedInstance().updateDataWithDic(profile);
         post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
         if (!self)
             return;

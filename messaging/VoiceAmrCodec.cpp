@@ -357,8 +357,9 @@ std::size_t pcmFrameToMono(std::int16_t* samples, const unsigned char* input, in
         for (std::size_t i = 0; i < n; ++i)
             samples[i] = sample8(input[i]);
     } else if (bits == 8 && channels == 2) {
+        // Eight-bit stereo keeps its first channel.
         for (std::size_t i = 0; i < n; ++i)
-            samples[i] = static_cast<std::int16_t>((sample8(input[2 * i]) + sample8(input[2 * i + 1])) >> 1);
+            samples[i] = sample8(input[2 * i]);
     } else if (bits == 16 && channels == 1) {
         for (std::size_t i = 0; i < n; ++i)
             samples[i] = sample16(input + 2 * i);

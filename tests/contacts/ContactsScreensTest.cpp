@@ -731,6 +731,18 @@ TEST_F(ContactsScreens, FriendChangesAnsweredAfterThePageWasLeftAreStillStored)
              editor->saveButtonOnClick();
          },
          [] { return stored(QStringLiteral("10003"))->markName == QStringLiteral("佳琪同学"); }},
+        {"a person's new profile", "/chat/getUserById",
+         [&](NavigationController* navigation) {
+             s_server->control("POST", "state", QJsonObject{{"users", QJsonObject{{"10003", QJsonObject{{"sign", "换了签名"}}}}}});
+             auto* page = new TODetailViewController;
+             page->setUserId(10003);
+             page->setPreFriend(stored(QStringLiteral("10003")));
+             navigation->pushViewController(page, false);
+         },
+         [] {
+             const auto friendRow = stored(QStringLiteral("10003"));
+             return friendRow && friendRow->sign == QStringLiteral("换了签名");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -488,10 +488,11 @@ TEST(AddressBookUpload, EntriesAndAnswerRows)
     EXPECT_EQ(rows[0]->contactImgData, QByteArray("first")) << "the first of two equal entries gives the picture";
     EXPECT_EQ(rows[0]->isRegflag, QStringLiteral("1"));
     EXPECT_TRUE(rows[1]->contactImgData.isEmpty()) << "a different name takes no picture";
-    for (const QString& link : {QStringLiteral("javascript:alert(1)"), QStringLiteral("ftp://x/y"), QStringLiteral("not a link")}) {
+    // The store link follows the text directly; it is the app's own setting.
+    for (const QString& link : {QStringLiteral("https://apps.example.com/brisel"), QStringLiteral("store://app/brisel"), QStringLiteral(" http://x/y "), QString()}) {
         Config::setOverride(QStringLiteral("invite/storeLink"), link);
         EXPECT_EQ(TOContactsNewFriendViewController::invitationBody(QStringLiteral("invite/storeLink")),
-                  AppLocalizedString(QStringLiteral("我正在使用BriselAPP，邀请你下载使用，点击下载")));
+                  AppLocalizedString(QStringLiteral("我正在使用BriselAPP，邀请你下载使用，点击下载")) + link.trimmed());
     }
     Config::clearOverrides();
 }

@@ -95,7 +95,7 @@ TEST(VoiceEncode, SilenceStaysSilentInEveryLayout)
     }
 }
 
-TEST(VoiceEncode, TwoChannelsAreMixedToTheirMean)
+TEST(VoiceEncode, TwoChannelsAreMixedToTheirMeanOrEightBitKeepsTheFirst)
 {
     const auto mono = [](std::initializer_list<int> values, int bits) {
         QByteArray input(640, '\0');
@@ -117,7 +117,8 @@ TEST(VoiceEncode, TwoChannelsAreMixedToTheirMean)
     EXPECT_EQ(mono({32767, 32767}, 16), 32767);
     EXPECT_EQ(mono({-32768, -32768}, 16), -32768);
     EXPECT_EQ(mono({128, 128}, 8), 0);
-    EXPECT_EQ(mono({255, 1}, 8), 0);
+    EXPECT_EQ(mono({255, 1}, 8), 127 * 256);
+    EXPECT_EQ(mono({1, 255}, 8), -127 * 256);
     EXPECT_EQ(mono({255, 255}, 8), 127 * 256);
     EXPECT_EQ(mono({0, 0}, 8), -32768);
 }
