@@ -313,11 +313,22 @@ void TOGroupChatViewController::singleChatCellDidLongPrassTapIconImageViewWithUs
     const QString id = QString::number(userId);
     if (id == StringExtension::acquireUserId())
         return;
-    // Someone neither a friend nor a stored member gets a mention without a name until the
-    // server has answered; the text is written at once.
-    auto person = knownPerson(id);
-    const QString name = !person ? QString() : (person->nickName.isEmpty() ? person->markName : person->nickName);
-    TOTextView* text = m_inputFunctionView->textView();
-    text->setText(QStringLiteral("%1 @%2 ").arg(text->text(), name));
+    const auto mention = [](TOGroupChatViewController* chat, const std::shared_ptr<TOContactsModel>& person) {
+        const QString name = !person ? QString() : (person->nickName.isEmpty() ? person->markName : person->nickName);
+        TOTextView* text = chat->m_inputFunctionView->textView();
+        text->setText(QStringLiteral("%1 @%2 ").arg(text->text(), name));
+    };
+    if (auto person = knownPerson(id)) {
+        mention(this, person);
+        return;
+    }
+    // Someone neither a friend nor a stored member is asked of the server; a failed lookup
+    // still writes the mention, without a name.
+    QPointer<TOGroupChatViewController> self(this);
+    TOContactsManager::queryUserWithdestId(id, [self, mention](int result, const QVariant& data) {
+        if (!self || !self->m_inputFunctionView)
+            return;
+        mention(self, result == 1 && Values::isMap(data) ? TOContactsModel::initWithDic(data.toMap()) : nullptr);
+    });
 }
 

@@ -134,6 +134,10 @@ TEST_F(GroupAndSettings, GroupMessagesNamesMentionAndRecall)
     chat->singleChatCellDidLongPrassTapIconImageViewWithUserId(10003);
     EXPECT_TRUE(text->text().startsWith(QStringLiteral(" @")));
     screenshot(QStringLiteral("chat-group-mention"));
+    // Someone neither a friend nor a stored member is named by the server.
+    text->setText(QStringLiteral("hey"));
+    chat->singleChatCellDidLongPrassTapIconImageViewWithUserId(10005);
+    EXPECT_TRUE(waitUntil([&] { return text->text() == QStringLiteral("hey @赵小雨 "); }, 8000)) << text->text().toStdString();
 
     // A member recalls his message.
     pushTo(server(), 10001, chatMessage(10002, kGroup, 32, QStringLiteral("{\"id\":\"G1\",\"name\":\"李博文\"}"), QStringLiteral("GR"), true));
