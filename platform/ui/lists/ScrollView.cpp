@@ -1,5 +1,6 @@
 #include "platform/ui/lists/ScrollView.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
@@ -318,10 +319,9 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent)
         m_vIndicator->hide();
         m_hIndicator->hide();
     });
-    m_motionTimer = new QTimer(this);
-    m_motionTimer->setTimerType(Qt::PreciseTimer);
+    m_motionTimer = new ClockTimer(this);
     m_motionTimer->setInterval(16);
-    connect(m_motionTimer, &QTimer::timeout, this, &ScrollView::tick);
+    connect(m_motionTimer, &ClockTimer::timeout, this, &ScrollView::tick);
     placeContentView();
 }
 
@@ -451,7 +451,19 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 {
     stopScrolling();
     if (animated && offset != m_offset) {
-        startMotion(Motion::Animating, offset, kAnimatedScrollMs);
+        // The animation takes its time whatever the distance. For a far target the content
+        // jumps to half a screen short of it and slides the rest of the way slowing down, as if
+        // it had come the whole way: nothing in between is laid out or drawn.
+        const QPointF near = arrivalFrom(offset);
+        if (Animation::enabled() && near != m_offset) {
+            QPointer<ScrollView> self(this);
+            applyOffset(near);
+            if (!self)
+                return;
+            startMotion(Motion::Animating, offset, kAnimatedScrollMs, Animation::Curve::EaseOut);
+            return;
+        }
+        startMotion(Motion::Animating, offset, kAnimatedScrollMs, Animation::Curve::EaseInOut);
         return;
     }
     applyOffset(offset);
@@ -461,6 +473,18 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
         if (m_delegate)
             m_delegate->scrollViewDidEndScrollingAnimation(this);
     }
+}
+
+QPointF ScrollView::arrivalFrom(const QPointF& target) const
+{
+    // Within two screens the whole way is shown (a page to the next, a few rows on).
+    auto axis = [](double from, double to, double screen) {
+        if (std::abs(to - from) <= 2 * screen)
+            return from;
+        return to > from ? to - screen / 2 : to + screen / 2;
+    };
+    return QPointF(axis(m_offset.x(), target.x(), std::max(1, width())),
+                   axis(m_offset.y(), target.y(), std::max(1, height())));
 }
 
 void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated)
@@ -689,9 +713,10 @@ QPointF ScrollView::pageTarget(const QPointF& velocity) const
                    axis(m_offset.y(), m_pageAtDragStart.y(), velocity.y(), height(), min.y(), max.y()));
 }
 
-void ScrollView::startMotion(Motion motion, const QPointF& target, int durationMs)
+void ScrollView::startMotion(Motion motion, const QPointF& target, int durationMs, Animation::Curve curve)
 {
     m_motion = motion;
+    m_motionCurve = curve;
     m_motionFrom = m_offset;
     m_motionTo = target;
     m_motionDurationMs = durationMs;
@@ -701,8 +726,7 @@ void ScrollView::startMotion(Motion motion, const QPointF& target, int durationM
         return;
     }
     showIndicators();
-    m_motionClock.start();
-    m_motionLastMs = 0;
+    m_motionStartMs = ClockTimer::nowMs();
     m_motionTimer->start();
 }
 
@@ -720,8 +744,7 @@ void ScrollView::startDeceleration(const QPointF& velocity)
     m_motionFrom = m_offset;
     m_velocity = velocity;
     showIndicators();
-    m_motionClock.start();
-    m_motionLastMs = 0;
+    m_motionStartMs = ClockTimer::nowMs();
     m_motionTimer->start();
 }
 
@@ -731,7 +754,7 @@ void ScrollView::tick()
         m_motionTimer->stop();
         return;
     }
-    const qint64 t = m_motionClock.elapsed();
+    const qint64 t = ClockTimer::nowMs() - m_motionStartMs;
     QPointer<ScrollView> self(this);
     if (m_motion == Motion::Decelerating) {
         const double r = m_decelerationRate;
@@ -749,7 +772,7 @@ void ScrollView::tick()
     const double linear = m_motionDurationMs <= 0 ? 1.0 : std::min(1.0, double(t) / m_motionDurationMs);
     static const Animation::Easing easeOut = Animation::easing(Animation::Curve::EaseOut);
     static const Animation::Easing easeInOut = Animation::easing(Animation::Curve::EaseInOut);
-    const double eased = (m_motion == Motion::Animating ? easeInOut : easeOut)(linear);
+    const double eased = (m_motionCurve == Animation::Curve::EaseInOut ? easeInOut : easeOut)(linear);
     applyOffset(m_motionFrom + (m_motionTo - m_motionFrom) * eased);
     if (!self)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/ui/kernel/Animation.h"
+
 #include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include <functional>
 
+class ClockTimer;
 class LoadMoreFooter;
 class QTimer;
 class RefreshHeader;
@@ -21,10 +23,13 @@ class ScrollViewTracker;
 // coordinates is not shown.
 //
 // Scrolling by drag (press and move, with rubber-band edges, deceleration and paging),
-// by mouse wheel and by setContentOffset/scrollRectToVisible, animated or not. A drag
-// that starts on a control or a cell cancels that touch (TouchCancelEvent). With
+// by mouse wheel and by setContentOffset/scrollRectToVisible, animated or not. An animated
+// scroll takes 0.3 s however far it goes: one of more than two screens jumps to half a screen
+// short of its target and slides from there, so what lies between is never laid out. A
+// drag that starts on a control or a cell cancels that touch (TouchCancelEvent). With
 // animations off (Animation::setEnabled(false)) every animated scroll and deceleration
-// ends at once, callbacks included.
+// ends at once, callbacks included. Motion runs on the UI clock (ClockTimer): a held clock
+// holds it.
 class ScrollView : public QWidget {
     Q_OBJECT
 public:
@@ -148,12 +153,16 @@ private:
     [[nodiscard]] QPointF rubberBanded(const QPointF& proposed) const;
 
     // Motion.
-    void startMotion(Motion motion, const QPointF& target, int durationMs);
+    void startMotion(Motion motion, const QPointF& target, int durationMs,
+                     Animation::Curve curve = Animation::Curve::EaseOut);
     void startDeceleration(const QPointF& velocity);
     void tick();
     void finishMotion();
     void settleIfNeeded(bool animated);
     [[nodiscard]] QPointF clamped(const QPointF& offset) const;
+    // Where an animated scroll to target starts moving: where the content is, or for a far
+    // target half a screen short of it.
+    [[nodiscard]] QPointF arrivalFrom(const QPointF& target) const;
     [[nodiscard]] QPointF pageTarget(const QPointF& velocity) const;
 
     void showIndicators();
@@ -165,7 +174,7 @@ private:
     QWidget* m_vIndicator = nullptr;
     QWidget* m_hIndicator = nullptr;
     QTimer* m_indicatorTimer = nullptr;
-    QTimer* m_motionTimer = nullptr;
+    ClockTimer* m_motionTimer = nullptr;
     QPointer<RefreshHeader> m_header;
     QPointer<LoadMoreFooter> m_footer;
 
@@ -192,11 +201,11 @@ private:
     bool m_dragVertical = false;
 
     Motion m_motion = Motion::None;
+    Animation::Curve m_motionCurve = Animation::Curve::EaseOut;
     QPointF m_motionFrom;
     QPointF m_motionTo;
     QPointF m_velocity;  // points per ms while decelerating
-    QElapsedTimer m_motionClock;
-    qint64 m_motionLastMs = 0;
+    qint64 m_motionStartMs = 0;
     int m_motionDurationMs = 0;
     bool m_adoptScheduled = false;
     bool m_wheelScrolling = false;
