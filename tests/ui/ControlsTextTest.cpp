@@ -270,6 +270,49 @@ TEST(ControlsLabel, InlineImagesTakeTheirWidthAndRaiseTheLine)
     EXPECT_GE(tall.boundingSize(0, font).height(), 60);
 }
 
+TEST(ControlsLabel, ColourEmojiTakeTheSizesAndLinesTheFontGivesThemAndDrawInColour)
+{
+    // Emoji alone and among words: skin tones, families joined by zero-width joiners, flags,
+    // keycaps, the emoji form of a symbol; wrapped by word and by character, and on one line.
+    const QString texts[] = {
+        QStringLiteral("😀"),
+        QStringLiteral("a😀b 👍🏽 c"),
+        QStringLiteral("家人👨‍👩‍👧‍👦和国旗🇨🇳🇯🇵，数字1️⃣ ❤️ end"),
+        QString(QStringLiteral("🎉🚀👩🏻‍💻🌏🧧🇨🇳")).repeated(12),
+        QStringLiteral("words and emoji 😀 mixed 🐱 across a line that wraps 🍜 somewhere 🇫🇷 else"),
+    };
+    const QFont font = Fonts::systemFont(16);
+    for (const QString& text : texts) {
+        for (const double width : {0.0, 120.0, 200.0}) {
+            for (const auto mode : {LineBreakMode::WordWrapping, LineBreakMode::CharWrapping}) {
+                AttributedString attributed(text);
+                attributed.setLineBreakMode(mode);
+                const Fonts::WrapMode wrap = mode == LineBreakMode::CharWrapping ? Fonts::WrapMode::Character : Fonts::WrapMode::Word;
+                EXPECT_EQ(attributed.boundingSize(width, font), Fonts::boundingSize(text, font, width, 0, wrap))
+                    << text.toStdString() << " at " << width;
+            }
+        }
+    }
+    // Drawn, the emoji show their colours, and the characters stay the text's.
+    Label label;
+    label.setFont(font);
+    label.setNumberOfLines(0);
+    label.setText(texts[2]);
+    Geometry::setFrame(&label, QRectF(0, 0, 200, label.sizeThatFits({200, 0}).height()));
+    QImage shot(label.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    shot.setDevicePixelRatio(2);
+    shot.fill(Qt::white);
+    label.render(&shot);
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+        }
+    EXPECT_GT(coloured, 200);
+    EXPECT_EQ(label.text(), texts[2]);
+}
+
 TEST(ControlsLabel, TextRectIsOverridableForVerticalPlacement)
 {
     // A label that puts its text at the bottom, as a caption does.

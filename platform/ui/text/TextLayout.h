@@ -8,12 +8,12 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QTextLayout>
 
 #include <memory>
 #include <vector>
 
 class QPainter;
-class QTextLayout;
 
 // Lays out and draws attributed text the way Label does: wrapping by word or
 // character, a line limit with tail (or head or middle) truncation, extra line
@@ -61,11 +61,18 @@ public:
                                                                     const QColor& color, const Options& options);
 
 private:
+    // An inline image, or a colour emoji drawn from a picture (emoji not empty).
     struct Attachment {
         int position = 0;
         TextAttachment attachment;
+        QString emoji;
+        QFont font;
+        QColor color;
+        double advance = 0;
     };
     void build();
+    void standInColourEmoji();
+    [[nodiscard]] QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRange>& formats, int from) const;
     void buildTail(int start);
     [[nodiscard]] double tailOffsetX() const;
 
