@@ -516,10 +516,10 @@ TEST_F(TableViewTest, AnAnimatedScrollTakesItsTimeWhateverTheDistanceAndBuildsOn
         rows.endedAnimations = 0;
         table->scrollToRowAtIndexPath({0, c.row}, c.position, true);
         ASSERT_TRUE(table->isScrollAnimating()) << c.what;
-        // A far target is jumped to, half a screen short; two screens or less are all shown.
+        // A far target is jumped to, a quarter of a screen short; two screens or less are all shown.
         const double start = table->contentOffset().y();
         const bool far = std::abs(c.to - c.from) > 2 * screen;
-        EXPECT_DOUBLE_EQ(start, far ? c.to - std::copysign(screen / 2, c.to - c.from) : c.from) << c.what;
+        EXPECT_DOUBLE_EQ(start, far ? c.to - std::copysign(screen / 4, c.to - c.from) : c.from) << c.what;
         clock.advance(150);
         const double halfway = table->contentOffset().y();
         EXPECT_GT(std::abs(halfway - start), 1) << c.what << ": moving";

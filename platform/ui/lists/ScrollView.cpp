@@ -452,8 +452,8 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
     stopScrolling();
     if (animated && offset != m_offset) {
         // The animation takes its time whatever the distance. For a far target the content
-        // jumps to half a screen short of it and slides the rest of the way slowing down, as if
-        // it had come the whole way: nothing in between is laid out or drawn.
+        // jumps to a quarter of a screen short of it and slides the rest of the way slowing
+        // down, as if it had come the whole way: nothing in between is laid out or drawn.
         const QPointF near = arrivalFrom(offset);
         if (Animation::enabled() && near != m_offset) {
             QPointer<ScrollView> self(this);
@@ -481,7 +481,7 @@ QPointF ScrollView::arrivalFrom(const QPointF& target) const
     auto axis = [](double from, double to, double screen) {
         if (std::abs(to - from) <= 2 * screen)
             return from;
-        return to > from ? to - screen / 2 : to + screen / 2;
+        return to > from ? to - screen / 4 : to + screen / 4;
     };
     return QPointF(axis(m_offset.x(), target.x(), std::max(1, width())),
                    axis(m_offset.y(), target.y(), std::max(1, height())));

@@ -24,8 +24,8 @@ class ScrollViewTracker;
 //
 // Scrolling by drag (press and move, with rubber-band edges, deceleration and paging),
 // by mouse wheel and by setContentOffset/scrollRectToVisible, animated or not. An animated
-// scroll takes 0.3 s however far it goes: one of more than two screens jumps to half a screen
-// short of its target and slides from there, so what lies between is never laid out. A
+// scroll takes 0.3 s however far it goes: one of more than two screens jumps to a quarter of a
+// screen short of its target and slides from there, so what lies between is never laid out. A
 // drag that starts on a control or a cell cancels that touch (TouchCancelEvent). With
 // animations off (Animation::setEnabled(false)) every animated scroll and deceleration
 // ends at once, callbacks included. Motion runs on the UI clock (ClockTimer): a held clock
@@ -161,7 +161,7 @@ private:
     void settleIfNeeded(bool animated);
     [[nodiscard]] QPointF clamped(const QPointF& offset) const;
     // Where an animated scroll to target starts moving: where the content is, or for a far
-    // target half a screen short of it.
+    // target a quarter of a screen short of it.
     [[nodiscard]] QPointF arrivalFrom(const QPointF& target) const;
     [[nodiscard]] QPointF pageTarget(const QPointF& velocity) const;
 
