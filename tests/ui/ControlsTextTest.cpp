@@ -17,11 +17,29 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <atomic>
 #include <functional>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+
+namespace {
+
+std::atomic<int> glyphLoads{0};
+
+}  // namespace
+
+// Counts the font engine's glyph loads (FreeType's, which the engine calls) and passes them on.
+extern "C" int FT_Load_Glyph(void* face, unsigned int glyph, int flags)
+{
+    using Load = int (*)(void*, unsigned int, int);
+    static const auto next = reinterpret_cast<Load>(dlsym(RTLD_NEXT, "FT_Load_Glyph"));
+    ++glyphLoads;
+    return next(face, glyph, flags);
+}
 
 TEST(ControlsFonts, NamesMapToInstalledFamiliesAndWeights)
 {
@@ -311,6 +329,33 @@ TEST(ControlsLabel, ColourEmojiTakeTheSizesAndLinesTheFontGivesThemAndDrawInColo
         }
     EXPECT_GT(coloured, 200);
     EXPECT_EQ(label.text(), texts[2]);
+}
+
+TEST(ControlsLabel, ATextOfManyColourEmojiLoadsEachOfItsEmojiOnce)
+{
+    // The font engine loads a glyph for each one it measures or draws; a colour emoji's load
+    // decodes its picture. 2 000 emoji of eight kinds, at a size no other test uses.
+    const QString kinds[] = {QStringLiteral("😀"), QStringLiteral("👍🏽"), QStringLiteral("🇨🇳"), QStringLiteral("👨‍👩‍👧‍👦"),
+                             QStringLiteral("❤️"), QStringLiteral("🎉"), QStringLiteral("1️⃣"), QStringLiteral("🧧")};
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += kinds[i % 8];
+    const QFont font = Fonts::systemFont(23);
+    const int before = glyphLoads.load();
+    AttributedString attributed(text);
+    attributed.setLineBreakMode(LineBreakMode::CharWrapping);
+    const QSizeF size = attributed.boundingSize(200, font);
+    EXPECT_GT(size.height(), 20 * Fonts::lineHeight(font));
+    Label label;
+    label.setFont(font);
+    label.setNumberOfLines(0);
+    label.setAttributedText(attributed);
+    Geometry::setFrame(&label, QRectF(QPointF(), size));
+    QImage shot(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::white);
+    label.render(&shot);
+    EXPECT_GT(glyphLoads.load(), before) << "the loads are seen";
+    EXPECT_LT(glyphLoads.load() - before, 200);
 }
 
 TEST(ControlsLabel, TextRectIsOverridableForVerticalPlacement)
