@@ -312,15 +312,18 @@ TEST(ControlsLabel, ColourEmojiTakeTheSizesAndLinesTheFontGivesThemAndDrawInColo
         }
     }
     // Drawn, the emoji show their colours, and the characters stay the text's.
-    Label label;
-    label.setFont(font);
-    label.setNumberOfLines(0);
-    label.setText(texts[2]);
-    Geometry::setFrame(&label, QRectF(0, 0, 200, label.sizeThatFits({200, 0}).height()));
-    QImage shot(label.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    auto* controller = new ViewController;
+    auto* label = new Label(controller->view());
+    label->setFont(font);
+    label->setNumberOfLines(0);
+    label->setText(texts[2] + texts[1]);
+    Geometry::setFrame(label, QRectF(20, 100, 200, label->sizeThatFits({200, 0}).height()));
+    showInWindow(controller);
+    screenshot(QStringLiteral("controls_colour_emoji"));
+    QImage shot(label->size() * 2, QImage::Format_ARGB32_Premultiplied);
     shot.setDevicePixelRatio(2);
     shot.fill(Qt::white);
-    label.render(&shot);
+    label->render(&shot);
     int coloured = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
@@ -328,7 +331,8 @@ TEST(ControlsLabel, ColourEmojiTakeTheSizesAndLinesTheFontGivesThemAndDrawInColo
             coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
         }
     EXPECT_GT(coloured, 200);
-    EXPECT_EQ(label.text(), texts[2]);
+    EXPECT_EQ(label->text(), texts[2] + texts[1]);
+    resetScreen();
 }
 
 TEST(ControlsLabel, ATextOfManyColourEmojiLoadsEachOfItsEmojiOnce)

@@ -42,7 +42,7 @@ bool isColourEmoji(QStringView cluster)
 // each time: a text of many would decode thousands. Each emoji is measured once a font, drawn
 // once a font, colour and pixel ratio into a picture, and laid out as a stand-in of its width.
 struct EmojiPictures {
-    static constexpr int kMaxKept = 1024;
+    static constexpr int kMaxKept = 512;
     QHash<QString, double> advances;
     QHash<QString, QImage> pictures;
 };
@@ -88,7 +88,8 @@ double emojiAdvance(const QString& cluster, const QFont& font)
 QImage emojiPicture(const QString& cluster, const QFont& font, const QColor& color, double ratio, QPointF* origin)
 {
     const QFontMetricsF metrics(font);
-    const double margin = metrics.height();
+    // Room for a picture a little larger than the line.
+    const double margin = std::ceil(metrics.height() / 4);
     *origin = QPointF(margin, margin + metrics.ascent());
     EmojiPictures& kept = emojiPictures();
     const QString key = cluster + QLatin1Char('\n') + font.key() + QLatin1Char('\n') + QString::number(color.rgba())
