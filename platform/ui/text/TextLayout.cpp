@@ -210,6 +210,40 @@ QTextCharFormat emojiStandInFormat(QTextCharFormat format, double advance)
     return format;
 }
 
+// The formats with a range of its own for each emoji's stand-in; attachments in text order.
+template <typename Attachments>
+QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRange>& formats, const Attachments& attachments,
+                                             int from)
+{
+    const bool any = std::any_of(attachments.begin(), attachments.end(), [](const auto& a) { return !a.emoji.isEmpty(); });
+    if (!any)
+        return formats;
+    // The ranges are in order and do not overlap; each emoji's stand-in gets a range of its own.
+    QList<QTextLayout::FormatRange> result;
+    auto emoji = attachments.begin();
+    for (QTextLayout::FormatRange range : formats) {
+        const int end = range.start + range.length;
+        // The emoji of a range are mostly few, each many times.
+        QHash<double, QTextCharFormat> standIns;
+        for (; emoji != attachments.end() && emoji->position - from < end; ++emoji) {
+            const int at = emoji->position - from;
+            if (emoji->emoji.isEmpty() || at < range.start)
+                continue;
+            if (at > range.start)
+                result.append({range.start, at - range.start, range.format});
+            auto standIn = standIns.find(emoji->advance);
+            if (standIn == standIns.end())
+                standIn = standIns.insert(emoji->advance, emojiStandInFormat(range.format, emoji->advance));
+            result.append({at, 1, *standIn});
+            range.length = end - (at + 1);
+            range.start = at + 1;
+        }
+        if (range.length > 0)
+            result.append(range);
+    }
+    return result;
+}
+
 // Largest cursor position on line whose x is at most limit.
 int cursorAtMost(const QTextLine& line, double limit)
 {
@@ -295,7 +329,7 @@ void TextLayout::build()
     m_rightToLeft = m_display.isRightToLeft();
     option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     m_layout->setTextOption(option);
-    m_layout->setFormats(withStandIns(formatsFor(source, m_font, m_color, 0, source.length()), 0));
+    m_layout->setFormats(withStandIns(formatsFor(source, m_font, m_color, 0, source.length()), m_attachments, 0));
 
     const Fonts::WrapMode wrap =
         mode == LineBreakMode::CharWrapping ? Fonts::WrapMode::Character : Fonts::WrapMode::Word;
@@ -372,37 +406,6 @@ void TextLayout::standInColourEmoji()
                          [](const Attachment& a, const Attachment& b) { return a.position < b.position; });
 }
 
-QList<QTextLayout::FormatRange> TextLayout::withStandIns(const QList<QTextLayout::FormatRange>& formats, int from) const
-{
-    const bool any = std::any_of(m_attachments.begin(), m_attachments.end(), [](const Attachment& a) { return !a.emoji.isEmpty(); });
-    if (!any)
-        return formats;
-    // The ranges are in order and do not overlap; each emoji's stand-in gets a range of its own.
-    QList<QTextLayout::FormatRange> result;
-    auto emoji = m_attachments.begin();
-    for (QTextLayout::FormatRange range : formats) {
-        const int end = range.start + range.length;
-        // The emoji of a range are mostly few, each many times.
-        QHash<double, QTextCharFormat> standIns;
-        for (; emoji != m_attachments.end() && emoji->position - from < end; ++emoji) {
-            const int at = emoji->position - from;
-            if (emoji->emoji.isEmpty() || at < range.start)
-                continue;
-            if (at > range.start)
-                result.append({range.start, at - range.start, range.format});
-            auto standIn = standIns.find(emoji->advance);
-            if (standIn == standIns.end())
-                standIn = standIns.insert(emoji->advance, emojiStandInFormat(range.format, emoji->advance));
-            result.append({at, 1, *standIn});
-            range.length = end - (at + 1);
-            range.start = at + 1;
-        }
-        if (range.length > 0)
-            result.append(range);
-    }
-    return result;
-}
-
 void TextLayout::buildTail(int start)
 {
     m_tailStart = start;
@@ -411,7 +414,7 @@ void TextLayout::buildTail(int start)
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     m_tail->setTextOption(option);
-    m_tail->setFormats(withStandIns(formatsFor(m_source, m_font, m_color, start, int(m_display.size())), start));
+    m_tail->setFormats(withStandIns(formatsFor(m_source, m_font, m_color, start, int(m_display.size())), m_attachments, start));
     m_tail->beginLayout();
     QTextLine line = m_tail->createLine();
     if (line.isValid()) {

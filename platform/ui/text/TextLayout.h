@@ -8,12 +8,12 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QTextLayout>
 
 #include <memory>
 #include <vector>
 
 class QPainter;
+class QTextLayout;
 
 // Lays out and draws attributed text the way Label does: wrapping by word or
 // character, a line limit with tail (or head or middle) truncation, extra line
@@ -72,7 +72,6 @@ private:
     };
     void build();
     void standInColourEmoji();
-    [[nodiscard]] QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRange>& formats, int from) const;
     void buildTail(int start);
     [[nodiscard]] double tailOffsetX() const;
 
