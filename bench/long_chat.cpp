@@ -5,6 +5,11 @@
 //   the counter "bottom_ms" is the scroll to the last row and its frame; "cpu_ms" and
 //   "bottom_cpu_ms" are the main thread's processor time for the same. Targets: first frame
 //   under 300 ms for 1 000 messages and under 1 s for 10 000.
+// - the same chats opened with animations on, frames painted at 60 a second and the event loop
+//   running between them: from the screen's creation to the first frame that shows the newest row
+//   (targets: under 300 ms for 1 000 messages and under 1 s for 10 000); "settled_ms" to the frame
+//   where the opening scroll has come to rest there. The one-to-one screen starts that scroll half
+//   a second after opening, the group screen at once.
 // - a chat holding one text of 64 KB, or one text of 10 000 emoji: open to first frame, and the
 //   frame of the bottom of that bubble.
 // - an open chat of 10 000 messages taking in a burst of 200 of the peer's messages, to its frame.
@@ -33,6 +38,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
@@ -42,9 +48,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -300,6 +308,92 @@ QList<QVariantMap> conversationOf(int count, bool group)
     return list;
 }
 
+// The newest row of the chat's table is on screen.
+bool showsNewestRow(TOChatScreen* chat)
+{
+    TableView* table = chat->tableView();
+    const int rows = table->numberOfRowsInSection(0);
+    return rows > 0 && table->indexPathsForVisibleRows().contains(IndexPath::forRow(rows - 1, 0));
+}
+
+// Opens the chat with animations on, as a person sees it: a frame painted every 1/60 s, the
+// event loop running between frames, until the scroll has ended with the newest row shown (or
+// 20 s have passed). Answers the time to the first frame that shows the newest row (-1: none);
+// settledMs gets the time to the frame where the scroll ended with it shown.
+[[gnu::noinline]] double timedOpenToNewestRow(bool group, std::unique_ptr<Window>& window, TOChatScreen*& chat,
+                                              double& settledMs)
+{
+    constexpr int kFrameMs = 16;
+    constexpr int kLimitMs = 20000;
+    QElapsedTimer clock;
+    clock.start();
+    chat = newChat(group);
+    window = std::make_unique<Window>();
+    window->setRootViewController(new RCDNavigationViewController(chat));
+    window->makeKeyAndVisible();
+    double shownMs = -1;
+    settledMs = -1;
+    for (qint64 frameAt = 0; clock.elapsed() < kLimitMs; frameAt += kFrameMs) {
+        QCoreApplication::sendPostedEvents();
+        chat->tableView()->layoutIfNeeded();
+        QImage frame = window->screenshot();
+        benchmark::DoNotOptimize(frame.constBits());
+        if (showsNewestRow(chat)) {
+            if (shownMs < 0)
+                shownMs = msSince(clock);
+            if (!chat->tableView()->isScrollAnimating()) {
+                settledMs = msSince(clock);
+                break;
+            }
+        }
+        const qint64 wait = std::max<qint64>(1, frameAt + kFrameMs - clock.elapsed());
+        QEventLoop loop;
+        QTimer::singleShot(int(wait), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return shownMs;
+}
+
+// From the chat's creation, animations on, to the first painted frame that shows its newest
+// row; "settled_ms" to the frame where the opening scroll has ended there.
+void openToNewestRow(benchmark::State& state, bool group)
+{
+    const QList<QVariantMap> messages = conversationOf(int(state.range(0)), group);
+    double settled = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        storeConversation(messages, group);
+        Animation::setEnabled(true);
+        const double cpu = threadCpuMs();
+        std::unique_ptr<Window> window;
+        TOChatScreen* chat = nullptr;
+        double settledMs = -1;
+        const double shownMs = timedOpenToNewestRow(group, window, chat, settledMs);
+        cpuMs += threadCpuMs() - cpu;
+        Animation::setEnabled(false);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (shownMs < 0 || settledMs < 0) {
+            state.SkipWithError("the newest row was not shown within 20 s");
+            break;
+        }
+        state.SetIterationTime(shownMs / 1000);
+        settled = std::max(settled, settledMs);
+    }
+    state.counters["settled_ms"] = settled;
+    state.counters["cpu_ms"] = cpuMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+void BM_OpenChatToNewestRow(benchmark::State& state)
+{
+    openToNewestRow(state, false);
+}
+
+void BM_OpenGroupChatToNewestRow(benchmark::State& state)
+{
+    openToNewestRow(state, true);
+}
+
 void BM_OpenChat(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -525,6 +619,14 @@ void registerAll()
         else
             b->Arg(1000)->Arg(10000);
     }
+    auto* newest = benchmark::RegisterBenchmark("BM_OpenChatToNewestRow", BM_OpenChatToNewestRow);
+    auto* groupNewest = benchmark::RegisterBenchmark("BM_OpenGroupChatToNewestRow", BM_OpenGroupChatToNewestRow);
+    for (auto* b : {newest, groupNewest}) {
+        if (few)
+            b->Arg(100);
+        else
+            b->Arg(1000)->Arg(10000);
+    }
     auto* text = benchmark::RegisterBenchmark("BM_OpenChatWithLongText", BM_OpenChatWithLongText);
     text->Arg(few ? 4096 : 65536);
     auto* emoji = benchmark::RegisterBenchmark("BM_OpenChatWithEmojiText", BM_OpenChatWithEmojiText);
@@ -536,7 +638,7 @@ void registerAll()
     auto* groups = benchmark::RegisterBenchmark("BM_FlingGroupList", BM_FlingGroupList);
     groups->Arg(few ? 15 : 40);
     const int runs = BenchSize::pick(3, 1, "TAVRENDO_BENCH_ITERATIONS");
-    for (auto* b : {open, group, text, emoji, incoming, members, groups})
+    for (auto* b : {open, group, newest, groupNewest, text, emoji, incoming, members, groups})
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(runs);
 }
 

@@ -328,6 +328,51 @@ TEST_F(BubbleGallery, LongTextsShowWholeFromTheirFirstToTheirLastLine)
     }
 }
 
+TEST_F(BubbleGallery, StackedCombiningMarksStayInTheirRow)
+{
+    // Letters each under 60 marks, above and below in turn, between two ordinary rows: the rows
+    // around look as they do around an ordinary text, and the marks show in their own row.
+    static const char16_t above[] = {0x0301, 0x0300, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, 0x0308, 0x030A, 0x030C};
+    static const char16_t below[] = {0x0323, 0x0324, 0x0325, 0x0326, 0x0327, 0x0328, 0x032D, 0x0330, 0x0331, 0x0332};
+    QString marks;
+    for (int i = 0; i < 30; ++i) {
+        marks += QChar(u'a' + i % 26);
+        for (int m = 0; m < 60; ++m)
+            marks += QChar(m % 2 ? below[(i + m) % 10] : above[(i + m) % 10]);
+    }
+    struct Shot {
+        QImage rows[3];
+    };
+    auto shoot = [this](const QString& middle, const QString& name) {
+        auto rows = records({message(2, QStringLiteral("before [:smile]"), true), message(2, middle, false),
+                             message(2, QStringLiteral("after"), true)});
+        auto* gallery = new Gallery(rows, false);
+        showInWindow(new RCDNavigationViewController(gallery));
+        settle();
+        screenshot(name);
+        TableView* table = gallery->tableView();
+        const QImage whole = table->grab().toImage();
+        const double ratio = whole.devicePixelRatio();
+        Shot shot;
+        for (int r = 0; r < 3; ++r) {
+            const QRectF row = table->rectForRowAtIndexPath(IndexPath::forRow(r, 0)).translated(-table->contentOffset());
+            shot.rows[r] = whole.copy(QRectF(row.topLeft() * ratio, row.size() * ratio).toRect());
+        }
+        resetScreen();
+        return shot;
+    };
+    const Shot plain = shoot(QStringLiteral("abc"), QStringLiteral("chatdisplay-marks-plain"));
+    const Shot stacked = shoot(marks, QStringLiteral("chatdisplay-marks-stacked"));
+    EXPECT_EQ(stacked.rows[0], plain.rows[0]) << "the row above";
+    EXPECT_EQ(stacked.rows[2], plain.rows[2]) << "the row below";
+    EXPECT_NE(stacked.rows[1].size(), QSize());
+    int ink = 0;
+    for (int y = 0; y < stacked.rows[1].height(); ++y)
+        for (int x = 0; x < stacked.rows[1].width(); ++x)
+            ink += qGray(stacked.rows[1].pixel(x, y)) < 100;
+    EXPECT_GT(ink, 500) << "the marks are drawn";
+}
+
 TEST_F(BubbleGallery, GroupWithNamesShownAndHidden)
 {
     TOContactsModel member;

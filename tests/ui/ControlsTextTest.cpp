@@ -17,11 +17,29 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <atomic>
 #include <functional>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+
+namespace {
+
+std::atomic<int> glyphLoads{0};
+
+}  // namespace
+
+// Counts the font engine's glyph loads (FreeType's, which the engine calls) and passes them on.
+extern "C" int FT_Load_Glyph(void* face, unsigned int glyph, int flags)
+{
+    using Load = int (*)(void*, unsigned int, int);
+    static const auto next = reinterpret_cast<Load>(dlsym(RTLD_NEXT, "FT_Load_Glyph"));
+    ++glyphLoads;
+    return next(face, glyph, flags);
+}
 
 TEST(ControlsFonts, NamesMapToInstalledFamiliesAndWeights)
 {
@@ -268,6 +286,80 @@ TEST(ControlsLabel, InlineImagesTakeTheirWidthAndRaiseTheLine)
     AttributedString tall(QStringLiteral("x"));
     tall.append(AttributedString::fromImage(Images::withColor(Qt::red, {40, 60})));
     EXPECT_GE(tall.boundingSize(0, font).height(), 60);
+}
+
+TEST(ControlsLabel, ColourEmojiTakeTheSizesAndLinesTheFontGivesThemAndDrawInColour)
+{
+    // Emoji alone and among words: skin tones, families joined by zero-width joiners, flags,
+    // keycaps, the emoji form of a symbol; wrapped by word and by character, and on one line.
+    const QString texts[] = {
+        QStringLiteral("😀"),
+        QStringLiteral("a😀b 👍🏽 c"),
+        QStringLiteral("家人👨‍👩‍👧‍👦和国旗🇨🇳🇯🇵，数字1️⃣ ❤️ end"),
+        QString(QStringLiteral("🎉🚀👩🏻‍💻🌏🧧🇨🇳")).repeated(12),
+        QStringLiteral("words and emoji 😀 mixed 🐱 across a line that wraps 🍜 somewhere 🇫🇷 else"),
+    };
+    const QFont font = Fonts::systemFont(16);
+    for (const QString& text : texts) {
+        for (const double width : {0.0, 120.0, 200.0}) {
+            for (const auto mode : {LineBreakMode::WordWrapping, LineBreakMode::CharWrapping}) {
+                AttributedString attributed(text);
+                attributed.setLineBreakMode(mode);
+                const Fonts::WrapMode wrap = mode == LineBreakMode::CharWrapping ? Fonts::WrapMode::Character : Fonts::WrapMode::Word;
+                EXPECT_EQ(attributed.boundingSize(width, font), Fonts::boundingSize(text, font, width, 0, wrap))
+                    << text.toStdString() << " at " << width;
+            }
+        }
+    }
+    // Drawn, the emoji show their colours, and the characters stay the text's.
+    auto* controller = new ViewController;
+    auto* label = new Label(controller->view());
+    label->setFont(font);
+    label->setNumberOfLines(0);
+    label->setText(texts[2] + texts[1]);
+    Geometry::setFrame(label, QRectF(20, 100, 200, label->sizeThatFits({200, 0}).height()));
+    showInWindow(controller);
+    screenshot(QStringLiteral("controls_colour_emoji"));
+    QImage shot(label->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    shot.setDevicePixelRatio(2);
+    shot.fill(Qt::white);
+    label->render(&shot);
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+        }
+    EXPECT_GT(coloured, 200);
+    EXPECT_EQ(label->text(), texts[2] + texts[1]);
+    resetScreen();
+}
+
+TEST(ControlsLabel, ATextOfManyColourEmojiLoadsEachOfItsEmojiOnce)
+{
+    // The font engine loads a glyph for each one it measures or draws; a colour emoji's load
+    // decodes its picture. 2 000 emoji of eight kinds, at a size no other test uses.
+    const QString kinds[] = {QStringLiteral("😀"), QStringLiteral("👍🏽"), QStringLiteral("🇨🇳"), QStringLiteral("👨‍👩‍👧‍👦"),
+                             QStringLiteral("❤️"), QStringLiteral("🎉"), QStringLiteral("1️⃣"), QStringLiteral("🧧")};
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += kinds[i % 8];
+    const QFont font = Fonts::systemFont(23);
+    const int before = glyphLoads.load();
+    AttributedString attributed(text);
+    attributed.setLineBreakMode(LineBreakMode::CharWrapping);
+    const QSizeF size = attributed.boundingSize(200, font);
+    EXPECT_GT(size.height(), 20 * Fonts::lineHeight(font));
+    Label label;
+    label.setFont(font);
+    label.setNumberOfLines(0);
+    label.setAttributedText(attributed);
+    Geometry::setFrame(&label, QRectF(QPointF(), size));
+    QImage shot(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::white);
+    label.render(&shot);
+    EXPECT_GT(glyphLoads.load(), before) << "the loads are seen";
+    EXPECT_LT(glyphLoads.load() - before, 200);
 }
 
 TEST(ControlsLabel, TextRectIsOverridableForVerticalPlacement)

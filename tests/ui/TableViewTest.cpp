@@ -4,7 +4,9 @@
 #include "PixelCheck.h"
 #include "UiDriver.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/Screen.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/controllers/ViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace testsupport;
 
@@ -474,6 +478,68 @@ TEST_F(TableViewTest, ScrollsRowsToTopMiddleAndBottom)
     table->scrollToRowAtIndexPath({0, 500}, TableViewScrollPosition::Top, false);
     table->scrollToRowAtIndexPath({3, 0}, TableViewScrollPosition::Top, false);
     EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
+}
+
+TEST_F(TableViewTest, AnAnimatedScrollTakesItsTimeWhateverTheDistanceAndBuildsOnlyTheEndOfTheWay)
+{
+    // 10 000 rows of 44 in a 667 high table; rows built while the scroll runs are noted.
+    struct Noting : Rows {
+        std::set<int> built;
+        TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
+        {
+            built.insert(p.row);
+            return Rows::tableViewCellForRowAtIndexPath(table, p);
+        }
+    } rows;
+    rows.heights = {std::vector<double>(10000, 44.0)};
+    show(rows);
+    const double screen = 667;
+    const double end = 10000 * 44 - screen;
+    struct Case {
+        const char* what;
+        double from;
+        int row;
+        TableViewScrollPosition position;
+        double to;
+    };
+    const Case cases[] = {
+        {"down to the last row", 0, 9999, TableViewScrollPosition::Bottom, end},
+        {"up to the first row", end, 0, TableViewScrollPosition::Top, 0},
+        {"down a few rows", 0, 20, TableViewScrollPosition::Bottom, 21 * 44 - screen},
+        {"up a screen and a half", 2000, 22, TableViewScrollPosition::Top, 22 * 44},
+    };
+    ManualClock clock;
+    Animation::setEnabled(true);
+    for (const Case& c : cases) {
+        table->setContentOffset({0, c.from});
+        rows.built.clear();
+        rows.endedAnimations = 0;
+        table->scrollToRowAtIndexPath({0, c.row}, c.position, true);
+        ASSERT_TRUE(table->isScrollAnimating()) << c.what;
+        // A far target is jumped to, a quarter of a screen short; two screens or less are all shown.
+        const double start = table->contentOffset().y();
+        const bool far = std::abs(c.to - c.from) > 2 * screen;
+        EXPECT_DOUBLE_EQ(start, far ? c.to - std::copysign(screen / 4, c.to - c.from) : c.from) << c.what;
+        clock.advance(150);
+        const double halfway = table->contentOffset().y();
+        EXPECT_GT(std::abs(halfway - start), 1) << c.what << ": moving";
+        EXPECT_GT(std::abs(c.to - halfway), 1) << c.what << ": not there yet";
+        // Past 0.3 s, at the next frame: there, with the row shown and the end reported once.
+        clock.advance(166);
+        EXPECT_FALSE(table->isScrollAnimating()) << c.what;
+        EXPECT_DOUBLE_EQ(table->contentOffset().y(), c.to) << c.what;
+        TableViewCell* target = table->cellForRowAtIndexPath({0, c.row});
+        ASSERT_TRUE(target) << c.what;
+        EXPECT_TRUE(target->isVisible()) << c.what;
+        EXPECT_EQ(target->textLabel()->text(), QStringLiteral("Row 0.%1").arg(c.row)) << c.what;
+        EXPECT_EQ(rows.endedAnimations, 1) << c.what;
+        // The rows built on the way are those the slide showed.
+        ASSERT_FALSE(rows.built.empty()) << c.what;
+        EXPECT_GT((*rows.built.begin() + 1) * 44.0, std::min(start, c.to)) << c.what;
+        EXPECT_LT(*rows.built.rbegin() * 44.0, std::max(start, c.to) + screen) << c.what;
+        expectCellsMatchRows();
+    }
+    Animation::setEnabled(false);
 }
 
 TEST_F(TableViewTest, BadHeightsAndMissingCellsDoNotBreakTheTable)

@@ -458,7 +458,19 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 {
     stopScrolling();
     if (animated && offset != m_offset) {
-        startMotion(Motion::Animating, offset, kAnimatedScrollMs);
+        // The animation takes its time whatever the distance. For a far target the content
+        // jumps to a quarter of a screen short of it and slides the rest of the way slowing
+        // down, as if it had come the whole way: nothing in between is laid out or drawn.
+        const QPointF near = arrivalFrom(offset);
+        if (Animation::enabled() && near != m_offset) {
+            QPointer<ScrollView> self(this);
+            applyOffset(near);
+            if (!self)
+                return;
+            startMotion(Motion::Animating, offset, kAnimatedScrollMs, Animation::Curve::EaseOut);
+            return;
+        }
+        startMotion(Motion::Animating, offset, kAnimatedScrollMs, Animation::Curve::EaseInOut);
         return;
     }
     applyOffset(offset);
@@ -468,6 +480,18 @@ void ScrollView::setContentOffset(const QPointF& offset, bool animated)
         if (m_delegate)
             m_delegate->scrollViewDidEndScrollingAnimation(this);
     }
+}
+
+QPointF ScrollView::arrivalFrom(const QPointF& target) const
+{
+    // Within two screens the whole way is shown (a page to the next, a few rows on).
+    auto axis = [](double from, double to, double screen) {
+        if (std::abs(to - from) <= 2 * screen)
+            return from;
+        return to > from ? to - screen / 4 : to + screen / 4;
+    };
+    return QPointF(axis(m_offset.x(), target.x(), std::max(1, width())),
+                   axis(m_offset.y(), target.y(), std::max(1, height())));
 }
 
 void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated)
@@ -703,9 +727,10 @@ QPointF ScrollView::pageTarget(const QPointF& velocity) const
                    axis(m_offset.y(), m_pageAtDragStart.y(), velocity.y(), height(), min.y(), max.y()));
 }
 
-void ScrollView::startMotion(Motion motion, const QPointF& target, int durationMs)
+void ScrollView::startMotion(Motion motion, const QPointF& target, int durationMs, Animation::Curve curve)
 {
     m_motion = motion;
+    m_motionCurve = curve;
     m_motionFrom = m_offset;
     m_motionTo = target;
     m_motionDurationMs = durationMs;
@@ -763,7 +788,7 @@ void ScrollView::tick()
     const double linear = m_motionDurationMs <= 0 ? 1.0 : std::min(1.0, double(t) / m_motionDurationMs);
     static const Animation::Easing easeOut = Animation::easing(Animation::Curve::EaseOut);
     static const Animation::Easing easeInOut = Animation::easing(Animation::Curve::EaseInOut);
-    const double eased = (m_motion == Motion::Animating ? easeInOut : easeOut)(linear);
+    const double eased = (m_motionCurve == Animation::Curve::EaseInOut ? easeInOut : easeOut)(linear);
     applyOffset(m_motionFrom + (m_motionTo - m_motionFrom) * eased);
     if (!self)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/kernel/Animation.h"
+
 #include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
@@ -21,8 +23,10 @@ class ScrollViewTracker;
 // coordinates is not shown.
 //
 // Scrolling by drag (press and move, with rubber-band edges, deceleration and paging),
-// by mouse wheel and by setContentOffset/scrollRectToVisible, animated or not. A drag
-// that starts on a control or a cell cancels that touch (TouchCancelEvent). With
+// by mouse wheel and by setContentOffset/scrollRectToVisible, animated or not. An animated
+// scroll takes 0.3 s however far it goes: one of more than two screens jumps to a quarter of a
+// screen short of its target and slides from there, so what lies between is never laid out. A
+// drag that starts on a control or a cell cancels that touch (TouchCancelEvent). With
 // animations off (Animation::setEnabled(false)) every animated scroll and deceleration
 // ends at once, callbacks included. Motions and the finger's velocity go by the UI clock
 // (ClockTimer), so a test's ManualClock holds them.
@@ -151,12 +155,16 @@ private:
     [[nodiscard]] QPointF rubberBanded(const QPointF& proposed) const;
 
     // Motion.
-    void startMotion(Motion motion, const QPointF& target, int durationMs);
+    void startMotion(Motion motion, const QPointF& target, int durationMs,
+                     Animation::Curve curve = Animation::Curve::EaseOut);
     void startDeceleration(const QPointF& velocity);
     void tick();
     void finishMotion();
     void settleIfNeeded(bool animated);
     [[nodiscard]] QPointF clamped(const QPointF& offset) const;
+    // Where an animated scroll to target starts moving: where the content is, or for a far
+    // target a quarter of a screen short of it.
+    [[nodiscard]] QPointF arrivalFrom(const QPointF& target) const;
     [[nodiscard]] QPointF pageTarget(const QPointF& velocity) const;
 
     void showIndicators();
@@ -195,6 +203,7 @@ private:
     bool m_dragVertical = false;
 
     Motion m_motion = Motion::None;
+    Animation::Curve m_motionCurve = Animation::Curve::EaseOut;
     QPointF m_motionFrom;
     QPointF m_motionTo;
     QPointF m_velocity;  // points per ms while decelerating

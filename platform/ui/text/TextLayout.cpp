@@ -4,7 +4,9 @@
 #include "platform/ui/images/Images.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <cmath>
@@ -13,6 +15,106 @@
 namespace {
 
 constexpr QChar kAttachmentStandIn(0x00A0);  // no-break space, widened to the image
+constexpr QChar kEmojiStandIn(0x4E00);        // an ideograph, which breaks as emoji do; drawn clear
+constexpr QChar kWordJoiner(0x2060);          // zero width, no break
+constexpr QChar kZeroWidthSpace(0x200B);      // zero width, a break after it
+
+bool isRegionalIndicator(QStringView cluster)
+{
+    if (cluster.size() != 2 || !cluster.at(0).isHighSurrogate())
+        return false;
+    const char32_t c = QChar::surrogateToUcs4(cluster.at(0), cluster.at(1));
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// A colour emoji: a character beyond the basic plane's symbols, or a sequence asking for the
+// emoji form (U+FE0F) or a keycap (U+20E3).
+bool isColourEmoji(QStringView cluster)
+{
+    if (cluster.size() < 2)
+        return false;
+    if (cluster.at(0).isHighSurrogate() && QChar::surrogateToUcs4(cluster.at(0), cluster.at(1)) >= 0x1F000)
+        return true;
+    return cluster.contains(QChar(0xFE0F)) || cluster.contains(QChar(0x20E3));
+}
+
+// Colour emoji are drawn from pictures the font decodes for each glyph it measures or draws,
+// each time: a text of many would decode thousands. Each emoji is measured once a font, drawn
+// once a font, colour and pixel ratio into a picture, and laid out as a stand-in of its width.
+struct EmojiPictures {
+    static constexpr int kMaxKept = 512;
+    QHash<QString, double> advances;
+    QHash<QString, QImage> pictures;
+};
+
+EmojiPictures& emojiPictures()
+{
+    thread_local EmojiPictures kept;
+    return kept;
+}
+
+// The emoji laid out alone, as a text holding it lays it out.
+std::unique_ptr<QTextLayout> emojiLine(const QString& cluster, const QFont& font)
+{
+    auto layout = std::make_unique<QTextLayout>(cluster, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout->endLayout();
+    return layout;
+}
+
+double emojiAdvance(const QString& cluster, const QFont& font)
+{
+    EmojiPictures& kept = emojiPictures();
+    const QString key = cluster + QLatin1Char('\n') + font.key();
+    if (auto it = kept.advances.constFind(key); it != kept.advances.constEnd())
+        return *it;
+    if (kept.advances.size() >= EmojiPictures::kMaxKept)
+        kept.advances.clear();
+    const auto layout = emojiLine(cluster, font);
+    const double advance = layout->lineCount() > 0 ? layout->lineAt(0).horizontalAdvance() : 0;
+    kept.advances.insert(key, advance);
+    return advance;
+}
+
+// The emoji drawn into a picture with room around it; origin gets where its pen position on the
+// baseline lies in the picture.
+QImage emojiPicture(const QString& cluster, const QFont& font, const QColor& color, double ratio, QPointF* origin)
+{
+    const QFontMetricsF metrics(font);
+    // Room for a picture a little larger than the line.
+    const double margin = std::ceil(metrics.height() / 4);
+    *origin = QPointF(margin, margin + metrics.ascent());
+    EmojiPictures& kept = emojiPictures();
+    const QString key = cluster + QLatin1Char('\n') + font.key() + QLatin1Char('\n') + QString::number(color.rgba())
+                        + QLatin1Char('\n') + QString::number(ratio);
+    if (auto it = kept.pictures.constFind(key); it != kept.pictures.constEnd())
+        return *it;
+    if (kept.pictures.size() >= EmojiPictures::kMaxKept)
+        kept.pictures.clear();
+    const QSizeF size(emojiAdvance(cluster, font) + 2 * margin, metrics.height() + 2 * margin);
+    QImage picture((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(color);
+    const auto layout = emojiLine(cluster, font);
+    if (layout->lineCount() > 0) {
+        const QTextLine line = layout->lineAt(0);
+        line.draw(&painter, *origin - QPointF(0, line.ascent()));
+    }
+    painter.end();
+    kept.pictures.insert(key, picture);
+    return picture;
+}
 
 Qt::Alignment qtAlignment(TextAlignment alignment)
 {
@@ -96,6 +198,52 @@ QList<QTextLayout::FormatRange> formatsFor(const AttributedString& text, const Q
     return formats;
 }
 
+// The stand-in of a colour emoji, as wide as the emoji and not seen.
+QTextCharFormat emojiStandInFormat(QTextCharFormat format, double advance)
+{
+    QFont font = format.font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const double standIn = QFontMetricsF(font).horizontalAdvance(kEmojiStandIn);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, advance - standIn);
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    format.setForeground(Qt::transparent);
+    return format;
+}
+
+// The formats with a range of its own for each emoji's stand-in; attachments in text order.
+template <typename Attachments>
+QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRange>& formats, const Attachments& attachments,
+                                             int from)
+{
+    const bool any = std::any_of(attachments.begin(), attachments.end(), [](const auto& a) { return !a.emoji.isEmpty(); });
+    if (!any)
+        return formats;
+    // The ranges are in order and do not overlap; each emoji's stand-in gets a range of its own.
+    QList<QTextLayout::FormatRange> result;
+    auto emoji = attachments.begin();
+    for (QTextLayout::FormatRange range : formats) {
+        const int end = range.start + range.length;
+        // The emoji of a range are mostly few, each many times.
+        QHash<double, QTextCharFormat> standIns;
+        for (; emoji != attachments.end() && emoji->position - from < end; ++emoji) {
+            const int at = emoji->position - from;
+            if (emoji->emoji.isEmpty() || at < range.start)
+                continue;
+            if (at > range.start)
+                result.append({range.start, at - range.start, range.format});
+            auto standIn = standIns.find(emoji->advance);
+            if (standIn == standIns.end())
+                standIn = standIns.insert(emoji->advance, emojiStandInFormat(range.format, emoji->advance));
+            result.append({at, 1, *standIn});
+            range.length = end - (at + 1);
+            range.start = at + 1;
+        }
+        if (range.length > 0)
+            result.append(range);
+    }
+    return result;
+}
+
 // Largest cursor position on line whose x is at most limit.
 int cursorAtMost(const QTextLine& line, double limit)
 {
@@ -165,9 +313,13 @@ void TextLayout::build()
     for (const auto& run : source.runs()) {
         if (run.attributes.attachment) {
             m_display[run.start] = kAttachmentStandIn;
-            m_attachments.push_back({run.start, *run.attributes.attachment});
+            Attachment image;
+            image.position = run.start;
+            image.attachment = *run.attributes.attachment;
+            m_attachments.push_back(std::move(image));
         }
     }
+    standInColourEmoji();
     m_layout = std::make_unique<QTextLayout>(m_display, m_font);
     m_layout->setCacheEnabled(true);
     QTextOption option;
@@ -177,7 +329,7 @@ void TextLayout::build()
     m_rightToLeft = m_display.isRightToLeft();
     option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     m_layout->setTextOption(option);
-    m_layout->setFormats(formatsFor(source, m_font, m_color, 0, source.length()));
+    m_layout->setFormats(withStandIns(formatsFor(source, m_font, m_color, 0, source.length()), m_attachments, 0));
 
     const Fonts::WrapMode wrap =
         mode == LineBreakMode::CharWrapping ? Fonts::WrapMode::Character : Fonts::WrapMode::Word;
@@ -209,6 +361,51 @@ void TextLayout::build()
     m_size = QSizeF(std::ceil(width), std::ceil(height));
 }
 
+void TextLayout::standInColourEmoji()
+{
+    const bool any = std::any_of(m_display.cbegin(), m_display.cend(), [](QChar c) {
+        return c.isHighSurrogate() || c == QChar(0xFE0F) || c == QChar(0x20E3);
+    });
+    if (!any)
+        return;
+    // Each emoji becomes a stand-in of its width, the rest of its characters zero-width ones, the
+    // last of them a break opportunity: the text keeps its length, so indexes stay the text's.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, m_display);
+    const bool hadAttachments = !m_attachments.empty();
+    const auto& runs = m_source.runs();
+    size_t run = 0;
+    for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
+        // Two regional indicators are one flag.
+        if (isRegionalIndicator(QStringView(m_display).mid(start, end - start))) {
+            const qsizetype next = clusters.toNextBoundary();
+            if (next > end && isRegionalIndicator(QStringView(m_display).mid(end, next - end)))
+                end = next;
+            else if (next > end)
+                clusters.setPosition(end);
+        }
+        if (!isColourEmoji(QStringView(m_display).mid(start, end - start)))
+            continue;
+        while (run < runs.size() && runs[run].start + runs[run].length <= start)
+            ++run;
+        const TextAttributes attributes = run < runs.size() && runs[run].start <= start ? runs[run].attributes : TextAttributes();
+        if (attributes.attachment)
+            continue;
+        Attachment emoji;
+        emoji.position = int(start);
+        emoji.emoji = m_display.mid(start, end - start);
+        emoji.font = attributes.font.value_or(m_font);
+        emoji.color = attributes.foregroundColor.value_or(m_color);
+        emoji.advance = emojiAdvance(emoji.emoji, emoji.font);
+        m_display[start] = kEmojiStandIn;
+        for (qsizetype i = start + 1; i < end; ++i)
+            m_display[i] = i + 1 == end ? kZeroWidthSpace : kWordJoiner;
+        m_attachments.push_back(std::move(emoji));
+    }
+    if (hadAttachments)
+        std::stable_sort(m_attachments.begin(), m_attachments.end(),
+                         [](const Attachment& a, const Attachment& b) { return a.position < b.position; });
+}
+
 void TextLayout::buildTail(int start)
 {
     m_tailStart = start;
@@ -217,7 +414,7 @@ void TextLayout::buildTail(int start)
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     m_tail->setTextOption(option);
-    m_tail->setFormats(formatsFor(m_source, m_font, m_color, start, int(m_display.size())));
+    m_tail->setFormats(withStandIns(formatsFor(m_source, m_font, m_color, start, int(m_display.size())), m_attachments, start));
     m_tail->beginLayout();
     QTextLine line = m_tail->createLine();
     if (line.isValid()) {
@@ -305,7 +502,10 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         painter.setPen(m_ellipsisColor);
         painter.drawText(QPointF(x + m_tailCutX, tailOrigin.y() + line.ascent()), m_ellipsis);
     }
-    // Inline images, in text order: the line of each is found walking down from the last one's.
+    // Inline images and emoji, in text order: the line of each is found walking down from the last
+    // one's. Emoji pictures are made for the pixels the painter draws, in steps of a half.
+    const QTransform scale = painter.deviceTransform();
+    const double ratio = std::max(1.0, std::round(std::hypot(scale.m21(), scale.m22()) * 2) / 2);
     int lineIndex = 0;
     for (const Attachment& a : m_attachments) {
         QPointF position;
@@ -334,6 +534,12 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         }
         if (!shownHere)
             continue;
+        if (!a.emoji.isEmpty()) {
+            QPointF at;
+            const QImage picture = emojiPicture(a.emoji, a.font, a.color, ratio, &at);
+            painter.drawImage(QPointF(origin.x() + position.x(), origin.y() + baseline) - at, picture);
+            continue;
+        }
         const QSizeF size = a.attachment.displaySize();
         const QRectF target(origin.x() + position.x() + a.attachment.bounds.x(),
                             origin.y() + baseline - (a.attachment.bounds.y() + size.height()), size.width(),

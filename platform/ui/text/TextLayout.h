@@ -61,11 +61,17 @@ public:
                                                                     const QColor& color, const Options& options);
 
 private:
+    // An inline image, or a colour emoji drawn from a picture (emoji not empty).
     struct Attachment {
         int position = 0;
         TextAttachment attachment;
+        QString emoji;
+        QFont font;
+        QColor color;
+        double advance = 0;
     };
     void build();
+    void standInColourEmoji();
     void buildTail(int start);
     [[nodiscard]] double tailOffsetX() const;
 
