@@ -585,7 +585,7 @@ TEST_F(WalletScreens, CoinBalanceRefusedOrLostSaysSoAndShowsNoBalance)
         clearMessages();
         auto* wallet = new BRMyWalletViewController;
         push(wallet);
-        ASSERT_TRUE(waitForMessage(AppLocalizedString(QString::fromUtf8(f.told))));
+        ASSERT_TRUE(waitForMessage(AppLocalizedString(QString::fromUtf8(f.told)))) << messages().join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 6; }));
         EXPECT_NE(wallet->headerView()->price(), QStringLiteral("120"));
         EXPECT_EQ(navigation->topViewController(), wallet);
