@@ -187,7 +187,7 @@ TEST_F(ShakeAndNearby, HistoryWithoutALocationListsMatchesWithTheirStoredDistanc
     TOContactsModel match;
     match.contactId = QStringLiteral("10002");
     match.nickName = QStringLiteral("李博文");
-    match.sex = QStringLiteral("1");
+    match.sex = QStringLiteral("男");
     match.distance = QStringLiteral("1500");
     match.lat = QStringLiteral("31.2");
     match.lng = QStringLiteral("121.4");

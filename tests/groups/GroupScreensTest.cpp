@@ -12,6 +12,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOShowLoding.h"
 #include "chat/TOGroupChatViewController.h"
+#include "conversations/TOMessageViewController.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/DeleteGroupMemberVC.h"
@@ -607,16 +608,28 @@ TEST_F(GroupScreens, RenameFailureKeepsTheTextAndASavedNameRenamesTheConversatio
     row.name = QStringLiteral("周末爬山群");
     row.lastMsg = QStringLiteral("明天见");
     row.lastTime = QStringLiteral("1700000000000");
+    row.hidden = QStringLiteral("0");
     TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(row);
     const auto conversationName = [&] {
         const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
         return rows.isEmpty() ? QString() : rows.first()->name;
     };
     ASSERT_EQ(conversationName(), QStringLiteral("周末爬山群"));
+    // Opened over the conversation list, which shows the row.
+    auto* list = new TOMessageViewController;
+    auto* navigation = new RCDNavigationViewController(list);
+    showInWindow(navigation);
+    settle();
+    const auto listShows = [&](const QString& name) {
+        QWidget* shown = findByText(name, list->view());
+        return shown && isShown(shown);
+    };
+    ASSERT_TRUE(waitUntil([&] { return listShows(QStringLiteral("周末爬山群")); }, 5000));
     auto* rename = new TOGroupNameViewController;
     rename->setGroupId(20001);
     rename->setGroupName(QStringLiteral("周末爬山群"));
-    NavigationController* navigation = show(rename);
+    navigation->pushViewController(rename, false);
+    settle();
     QObject owner;
     int renamed = 0;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"),
@@ -653,8 +666,11 @@ TEST_F(GroupScreens, RenameFailureKeepsTheTextAndASavedNameRenamesTheConversatio
         waitForToasts();
     }
     tap(findByName(QStringLiteral("groupNameSave")));
-    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != rename; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == list; }, 5000));
     EXPECT_EQ(conversationName(), QStringLiteral("山友"));
+    EXPECT_TRUE(waitUntil([&] { return listShows(QStringLiteral("山友")); }, 5000));
+    EXPECT_FALSE(listShows(QStringLiteral("周末爬山群")));
+    screenshot(QStringLiteral("groups_renamed_conversation"));
     EXPECT_EQ(storedGroup(QStringLiteral("20001"))->name, QStringLiteral("山友"));
     EXPECT_EQ(renamed, 1);
 }
