@@ -164,7 +164,12 @@ TEST_F(GroupPacketAndQrPay, GroupPacketsOfEachCoinAndKindAreSentOnceAndOpenedOnc
         form->tapSendHBButton();
         EXPECT_EQ(sheetUp(), nullptr);
         ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 10000));
+        // The sender reads the success, which the next requests leave up for its time; it is
+        // gone before the other phone is looked at.
+        EXPECT_TRUE(testsupport::waitUntil([] { return toasts().contains(QStringLiteral("发送红包成功")); }, 3000));
         const auto after = coins();
+        EXPECT_TRUE(toasts().contains(QStringLiteral("发送红包成功")));
+        EXPECT_TRUE(testsupport::waitForToastsGone());
         EXPECT_EQ((c.coin == 1 ? before.first - after.first : before.second - after.second), c.total);
         EXPECT_EQ((c.coin == 1 ? before.second - after.second : before.first - after.first), 0);
 
