@@ -16,7 +16,7 @@ void AppNetIntegration::showLoading()
 
 void AppNetIntegration::hideLoading()
 {
-    TOShowLoding::sharedInstance().hiddenLoading();
+    TOShowLoding::sharedInstance().hideLoadingIndicators();
 }
 
 void AppNetIntegration::showText(const QString& text)

@@ -111,6 +111,13 @@ void TOShowLoding::hiddenLoading()
         delete view;
 }
 
+void TOShowLoding::hideLoadingIndicators()
+{
+    for (QWidget* view : hudViews())
+        if (!isTextHud(view) || !view->isVisible())
+            delete view;
+}
+
 namespace {
 
 // The key window, or a full-size window above it (a call), which would otherwise hide a toast.

@@ -14,6 +14,10 @@ public:
     QWidget* showLoadingWithTitle(const QString& title);
     // Removes every indicator and text toast still in the key window, at once.
     void hiddenLoading();
+    // What a finished request takes down: the indicators and the toasts that have gone; a text
+    // toast still up keeps its 1.5 seconds, so a reply that ends just after it cannot wipe it
+    // before it is read.
+    void hideLoadingIndicators();
     // A 1.5-second text toast; may be called from any thread.
     void showText(const QString& text);
     // The bottom toast, fading out over 3 seconds.

@@ -35,6 +35,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/webrtc/RTCAudioTrack.h"
 #include "platform/webrtc/RTCMediaStream.h"
 #include "platform/webrtc/RTCPeerConnection.h"
 #include "platform/webrtc/RTCVideoSource.h"
@@ -163,6 +164,202 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     EXPECT_TRUE(busy().isEmpty());
     EXPECT_TRUE(BRDBManager::shareIntance().selectFromDB(QStringLiteral("br_") + kPeer).isEmpty());
     EXPECT_FALSE(dispatcher.audioChatView());
+}
+
+// Once the peer is heard: the mute button takes the microphone out of what is sent and puts it
+// back; the loudspeaker button moves the sound to the earpiece and back; the proximity sensor
+// moves it whatever that button shows, and no longer once the window has gone.
+TEST_F(CallWindows, VoiceCallMutesSwitchesTheLoudspeakerAndFollowsTheSensor)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    auto& helper = BRVideoChatHelper::sharedInstance();
+    const auto output = [] { return AudioSession::sharedInstance().outputOverride(); };
+    const auto outputIs = [&](AudioSession::PortOverride port) { return waitUntil([&] { return output() == port; }, 1000); };
+    const auto shows = [](Button* button, const char* image) {
+        return button->currentImage() == Images::named(QString::fromLatin1(image));
+    };
+    dispatcher.startChatType(1, 0, kPeer);
+    QPointer<BRAudioChatView> window(dispatcher.audioChatView());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(DeviceSensors::isProximityMonitoringEnabled());
+    dispatcher.acquireVideoMessage(answer(QStringLiteral("43"), QStringLiteral("1")));
+    ASSERT_TRUE(waitUntil([&] { return helper.peerConnection() && !helper.peerConnection()->localStreams().isEmpty(); }, 10000));
+    const auto sent = helper.peerConnection()->localStreams().first();
+    ASSERT_EQ(sent->audioTracks().size(), 1);
+    const auto microphone = sent->audioTracks().first();
+    EXPECT_TRUE(window->muteButtons().isEmpty());
+
+    auto voice = std::make_shared<RTCMediaStream>(QStringLiteral("ARDAMS"));
+    voice->addAudioTrack(std::make_shared<RTCAudioTrack>(QStringLiteral("ARDAMSa0")));
+    window->videoChatHelperAddRemoteStreamUserId(helper, voice, kPeer);
+    ASSERT_EQ(window->muteButtons().size(), 1);
+    ASSERT_EQ(window->speakerButtons().size(), 1);
+    Button* mute = window->muteButtons().first();
+    Button* speaker = window->speakerButtons().first();
+    EXPECT_TRUE(testsupport::isShown(mute));
+    EXPECT_TRUE(testsupport::isShown(speaker));
+    EXPECT_TRUE(shows(mute, "voice_enable"));
+    EXPECT_TRUE(shows(speaker, "voice_speaker_enable"));
+    ASSERT_TRUE(outputIs(AudioSession::PortOverride::Speaker));
+    pump(100);
+    screenshot(QStringLiteral("calls_voice_on_call"));
+
+    // Mute: the microphone's track leaves the stream the connection sends, and comes back.
+    testsupport::tap(mute);
+    EXPECT_TRUE(mute->isSelected());
+    EXPECT_TRUE(shows(mute, "voice_disable"));
+    EXPECT_TRUE(sent->audioTracks().isEmpty());
+    EXPECT_EQ(helper.peerConnection()->localStreams(), QList<std::shared_ptr<RTCMediaStream>>{sent});
+    pump(100);
+    screenshot(QStringLiteral("calls_voice_muted"));
+    testsupport::tap(mute);
+    EXPECT_FALSE(mute->isSelected());
+    EXPECT_TRUE(shows(mute, "voice_enable"));
+    ASSERT_EQ(sent->audioTracks().size(), 1);
+    EXPECT_EQ(sent->audioTracks().first(), microphone);
+
+    // Loudspeaker off, then on again.
+    testsupport::tap(speaker);
+    EXPECT_TRUE(speaker->isSelected());
+    EXPECT_TRUE(shows(speaker, "voice_speaker_disable"));
+    EXPECT_FALSE(window->isSpeakerEnabled());
+    EXPECT_TRUE(outputIs(AudioSession::PortOverride::None));
+    testsupport::tap(speaker);
+    EXPECT_FALSE(speaker->isSelected());
+    EXPECT_TRUE(shows(speaker, "voice_speaker_enable"));
+    EXPECT_TRUE(window->isSpeakerEnabled());
+    EXPECT_TRUE(outputIs(AudioSession::PortOverride::Speaker));
+
+    // The sensor: near gives the earpiece, away the loudspeaker, whatever the button shows.
+    struct Case {
+        const char* what;
+        bool buttonOff;
+    };
+    for (const Case& c : {Case{"loudspeaker button on", false}, Case{"loudspeaker button off", true}}) {
+        SCOPED_TRACE(c.what);
+        if (speaker->isSelected() != c.buttonOff)
+            testsupport::tap(speaker);
+        DeviceSensors::setProximityState(true);
+        EXPECT_TRUE(outputIs(AudioSession::PortOverride::None));
+        EXPECT_FALSE(window->isSpeakerEnabled());
+        DeviceSensors::setProximityState(false);
+        EXPECT_TRUE(outputIs(AudioSession::PortOverride::Speaker));
+        EXPECT_TRUE(window->isSpeakerEnabled());
+        EXPECT_EQ(speaker->isSelected(), c.buttonOff);
+        EXPECT_TRUE(shows(speaker, c.buttonOff ? "voice_speaker_disable" : "voice_speaker_enable"));
+    }
+
+    // Gone: the sensor is off and moves nothing any more.
+    window->onDisConnect();
+    ASSERT_TRUE(!window || window->isDismissed());
+    EXPECT_FALSE(DeviceSensors::isProximityMonitoringEnabled());
+    AudioSession::sharedInstance().overrideOutputAudioPort(AudioSession::PortOverride::Speaker);
+    DeviceSensors::setProximityMonitoringEnabled(true);
+    DeviceSensors::setProximityState(true);
+    pump(50);
+    EXPECT_EQ(output(), AudioSession::PortOverride::Speaker);
+    DeviceSensors::setProximityState(false);
+    DeviceSensors::setProximityMonitoringEnabled(false);
+}
+
+// The connection's own stream: muting takes its first track out and keeps it, unmuting puts
+// the same track back (and the loudspeaker, if it was chosen), a camera swap replaces the
+// picture and shows it; none of it makes a new offer. Before a connection, and after it, they
+// do nothing.
+TEST_F(CallWindows, HelperMutesAndSwapsTheCamerasOfTheStreamItSends)
+{
+    auto& helper = BRVideoChatHelper::sharedInstance();
+    struct Shown : BRVideoChatHelperDelegate {
+        QList<std::pair<std::shared_ptr<RTCMediaStream>, QString>> local;
+        void videoChatHelperSetLocalStreamUserId(BRVideoChatHelper&, const std::shared_ptr<RTCMediaStream>& stream,
+                                                 const QString& userId) override
+        {
+            local.append({stream, userId});
+        }
+    };
+    QObject owner;
+    Shown shown;
+    helper.exitRoom();
+    helper.setDelegate(&shown, &owner);
+    const auto idle = [&] {
+        helper.muteAudioIn();
+        helper.unmuteAudioIn();
+        helper.muteVideoIn();
+        helper.unmuteVideoIn();
+        helper.swapCameraToBack();
+        helper.swapCameraToFront();
+    };
+    idle();
+    EXPECT_TRUE(shown.local.isEmpty());
+    EXPECT_FALSE(helper.peerConnection());
+
+    helper.startVideo(kPeer);
+    ASSERT_TRUE(helper.peerConnection());
+    ASSERT_EQ(helper.peerConnection()->localStreams().size(), 1);
+    const auto sent = helper.peerConnection()->localStreams().first();
+    ASSERT_EQ(sent->audioTracks().size(), 1);
+    ASSERT_EQ(sent->videoTracks().size(), 1);
+    const auto microphone = sent->audioTracks().first();
+    const auto front = sent->videoTracks().first();
+    const auto camera = [&] { return sent->videoTracks().size() == 1 ? sent->videoTracks().first()->source()->sourceDescription() : QString(); };
+    EXPECT_TRUE(camera().contains(QStringLiteral("pattern=smpte"))) << camera().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return helper.peerConnection()->trace().offersCreated == 1; }, 10000));
+    shown.local.clear();
+
+    helper.muteAudioIn();
+    EXPECT_TRUE(sent->audioTracks().isEmpty());
+    EXPECT_EQ(sent->videoTracks().size(), 1);
+    EXPECT_EQ(helper.peerConnection()->localStreams(), QList<std::shared_ptr<RTCMediaStream>>{sent});
+    // Chosen earlier: the loudspeaker comes back with the microphone.
+    helper.enableSpeaker();
+    pump(20);
+    AudioSession::sharedInstance().overrideOutputAudioPort(AudioSession::PortOverride::None);
+    helper.unmuteAudioIn();
+    ASSERT_EQ(sent->audioTracks().size(), 1);
+    EXPECT_EQ(sent->audioTracks().first(), microphone);
+    EXPECT_TRUE(waitUntil([] { return AudioSession::sharedInstance().outputOverride() == AudioSession::PortOverride::Speaker; }, 1000));
+    // The earpiece chosen: it stays.
+    helper.disableSpeaker();
+    helper.muteAudioIn();
+    helper.unmuteAudioIn();
+    pump(50);
+    EXPECT_EQ(AudioSession::sharedInstance().outputOverride(), AudioSession::PortOverride::None);
+    EXPECT_EQ(sent->audioTracks().first(), microphone);
+
+    helper.muteVideoIn();
+    EXPECT_TRUE(sent->videoTracks().isEmpty());
+    EXPECT_EQ(sent->audioTracks().size(), 1);
+    helper.unmuteVideoIn();
+    ASSERT_EQ(sent->videoTracks().size(), 1);
+    EXPECT_EQ(sent->videoTracks().first(), front);
+    EXPECT_TRUE(shown.local.isEmpty());
+
+    struct Swap {
+        void (BRVideoChatHelper::*swap)();
+        const char* pattern;
+    };
+    int n = 0;
+    for (const Swap& s : {Swap{&BRVideoChatHelper::swapCameraToBack, "pattern=ball"}, Swap{&BRVideoChatHelper::swapCameraToFront, "pattern=smpte"}}) {
+        SCOPED_TRACE(s.pattern);
+        (helper.*s.swap)();
+        EXPECT_TRUE(camera().contains(QString::fromLatin1(s.pattern))) << camera().toStdString();
+        EXPECT_EQ(sent->audioTracks().size(), 1);
+        ASSERT_EQ(shown.local.size(), ++n);
+        EXPECT_EQ(shown.local.last().first, sent);
+        EXPECT_EQ(shown.local.last().second, kPeer);
+        EXPECT_EQ(helper.peerConnection()->localStreams(), QList<std::shared_ptr<RTCMediaStream>>{sent});
+    }
+    EXPECT_NE(sent->videoTracks().first(), front);
+    pump(200);
+    EXPECT_EQ(helper.peerConnection()->trace().offersCreated, 1);
+
+    helper.exitRoom();
+    pump(20);
+    shown.local.clear();
+    idle();
+    EXPECT_TRUE(shown.local.isEmpty());
+    EXPECT_FALSE(helper.peerConnection());
+    helper.setDelegate(nullptr, nullptr);
 }
 
 TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)

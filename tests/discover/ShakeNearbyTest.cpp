@@ -51,6 +51,8 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +180,57 @@ TEST_F(ShakeAndNearby, TwoPhonesShakingTogetherSeeEachOthersCard)
     EXPECT_EQ(row->nameView()->text(), QStringLiteral("李博文"));
     EXPECT_TRUE(row->describeView()->text().endsWith(QStringLiteral("米")));
     testsupport::screenshot(QStringLiteral("discover_shake_history"));
+}
+
+// Without a fix (location refused, location off, no position known) the history still lists
+// every match, each with the distance stored when it was made.
+TEST_F(ShakeAndNearby, HistoryWithoutALocationListsMatchesWithTheirStoredDistance)
+{
+    TOContactsModel match;
+    match.contactId = QStringLiteral("10002");
+    match.nickName = QStringLiteral("李博文");
+    match.sex = QStringLiteral("男");
+    match.distance = QStringLiteral("1500");
+    match.lat = QStringLiteral("31.2");
+    match.lng = QStringLiteral("121.4");
+    BRDBManager::shareIntance().insertDBWithModelPrimaryKey(match, QStringLiteral("id"));
+    struct Case {
+        const char* what;
+        std::function<void()> unlocate;
+        std::function<void()> restore;
+    };
+    const Case cases[] = {
+        {"location refused", [] { Config::setOverride(QStringLiteral("location/denied"), true); },
+         [] { Config::setOverride(QStringLiteral("location/denied"), false); }},
+        {"location off", [] { Config::setOverride(QStringLiteral("location/servicesEnabled"), false); },
+         [] { Config::setOverride(QStringLiteral("location/servicesEnabled"), true); }},
+        {"no position known", [] { LocationManager::clearSimulatedPosition(); },
+         [] { LocationManager::setSimulatedPosition(31.2304, 121.4737); }},
+    };
+    bool pictured = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.unlocate();
+        auto* history = new BRShakeHistoryViewController;
+        navigation->pushViewController(history, false);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return history->people().size() == 1; }));
+        EXPECT_TRUE(history->usertLat().isEmpty());
+        EXPECT_TRUE(history->usertLng().isEmpty());
+        testsupport::settle();
+        auto* row = dynamic_cast<NearbyPeopleCell*>(history->tableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(testsupport::isShown(row->nameView()));
+        EXPECT_EQ(row->nameView()->text(), QStringLiteral("李博文"));
+        EXPECT_TRUE(testsupport::isShown(row->describeView()));
+        EXPECT_EQ(row->describeView()->text(), QStringLiteral("1.50km"));
+        if (!pictured) {
+            testsupport::screenshot(QStringLiteral("discover_shake_history_unlocated"));
+            pictured = true;
+        }
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+        c.restore();
+    }
 }
 
 TEST_F(ShakeAndNearby, AShakeAloneSaysNobodyAndAShakeWithoutLocationWaitsOrSaysSo)

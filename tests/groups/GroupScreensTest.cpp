@@ -12,6 +12,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOShowLoding.h"
 #include "chat/TOGroupChatViewController.h"
+#include "conversations/TOMessageViewController.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/DeleteGroupMemberVC.h"
@@ -43,6 +44,8 @@
 #include "redpackets/TOSendGroupRedPacketViewController.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+#include "platform/foundation/ClockTimer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -521,6 +524,155 @@ TEST_F(GroupScreens, AddModeOffersNonMembersAndCopiesNoRemark)
         QStringLiteral("20002"), QStringLiteral("10003"));
     ASSERT_FALSE(added.isEmpty());
     EXPECT_TRUE(added.first()->markName.isEmpty()) << "the user's remark is not the member's group nickname";
+}
+
+// An add the server refuses, or that gets no good answer, says so and leaves the picker, its
+// ticks and both member lists as they were; an accepted add closes the picker only half a
+// second later, after the two notices.
+TEST_F(GroupScreens, AddModeRefusalKeepsThePickerAndASuccessLeavesAfterHalfASecond)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20002"));
+    page->groupMemberViewBeCollection(IndexPath::forItem(3, 0));
+    settle();
+    auto* picker = dynamic_cast<TOCreatGroupViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isAddMode());
+    for (int s = 0; s < picker->indexPathArray().size(); ++s)
+        for (int r = 0; r < picker->tableViewNumberOfRowsInSection(picker->tableView(), s); ++r)
+            if (picker->contactsDic().value(picker->indexPathArray().at(s)).at(r)->contactId == QStringLiteral("10003"))
+                tapRow(picker->tableView(), s, r);
+    ASSERT_EQ(picker->selectedArray().size(), 1);
+    const QString count = picker->totalMember()->text();
+    const auto visible = [](const char* key) {
+        QWidget* shown = findByText(AppLocalizedString(QString::fromUtf8(key)));
+        return shown && isShown(shown);
+    };
+    struct Failure {
+        const char* what;
+        QJsonObject reply;
+    };
+    const Failure failures[] = {
+        {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
+        {"server error", {{"status", 500}}},
+        {"connection dropped", {{"drop", true}}},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        QJsonObject spec = f.reply;
+        spec.insert("path", "/chat/addGroupMember");
+        s_server->control("POST", "failNext", spec);
+        tap(findByName(QStringLiteral("creatGroupConfirm")));
+        ASSERT_TRUE(waitUntil([&] { return visible("添加群成员失败"); }, 8000));
+        EXPECT_EQ(navigation->topViewController(), picker);
+        EXPECT_EQ(picker->selectedArray().size(), 1);
+        EXPECT_EQ(picker->totalMember()->text(), count);
+        EXPECT_FALSE(serverMembers(QStringLiteral("20002")).contains(QStringLiteral("10003")));
+        EXPECT_FALSE(memberIds(QStringLiteral("20002")).contains(QStringLiteral("10003")));
+        if (f.reply.contains("body"))
+            screenshot(QStringLiteral("groups_add_members_refused"));
+        waitForToasts();
+    }
+
+    QObject owner;
+    QStringList posted;
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {"NOTIFICATION_REFRESH_GROUPS", "NOTIFICATION_REFRESH_GROUPS_NAME"})
+        center.addObserver(&owner, QString::fromLatin1(name), [&posted, name](const Notification&) { posted << QString::fromLatin1(name); });
+    ManualClock clock;
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return memberIds(QStringLiteral("20002")).contains(QStringLiteral("10003")); }, 8000));
+    EXPECT_TRUE(serverMembers(QStringLiteral("20002")).contains(QStringLiteral("10003")));
+    pump(50);
+    EXPECT_EQ(navigation->topViewController(), picker);
+    EXPECT_TRUE(posted.isEmpty());
+    clock.advance(499);
+    pump(0);
+    EXPECT_EQ(navigation->topViewController(), picker);
+    EXPECT_TRUE(posted.isEmpty());
+    clock.advance(1);
+    pump(0);
+    EXPECT_EQ(posted, (QStringList{QStringLiteral("NOTIFICATION_REFRESH_GROUPS"), QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME")}));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == page; }, 2000));
+}
+
+// A rename the server refuses, or that gets no good answer, says "修改失败" and changes nothing;
+// a saved name reaches the group's conversation row too.
+TEST_F(GroupScreens, RenameFailureKeepsTheTextAndASavedNameRenamesTheConversation)
+{
+    const QString sessionId = QStringLiteral("20000020001");
+    TOMessageListModel row;
+    row.sessionId = sessionId;
+    row.destId = QStringLiteral("20001");
+    row.fromType = QStringLiteral("2");
+    row.name = QStringLiteral("周末爬山群");
+    row.lastMsg = QStringLiteral("明天见");
+    row.lastTime = QStringLiteral("1700000000000");
+    row.hidden = QStringLiteral("0");
+    TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(row);
+    const auto conversationName = [&] {
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(sessionId);
+        return rows.isEmpty() ? QString() : rows.first()->name;
+    };
+    ASSERT_EQ(conversationName(), QStringLiteral("周末爬山群"));
+    // Opened over the conversation list, which shows the row.
+    auto* list = new TOMessageViewController;
+    auto* navigation = new RCDNavigationViewController(list);
+    showInWindow(navigation);
+    settle();
+    const auto listShows = [&](const QString& name) {
+        QWidget* shown = findByText(name, list->view());
+        return shown && isShown(shown);
+    };
+    ASSERT_TRUE(waitUntil([&] { return listShows(QStringLiteral("周末爬山群")); }, 5000));
+    auto* rename = new TOGroupNameViewController;
+    rename->setGroupId(20001);
+    rename->setGroupName(QStringLiteral("周末爬山群"));
+    navigation->pushViewController(rename, false);
+    settle();
+    QObject owner;
+    int renamed = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"),
+                                                    [&](const Notification&) { ++renamed; });
+    const auto visible = [](const char* key) {
+        QWidget* shown = findByText(AppLocalizedString(QString::fromUtf8(key)));
+        return shown && isShown(shown);
+    };
+    struct Failure {
+        const char* what;
+        QJsonObject reply;
+    };
+    const Failure failures[] = {
+        {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
+        {"server error", {{"status", 500}}},
+        {"connection dropped", {{"drop", true}}},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        QJsonObject spec = f.reply;
+        spec.insert("path", "/chat/updateGroup");
+        s_server->control("POST", "failNext", spec);
+        rename->changeGroupNameFiled()->setText(QStringLiteral("山友"));
+        tap(findByName(QStringLiteral("groupNameSave")));
+        ASSERT_TRUE(waitUntil([&] { return visible("修改失败"); }, 8000));
+        if (f.reply.contains("body"))
+            screenshot(QStringLiteral("groups_rename_refused"));
+        EXPECT_EQ(navigation->topViewController(), rename);
+        EXPECT_EQ(rename->changeGroupNameFiled()->text(), QStringLiteral("山友"));
+        EXPECT_EQ(storedGroup(QStringLiteral("20001"))->name, QStringLiteral("周末爬山群"));
+        EXPECT_EQ(conversationName(), QStringLiteral("周末爬山群"));
+        EXPECT_EQ(serverGroup(QStringLiteral("20001")).value("name").toString(), QStringLiteral("周末爬山群"));
+        EXPECT_EQ(renamed, 0);
+        waitForToasts();
+    }
+    tap(findByName(QStringLiteral("groupNameSave")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == list; }, 5000));
+    EXPECT_EQ(conversationName(), QStringLiteral("山友"));
+    EXPECT_TRUE(waitUntil([&] { return listShows(QStringLiteral("山友")); }, 5000));
+    EXPECT_FALSE(listShows(QStringLiteral("周末爬山群")));
+    screenshot(QStringLiteral("groups_renamed_conversation"));
+    EXPECT_EQ(storedGroup(QStringLiteral("20001"))->name, QStringLiteral("山友"));
+    EXPECT_EQ(renamed, 1);
 }
 
 TEST_F(GroupScreens, NoticesKeepOpenScreensAndListsInStep)

@@ -184,6 +184,51 @@ TEST(MessageEngineReceive, VoiceThatCannotBeFetchedIsKeptWithoutALocalFile)
     EXPECT_EQ(announced.objects.size(), 4);
 }
 
+// A refunded group red packet comes with the group in "fromId"; it is kept under the group's
+// conversation. A one-to-one refund keeps its ids as they came.
+TEST(MessageEngineReceive, GroupRefundIsStoredUnderItsGroup)
+{
+    signIn();
+    addFriend(QStringLiteral("10502"));
+    addGroup(QStringLiteral("20501"), QStringLiteral("0"));
+    Announced announced;
+    struct Case {
+        const char* what;
+        QString fromType;
+        QString fromId;
+        QString destId;
+        QString conversation;
+        QString storedFromId;
+        QString storedDestId;
+    };
+    const Case cases[] = {
+        {"group refund", QStringLiteral("2"), QStringLiteral("20501"), QStringLiteral("10001"), QStringLiteral("20000020501"),
+         QStringLiteral("10001"), QStringLiteral("20501")},
+        {"one-to-one refund", QStringLiteral("1"), QStringLiteral("10502"), QStringLiteral("10001"), QStringLiteral("10000010502"),
+         QStringLiteral("10502"), QStringLiteral("10001")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = QStringLiteral("RF-%1").arg(n);
+        QVariantMap message = incoming(id, 1700000000000 + 10000 * n++, c.fromId, c.fromType, c.destId, QStringLiteral("22"),
+                                       QStringLiteral("{\"money\":\"5\"}"));
+        TOChatMessageManager::receiveNewMessageWith(message);
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(id);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first()->fromId, c.storedFromId);
+        EXPECT_EQ(rows.first()->destId, c.storedDestId);
+        EXPECT_EQ(rows.first()->sessionId, c.conversation);
+        ASSERT_EQ(announced.objects.size(), n);
+        EXPECT_EQ(Values::string(announced.objects.last().value(QStringLiteral("destId"))), c.storedDestId);
+    }
+    // A refund for a group this phone does not know is dropped.
+    TOChatMessageManager::receiveNewMessageWith(incoming(QStringLiteral("RF-X"), 1700000900000, QStringLiteral("20599"), QStringLiteral("2"),
+                                                         QStringLiteral("10001"), QStringLiteral("22")));
+    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("RF-X")));
+    EXPECT_EQ(announced.objects.size(), 2);
+}
+
 // Within one slice of incoming events friends, groups and the newest message of a conversation
 // are read once; a change written meanwhile (blacklisting, a group left, another message) counts
 // at once, and the alert gap is measured from the message stored just before.

@@ -164,7 +164,12 @@ TEST_F(GroupPacketAndQrPay, GroupPacketsOfEachCoinAndKindAreSentOnceAndOpenedOnc
         form->tapSendHBButton();
         EXPECT_EQ(sheetUp(), nullptr);
         ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 10000));
+        // The sender reads the success, which the next requests leave up for its time; it is
+        // gone before the other phone is looked at.
+        EXPECT_TRUE(testsupport::waitUntil([] { return toasts().contains(QStringLiteral("发送红包成功")); }, 3000));
         const auto after = coins();
+        EXPECT_TRUE(toasts().contains(QStringLiteral("发送红包成功")));
+        EXPECT_TRUE(testsupport::waitForToastsGone());
         EXPECT_EQ((c.coin == 1 ? before.first - after.first : before.second - after.second), c.total);
         EXPECT_EQ((c.coin == 1 ? before.second - after.second : before.first - after.first), 0);
 
@@ -285,6 +290,37 @@ TEST_F(GroupPacketAndQrPay, GroupPacketGuardsAndReplies)
     ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return navigation->topViewController() == root; }, 10000));
     EXPECT_EQ(coins().first, before.first - 100);
+}
+
+// A group packet whose request gets no good answer says "网络连接失败", keeps the screen and
+// moves no coins.
+TEST_F(GroupPacketAndQrPay, GroupPacketWithoutAnAnswerSaysTheNetworkFailed)
+{
+    ASSERT_TRUE(as(QStringLiteral("13800000001")));
+    const auto before = coins();
+    auto* screen = new TOSendGroupRedPacketViewController;
+    screen->setPreaToId(QStringLiteral("20001"));
+    push(screen);
+    const struct {
+        const char* what;
+        QJsonObject reply;
+    } failures[] = {{"connection dropped", QJsonObject{{"drop", true}}}, {"server error", QJsonObject{{"status", 502}}}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        QJsonObject armed = f.reply;
+        armed.insert("path", "/chat/sendUTRedPacket");
+        s_server->control("POST", "failNext", armed);
+        screen->tapSendGroupRedPacketViewBtn(
+            TORedPacketModel::initWithDic({{"redPacketAmount", "1"}, {"redPacketCount", "1"}, {"redPacketType", "1"}}));
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QStringLiteral("网络连接失败")); }, 10000));
+        testsupport::screenshot(QStringLiteral("redpackets_group_packet_no_network"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isSending(); }, 10000));
+        EXPECT_EQ(navigation->topViewController(), screen);
+        EXPECT_FALSE(toasts().contains(QStringLiteral("发送红包成功")));
+        testsupport::waitUntil([] { return toasts().isEmpty(); }, 4000);
+    }
+    EXPECT_EQ(coins(), before);
 }
 
 TEST_F(GroupPacketAndQrPay, ScannedTextsThatAreNoWellFormedCodeGetThePlainView)

@@ -338,6 +338,74 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
     EXPECT_FALSE(foreign->resultView());
 }
 
+// A transfer, or its acceptance, that the server refuses or that gets no answer says so; the
+// screen stays with what was typed, no money moves and nothing goes into the chat.
+TEST_F(PacketScreens, RefusedOrLostTransferAndAcceptanceSayWhatFailed)
+{
+    struct Failure {
+        const char* what;
+        QJsonObject reply;
+    };
+    const Failure failures[] = {
+        {"refused", QJsonObject{{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
+        {"connection dropped", QJsonObject{{"drop", true}}},
+    };
+    const auto arm = [](const Failure& f, const char* path) {
+        QJsonObject armed = f.reply;
+        armed.insert("path", QLatin1String(path));
+        control("failNext", armed);
+    };
+    std::optional<QString> content;
+    auto* screen = new TONewTransferViewController;
+    screen->setPreaToId(QStringLiteral("10002"));
+    screen->returnTransferModel([&](const QString& text) { content = text; });
+    push(screen);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->money().isValid(); }, 10000));
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        screen->amountField()->setText(QStringLiteral("8.80"));
+        screen->textFieldTextDidChange();
+        screen->noteField()->setText(QStringLiteral("饭钱"));
+        arm(f, "/transfer/createTransfer");
+        testsupport::tap(screen->confirmButton());
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::toastTexts().contains(QStringLiteral("转账失败")); }, 10000));
+        testsupport::screenshot(QStringLiteral("redpackets-transfer-failed"));
+        EXPECT_EQ(navigation->topViewController(), screen);
+        EXPECT_EQ(screen->amountField()->text(), QStringLiteral("8.80"));
+        EXPECT_EQ(screen->noteField()->text(), QStringLiteral("饭钱"));
+        EXPECT_FALSE(content.has_value());
+        EXPECT_EQ(changeBalance(), QStringLiteral("100.00"));
+        testsupport::waitUntil([] { return testsupport::toastTexts().isEmpty(); }, 4000);
+    }
+    navigation->popToRootViewController(false);
+
+    // A transfer to 10002 waits; 10002's acceptance fails.
+    std::optional<QVariantMap> made;
+    TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("5"), QStringLiteral("x"), md5hex("123456"),
+                                              QString(), [&](int, const QVariant& data) { made = data.toMap(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return made.has_value(); }, 10000));
+    const QString transfer = JSON::stringWithObject(QVariantMap{{"transId", made->value("id").toString()}, {"msg", "x"}, {"amount", "5"}});
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    std::optional<QString> accepted;
+    TOTransferResultViewController* detail = openDetail(transfer, &accepted);
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(detail->resultView());
+        ASSERT_TRUE(detail->resultView()->confirmButton());
+        arm(f, "/transfer/confimTransfer");
+        testsupport::tap(detail->resultView()->confirmButton());
+        ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::toastTexts().contains(QStringLiteral("收款失败")); }, 10000));
+        testsupport::screenshot(QStringLiteral("redpackets-transfer-accept-failed"));
+        EXPECT_EQ(navigation->topViewController(), detail);
+        EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("待收钱"));
+        EXPECT_FALSE(accepted.has_value());
+        EXPECT_EQ(changeBalance(), QStringLiteral("10.00"));
+        EXPECT_FALSE(testsupport::toastTexts().contains(QStringLiteral("您已收款成功")));
+        testsupport::waitUntil([] { return testsupport::toastTexts().isEmpty(); }, 4000);
+    }
+}
+
 TEST_F(PacketScreens, SingleRedPacketIsSentAndItsPopupOpensIt)
 {
     std::optional<QString> content;

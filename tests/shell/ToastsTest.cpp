@@ -90,6 +90,38 @@ TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
     EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());
 }
 
+// A request that ends takes the loading indicator down and the toasts already gone, but not a
+// text toast still being read: it keeps its 1.5 seconds.
+TEST(TOShowLodingTest, AFinishedRequestLeavesATextToastUpForItsTime)
+{
+    ManualClock clock;
+    showWhiteScreen();
+    TOShowLoding& loading = TOShowLoding::sharedInstance();
+    loading.showText(QStringLiteral("旧的提示"));
+    pump(0);
+    clock.advance(TOShowLoding::kTextToastMs);
+    pump(0);
+    ASSERT_TRUE(shownHuds().isEmpty());
+    loading.showLoading();
+    loading.showText(QStringLiteral("网络连接失败"));
+    pump(0);
+    ASSERT_EQ(TOShowLoding::hudViews().size(), 3);
+    loading.hideLoadingIndicators();
+    ASSERT_EQ(TOShowLoding::hudViews().size(), 1);
+    QWidget* toast = TOShowLoding::hudViews().first();
+    EXPECT_TRUE(TOShowLoding::isTextHud(toast));
+    EXPECT_TRUE(isShown(toast));
+    EXPECT_TRUE(findByText(QStringLiteral("网络连接失败")));
+    clock.advance(TOShowLoding::kTextToastMs - 1);
+    pump(0);
+    EXPECT_TRUE(isShown(toast));
+    clock.advance(1);
+    pump(0);
+    EXPECT_TRUE(shownHuds().isEmpty());
+    loading.hideLoadingIndicators();
+    EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());
+}
+
 TEST(TOShowLodingTest, BottomToastFadesOverThreeSecondsOnOneLine)
 {
     ManualClock clock;

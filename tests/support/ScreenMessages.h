@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "app/AppNetIntegration.h"
 #include "app/TOShowLoding.h"
 #include "net/NetIntegration.h"
 #include "net/TOSocketManager.h"
@@ -20,12 +21,16 @@
 
 namespace testsupport {
 
-// Toasts and the loading indicator as the app shows them; a logout's login page is not opened.
+// Toasts and the loading indicator as the app shows them (its own integration draws them); a
+// logout's login page is not opened.
 class ToastIntegration : public NetIntegration {
 public:
-    void hideLoading() override { TOShowLoding::sharedInstance().hiddenLoading(); }
-    void showText(const QString& text) override { TOShowLoding::sharedInstance().showText(text); }
+    void hideLoading() override { m_app.hideLoading(); }
+    void showText(const QString& text) override { m_app.showText(text); }
     void goToLoginPage() override {}
+
+private:
+    AppNetIntegration m_app;
 };
 
 // The end of a signed-in screen test: the socket closed, posted work run, the app's net

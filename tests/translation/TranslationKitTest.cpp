@@ -320,6 +320,58 @@ TEST_F(TranslationRouting, EngineStoresOnlyRealTranslationsOfForeignTexts)
     EXPECT_EQ(stored("nn-1")->content, "zzz");
 }
 
+// "langCodeString" lists the kit codes the user reads untranslated: a message in one of them is
+// stored at once, as it came, and nothing goes to the service.
+TEST_F(TranslationRouting, LanguagesTheUserKeepsAreNotTranslated)
+{
+    const KitTable table({{"CHS", "zh", "zh-CN", "1", "zh-Hans"}, {"ENG", "en", "en", "3", "en"}, {"JPN", "jp", "ja", "4", "ja"}});
+    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"name", "Anna"}}, "userInfo");
+    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"newNotification", "0"}}, "myInfo");
+    UserDefaults::standard().setObject("zh-Hans", "appLanguage");
+    TOContactsModel friendRow;
+    friendRow.contactId = "10002";
+    friendRow.isBlack = "0";
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(friendRow);
+    const auto stored = [](const QString& msgId) -> std::shared_ptr<TOMessageModel> {
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+        return rows.isEmpty() ? nullptr : rows.first();
+    };
+    struct Case {
+        const char* skip;
+        bool translated;
+    };
+    const Case cases[] = {
+        {"ENG", false},
+        {"JPN,ENG", false},
+        {"JPN", true},
+        {"", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skip);
+        s_server->control("POST", "kit/reset");
+        UserDefaults::standard().setObject(QString::fromLatin1(c.skip), "langCodeString");
+        const QString id = QStringLiteral("keep-%1").arg(n);
+        TOChatMessageManager::receiveNewMessageWith({{"fromId", "10002"}, {"destId", "10001"}, {"fromType", "1"}, {"messageType", "2"},
+                                                     {"content", "Good morning"}, {"msgId", id},
+                                                     {"sendTime", QString::number(1700000000000 + 10000 * n++)}, {"language_type", "3"}});
+        if (c.translated) {
+            ASSERT_TRUE(waitUntil([&] { return stored(id) && !stored(id)->translateContent.isEmpty(); }, 10000));
+            EXPECT_EQ(stored(id)->translateContent, QString::fromUtf8("早上好"));
+            EXPECT_FALSE(kitRequests().isEmpty());
+        } else {
+            // Stored before the call returned, untranslated.
+            ASSERT_TRUE(stored(id));
+            EXPECT_TRUE(stored(id)->translateContent.isEmpty());
+            EXPECT_EQ(stored(id)->content, "Good morning");
+            settle(300);
+            EXPECT_TRUE(stored(id)->translateContent.isEmpty());
+            EXPECT_TRUE(kitRequests().isEmpty());
+        }
+    }
+    UserDefaults::standard().removeObjectForKey("langCodeString");
+}
+
 TEST_F(TranslationRouting, AReplyTooLateOrTooLargeIsAFailedTranslation)
 {
     Config::setOverride("translationKit/requestDeadlineMs", 2000);

@@ -1,5 +1,6 @@
 #include "WalletFixture.h"
 
+#include "app/AppLocalizedString.h"
 #include "app/NVTabButton.h"
 #include "app/StringExtension.h"
 #include "app/StringMd5.h"
@@ -29,6 +30,8 @@
 
 #include <QDate>
 #include <QPointer>
+
+#include <functional>
 
 using wallettest::clearMessages;
 using wallettest::messages;
@@ -471,6 +474,130 @@ TEST(WalletCells, SourceAndAmountTexts)
 }
 
 }  // namespace
+
+// A pay password the server refuses, or that gets no answer, is not noted anywhere: each screen
+// that sets one says "设置失败，请重试" and stays.
+TEST_F(WalletScreens, RefusedOrLostPayPasswordIsNotNotedAndTheScreenStays)
+{
+    UserDefaults::standard().setString(QStringLiteral("13800000001"), QStringLiteral("USERLogin_phoneNumber"));
+    int announced = 0;
+    NotificationCenter::defaultCenter().addObserver(root, QStringLiteral("NOTIFICATION_REFRESH_SETPAYPWDSUCCESS"),
+                                                    [&](const Notification&) { ++announced; });
+    struct Screen {
+        const char* name;
+        QString password;
+        // Fills the screen and sends; returns the screen.
+        std::function<ViewController*()> start;
+    };
+    const Screen screens[] = {
+        {"pay-password settings", QStringLiteral("246810"),
+         [&]() -> ViewController* {
+             auto* set = new SetPayCodeVC;
+             push(set);
+             type(set->textF1(), QStringLiteral("246810"));
+             type(set->textF2(), QStringLiteral("246810"));
+             testsupport::tap(set->setBtn());
+             return set;
+         }},
+        {"new password after the SMS check", QStringLiteral("135791"),
+         [&]() -> ViewController* {
+             auto* create = new TONewCreatPayPwdViewController;
+             push(create);
+             typeEntry(create->fistInputView(), QStringLiteral("135791"));
+             testsupport::waitUntil([&] { return testsupport::isShown(create->lastInputView()); });
+             typeEntry(create->lastInputView(), QStringLiteral("135791"));
+             chooseAlert(create, QStringLiteral("确定"));
+             return create;
+         }},
+        {"reset by SMS code", QStringLiteral("975310"),
+         [&]() -> ViewController* {
+             auto* reset = new TOLostPwdViewController;
+             reset->setIsPayPwd(true);
+             push(reset);
+             type(reset->phoneTF(), QStringLiteral("13800000001"));
+             reset->tapGetCodeBtn(nullptr);
+             testsupport::waitUntil([&] { return !reset->vfcode().isEmpty(); }, 10000);
+             type(reset->codeTF(), reset->vfcode());
+             type(reset->pwdTF(), QStringLiteral("975310"));
+             type(reset->confirmPwdTF(), QStringLiteral("975310"));
+             reset->tapCompleteBtn(reset->completBtn());
+             return reset;
+         }},
+    };
+    struct Failure {
+        const char* what;
+        QJsonObject reply;
+    };
+    const Failure failures[] = {
+        {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
+        {"connection dropped", {{"drop", true}}},
+    };
+    bool pictured = false;
+    for (const Screen& screen : screens) {
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + f.what);
+            UserDefaults::standard().setString(QString(QLatin1String("")), QStringLiteral("payInfo"));
+            QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+            me.insert(QStringLiteral("payInfo"), QString(QLatin1String("")));
+            UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
+            QJsonObject spec = f.reply;
+            spec.insert("path", "/pay/setPayPwd");
+            s_server->control("POST", "failNext", spec);
+            clearMessages();
+            ViewController* shown = screen.start();
+            ASSERT_TRUE(waitForMessage(QStringLiteral("设置失败，请重试")));
+            if (!pictured) {
+                testsupport::screenshot(QStringLiteral("wallet_pay_password_refused"));
+                pictured = true;
+            }
+            EXPECT_EQ(navigation->topViewController(), shown);
+            EXPECT_FALSE(PayPasswordState::isSet());
+            EXPECT_NE(TOAccountModel::myself().payInfo, QStringLiteral("1"));
+            EXPECT_NE(validatePayPwd(screen.password), 1);
+            EXPECT_EQ(announced, 0);
+            EXPECT_FALSE(messages().contains(QStringLiteral("您已成功设置支付密码")));
+            navigation->popToRootViewController(false);
+            ASSERT_TRUE(backAtRoot());
+            EXPECT_TRUE(testsupport::waitForToastsGone());
+        }
+    }
+    NotificationCenter::defaultCenter().removeObserver(root);
+}
+
+// The coin wallet's balance: a refusal says "操作失误", a request that gets no answer "网络连接失败";
+// the card shows no balance it was not given.
+TEST_F(WalletScreens, CoinBalanceRefusedOrLostSaysSoAndShowsNoBalance)
+{
+    struct Failure {
+        const char* what;
+        QJsonObject reply;
+        const char* told;
+    };
+    const Failure failures[] = {
+        {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}, "操作失误"},
+        {"connection dropped", {{"drop", true}}, "网络连接失败"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        QJsonObject spec = f.reply;
+        spec.insert("path", "/chat/getBalance");
+        s_server->control("POST", "failNext", spec);
+        clearMessages();
+        auto* wallet = new BRMyWalletViewController;
+        push(wallet);
+        ASSERT_TRUE(waitForMessage(AppLocalizedString(QString::fromUtf8(f.told)))) << messages().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 6; }));
+        EXPECT_NE(wallet->headerView()->price(), QStringLiteral("120"));
+        EXPECT_EQ(navigation->topViewController(), wallet);
+        if (f.reply.contains("drop")) {
+            testsupport::settle();
+            testsupport::screenshot(QStringLiteral("wallet_coins_no_network"));
+        }
+        navigation->popToRootViewController(false);
+        ASSERT_TRUE(backAtRoot());
+        EXPECT_TRUE(testsupport::waitForToastsGone());
+    }
+}
 
 TEST_F(WalletScreens, PasswordAndIdentityAnswersAfterTheScreenWasLeftStillFinish)
 {
