@@ -344,8 +344,8 @@ QString incomingNewestSendTime(TOSQDBMessageDataModel& store, const QString& ses
                     [&] { return store.newestSendTimeTextWithSessionId(sessionId); });
 }
 
-// After this thread added one message row and nothing else: the conversation's newest time is
-// known without reading it again (text order, as the store sorts).
+// After this thread stored one message (its row and its conversation's count) and nothing else:
+// the conversation's newest time is known without reading it again (text order, as the store sorts).
 void incomingStored(TOSQDBMessageDataModel& store, const QString& sessionId, const QString& before,
                     quint64 writesBefore, const QVariant& sendTime)
 {
@@ -353,7 +353,7 @@ void incomingStored(TOSQDBMessageDataModel& store, const QString& sessionId, con
     if (memo.depth == 0 || memo.messagesPath != store.databasePath())
         return;
     const quint64 now = store.writeCount();
-    if (writesBefore != memo.messagesWrites || now != writesBefore + 1) {
+    if (writesBefore != memo.messagesWrites) {
         memo.newest.clear();
         memo.messagesWrites = now;
         return;
@@ -870,6 +870,22 @@ bool TOChatMessageManager::isKept(const QVariantMap& message)
     return kind == QLatin1String("2") && incomingGroup(text(message, QStringLiteral("destId"))).stored;
 }
 
+QString TOChatMessageManager::personalSenderOf(const QVariantMap& message)
+{
+    const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
+    if (type == 8 || type == 9 || text(message, QStringLiteral("fromType")) != QLatin1String("1"))
+        return {};
+    const QString sender = text(message, QStringLiteral("fromId"));
+    if (!StoreSupport::isDigits(sender) || sender.size() > kMaxUserIdLength || sender == StringExtension::acquireUserId())
+        return {};
+    return sender;
+}
+
+bool TOChatMessageManager::isKnownSender(const QString& uid)
+{
+    return incomingContact(uid).stored;
+}
+
 namespace {
 
 // Acknowledgements of received messages whose storing waits for later work, by their number:
@@ -962,8 +978,12 @@ bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& ale
         store->upDataToDataBaseWithDic(message);
         return true;
     }
-    if (!store->insertNewMessageWithDic(message)) {
-        // Not stored: neither announced nor acknowledged; the server delivers it again.
+    // The message and its conversation row's count, both or neither: a count written apart
+    // could be lost for good, or counted twice.
+    const bool stored = store->writeTogether(
+        [&] { return store->insertNewMessageWithDic(message) && TOMessageListModel::countReceivedMessage(message); });
+    if (!stored) {
+        // Not stored: neither announced nor acknowledged; it is handled again.
         ++incomingMemo().failures;
         return false;
     }

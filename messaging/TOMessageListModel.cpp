@@ -1,5 +1,6 @@
 #include "messaging/TOMessageListModel.h"
 
+#include "app/StringExtension.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -97,6 +98,50 @@ std::shared_ptr<TOMessageListModel> TOMessageListModel::initWithNewMessage(const
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"), QVariant());
     }
     return row;
+}
+
+QString TOMessageListModel::listKeyForMessage(const QVariantMap& m)
+{
+    const QString fromType = Values::describe(m.value(QStringLiteral("fromType")));
+    const qint64 kind = Values::integerValue(fromType);
+    if (kind != 1 && kind != 2)
+        return {};
+    return fromType + QStringLiteral("00000") + Values::describe(m.value(kind == 1 ? QStringLiteral("fromId") : QStringLiteral("destId")));
+}
+
+bool TOMessageListModel::countReceivedMessage(const QVariantMap& m)
+{
+    const QString me = StringExtension::acquireUserId();
+    if (!me.isEmpty() && Values::integer(m.value(QStringLiteral("fromId"))) == Values::integerValue(me))
+        return true;
+    const QString key = listKeyForMessage(m);
+    if (key.isEmpty())
+        return true;
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const auto rows = store->querySessionListWithmsgId(key);
+    if (rows.isEmpty() || !rows.first()) {
+        // Stored (and counted 1) only when the peer is known, as the list does it.
+        const auto row = initWithNewMessage(m);
+        return !row || row->unReadMessageNum != QLatin1String("1") || !store->querySessionListWithmsgId(row->sessionId).isEmpty();
+    }
+    const TOMessageListModel& row = *rows.first();
+    QString lastMsg = row.lastMsg;
+    QString lastTime = row.lastTime;
+    QVariant messageType = row.messageType;
+    // A message that comes late (a voice message after its download) and is older than the row's
+    // newest keeps the row's preview and time; it still counts as unread.
+    bool timeOk = false;
+    bool rowTimeOk = false;
+    const qint64 sent = Values::describe(m.value(QStringLiteral("sendTime"))).toLongLong(&timeOk);
+    const qint64 newest = row.lastTime.toLongLong(&rowTimeOk);
+    if (!(timeOk && rowTimeOk && sent < newest)) {
+        lastMsg = Values::describe(m.value(QStringLiteral("content")));
+        lastTime = Values::describe(m.value(QStringLiteral("sendTime")));
+        messageType = m.value(QStringLiteral("messageType"));
+    }
+    const qint64 n = Values::integerValue(row.disturbFlag) == 0 ? 10086 : store->getNumberFromDataBase(key) + 1;
+    return store->queryNumberFromeDataBaseWithdestId(key, QString::number(n), lastMsg, lastTime, messageType,
+                                                     m.value(QStringLiteral("version")), row.fromId);
 }
 
 void TOMessageListModel::upDataSessionListWithMessage(const TOMessageModel& message)

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class TOMessageModel;
@@ -55,15 +56,21 @@ public:
     // The same message's "sendTime" as stored (the greatest text); a null text when it has none.
     [[nodiscard]] QString newestSendTimeTextWithSessionId(const QString& sessionId);
 
-    // Conversation rows.
-    void upDataToSessionListWithSessionModel(const TOMessageListModel& row);
-    void updataStatusToSessionListWithModel(const TOMessageListModel& row);
+    // Runs writes (of this store's file) as one whole: a transaction of their own, a savepoint
+    // inside a batch. False, with none of them kept, when writes returns false or SQLite refuses
+    // the transaction.
+    bool writeTogether(const std::function<bool()>& writes);
+
+    // Conversation rows. The writes return false when SQLite refused them.
+    bool upDataToSessionListWithSessionModel(const TOMessageListModel& row);
+    bool updataStatusToSessionListWithModel(const TOMessageListModel& row);
     void upDataToSessionListWithDic(const QVariantMap& dic);
     void updataStatusToSessionList(const QVariantMap& dic);
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> querySessionListWithmsgId(const QString& sessionId);
     // Every row: pinned rows first, each part newest first (lastTime compared as a number).
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> queryDataFromSessionAllList();
-    void queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
+    // False also when the conversation has no row.
+    bool queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
                                             const QString& time, const QVariant& messageType,
                                             const QVariant& version, const QString& fromId);
     void updateUserInfoToDataBase(const QString& sessionId, const QString& head, const QString& name,
