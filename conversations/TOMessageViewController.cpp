@@ -304,12 +304,12 @@ void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
     const Model::Rows rows = currentRowsFor(m);
     const int index = matchingRow(rows, m);
     if (shown && index >= 0)
-        showStoredRow(rows.at(index), m);
+        showStoredRow(rows.at(index));
     else
         insertNewRow(rows, m, true);
 }
 
-void TOMessageViewController::showStoredRow(const std::shared_ptr<TOMessageListModel>& row, const QVariantMap& m)
+void TOMessageViewController::showStoredRow(const std::shared_ptr<TOMessageListModel>& row)
 {
     const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row->sessionId);
     if (!stored.isEmpty() && stored.first()) {
@@ -318,8 +318,8 @@ void TOMessageViewController::showStoredRow(const std::shared_ptr<TOMessageListM
         row->messageType = stored.first()->messageType;
         row->unReadMessageNum = stored.first()->unReadMessageNum;
     }
-    if (!text(m, "content").isEmpty())
-        scheduleReread();
+    // Read again (once for a burst) for the order and the badges.
+    scheduleReread();
 }
 
 void TOMessageViewController::MessageReCall(const QVariantMap& m)

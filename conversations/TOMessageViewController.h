@@ -104,7 +104,7 @@ private:
     // (and stored) from the message.
     void insertNewRow(Model::Rows rows, const QVariantMap& message, bool counted);
     // The stored row of a received message's conversation, as the engine counted it.
-    void showStoredRow(const std::shared_ptr<TOMessageListModel>& row, const QVariantMap& message);
+    void showStoredRow(const std::shared_ptr<TOMessageListModel>& row);
     void toggleTop(const std::shared_ptr<TOMessageListModel>& row);
     void deleteRow(const std::shared_ptr<TOMessageListModel>& row);
 

@@ -205,6 +205,7 @@ struct IncomingMemo {
     QString messagesPath;
     quint64 messagesWrites = 0;
     QHash<QString, QString> newest;  // conversation -> greatest stored "sendTime" text
+    QHash<QString, std::shared_ptr<TOMessageListModel>> sessionRows;  // conversation -> its stored row
     // The language table's answers: app language -> its code; "language_type" -> its code, a
     // null text when the table has no such language.
     QHash<QString, QString> ownLanguages;
@@ -216,6 +217,7 @@ struct IncomingMemo {
         contacts.clear();
         groups.clear();
         newest.clear();
+        sessionRows.clear();
         ownLanguages.clear();
         sourceLanguages.clear();
         contactsPath.clear();
@@ -334,12 +336,25 @@ QString incomingSourceLanguage(const QString& languageType)
     });
 }
 
+// Empties what the memo holds of the message file when it changed since.
+void revalidateMessages(const TOSQDBMessageDataModel& store)
+{
+    IncomingMemo& memo = incomingMemo();
+    if (memo.messagesPath != store.databasePath() || memo.messagesWrites != store.writeCount()) {
+        memo.newest.clear();
+        memo.sessionRows.clear();
+        memo.messagesPath = store.databasePath();
+        memo.messagesWrites = store.writeCount();
+    }
+}
+
 // The conversation's newest stored "sendTime" as text (a null text when it has none).
 QString incomingNewestSendTime(TOSQDBMessageDataModel& store, const QString& sessionId)
 {
     IncomingMemo& memo = incomingMemo();
     if (memo.depth == 0)
         return store.newestSendTimeTextWithSessionId(sessionId);
+    revalidateMessages(store);
     return memoised(memo.messagesPath, memo.messagesWrites, memo.newest, store, sessionId,
                     [&] { return store.newestSendTimeTextWithSessionId(sessionId); });
 }
@@ -347,7 +362,7 @@ QString incomingNewestSendTime(TOSQDBMessageDataModel& store, const QString& ses
 // After this thread stored one message (its row and its conversation's count) and nothing else:
 // the conversation's newest time is known without reading it again (text order, as the store sorts).
 void incomingStored(TOSQDBMessageDataModel& store, const QString& sessionId, const QString& before,
-                    quint64 writesBefore, const QVariant& sendTime)
+                    quint64 writesBefore, const QVariant& sendTime, const std::shared_ptr<TOMessageListModel>& row)
 {
     IncomingMemo& memo = incomingMemo();
     if (memo.depth == 0 || memo.messagesPath != store.databasePath())
@@ -355,9 +370,14 @@ void incomingStored(TOSQDBMessageDataModel& store, const QString& sessionId, con
     const quint64 now = store.writeCount();
     if (writesBefore != memo.messagesWrites) {
         memo.newest.clear();
+        memo.sessionRows.clear();
         memo.messagesWrites = now;
         return;
     }
+    if (row)
+        memo.sessionRows.insert(sessionId, row);
+    else
+        memo.sessionRows.remove(sessionId);
     QString newest = before;
     if (!Values::isMissing(sendTime)) {
         const QString added = Values::string(sendTime);
@@ -979,15 +999,20 @@ bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& ale
         return true;
     }
     // The message and its conversation row's count, both or neither: a count written apart
-    // could be lost for good, or counted twice.
+    // could be lost for good, or counted twice. The row as this slice last wrote it is not read again.
+    IncomingMemo& memo = incomingMemo();
+    std::shared_ptr<TOMessageListModel> row = memo.depth > 0 && writesBefore == memo.messagesWrites
+        ? memo.sessionRows.value(sessionId) : nullptr;
     const bool stored = store->writeTogether(
-        [&] { return store->insertNewMessageWithDic(message) && TOMessageListModel::countReceivedMessage(message); });
+        [&] { return store->insertNewMessageWithDic(message) && TOMessageListModel::countReceivedMessage(message, &row); });
     if (!stored) {
         // Not stored: neither announced nor acknowledged; it is handled again.
-        ++incomingMemo().failures;
+        ++memo.failures;
+        memo.newest.clear();
+        memo.sessionRows.clear();
         return false;
     }
-    incomingStored(*store, sessionId, newestText, writesBefore, message.value(QStringLiteral("sendTime")));
+    incomingStored(*store, sessionId, newestText, writesBefore, message.value(QStringLiteral("sendTime")), row);
     return true;
 }
 

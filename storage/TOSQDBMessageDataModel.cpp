@@ -409,27 +409,28 @@ bool TOSQDBMessageDataModel::writeTogether(const std::function<bool()>& writes)
     return kept;
 }
 
-bool TOSQDBMessageDataModel::upDataToSessionListWithSessionModel(const TOMessageListModel& r)
+void TOSQDBMessageDataModel::upDataToSessionListWithSessionModel(const TOMessageListModel& r)
 {
     if (r.sessionId.isEmpty()) {
         // A row without id could not be found again and would be added anew at each write.
         qWarning() << "storage: conversation row without sessionId not stored";
-        return false;
+        return;
     }
-    if (!querySessionListWithmsgId(r.sessionId).isEmpty())
-        return updataStatusToSessionListWithModel(r);
-    if (!update(kInsertSession, {value(r.sessionId), value(r.destId), value(r.fromType), value(r.lastTime),
-                                 value(r.topFlag), value(r.disturbFlag), value(r.lastMsg), value(r.name),
-                                 value(r.headImg), value(r.hidden), value(r.unReadMessageNum), value(r.status),
-                                 r.messageType, r.version, value(r.fromId)}))
-        return false;
-    postRefresh();
-    return true;
+    if (!querySessionListWithmsgId(r.sessionId).isEmpty()) {
+        updataStatusToSessionListWithModel(r);
+        return;
+    }
+    if (update(kInsertSession, {value(r.sessionId), value(r.destId), value(r.fromType), value(r.lastTime),
+                                value(r.topFlag), value(r.disturbFlag), value(r.lastMsg), value(r.name),
+                                value(r.headImg), value(r.hidden), value(r.unReadMessageNum), value(r.status),
+                                r.messageType, r.version, value(r.fromId)})) {
+        postRefresh();
+    }
 }
 
-bool TOSQDBMessageDataModel::updataStatusToSessionListWithModel(const TOMessageListModel& r)
+void TOSQDBMessageDataModel::updataStatusToSessionListWithModel(const TOMessageListModel& r)
 {
-    return update(QStringLiteral("update SessionList set sessionId = ?, destId = ?,fromType = ?,lastTime = ?,topFlag = ?,"
+    update(QStringLiteral("update SessionList set sessionId = ?, destId = ?,fromType = ?,lastTime = ?,topFlag = ?,"
                           "disturbFlag = ?,lastMsg = ?,name = ?,headImg = ?,hidden = ?,unReadMessageNum = ?,"
                           "status = ?,messageType = ?,fromId = ?,version = ? where  sessionId = ?"),
            {value(r.sessionId), value(r.destId), value(r.fromType), value(r.lastTime), value(r.topFlag),
@@ -509,20 +510,17 @@ QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::queryDataFrom
     return pinned + others;
 }
 
-bool TOSQDBMessageDataModel::queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num,
+void TOSQDBMessageDataModel::queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num,
                                                                  const QString& message, const QString& time,
                                                                  const QVariant& messageType,
                                                                  const QVariant& version, const QString& fromId)
 {
     if (sessionId.isNull())
-        return false;
+        return;
     int updated = 0;
-    qsizetype found = 0;
     withConnection([&](SQLiteConnection& db) {
-        updated = 0;
         const auto rows = db.executeQuery(QStringLiteral("select sessionId from SessionList where sessionId = ?"),
                                           {sessionId});
-        found = rows.size();
         for (int i = 0; i < rows.size(); ++i) {
             if (db.executeUpdate(QStringLiteral("update SessionList set unReadMessageNum=? ,lastMsg=? , lastTime=?,"
                                                 "messageType=?,fromId=?,version = ? where sessionId=?"),
@@ -533,7 +531,17 @@ bool TOSQDBMessageDataModel::queryNumberFromeDataBaseWithdestId(const QString& s
     });
     for (int i = 0; i < updated; ++i)
         postRefresh();
-    return found > 0 && updated == found;
+}
+
+bool TOSQDBMessageDataModel::updateSessionRowWithSessionId(const QString& sessionId, const QString& num,
+                                                           const QString& message, const QString& time,
+                                                           const QVariant& messageType, const QVariant& version,
+                                                           const QString& fromId)
+{
+    return !sessionId.isNull()
+        && update(QStringLiteral("update SessionList set unReadMessageNum=? ,lastMsg=? , lastTime=?,"
+                                 "messageType=?,fromId=?,version = ? where sessionId=?"),
+                  {value(num), value(message), value(time), messageType, value(fromId), version, sessionId});
 }
 
 void TOSQDBMessageDataModel::updateUserInfoToDataBase(const QString& sessionId, const QString& head,

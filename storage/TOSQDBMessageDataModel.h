@@ -61,18 +61,22 @@ public:
     // the transaction.
     bool writeTogether(const std::function<bool()>& writes);
 
-    // Conversation rows. The writes return false when SQLite refused them.
-    bool upDataToSessionListWithSessionModel(const TOMessageListModel& row);
-    bool updataStatusToSessionListWithModel(const TOMessageListModel& row);
+    // Conversation rows.
+    void upDataToSessionListWithSessionModel(const TOMessageListModel& row);
+    void updataStatusToSessionListWithModel(const TOMessageListModel& row);
     void upDataToSessionListWithDic(const QVariantMap& dic);
     void updataStatusToSessionList(const QVariantMap& dic);
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> querySessionListWithmsgId(const QString& sessionId);
     // Every row: pinned rows first, each part newest first (lastTime compared as a number).
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> queryDataFromSessionAllList();
-    // False also when the conversation has no row.
-    bool queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
+    void queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
                                             const QString& time, const QVariant& messageType,
                                             const QVariant& version, const QString& fromId);
+    // The same columns of a row known to exist, in one statement; false when SQLite refused it.
+    // Announces nothing: the caller's own announcement follows.
+    bool updateSessionRowWithSessionId(const QString& sessionId, const QString& num, const QString& message,
+                                       const QString& time, const QVariant& messageType, const QVariant& version,
+                                       const QString& fromId);
     void updateUserInfoToDataBase(const QString& sessionId, const QString& head, const QString& name,
                                   const QString& unRead);
     [[nodiscard]] qint64 getNumberFromDataBase(const QString& sessionId);
