@@ -106,7 +106,8 @@ QString TOMessageListModel::listKeyForMessage(const QVariantMap& m)
     const qint64 kind = Values::integerValue(fromType);
     if (kind != 1 && kind != 2)
         return {};
-    return fromType + QStringLiteral("00000") + Values::describe(m.value(kind == 1 ? QStringLiteral("fromId") : QStringLiteral("destId")));
+    const QString peer = Values::describe(m.value(kind == 1 ? QStringLiteral("fromId") : QStringLiteral("destId")));
+    return fromType + QStringLiteral("00000") + peer;
 }
 
 bool TOMessageListModel::countReceivedMessage(const QVariantMap& m, std::shared_ptr<TOMessageListModel>* known)

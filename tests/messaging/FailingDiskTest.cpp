@@ -200,9 +200,10 @@ void install()
 {
     if (!g_real) {
         g_real = sqlite3_vfs_find(nullptr);
-        g_methods = {3,     close,   read,     write,     truncate,  sync,     fileSize,   lock,  unlock,
-                     checkReservedLock, fileControl, sectorSize, deviceCharacteristics, shmMap, shmLock,
-                     shmBarrier, shmUnmap, fetch, unfetch};
+        g_methods = {3,          close,      read,       write,       truncate, sync,
+                     fileSize,   lock,       unlock,     checkReservedLock, fileControl, sectorSize,
+                     deviceCharacteristics,  shmMap,     shmLock,    shmBarrier,  shmUnmap, fetch,
+                     unfetch};
         g_vfs.iVersion = 2;
         g_vfs.szOsFile = int(sizeof(File)) + g_real->szOsFile;
         g_vfs.mxPathname = g_real->mxPathname;
