@@ -911,7 +911,7 @@ namespace {
 // Acknowledgements of received messages whose storing waits for later work, by their number:
 // the socket layer's block, once handed over, and the outcome, once the work has ended.
 struct WaitingAcknowledgement {
-    std::function<void()> acknowledge;
+    std::function<void(bool stored)> settled;
     bool handedOver = false;
     std::optional<bool> outcome;
 };
@@ -936,17 +936,18 @@ quint64 TOChatMessageManager::deferredAcknowledgements()
     return g_deferredAcknowledgements;
 }
 
-void TOChatMessageManager::acknowledgeWhenStored(quint64 number, std::function<void()> acknowledge)
+void TOChatMessageManager::acknowledgeWhenStored(quint64 number, std::function<void(bool stored)> settled)
 {
     auto& waiting = waitingAcknowledgements();
     WaitingAcknowledgement& entry = waiting[number];
     if (entry.outcome) {
-        if (*entry.outcome && acknowledge)
-            acknowledge();
+        const bool stored = *entry.outcome;
         waiting.remove(number);
+        if (settled)
+            settled(stored);
         return;
     }
-    entry.acknowledge = std::move(acknowledge);
+    entry.settled = std::move(settled);
     entry.handedOver = true;
 }
 
@@ -955,15 +956,14 @@ void TOChatMessageManager::settleAcknowledgement(quint64 number, bool stored)
     auto& waiting = waitingAcknowledgements();
     const auto it = waiting.find(number);
     if (it == waiting.end() || !it->handedOver) {
-        // The socket layer hands its block over later in the same turn, or never (its slice
-        // was not committed): the outcome waits for it.
+        // The socket layer hands its block over later in the same turn: the outcome waits for it.
         waiting[number].outcome = stored;
         return;
     }
-    const std::function<void()> acknowledge = std::move(it->acknowledge);
+    const std::function<void(bool)> settled = std::move(it->settled);
     waiting.erase(it);
-    if (stored && acknowledge)
-        acknowledge();
+    if (settled)
+        settled(stored);
 }
 
 bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& alert)

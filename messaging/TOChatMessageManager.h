@@ -138,10 +138,11 @@ public:
     // server then delivers the message again). How many messages left their acknowledgement to
     // such work since start: a message whose handling raised it is not acknowledged with its
     // slice; the socket layer hands its block to acknowledgeWhenStored with the new count, and
-    // the block runs once the message is stored (or dropped for good). Main thread.
+    // the block runs once the work has ended: with true when the message is stored (or dropped
+    // for good), false when the store refused it or the account changed. Main thread.
     [[nodiscard]] static quint64 deferredAcknowledgements();
-    // acknowledge may be empty (the slice was not committed): the number is forgotten then.
-    static void acknowledgeWhenStored(quint64 number, std::function<void()> acknowledge);
+    // settled may be empty: the number is forgotten then.
+    static void acknowledgeWhenStored(quint64 number, std::function<void(bool stored)> settled);
 
 private:
     // The filter and store steps of saveNewMessage: true when the message was stored now,

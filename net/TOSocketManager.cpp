@@ -302,17 +302,12 @@ bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, boo
     // handled again below). A damaged store's notice stays.
     if (!committed)
         NotificationCenter::defaultCenter().dropHeldSince(segment.heldMark, {QString::fromLatin1(SQLiteStore::kSetAsideNotification)});
+    // Stored by their own work, outside the slice: they wait for that whatever became of it.
     QPointer<TOSocketManager> self(this);
     for (auto& [number, waiting] : segment.deferred) {
-        if (!committed) {
-            TOChatMessageManager::acknowledgeWhenStored(number, {});
-            continue;
-        }
-        TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting] {
-            if (self && done.client && done.client == self->m_socket) {
-                done.ack.with({done.msgId});
-                self->m_socket->flush();
-            }
+        TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting](bool stored) mutable {
+            if (self)
+                self->deferredSettled(std::move(done), stored);
         });
     }
     // What goes back to the head of the queue: everything when nothing was committed, else the
@@ -362,6 +357,26 @@ bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, boo
     segment.setAsideBefore = SQLiteStore::setAsideCount();
     segment.heldMark = NotificationCenter::defaultCenter().heldCount();
     return !waits;
+}
+
+void TOSocketManager::deferredSettled(Incoming event, bool stored)
+{
+    if (!event.client || event.client != m_socket)
+        return;
+    if (stored) {
+        event.ack.with({event.msgId});
+        m_socket->flush();
+        if (event.waitedForStore) {
+            m_storeRetryMs = kFirstStoreRetryMs;
+            m_toldNotSaved = false;
+        }
+        return;
+    }
+    // The store refused it: handled again, ahead of what waits, once the store takes messages.
+    event.waitedForStore = true;
+    m_incoming.push_front(std::move(event));
+    if (!m_draining && !(m_storeRetry && m_storeRetry->isActive()))
+        waitForStore();
 }
 
 namespace {

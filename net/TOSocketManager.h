@@ -136,6 +136,9 @@ private:
     // message from someone the contacts store does not know, or anything of his that comes while
     // an earlier one waits); empty for the rest.
     [[nodiscard]] QString awaitedSenderOf(const Incoming& event) const;
+    // A message stored by later work (a voice file, a translation): acknowledged when stored,
+    // handled again when the store refused it.
+    void deferredSettled(Incoming event, bool stored);
     void awaitSender(const QString& sender, Incoming event);
     void askAboutSender(const QString& sender);
     void senderKnown(const QString& sender, bool answered);

@@ -11,6 +11,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "conversations/Model.h"
 #include "conversations/TOMessageViewController.h"
+#include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageListModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/ClockTimer.h"
@@ -235,6 +236,15 @@ void uninstall()
 
 }  // namespace refusing
 
+QVariantMap voiceFromLi(const QString& msgId, qint64 sendTime, const QString& url)
+{
+    return {{QStringLiteral("msgId"), msgId}, {QStringLiteral("messageType"), QStringLiteral("16")},
+            {QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
+            {QStringLiteral("fromType"), QStringLiteral("1")},
+            {QStringLiteral("content"), QStringLiteral("{\"url\":\"%1\",\"time\":\"3\"}").arg(url)},
+            {QStringLiteral("sendTime"), QString::number(sendTime)}};
+}
+
 QVariantMap fromLi(const QString& msgId, qint64 sendTime)
 {
     return {{QStringLiteral("msgId"), msgId}, {QStringLiteral("messageType"), QStringLiteral("2")},
@@ -326,31 +336,41 @@ TEST_F(FailingDisk, RefusedMessagesAreToldOnceAndStoredBeforeNewerOnesOnceWrites
         const QString first = QStringLiteral("DISK-%1-a").arg(round);
         const QString second = QStringLiteral("DISK-%1-b").arg(round);
         const QString newer = QStringLiteral("DISK-%1-c").arg(round);
+        // Stored only once its file is fetched, by work of its own.
+        const QString voice = QStringLiteral("DISK-%1-v").arg(round);
+        const QString file = server.baseUrl() + QStringLiteral("/_control/raw?contentType=audio/wav&body=RIFFDATA&x=.wav");
 
         refusing::g_refusal = c.refusal;
+        const quint64 failuresBefore = TOChatMessageManager::storeFailures();
         push(fromLi(first, 1800000000000 + round * 10));
         push(fromLi(second, 1800000000001 + round * 10));
+        push(voiceFromLi(voice, 1800000000001 + round * 10, file));
         // Told, in words, while the writes fail; told once however often they are tried again.
         ASSERT_TRUE(waitUntil([] { return testsupport::findByText(kNotice) != nullptr; }, 15000));
         if (round == 1)
             testsupport::screenshot(QStringLiteral("messaging-messages-not-saved-notice"));
         const int refusedAtNotice = refusing::g_refused;
         ASSERT_TRUE(waitUntil([&] { return refusing::g_refused > refusedAtNotice + 2; }, 15000)) << "tried again";
+        ASSERT_TRUE(waitUntil([&] { return TOChatMessageManager::storeFailures() > failuresBefore; }, 15000)) << "the voice refused";
         EXPECT_EQ(told, toldBefore + 1);
         // Nothing unstored is acknowledged.
         EXPECT_TRUE(pending(first));
         EXPECT_TRUE(pending(second));
+        EXPECT_TRUE(pending(voice));
         EXPECT_FALSE(store->isExistWithMsgId(first));
+        EXPECT_FALSE(store->isExistWithMsgId(voice));
 
         // Writes succeed again: the two come in, before the newer one, on the same connection.
         refusing::g_refusal = SQLITE_OK;
         push(fromLi(newer, 1800000000002 + round * 10));
         ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
-        for (const QString& id : {first, second, newer})
+        for (const QString& id : {first, second, newer, voice})
             EXPECT_TRUE(store->isExistWithMsgId(id)) << id.toStdString();
+        // The voice message may come at any place, as its file does.
+        EXPECT_TRUE(announced.removeOne(voice));
         EXPECT_EQ(announced, (QStringList{first, second, newer}));
         EXPECT_EQ(connections(), connectionsBefore) << "no reconnection";
-        EXPECT_EQ(store->getNumberFromDataBase(kSession), countBefore + 3) << "each counted once";
+        EXPECT_EQ(store->getNumberFromDataBase(kSession), countBefore + 4) << "each counted once";
         testsupport::elapse(3000);
         EXPECT_EQ(testsupport::findByName(QStringLiteral("TOShowMessage")), nullptr);
     }
