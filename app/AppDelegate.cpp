@@ -64,6 +64,12 @@ void tellOfDamagedMessageStore(const Notification& notification)
     TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("聊天记录已损坏，已另存并重新开始")), 3.0);
 }
 
+// Received messages wait in memory while the disk refuses them: the user learns why they are late.
+void tellOfMessagesNotSaved(const Notification&)
+{
+    TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("新消息无法保存，请检查设备存储空间")), 3.0);
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate()
@@ -92,6 +98,9 @@ void AppDelegate::installIntegrations()
     const QString setAside = QString::fromLatin1(SQLiteStore::kSetAsideNotification);
     NotificationCenter::defaultCenter().removeObserver(&sharedInstance(), setAside);
     NotificationCenter::defaultCenter().addObserver(&sharedInstance(), setAside, tellOfDamagedMessageStore);
+    const QString notSaved = QString::fromLatin1(TOSocketManager::kMessagesNotSavedNotification);
+    NotificationCenter::defaultCenter().removeObserver(&sharedInstance(), notSaved);
+    NotificationCenter::defaultCenter().addObserver(&sharedInstance(), notSaved, tellOfMessagesNotSaved);
 }
 
 Window* AppDelegate::ensureWindow()

@@ -256,9 +256,23 @@ void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessa
         scheduleReread();
 }
 
-void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& m)
+void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& m, bool counted)
 {
-    const auto row = TOMessageListModel::initWithNewMessage(m);
+    std::shared_ptr<TOMessageListModel> row;
+    if (counted) {
+        const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(
+            TOMessageListModel::listKeyForMessage(m));
+        if (stored.isEmpty() || !stored.first()) {
+            scheduleReread();
+            return;
+        }
+        row = stored.first();
+        // A re-read may have put it among the others already.
+        if (const int index = matchingRow(rows, m); index >= 0)
+            rows.removeAt(index);
+    } else {
+        row = TOMessageListModel::initWithNewMessage(m);
+    }
     // The rows were read just before; the re-read this row's own write asked for would put
     // it below the pinned rows at once. It stays at the top until the next change instead.
     m_rereadPending = false;
@@ -284,12 +298,28 @@ void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
     const QString msgId = Values::string(m.value(QStringLiteral("msgId")));
     if (msgId.isEmpty() || !TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId))
         return;
+    // The engine counted it in the stored row together with the message: the list shows that
+    // row, at the top when the list did not show the conversation yet.
+    const bool shown = matchingRow(m_dataModel->dataSourceArray(), m) >= 0;
     const Model::Rows rows = currentRowsFor(m);
     const int index = matchingRow(rows, m);
-    if (index >= 0)
-        updateRowFromMessage(rows.at(index), m, false);
+    if (shown && index >= 0)
+        showStoredRow(rows.at(index));
     else
-        insertNewRow(rows, m);
+        insertNewRow(rows, m, true);
+}
+
+void TOMessageViewController::showStoredRow(const std::shared_ptr<TOMessageListModel>& row)
+{
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row->sessionId);
+    if (!stored.isEmpty() && stored.first()) {
+        row->lastMsg = stored.first()->lastMsg;
+        row->lastTime = stored.first()->lastTime;
+        row->messageType = stored.first()->messageType;
+        row->unReadMessageNum = stored.first()->unReadMessageNum;
+    }
+    // Read again (once for a burst) for the order and the badges.
+    scheduleReread();
 }
 
 void TOMessageViewController::MessageReCall(const QVariantMap& m)
@@ -308,7 +338,7 @@ void TOMessageViewController::MessageReCall(const QVariantMap& m)
     if (index >= 0)
         updateRowFromMessage(rows.at(index), m, true);
     else
-        insertNewRow(rows, m);
+        insertNewRow(rows, m, false);
 }
 
 void TOMessageViewController::setChatTop(const QString& groupId)

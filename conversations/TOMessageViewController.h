@@ -100,7 +100,11 @@ private:
     // conversation.
     [[nodiscard]] Model::Rows currentRowsFor(const QVariantMap& message);
     void updateRowFromMessage(const std::shared_ptr<TOMessageListModel>& row, const QVariantMap& message, bool recall);
-    void insertNewRow(Model::Rows rows, const QVariantMap& message);
+    // A row not shown yet goes to the top: the one stored for a counted message, else one made
+    // (and stored) from the message.
+    void insertNewRow(Model::Rows rows, const QVariantMap& message, bool counted);
+    // The stored row of a received message's conversation, as the engine counted it.
+    void showStoredRow(const std::shared_ptr<TOMessageListModel>& row);
     void toggleTop(const std::shared_ptr<TOMessageListModel>& row);
     void deleteRow(const std::shared_ptr<TOMessageListModel>& row);
 

@@ -205,6 +205,7 @@ struct IncomingMemo {
     QString messagesPath;
     quint64 messagesWrites = 0;
     QHash<QString, QString> newest;  // conversation -> greatest stored "sendTime" text
+    QHash<QString, std::shared_ptr<TOMessageListModel>> sessionRows;  // conversation -> its stored row
     // The language table's answers: app language -> its code; "language_type" -> its code, a
     // null text when the table has no such language.
     QHash<QString, QString> ownLanguages;
@@ -216,6 +217,7 @@ struct IncomingMemo {
         contacts.clear();
         groups.clear();
         newest.clear();
+        sessionRows.clear();
         ownLanguages.clear();
         sourceLanguages.clear();
         contactsPath.clear();
@@ -334,30 +336,48 @@ QString incomingSourceLanguage(const QString& languageType)
     });
 }
 
+// Empties what the memo holds of the message file when it changed since.
+void revalidateMessages(const TOSQDBMessageDataModel& store)
+{
+    IncomingMemo& memo = incomingMemo();
+    if (memo.messagesPath != store.databasePath() || memo.messagesWrites != store.writeCount()) {
+        memo.newest.clear();
+        memo.sessionRows.clear();
+        memo.messagesPath = store.databasePath();
+        memo.messagesWrites = store.writeCount();
+    }
+}
+
 // The conversation's newest stored "sendTime" as text (a null text when it has none).
 QString incomingNewestSendTime(TOSQDBMessageDataModel& store, const QString& sessionId)
 {
     IncomingMemo& memo = incomingMemo();
     if (memo.depth == 0)
         return store.newestSendTimeTextWithSessionId(sessionId);
+    revalidateMessages(store);
     return memoised(memo.messagesPath, memo.messagesWrites, memo.newest, store, sessionId,
                     [&] { return store.newestSendTimeTextWithSessionId(sessionId); });
 }
 
-// After this thread added one message row and nothing else: the conversation's newest time is
-// known without reading it again (text order, as the store sorts).
+// After this thread stored one message (its row and its conversation's count) and nothing else:
+// the conversation's newest time is known without reading it again (text order, as the store sorts).
 void incomingStored(TOSQDBMessageDataModel& store, const QString& sessionId, const QString& before,
-                    quint64 writesBefore, const QVariant& sendTime)
+                    quint64 writesBefore, const QVariant& sendTime, const std::shared_ptr<TOMessageListModel>& row)
 {
     IncomingMemo& memo = incomingMemo();
     if (memo.depth == 0 || memo.messagesPath != store.databasePath())
         return;
     const quint64 now = store.writeCount();
-    if (writesBefore != memo.messagesWrites || now != writesBefore + 1) {
+    if (writesBefore != memo.messagesWrites) {
         memo.newest.clear();
+        memo.sessionRows.clear();
         memo.messagesWrites = now;
         return;
     }
+    if (row)
+        memo.sessionRows.insert(sessionId, row);
+    else
+        memo.sessionRows.remove(sessionId);
     QString newest = before;
     if (!Values::isMissing(sendTime)) {
         const QString added = Values::string(sendTime);
@@ -870,12 +890,28 @@ bool TOChatMessageManager::isKept(const QVariantMap& message)
     return kind == QLatin1String("2") && incomingGroup(text(message, QStringLiteral("destId"))).stored;
 }
 
+QString TOChatMessageManager::personalSenderOf(const QVariantMap& message)
+{
+    const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
+    if (type == 8 || type == 9 || text(message, QStringLiteral("fromType")) != QLatin1String("1"))
+        return {};
+    const QString sender = text(message, QStringLiteral("fromId"));
+    if (!StoreSupport::isDigits(sender) || sender.size() > kMaxUserIdLength || sender == StringExtension::acquireUserId())
+        return {};
+    return sender;
+}
+
+bool TOChatMessageManager::isKnownSender(const QString& uid)
+{
+    return incomingContact(uid).stored;
+}
+
 namespace {
 
 // Acknowledgements of received messages whose storing waits for later work, by their number:
 // the socket layer's block, once handed over, and the outcome, once the work has ended.
 struct WaitingAcknowledgement {
-    std::function<void()> acknowledge;
+    std::function<void(bool stored)> settled;
     bool handedOver = false;
     std::optional<bool> outcome;
 };
@@ -900,17 +936,18 @@ quint64 TOChatMessageManager::deferredAcknowledgements()
     return g_deferredAcknowledgements;
 }
 
-void TOChatMessageManager::acknowledgeWhenStored(quint64 number, std::function<void()> acknowledge)
+void TOChatMessageManager::acknowledgeWhenStored(quint64 number, std::function<void(bool stored)> settled)
 {
     auto& waiting = waitingAcknowledgements();
     WaitingAcknowledgement& entry = waiting[number];
     if (entry.outcome) {
-        if (*entry.outcome && acknowledge)
-            acknowledge();
+        const bool stored = *entry.outcome;
         waiting.remove(number);
+        if (settled)
+            settled(stored);
         return;
     }
-    entry.acknowledge = std::move(acknowledge);
+    entry.settled = std::move(settled);
     entry.handedOver = true;
 }
 
@@ -919,15 +956,14 @@ void TOChatMessageManager::settleAcknowledgement(quint64 number, bool stored)
     auto& waiting = waitingAcknowledgements();
     const auto it = waiting.find(number);
     if (it == waiting.end() || !it->handedOver) {
-        // The socket layer hands its block over later in the same turn, or never (its slice
-        // was not committed): the outcome waits for it.
+        // The socket layer hands its block over later in the same turn: the outcome waits for it.
         waiting[number].outcome = stored;
         return;
     }
-    const std::function<void()> acknowledge = std::move(it->acknowledge);
+    const std::function<void(bool)> settled = std::move(it->settled);
     waiting.erase(it);
-    if (stored && acknowledge)
-        acknowledge();
+    if (settled)
+        settled(stored);
 }
 
 bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& alert)
@@ -962,12 +998,21 @@ bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& ale
         store->upDataToDataBaseWithDic(message);
         return true;
     }
-    if (!store->insertNewMessageWithDic(message)) {
-        // Not stored: neither announced nor acknowledged; the server delivers it again.
-        ++incomingMemo().failures;
+    // The message and its conversation row's count, both or neither: a count written apart
+    // could be lost for good, or counted twice. The row as this slice last wrote it is not read again.
+    IncomingMemo& memo = incomingMemo();
+    std::shared_ptr<TOMessageListModel> row = memo.depth > 0 && writesBefore == memo.messagesWrites
+        ? memo.sessionRows.value(sessionId) : nullptr;
+    const bool stored = store->writeTogether(
+        [&] { return store->insertNewMessageWithDic(message) && TOMessageListModel::countReceivedMessage(message, &row); });
+    if (!stored) {
+        // Not stored: neither announced nor acknowledged; it is handled again.
+        ++memo.failures;
+        memo.newest.clear();
+        memo.sessionRows.clear();
         return false;
     }
-    incomingStored(*store, sessionId, newestText, writesBefore, message.value(QStringLiteral("sendTime")));
+    incomingStored(*store, sessionId, newestText, writesBefore, message.value(QStringLiteral("sendTime")), row);
     return true;
 }
 

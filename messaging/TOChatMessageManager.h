@@ -74,6 +74,12 @@ public:
     // Stores a one-to-one message from a friend who is not blacklisted, or a group message
     // of a stored group, and posts "NOTIFICATION_ACQUIRE_MESSAGE"; drops anything else.
     static void saveNewMessage(const QVariantMap& message);
+    // The sender of a one-to-one message (fromType "1"; not a group notice) when he is someone else
+    // than the user and his id is a user id; an empty text for any other message.
+    [[nodiscard]] static QString personalSenderOf(const QVariantMap& message);
+    // Whether the contacts store holds him, as a friend or blacklisted: a message of his can be
+    // decided now. Anyone else may be a friend whose notice has not been handled yet.
+    [[nodiscard]] static bool isKnownSender(const QString& uid);
     // A read receipt (type 33): marks the message named by the content as read ("2") when
     // the receipt comes from that message's peer, and posts "MessageRead".
     static void receiveReadMeaaageWith(const QVariantMap& message);
@@ -107,6 +113,8 @@ public:
     // message whose handling raised it must not be acknowledged.
     [[nodiscard]] static quint64 storeFailures();
 
+    // Longest user id taken as one (a user id is a decimal number).
+    static constexpr qsizetype kMaxUserIdLength = 20;
     // Largest received voice file accepted.
     static constexpr qint64 kMaxVoiceBytes = 10 * 1024 * 1024;
     // Fetches a voice file that a person asked for off the main thread (the shared download
@@ -130,10 +138,11 @@ public:
     // server then delivers the message again). How many messages left their acknowledgement to
     // such work since start: a message whose handling raised it is not acknowledged with its
     // slice; the socket layer hands its block to acknowledgeWhenStored with the new count, and
-    // the block runs once the message is stored (or dropped for good). Main thread.
+    // the block runs once the work has ended: with true when the message is stored (or dropped
+    // for good), false when the store refused it or the account changed. Main thread.
     [[nodiscard]] static quint64 deferredAcknowledgements();
-    // acknowledge may be empty (the slice was not committed): the number is forgotten then.
-    static void acknowledgeWhenStored(quint64 number, std::function<void()> acknowledge);
+    // settled may be empty: the number is forgotten then.
+    static void acknowledgeWhenStored(quint64 number, std::function<void(bool stored)> settled);
 
 private:
     // The filter and store steps of saveNewMessage: true when the message was stored now,

@@ -1,5 +1,6 @@
 #include "messaging/TOMessageListModel.h"
 
+#include "app/StringExtension.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -97,6 +98,63 @@ std::shared_ptr<TOMessageListModel> TOMessageListModel::initWithNewMessage(const
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"), QVariant());
     }
     return row;
+}
+
+QString TOMessageListModel::listKeyForMessage(const QVariantMap& m)
+{
+    const QString fromType = Values::describe(m.value(QStringLiteral("fromType")));
+    const qint64 kind = Values::integerValue(fromType);
+    if (kind != 1 && kind != 2)
+        return {};
+    const QString peer = Values::describe(m.value(kind == 1 ? QStringLiteral("fromId") : QStringLiteral("destId")));
+    return fromType + QStringLiteral("00000") + peer;
+}
+
+bool TOMessageListModel::countReceivedMessage(const QVariantMap& m, std::shared_ptr<TOMessageListModel>* known)
+{
+    std::shared_ptr<TOMessageListModel> ignored;
+    std::shared_ptr<TOMessageListModel>& current = known ? *known : ignored;
+    const QString me = StringExtension::acquireUserId();
+    if (!me.isEmpty() && Values::integer(m.value(QStringLiteral("fromId"))) == Values::integerValue(me))
+        return true;
+    const QString key = listKeyForMessage(m);
+    if (key.isEmpty())
+        return true;
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    if (!current) {
+        const auto rows = store->querySessionListWithmsgId(key);
+        current = rows.isEmpty() ? nullptr : rows.first();
+    }
+    if (!current) {
+        // Stored (and counted 1) only when the peer is known, as the list does it.
+        const auto made = initWithNewMessage(m);
+        if (!made || made->unReadMessageNum != QLatin1String("1"))
+            return true;
+        const auto stored = store->querySessionListWithmsgId(made->sessionId);
+        current = stored.isEmpty() ? nullptr : stored.first();
+        return current != nullptr;
+    }
+    auto row = std::make_shared<TOMessageListModel>(*current);
+    // A message that comes late (a voice message after its download) and is older than the row's
+    // newest keeps the row's preview and time; it still counts as unread.
+    bool timeOk = false;
+    bool rowTimeOk = false;
+    const qint64 sent = Values::describe(m.value(QStringLiteral("sendTime"))).toLongLong(&timeOk);
+    const qint64 newest = row->lastTime.toLongLong(&rowTimeOk);
+    if (!(timeOk && rowTimeOk && sent < newest)) {
+        row->lastMsg = Values::describe(m.value(QStringLiteral("content")));
+        row->lastTime = Values::describe(m.value(QStringLiteral("sendTime")));
+        row->messageType = m.value(QStringLiteral("messageType"));
+    }
+    const qint64 n = Values::integerValue(row->disturbFlag) == 0 ? 10086 : Values::integerValue(row->unReadMessageNum) + 1;
+    row->unReadMessageNum = QString::number(n);
+    row->version = m.value(QStringLiteral("version"));
+    current = nullptr;
+    if (!store->updateSessionRowWithSessionId(key, row->unReadMessageNum, row->lastMsg, row->lastTime, row->messageType,
+                                              row->version, row->fromId))
+        return false;
+    current = row;
+    return true;
 }
 
 void TOMessageListModel::upDataSessionListWithMessage(const TOMessageModel& message)

@@ -20,6 +20,17 @@ public:
     // The row of a received or stored message's conversation; stored when it names a
     // friend, a stored group or a notice kind (10, 11, 13).
     [[nodiscard]] static std::shared_ptr<TOMessageListModel> initWithNewMessage(const QVariantMap& message);
+    // Counts a received message in its conversation's row, as the conversation list shows it:
+    // the row's unread count becomes its stored count plus one ("10086" when the conversation is
+    // muted), and its last message, time and type the message's unless the message is older than
+    // the row's newest; a conversation without row gets one (initWithNewMessage:, counted 1).
+    // The user's own messages count nothing. Writes only; the caller makes them one with the
+    // message's own row. False when a write was refused. row, when given, is the conversation's
+    // stored row as the caller knows it (read here when it holds none), and holds it as written.
+    static bool countReceivedMessage(const QVariantMap& message, std::shared_ptr<TOMessageListModel>* row = nullptr);
+    // The id of the row initWithNewMessage: makes for a one-to-one or group message ("%@00000%@"
+    // of the kind and the peer); empty for a message of another kind.
+    [[nodiscard]] static QString listKeyForMessage(const QVariantMap& message);
     // Updates the row of the message's conversation: unread "0" and the message as last.
     static void upDataSessionListWithMessage(const TOMessageModel& message);
 

@@ -203,7 +203,7 @@ void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, 
 
 void TOSocketManager::scheduleDrain()
 {
-    if (m_drainScheduled)
+    if (m_drainScheduled || (m_storeRetry && m_storeRetry->isActive()))
         return;
     m_drainScheduled = true;
     QTimer::singleShot(0, this, [this] { drainIncoming(); });
@@ -212,14 +212,16 @@ void TOSocketManager::scheduleDrain()
 void TOSocketManager::drainIncoming()
 {
     m_drainScheduled = false;
-    // A handler that runs a nested event loop must not start a second drain inside the first.
-    if (m_draining)
+    // A handler that runs a nested event loop must not start a second drain inside the first;
+    // while the store refuses messages, the queue waits for its next try.
+    if (m_draining || (m_storeRetry && m_storeRetry->isActive()))
         return;
     m_draining = true;
     QElapsedTimer frame;
     frame.start();
     Segment segment;
     segment.setAsideBefore = SQLiteStore::setAsideCount();
+    bool waits = false;
     {
         // The slice's messages are announced once, at its end, after they were committed.
         NotificationCenter::Hold announcements;
@@ -234,75 +236,230 @@ void TOSocketManager::drainIncoming()
             // Events of a connection that was closed meanwhile are left to the server to deliver again.
             if (!next.client || next.client != m_socket)
                 continue;
-            segment.taken.push_back(next);
+            if (const QString sender = awaitedSenderOf(next); !sender.isEmpty()) {
+                awaitSender(sender, std::move(next));
+                continue;
+            }
             const quint64 failuresBefore = TOChatMessageManager::storeFailures();
             const quint64 deferredBefore = TOChatMessageManager::deferredAcknowledgements();
             receiveSocketMessageWith(next.items);
-            // A message the store refused is left to the server to deliver again; one stored by
-            // later work (a voice file, a translation) is acknowledged when that work stored it.
-            if (TOChatMessageManager::deferredAcknowledgements() != deferredBefore)
+            // One stored by later work (a voice file, a translation) is acknowledged when that
+            // work stored it.
+            if (TOChatMessageManager::deferredAcknowledgements() != deferredBefore) {
                 segment.deferred.emplace_back(TOChatMessageManager::deferredAcknowledgements(), std::move(next));
-            else if (TOChatMessageManager::storeFailures() == failuresBefore)
-                segment.handled.push_back(std::move(next));
+                continue;
+            }
+            segment.taken.push_back(next);
+            // A message the store refused, and everything after it, waits for the store: nothing
+            // newer is stored before it.
+            if (TOChatMessageManager::storeFailures() != failuresBefore) {
+                waits = !acknowledgeStored(batch, segment, true);
+                if (waits)
+                    break;
+                continue;
+            }
+            segment.handled.push_back(std::move(next));
             if (frame.nsecsElapsed() - acknowledgedAt >= kAckEveryNs) {
-                acknowledgeStored(batch, segment);
+                waits = !acknowledgeStored(batch, segment);
+                if (waits)
+                    break;
                 acknowledgedAt = frame.nsecsElapsed();
             }
         }
-        acknowledgeStored(batch, segment);
+        if (!waits)
+            waits = !acknowledgeStored(batch, segment);
     }
     m_draining = false;
+    if (waits) {
+        waitForStore();
+        return;
+    }
     if (!m_incoming.empty())
         scheduleDrain();
 }
 
-void TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment)
+void TOSocketManager::waitForStore()
 {
-    // Stored and committed, or dropped for good: acknowledged. A refused commit leaves these
-    // to the server to deliver again.
+    if (!m_toldNotSaved) {
+        m_toldNotSaved = true;
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(kMessagesNotSavedNotification));
+    }
+    if (!m_storeRetry) {
+        m_storeRetry = new QTimer(this);
+        m_storeRetry->setSingleShot(true);
+        QObject::connect(m_storeRetry, &QTimer::timeout, this, [this] { drainIncoming(); });
+    }
+    m_storeRetry->start(m_storeRetryMs);
+    m_storeRetryMs = std::min(m_storeRetryMs * 2, kLastStoreRetryMs);
+}
+
+bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, bool refused)
+{
+    // Stored and committed, or dropped for good: acknowledged. What a refused commit leaves
+    // unstored is handled again.
     const bool committed = batch.commit();
-    // What was not committed is not stored: its announcements go unsaid (the server, or the
-    // retry below, brings the messages again). A damaged store's notice stays.
+    // What was not committed is not stored: its announcements go unsaid (the messages are
+    // handled again below). A damaged store's notice stays.
     if (!committed)
         NotificationCenter::defaultCenter().dropHeldSince(segment.heldMark, {QString::fromLatin1(SQLiteStore::kSetAsideNotification)});
+    // Stored by their own work, outside the slice: they wait for that whatever became of it.
     QPointer<TOSocketManager> self(this);
     for (auto& [number, waiting] : segment.deferred) {
-        if (!committed) {
-            TOChatMessageManager::acknowledgeWhenStored(number, {});
-            continue;
-        }
-        TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting] {
-            if (self && done.client && done.client == self->m_socket) {
-                done.ack.with({done.msgId});
-                self->m_socket->flush();
-            }
+        TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting](bool stored) mutable {
+            if (self)
+                self->deferredSettled(std::move(done), stored);
         });
     }
+    // What goes back to the head of the queue: everything when nothing was committed, else the
+    // message the store refused.
+    std::vector<Incoming> again;
     if (committed) {
-        for (Incoming& done : segment.handled)
+        bool recovered = false;
+        for (Incoming& done : segment.handled) {
+            recovered = recovered || done.waitedForStore;
             if (done.client && done.client == m_socket)
                 done.ack.with({done.msgId});
+        }
         // On their way at once: the rest of the slice, or a long burst still being read, would
         // hold them back.
         if (!segment.handled.empty() && m_socket)
             m_socket->flush();
-    } else if (SQLiteStore::setAsideCount() != segment.setAsideBefore && !segment.taken.empty()
-               && !segment.taken.front().retried) {
-        // A store file was found damaged and made anew: these once more, into the new file.
-        qWarning("socket: %d incoming events are stored again after a damaged store was set aside",
-                 int(segment.taken.size()));
-        for (auto it = segment.taken.rbegin(); it != segment.taken.rend(); ++it) {
-            it->retried = true;
-            m_incoming.push_front(std::move(*it));
+        if (recovered) {
+            // The store takes messages again: a later refusal is told anew.
+            m_storeRetryMs = kFirstStoreRetryMs;
+            m_toldNotSaved = false;
         }
+        if (refused && !segment.taken.empty())
+            again.push_back(std::move(segment.taken.back()));
     } else {
-        qWarning("socket: %d incoming events not stored; the server delivers them again", int(segment.handled.size()));
+        again = std::move(segment.taken);
+    }
+    bool waits = false;
+    if (!again.empty()) {
+        if (SQLiteStore::setAsideCount() != segment.setAsideBefore && !again.front().retried) {
+            // A store file was found damaged and made anew: these once more, into the new file.
+            qWarning("socket: %d incoming events are stored again after a damaged store was set aside", int(again.size()));
+            for (Incoming& event : again)
+                event.retried = true;
+        } else {
+            // Kept here, in order, until the store takes them: newer ones wait behind them.
+            qWarning("socket: %d incoming events not stored; they wait for the store", int(again.size()));
+            for (Incoming& event : again)
+                event.waitedForStore = true;
+            waits = true;
+        }
+        for (auto it = again.rbegin(); it != again.rend(); ++it)
+            m_incoming.push_front(std::move(*it));
     }
     segment.taken.clear();
     segment.handled.clear();
     segment.deferred.clear();
     segment.setAsideBefore = SQLiteStore::setAsideCount();
     segment.heldMark = NotificationCenter::defaultCenter().heldCount();
+    return !waits;
+}
+
+void TOSocketManager::deferredSettled(Incoming event, bool stored)
+{
+    if (!event.client || event.client != m_socket)
+        return;
+    if (stored) {
+        event.ack.with({event.msgId});
+        m_socket->flush();
+        if (event.waitedForStore) {
+            m_storeRetryMs = kFirstStoreRetryMs;
+            m_toldNotSaved = false;
+        }
+        return;
+    }
+    // The store refused it: handled again, ahead of what waits, once the store takes messages.
+    event.waitedForStore = true;
+    m_incoming.push_front(std::move(event));
+    if (!m_draining && !(m_storeRetry && m_storeRetry->isActive()))
+        waitForStore();
+}
+
+namespace {
+
+// Whether the dispatch hands an event of this type to the message engine as a message.
+bool goesToMessageEngine(qint64 type)
+{
+    switch (type) {
+    case 0: case 4: case 5: case 6: case 7: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 23: case 25: case 26: case 27: case 31: case 32: case 33: case 36: case 37: case 38:
+    case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 47: case 48: case 49:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+QString TOSocketManager::awaitedSenderOf(const Incoming& event) const
+{
+    if (event.senderAsked || event.items.isEmpty() || !Values::isMap(event.items.first()))
+        return {};
+    const QVariantMap message = event.items.first().toMap();
+    const qint64 type = ChatEventFilter::messageType(message);
+    // A recall waits behind the messages of its sender that wait.
+    if (!goesToMessageEngine(type) && type != 32)
+        return {};
+    const QString sender = TOChatMessageManager::personalSenderOf(message);
+    if (sender.isEmpty())
+        return {};
+    if (m_awaitingSenders.contains(sender))
+        return sender;
+    if (type == 32 || TOChatMessageManager::isKnownSender(sender))
+        return {};
+    return sender;
+}
+
+void TOSocketManager::awaitSender(const QString& sender, Incoming event)
+{
+    std::deque<Incoming>& waiting = m_awaitingSenders[sender];
+    waiting.push_back(std::move(event));
+    if (waiting.size() == 1)
+        askAboutSender(sender);
+}
+
+void TOSocketManager::askAboutSender(const QString& sender)
+{
+    QPointer<TOSocketManager> self(this);
+    TOSQDBContactsDataModel::sharedInstance().learnSenderWithUid(sender, [self, sender](bool answered) {
+        if (self)
+            self->senderKnown(sender, answered);
+    });
+}
+
+void TOSocketManager::senderKnown(const QString& sender, bool answered)
+{
+    const auto it = m_awaitingSenders.find(sender);
+    if (it == m_awaitingSenders.end())
+        return;
+    // Those of a connection closed meanwhile are the server's to deliver again.
+    std::erase_if(*it, [this](const Incoming& event) { return !event.client || event.client != m_socket; });
+    if (it->empty()) {
+        m_awaitingSenders.erase(it);
+        return;
+    }
+    if (!answered) {
+        // Unacknowledged meanwhile; the server is asked again a little later.
+        QTimer::singleShot(kSenderRetryMs, this, [this, sender] {
+            if (m_awaitingSenders.contains(sender))
+                askAboutSender(sender);
+        });
+        return;
+    }
+    // Decided now, by the stored friends, ahead of whatever came since: nothing of this sender
+    // came since without waiting here too.
+    std::deque<Incoming> events = std::move(*it);
+    m_awaitingSenders.erase(it);
+    for (auto event = events.rbegin(); event != events.rend(); ++event) {
+        event->senderAsked = true;
+        m_incoming.push_front(std::move(*event));
+    }
+    scheduleDrain();
 }
 
 void TOSocketManager::retire(SocketIOClient* client)

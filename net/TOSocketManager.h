@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,12 +13,16 @@
 
 #include "platform/socketio/SocketIOClient.h"
 
+class QTimer;
 class StoreBatch;
 
 // The app's one realtime connection to the message server: opens it after login, announces
 // the user, routes every incoming "chat" event and acknowledges it once it is stored (or
 // dropped for good), and sends chat messages with an acknowledgement. Incoming events wait in
-// arrival order and are handled a frame's worth at a time. Main thread only.
+// arrival order and are handled a frame's worth at a time; those the store refuses wait, ahead of
+// the newer ones, until it takes them. A one-to-one message from someone the contacts store does
+// not know waits, with whatever of his comes after it, until the server said who he is. Main
+// thread only.
 class TOSocketManager final : public QObject {
 public:
     // Called once with 1 when the server acknowledged the message, 0 when it did not.
@@ -32,6 +37,17 @@ public:
     static constexpr int kMaxNoticeTextLength = 500;
     static constexpr int kMaxNoticeAddressLength = 2048;
     static constexpr int kMaxNoticeIdLength = 128;
+
+    // Posted (main thread, no object) when received messages could not be stored and wait to be
+    // stored again; once for each spell of refused writes.
+    static constexpr const char* kMessagesNotSavedNotification = "IncomingMessagesNotSaved";
+    // How long received messages that the store refused wait before they are stored again: the
+    // first wait, doubled after each refusal up to the last.
+    static constexpr int kFirstStoreRetryMs = 250;
+    static constexpr int kLastStoreRetryMs = 4000;
+    // How long a message from an unknown sender waits before the server is asked again about
+    // him, when it could not be asked.
+    static constexpr int kSenderRetryMs = 2000;
 
     static TOSocketManager& sharedInstance();
 
@@ -91,6 +107,8 @@ private:
     void finishSend(quint64 id, int status);
     void scheduleDrain();
     void drainIncoming();
+    // Tells the user once that messages cannot be stored, and tries again after a while.
+    void waitForStore();
 
     // A received "chat" event waiting to be handled, with its acknowledgement.
     struct Incoming {
@@ -99,6 +117,8 @@ private:
         SocketAckEmitter ack;
         QPointer<SocketIOClient> client;
         bool retried = false;  // handled once more after a damaged store was set aside
+        bool senderAsked = false;  // waited for the server's word on its sender
+        bool waitedForStore = false;  // the store refused it before
     };
     // What a slice took since its last commit.
     struct Segment {
@@ -108,8 +128,20 @@ private:
         int setAsideBefore = 0;
         qsizetype heldMark = 0;  // the announcements made since wait from here
     };
-    // Commits what the slice stored so far and acknowledges it; the segment starts anew.
-    void acknowledgeStored(StoreBatch& batch, Segment& segment);
+    // Commits what the slice stored so far and acknowledges it; the segment starts anew. With
+    // refused (the last event taken could not be stored), or when the commit fails, what was not
+    // stored goes back to the head of the queue and waits for the store. False then.
+    bool acknowledgeStored(StoreBatch& batch, Segment& segment, bool refused = false);
+    // The sender of an event that has to wait until the server said who he is (a one-to-one
+    // message from someone the contacts store does not know, or anything of his that comes while
+    // an earlier one waits); empty for the rest.
+    [[nodiscard]] QString awaitedSenderOf(const Incoming& event) const;
+    // A message stored by later work (a voice file, a translation): acknowledged when stored,
+    // handled again when the store refused it.
+    void deferredSettled(Incoming event, bool stored);
+    void awaitSender(const QString& sender, Incoming event);
+    void askAboutSender(const QString& sender);
+    void senderKnown(const QString& sender, bool answered);
 
     struct PendingSend {
         quint64 id = 0;
@@ -131,4 +163,10 @@ private:
     std::deque<Incoming> m_incoming;
     bool m_drainScheduled = false;
     bool m_draining = false;
+    // Events that wait for the server's word on their sender, by sender, in arrival order.
+    QHash<QString, std::deque<Incoming>> m_awaitingSenders;
+    // While it runs, the store refused received messages: the queue waits for it.
+    QTimer* m_storeRetry = nullptr;
+    int m_storeRetryMs = kFirstStoreRetryMs;
+    bool m_toldNotSaved = false;
 };

@@ -370,3 +370,30 @@ void TOSQDBContactsDataModel::uploadWithUid(const QString& uid)
         });
     });
 }
+
+void TOSQDBContactsDataModel::learnSenderWithUid(const QString& uid, std::function<void(bool answered)> done)
+{
+    const QString owner = currentUserId();
+    TOContactsManager::queryUserWithdestId(uid, [uid, owner, done](int result, const QVariant& data) {
+        if (owner.isEmpty() || owner != currentUserId())
+            return done(false);
+        if (result == 0)
+            return done(true);  // no such user
+        if (result != 1 || !Values::isMap(data))
+            return done(false);
+        const QVariantMap record = data.toMap();
+        if (!record.contains(QStringLiteral("isBlack")) || integer(record, QStringLiteral("isBlack")) != 0)
+            return done(true);
+        auto contact = TOContactsModel::initWithDic(record);
+        contact->isBlack = QStringLiteral("0");
+        if (contact->receiveTip.isEmpty())
+            contact->receiveTip = QStringLiteral("1");
+        TOSQDBContactsDataModel& friends = sharedInstance();
+        friends.upDataToDataBaseWithContactsModel(*contact);
+        if (!friends.isFriendWithContactId(uid))
+            return done(false);
+        post("NOTIFICATION_REFRESH_FRIENDS");
+        post("NOTIFICATION_REFRESH_GROUPS");
+        done(true);
+    });
+}

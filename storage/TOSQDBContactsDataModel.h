@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class TOContactsModel;
@@ -59,6 +60,12 @@ public:
     // Fetch the user from the server and store him as a notifying friend; return at once.
     void uploadWithDataDic(const QVariantMap& dic);
     void uploadWithUid(const QString& uid);
+    // Asks the server who uid is, for a message of his that came before the notice that he is a
+    // friend: he is stored when the server's record carries the user's own settings for him (only
+    // a friend's does) and he is not blacklisted. done(true) once the server answered (a friend
+    // stored, or a stranger, or no such user), done(false) when it could not be asked, the reply
+    // named someone else, the row could not be written or the account changed meanwhile. Main thread.
+    void learnSenderWithUid(const QString& uid, std::function<void(bool answered)> done);
 
     TOSQDBContactsDataModel();
 

@@ -393,6 +393,22 @@ bool TOSQDBMessageDataModel::isExistWithMsgId(const QString& msgId)
 
 // ---- Conversation rows ----
 
+bool TOSQDBMessageDataModel::writeTogether(const std::function<bool()>& writes)
+{
+    bool kept = false;
+    withConnection([&](SQLiteConnection& db) {
+        kept = false;
+        if (!db.beginTransaction())
+            return;
+        if (writes() && db.commit()) {
+            kept = true;
+            return;
+        }
+        db.rollback();
+    });
+    return kept;
+}
+
 void TOSQDBMessageDataModel::upDataToSessionListWithSessionModel(const TOMessageListModel& r)
 {
     if (r.sessionId.isEmpty()) {
@@ -515,6 +531,17 @@ void TOSQDBMessageDataModel::queryNumberFromeDataBaseWithdestId(const QString& s
     });
     for (int i = 0; i < updated; ++i)
         postRefresh();
+}
+
+bool TOSQDBMessageDataModel::updateSessionRowWithSessionId(const QString& sessionId, const QString& num,
+                                                           const QString& message, const QString& time,
+                                                           const QVariant& messageType, const QVariant& version,
+                                                           const QString& fromId)
+{
+    return !sessionId.isNull()
+        && update(QStringLiteral("update SessionList set unReadMessageNum=? ,lastMsg=? , lastTime=?,"
+                                 "messageType=?,fromId=?,version = ? where sessionId=?"),
+                  {value(num), value(message), value(time), messageType, value(fromId), version, sessionId});
 }
 
 void TOSQDBMessageDataModel::updateUserInfoToDataBase(const QString& sessionId, const QString& head,

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class TOMessageModel;
@@ -55,6 +56,11 @@ public:
     // The same message's "sendTime" as stored (the greatest text); a null text when it has none.
     [[nodiscard]] QString newestSendTimeTextWithSessionId(const QString& sessionId);
 
+    // Runs writes (of this store's file) as one whole: a transaction of their own, a savepoint
+    // inside a batch. False, with none of them kept, when writes returns false or SQLite refuses
+    // the transaction.
+    bool writeTogether(const std::function<bool()>& writes);
+
     // Conversation rows.
     void upDataToSessionListWithSessionModel(const TOMessageListModel& row);
     void updataStatusToSessionListWithModel(const TOMessageListModel& row);
@@ -66,6 +72,11 @@ public:
     void queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
                                             const QString& time, const QVariant& messageType,
                                             const QVariant& version, const QString& fromId);
+    // The same columns of a row known to exist, in one statement; false when SQLite refused it.
+    // Announces nothing: the caller's own announcement follows.
+    bool updateSessionRowWithSessionId(const QString& sessionId, const QString& num, const QString& message,
+                                       const QString& time, const QVariant& messageType, const QVariant& version,
+                                       const QString& fromId);
     void updateUserInfoToDataBase(const QString& sessionId, const QString& head, const QString& name,
                                   const QString& unRead);
     [[nodiscard]] qint64 getNumberFromDataBase(const QString& sessionId);

@@ -96,10 +96,13 @@ protected:
         }
     }
 
-    // A received message as the engine hands it to the screens: stored, then announced.
+    // A received message as the engine hands it to the screens: stored with its conversation
+    // row's count, then announced.
     static void announce(const QVariantMap& message)
     {
-        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithDic(message);
+        auto store = TOSQDBMessageDataModel::sharedInstance();
+        ASSERT_TRUE(store->writeTogether(
+            [&] { return store->insertNewMessageWithDic(message) && TOMessageListModel::countReceivedMessage(message); }));
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), message);
     }
 

@@ -1,0 +1,177 @@
+// A one-to-one message from someone who is a friend on the server but not yet on this device (his
+// friend notice comes after the message): the app asks the server who he is, stores the message in
+// his chat and only then acknowledges it; his later messages wait behind it. A stranger's message
+// is dropped, and acknowledged.
+#include "DevServer.h"
+#include "PeerProcess.h"
+#include "TestSupport.h"
+#include "UiDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/RCDNavigationViewController.h"
+#include "conversations/Model.h"
+#include "conversations/TOMessageViewController.h"
+#include "net/TOSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace new_friend {
+
+using testsupport::DevServer;
+using testsupport::waitUntil;
+
+namespace {
+
+const QString kLookup = QStringLiteral("/chat/getUserById");
+
+QVariantMap from(qint64 sender, const QString& msgId, qint64 sendTime)
+{
+    return {{QStringLiteral("msgId"), msgId}, {QStringLiteral("messageType"), QStringLiteral("2")},
+            {QStringLiteral("fromId"), sender}, {QStringLiteral("destId"), QStringLiteral("10001")},
+            {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("content"), QStringLiteral("hello ") + msgId},
+            {QStringLiteral("sendTime"), QString::number(sendTime)}};
+}
+
+class NewFriendMessage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppDelegate::installIntegrations();
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        server.applyToConfig();
+        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
+        list = new TOMessageViewController;
+        testsupport::showInWindow(new RCDNavigationViewController(list));
+        NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
+                                                        [this](const Notification& n) {
+                                                            announced << n.object.toMap().value(QStringLiteral("msgId")).toString();
+                                                        });
+        ASSERT_TRUE(testsupport::connectClientSocket()) << server.log().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000));
+        testsupport::settle();
+    }
+    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
+
+    // A user made on the server after the sign-in: the device has never heard of him.
+    qint64 newUser(const QString& name, bool friendOfMe)
+    {
+        QJsonObject body{{QStringLiteral("name"), name}};
+        if (friendOfMe)
+            body.insert(QStringLiteral("friends"), QJsonArray{10001});
+        return qint64(server.control(QStringLiteral("POST"), QStringLiteral("users"), body).toObject().value(QStringLiteral("id")).toDouble());
+    }
+    void push(const QVariantMap& message)
+    {
+        server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                       {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), QJsonObject::fromVariantMap(message)}});
+    }
+    void friendNotice(qint64 sender)
+    {
+        server.control(QStringLiteral("POST"), QStringLiteral("notice"),
+                       {{QStringLiteral("kind"), QStringLiteral("friendAdded")}, {QStringLiteral("from"), sender}, {QStringLiteral("to"), 10001}});
+    }
+    int lookups()
+    {
+        return server.control(QStringLiteral("GET"), QStringLiteral("requests"), {{QStringLiteral("path"), kLookup}})
+            .toObject().value(QStringLiteral("count")).toInt();
+    }
+    bool pending(const QString& msgId)
+    {
+        for (const auto& m : server.pendingMessages(10001))
+            if (m.toObject().value(QStringLiteral("msgId")).toString() == msgId)
+                return true;
+        return false;
+    }
+
+    DevServer server;
+    TOMessageViewController* list = nullptr;
+    QObject owner;
+    QStringList announced;
+};
+
+}  // namespace
+
+TEST_F(NewFriendMessage, ComesBeforeTheNoticeAndIsInHisChatInOrder)
+{
+    const struct {
+        const char* name;
+        bool answerHeld;  // the server's answer about him waits until the notice was handled
+    } cases[] = {
+        {"answered at once", false},
+        {"answered after the notice", true},
+    };
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const QString name = QStringLiteral("新朋友%1").arg(round);
+        const qint64 id = newUser(name, true);
+        const QString sender = QString::number(id);
+        ASSERT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(sender));
+        const QString a = QStringLiteral("NF-%1-a").arg(round);
+        const QString b = QStringLiteral("NF-%1-b").arg(round);
+        const QString later = QStringLiteral("NF-%1-c").arg(round);
+        QStringList expected{a, b};
+        announced.clear();
+        if (c.answerHeld) {
+            server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                           {{QStringLiteral("path"), kLookup}, {QStringLiteral("hold"), true}});
+        }
+        const int lookupsBefore = lookups();
+        push(from(id, a, 1820000000000 + round * 10));
+        push(from(id, b, 1820000000001 + round * 10));
+        if (c.answerHeld) {
+            ASSERT_TRUE(waitUntil([&] { return lookups() > lookupsBefore; }, 15000));
+            // The notice is handled meanwhile and stores him; a message of his that comes now
+            // still waits behind the first two.
+            friendNotice(id);
+            ASSERT_TRUE(waitUntil([&] { return TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(sender); }, 15000));
+            push(from(id, later, 1820000000002 + round * 10));
+            const QString marker = QStringLiteral("NF-%1-marker").arg(round);
+            push(from(10002, marker, 1820000000003 + round * 10));
+            ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(marker); }, 15000));
+            EXPECT_FALSE(store->isExistWithMsgId(a));
+            EXPECT_FALSE(store->isExistWithMsgId(later)) << "the later one waits behind the first";
+            EXPECT_TRUE(pending(a)) << "not acknowledged before it is stored";
+            server.control(QStringLiteral("POST"), QStringLiteral("release"), {{QStringLiteral("path"), kLookup}});
+            expected << later;
+        } else {
+            friendNotice(id);
+        }
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
+        for (const QString& msgId : expected)
+            EXPECT_TRUE(store->isExistWithMsgId(msgId)) << msgId.toStdString();
+        announced.removeIf([&](const QString& msgId) { return !expected.contains(msgId); });
+        EXPECT_EQ(announced, expected);
+
+        // In his chat, newest last, and in the list under his name.
+        const auto history = store->queryDataFromDataBaseWithUid(QStringLiteral("100000") + sender);
+        ASSERT_EQ(history.size(), expected.size());
+        EXPECT_EQ(history.first()->msgId, expected.last());
+        testsupport::settle();
+        EXPECT_NE(testsupport::findByText(name), nullptr);
+        EXPECT_NE(testsupport::findByText(QStringLiteral("hello ") + expected.last()), nullptr);
+        if (round == 2)
+            testsupport::screenshot(QStringLiteral("messaging-new-friend-message"));
+    }
+}
+
+TEST_F(NewFriendMessage, AStrangersMessageIsDroppedAndAcknowledged)
+{
+    const qint64 id = newUser(QStringLiteral("陌生人"), false);
+    push(from(id, QStringLiteral("STRANGER-1"), 1830000000000));
+    ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("STRANGER-1")));
+    EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)));
+    EXPECT_TRUE(announced.isEmpty());
+}
+
+}  // namespace new_friend
