@@ -111,6 +111,9 @@ void WBPopOverView::dismiss()
         subview->setParent(nullptr);
         subview->deleteLater();
     }
+    // Never shown: emptied, it stays with its owner and has nothing to shrink.
+    if (!parentWidget())
+        return;
     QPointer<WBPopOverView> self(this);
     const QRectF point(m_origin, QSizeF(0, 0));
     Animation::animate(

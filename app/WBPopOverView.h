@@ -34,7 +34,8 @@ public:
 
     // Shows the popover on the key window; the box grows out of the arrow in 0.2 s.
     void popView();
-    // Removes the box's subviews and shrinks the box into the point in 0.2 s, then goes.
+    // Removes the box's subviews and shrinks the box into the point in 0.2 s, then goes. A
+    // popover never shown is only emptied: showing it later shows an empty box.
     void dismiss();
 
     // The box in its shown state, by the current origin, size and direction.

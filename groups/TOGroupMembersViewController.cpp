@@ -151,10 +151,14 @@ void TOGroupMembersViewController::tableViewDidSelectRowAtIndexPath(TableView* t
 
 void TOGroupMembersViewController::openPersonPage(const std::shared_ptr<TONameStringModel>& row)
 {
-    // A row without a user id names nobody: a person page would show no one, so nothing opens.
-    if (!row || Values::integerValue(row->userId) <= 0 || !navigationController())
+    if (!row || !navigationController())
         return;
     auto* page = new TODetailViewController;
+    // A row without a user id opens the page with no person on it.
+    if (Values::integerValue(row->userId) <= 0) {
+        navigationController()->pushViewController(page, true);
+        return;
+    }
     page->setUserId(Values::integerValue(row->userId));
     auto records = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(row->userId);
     if (records.isEmpty() && groupID > 0)

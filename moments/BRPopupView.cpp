@@ -53,10 +53,10 @@ void BRPopupView::popup()
 
 void BRPopupView::dismiss()
 {
-    if (m_popView && m_popView->parentWidget())
+    // The buttons go even from a menu never shown, so a dismissed menu never shows them.
+    if (m_popView)
         m_popView->dismiss();
-    else
-        m_buttons.clear();
+    m_buttons.clear();
 }
 
 QList<Control*> BRPopupView::itemButtons() const

@@ -34,8 +34,6 @@ QSizeF CirclePhotoView::sizeWithImageCount(unsigned n)
 {
     const double s = circlePhotoSide();
     const double w = Screen::bounds().width();
-    if (n == 0)
-        return QSizeF(0, 0);
     if (n < 4)
         return QSizeF(n * (s + 10) + 10, s);
     const double rows = double(n / 3);

@@ -8,6 +8,7 @@
 #include "moments/BRPopupView.h"
 #include "moments/XHInputView.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/Images.h"
@@ -18,6 +19,9 @@
 #include "platform/ui/text/Label.h"
 
 #include <QColor>
+#include <QEvent>
+
+#include <memory>
 
 namespace FeedScreens {
 
@@ -26,10 +30,36 @@ QString replyPlaceholder(const QString& name)
     return AppLocalizedString(QStringLiteral("回复%1")).arg(name);
 }
 
-void showCommentBox(const QString& placeholder, QObject* screen, std::function<void(const QString& text)> post)
+namespace {
+
+// A closed box stays in the window, hidden: its hold on the screen goes when it closes.
+class ReleaseWhenClosed final : public QObject {
+public:
+    ReleaseWhenClosed(QWidget* box, std::shared_ptr<Retained<ViewController>> held)
+        : QObject(box)
+        , m_held(std::move(held))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && static_cast<QWidget*>(watched)->isHidden())
+            *m_held = {};
+        return false;
+    }
+
+private:
+    std::shared_ptr<Retained<ViewController>> m_held;
+};
+
+}  // namespace
+
+void showCommentBox(const QString& placeholder, ViewController* screen, std::function<void(const QString& text)> post)
 {
-    QPointer<QObject> alive(screen);
-    XHInputView::showWithStyle(
+    auto held = std::make_shared<Retained<ViewController>>(screen);
+    XHInputView* shown = XHInputView::showWithStyle(
         XHInputView::InputViewStyleDefault,
         [placeholder](XHInputView* box) {
             box->setPlaceholder(placeholder);
@@ -40,8 +70,8 @@ void showCommentBox(const QString& placeholder, QObject* screen, std::function<v
             box->setSendButtonCornerRadius(4);
             box->setSendButtonTextColor(Qt::white);
         },
-        [alive, post = std::move(post)](const QString& text) {
-            if (!alive)
+        [held, post = std::move(post)](const QString& text) {
+            if (!*held)
                 return true;
             if (text.isEmpty()) {
                 TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入内容")));
@@ -50,6 +80,7 @@ void showCommentBox(const QString& placeholder, QObject* screen, std::function<v
             post(text);
             return true;
         });
+    new ReleaseWhenClosed(shown, held);
 }
 
 void showBackgroundSourceSheet(ViewController* screen, std::function<void(int index)> chosen)

@@ -27,8 +27,10 @@ namespace FeedScreens {
 [[nodiscard]] QString replyPlaceholder(const QString& name);
 
 // Opens the comment box with the placeholder. An empty text is refused with "请输入内容" and
-// the box stays; any other text goes to post, unless screen has gone meanwhile (the box closes).
-void showCommentBox(const QString& placeholder, QObject* screen, std::function<void(const QString& text)> post);
+// the box stays; any other text goes to post and the box closes. The box holds screen while it
+// is open, so a comment sent after the user left the screen is still posted; only a screen
+// deleted outright posts nothing.
+void showCommentBox(const QString& placeholder, ViewController* screen, std::function<void(const QString& text)> post);
 
 // Half a second later (the action sheet has gone), an editing picker of source with delegate is
 // presented by the topmost controller over the key window's root, or by screen when there is no

@@ -33,12 +33,13 @@ void ReceivedRedPacket::setBtns()
     m_signView = tabs.sign;
     chooseCoin(1);
 
-    // An avatar place with no image.
-    auto* avatar = new QWidget(root);
+    // The avatar's place, round and empty: the page shows no user.
+    auto* avatar = new ImageView(root);
     avatar->setObjectName(QStringLiteral("headImage"));
-    Geometry::setBackgroundColor(avatar, QColor(220, 220, 220));
-    Geometry::setCornerRadius(avatar, 30);
+    avatar->setCornerRadius(30);
+    avatar->setClipsToBounds(true);
     Geometry::setFrame(avatar, QRectF((width - 60) / 2, 70, 60, 60));
+    m_headImage = avatar;
     const auto centred = [&](const QString& text, const QFont& font, double y, double height) {
         auto* label = new Label(text, root);
         label->setFont(font);

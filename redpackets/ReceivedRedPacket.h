@@ -2,6 +2,7 @@
 
 #include "app/BaseViewController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 
@@ -30,6 +31,7 @@ public:
     [[nodiscard]] Button* tongBiBtn() const { return m_tongBiBtn; }
     [[nodiscard]] QWidget* signView() const { return m_signView; }
     [[nodiscard]] TableView* tableView() const { return m_tableView; }
+    [[nodiscard]] ImageView* headImage() const { return m_headImage; }
     [[nodiscard]] Label* amountLabel() const { return m_amount; }
     [[nodiscard]] Label* coinLabel() const { return m_coin; }
     [[nodiscard]] Label* countLabel() const { return m_count; }
@@ -42,6 +44,7 @@ private:
     QPointer<Button> m_tongBiBtn;
     QPointer<QWidget> m_signView;
     QPointer<TableView> m_tableView;
+    QPointer<ImageView> m_headImage;
     QPointer<Label> m_amount;
     QPointer<Label> m_coin;
     QPointer<Label> m_count;

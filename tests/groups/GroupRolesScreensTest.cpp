@@ -198,9 +198,17 @@ TEST(GroupOwnerTransfer, MemberModeTitlesAndRows)
         if (!c.names.isEmpty()) {
             expectAvatarsInsideTheirRows(screen->TheOneTableview());
             screenshot(QStringLiteral("groups_members_mode"));
-            // Rows carry no user id: a tap opens nothing.
+            // Rows carry no user id: a tap opens the person page with nobody on it.
             tapRowOf(screen->TheOneTableview(), 0, 0);
-            EXPECT_EQ(navigation->topViewController(), screen);
+            ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != screen; }));
+            auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->userId(), 0);
+            EXPECT_EQ(page->preFriend(), nullptr);
+            settle();
+            EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("详细资料"))), nullptr);
+            EXPECT_EQ(findByText(c.names.first()), nullptr);
+            screenshot(QStringLiteral("groups_members_person_page_without_person"));
         }
         resetScreen();
     }
@@ -216,9 +224,6 @@ TEST(GroupOwnerTransfer, MemberWithAnIdOpensHisPersonPage)
     auto* navigation = new RCDNavigationViewController(screen);
     showInWindow(navigation);
     settle();
-    tapRowOf(screen->TheOneTableview(), 0, 0);
-    settle();
-    EXPECT_EQ(navigation->topViewController(), screen) << "a row without an id opens nothing";
     tapRowOf(screen->TheOneTableview(), 0, 1);
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != screen; }));
     auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());

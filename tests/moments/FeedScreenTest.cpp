@@ -496,6 +496,53 @@ TEST_F(FeedScreen, OwnPostButtonsToastsAndSafeDeletion)
     EXPECT_TRUE(FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId).isEmpty());
 }
 
+// A comment typed on the feed and sent after the user has left the feed is still posted, and the
+// stored post takes it; the feed goes once the box has closed.
+TEST_F(FeedScreen, ACommentSentAfterLeavingTheFeedIsStillPosted)
+{
+    const QString feedId = publishWithPhotos();
+    auto* root = new ViewController;
+    auto* navigation = new RCDNavigationViewController(root);
+    showInWindow(navigation);
+    settle();
+    auto* feed = new BRFriendFieldViewController;
+    navigation->pushViewController(feed, false);
+    ASSERT_TRUE(waitUntil([&] { return sectionOf(feed, feedId) >= 0; }, 10000));
+    waitUntil([&] { return !feed->tableView()->refreshHeader()->isRefreshing(); }, 5000);
+    settle();
+    auto* cell = dynamic_cast<BRFieldCell*>(showRow(feed, IndexPath::forRow(0, sectionOf(feed, feedId))));
+    ASSERT_NE(cell, nullptr);
+    tap(cell->replyButton());
+    settle();
+    auto* box = findByType<XHInputView>();
+    ASSERT_NE(box, nullptr);
+    box->textView()->insertText(QStringLiteral("晚上见"));
+    settle();
+    QPointer<BRFriendFieldViewController> left(feed);
+    navigation->popViewController(false);
+    settle();
+    ASSERT_EQ(navigation->topViewController(), root);
+    ASSERT_TRUE(isShown(box->sendButton()));
+    tap(box->sendButton());
+    settle();
+    EXPECT_FALSE(isShown(box));
+    const auto commentTexts = [](const QVariantList& comments) {
+        QStringList texts;
+        for (const QVariant& c : comments)
+            texts << c.toMap().value("commentText").toString();
+        return texts;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const Reply post = call([&](auto c) { BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, c); });
+        return commentTexts(post.data.toMap().value("imFeedComments").toList()).contains(QStringLiteral("晚上见"));
+    }, 10000));
+    EXPECT_TRUE(waitUntil([&] {
+        const QVariantMap stored = FriendFieldData::sharedInstance().selectFromTableWithFeedId(feedId);
+        return commentTexts(stored.value("imFeedComments").toList()).contains(QStringLiteral("晚上见"));
+    }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return left.isNull(); }, 10000)) << "the left feed is kept";
+}
+
 TEST_F(FeedScreen, LateSinglePostReplyFindsItsPostById)
 {
     const QString feedId = publishWithPhotos();

@@ -221,7 +221,7 @@ TEST(FieldLayoutTest, PhotoGridSizesFollowTheRule)
     const double w = Screen::bounds().width();
     const double s = (w - 40) / 3;
     const QList<std::tuple<unsigned, double, double>> cases{
-        {1, s + 20, s},           {2, 2 * s + 30, s},         {3, 3 * s + 40, s},
+        {0, 10, s},               {1, s + 20, s},           {2, 2 * s + 30, s},         {3, 3 * s + 40, s},
         {4, w - 20, 2 * s + 10},  {5, w - 20, 2 * s + 10},    {6, w - 20, 2 * s + 20},
         {7, w - 20, 3 * s + 20},  {8, w - 20, 3 * s + 20},    {9, w - 20, 3 * s + 30},
         {10, w - 20, 4 * s + 30},

@@ -96,6 +96,23 @@ TEST(FieldPopupTest, HandsBackTheIndexAndValuesSetAfterCreation)
     EXPECT_TRUE(menu->itemButtons().isEmpty());  // dismissed: the buttons are gone
 }
 
+// The screens build the praise and comment menu without showing it and dismiss it all the same:
+// its buttons go then, so showing that menu later shows none of them.
+TEST(FieldPopupTest, AMenuDismissedBeforeShowingShowsNoButtonsLater)
+{
+    showInWindow(new ViewController);
+    auto* menu = new BRPopupView(QRectF(100, 300, 120, 30), {"赞", "评论"}, 5, Window::keyWindow());
+    ASSERT_EQ(menu->itemButtons().size(), 2);
+    menu->dismiss();
+    settle();
+    EXPECT_TRUE(menu->itemButtons().isEmpty());
+    ASSERT_NE(menu->popView(), nullptr);
+    EXPECT_TRUE(menu->popView()->backView()->findChildren<Button*>().isEmpty());
+    menu->popup();
+    EXPECT_FALSE(waitUntil([] { return findByText(QStringLiteral("赞")) || findByText(QStringLiteral("评论")); }, 1000));
+    screenshot(QStringLiteral("moments_popover_dismissed_before_showing"));
+}
+
 class FieldInputBoxTest : public testing::Test {
 protected:
     void SetUp() override { showInWindow(new ViewController); }

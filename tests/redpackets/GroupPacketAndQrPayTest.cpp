@@ -666,7 +666,12 @@ TEST_F(GroupPacketAndQrPay, ReceivedPacketsScreenShowsItsFixedLayout)
     EXPECT_EQ(screen->coinLabel()->text(), QStringLiteral("U币"));
     EXPECT_EQ(screen->countLabel()->text(), QStringLiteral("共收到151个红包"));
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 10);
+    // The avatar's place is round and empty: the page's own grey shows through it.
+    ASSERT_NE(screen->headImage(), nullptr);
+    EXPECT_TRUE(screen->headImage()->image().isNull());
+    EXPECT_EQ(Geometry::frame(screen->headImage()).size(), QSizeF(60, 60));
     testsupport::screenshot(QStringLiteral("redpackets-received-packets"));
+    EXPECT_EQ(testsupport::colourAt(testsupport::screenArea(screen->headImage()).center()), QColor(242, 242, 242));
     testsupport::tap(screen->tongBiBtn());
     EXPECT_EQ(screen->moneyType(), 2);
     EXPECT_EQ(screen->coinLabel()->text(), QStringLiteral("U币"));
