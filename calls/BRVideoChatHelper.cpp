@@ -236,8 +236,9 @@ void BRVideoChatHelper::closePeerConnection()
 void BRVideoChatHelper::exitRoom()
 {
     m_localStream.reset();
-    if (m_peerConnection) {
+    if (m_peerConnection)
         closePeerConnection();
+    {
         QPointer<QObject> owner = m_delegateObject;
         BRVideoChatHelperDelegate* d = m_delegate;
         const QString peer = m_connectionId;
@@ -425,9 +426,8 @@ void BRVideoChatHelper::didSetSessionDescriptionWithError(RTCPeerConnection& pee
             send(48, {{QStringLiteral("type"), QStringLiteral("answer")}, {QStringLiteral("sdp"), sdp}});
     } else if (state == RTCSignalingState::Stable && m_role == 1) {
         // Stable after our own answer was set (a remote answer also leaves it stable, with role 0).
-        if (peerConnection.localDescription().type == QLatin1String("answer"))
-            send(48, {{QStringLiteral("type"), QStringLiteral("answer")},
-                      {QStringLiteral("sdp"), peerConnection.localDescription().sdp}});
+        send(48, {{QStringLiteral("type"), QStringLiteral("answer")},
+                  {QStringLiteral("sdp"), peerConnection.localDescription().sdp}});
     }
 }
 

@@ -238,12 +238,13 @@ void BRVideoChatView::videoChatHelperSetLocalStreamUserId(BRVideoChatHelper&, co
     m_smallLocalRtcView->setObjectName(QStringLiteral("smallLocalRtcView"));
     m_localVideoTrack->addRenderer(m_localRtcView);
     m_localVideoTrack->addRenderer(m_smallLocalRtcView);
+    // Both fill their containers until their first frame gives the picture's size.
     QWidget* card = m_switchState ? m_remoteVideoView : m_localVideoView;
     putUnder(m_localRtcView, card);
-    place(m_localRtcView, card, m_localViewSize);
+    Geometry::setFrame(m_localRtcView, Geometry::bounds(card));
     QWidget* thumb = m_smallSwitchState ? m_smallRemoteVideoView : m_smallLocalVideoView;
     putUnder(m_smallLocalRtcView, thumb);
-    place(m_smallLocalRtcView, thumb, m_localViewSize);
+    Geometry::setFrame(m_smallLocalRtcView, Geometry::bounds(thumb));
 }
 
 void BRVideoChatView::videoChatHelperAddRemoteStreamUserId(BRVideoChatHelper&, const std::shared_ptr<RTCMediaStream>& stream,

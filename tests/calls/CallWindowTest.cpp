@@ -262,6 +262,26 @@ TEST_F(CallWindows, VoiceCallMutesSwitchesTheLoudspeakerAndFollowsTheSensor)
     DeviceSensors::setProximityMonitoringEnabled(false);
 }
 
+// Leaving the room tells the delegate on the main queue, with or without a connection.
+TEST_F(CallWindows, LeavingTheRoomTellsTheDelegateAlsoWithoutAConnection)
+{
+    auto& helper = BRVideoChatHelper::sharedInstance();
+    struct Closed : BRVideoChatHelperDelegate {
+        int closes = 0;
+        void videoChatHelperCloseWithUserId(BRVideoChatHelper&, const QString&) override { ++closes; }
+    };
+    QObject owner;
+    Closed closed;
+    helper.exitRoom();
+    pump(20);
+    helper.setDelegate(&closed, &owner);
+    ASSERT_FALSE(helper.peerConnection());
+    helper.exitRoom();
+    EXPECT_EQ(closed.closes, 0) << "not before the main queue runs";
+    EXPECT_TRUE(waitUntil([&] { return closed.closes == 1; }, 2000));
+    helper.setDelegate(nullptr, nullptr);
+}
+
 // The connection's own stream: muting takes its first track out and keeps it, unmuting puts
 // the same track back (and the loudspeaker, if it was chosen), a camera swap replaces the
 // picture and shows it; none of it makes a new offer. Before a connection, and after it, they
