@@ -40,6 +40,7 @@
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -662,9 +663,15 @@ TEST_F(AlbumScreens, OverviewRowsOpenOnlyTheAlbum)
     }
 }
 
-TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndOffersNoBackgroundChange)
+// Another user's album keeps the opener's title; a tap on its background picture changes the
+// signed-in user's own background, which the album shows until it is left.
+TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)
 {
+    QDir().mkpath(ImagePickerController::libraryFolder());
+    ASSERT_TRUE(picture(QColor(255, 170, 0)).save(ImagePickerController::libraryFolder() + "/beach.png"));
     ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    const QString friendsBefore =
+        call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10001", c); }).data.toString();
     auto* album = new BRPhotoListViewController;
     album->setTitle(QStringLiteral("陈安娜"));
     album->setFriendId("10001");
@@ -672,10 +679,33 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndOffersNoBackgroundChange)
     ASSERT_TRUE(waitUntil([&] { return !album->photoListL()->text().isEmpty(); }, 10000));
     EXPECT_EQ(album->title(), QStringLiteral("陈安娜"));
     EXPECT_FALSE(album->isOwnAlbum());
-    album->tapImage();
-    settle();
-    EXPECT_EQ(findByText(QStringLiteral("请选择图片来源")), nullptr);
     screenshot(QStringLiteral("moments_album_of_friend"));
+
+    tap(album->imageView());
+    settle();
+    EXPECT_NE(findByText(QStringLiteral("请选择图片来源")), nullptr);
+    QWidget* library = findByText(QStringLiteral("从相册选择"));
+    ASSERT_NE(library, nullptr);
+    screenshot(QStringLiteral("moments_album_of_friend_background_sheet"));
+    tap(library);
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("pickerPhoto")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("pickerPhoto")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("cropConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return !album->headImageUrlString().isEmpty(); }, 10000));
+    const QString url = album->headImageUrlString();
+    // The uploaded square crop is what the album shows.
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shown = album->imageView()->image();
+        return !shown.isNull() && shown.width() == shown.height();
+    }, 10000));
+    settle();
+    screenshot(QStringLiteral("moments_album_of_friend_background_changed"));
+    EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10002", c); }).data.toString(), url);
+    EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10001", c); }).data.toString(),
+              friendsBefore);
 }
 
 // The publishing picker's camera cell: the photo taken is saved in the camera roll and joins
