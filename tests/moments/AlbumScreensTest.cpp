@@ -220,14 +220,29 @@ TEST_F(AlbumScreens, PublishingLimitsAndTheGrid)
         EXPECT_TRUE(publish->publishButton()->isEnabled());
     }
 
-    // 500 characters are accepted; a refused post keeps text and button for another try.
-    waitForToasts();
-    s_server->control("POST", "failNext", {{"path", "/feed/addFeed"}, {"status", 500}, {"body", "down"}});
-    publish->textView()->setXD_text(QString(500, QChar(0x6625)));
-    publish->sendMsg();
-    EXPECT_TRUE(toastShows(QStringLiteral("发送失败")));
-    EXPECT_TRUE(waitUntil([&] { return publish->publishButton()->isEnabled(); }, 5000));
-    EXPECT_EQ(publish->textView()->XD_text().size(), 500);
+    // 500 characters are accepted. A post refused after its photos went up, or a text-only one,
+    // shows no message and keeps text, photos and button for another try.
+    for (const bool photos : {true, false}) {
+        SCOPED_TRACE(photos ? "with a photo" : "text only");
+        waitForToasts();
+        if (photos)
+            publish->pickerDidSelectPhotos({picture(Qt::darkGreen)});
+        s_server->control("POST", "failNext", {{"path", "/feed/addFeed"}, {"status", 500}, {"body", "down"}});
+        publish->textView()->setXD_text(QString(500, QChar(0x6625)));
+        publish->sendMsg();
+        EXPECT_FALSE(publish->publishButton()->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return publish->publishButton()->isEnabled(); }, 10000));
+        settle();
+        EXPECT_EQ(findByText(QStringLiteral("发送失败")), nullptr);
+        EXPECT_EQ(findByText(QStringLiteral("发送中...")), nullptr);
+        EXPECT_EQ(top(root), publish);
+        EXPECT_EQ(publish->textView()->XD_text().size(), 500);
+        EXPECT_EQ(publish->dataSource().size(), photos ? 1 : 0);
+        if (photos) {
+            screenshot(QStringLiteral("moments_publish_refused"));
+            publish->onClick(0);
+        }
+    }
     waitForToasts();
     publish->sendMsg();
     EXPECT_TRUE(waitUntil([&] { return top(root) == root; }, 10000));
