@@ -55,13 +55,12 @@ bool isReply(qint64 type)
     return type == 43 || type == 45;
 }
 
-// The contents a call record is kept for: invitations and withdrawals of the request types,
-// acceptances, refusals and busy answers of the reply types.
+// The contents a call record is kept for, of any of the four types: invitations, withdrawals,
+// acceptances, refusals and busy answers.
 bool isRecord(qint64 type, const QString& content)
 {
-    if (isRequest(type))
-        return content == QLatin1String("1") || content == QLatin1String("0");
-    return isReply(type) && (content == QLatin1String("1") || content == QLatin1String("0") || content == QLatin1String("3"));
+    return (isRequest(type) || isReply(type))
+           && (content == QLatin1String("1") || content == QLatin1String("0") || content == QLatin1String("3"));
 }
 
 // An invitation a peer sent this user that is not yet withdrawn or answered: its kind, when it
@@ -137,6 +136,9 @@ bool belongsToKnownCall(qint64 type, const QString& content, const QString& peer
     if (content == QLatin1String("12"))
         return !Values::string(message.value(QStringLiteral("requestId"))).isEmpty();
     OpenInvitation* invitation = invitationFor(peer, type, message);
+    // A "3" of the request kind belongs where a withdrawal would, and ends nothing.
+    if (content == QLatin1String("3"))
+        return invitation || busy == peer;
     bool known = false;
     if (content == QLatin1String("0"))
         known = invitation || busy == peer;

@@ -209,7 +209,7 @@ void DeleteGroupMemberVC::btnClick(int buttonTag)
             else if (code == -2)
                 TOShowMessage::showOnKeyWindowWithMessage(QStringLiteral("非群主不能删除群成员"), kRemoveMessageSeconds);
             else
-                TOShowMessage::showOnKeyWindowWithMessage(QStringLiteral("删除失败"), kRemoveMessageSeconds);
+                return;  // the dialog stays up for another try or "取消"
             if (self)
                 self->removeCover();
         },

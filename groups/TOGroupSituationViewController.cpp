@@ -177,7 +177,7 @@ void TOGroupSituationViewController::getGroupMemberInfo()
     const auto mark = groups.removalMark(groupId);
     TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, mark](int result, const QVariant& data) {
         TOShowLoding::sharedInstance().hiddenLoading();
-        if (result != 1 || !self || TOSQDBGroupDataModel::sharedInstance().removedSince(mark))
+        if (result != 1 || TOSQDBGroupDataModel::sharedInstance().removedSince(mark))
             return;
         QList<std::shared_ptr<TOContactsModel>> members;
         for (const QVariant& entry : data.toList()) {
@@ -186,15 +186,18 @@ void TOGroupSituationViewController::getGroupMemberInfo()
             if (auto member = TOContactsModel::initWithGroupMemberDic(entry.toMap()))
                 members.append(member);
         }
-        self->m_groupMemberArray = members;
-        self->showMembersInGrid();
+        if (self) {
+            self->m_groupMemberArray = members;
+            self->showMembersInGrid();
+        }
+        // The members are stored also when the page was left meanwhile.
         auto& store = TOSQDBGroupDataModel::sharedInstance();
         if (!members.isEmpty())
             store.initGroupMemberTabel(groupId);
         for (const auto& member : std::as_const(members))
             store.upDataToGroupMemberDataBaseWithContactModel(*member, groupId);
         // The count follows the member table once the fetched members are in it.
-        if (self->m_seeAllMemberBtn)
+        if (self && self->m_seeAllMemberBtn)
             self->m_seeAllMemberBtn->setTitle(
                 memberCountTitle(store.queryDataFromGroupMemberDataBaseWithGroupId(groupId).size()));
     });

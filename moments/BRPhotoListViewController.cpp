@@ -241,9 +241,7 @@ void BRPhotoListViewController::tableViewDidSelectRowAtIndexPath(TableView*, con
 
 void BRPhotoListViewController::tapImage()
 {
-    // The background is the signed-in user's: it is changed from one's own album only.
-    if (!isOwnAlbum())
-        return;
+    // Any album's picture changes the signed-in user's own background.
     FeedScreens::showBackgroundSourceSheet(this, [this](int index) {
         if (index == 0 && ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera))
             presentPicker(ImagePickerController::SourceType::Camera);

@@ -262,8 +262,7 @@ void BRPublishViewController::publishWithText(const QPointer<BRPublishViewContro
             NotificationCenter::defaultCenter().post(QStringLiteral("PublishFinishedNotification"));
             return;
         }
-        // A refused or failed post says so; text and photos stay for another try.
-        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
+        // A refused or failed post shows nothing; text and photos stay for another try.
         if (screen && screen->m_publishButton)
             screen->m_publishButton->setEnabled(true);
     });

@@ -112,7 +112,7 @@ void BRRechargeViewController::IAPToolGotProducts(const QList<StoreProduct>& pro
     if (Window* window = Window::keyWindow())
         ProgressHUD::hideAllFor(window, false);
     m_contentView->setButtonArray(products);
-    m_contentView->setNote(products.isEmpty() ? AppLocalizedString(QStringLiteral("暂无可购买的商品")) : QString());
+    m_contentView->setNote(QString());
 }
 
 void BRRechargeViewController::rechargeViewDidRechargeAtIndex(BRRechargeContentView&, int index,

@@ -783,14 +783,17 @@ TEST_F(CallWindows, OnlyMessagesOfACallThisSideKnowsAreRecordedOrAnswered)
         }
     }
 
-    // Busy with 10003, a live invitation is answered busy once; its withdrawal is recorded, not answered.
+    // Busy with 10003, a live invitation is answered busy once; a "3" of its kind and its
+    // withdrawal are recorded, not answered.
     BRNetCellMessageManager::receiveNetCallMessage(signal("42", "1", 1000));
+    BRNetCellMessageManager::receiveNetCallMessage(signal("42", "3", 700));
+    EXPECT_EQ(callharness::records(kPeer), (QStringList{"42 1 peer", "42 3 peer", "43 3 own"}));
     BRNetCellMessageManager::receiveNetCallMessage(signal("42", "0", 500));
-    EXPECT_EQ(callharness::records(kPeer), (QStringList{"42 0 peer", "42 1 peer", "43 3 own"}));
+    EXPECT_EQ(callharness::records(kPeer), (QStringList{"42 0 peer", "42 1 peer", "42 3 peer", "43 3 own"}));
     ASSERT_FALSE(conversation().isEmpty());
     // Withdrawn, the invitation is over: another withdrawal is stray again.
     BRNetCellMessageManager::receiveNetCallMessage(signal("42", "0", 400));
-    EXPECT_EQ(callharness::records(kPeer).size(), 3);
+    EXPECT_EQ(callharness::records(kPeer).size(), 4);
     // An invitation long over is recorded but answered by nobody.
     BRNetCellMessageManager::receiveNetCallMessage(signal("44", "1", 600000));
     EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("45 3 own")), 0);

@@ -361,7 +361,7 @@ TEST_F(GroupScreens, OwnerRemovesMembersUntilThreeAreLeft)
         int code;
         const char* message;
     };
-    for (const Refusal r : {Refusal{-2, "非群主不能删除群成员"}, Refusal{-3, "该群数量还剩三人不能再删了"}, Refusal{7, "删除失败"}}) {
+    for (const Refusal r : {Refusal{-2, "非群主不能删除群成员"}, Refusal{-3, "该群数量还剩三人不能再删了"}}) {
         remove->deleteMember(target);
         ASSERT_NE(remove->coverView(), nullptr);
         arm("/chat/deleteGroupMember", {{"code", r.code}, {"data", "x"}});
@@ -371,7 +371,17 @@ TEST_F(GroupScreens, OwnerRemovesMembersUntilThreeAreLeft)
         EXPECT_EQ(remove->selectedArray().size(), 4);
         waitForToasts();
     }
+    // Any other answer leaves the dialog up with no message; "取消" closes it.
     remove->deleteMember(target);
+    arm("/chat/deleteGroupMember", {{"code", 7}, {"data", "x"}});
+    tap(findByName(QStringLiteral("removeConfirm")));
+    ASSERT_TRUE(waitUntil([&] {
+        return s_server->control("GET", "failNext").toObject().value("armed").toArray().isEmpty();
+    }, 5000));
+    EXPECT_FALSE(waitUntil([&] { return remove->coverView() == nullptr || findByText(QStringLiteral("删除失败")); }, 1500));
+    ASSERT_NE(remove->coverView(), nullptr);
+    EXPECT_TRUE(isShown(findByName(QStringLiteral("removeCancel"))));
+    EXPECT_EQ(remove->selectedArray().size(), 4);
     screenshot(QStringLiteral("groups_remove_confirm"));
     tap(findByName(QStringLiteral("removeCancel")));
     settle();
@@ -863,6 +873,45 @@ TEST_F(GroupScreens, GroupChangesAnsweredAfterTheScreenWasLeftAreStillStoredAndT
         EXPECT_TRUE(waitUntil(c.stored, 8000));
         EXPECT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
         waitForToasts();
+        resetScreen();
+    }
+}
+
+// The detail page fetches the members of a group whose member table is empty; an answer that
+// comes after the page was left is stored all the same, unless the user was removed from the
+// group meanwhile.
+TEST_F(GroupScreens, MembersFetchedForALeftDetailPageAreStoredUnlessTheUserWasRemoved)
+{
+    const QString path = QStringLiteral("/chat/getGroupMember");
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed meanwhile" : "still a member");
+        store.deleteGroupMemberDataBaseWithGroupId(QStringLiteral("20001"));
+        ASSERT_TRUE(memberIds(QStringLiteral("20001")).isEmpty());
+        // The page asks at load and again as it draws its header: both answers wait.
+        s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}, {"count", 2}});
+        auto* page = new TOGroupSituationViewController;
+        page->setFromType(2);
+        page->setDestId(20001);
+        page->setSessionId(QStringLiteral("20000020001"));
+        QPointer<TOGroupSituationViewController> left(page);
+        NavigationController* navigation = show(page);
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 2; }, 8000));
+        navigation->popToRootViewController(false);
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+        if (removed) {
+            store.delGroupMemberDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")},
+                                             {QStringLiteral("fromId"), QStringLiteral("10001")}});
+            ASSERT_TRUE(waitUntil([&] { return storedGroup(QStringLiteral("20001")) == nullptr; }));
+        }
+        releaseReply(path);
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 0; }, 8000));
+        if (removed) {
+            EXPECT_FALSE(waitUntil([&] { return !memberIds(QStringLiteral("20001")).isEmpty(); }, 1500));
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return memberIds(QStringLiteral("20001")).size() == 4; }, 8000));
+        }
         resetScreen();
     }
 }

@@ -40,6 +40,7 @@
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -219,14 +220,29 @@ TEST_F(AlbumScreens, PublishingLimitsAndTheGrid)
         EXPECT_TRUE(publish->publishButton()->isEnabled());
     }
 
-    // 500 characters are accepted; a refused post keeps text and button for another try.
-    waitForToasts();
-    s_server->control("POST", "failNext", {{"path", "/feed/addFeed"}, {"status", 500}, {"body", "down"}});
-    publish->textView()->setXD_text(QString(500, QChar(0x6625)));
-    publish->sendMsg();
-    EXPECT_TRUE(toastShows(QStringLiteral("发送失败")));
-    EXPECT_TRUE(waitUntil([&] { return publish->publishButton()->isEnabled(); }, 5000));
-    EXPECT_EQ(publish->textView()->XD_text().size(), 500);
+    // 500 characters are accepted. A post refused after its photos went up, or a text-only one,
+    // shows no message and keeps text, photos and button for another try.
+    for (const bool photos : {true, false}) {
+        SCOPED_TRACE(photos ? "with a photo" : "text only");
+        waitForToasts();
+        if (photos)
+            publish->pickerDidSelectPhotos({picture(Qt::darkGreen)});
+        s_server->control("POST", "failNext", {{"path", "/feed/addFeed"}, {"status", 500}, {"body", "down"}});
+        publish->textView()->setXD_text(QString(500, QChar(0x6625)));
+        publish->sendMsg();
+        EXPECT_FALSE(publish->publishButton()->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return publish->publishButton()->isEnabled(); }, 10000));
+        settle();
+        EXPECT_EQ(findByText(QStringLiteral("发送失败")), nullptr);
+        EXPECT_EQ(findByText(QStringLiteral("发送中...")), nullptr);
+        EXPECT_EQ(top(root), publish);
+        EXPECT_EQ(publish->textView()->XD_text().size(), 500);
+        EXPECT_EQ(publish->dataSource().size(), photos ? 1 : 0);
+        if (photos) {
+            screenshot(QStringLiteral("moments_publish_refused"));
+            publish->onClick(0);
+        }
+    }
     waitForToasts();
     publish->sendMsg();
     EXPECT_TRUE(waitUntil([&] { return top(root) == root; }, 10000));
@@ -662,9 +678,15 @@ TEST_F(AlbumScreens, OverviewRowsOpenOnlyTheAlbum)
     }
 }
 
-TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndOffersNoBackgroundChange)
+// Another user's album keeps the opener's title; a tap on its background picture changes the
+// signed-in user's own background, which the album shows until it is left.
+TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)
 {
+    QDir().mkpath(ImagePickerController::libraryFolder());
+    ASSERT_TRUE(picture(QColor(255, 170, 0)).save(ImagePickerController::libraryFolder() + "/beach.png"));
     ASSERT_NO_FATAL_FAILURE(become("13800000002"));
+    const QString friendsBefore =
+        call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10001", c); }).data.toString();
     auto* album = new BRPhotoListViewController;
     album->setTitle(QStringLiteral("陈安娜"));
     album->setFriendId("10001");
@@ -672,10 +694,33 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndOffersNoBackgroundChange)
     ASSERT_TRUE(waitUntil([&] { return !album->photoListL()->text().isEmpty(); }, 10000));
     EXPECT_EQ(album->title(), QStringLiteral("陈安娜"));
     EXPECT_FALSE(album->isOwnAlbum());
-    album->tapImage();
-    settle();
-    EXPECT_EQ(findByText(QStringLiteral("请选择图片来源")), nullptr);
     screenshot(QStringLiteral("moments_album_of_friend"));
+
+    tap(album->imageView());
+    settle();
+    EXPECT_NE(findByText(QStringLiteral("请选择图片来源")), nullptr);
+    QWidget* library = findByText(QStringLiteral("从相册选择"));
+    ASSERT_NE(library, nullptr);
+    screenshot(QStringLiteral("moments_album_of_friend_background_sheet"));
+    tap(library);
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("pickerPhoto")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("pickerPhoto")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("cropConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return !album->headImageUrlString().isEmpty(); }, 10000));
+    const QString url = album->headImageUrlString();
+    // The uploaded square crop is what the album shows.
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shown = album->imageView()->image();
+        return !shown.isNull() && shown.width() == shown.height();
+    }, 10000));
+    settle();
+    screenshot(QStringLiteral("moments_album_of_friend_background_changed"));
+    EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10002", c); }).data.toString(), url);
+    EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10001", c); }).data.toString(),
+              friendsBefore);
 }
 
 // The publishing picker's camera cell: the photo taken is saved in the camera roll and joins

@@ -200,6 +200,15 @@ TEST_F(WalletScreens, ShowsOnlyTheShownCoinsProductsAndBuysTheMarkedTile)
     // A late answer for the other coin is not shown.
     tool.productsRequestDidReceiveResponse(request, tb, {});
     EXPECT_TRUE(recharge->contentView()->buttons().isEmpty());
+    // The store knows none of the products: the HUD goes and the panel holds only "充值".
+    tool.productsRequestDidReceiveResponse(request, {}, {});
+    testsupport::settle();
+    EXPECT_TRUE(recharge->contentView()->buttons().isEmpty());
+    for (const char* gone : {"获取商品失败", "无法连接应用商店，暂时不能充值", "暂无可购买的商品"})
+        EXPECT_FALSE(messages().contains(QString::fromUtf8(gone))) << gone;
+    EXPECT_TRUE(testsupport::isShown(recharge->contentView()->rechargeButton()));
+    EXPECT_EQ(recharge->contentView()->rechargeButton()->geometry().top(), 36);
+    testsupport::screenshot(QStringLiteral("wallet_recharge_no_products"));
     tool.productsRequestDidReceiveResponse(request, ub, {});
     testsupport::settle();
     ASSERT_EQ(recharge->contentView()->buttons().size(), 7);
