@@ -232,12 +232,14 @@ TableViewCell* TOMyViewController::tableViewCellForRowAtIndexPath(TableView* tab
     // Plain rows are few and fixed: each is made anew.
     auto* cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("secondMyCell"));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     if (indexPath.section == m_dataSourceArray.size() - 1) {
         auto* background = new View;
         Geometry::setBackgroundColor(background, kMeBackground);
         cell->setBackgroundView(background);
         Geometry::setBackgroundColor(cell->contentView(), Qt::transparent);
-        auto* button = new Button(ButtonType::Custom, cell->contentView());
+        // On the cell, not its content view: the chevron narrows that, and the button keeps its width.
+        auto* button = new Button(ButtonType::Custom, cell);
         button->setObjectName(QStringLiteral("logoutButton"));
         Geometry::setBackgroundColor(button, Qt::white);
         button->setTitle(AppLocalizedString(QStringLiteral("退出登录")));
@@ -250,7 +252,6 @@ TableViewCell* TOMyViewController::tableViewCellForRowAtIndexPath(TableView* tab
         m_logoutButton = button;
         return cell;
     }
-    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     const QVariantMap record = m_dataSourceArray.value(indexPath.section).toList().value(indexPath.row).toMap();
     cell->textLabel()->setText(record.value(QStringLiteral("name")).toString());
     cell->imageView()->setImage(Images::named(record.value(QStringLiteral("icon")).toString()));

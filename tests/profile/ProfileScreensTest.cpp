@@ -161,6 +161,19 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     ASSERT_TRUE(me->navigationItem()->leftBarButtonItem());
     EXPECT_EQ(me->navigationItem()->leftBarButtonItem()->objectName(), QStringLiteral("drawerButton"));
     screenshot(QStringLiteral("profile-me-tab-en"));
+    // Every row under the header, the logout row too, shows the grey chevron.
+    for (int section = 1; section <= 5; ++section) {
+        TableViewCell* cell = me->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, section));
+        ASSERT_TRUE(cell) << section;
+        EXPECT_EQ(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator) << section;
+        const auto* chevron = cell->findChild<QWidget*>(QStringLiteral("accessory"));
+        ASSERT_TRUE(chevron) << section;
+        EXPECT_GT(testsupport::checkPixels(testsupport::screenArea(chevron), 24).differing, 10) << section;
+    }
+    // The logout button keeps its width and its rounded right end under the chevron.
+    const QRectF logout = testsupport::screenArea(me->logoutButton());
+    EXPECT_NEAR(logout.width(), Geometry::bounds(me->view()).width() - 20, 0.5);
+    EXPECT_EQ(testsupport::colourAt(QPointF(logout.right() - 30, logout.center().y())), QColor(Qt::white));
 
     // The QR button, then the QR image of the header.
     testsupport::tap(testsupport::findByName(QStringLiteral("meCodeButton")));
