@@ -240,7 +240,7 @@ TableViewCell* ZLPhotoPickerBrowserPhotoScrollView::tableViewCellForRowAtIndexPa
     if (!cell)
         cell = new TableViewCell(TableViewCellStyle::Subtitle, identifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    Geometry::setBackgroundColor(cell, Qt::transparent);
+    Geometry::setBackgroundColor(cell, Qt::black);
     const TKTranslationModel& model = m_results.at(indexPath.row);
     cell->textLabel()->setText(model.srcText);
     cell->textLabel()->setTextColor(Qt::white);

@@ -5,6 +5,9 @@
 #include "translation/TKImageRecognizer.h"
 #include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
 #include "UiDriver.h"
+#include "PixelCheck.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/text/Label.h"
 
 #include "app/AppDelegate.h"
 #include "app/TOShowLoding.h"
@@ -391,4 +394,28 @@ TEST_F(PhotoRecognition, ListTurnedOnEarlyFillsWhenTheResultComesAndAPhotoWithou
     EXPECT_TRUE(empty->TranResultArray().isEmpty());
     EXPECT_TRUE(empty->recongizeBtn()->isHidden());
     EXPECT_FALSE(empty->swith()->isHidden());
+}
+
+TEST_F(PhotoRecognition, ListRowsStandOnBlackOverThePhoto)
+{
+    // A tall bright photo behind the rows.
+    QImage photo(200, 700, QImage::Format_RGB32);
+    photo.fill(QColor(230, 220, 60));
+    ZLPhotoPickerBrowserPhotoScrollView* page = openPage(photo);
+    page->setTranResultArray({TKTranslationModel("Hello", "ENG", QString::fromUtf8("你好"), "CHS"),
+                              TKTranslationModel("Thank you", "ENG", QString::fromUtf8("谢谢"), "CHS")});
+    page->recongizeBtn()->setHidden(true);
+    page->swith()->setHidden(false);
+    page->swith()->setOn(true);
+    page->switchBtn();
+    settle();
+    screenshot("photo-page-list-rows");
+    for (int row = 0; row < 2; ++row) {
+        TableViewCell* cell = page->mytableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell) << row;
+        const QRectF area = screenArea(cell);
+        const QColor seen = colourAt(QPointF(Screen::bounds().width() / 2 + 60, area.center().y()));
+        EXPECT_LT(std::max({seen.red(), seen.green(), seen.blue()}), 12) << row << " " << seen.name().toStdString();
+        EXPECT_TRUE(standsOut(cell->textLabel())) << row;
+    }
 }
