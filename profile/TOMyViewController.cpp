@@ -353,8 +353,7 @@ void TOMyViewController::checkVersion()
 {
     QPointer<TOMyViewController> self(this);
     TOMyManager::checkVersionCompleted([self](int result, const QVariant& data) {
-        if (!self)
-            return;
+        // The toasts are the window's; only the prompt needs the screen.
         const QVariantMap reply = data.toMap();
         if (result != 1) {
             // A failed check says so; it is no proof of being up to date.
@@ -367,6 +366,8 @@ void TOMyViewController::checkVersion()
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("当前已是最新版本")));
             return;
         }
+        if (!self)
+            return;
         self->m_updateVersionsUrl = reply.value(QStringLiteral("url")).toString();
         if (self->m_showalter)
             self->m_showalter->deleteLater();

@@ -633,6 +633,20 @@ TEST_F(ProfileScreens, UpdateCheckComparesVersionsNumberByNumber)
     me->checkVersion();
     EXPECT_TRUE(waitForMessage(QStringLiteral("检查更新失败")));
     EXPECT_FALSE(messages().contains(QStringLiteral("当前已是最新版本")));
+
+    // A check whose screen is gone before the answer still tells its result.
+    s_server->control("POST", "appVersion", {{"versions", "1.9"}, {"url", "http://127.0.0.1/download"}});
+    clearMessages();
+    auto* gone = new TOMyViewController;
+    gone->checkVersion();
+    delete gone;
+    EXPECT_TRUE(waitForMessage(QStringLiteral("当前已是最新版本")));
+    clearMessages();
+    s_server->control("POST", "failNext", {{"path", "/getVersion"}, {"status", 500}});
+    gone = new TOMyViewController;
+    gone->checkVersion();
+    delete gone;
+    EXPECT_TRUE(waitForMessage(QStringLiteral("检查更新失败")));
     TOMyViewController::setCurrentVersionForTesting(QString());
     TOMyViewController::setUrlOpener({});
 }
