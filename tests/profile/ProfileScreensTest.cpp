@@ -19,6 +19,7 @@
 #include "net/TOBusinessManager.h"
 #include "places/HXAddressManager.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -1069,6 +1070,28 @@ TEST_F(ProfileScreens, SettingsRowsOpenTheLanguagesPasswordsAndBlacklist)
         navigation()->popToViewController(settings, false);
         settle();
     }
+}
+
+// Row 1 left at once: its delay keeps the list until it fires, then pushes nothing and lets it go.
+TEST_F(ProfileScreens, SettingsLeftBeforeTheLanguagesOpenStayUntilTheDelayEndsAndPushNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    me->tableView()->tapRow(IndexPath::forRow(0, 3));
+    QPointer<BRSettingViewController> settings = waitForTop<BRSettingViewController>();
+    ASSERT_TRUE(settings);
+    settle();
+    ManualClock clock;
+    settings->tableView()->tapRow(IndexPath::forRow(1, 0));
+    navigation()->popViewController(false);
+    settle();
+    EXPECT_FALSE(settings.isNull()) << "the pending delay holds the list";
+    clock.advance(250);
+    settle();
+    EXPECT_EQ(navigation()->topViewController(), me);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return settings.isNull(); }));
+    QWidget* hud = testsupport::findByText(QStringLiteral("努力加载中..."));
+    EXPECT_TRUE(!hud || !testsupport::isShown(hud)) << "the loading HUD is taken down";
 }
 
 }  // namespace
