@@ -182,6 +182,23 @@ TEST_F(PhotoRecognition, WholeTextEntryPointsTranslateOnceAndHandBackTheReply)
                 sent = r.toObject().value("q").toString();
         EXPECT_EQ(sent, sentences ? QStringLiteral("Goodmorning.\nThank you") : QStringLiteral("Good\nmorning.\nThank you"));
     }
+
+    // The translation service answers with an error: its callback still runs, so the reply comes back.
+    Config::setOverride("translation/baiduAppId", "not-the-app");
+    for (bool sentences : {false, true}) {
+        QVariant reply;
+        int calls = 0;
+        auto callBack = [&](const QVariant& r) { reply = r; ++calls; };
+        if (sentences)
+            TKImageRecognizer::sharedRecognizer().recognizeWithImageCallBackWithHandleImages(signPhoto(), "ENG", "CHS", callBack);
+        else
+            TKImageRecognizer::sharedRecognizer().recognizeWithImageCallBackWithOriginImages(signPhoto(), "ENG", "CHS", callBack);
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }, 15000)) << sentences;
+        settle(100);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(reply.toMap().value("responses").toList().value(0).toMap().value("fullTextAnnotation").toMap().value("text").toString(),
+                  "Good\nmorning.\nThank you");
+    }
 }
 
 TEST_F(PhotoRecognition, PhotoAtAWebAddressIsDrawnOnAScreenSizedPicture)
