@@ -435,4 +435,6 @@ TEST_F(PhotoRecognition, ListRowsStandOnBlackOverThePhoto)
         EXPECT_LT(std::max({seen.red(), seen.green(), seen.blue()}), 12) << row << " " << seen.name().toStdString();
         EXPECT_TRUE(standsOut(cell->textLabel())) << row;
     }
+    // Below the rows the plain list covers the photo.
+    EXPECT_EQ(colourAt(Screen::bounds().center()), QColor(Qt::white));
 }
