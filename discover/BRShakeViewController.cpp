@@ -136,13 +136,9 @@ void BRShakeViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
     const QString name = UserDefaults::standard().stringForKey(kShakeImageKey);
-    QImage picture;
-    if (!name.isEmpty())
-        picture = Images::withContentsOfFile(BRFileLocationHelper::pathUserSettingImage(name));
-    // A name kept from another account (its file is in that account's folder) shows the default.
-    if (picture.isNull())
-        picture = Images::named(QStringLiteral("ShakeHideImg_women"));
-    m_centerLogoView->setImage(picture);
+    // A name whose file is not in this account's folder (kept from another account) shows nothing.
+    m_centerLogoView->setImage(name.isEmpty() ? Images::named(QStringLiteral("ShakeHideImg_women"))
+                                              : Images::withContentsOfFile(BRFileLocationHelper::pathUserSettingImage(name)));
     m_isPlayer = !UserDefaults::standard().contains(kShakeVoiceKey);
 }
 

@@ -364,7 +364,8 @@ void TOScanQrCodeViewController::captureOutputDidOutputMetadataObjects(const QLi
     if (!m_session || !m_session->isRunning() || objects.isEmpty())
         return;
     const MetadataObject& first = objects.first();
-    // A code without text (binary data) is ignored.
+    // A code without text (binary data) is ignored, and so is an empty text: the session keeps
+    // running, so it would be looked up as a user id at every frame.
     if (!first.hasText || first.stringValue.isEmpty())
         return;
     m_session->stopRunning();

@@ -16,6 +16,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -26,7 +27,14 @@ namespace {
 
 // The last source view, held weakly: the viewer never keeps a bubble alive.
 QPointer<QWidget> g_sourceView;
-QPointer<QWidget> g_background;
+// Every open viewer, oldest first: each opening adds its own, each closes its own.
+QList<QPointer<QWidget>> g_backgrounds;
+
+QWidget* lastBackground()
+{
+    g_backgrounds.removeAll(nullptr);
+    return g_backgrounds.isEmpty() ? nullptr : g_backgrounds.last().data();
+}
 
 QNetworkAccessManager& pictureNetwork()
 {
@@ -47,10 +55,10 @@ QRectF sourceFrameInHost()
     return Geometry::convertRect(Geometry::bounds(g_sourceView), g_sourceView, host);
 }
 
-ImageView* pictureView()
+ImageView* pictureView(QWidget* background)
 {
-    return g_background ? qobject_cast<ImageView*>(Geometry::viewWithTag(g_background, TOShowImageControl::kPictureTag))
-                        : nullptr;
+    return background ? qobject_cast<ImageView*>(Geometry::viewWithTag(background, TOShowImageControl::kPictureTag))
+                      : nullptr;
 }
 
 void deleteMessage(const std::shared_ptr<TOMessageModel>& message)
@@ -59,12 +67,13 @@ void deleteMessage(const std::shared_ptr<TOMessageModel>& message)
         TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithmsgId(message->msgId);
 }
 
-void closeViewer()
+void closeViewer(QWidget* viewer)
 {
-    QPointer<QWidget> background = g_background;
-    ImageView* picture = pictureView();
-    if (!background)
+    QPointer<QWidget> background = viewer;
+    ImageView* picture = pictureView(viewer);
+    if (!background || !g_backgrounds.contains(background))
         return;
+    g_backgrounds.removeAll(background);
     const QRectF back = sourceFrameInHost();
     QPointer<ImageView> pictureGuard(picture);
     Animation::animate(
@@ -77,7 +86,6 @@ void closeViewer()
             if (background)
                 background->deleteLater();
         });
-    g_background = nullptr;
 }
 
 // Fetches an http(s) picture of at most kMaxBytes; done(image, ok) on the main thread.
@@ -126,7 +134,7 @@ void showPicture(ImageView* picture, const QRectF& frame)
 
 QWidget* TOShowImageControl::backgroundView()
 {
-    return g_background;
+    return lastBackground();
 }
 
 void TOShowImageControl::showImageView(QWidget* source, int type, const std::shared_ptr<TOMessageModel>& message)
@@ -134,8 +142,6 @@ void TOShowImageControl::showImageView(QWidget* source, int type, const std::sha
     QWidget* host = viewerHost();
     if (!source || !host)
         return;
-    if (g_background)
-        g_background->deleteLater();
     g_sourceView = source;
     auto* sourceImage = qobject_cast<ImageView*>(source);
     const QImage thumbnail = sourceImage ? sourceImage->image() : QImage();
@@ -158,7 +164,7 @@ void TOShowImageControl::showImageView(QWidget* source, int type, const std::sha
     Geometry::setBackgroundColor(background, Qt::black);
     background->show();
     background->raise();
-    g_background = background;
+    g_backgrounds.append(background);
     addGestureRecognizerToView(background);
 
     auto* picture = new ImageView(background);
@@ -215,15 +221,13 @@ void TOShowImageControl::showImage(const QImage& image, int type, const std::sha
     QWidget* host = viewerHost();
     if (!host)
         return;
-    if (g_background)
-        g_background->deleteLater();
     auto* background = new QWidget(host);
     background->setObjectName(QStringLiteral("showImageBackground"));
     Geometry::setFrame(background, Screen::bounds());
     Geometry::setBackgroundColor(background, QColor(0, 0, 0, 178));
     background->show();
     background->raise();
-    g_background = background;
+    g_backgrounds.append(background);
     auto* picture = new ImageView(image, background);
     showPicture(picture, Screen::bounds());
     new TapGesture(background, [](GestureRecognizer& tap) { hideImage(&tap); });
@@ -234,9 +238,10 @@ void TOShowImageControl::showImage(const QImage& image, int type, const std::sha
         block(QStringLiteral("yes"));
 }
 
-void TOShowImageControl::hideImage(GestureRecognizer*)
+void TOShowImageControl::hideImage(GestureRecognizer* tap)
 {
-    closeViewer();
+    // The tapped viewer; without a tap, the last one opened.
+    closeViewer(tap && tap->view() ? tap->view() : lastBackground());
 }
 
 void TOShowImageControl::addGestureRecognizerToView(QWidget* view)
@@ -258,11 +263,11 @@ void TOShowImageControl::pinchView(GestureRecognizer& gesture)
     const double W = Screen::bounds().width();
     const double width = Geometry::transform(background).m11() * Geometry::bounds(background).width();
     if (W - width > 100) {
-        closeViewer();
+        closeViewer(background);
     } else if (width < W) {
         Geometry::setTransform(background, QTransform());
         Geometry::setFrame(background, Screen::bounds());
-        if (ImageView* picture = pictureView())
+        if (ImageView* picture = pictureView(background))
             Geometry::setFrame(picture, Geometry::bounds(background));
     }
 }

@@ -12,7 +12,8 @@ class TOMessageModel;
 
 // Shows one chat picture full screen over everything (burn-after-reading pictures, type 46):
 // it zooms out of the bubble's picture view; a tap flies it back, a pinch scales it and one
-// that leaves it much smaller closes it. A burn message is deleted from the message store
+// that leaves it much smaller closes it. Each opening adds its own viewer over any earlier
+// one; each closes by itself. A burn message is deleted from the message store
 // once its picture has been shown; a picture that does not load keeps the message and says so.
 // Only http(s) pictures of at most kMaxBytes are loaded. Class operations; main thread.
 class TOShowImageControl final {
@@ -31,6 +32,6 @@ public:
     static void rotateView(GestureRecognizer& rotation);
     static void panView(GestureRecognizer& pan);
 
-    // The viewer's background, while one is open.
+    // The background of the last viewer opened that is still open.
     [[nodiscard]] static QWidget* backgroundView();
 };

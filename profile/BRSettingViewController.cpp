@@ -23,6 +23,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Control.h"
@@ -156,7 +157,8 @@ void BRSettingViewController::tableViewDidSelectRowAtIndexPath(TableView*, const
     }
     case TranslationDisplay: {
         TOShowLoding::sharedInstance().showLoadingWithTitle(AppLocalizedString(QStringLiteral("努力加载中...")));
-        QPointer<BRSettingViewController> self(this);
+        // The delay holds the list until it fires; a list no longer shown pushes nothing.
+        Retained<BRSettingViewController> self(this);
         Dispatch::after(kSettingShowDelayMs, [self] {
             TOShowLoding::sharedInstance().hiddenLoading();
             if (!self || !self->navigationController())

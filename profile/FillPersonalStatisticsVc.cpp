@@ -91,8 +91,6 @@ void FillPersonalStatisticsVc::creatUI()
     m_headerImageBtn->setObjectName(QStringLiteral("fillAvatar"));
     const QRectF avatar((width - 90) / 2, 30, 90, 90);
     Geometry::setFrame(m_headerImageBtn, avatar);
-    m_headerImageBtn->setCornerRadius(45);
-    m_headerImageBtn->setClipsToBounds(true);
     const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
     m_headerImageBtn->setImage(placeholder);
     const QUrl head(TOAccountModel::myself().headUrl);
@@ -107,9 +105,9 @@ void FillPersonalStatisticsVc::creatUI()
 
     auto* badge = new ImageView(Images::named(QStringLiteral("photo_camera1")), root);
     badge->setObjectName(QStringLiteral("fillCameraBadge"));
+    // Takes the touches on it, so the avatar under its corner is not pressed; it has no action.
     badge->setUserInteractionEnabled(true);
     Geometry::setFrame(badge, QRectF(avatar.right() - 28, avatar.bottom() + 7 - 28, 28, 28));
-    new TapGesture(badge, [this](GestureRecognizer&) { getIconBtnClick(); });
 
     m_nameField = new RCUnderlineTextField(root);
     m_nameField->setObjectName(QStringLiteral("fillName"));

@@ -232,12 +232,14 @@ TableViewCell* TOMyViewController::tableViewCellForRowAtIndexPath(TableView* tab
     // Plain rows are few and fixed: each is made anew.
     auto* cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("secondMyCell"));
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     if (indexPath.section == m_dataSourceArray.size() - 1) {
         auto* background = new View;
         Geometry::setBackgroundColor(background, kMeBackground);
         cell->setBackgroundView(background);
         Geometry::setBackgroundColor(cell->contentView(), Qt::transparent);
-        auto* button = new Button(ButtonType::Custom, cell->contentView());
+        // On the cell, not its content view: the chevron narrows that, and the button keeps its width.
+        auto* button = new Button(ButtonType::Custom, cell);
         button->setObjectName(QStringLiteral("logoutButton"));
         Geometry::setBackgroundColor(button, Qt::white);
         button->setTitle(AppLocalizedString(QStringLiteral("退出登录")));
@@ -250,7 +252,6 @@ TableViewCell* TOMyViewController::tableViewCellForRowAtIndexPath(TableView* tab
         m_logoutButton = button;
         return cell;
     }
-    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     const QVariantMap record = m_dataSourceArray.value(indexPath.section).toList().value(indexPath.row).toMap();
     cell->textLabel()->setText(record.value(QStringLiteral("name")).toString());
     cell->imageView()->setImage(Images::named(record.value(QStringLiteral("icon")).toString()));
@@ -352,8 +353,7 @@ void TOMyViewController::checkVersion()
 {
     QPointer<TOMyViewController> self(this);
     TOMyManager::checkVersionCompleted([self](int result, const QVariant& data) {
-        if (!self)
-            return;
+        // The toasts are the window's; only the prompt needs the screen.
         const QVariantMap reply = data.toMap();
         if (result != 1) {
             // A failed check says so; it is no proof of being up to date.
@@ -366,6 +366,8 @@ void TOMyViewController::checkVersion()
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("当前已是最新版本")));
             return;
         }
+        if (!self)
+            return;
         self->m_updateVersionsUrl = reply.value(QStringLiteral("url")).toString();
         if (self->m_showalter)
             self->m_showalter->deleteLater();

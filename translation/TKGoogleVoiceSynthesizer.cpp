@@ -36,14 +36,13 @@ QUrl TKGoogleVoiceSynthesizer::getGoogleSynthesizeVoiceWithText(const QString& t
     return QUrl(address);
 }
 
-void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QString& language, CallBack callBack,
-                                                  Failure failure)
+void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QString& language, Failure failure)
 {
     const int request = ++m_request;
     stopSynthesize();
     TKDataProcessor::defaultProcessor().getGoogleTKWithText(
         text,
-        [this, request, text, language, callBack, failure](const QVariant& reply) {
+        [this, request, text, language, failure](const QVariant& reply) {
             if (request != m_request)
                 return;  // a newer text took over
             const QVariantMap map = reply.toMap();
@@ -53,7 +52,7 @@ void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QSt
                     failure(QStringLiteral("no speech token"));
                 return;
             }
-            load(getGoogleSynthesizeVoiceWithText(text, language, token, 0.5), request, callBack, failure);
+            load(getGoogleSynthesizeVoiceWithText(text, language, token, 0.5), request, failure);
         },
         [this, request, failure](const QString& reason) {
             if (request == m_request && failure)
@@ -61,7 +60,7 @@ void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QSt
         });
 }
 
-void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, CallBack callBack, Failure failure)
+void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, Failure failure)
 {
     m_lastAddress = address;
     if (!m_network)
@@ -69,7 +68,7 @@ void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, CallBack c
     QNetworkRequest get(address);
     get.setTransferTimeout(60000);
     QNetworkReply* reply = m_network->get(get);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, request, callBack, failure] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, request, failure] {
         reply->deleteLater();
         if (request != m_request)
             return;
@@ -99,13 +98,7 @@ void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, CallBack c
                 failure(error);
             return;
         }
-        connect(player, &AudioPlayer::finished, this, [callBack] {
-            if (callBack)
-                callBack(true);
-        });
         player->play();
-        if (callBack)
-            callBack(false);
     });
 }
 

@@ -13,18 +13,16 @@ class QNetworkAccessManager;
 
 // The web speech: asks the kit service for the token of a text, then loads the spoken
 // audio of the text from the speech endpoint and plays it. A new text replaces (and stops)
-// the one before. Main thread; the callbacks run there.
+// the one before. It reports no start or end; a failure reaches the failure block. Main
+// thread; the blocks run there.
 class TKGoogleVoiceSynthesizer final : public QObject {
     Q_OBJECT
 public:
-    // finished false when the audio starts, true when it has ended.
-    using CallBack = std::function<void(bool finished)>;
     using Failure = std::function<void(const QString& reason)>;
 
     static TKGoogleVoiceSynthesizer& sharedSynthesizer();
 
-    void synthesizeWithText(const QString& text, const QString& language, CallBack callBack = {},
-                            Failure failure = {});
+    void synthesizeWithText(const QString& text, const QString& language, Failure failure = {});
     // The speech endpoint's address for the text (values percent-encoded).
     [[nodiscard]] static QUrl getGoogleSynthesizeVoiceWithText(const QString& text, const QString& language,
                                                               const QString& tkValue, double speed);
@@ -35,7 +33,7 @@ public:
 
 private:
     TKGoogleVoiceSynthesizer() = default;
-    void load(const QUrl& address, int request, CallBack callBack, Failure failure);
+    void load(const QUrl& address, int request, Failure failure);
 
     QPointer<AudioPlayer> m_player;
     QNetworkAccessManager* m_network = nullptr;

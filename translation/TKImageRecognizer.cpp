@@ -154,10 +154,16 @@ void TKImageRecognizer::recognizeWholeText(const QImage& image, const QString& f
         QString whole = OcrReply::fullText(reply);
         if (sentences)
             whole = sentencesFromText(whole, source);
-        TKTranslator::sharedTranslator().translateAsync(whole, source, target,
-                                                        [reply, callBack](TKTranslator::Outcome outcome, const TKTranslationModel&) {
-            if (outcome == TKTranslator::Outcome::Translated && callBack)
-                callBack(reply);
+        // The reply goes back whenever the translator answers its callback, an empty translation too.
+        Dispatch::asyncGlobal([whole, source, target, reply, callBack] {
+            bool answered = false;
+            TKTranslator::sharedTranslator().translationWithText(whole, source, target,
+                                                                 [&answered](const TKTranslationModel&) { answered = true; });
+            if (answered)
+                Dispatch::asyncMain([reply, callBack] {
+                    if (callBack)
+                        callBack(reply);
+                });
         });
     });
 }

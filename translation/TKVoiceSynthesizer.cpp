@@ -25,13 +25,10 @@ void TKVoiceSynthesizer::startSynthesizeWithText(const QString& text, const QStr
             TKAppleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText(text, m_language.apple_flag, callBack);
             return;
         }
-        if (text.isEmpty()) {
-            if (callBack)
-                callBack(true);
+        // The web speech reports no start or end: the callback is the platform engine's.
+        if (text.isEmpty())
             return;
-        }
-        TKGoogleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText(text, m_language.google_tts_flag, callBack,
-                                                                        failure);
+        TKGoogleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText(text, m_language.google_tts_flag, failure);
     });
 }
 

@@ -11,7 +11,8 @@
 // May be called from any thread; the work and the callbacks run on the main thread.
 class TKVoiceSynthesizer final {
 public:
-    // finished false when speaking starts, true when it has ended.
+    // The platform voice's: finished false when speaking starts, true when it has ended. The web
+    // speech never calls it.
     using CallBack = std::function<void(bool finished)>;
     using Failure = std::function<void(const QString& reason)>;
 

@@ -74,8 +74,6 @@ ZLPhotoPickerBrowserPhotoScrollView::ZLPhotoPickerBrowserPhotoScrollView(bool is
     m_tableView->setObjectName(QStringLiteral("photoTextList"));
     Geometry::setFrame(m_tableView, screen);
     m_tableView->setSeparatorColor(Qt::transparent);
-    // The photo stays visible, darkened, under the list.
-    Geometry::setBackgroundColor(m_tableView, QColor(0, 0, 0, 170));
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->setHidden(true);
@@ -240,7 +238,7 @@ TableViewCell* ZLPhotoPickerBrowserPhotoScrollView::tableViewCellForRowAtIndexPa
     if (!cell)
         cell = new TableViewCell(TableViewCellStyle::Subtitle, identifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    Geometry::setBackgroundColor(cell, Qt::transparent);
+    Geometry::setBackgroundColor(cell, Qt::black);
     const TKTranslationModel& model = m_results.at(indexPath.row);
     cell->textLabel()->setText(model.srcText);
     cell->textLabel()->setTextColor(Qt::white);

@@ -168,6 +168,9 @@ TEST_F(DiscoverScreens, DiscoverRowsAndTheMomentsBadge)
         EXPECT_TRUE(testsupport::isShown(discovery->badgeButton()));
         EXPECT_EQ(discovery->badgeButton()->badgeValue(), QString::fromUtf8(shown));
         EXPECT_TRUE(testsupport::findByText(QString::fromUtf8(shown), discovery->badgeButton())) << shown;
+        // On the moments row, whichever cell the reload gave that row.
+        const QRectF moments = testsupport::screenArea(discovery->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        EXPECT_TRUE(moments.contains(testsupport::screenArea(discovery->badgeButton()).center())) << shown;
     }
     testsupport::screenshot(QStringLiteral("discover_tab_badge"));
 

@@ -388,6 +388,42 @@ TEST_F(ShakeAndNearby, SettingsStoreTheSoundSwitchAndTheBackground)
     EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("Shake_Image_Path")));
 }
 
+TEST_F(ShakeAndNearby, ABackgroundNameWhoseFileIsGoneShowsNothingBetweenTheHalves)
+{
+    // No name: the default picture between the parted halves; a name whose file is not in this
+    // account's folder: the screen's own colour.
+    const QColor ground(0xbb, 0xd5, 0xdf);
+    const struct {
+        const char* name;
+        bool picture;
+    } cases[] = {{nullptr, true}, {"from-another-account.jpg", false}};
+    for (const auto& c : cases) {
+        if (c.name)
+            UserDefaults::standard().setObject(QString::fromLatin1(c.name), QStringLiteral("Shake_Image_Path"));
+        else
+            UserDefaults::standard().removeObjectForKey(QStringLiteral("Shake_Image_Path"));
+        BRShakeViewController* shake = openShake();
+        EXPECT_EQ(shake->centerLogoView()->image().isNull(), !c.picture) << c.picture;
+        ASSERT_TRUE(Motion::shake());
+        ASSERT_TRUE(shake->isShaking());
+        // Taken at once, while the halves are apart.
+        const QImage shot = Screen::main().screenshot().convertToFormat(QImage::Format_RGB32);
+        Screen::writeScreenshot(shot, QDir(testsupport::screensDir())
+                                          .filePath(c.picture ? QStringLiteral("discover_shake_apart.png")
+                                                              : QStringLiteral("discover_shake_apart_no_picture.png")));
+        const QRectF centre = testsupport::screenArea(shake->centerLogoView());
+        const QRectF gap(centre.left(), centre.center().y() - 60, centre.width(), 100);
+        const double share = testsupport::shareUnlike(shot, gap, ground);
+        if (c.picture)
+            EXPECT_GT(share, 0.5);
+        else
+            EXPECT_LT(share, 0.02);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shake->isShaking(); }, 5000));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
 TEST_F(ShakeAndNearby, SettingsAskForRefusedPermissionsAndOpenTheSettings)
 {
     auto* settings = new BRShakeSetingViewController;

@@ -1,6 +1,7 @@
 // The chat picture viewer: a burn picture from the devserver is shown once, then gone from the
 // message store; a picture that does not load keeps its message.
 #include "DevServer.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -13,9 +14,11 @@
 #include "platform/ui/gestures/RotationGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -108,6 +111,50 @@ TEST(BurnPictureTest, ShownOnceThenGoneAndAFailedLoadKeepsIt)
 }
 
 }  // namespace
+
+TEST(BurnPictureTest, AViewerOpenedOverAnotherClosesByItselfAndUncoversIt)
+{
+    auto* root = new ViewController;
+    showInWindow(root);
+    const auto bubbleOf = [&](const QColor& colour, double y) {
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(colour);
+        auto* bubble = new ImageView(picture, root->view());
+        Geometry::setFrame(bubble, QRectF(200, y, 120, 80));
+        bubble->show();
+        return bubble;
+    };
+    const QColor red(220, 40, 40);
+    const QColor blue(40, 80, 220);
+    ImageView* first = bubbleOf(red, 200);
+    ImageView* second = bubbleOf(blue, 400);
+    settle();
+    const QPointF middle = Screen::bounds().center();
+
+    TOShowImageControl::showImageView(first, 3, nullptr);
+    settle();
+    const QPointer<QWidget> under = TOShowImageControl::backgroundView();
+    TOShowImageControl::showImageView(second, 3, nullptr);
+    settle();
+    const QPointer<QWidget> over = TOShowImageControl::backgroundView();
+    ASSERT_TRUE(under && over) << "the first viewer stays under the second";
+    ASSERT_NE(under, over);
+    EXPECT_TRUE(isShown(under));
+    EXPECT_EQ(colourAt(middle), blue);
+
+    // A tap closes the viewer on top; the first one is seen again and closes with the next tap.
+    tapAt(middle);
+    settle();
+    pump(50);
+    EXPECT_EQ(TOShowImageControl::backgroundView(), under);
+    EXPECT_EQ(colourAt(middle), red);
+    screenshot(QStringLiteral("media_burn_picture_under"));
+    tapAt(middle);
+    settle();
+    pump(50);
+    EXPECT_EQ(TOShowImageControl::backgroundView(), nullptr);
+    EXPECT_NE(colourAt(middle), red);
+}
 
 TEST(ChatPictureGestures, RotationTurnsAndPanMovesTheirView)
 {

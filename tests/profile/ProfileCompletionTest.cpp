@@ -1,6 +1,7 @@
 // The profile-completion screen, the avatar road's device checks on the profile screens, and
 // the row cells no screen builds.
 
+#include "PixelCheck.h"
 #include "ScreenMessages.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -120,6 +121,11 @@ TEST_F(ProfileCompletion, ScreenShowsItsRowsAndItsButtonsDoNothing)
     EXPECT_FALSE(screen->toChatButton()->isEnabled());
     screenshot(QStringLiteral("profile-completion"));
 
+    // The camera badge takes the touches on it and does nothing, also where it covers the avatar.
+    tap(findByName(QStringLiteral("fillCameraBadge")));
+    settle();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+
     // Any text goes into the name; "跳过" and the return key change nothing else.
     screen->nameField()->setText(QStringLiteral("一个很长很长很长的名字超过十个字"));
     tap(findByName(QStringLiteral("fillSkip")));
@@ -232,6 +238,14 @@ TEST_F(ProfileCompletion, AvatarIsPickedAndCroppedIntoTheButton)
     EXPECT_EQ(screen->iconImage.width(), screen->iconImage.height());
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     screenshot(QStringLiteral("profile-completion-avatar"));
+    // The picture fills the square button, its corners too.
+    const QRectF area = testsupport::screenArea(screen->headerImageBtn());
+    const QColor corner = testsupport::colourAt(area.topLeft() + QPointF(2, 2));
+    const QColor inside = testsupport::colourAt(area.topLeft() + QPointF(12, 12));
+    EXPECT_NEAR(corner.red(), inside.red(), 30);
+    EXPECT_NEAR(corner.green(), inside.green(), 30);
+    EXPECT_NEAR(corner.blue(), inside.blue(), 30);
+    EXPECT_LT(corner.red(), 200) << "the corner shows the white behind the avatar";
 }
 
 // The device checks before a picker, on each screen that changes the avatar.

@@ -19,6 +19,7 @@
 #include "net/TOBusinessManager.h"
 #include "places/HXAddressManager.h"
 #include "places/HXProvincialCitiesCountiesPickerview.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -161,6 +162,19 @@ TEST_F(ProfileScreens, MeTabShowsTheUserRowsAndDrawerButtonAndOpensItsScreens)
     ASSERT_TRUE(me->navigationItem()->leftBarButtonItem());
     EXPECT_EQ(me->navigationItem()->leftBarButtonItem()->objectName(), QStringLiteral("drawerButton"));
     screenshot(QStringLiteral("profile-me-tab-en"));
+    // Every row under the header, the logout row too, shows the grey chevron.
+    for (int section = 1; section <= 5; ++section) {
+        TableViewCell* cell = me->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, section));
+        ASSERT_TRUE(cell) << section;
+        EXPECT_EQ(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator) << section;
+        const auto* chevron = cell->findChild<QWidget*>(QStringLiteral("accessory"));
+        ASSERT_TRUE(chevron) << section;
+        EXPECT_GT(testsupport::checkPixels(testsupport::screenArea(chevron), 24).differing, 10) << section;
+    }
+    // The logout button keeps its width and its rounded right end under the chevron.
+    const QRectF logout = testsupport::screenArea(me->logoutButton());
+    EXPECT_NEAR(logout.width(), Geometry::bounds(me->view()).width() - 20, 0.5);
+    EXPECT_EQ(testsupport::colourAt(QPointF(logout.right() - 30, logout.center().y())), QColor(Qt::white));
 
     // The QR button, then the QR image of the header.
     testsupport::tap(testsupport::findByName(QStringLiteral("meCodeButton")));
@@ -620,6 +634,20 @@ TEST_F(ProfileScreens, UpdateCheckComparesVersionsNumberByNumber)
     me->checkVersion();
     EXPECT_TRUE(waitForMessage(QStringLiteral("检查更新失败")));
     EXPECT_FALSE(messages().contains(QStringLiteral("当前已是最新版本")));
+
+    // A check whose screen is gone before the answer still tells its result.
+    s_server->control("POST", "appVersion", {{"versions", "1.9"}, {"url", "http://127.0.0.1/download"}});
+    clearMessages();
+    auto* gone = new TOMyViewController;
+    gone->checkVersion();
+    delete gone;
+    EXPECT_TRUE(waitForMessage(QStringLiteral("当前已是最新版本")));
+    clearMessages();
+    s_server->control("POST", "failNext", {{"path", "/getVersion"}, {"status", 500}});
+    gone = new TOMyViewController;
+    gone->checkVersion();
+    delete gone;
+    EXPECT_TRUE(waitForMessage(QStringLiteral("检查更新失败")));
     TOMyViewController::setCurrentVersionForTesting(QString());
     TOMyViewController::setUrlOpener({});
 }
@@ -1042,6 +1070,28 @@ TEST_F(ProfileScreens, SettingsRowsOpenTheLanguagesPasswordsAndBlacklist)
         navigation()->popToViewController(settings, false);
         settle();
     }
+}
+
+// Row 1 left at once: its delay keeps the list until it fires, then pushes nothing and lets it go.
+TEST_F(ProfileScreens, SettingsLeftBeforeTheLanguagesOpenStayUntilTheDelayEndsAndPushNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    me->tableView()->tapRow(IndexPath::forRow(0, 3));
+    QPointer<BRSettingViewController> settings = waitForTop<BRSettingViewController>();
+    ASSERT_TRUE(settings);
+    settle();
+    ManualClock clock;
+    settings->tableView()->tapRow(IndexPath::forRow(1, 0));
+    navigation()->popViewController(false);
+    settle();
+    EXPECT_FALSE(settings.isNull()) << "the pending delay holds the list";
+    clock.advance(250);
+    settle();
+    EXPECT_EQ(navigation()->topViewController(), me);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return settings.isNull(); }));
+    QWidget* hud = testsupport::findByText(QStringLiteral("努力加载中..."));
+    EXPECT_TRUE(!hud || !testsupport::isShown(hud)) << "the loading HUD is taken down";
 }
 
 }  // namespace

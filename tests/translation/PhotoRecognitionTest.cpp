@@ -5,6 +5,9 @@
 #include "translation/TKImageRecognizer.h"
 #include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
 #include "UiDriver.h"
+#include "PixelCheck.h"
+#include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/text/Label.h"
 
 #include "app/AppDelegate.h"
 #include "app/TOShowLoding.h"
@@ -178,6 +181,23 @@ TEST_F(PhotoRecognition, WholeTextEntryPointsTranslateOnceAndHandBackTheReply)
             if (!r.toObject().value("q").toString().isEmpty())
                 sent = r.toObject().value("q").toString();
         EXPECT_EQ(sent, sentences ? QStringLiteral("Goodmorning.\nThank you") : QStringLiteral("Good\nmorning.\nThank you"));
+    }
+
+    // The translation service answers with an error: its callback still runs, so the reply comes back.
+    Config::setOverride("translation/baiduAppId", "not-the-app");
+    for (bool sentences : {false, true}) {
+        QVariant reply;
+        int calls = 0;
+        auto callBack = [&](const QVariant& r) { reply = r; ++calls; };
+        if (sentences)
+            TKImageRecognizer::sharedRecognizer().recognizeWithImageCallBackWithHandleImages(signPhoto(), "ENG", "CHS", callBack);
+        else
+            TKImageRecognizer::sharedRecognizer().recognizeWithImageCallBackWithOriginImages(signPhoto(), "ENG", "CHS", callBack);
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }, 15000)) << sentences;
+        settle(100);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(reply.toMap().value("responses").toList().value(0).toMap().value("fullTextAnnotation").toMap().value("text").toString(),
+                  "Good\nmorning.\nThank you");
     }
 }
 
@@ -391,4 +411,30 @@ TEST_F(PhotoRecognition, ListTurnedOnEarlyFillsWhenTheResultComesAndAPhotoWithou
     EXPECT_TRUE(empty->TranResultArray().isEmpty());
     EXPECT_TRUE(empty->recongizeBtn()->isHidden());
     EXPECT_FALSE(empty->swith()->isHidden());
+}
+
+TEST_F(PhotoRecognition, ListRowsStandOnBlackOverThePhoto)
+{
+    // A tall bright photo behind the rows.
+    QImage photo(200, 700, QImage::Format_RGB32);
+    photo.fill(QColor(230, 220, 60));
+    ZLPhotoPickerBrowserPhotoScrollView* page = openPage(photo);
+    page->setTranResultArray({TKTranslationModel("Hello", "ENG", QString::fromUtf8("你好"), "CHS"),
+                              TKTranslationModel("Thank you", "ENG", QString::fromUtf8("谢谢"), "CHS")});
+    page->recongizeBtn()->setHidden(true);
+    page->swith()->setHidden(false);
+    page->swith()->setOn(true);
+    page->switchBtn();
+    settle();
+    screenshot("photo-page-list-rows");
+    for (int row = 0; row < 2; ++row) {
+        TableViewCell* cell = page->mytableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell) << row;
+        const QRectF area = screenArea(cell);
+        const QColor seen = colourAt(QPointF(Screen::bounds().width() / 2 + 60, area.center().y()));
+        EXPECT_LT(std::max({seen.red(), seen.green(), seen.blue()}), 12) << row << " " << seen.name().toStdString();
+        EXPECT_TRUE(standsOut(cell->textLabel())) << row;
+    }
+    // Below the rows the plain list covers the photo.
+    EXPECT_EQ(colourAt(Screen::bounds().center()), QColor(Qt::white));
 }

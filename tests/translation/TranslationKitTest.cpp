@@ -488,13 +488,18 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
     TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText(
         QString::fromUtf8("你好吗"), "CHS", [&](bool finished) { flags.append(finished); },
         [&](const QString& reason) { failure = reason; });
-    ASSERT_TRUE(waitUntil([&] { return !flags.isEmpty() || !failure.isEmpty(); }, 10000)) << failure.toStdString();
-    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_EQ(flags.value(0, true), false);
-    EXPECT_EQ(TKVoiceSynthesizer::sharedSynthesizer().language().language_code, "CHS");
     TKGoogleVoiceSynthesizer& web = TKGoogleVoiceSynthesizer::sharedSynthesizer();
+    ASSERT_TRUE(waitUntil([&] { return (web.player() && web.player()->isPlaying()) || !failure.isEmpty(); }, 10000))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(TKVoiceSynthesizer::sharedSynthesizer().language().language_code, "CHS");
     ASSERT_TRUE(web.player());
     EXPECT_TRUE(web.player()->isValid());
+    // The web speech tells its caller neither the start nor the end.
+    bool ended = false;
+    QObject::connect(web.player(), &AudioPlayer::finished, [&] { ended = true; });
+    waitUntil([&] { return ended; }, 10000);
+    EXPECT_TRUE(flags.isEmpty());
     const QUrlQuery query(web.lastAddress());
     EXPECT_EQ(web.lastAddress().path(), "/translate_tts");
     EXPECT_EQ(query.queryItemValue("tl"), "zh-CN");
