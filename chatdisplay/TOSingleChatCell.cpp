@@ -214,7 +214,7 @@ void TOSingleChatCell::cell_init()
     timeLabel->setTextAlignment(TextAlignment::Center);
     timeLabel->setTextColor(Qt::white);
     // As dark as the notice pills, so the white time can be read on the chat's grey.
-    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 77));
+    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 26));
     timeLabel->setCornerRadius(3);
 
     iconImageView = new ImageView(content);

@@ -240,7 +240,23 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
         if (!s.words.isEmpty()) {
             EXPECT_TRUE(textOf(view).contains(s.words)) << textOf(view).toStdString();
         }
-        EXPECT_TRUE(standsOut(view, 8));
+        // A notice's white words on its faint pill are light marks, found at a lower threshold.
+        EXPECT_GE(testsupport::checkPixels(testsupport::screenArea(view), view == cell->contentButton->redPacketReceiveMessageLabel ? 24 : testsupport::kClearlyDifferent).differing, 8);
+    }
+
+    // The time pill and the notice pill are black at 10 % over the chat's grey, their words white.
+    table->scrollToRowAtIndexPath(IndexPath::forRow(27, 0), TableViewScrollPosition::Middle, false);
+    settle();
+    auto* recall = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(27, 0)));
+    ASSERT_NE(recall, nullptr);
+    ASSERT_TRUE(isShown(recall->timeLabel));
+    const QColor tenPercent(212, 212, 212);  // 235 × 0.9
+    for (QWidget* pill : {static_cast<QWidget*>(recall->timeLabel), static_cast<QWidget*>(recall->contentButton->redPacketReceiveMessageLabel)}) {
+        const QRectF area = testsupport::screenArea(pill);
+        const QColor fill = testsupport::colourAt(QPointF(area.x() + 4, area.center().y()));
+        EXPECT_NEAR(fill.red(), tenPercent.red(), 3) << pill->objectName().toStdString() << " " << fill.name().toStdString();
+        EXPECT_NEAR(fill.green(), tenPercent.green(), 3) << pill->objectName().toStdString();
+        EXPECT_GE(testsupport::pixelsNear(area, Qt::white, 12).pixels, 8) << pill->objectName().toStdString();
     }
 
     // The red-packet icon inside a notice pill stays clear of the text's first letter.
