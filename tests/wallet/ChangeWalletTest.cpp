@@ -303,6 +303,7 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     auto* details = waitForTop<TOBalanceUseDetailsViewController>();
     ASSERT_TRUE(details);
     ASSERT_TRUE(testsupport::waitUntil([&] { return details->entries().size() == 7; }, 10000));
+    EXPECT_EQ(details->dataArray().size(), 7) << "the entries live in the list screen's data";
     testsupport::settle();
     auto* top = dynamic_cast<TOBalanceUseDetailTableViewCell*>(
         details->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
