@@ -473,6 +473,27 @@ TEST_F(BubbleGallery, ANewContentButtonShowsNothingAndItsWaveFollowsPlayback)
     EXPECT_FALSE(button.voiceImageView->isHidden());
 }
 
+// A bubble reads its friend's picture from the store at every draw: a friend whose stored
+// picture changed shows the new one the next time the row is drawn.
+TEST_F(BubbleGallery, AFriendsPictureIsReadFromTheStoreAtEveryDraw)
+{
+    auto friendWith = [](const QString& head) {
+        TOContactsModel peer;
+        peer.contactId = kPeer;
+        peer.nickName = QStringLiteral("Ann");
+        peer.headUrl = head;
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
+    };
+    friendWith(QStringLiteral("http://127.0.0.1:1/ann-1.png"));
+    TOSingleChatCell cell;
+    const auto hello = message(1, QStringLiteral("hello"), false);
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(hello));
+    EXPECT_EQ(cell.iconImageView->imageURL(), QUrl(QStringLiteral("http://127.0.0.1:1/ann-1.png")));
+    friendWith(QStringLiteral("http://127.0.0.1:1/ann-2.png"));
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(hello));
+    EXPECT_EQ(cell.iconImageView->imageURL(), QUrl(QStringLiteral("http://127.0.0.1:1/ann-2.png")));
+}
+
 TEST_F(BubbleGallery, NoticeTextsAndCards)
 {
     struct Case {
