@@ -195,11 +195,9 @@ void BRVideoChatHelper::createPeerConnection()
 {
     if (!m_factory)
         m_factory = std::make_unique<RTCPeerConnectionFactory>();
-    // Read from the settings for each connection: a list kept from the first call would point
-    // every later call at a relay whose address, port or user has changed since.
-    m_ICEServers = ICEServers();
+    const QList<RTCICEServer> servers = ICEServers();
     closePeerConnection();
-    m_peerConnection.reset(m_factory->peerConnectionWithICEServers(m_ICEServers, peerConnectionConstraints(), this));
+    m_peerConnection.reset(m_factory->peerConnectionWithICEServers(servers, peerConnectionConstraints(), this));
     if (!m_peerConnection)
         qWarning("calls: no peer connection can be made here");
 }
@@ -471,8 +469,16 @@ void BRVideoChatHelper::connectionFailed()
 
 QList<RTCICEServer> BRVideoChatHelper::ICEServers()
 {
-    const QString address = QStringLiteral("%1:%2").arg(relayAddress()).arg(relayPort());
-    return {defaultSTUNServer(), defaultTURNServer(QStringLiteral("turn:") + address)};
+    if (m_ICEServers.isEmpty()) {
+        const QString address = QStringLiteral("%1:%2").arg(relayAddress()).arg(relayPort());
+        m_ICEServers = {defaultSTUNServer(), defaultTURNServer(QStringLiteral("turn:") + address)};
+    }
+    return m_ICEServers;
+}
+
+void BRVideoChatHelper::resetICEServersForTesting()
+{
+    m_ICEServers.clear();
 }
 
 RTCICEServer BRVideoChatHelper::defaultSTUNServer()

@@ -25,7 +25,8 @@ class TOChatMessageManager;
 // Messages 47 to 49 count only when they come from the peer of the call.
 //
 // ICE servers come from tavrendo.conf: "webrtc/relayAddress" (default 127.0.0.1),
-// "webrtc/relayPort" (3478), "webrtc/turnUser", "webrtc/turnPassword".
+// "webrtc/relayPort" (3478), "webrtc/turnUser", "webrtc/turnPassword"; the list is built on
+// first use and kept for the process.
 class BRVideoChatHelper final : public QObject, public RTCPeerConnectionDelegate, public RTCSessionDescriptionDelegate {
     Q_OBJECT
 public:
@@ -61,6 +62,8 @@ public:
     [[nodiscard]] RTCPeerConnection* peerConnection() const { return m_peerConnection.get(); }
     [[nodiscard]] std::shared_ptr<RTCMediaStream> localStream() const { return m_localStream; }
     [[nodiscard]] QList<RTCICEServer> ICEServers();
+    // Tests that start a relay of their own build the list again from the settings they set.
+    void resetICEServersForTesting();
     // This call's signalling so far, at [0] 47, [1] 48, [2] 49: sent, acknowledged by the
     // server, received from the peer; messages 47 to 49 of anyone else are ignored.
     struct SignalCounts {

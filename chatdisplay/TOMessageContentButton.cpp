@@ -112,7 +112,7 @@ TOMessageContentButton::TOMessageContentButton(QWidget* parent) : Button(ButtonT
     redPacketReceiveMessageLabel->setObjectName(QStringLiteral("noticeLine"));
     redPacketReceiveMessageLabel->setTextAlignment(TextAlignment::Center);
     // White text needs a darker pill than black at 10 % to be read on the chat's grey.
-    Geometry::setBackgroundColor(redPacketReceiveMessageLabel, QColor(0, 0, 0, 77));
+    Geometry::setBackgroundColor(redPacketReceiveMessageLabel, QColor(0, 0, 0, 26));
     redPacketReceiveMessageLabel->setCornerRadius(8);
     redPacketReceiveImgView->raise();
 

@@ -5,12 +5,6 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/TextField.h"
 
-namespace {
-
-const QColor kFieldColor(235, 235, 237);
-
-}  // namespace
-
 TOSearchContactsView::TOSearchContactsView(const QRectF& frame, QWidget* parent) : View(frame, parent)
 {
     setObjectName(QStringLiteral("searchContactsView"));
@@ -29,8 +23,9 @@ void TOSearchContactsView::creatSearchBar()
 {
     const QImage clear = GetImageWithColor(Qt::transparent, 32);
     m_searchBar->setBackgroundImage(clear);
-    m_searchBar->setSearchFieldBackgroundColor(kFieldColor);
+    m_searchBar->setSearchFieldBackgroundColor(Qt::transparent);
     Geometry::setBackgroundColor(m_searchBar, Qt::transparent);
+    // Dark text, placeholder and tint: white ones would vanish on the white navigation bar.
     if (TextField* field = m_searchBar->searchField()) {
         field->setTextColor(Qt::black);
         Geometry::setBackgroundColor(field, Qt::transparent);

@@ -110,8 +110,7 @@ QString memberName(const QString& groupId, const QString& uid)
     return rows.isEmpty() ? QString() : personName(rows.first());
 }
 
-// Friends as the bubbles show them, read from the friends store once a friend and dropped
-// whenever the friends change, so scrolling a chat does not query the store for every row.
+// A friend as the bubbles show him, read from the friends store at every draw.
 struct FriendFace {
     QString name;
     QString headUrl;
@@ -119,24 +118,12 @@ struct FriendFace {
 
 FriendFace friendFace(const QString& uid)
 {
-    static QHash<QString, FriendFace> faces;
-    static QObject* owner = [] {
-        auto* o = new QObject;
-        NotificationCenter::defaultCenter().addObserver(o, QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"),
-                                                        [](const Notification&) { faces.clear(); });
-        return o;
-    }();
-    (void)owner;
-    const auto it = faces.constFind(uid);
-    if (it != faces.constEnd())
-        return *it;
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(uid);
     FriendFace face;
     if (!rows.isEmpty() && rows.first()) {
         face.name = personName(rows.first());
         face.headUrl = rows.first()->headUrl;
     }
-    faces.insert(uid, face);
     return face;
 }
 
@@ -214,7 +201,7 @@ void TOSingleChatCell::cell_init()
     timeLabel->setTextAlignment(TextAlignment::Center);
     timeLabel->setTextColor(Qt::white);
     // As dark as the notice pills, so the white time can be read on the chat's grey.
-    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 77));
+    Geometry::setBackgroundColor(timeLabel, QColor(0, 0, 0, 26));
     timeLabel->setCornerRadius(3);
 
     iconImageView = new ImageView(content);
@@ -852,13 +839,9 @@ void TOSingleChatCell::drawMessage()
         translateButton->titleLabel()->setTextAlignment(TextAlignment::Left);
         nameLabel->setTextAlignment(TextAlignment::Left);
         if (group) {
-            // A member's picture only from the stored message's avatar address; else none. A
-            // row read from the store holds it already.
-            QString storedIcon = M.imageIconUrl;
-            if (!M.fromStore) {
-                const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
-                storedIcon = stored.isEmpty() ? QString() : stored.first()->imageIconUrl;
-            }
+            // A member's picture only from the stored message's avatar address; else none.
+            const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(M.msgId);
+            const QString storedIcon = stored.isEmpty() ? QString() : stored.first()->imageIconUrl;
             if (!storedIcon.isEmpty())
                 loadImage(iconImageView, storedIcon, placeholder);
             else

@@ -307,7 +307,6 @@ QWidget* TOContactsViewController::tableViewViewForHeaderInSection(TableView* ta
 {
     auto* header = new QWidget;
     Geometry::setFrame(header, QRectF(0, 0, Geometry::bounds(tableView).width(), 22));
-    Geometry::setBackgroundColor(header, Color::rgb(240, 240, 240));
     auto* label = new Label(header);
     label->setObjectName(QStringLiteral("sectionKey"));
     Geometry::setFrame(label, QRectF(13, 3, 15, 15));

@@ -2,23 +2,23 @@
 'use strict';
 
 // Local stand-in of the operator's servers. Usage:
-//   node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--data FILE]
+//   node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--checkout-port PORT] [--data FILE]
 //                           [--seed none|demo] [--history none|demo] [--uploads DIR] [--kick-delay MS] [--no-control]
 //                           [--password-cost N]
 // Port 0 picks a free port. When every listener is up one line goes to stdout:
-//   DEVSERVER READY {"http":H,"socket":S,"version":V}
+//   DEVSERVER READY {"http":H,"socket":S,"version":V,"checkout":C}
 // Logs go to stderr. SIGTERM, SIGINT and the end of a piped stdin stop the server.
 
 const fs = require('node:fs');
 const { DevServer } = require('./lib/server');
 const passwords = require('./lib/passwords');
 
-const USAGE = 'usage: node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--data FILE] '
+const USAGE = 'usage: node devserver/index.js [--http PORT] [--socket PORT] [--version-port PORT] [--checkout-port PORT] [--data FILE] '
   + '[--seed none|demo] [--history none|demo] [--uploads DIR] [--kick-delay MS] [--no-control] [--no-stdin-watch] '
   + '[--password-cost N]';
 
 function parseArgs(argv) {
-  const opts = { httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null, kickDelayMs: 2000, control: true, stdinWatch: true, passwordCost: null };
+  const opts = { httpPort: 8080, socketPort: 9092, versionPort: 8090, checkoutPort: 8088, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null, kickDelayMs: 2000, control: true, stdinWatch: true, passwordCost: null };
   const port = (v, name) => {
     if (!/^\d{1,5}$/.test(v ?? '') || Number(v) > 65535) throw new Error(`${name} needs a port number`);
     return Number(v);
@@ -33,6 +33,7 @@ function parseArgs(argv) {
       case '--http': opts.httpPort = port(value(), a); break;
       case '--socket': opts.socketPort = port(value(), a); break;
       case '--version-port': opts.versionPort = port(value(), a); break;
+      case '--checkout-port': opts.checkoutPort = port(value(), a); break;
       case '--data': opts.dataFile = value(); break;
       case '--uploads': opts.uploadsDir = value(); break;
       case '--history': opts.history = value(); if (!['none', 'demo'].includes(opts.history)) throw new Error('--history is none or demo'); break;
@@ -91,7 +92,7 @@ async function main() {
     process.stderr.write(`cannot start: ${err.message}\n`);
     process.exit(1);
   }
-  server.log(`API http://127.0.0.1:${ports.http}/tvdMobile, socket 127.0.0.1:${ports.socket}, version service http://127.0.0.1:${ports.version}`
+  server.log(`API http://127.0.0.1:${ports.http}/tvdMobile, socket 127.0.0.1:${ports.socket}, version service http://127.0.0.1:${ports.version}, checkout http://127.0.0.1:${ports.checkout}`
     + (opts.dataFile ? `, data ${opts.dataFile}` : '') + `, seed ${opts.seed}`);
   process.stdout.write(`DEVSERVER READY ${JSON.stringify(ports)}\n`);
 }

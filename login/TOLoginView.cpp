@@ -100,8 +100,10 @@ void TOLoginView::build()
     const QStringList icons{QStringLiteral("login_countryImg"), QStringLiteral("login_accountImg"),
                             QStringLiteral("login_passwordImg")};
     for (int row = 0; row < 3; ++row) {
-        const double lineY = 55.0 * (row + 1) - 1;  // the bottom line of each row
-        auto* line = new View(QRectF(15, lineY, W - 30, 1), block);
+        // The line under each row, at y 55, 110 and 165 of the block. The last lies just below
+        // the block, which clips its subviews, so the lines sit on the form.
+        auto* line = new View(QRectF(15, block->frame().y() + 55.0 * (row + 1), W - 30, 1), this);
+        line->setObjectName(QStringLiteral("loginFormLine"));
         line->setBackgroundColor(kLineColor);
         auto* icon = new ImageView(Images::named(icons.at(row)), block);
         Geometry::setFrame(icon, QRectF(20, 55.0 * (row + 1) - 35, 25, 25));

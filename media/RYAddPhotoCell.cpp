@@ -4,6 +4,8 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 
+#include <QImageReader>
+
 RYAddPhotoCell::RYAddPhotoCell(QWidget* parent)
     : CollectionViewCell(parent)
 {
@@ -13,9 +15,15 @@ RYAddPhotoCell::RYAddPhotoCell(QWidget* parent)
     Geometry::setBackgroundColor(this, Qt::white);
 }
 
-int RYAddPhotoCell::pageMaxSide()
+int RYAddPhotoCell::pageMaxSide(const QString& path)
 {
-    return int(Screen::bounds().height() * 2);
+    // The reader refuses a picture whose decoded size passes its allocation limit: such a page
+    // would show nothing but the thumbnail.
+    const QSize size = QImageReader(path).size();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit)
+        return int(Screen::bounds().height() * 2);
+    return 0;
 }
 
 void RYAddPhotoCell::layoutSubviews()
@@ -37,7 +45,7 @@ void RYAddPhotoCell::setAsset(const PhotoAsset& asset)
     // The thumbnail stands in until the page's picture is decoded.
     m_imageView->setImage(asset.cachedThumbnail());
     const QString path = asset.path();
-    PhotoLibrary::requestImage(asset, pageMaxSide(), this, [this, path](const QImage& image) {
+    PhotoLibrary::requestImage(asset, pageMaxSide(path), this, [this, path](const QImage& image) {
         if (m_asset.path() == path && !image.isNull())
             m_imageView->setImage(image);
     });

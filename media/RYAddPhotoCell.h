@@ -9,8 +9,8 @@
 
 class ImageView;
 
-// A page of the photo previews: the picture scaled to fit, decoded off the main thread at the
-// screen's resolution.
+// A page of the photo previews: the picture scaled to fit, decoded off the main thread at full
+// resolution.
 class RYAddPhotoCell final : public CollectionViewCell {
     Q_OBJECT
 public:
@@ -23,8 +23,9 @@ public:
     void prepareForReuse() override;
     void layoutSubviews() override;
 
-    // The largest side, in pixels, a page decodes a picture to.
-    [[nodiscard]] static int pageMaxSide();
+    // The largest side, in pixels, a page decodes the picture at path to: 0 (full resolution),
+    // or twice the screen's height for a picture too large for the image reader to decode whole.
+    [[nodiscard]] static int pageMaxSide(const QString& path);
 
 private:
     QPointer<ImageView> m_imageView;

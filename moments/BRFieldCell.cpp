@@ -141,18 +141,14 @@ void BRFieldCell::setFieldFrame(const std::shared_ptr<BRFieldFrameModal>& fieldF
                                        avatar->setImage(image);
                                });
 
-    // The friend's remark, looked up once a record (the feed forgets it when friends change).
-    if (!f.displayNameResolved) {
-        QString name = field.userName;
-        if (!mine && !field.userId.isEmpty()) {
-            const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithFriendContactId(field.userId);
-            if (!rows.isEmpty() && rows.last() && !rows.last()->markName.isEmpty())
-                name = rows.last()->markName;
-        }
-        f.displayName = name;
-        f.displayNameResolved = true;
+    // The friend's remark, looked up at every draw.
+    QString name = field.userName;
+    if (!mine && !field.userId.isEmpty()) {
+        const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithFriendContactId(field.userId);
+        if (!rows.isEmpty() && rows.last() && !rows.last()->markName.isEmpty())
+            name = rows.last()->markName;
     }
-    m_nameLabel->setTitle(f.displayName);
+    m_nameLabel->setTitle(name);
 
     QRectF textFrame = f.contentLabelF;
     textFrame.setWidth(std::max(textFrame.width(), f.backViewF.width() - 20));

@@ -32,12 +32,6 @@ public:
     // The photo addresses of the post ("feedImgs" split at ","), kept with the record.
     QStringList photos;
 
-    // The name the post row shows (the friend's remark or the author's name), found on first
-    // display; forgetDisplayName() makes the next display look it up again.
-    mutable QString displayName;
-    mutable bool displayNameResolved = false;
-    void forgetDisplayName() const { displayNameResolved = false; }
-
     // The feed-form records of the post's comments, built on first use and kept with the post
     // (a post is replaced, never edited, so they stay true).
     [[nodiscard]] const QList<std::shared_ptr<BRFieldCommentFrame>>& commentFrames() const;

@@ -358,9 +358,6 @@ void BRFriendFieldViewController::didRemoveFeed()
 
 void BRFriendFieldViewController::reloadTableView()
 {
-    // Remarks may have changed.
-    for (const auto& frame : std::as_const(m_datas))
-        frame->forgetDisplayName();
     if (m_tableView)
         m_tableView->reloadData();
 }

@@ -78,14 +78,12 @@ HttpOperationPtr TONetRequest::requestDataWithApiStr(const QString& apiStr, int 
         return http.GET(url, parametersDict, std::move(success), std::move(failure));
     }
 
-    // POST replies are read as JSON here (off the main thread when large); a body that is not
-    // JSON still reaches the caller, as an invalid value.
-    HttpClient post = http;
-    post.setResponseFormat(HttpClient::ResponseFormat::Json);
-    post.setLenientJson(true);
-    return post.POST(
+    // The reader hands over the raw bytes; a POST reply is parsed as JSON here. A body that is
+    // not JSON still reaches the caller, as an invalid value.
+    return http.POST(
         url, parametersDict,
-        [success, failure](HttpOperation& op, const QVariant& reply) {
+        [success, failure](HttpOperation& op, const QVariant&) {
+            const QVariant reply = HttpClient::parseJson(op.responseData());
             if (op.responseData().isEmpty()) {
                 // An empty reply is no answer; the caller hears of it instead of waiting.
                 if (failure)

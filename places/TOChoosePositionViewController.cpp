@@ -36,8 +36,9 @@ void TOChoosePositionViewController::creatUI()
     const double w = Geometry::bounds(view()).width();
     const double h = Geometry::bounds(view()).height();
     m_locService = new BaiduLocationService(this);
+    m_locService->setDesiredAccuracy(LocationManager::kAccuracyBest);
     m_locService->setDelegate(this);
-    m_locService->setDesiredAccuracy(0.5);
+    m_locService->startUserLocationService();
 
     m_mapView = new BaiduMapView(QRectF(0, 0, w, h - 200), view());
     m_mapView->setMapType(BaiduMapView::MapType::Standard);
@@ -47,6 +48,13 @@ void TOChoosePositionViewController::creatUI()
     m_mapView->setUserInteractionEnabled(true);
     m_mapView->onRegionChanged = [this](bool) { mapRegionDidChange(); };
     m_mapView->show();
+    // The map's own service, 0.5 m, takes the place of the first one.
+    m_locService->stopUserLocationService();
+    m_locService->setDelegate(nullptr);
+    m_locService->deleteLater();
+    m_locService = new BaiduLocationService(this);
+    m_locService->setDelegate(this);
+    m_locService->setDesiredAccuracy(0.5);
     m_locService->startUserLocationService();
 
     // Over the map, not clipped by it.

@@ -3,7 +3,6 @@
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Values.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -98,23 +97,6 @@ void TKLanguageModel::setTablePath(const QString& path)
 
 namespace {
 
-// The parsed table, kept until the file (its path, size or time) changes: the incoming path
-// looks languages up for every text message.
-struct LanguageTableCache {
-    QMutex mutex;
-    QString path;
-    qint64 size = -1;
-    QDateTime modified;
-    QVariantList dictionaries;
-    QList<TKLanguageModel> rows;
-};
-
-LanguageTableCache& languageTableCache()
-{
-    static auto* cache = new LanguageTableCache;
-    return *cache;
-}
-
 QVariantList parseLanguageTable(const QString& path)
 {
     QFile file(path);
@@ -132,40 +114,30 @@ QVariantList parseLanguageTable(const QString& path)
     return objects;
 }
 
-// The table as it is on disk now, parsed once per version of the file.
-template <typename Read>
-auto withLanguageTable(Read read)
+// The table as the file holds it now: read and parsed again at every call.
+QVariantList readLanguageTable()
 {
     const QString path = TKLanguageModel::tablePath();
-    LanguageTableCache& cache = languageTableCache();
-    const QFileInfo info(path);
-    const bool exists = !path.isEmpty() && info.exists();
-    const qint64 size = exists ? info.size() : -1;
-    const QDateTime modified = exists ? info.lastModified() : QDateTime();
-    QMutexLocker lock(&cache.mutex);
-    if (cache.path != path || cache.size != size || cache.modified != modified) {
-        cache.path = path;
-        cache.size = size;
-        cache.modified = modified;
-        cache.dictionaries = exists ? parseLanguageTable(path) : QVariantList();
-        cache.rows.clear();
-        cache.rows.reserve(cache.dictionaries.size());
-        for (const QVariant& object : std::as_const(cache.dictionaries))
-            cache.rows.append(TKLanguageModel(object.toMap()));
-    }
-    return read(cache);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    return parseLanguageTable(path);
 }
 
 }  // namespace
 
 QVariantList TKLanguageModel::languageDictionaries()
 {
-    return withLanguageTable([](const LanguageTableCache& cache) { return cache.dictionaries; });
+    return readLanguageTable();
 }
 
 QList<TKLanguageModel> TKLanguageModel::languages()
 {
-    return withLanguageTable([](const LanguageTableCache& cache) { return cache.rows; });
+    const QVariantList dictionaries = readLanguageTable();
+    QList<TKLanguageModel> rows;
+    rows.reserve(dictionaries.size());
+    for (const QVariant& object : dictionaries)
+        rows.append(TKLanguageModel(object.toMap()));
+    return rows;
 }
 
 TKLanguageModel TKLanguageModel::languageWithDictionary(const QVariantMap& dictionary)

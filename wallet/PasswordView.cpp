@@ -1,43 +1,19 @@
 #include "wallet/PasswordView.h"
 
-#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/gestures/TapGesture.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
-
-#include <QPainter>
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/CollectionViewCell.h"
+#include "platform/ui/lists/CollectionViewFlowLayout.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kBoxes = 6;
-
-// The row of six box pictures inside a grey 1-point border.
-class PasswordBoxes final : public View {
-public:
-    PasswordBoxes(PasswordView* owner, QWidget* parent) : View(parent), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("passwordBoxes"));
-        setBackgroundColor(Qt::white);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        View::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double w = width() / kBoxes;
-        const double h = height();
-        for (int i = 0; i < kBoxes; ++i)
-            painter.drawImage(QRectF(i * w, 0, w, h), Images::named(PasswordView::boxImageName(i, m_owner->numberOfInputBits())));
-        painter.setPen(QPen(QColor(160, 160, 160), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(0.5, 0.5, width() - 1, h - 1));
-    }
-
-private:
-    PasswordView* m_owner;
-};
+const QString kCellIdentifier = QStringLiteral("Password");
 
 }  // namespace
 
@@ -59,14 +35,43 @@ PasswordView::PasswordView(QWidget* parent) : View(parent)
     Geometry::setAlpha(m_textField, 0);
     QObject::connect(m_textField, &TextField::editingChanged, this, [this] { textChanged(); });
 
-    m_boxes = new PasswordBoxes(this, this);
-    Geometry::setFrame(m_boxes, QRectF(0, 0, 264, 44));
+    auto* layout = new CollectionViewFlowLayout;
+    layout->setItemSize(QSizeF(264.0 / kBoxes, 44));
+    layout->setMinimumInteritemSpacing(0);
+    layout->setMinimumLineSpacing(0);
+    m_boxes = new CollectionView(QRectF(0, 0, 264, 44), layout, this);
+    m_boxes->setObjectName(QStringLiteral("passwordBoxes"));
+    Geometry::setBackgroundColor(m_boxes, Qt::white);
+    m_boxes->setScrollEnabled(false);
+    Geometry::setBorder(m_boxes, 1, QColor(160, 160, 160));
+    m_boxes->registerClass<CollectionViewCell>(kCellIdentifier);
+    m_boxes->setDataSource(this);
+    new TapGesture(this, [this](GestureRecognizer&) { becomeFirstResponder(); });
+}
+
+int PasswordView::collectionViewNumberOfItemsInSection(CollectionView*, int)
+{
+    return kBoxes;
+}
+
+CollectionViewCell* PasswordView::collectionViewCellForItemAtIndexPath(CollectionView* collectionView,
+                                                                       const IndexPath& indexPath)
+{
+    CollectionViewCell* cell = collectionView->dequeueReusableCell(kCellIdentifier, indexPath);
+    // The box picture is the cell's background, made once per cell.
+    auto* background = qobject_cast<ImageView*>(cell->backgroundView());
+    if (!background) {
+        background = new ImageView;
+        cell->setBackgroundView(background);
+    }
+    background->setImage(Images::named(boxImageName(indexPath.item(), m_numberOfInputBits)));
+    return cell;
 }
 
 void PasswordView::setNumberOfInputBits(qint64 count)
 {
     m_numberOfInputBits = std::clamp<qint64>(count, 0, kBoxes);
-    m_boxes->update();
+    m_boxes->reloadData();
 }
 
 bool PasswordView::becomeFirstResponder()
@@ -98,10 +103,4 @@ void PasswordView::textChanged()
     if (m_textChangedBlock)
         m_textChangedBlock(digits);
     setNumberOfInputBits(digits.size());
-}
-
-void PasswordView::touchesEnded(const QList<Touch>& touches)
-{
-    View::touchesEnded(touches);
-    becomeFirstResponder();
 }

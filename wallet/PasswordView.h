@@ -1,22 +1,24 @@
 #pragma once
 
-#include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/View.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/CollectionViewDataSource.h"
+#include "platform/ui/text/TextField.h"
 
 #include <QPointer>
 #include <functional>
 
-// Six boxes that fill one by one as the user types into the number-pad field behind them
-// (at most six characters, digits only). Every change of the text is reported; a tap on the
-// boxes brings the keyboard up.
-class PasswordView final : public View {
+// Six boxes, the cells of a collection, that fill one by one as the user types into the
+// number-pad field behind them (at most six characters, digits only). Every change of the text
+// is reported; a tap on the view brings the keyboard up.
+class PasswordView final : public View, public CollectionViewDataSource {
 public:
     using TextChanged = std::function<void(const QString& text)>;
 
     explicit PasswordView(QWidget* parent = nullptr);
 
     [[nodiscard]] TextField* textField() const { return m_textField; }
-    [[nodiscard]] View* collectionView() const { return m_boxes; }
+    [[nodiscard]] CollectionView* collectionView() const { return m_boxes; }
     [[nodiscard]] qint64 numberOfInputBits() const { return m_numberOfInputBits; }
     void setNumberOfInputBits(qint64 count);
     void setTextChangedBlock(TextChanged block) { m_textChangedBlock = std::move(block); }
@@ -30,12 +32,13 @@ public:
     void cleanLastState();
     void textChanged();
 
-    void touchesBegan(const QList<Touch>&) override {}
-    void touchesEnded(const QList<Touch>& touches) override;
+    int collectionViewNumberOfItemsInSection(CollectionView* collectionView, int section) override;
+    CollectionViewCell* collectionViewCellForItemAtIndexPath(CollectionView* collectionView,
+                                                             const IndexPath& indexPath) override;
 
 private:
     QPointer<TextField> m_textField;
-    QPointer<View> m_boxes;
+    QPointer<CollectionView> m_boxes;
     qint64 m_numberOfInputBits = 0;
     TextChanged m_textChangedBlock;
 };

@@ -12,6 +12,14 @@ TOBalanceUseDetailsViewController::TOBalanceUseDetailsViewController(QObject* pa
 {
 }
 
+QList<TOBalanceUserDetailModel> TOBalanceUseDetailsViewController::entries()
+{
+    QList<TOBalanceUserDetailModel> list;
+    for (const QVariant& entry : std::as_const(dataArray()))
+        list << entry.value<TOBalanceUserDetailModel>();
+    return list;
+}
+
 void TOBalanceUseDetailsViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
@@ -25,19 +33,19 @@ void TOBalanceUseDetailsViewController::testData()
     TOMyManager::getWalletHistory([self](int result, const QVariant& reply) {
         if (!self || result != 1)
             return;
-        QList<TOBalanceUserDetailModel> entries;
+        QVariantList& entries = self->dataArray();
         for (const QVariant& entry : reply.toMap().value(QStringLiteral("data")).toList())
             if (entry.canConvert<QVariantMap>())
-                entries << TOBalanceUserDetailModel::initWithDic(entry.toMap());
+                entries << QVariant::fromValue(TOBalanceUserDetailModel::initWithDic(entry.toMap()));
+        // The last of the server's list first.
         std::reverse(entries.begin(), entries.end());
-        self->m_entries = entries;
         self->tableView()->reloadData();
     });
 }
 
 int TOBalanceUseDetailsViewController::tableViewNumberOfRowsInSection(TableView*, int)
 {
-    return int(m_entries.size());
+    return int(dataArray().size());
 }
 
 TableViewCell* TOBalanceUseDetailsViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
@@ -47,8 +55,8 @@ TableViewCell* TOBalanceUseDetailsViewController::tableViewCellForRowAtIndexPath
     auto* cell = dynamic_cast<TOBalanceUseDetailTableViewCell*>(tableView->dequeueReusableCell(identifier));
     if (!cell)
         cell = new TOBalanceUseDetailTableViewCell(identifier);
-    if (indexPath.row < m_entries.size())
-        cell->creatCellWithModel(m_entries.at(indexPath.row));
+    if (indexPath.row < dataArray().size())
+        cell->creatCellWithModel(dataArray().at(indexPath.row).value<TOBalanceUserDetailModel>());
     return cell;
 }
 

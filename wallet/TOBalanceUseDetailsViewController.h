@@ -14,14 +14,12 @@ public:
     void viewDidLoad() override;
     void testData();
 
-    [[nodiscard]] const QList<TOBalanceUserDetailModel>& entries() const { return m_entries; }
+    // The entries of dataArray, in the order shown.
+    [[nodiscard]] QList<TOBalanceUserDetailModel> entries();
 
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForFooterInSection(TableView* tableView, int section) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-
-private:
-    QList<TOBalanceUserDetailModel> m_entries;
 };

@@ -299,7 +299,7 @@ void TONewWalletRechargeOneViewController::setPayPwdSuccess()
 
 QString TONewWalletRechargeOneViewController::checkoutAddress() const
 {
-    const QString base = Config::string(QStringLiteral("change/checkoutBase"), QStringLiteral("http://127.0.0.1:8080"));
+    const QString base = Config::string(QStringLiteral("change/checkoutBase"), QStringLiteral("http://127.0.0.1:8088"));
     const double price = double(ChangeArt::leadingFloat(m_rechargeMoneyTF->text()));
     return base + QStringLiteral("/Checkout/api.php?uid=%1&name=VUV&price=%2&num=1&total=%3")
                       .arg(StringExtension::acquireUserId(), cFormat("%.2f", price), cFormat("%.2f", price));

@@ -37,16 +37,16 @@ function closeServer(server) {
   });
 }
 
-// The whole stand-in: HTTP API (with uploads, files and the test control), the realtime server and
-// the version service, each on its own port of 127.0.0.1.
+// The whole stand-in: HTTP API (with uploads, files and the test control), the realtime server, the
+// version service and the partner's web checkout, each on its own port of 127.0.0.1.
 class DevServer {
   constructor(options = {}) {
     this.options = {
-      httpPort: 8080, socketPort: 9092, versionPort: 8090, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null,
+      httpPort: 8080, socketPort: 9092, versionPort: 8090, checkoutPort: 8088, dataFile: null, seed: 'demo', history: 'none', uploadsDir: null,
       kickDelayMs: 2000, control: true, partnerPayKey: DEV_PARTNER_PAY_KEY, log: (line) => process.stderr.write(`[devserver] ${line}\n`), ...options,
     };
     this.log = this.options.log;
-    this.ports = { http: 0, socket: 0, version: 0 };
+    this.ports = { http: 0, socket: 0, version: 0, checkout: 0 };
     this.settings = { versionRaw: null };
     this.state = new State({ seedName: this.options.seed, dataFile: this.options.dataFile, log: this.log });
     this.uploads = new Uploads(this.options.uploadsDir);
@@ -65,6 +65,7 @@ class DevServer {
     this.httpServer = http.createServer((req, res) => this.onHttp(req, res));
     this.socketServer = http.createServer((req, res) => sendJson(res, 404, { error: 'not found' }));
     this.versionServer = http.createServer((req, res) => this.onVersion(req, res));
+    this.checkoutServer = http.createServer((req, res) => this.onCheckout(req, res));
   }
 
   async start() {
@@ -72,6 +73,7 @@ class DevServer {
     this.ports.socket = await listen(this.socketServer, this.options.socketPort);
     this.ports.http = await listen(this.httpServer, this.options.httpPort);
     this.ports.version = await listen(this.versionServer, this.options.versionPort);
+    this.ports.checkout = await listen(this.checkoutServer, this.options.checkoutPort);
     this.ctx.baseUrl = `http://${HOST}:${this.ports.http}`;
     // The demo conversations join a state just seeded, never one loaded from a data file.
     if (this.options.history === 'demo' && this.state.seedName === 'demo' && !this.state.loadedFromFile) {
@@ -82,7 +84,7 @@ class DevServer {
 
   async stop() {
     await this.realtime.close();
-    await Promise.all([closeServer(this.httpServer), closeServer(this.socketServer), closeServer(this.versionServer)]);
+    await Promise.all([closeServer(this.httpServer), closeServer(this.socketServer), closeServer(this.versionServer), closeServer(this.checkoutServer)]);
     this.state.saveNow();
     this.uploads.cleanup();
   }
@@ -127,10 +129,6 @@ class DevServer {
       // The registration agreement page of the operator's web host.
       if (req.method === 'GET' && path === REGISTRATION_AGREEMENT_PATH) {
         return sendBytes(res, 200, Buffer.from(registrationAgreementPage(), 'utf8'), 'text/html; charset=utf-8');
-      }
-      // The partner's web checkout page of the change top-up.
-      if (req.method === 'GET' && path === CHECKOUT_PATH) {
-        return sendBytes(res, 200, Buffer.from(checkoutPage(url.searchParams), 'utf8'), 'text/html; charset=utf-8');
       }
       if (req.method === 'GET' && path.startsWith(PAY_CODE_PATH)) {
         const png = payCodePng(path.slice(PAY_CODE_PATH.length));
@@ -182,6 +180,19 @@ class DevServer {
     const file = this.uploads.read(name);
     if (!file) return sendJson(res, 404, { code: 0, message: 'not found' });
     sendBytes(res, 200, file.bytes, file.type);
+  }
+
+  // The partner's web checkout page of the change top-up, on a server of its own.
+  onCheckout(req, res) {
+    let url;
+    try {
+      url = new URL(req.url, 'http://localhost');
+    } catch {
+      return sendJson(res, 400, { code: 0, message: 'bad request' });
+    }
+    if (req.method !== 'GET' || url.pathname !== CHECKOUT_PATH) return sendJson(res, 404, { code: 0, message: 'not found' });
+    this.log(`checkout page: ${url.search.length} bytes of query`);
+    return sendBytes(res, 200, Buffer.from(checkoutPage(url.searchParams), 'utf8'), 'text/html; charset=utf-8');
   }
 
   async onVersion(req, res) {

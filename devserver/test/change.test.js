@@ -114,8 +114,12 @@ describe('change wallet', () => {
     assert.equal(await balanceOf(a), '1000.00');
   });
 
-  it('serves a checkout page naming the order and escapes what it echoes', async () => {
-    const res = await fetch(`${server.base}/Checkout/api.php?uid=10001&name=VUV&price=12.30&num=1&total=12.30`);
+  it('serves a checkout page naming the order on its own port and escapes what it echoes', async () => {
+    const query = '/Checkout/api.php?uid=10001&name=VUV&price=12.30&num=1&total=12.30';
+    assert.notEqual(server.ports.checkout, server.ports.http);
+    assert.equal((await fetch(`${server.base}${query}`)).status, 404);
+    assert.equal((await fetch(`${server.checkoutBase}/tvdMobile/user/login`)).status, 404);
+    const res = await fetch(`${server.checkoutBase}${query}`);
     assert.equal(res.status, 200);
     const html = await res.text();
     assert.match(html, /VUV × 1/);

@@ -13,8 +13,8 @@ const INDEX = path.join(__dirname, '..', 'index.js');
 describe('command line', () => {
   it('prints one READY line with the ports and stops when stdin closes', async () => {
     const server = await startServer(['--seed', 'none']);
-    assert.ok(server.ports.http > 0 && server.ports.socket > 0 && server.ports.version > 0);
-    assert.equal(new Set(Object.values(server.ports)).size, 3);
+    assert.ok(server.ports.http > 0 && server.ports.socket > 0 && server.ports.version > 0 && server.ports.checkout > 0);
+    assert.equal(new Set(Object.values(server.ports)).size, 4);
     assert.equal((await new Client(server.base).login('demo01')).login.code, 3, 'no demo users without the seed');
     const { code } = await server.stop();
     assert.equal(code, 0);
@@ -81,7 +81,7 @@ describe('command line', () => {
 
   it('fails clearly when a port is taken', async () => {
     const server = await startServer();
-    const r = spawnSync(process.execPath, [INDEX, '--http', String(server.ports.http), '--socket', '0', '--version-port', '0'], { encoding: 'utf8', timeout: 10000 });
+    const r = spawnSync(process.execPath, [INDEX, '--http', String(server.ports.http), '--socket', '0', '--version-port', '0', '--checkout-port', '0'], { encoding: 'utf8', timeout: 10000 });
     assert.equal(r.status, 1);
     assert.match(r.stderr, /cannot start/);
     await server.stop();

@@ -10,7 +10,7 @@ const INDEX = path.join(__dirname, '..', 'index.js');
 // Starts the server as a child process on free ports and waits for its READY line.
 function startServer(extraArgs = [], { env = {} } = {}) {
   return new Promise((resolve, reject) => {
-    const args = [INDEX, '--http', '0', '--socket', '0', '--version-port', '0', ...extraArgs];
+    const args = [INDEX, '--http', '0', '--socket', '0', '--version-port', '0', '--checkout-port', '0', ...extraArgs];
     const proc = spawn(process.execPath, args, { stdio: ['pipe', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     let out = '';
     let err = '';
@@ -27,6 +27,7 @@ function startServer(extraArgs = [], { env = {} } = {}) {
           proc, ports, exited,
           base: `http://127.0.0.1:${ports.http}`,
           socketUrl: `http://127.0.0.1:${ports.socket}`,
+          checkoutBase: `http://127.0.0.1:${ports.checkout}`,
           stderr: () => err,
           stop: async () => { proc.stdin.end(); return exited; },
         });

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
@@ -371,6 +373,25 @@ TEST_F(LanguageTableTest, LastMatchWinsAndBadFilesAreEmpty)
         BRLanguageUtil::judgeLanguageIsBelongsTo14Languages("zh-Hans-CN");
         EXPECT_EQ(stringDefault("current_language"), "en");
     }
+}
+
+// Each query reads the file again: a table rewritten in place, even to the same size and
+// with its old time put back, answers the next query.
+TEST_F(LanguageTableTest, EveryQueryReadsTheFileAgain)
+{
+    useTable(R"([{"language_code":"AAA","language_id":"1"}])");
+    const QString path = TKLanguageModel::tablePath();
+    const QDateTime written = QFileInfo(path).lastModified();
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithLanguageType("1").language_code, "AAA");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(R"([{"language_code":"BBB","language_id":"1"}])");
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(path).lastModified(), written);
+    EXPECT_EQ(TKLanguageModel::queryLanguagesWithLanguageType("1").language_code, "BBB");
+    EXPECT_EQ(TKLanguageModel::languageDictionaries().value(0).toMap().value("language_code").toString(), "BBB");
 }
 
 TEST(LanguageStartupTest, FirstStartTakesTheDeviceLanguage)

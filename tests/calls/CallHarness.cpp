@@ -42,6 +42,8 @@ void configureMedia(int toneHz, const QString& pattern, int turnPort, bool relay
     Config::setOverride(QStringLiteral("webrtc/relayAddress"), QStringLiteral("127.0.0.1"));
     Config::setOverride(QStringLiteral("webrtc/relayPort"), turnPort);
     Config::setOverride(QStringLiteral("webrtc/iceTransportPolicy"), relayOnly ? QStringLiteral("relay") : QStringLiteral("all"));
+    // Each test's relay listens on a port of its own; the app builds its list once per process.
+    BRVideoChatHelper::sharedInstance().resetICEServersForTesting();
 }
 
 bool signIn(const QString& mobile)

@@ -610,6 +610,28 @@ TEST_F(CallWindows, HelperBuildsASpareStreamAndItsConstraints)
     EXPECT_TRUE(camera.mandatory.isEmpty() && camera.optional.isEmpty());
 }
 
+// The STUN and TURN servers are read from the settings once; a later change of the settings
+// leaves the list, and the connections built with it, as they were.
+TEST_F(CallWindows, IceServersAreBuiltOnceAndKept)
+{
+    auto& helper = BRVideoChatHelper::sharedInstance();
+    const QList<RTCICEServer> first = helper.ICEServers();
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].uri, QStringLiteral("stun:127.0.0.1:9"));
+    EXPECT_TRUE(first[0].username.isEmpty() && first[0].password.isEmpty());
+    EXPECT_EQ(first[1].uri, QStringLiteral("turn:127.0.0.1:9"));
+    EXPECT_EQ(first[1].username, QStringLiteral("rotm4816"));
+    Config::setOverride(QStringLiteral("webrtc/relayPort"), 3479);
+    helper.startAudio(kPeer);
+    ASSERT_TRUE(waitUntil([&] { return helper.peerConnection() != nullptr; }, 5000));
+    const QList<RTCICEServer> later = helper.ICEServers();
+    ASSERT_EQ(later.size(), 2);
+    EXPECT_EQ(later[0].uri, QStringLiteral("stun:127.0.0.1:9"));
+    EXPECT_EQ(later[1].uri, QStringLiteral("turn:127.0.0.1:9"));
+    helper.exitRoom();
+    callharness::configureMedia(440, QStringLiteral("smpte"), 9);
+}
+
 // A description the connection cannot take leaves the call unable to carry anything: the
 // window says the connection failed instead of waiting on in silence. Answering, the peer's
 // offer is refused; calling, after our offer went out, the peer's answer is.

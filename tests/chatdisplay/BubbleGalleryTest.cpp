@@ -240,7 +240,23 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
         if (!s.words.isEmpty()) {
             EXPECT_TRUE(textOf(view).contains(s.words)) << textOf(view).toStdString();
         }
-        EXPECT_TRUE(standsOut(view, 8));
+        // A notice's white words on its faint pill are light marks, found at a lower threshold.
+        EXPECT_GE(testsupport::checkPixels(testsupport::screenArea(view), view == cell->contentButton->redPacketReceiveMessageLabel ? 24 : testsupport::kClearlyDifferent).differing, 8);
+    }
+
+    // The time pill and the notice pill are black at 10 % over the chat's grey, their words white.
+    table->scrollToRowAtIndexPath(IndexPath::forRow(27, 0), TableViewScrollPosition::Middle, false);
+    settle();
+    auto* recall = dynamic_cast<TOSingleChatCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(27, 0)));
+    ASSERT_NE(recall, nullptr);
+    ASSERT_TRUE(isShown(recall->timeLabel));
+    const QColor tenPercent(212, 212, 212);  // 235 × 0.9
+    for (QWidget* pill : {static_cast<QWidget*>(recall->timeLabel), static_cast<QWidget*>(recall->contentButton->redPacketReceiveMessageLabel)}) {
+        const QRectF area = testsupport::screenArea(pill);
+        const QColor fill = testsupport::colourAt(QPointF(area.x() + 4, area.center().y()));
+        EXPECT_NEAR(fill.red(), tenPercent.red(), 3) << pill->objectName().toStdString() << " " << fill.name().toStdString();
+        EXPECT_NEAR(fill.green(), tenPercent.green(), 3) << pill->objectName().toStdString();
+        EXPECT_GE(testsupport::pixelsNear(area, Qt::white, 12).pixels, 8) << pill->objectName().toStdString();
     }
 
     // The red-packet icon inside a notice pill stays clear of the text's first letter.
@@ -500,6 +516,27 @@ TEST_F(BubbleGallery, ANewContentButtonShowsNothingAndItsWaveFollowsPlayback)
     button.stopPlayVoice();
     EXPECT_FALSE(button.voiceImageView->isAnimating());
     EXPECT_FALSE(button.voiceImageView->isHidden());
+}
+
+// A bubble reads its friend's picture from the store at every draw: a friend whose stored
+// picture changed shows the new one the next time the row is drawn.
+TEST_F(BubbleGallery, AFriendsPictureIsReadFromTheStoreAtEveryDraw)
+{
+    auto friendWith = [](const QString& head) {
+        TOContactsModel peer;
+        peer.contactId = kPeer;
+        peer.nickName = QStringLiteral("Ann");
+        peer.headUrl = head;
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
+    };
+    friendWith(QStringLiteral("http://127.0.0.1:1/ann-1.png"));
+    TOSingleChatCell cell;
+    const auto hello = message(1, QStringLiteral("hello"), false);
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(hello));
+    EXPECT_EQ(cell.iconImageView->imageURL(), QUrl(QStringLiteral("http://127.0.0.1:1/ann-1.png")));
+    friendWith(QStringLiteral("http://127.0.0.1:1/ann-2.png"));
+    cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(hello));
+    EXPECT_EQ(cell.iconImageView->imageURL(), QUrl(QStringLiteral("http://127.0.0.1:1/ann-2.png")));
 }
 
 TEST_F(BubbleGallery, NoticeTextsAndCards)

@@ -1,6 +1,7 @@
 // The read-only chat tools without a server: the record screens and their stepping search,
 // the member grid, favourites, chat files and the record-search shell.
 #include "NavigationStack.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -525,6 +526,9 @@ TEST_F(ChatTools, RecordSearchShellSearchesNothingAndStaysReadableBesideTheBackB
     EXPECT_EQ(bar->searchField()->textColor(), QColor(Qt::black));
     EXPECT_LT(bar->searchField()->placeholderColor().lightnessF() * bar->searchField()->placeholderColor().alphaF(), 0.5);
     EXPECT_NE(bar->tintColor(), QColor(Qt::white));
+    // The field is clear: the bar's white shows through it.
+    const QRectF field = testsupport::screenArea(bar->searchField());
+    EXPECT_EQ(testsupport::colourAt(QPointF(field.right() - field.width() / 4, field.center().y())), QColor(Qt::white));
     const int rows = shell->tableView()->numberOfRowsInSection(0);
     tap(bar->searchField());
     typeText(QStringLiteral("hello"));

@@ -2,6 +2,7 @@
 // signed in as demo01 against the local server (friends 10002 "小李", 10003, 10006; 10004
 // blacklisted).
 #include "NavigationStack.h"
+#include "PixelCheck.h"
 #include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "UiDriver.h"
@@ -224,6 +225,16 @@ TEST_F(ContactsScreens, TabListsFriendsUnderTheirLettersWithHashFirst)
     table->selectSectionIndex(2);
     settle();
     EXPECT_NEAR(table->contentOffset().y(), table->rectForHeaderInSection(3).top(), 1.0);
+    // The letter header is clear: at rest the table's grey shows through it; pinned at the top,
+    // the friend rows scrolling under it do.
+    const QRectF tableArea = testsupport::screenArea(table);
+    const QPointF headerMiddle(tableArea.x() + tableArea.width() / 2, tableArea.y() + 10);
+    EXPECT_EQ(testsupport::colourAt(headerMiddle), QColor(240, 240, 240));
+    table->setContentOffset(QPointF(0, table->rectForHeaderInSection(4).top() + 30));
+    settle();
+    const QColor underPinned = testsupport::colourAt(headerMiddle);
+    screenshot(QStringLiteral("contacts_tab_pinned_letter"));
+    EXPECT_EQ(underPinned, QColor(Qt::white)) << underPinned.name().toStdString();
 
     // Blacklisting elsewhere and a refresh take the friend away; the title counts again.
     store.AddBlockListWithUid(QStringLiteral("8"));

@@ -1,4 +1,5 @@
 #include "LoginScreenFixture.h"
+#include "PixelCheck.h"
 
 #include "login/TOCountryGroupModel.h"
 #include "login/TOLoginView.h"
@@ -57,6 +58,18 @@ TEST_F(LoginFormView, WithNothingSavedTheFormShowsTheDefaultCountry)
     EXPECT_TRUE(form->passWordFiled()->text().isEmpty());
     EXPECT_TRUE(form->passWordFiled()->isSecureTextEntry());
     EXPECT_FALSE(form->activityView()->isVisible());
+    // A blue line under each row, at y 55, 110 and 165 of the field block, all three seen.
+    auto* block = form->findChild<QWidget*>(QStringLiteral("loginFormFields"));
+    ASSERT_NE(block, nullptr);
+    const QRectF fields = testsupport::screenArea(block);
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        const auto line = testsupport::pixelsNear(QRectF(fields.x(), fields.y() + 55 * row - 6, fields.width(), 12), QColor(0, 175, 240), 24);
+        EXPECT_NEAR(line.bounds.top(), fields.y() + 55 * row, 0.5);
+        EXPECT_NEAR(line.bounds.height(), 1, 0.5);
+        EXPECT_NEAR(line.bounds.left(), fields.x() + 15, 0.5);
+        EXPECT_NEAR(line.bounds.width(), fields.width() - 30, 0.5);
+    }
     testsupport::screenshot(QStringLiteral("login_form_view"));
 }
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "media/RYAddPhotoCell.h"
 #include "media/TOPreviewSelectPhotosViewController.h"
 #include "media/TOSelectImageView.h"
 #include "platform/media/PhotoLibrary.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
@@ -222,3 +224,35 @@ TEST(PreviewSelectPhotosTest, DeletingPagesRenewsTheTitleAndHandsTheRestBack)
 }
 
 }  // namespace
+
+// A page shows its photo at full resolution; only a photo the image reader cannot decode whole
+// (past its allocation limit) is read at twice the screen's height instead.
+TEST(PreviewSelectPhotosTest, PagesShowTheFullResolutionPicture)
+{
+    const QString folder = PhotoLibrary::folder();
+    QDir().mkpath(folder);
+    QImage big(QSize(3000, 2000), QImage::Format_RGB32);
+    big.fill(QColor(90, 120, 200));
+    const QString path = QDir(folder).filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(QImageWriter(path).write(big));
+
+    auto* navigation = new NavigationController(new ViewController);
+    showInWindow(navigation);
+    auto* pager = new TOPreviewSelectPhotosViewController;
+    pager->setPhotosArray({PhotoAsset(path)});
+    pager->setPhotoIndex(0);
+    navigation->pushViewController(pager, false);
+    settle();
+    ImageView* page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = static_cast<ImageView*>(findByName(QStringLiteral("previewImage")));
+        return page && page->image().width() > 1000;
+    }));
+    EXPECT_EQ(page->image().size(), QSize(3000, 2000));
+
+    EXPECT_EQ(RYAddPhotoCell::pageMaxSide(path), 0);
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(16);  // MB: less than the 24 MB of 3000 × 2000 pixels
+    EXPECT_EQ(RYAddPhotoCell::pageMaxSide(path), int(Screen::bounds().height() * 2));
+    QImageReader::setAllocationLimit(limit);
+}

@@ -574,7 +574,7 @@ TEST_F(FeedScreen, LateSinglePostReplyFindsItsPostById)
 
 // A post row names its author by the friend's remark, read once for the post: a remark changed
 // meanwhile shows only after the friends' notice, and an emptied one gives the author's name.
-TEST_F(FeedScreen, PostRowsTakeTheRemarkOnceAndFollowTheFriendsNotice)
+TEST_F(FeedScreen, PostRowsTakeTheRemarkStoredWhenTheyAreDrawn)
 {
     const QString feedId = publishWithPhotos();
     ASSERT_NO_FATAL_FAILURE(become("13800000002"));
@@ -598,10 +598,7 @@ TEST_F(FeedScreen, PostRowsTakeTheRemarkOnceAndFollowTheFriendsNotice)
     };
     EXPECT_EQ(shownName(), QStringLiteral("老陈"));
     ASSERT_NO_FATAL_FAILURE(setRemark(QStringLiteral("陈老师")));
-    EXPECT_EQ(shownName(), QStringLiteral("老陈")) << "read once for the post";
-    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
-    settle();
-    EXPECT_EQ(shownName(), QStringLiteral("陈老师"));
+    EXPECT_EQ(shownName(), QStringLiteral("陈老师")) << "read again at the next draw";
     ASSERT_NO_FATAL_FAILURE(setRemark(QString(QLatin1String(""))));
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
     settle();

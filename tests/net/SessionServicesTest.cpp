@@ -392,13 +392,15 @@ TEST_F(Session, TheSecondaryClientHandsOverRawBytesOrParsedReplies)
     EXPECT_EQ(got->typeId(), QMetaType::QByteArray);
     EXPECT_TRUE(got->toByteArray().startsWith("{"));
 
-    // A full address is used unchanged; POST replies come parsed.
+    // A full address is used unchanged; POST replies come parsed, from the reader's raw bytes.
     got.reset();
+    QVariant read;
     const QString full = server().baseUrl() + "/tvdMobile/chat/getServerTime";
-    TONetRequest::sharedInstance().requestDataWithApiStr(full, 1, {}, [&](HttpOperation&, const QVariant& r) { got = r; },
-                                                         nullptr);
+    TONetRequest::sharedInstance().requestDataWithApiStr(
+        full, 1, {}, [&](HttpOperation& op, const QVariant& r) { got = r, read = op.responseObject(); }, nullptr);
     ASSERT_TRUE(testsupport::waitUntil([&] { return got.has_value(); }, 10000));
     EXPECT_EQ(TOBusinessManager::replyCode(*got), 1);
+    EXPECT_EQ(read.typeId(), QMetaType::QByteArray);
     EXPECT_EQ(TONetRequest::sharedInstance().urlStr(), full);
 }
 

@@ -60,7 +60,7 @@ bool DevServer::start(const QStringList& extraArguments)
         return true;
     m_error.clear();
     m_output.clear();
-    m_httpPort = m_socketPort = m_versionPort = 0;
+    m_httpPort = m_socketPort = m_versionPort = m_checkoutPort = 0;
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty()) {
         m_error = QStringLiteral("node is not installed (run scripts/setup)");
@@ -74,7 +74,8 @@ bool DevServer::start(const QStringList& extraArguments)
     QStringList arguments{source + QStringLiteral("/devserver/index.js"),
                           QStringLiteral("--http"), QStringLiteral("0"),
                           QStringLiteral("--socket"), QStringLiteral("0"),
-                          QStringLiteral("--version-port"), QStringLiteral("0")};
+                          QStringLiteral("--version-port"), QStringLiteral("0"),
+                          QStringLiteral("--checkout-port"), QStringLiteral("0")};
     if (!extraArguments.contains(QStringLiteral("--seed")))
         arguments << QStringLiteral("--seed") << QStringLiteral("demo");
     // A server a test: password hashes at a sixteenth of the default cost (each keeps its own).
@@ -143,12 +144,18 @@ QString DevServer::versionBaseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(m_versionPort);
 }
 
+QString DevServer::checkoutBaseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_checkoutPort);
+}
+
 void DevServer::applyToConfig() const
 {
     Config::setOverride(QStringLiteral("server/apiBase"), baseUrl());
     Config::setOverride(QStringLiteral("server/socketPort"), m_socketPort);
     Config::setOverride(QStringLiteral("server/versionBase"), versionBaseUrl());
     Config::setOverride(QStringLiteral("server/partnerPayBase"), baseUrl());
+    Config::setOverride(QStringLiteral("change/checkoutBase"), checkoutBaseUrl());
 }
 
 QJsonValue DevServer::control(const QString& method, const QString& path, const QJsonObject& body)
@@ -249,6 +256,7 @@ void DevServer::readOutput()
         const QJsonObject ports = QJsonDocument::fromJson(line.mid(kReadyPrefix.size())).object();
         m_socketPort = ports.value(QStringLiteral("socket")).toInt();
         m_versionPort = ports.value(QStringLiteral("version")).toInt();
+        m_checkoutPort = ports.value(QStringLiteral("checkout")).toInt();
         m_httpPort = ports.value(QStringLiteral("http")).toInt();
     }
 }

@@ -36,11 +36,13 @@ public:
     [[nodiscard]] int httpPort() const { return m_httpPort; }
     [[nodiscard]] int socketPort() const { return m_socketPort; }
     [[nodiscard]] int versionPort() const { return m_versionPort; }
+    [[nodiscard]] int checkoutPort() const { return m_checkoutPort; }
     // "http://127.0.0.1:<http port>", the API base without the context path.
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] QString versionBaseUrl() const;
+    [[nodiscard]] QString checkoutBaseUrl() const;
 
-    // Points the app's settings (API base, socket port, version service) at this server.
+    // Points the app's settings (API base, socket port, version service, checkout page) at this server.
     void applyToConfig() const;
 
     // A synchronous call to the test control: method "GET" or "POST", path such as "reset",
@@ -72,6 +74,7 @@ private:
     int m_httpPort = 0;
     int m_socketPort = 0;
     int m_versionPort = 0;
+    int m_checkoutPort = 0;
 };
 
 }  // namespace testsupport

@@ -314,6 +314,7 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     auto* details = waitForTop<TOBalanceUseDetailsViewController>();
     ASSERT_TRUE(details);
     ASSERT_TRUE(testsupport::waitUntil([&] { return details->entries().size() == 7; }, 10000));
+    EXPECT_EQ(details->dataArray().size(), 7) << "the entries live in the list screen's data";
     testsupport::settle();
     auto* top = dynamic_cast<TOBalanceUseDetailTableViewCell*>(
         details->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
@@ -431,7 +432,16 @@ TEST_F(ChangeWallet, TopUpNeedsAPayPasswordAndShowsNoSuccessForAFailedPayment)
 
 TEST_F(ChangeWallet, OverseasTopUpOpensTheCheckoutPage)
 {
-    Config::setOverride(QStringLiteral("change/checkoutBase"), s_server->baseUrl());
+    // The partner's checkout is a server of its own, on port 8088 unless the settings say otherwise.
+    EXPECT_EQ(Config::string(QStringLiteral("change/checkoutBase")), s_server->checkoutBaseUrl());
+    EXPECT_NE(s_server->checkoutPort(), s_server->httpPort());
+    {
+        const QVariant configured = Config::value(QStringLiteral("change/checkoutBase"));
+        Config::clearOverrides();
+        EXPECT_EQ(Config::string(QStringLiteral("change/checkoutBase")), QStringLiteral("http://127.0.0.1:8088"));
+        s_server->applyToConfig();
+        ASSERT_EQ(Config::value(QStringLiteral("change/checkoutBase")), configured);
+    }
     auto* region = new TOWalletBalanceRechargeByThirdViewController;
     push(region);
     EXPECT_EQ(region->rechargeBtn2()->title().trimmed(), QStringLiteral("海外充值"));
@@ -451,10 +461,14 @@ TEST_F(ChangeWallet, OverseasTopUpOpensTheCheckoutPage)
     ASSERT_TRUE(web);
     EXPECT_EQ(web->title(), QStringLiteral("PayPal"));
     EXPECT_EQ(recharge->checkoutAddress().toStdString(),
-              (s_server->baseUrl() + QStringLiteral("/Checkout/api.php?uid=%1&name=VUV&price=12.30&num=1&total=12.30")
+              (s_server->checkoutBaseUrl() + QStringLiteral("/Checkout/api.php?uid=%1&name=VUV&price=12.30&num=1&total=12.30")
                                          .arg(StringExtension::acquireUserId()))
                   .toStdString());
     testsupport::waitUntil([] { return false; }, 1500);
+    if (web->webView() && web->webView()->hasEngine()) {
+        EXPECT_TRUE(testsupport::waitUntil([&] { return web->webView()->title() == QStringLiteral("Checkout"); }, 15000))
+            << "the checkout page did not load: " << web->webView()->title().toStdString();
+    }
     testsupport::screenshot(QStringLiteral("change_topup_checkout"));
     Config::clearOverrides();
 }

@@ -6,7 +6,10 @@
 #include "app/TOShowLoding.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/lists/CollectionView.h"
+#include "platform/ui/lists/CollectionViewCell.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/VisualEffectView.h"
@@ -204,6 +207,16 @@ TEST_F(PayPasswordEntry, SixBoxEntryCutsAndReports)
     for (const auto& p : pictures) {
         EXPECT_EQ(PasswordView::boxImageName(p.index, p.filled), QString::fromLatin1(p.picture));
         EXPECT_FALSE(Images::named(QString::fromLatin1(p.picture)).isNull()) << p.picture;
+    }
+    // The boxes are the six cells of a collection, each with its box picture as background.
+    CollectionView* collection = entry->passwordView()->collectionView();
+    ASSERT_EQ(collection->numberOfItemsInSection(0), 6);
+    for (int i = 0; i < 6; ++i) {
+        CollectionViewCell* cell = collection->cellForItemAtIndexPath(IndexPath::forItem(i, 0));
+        ASSERT_NE(cell, nullptr) << i;
+        auto* picture = qobject_cast<ImageView*>(cell->backgroundView());
+        ASSERT_NE(picture, nullptr) << i;
+        EXPECT_TRUE(picture->image() == Images::named(PasswordView::boxImageName(i, 5))) << i;
     }
     // What a person sees: a dot in each of the five filled boxes, none in the sixth.
     const QWidget* boxes = entry->passwordView()->collectionView();
