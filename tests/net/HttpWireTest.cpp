@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 namespace {
@@ -383,6 +384,7 @@ TEST_F(HttpWire, RepliesPastTheBoundEndUnreadAsTransportFailures)
 TEST_F(HttpWire, RequestsAfterARefusedReplyGoOutAfreshAndOnesUnderWayFinish)
 {
     Config::setOverride(QStringLiteral("net/maxReplyBytes"), 64 * 1024);
+    const auto restoreBound = qScopeGuard([] { Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0); });
     HttpClient client;
     ASSERT_TRUE(run([&](auto ok, auto fail) {
         return client.GET(control("raw", QUrlQuery{{"body", "{}"}, {"setCookie", "sid=77; Path=/"}}), {}, ok, fail);
@@ -403,7 +405,6 @@ TEST_F(HttpWire, RequestsAfterARefusedReplyGoOutAfreshAndOnesUnderWayFinish)
     EXPECT_EQ(echo.value("cookies").toMap().value("sid").toString(), "77");
     ASSERT_TRUE(testsupport::waitUntil([&] { return late.has_value(); }, 10000)) << "the request under way was dropped";
     EXPECT_EQ(*late, QVariant(QVariantList{2}));
-    Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0);
 }
 
 TEST_F(HttpWire, LargeJsonBodiesArriveParsedAndTheLenientReaderLetsOtherBodiesThrough)

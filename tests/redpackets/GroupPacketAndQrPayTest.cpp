@@ -48,6 +48,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -549,6 +550,7 @@ TEST_F(GroupPacketAndQrPay, PayOrReceivePanelShowsNoNameALookupGaveForAnotherUse
         if (line.contains(QLatin1String("reply about another user")))
             logged << line;
     });
+    const auto restoreLog = qScopeGuard([] { RateLimitedLog::setSink(nullptr); });
     ASSERT_FALSE(control("failNext", QJsonObject{{"path", "/chat/getUserById"},
                                                  {"body", QJsonObject{{"code", 1},
                                                                       {"data", QJsonObject{{"id", "10002"},
@@ -561,7 +563,6 @@ TEST_F(GroupPacketAndQrPay, PayOrReceivePanelShowsNoNameALookupGaveForAnotherUse
     push(screen);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !logged.isEmpty(); }, 10000));
     testsupport::settle();
-    RateLimitedLog::setSink(nullptr);
     EXPECT_TRUE(logged.first().contains(QLatin1String("10077"))) << logged.first().toStdString();
     ASSERT_TRUE(screen->panel().nameLabel);
     EXPECT_FALSE(screen->panel().nameLabel->text().contains(QStringLiteral("冒名顶替")));
