@@ -43,30 +43,13 @@ void post(const QString& path, const QVariantMap& parameters, ReplyRule rule, TO
         rule.lookup);
 }
 
-// Whether a reply's record is the one asked for: its "id" is the asked id (as a number when
-// both are numbers, else as the same text).
-bool isAbout(const QVariant& data, const QString& asked)
-{
-    if (!Values::isMap(data))
-        return false;
-    const QString id = Values::string(data.toMap().value(QStringLiteral("id"))).trimmed();
-    const QString wanted = asked.trimmed();
-    bool idIsNumber = false;
-    bool wantedIsNumber = false;
-    const qint64 idNumber = id.toLongLong(&idIsNumber);
-    const qint64 wantedNumber = wanted.toLongLong(&wantedIsNumber);
-    if (idIsNumber && wantedIsNumber)
-        return idNumber == wantedNumber;
-    return !id.isEmpty() && id == wanted;
-}
-
 // A lookup of one user or group: a reply that names another record (or none) is no answer to
 // it, and is dropped as a failed lookup.
 TOContactsManager::Completed checkedLookup(const QString& what, const QString& asked,
                                            TOContactsManager::Completed completed)
 {
     return [what, asked, completed](int result, const QVariant& data) {
-        if (result == 1 && !isAbout(data, asked)) {
+        if (result == 1 && !TOBusinessManager::recordIsAbout(data, asked)) {
             RateLimitedLog::info(QStringLiteral("contacts"),
                                  QStringLiteral("a reply about another %1 than %2 dropped").arg(what, asked));
             if (completed)

@@ -2,6 +2,7 @@
 
 #include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Values.h"
 
 #include <QJsonDocument>
@@ -135,6 +136,18 @@ void BRFieldManager::publishWithContent(const QString& content, const QStringLis
 
 void BRFieldManager::getUserInfoWithDestId(const QString& destId, Completed completed)
 {
-    postDataWithInterfaceName(QStringLiteral("/chat/getUserById"), {{QStringLiteral("destId"), destId}},
-                              std::move(completed));
+    postDataWithInterfaceName(
+        QStringLiteral("/chat/getUserById"), {{QStringLiteral("destId"), destId}},
+        [destId, completed = std::move(completed)](int result, const QVariant& data) {
+            // A reply about another user (or none) is no answer: reported as a failed lookup.
+            if (result == 1 && !TOBusinessManager::recordIsAbout(data, destId)) {
+                RateLimitedLog::info(QStringLiteral("moments"),
+                                     QStringLiteral("a reply about another user than %1 dropped").arg(destId));
+                if (completed)
+                    completed(-1, {});
+                return;
+            }
+            if (completed)
+                completed(result, data);
+        });
 }

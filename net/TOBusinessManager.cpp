@@ -136,6 +136,21 @@ qint64 TOBusinessManager::replyCode(const QVariant& reply)
     return Values::integerValue(Values::string(reply.toMap().value(QStringLiteral("code"))));
 }
 
+bool TOBusinessManager::recordIsAbout(const QVariant& record, const QString& asked)
+{
+    if (!Values::isMap(record))
+        return false;
+    const QString id = Values::string(record.toMap().value(QStringLiteral("id"))).trimmed();
+    const QString wanted = asked.trimmed();
+    bool idIsNumber = false;
+    bool wantedIsNumber = false;
+    const qint64 idNumber = id.toLongLong(&idIsNumber);
+    const qint64 wantedNumber = wanted.toLongLong(&wantedIsNumber);
+    if (idIsNumber && wantedIsNumber)
+        return idNumber == wantedNumber;
+    return !id.isEmpty() && id == wanted;
+}
+
 void TOBusinessManager::POST(const QString& path, const QVariantMap& parameters, const QVariantList& mediaDatas,
                              Success success, Failure failure, bool readOnly)
 {

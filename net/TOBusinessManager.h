@@ -58,6 +58,9 @@ public:
     [[nodiscard]] static HttpClient jsonClient();
     // The reply's "code" as the reply convention reads it: its text form's integer value.
     [[nodiscard]] static qint64 replyCode(const QVariant& reply);
+    // Whether a lookup's record is the one asked for: its "id" is the asked id (as a number when
+    // both are numbers, else as the same text). A reply about another record, or none, is no answer.
+    [[nodiscard]] static bool recordIsAbout(const QVariant& record, const QString& asked);
     // The address of a translation request (signed, each query value escaped).
     [[nodiscard]] static QUrl translationAddress(const QString& text, const QString& to);
 };

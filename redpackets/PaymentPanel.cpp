@@ -7,6 +7,7 @@
 #include "contacts/TOContactsModel.h"
 #include "net/TOBusinessManager.h"
 #include "net/TONetRequest.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Retained.h"
@@ -126,10 +127,17 @@ void lookUpUser(const QString& userId, QObject* context, std::function<void(cons
     TOBusinessManager::POST(
         QStringLiteral("/chat/getUserById"),
         {{QStringLiteral("destId"), userId}, {QStringLiteral("userId"), StringExtension::acquireUserId()}}, {},
-        [guard, done](HttpOperation&, const QVariant& reply) {
+        [guard, done, userId](HttpOperation&, const QVariant& reply) {
             if (!guard || TOBusinessManager::replyCode(reply) != 1)
                 return;
-            const QVariantMap user = reply.toMap().value(QStringLiteral("data")).toMap();
+            const QVariant record = reply.toMap().value(QStringLiteral("data"));
+            // A reply about another user (or none) would put a stranger's name on the payment.
+            if (!TOBusinessManager::recordIsAbout(record, userId)) {
+                RateLimitedLog::info(QStringLiteral("payments"),
+                                     QStringLiteral("a reply about another user than %1 dropped").arg(userId));
+                return;
+            }
+            const QVariantMap user = record.toMap();
             const QString name = Values::string(user.value(QStringLiteral("name")));
             done(name.isEmpty() ? Values::string(user.value(QStringLiteral("nickName"))) : name,
                  Values::string(user.value(QStringLiteral("headUrl"))));

@@ -122,7 +122,17 @@ async function sendRaw(req, res, spec) {
   while (!gone && !res.destroyed) {
     if (res.write(ENDLESS_CHUNK)) continue;
     if (gone || res.destroyed) break;
-    await new Promise((resolve) => { res.once('drain', resolve); res.once('close', resolve); });
+    // Each wait takes both its listeners away again: a reply read for long would otherwise pile
+    // up a 'close' listener a chunk, and its close would then hold the server for minutes.
+    await new Promise((resolve) => {
+      const done = () => {
+        res.off('drain', done);
+        res.off('close', done);
+        resolve();
+      };
+      res.on('drain', done);
+      res.on('close', done);
+    });
   }
 }
 

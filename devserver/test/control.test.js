@@ -3,6 +3,8 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const net = require('node:net');
+const { EventEmitter } = require('node:events');
+const { sendRaw } = require('../lib/control');
 const { Client, control, connectSocket, waitForConnect, emitWithAck, waitUntil, serverHooks } = require('../tools/testkit');
 
 // A control call that is expected to fail: its status and error text.
@@ -135,6 +137,27 @@ describe('test control for the HTTP layer', () => {
       while (received < 1024 * 1024) received += (await reader.read()).value.length;
       await reader.cancel();
       assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');
+    });
+
+    it('keeps one close listener of an endless reply however long it is read', async () => {
+      // A reply that a client reads for a long time: each chunk waits for a drain.
+      const req = Object.assign(new EventEmitter(), { complete: true, socket: { destroyed: false } });
+      const res = Object.assign(new EventEmitter(), { destroyed: false, writeHead() {} });
+      let writes = 0;
+      res.write = () => {
+        writes += 1;
+        setImmediate(() => res.emit('drain'));
+        return false;
+      };
+      const spec = { status: 200, contentType: 'application/json', body: 'x', setCookie: [], delayMs: 0, drop: false,
+        padTo: 0, chunked: false, endless: true, cutAfter: null };
+      const sending = sendRaw(req, res, spec);
+      while (writes < 2000) await new Promise(setImmediate);
+      const listeners = res.listenerCount('close');
+      res.destroyed = true;
+      res.emit('close');
+      await sending;
+      assert.ok(listeners <= 2, `${listeners} close listeners after ${writes} chunks`);
     });
 
     it('refuses statuses, headers and delays it cannot send', async () => {

@@ -238,8 +238,12 @@ struct HttpRequestRunner {
         QMetaObject::invokeMethod(
             reply,
             [reply] {
-                if (reply->isRunning())
-                    reply->abort();
+                if (!reply->isRunning())
+                    return;
+                reply->abort();
+                // The network layer may keep the cut connection busy, and later requests to the
+                // host queued behind it: they go through a new manager.
+                NetworkSession::current().retireManager(reply->manager());
             },
             Qt::QueuedConnection);
     }

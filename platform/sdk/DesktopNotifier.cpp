@@ -21,12 +21,16 @@ namespace {
 const QString kNotificationsService = QStringLiteral("org.freedesktop.Notifications");
 const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
-bool notificationServiceRuns()
+bool notificationServiceRuns(const QDBusConnection& bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
     return bus.interface()->isServiceRegistered(kNotificationsService).value();
+}
+
+QDBusConnection busNamed(const QString& name)
+{
+    return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
 }
 #endif
 
@@ -44,18 +48,49 @@ DesktopNotifier& DesktopNotifier::shared()
     return *notifier;
 }
 
+void DesktopNotifier::setBusConnection(const QString& name)
+{
+    m_busName = name;
+    m_bodyMarkup.reset();
+    m_busIds.clear();
+}
+
+bool DesktopNotifier::serviceReadsMarkup()
+{
+#ifdef TAVRENDO_HAVE_DBUS
+    if (m_bodyMarkup)
+        return *m_bodyMarkup;
+    const QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath, kNotificationsService,
+                                                             QStringLiteral("GetCapabilities"));
+    const QDBusReply<QStringList> reply = busNamed(m_busName).call(call, QDBus::Block, 2000);
+    // Without an answer the body is taken for markup: escaped, it shows its entities at worst,
+    // never markup a sender wrote.
+    if (!reply.isValid())
+        return true;
+    m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+    return *m_bodyMarkup;
+#else
+    return true;
+#endif
+}
+
 bool DesktopNotifier::notifyOverBus(const QString& identifier, const QString& body)
 {
 #ifdef TAVRENDO_HAVE_DBUS
-    if (!notificationServiceRuns())
+    if (!notificationServiceRuns(busNamed(m_busName)))
         return false;
+    // The body carries names and texts from other users: where the service reads markup, they
+    // are escaped, so they show as written.
+    const QString text = serviceReadsMarkup() ? body.toHtmlEscaped() : body;
     QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath, kNotificationsService, QStringLiteral("Notify"));
     // The desktop plays the app's own sound, not its default one.
     QVariantMap hints{{QStringLiteral("suppress-sound"), true}};
-    call << notifierAppName() << m_busIds.value(identifier, 0u) << QString() << notifierAppName() << body << QStringList() << hints << -1;
-    const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    call << notifierAppName() << m_busIds.value(identifier, 0u) << QString() << notifierAppName() << text << QStringList() << hints << -1;
+    const QDBusReply<uint> reply = busNamed(m_busName).call(call, QDBus::Block, 2000);
     if (!reply.isValid()) {
         qWarning().noquote() << "notifications: the desktop notification service refused:" << reply.error().message();
+        // Another service may answer next time.
+        m_bodyMarkup.reset();
         return false;
     }
     m_busIds.insert(identifier, reply.value());
@@ -125,11 +160,11 @@ void DesktopNotifier::close(const QString& identifier)
     if (m_player && m_playerIdentifier == identifier)
         m_player->stop();
 #ifdef TAVRENDO_HAVE_DBUS
-    if (id == 0 || !notificationServiceRuns())
+    if (id == 0 || !notificationServiceRuns(busNamed(m_busName)))
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath, kNotificationsService, QStringLiteral("CloseNotification"));
     call << id;
-    QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
+    busNamed(m_busName).call(call, QDBus::NoBlock);
 #else
     Q_UNUSED(id)
 #endif

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class AudioPlayer;
 
@@ -30,13 +31,20 @@ public:
 
     // Told of every notification shown, with its route and sound file (tests, diagnostics).
     void setObserver(std::function<void(const QVariantMap& shown)> observer) { m_observer = std::move(observer); }
+    // The bus the notifications go to: the session bus, or the named connection (one made with
+    // QDBusConnection::connectToBus; tests). Empty for the session bus.
+    void setBusConnection(const QString& name);
 
 private:
     DesktopNotifier() = default;
     [[nodiscard]] bool notifyOverBus(const QString& identifier, const QString& body);
+    // Whether the service reads the body as markup ("body-markup"); asked once.
+    [[nodiscard]] bool serviceReadsMarkup();
     void playSound(const QString& identifier, const QString& name, QVariantMap& shown);
 
     QHash<QString, uint> m_busIds;
+    QString m_busName;
+    std::optional<bool> m_bodyMarkup;
     QString m_lastRoute;
     QPointer<AudioPlayer> m_player;
     QString m_playerIdentifier;

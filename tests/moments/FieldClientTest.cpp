@@ -141,6 +141,30 @@ TEST_F(FieldClientTest, ReadsCodeAndDataAsTheRepliesGiveThem)
     }
 }
 
+// A user lookup answered about another user, or about none, is a failed lookup: a screen never
+// shows that user as the one it asked for.
+TEST_F(FieldClientTest, AUserLookupAnsweredAboutAnotherUserFails)
+{
+    struct Case {
+        const char* name;
+        QJsonObject data;
+        int result;
+    };
+    const QList<Case> cases{
+        {"another user", {{"id", "10003"}, {"nickName", "王佳琪"}}, -1},
+        {"no id", {{"nickName", "王佳琪"}}, -1},
+        {"the user asked for, as a number", {{"id", 10002}, {"nickName", "王佳琪"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        armReply("/chat/getUserById", QJsonObject{{"code", 1}, {"data", c.data}});
+        const auto reply = run([](auto done) { BRFieldManager::sharedManager().getUserInfoWithDestId("10002", done); });
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->result, c.result);
+        EXPECT_EQ(reply->data.toMap().value("nickName").toString(), c.result == 1 ? QString("王佳琪") : QString());
+    }
+}
+
 TEST_F(FieldClientTest, NoServerGivesMinusOneWithoutData)
 {
     s_server->stop();

@@ -7,10 +7,13 @@
 #include "net/TONetRequest.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetworkSession.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QNetworkCookie>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 namespace {
@@ -373,6 +376,35 @@ TEST_F(HttpWire, RepliesPastTheBoundEndUnreadAsTransportFailures)
     const Exchange after = run([&](auto ok, auto fail) { return HttpClient().GET(control("raw", {{"body", json}}), {}, ok, fail); });
     ASSERT_TRUE(after.reply);
     EXPECT_EQ(*after.reply, parsed);
+}
+
+// A reply cut off past the bound may leave its connection busy in the network layer and the
+// host's next requests waiting behind it: later requests go out afresh, with the same cookies,
+// while a request already under way still gets its answer.
+TEST_F(HttpWire, RequestsAfterARefusedReplyGoOutAfreshAndOnesUnderWayFinish)
+{
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), 64 * 1024);
+    const auto restoreBound = qScopeGuard([] { Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0); });
+    HttpClient client;
+    ASSERT_TRUE(run([&](auto ok, auto fail) {
+        return client.GET(control("raw", QUrlQuery{{"body", "{}"}, {"setCookie", "sid=77; Path=/"}}), {}, ok, fail);
+    }).reply);
+    const QNetworkAccessManager* before = &NetworkSession::current().manager();
+
+    std::optional<QVariant> late;
+    client.GET(control("raw", QUrlQuery{{"delayMs", "800"}, {"body", "[2]"}}), {},
+               [&](HttpOperation&, const QVariant& r) { late = r; }, [](HttpOperation&, const HttpError&) {});
+    const Exchange refused = run([&](auto ok, auto fail) {
+        return client.GET(control("raw", QUrlQuery{{"body", "{}"}, {"endless", "true"}}), {}, ok, fail);
+    });
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->kind, HttpError::Kind::Transport);
+    EXPECT_NE(&NetworkSession::current().manager(), before) << "later requests go through a new connection pool";
+
+    const QVariantMap echo = echoed(run([&](auto ok, auto fail) { return client.POST(control("echo"), {}, ok, fail); }));
+    EXPECT_EQ(echo.value("cookies").toMap().value("sid").toString(), "77");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return late.has_value(); }, 10000)) << "the request under way was dropped";
+    EXPECT_EQ(*late, QVariant(QVariantList{2}));
 }
 
 TEST_F(HttpWire, LargeJsonBodiesArriveParsedAndTheLenientReaderLetsOtherBodiesThrough)

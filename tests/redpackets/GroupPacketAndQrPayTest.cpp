@@ -16,6 +16,7 @@
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -47,6 +48,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -573,6 +575,35 @@ TEST_F(GroupPacketAndQrPay, PayOrReceiveScreenAsksForThePasswordAndAnnouncesOnly
     EXPECT_EQ(finishedAmount.toString(), QStringLiteral("5"));
     EXPECT_EQ(change(), QStringLiteral("95.00"));
     NotificationCenter::defaultCenter().removeObserver(&owner);
+}
+
+// The panel names the user of the request: a lookup answered about another user leaves the name
+// empty rather than show a stranger as the one who is paid.
+TEST_F(GroupPacketAndQrPay, PayOrReceivePanelShowsNoNameALookupGaveForAnotherUser)
+{
+    QStringList logged;
+    RateLimitedLog::setSink([&](const QString& line) {
+        if (line.contains(QLatin1String("reply about another user")))
+            logged << line;
+    });
+    const auto restoreLog = qScopeGuard([] { RateLimitedLog::setSink(nullptr); });
+    ASSERT_FALSE(control("failNext", QJsonObject{{"path", "/chat/getUserById"},
+                                                 {"body", QJsonObject{{"code", 1},
+                                                                      {"data", QJsonObject{{"id", "10002"},
+                                                                                           {"nickName", "冒名顶替"},
+                                                                                           {"name", "冒名顶替"}}}}}})
+                     .isUndefined());
+    const QVariantMap record{{"message", QVariantMap{{"fromId", "10077"}, {"destId", "10001"}, {"content", "5"}}}, {"type", 2}};
+    auto* screen = new TOPayOrReceiveMoneyViewController;
+    screen->setUserInfo(record);
+    push(screen);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !logged.isEmpty(); }, 10000));
+    testsupport::settle();
+    EXPECT_TRUE(logged.first().contains(QLatin1String("10077"))) << logged.first().toStdString();
+    ASSERT_TRUE(screen->panel().nameLabel);
+    EXPECT_FALSE(screen->panel().nameLabel->text().contains(QStringLiteral("冒名顶替")));
+    EXPECT_TRUE(screen->panel().nameLabel->text().isEmpty()) << screen->panel().nameLabel->text().toStdString();
+    EXPECT_TRUE(testsupport::isShown(screen->panel().payView));
 }
 
 TEST_F(GroupPacketAndQrPay, PacketDetailMarksTheLuckiestOnlyOnALuckyGroupPacket)

@@ -347,6 +347,63 @@ TEST(ControlsImageCache, DownloadsOnceAndKeepsImagesInMemoryAndOnDisk)
     cache.clearMemory();
 }
 
+// A row that shows again asks again for its picture: an address whose server sent none is not
+// fetched each time, but only once the failure is old; a transfer that failed is tried again.
+TEST(ControlsImageCache, AnAddressThatGaveNoPictureIsFetchedAgainOnlyAfterAWhile)
+{
+    ManualClock clock;
+    ImageServer server;
+    server.bodies[QStringLiteral("/page.png")] = "<html>not a picture</html>";
+    ImageCache& cache = ImageCache::sharedInstance();
+    cache.clearMemory();
+    const auto load = [&](const QUrl& url) {
+        std::optional<QString> error;
+        cache.loadImage(url, [&](const QImage& image, const QString& e) { error = image.isNull() ? e : QString(); });
+        EXPECT_TRUE(waitUntil([&] { return error.has_value(); })) << url.toString().toStdString();
+        return error.value_or(QString());
+    };
+    for (const QString& path : {QStringLiteral("/page.png"), QStringLiteral("/missing.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QUrl url = server.url(path);
+        const QString error = load(url);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(server.requests.value(path), 1);
+        // The row shows again and again: the same failure at once, without the network.
+        for (int i = 0; i < 5; ++i) {
+            bool answered = false;
+            cache.loadImage(url, [&](const QImage& image, const QString& e) { answered = image.isNull() && e == error; });
+            EXPECT_TRUE(answered);
+        }
+        clock.advance(ImageCache::kFailureMemoryMs - 1);
+        EXPECT_EQ(load(url), error);
+        EXPECT_EQ(server.requests.value(path), 1);
+        // Once the failure is old, the server is asked again.
+        clock.advance(1);
+        EXPECT_EQ(load(url), error);
+        EXPECT_EQ(server.requests.value(path), 2);
+    }
+
+    // No server at all: each load tries again.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl gone(QStringLiteral("http://127.0.0.1:%1/a.png").arg(closed.serverPort()));
+    closed.close();
+    EXPECT_FALSE(load(gone).isEmpty());
+    std::optional<QString> again;
+    cache.loadImage(gone, [&](const QImage&, const QString& e) { again = e; });
+    EXPECT_FALSE(again.has_value()) << "a failed transfer is not remembered";
+    ASSERT_TRUE(waitUntil([&] { return again.has_value(); }));
+
+    // A picture stored under the address replaces its failure.
+    const QUrl page = server.url(QStringLiteral("/page.png"));
+    cache.storeImage(Images::withColor(Qt::green, {4, 4}), ImageCache::keyForURL(page), {}, false);
+    bool shown = false;
+    cache.loadImage(page, [&](const QImage& image, const QString&) { shown = !image.isNull(); });
+    EXPECT_TRUE(shown);
+    cache.clearMemory();
+    cache.clearDisk();
+}
+
 TEST(ControlsImageCache, ReadsLocalFilesOnlyFromTheSandboxAndTheResources)
 {
     ImageCache& cache = ImageCache::sharedInstance();

@@ -1,5 +1,6 @@
 #include "platform/ui/images/ImageCache.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr qint64 kDefaultMemoryLimitKb = 100 * 1024;
+// Addresses whose failure is remembered at most.
+constexpr int kFailuresKept = 1000;
 
 int costKb(const QImage& image)
 {
@@ -78,6 +81,7 @@ ImageCache& ImageCache::sharedInstance()
 ImageCache::ImageCache()
 {
     m_memory.setMaxCost(kDefaultMemoryLimitKb);
+    m_failures.setMaxCost(kFailuresKept);
 }
 
 QString ImageCache::keyForURL(const QUrl& url)
@@ -117,10 +121,16 @@ void ImageCache::remember(const QString& key, const QImage& image)
         m_memory.insert(key, new QImage(image), costKb(image));
 }
 
+void ImageCache::rememberFailure(const QString& key, const QString& error)
+{
+    m_failures.insert(key, new Failure{ClockTimer::nowMs() + kFailureMemoryMs, error});
+}
+
 void ImageCache::storeImage(const QImage& image, const QString& key, const QByteArray& data, bool toDisk)
 {
     if (image.isNull() || key.isEmpty())
         return;
+    m_failures.remove(key);
     remember(key, image);
     if (!toDisk)
         return;
@@ -141,12 +151,14 @@ void ImageCache::storeImage(const QImage& image, const QString& key, const QByte
 void ImageCache::removeImage(const QString& key)
 {
     m_memory.remove(key);
+    m_failures.remove(key);
     QFile::remove(cachePathForKey(key));
 }
 
 void ImageCache::clearMemory()
 {
     m_memory.clear();
+    m_failures.clear();
 }
 
 void ImageCache::clearDisk()
@@ -194,6 +206,15 @@ quint64 ImageCache::loadImage(const QUrl& url, Completion completion, QObject* c
         if (completion)
             completion(*image, {});
         return token;
+    }
+    // A server that sent no picture is not asked again each time a row shows the address.
+    if (const Failure* failure = m_failures.object(key)) {
+        if (ClockTimer::nowMs() < failure->untilMs) {
+            if (completion)
+                completion({}, failure->error);
+            return token;
+        }
+        m_failures.remove(key);
     }
     Waiter waiter{token, std::move(completion), context, context != nullptr};
     m_tokens.insert(token, key);
@@ -294,6 +315,9 @@ void ImageCache::finishDownload(const QString& key, QNetworkReply* reply)
         const QString error = reply->error() == QNetworkReply::OperationCanceledError
                                   ? QStringLiteral("download too large or cancelled")
                                   : reply->errorString();
+        // The server's own answer; a failed transfer is tried again next time.
+        if (status >= 400)
+            rememberFailure(key, error);
         finish(key, {}, error);
         return;
     }
@@ -306,7 +330,9 @@ void ImageCache::finishDownload(const QString& key, QNetworkReply* reply)
             if (!self)
                 return;
             if (image.isNull()) {
-                self->finish(key, {}, QStringLiteral("downloaded data is not an image"));
+                const QString error = QStringLiteral("downloaded data is not an image");
+                self->rememberFailure(key, error);
+                self->finish(key, {}, error);
                 return;
             }
             self->storeImage(image, key, data, true);

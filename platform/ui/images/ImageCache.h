@@ -18,7 +18,9 @@ class QNetworkReply;
 // Remote images with a memory cache and a disk cache under Caches/ImageCache of the
 // sandbox. Web addresses (http, https) are downloaded; file addresses and absolute
 // paths are read from disk. Completions run on the main thread: at once for a memory
-// hit, later otherwise. Requests for one address share one download.
+// hit, later otherwise. Requests for one address share one download. An address whose
+// server answered with no picture (an error status, or data that is no image) fails at
+// once for kFailureMemoryMs on the UI clock, without the network.
 class ImageCache final : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     using Completion = std::function<void(const QImage& image, const QString& error)>;
 
     static ImageCache& sharedInstance();
+
+    static constexpr int kFailureMemoryMs = 5 * 60 * 1000;
 
     // Returns a token for cancel(). With a context the completion is dropped once the
     // context is destroyed.
@@ -41,6 +45,7 @@ public:
     void storeImage(const QImage& image, const QString& key, const QByteArray& data = {}, bool toDisk = true);
     void removeImage(const QString& key);
 
+    // Forgets the images in memory and the remembered failures.
     void clearMemory();
     void clearDisk();
     [[nodiscard]] qint64 diskSize() const;
@@ -74,9 +79,16 @@ private:
     void finishDownload(const QString& key, QNetworkReply* reply);
     void finish(const QString& key, const QImage& image, const QString& error);
     void remember(const QString& key, const QImage& image);
+    void rememberFailure(const QString& key, const QString& error);
+
+    struct Failure {
+        qint64 untilMs = 0;
+        QString error;
+    };
 
     QNetworkAccessManager* m_network = nullptr;
     QCache<QString, QImage> m_memory;
+    QCache<QString, Failure> m_failures;
     QHash<QString, Pending> m_pending;
     QHash<quint64, QString> m_tokens;
     quint64 m_nextToken = 1;
