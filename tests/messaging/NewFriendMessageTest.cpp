@@ -103,8 +103,9 @@ TEST_F(NewFriendMessage, ComesBeforeTheNoticeAndIsInHisChatInOrder)
         const char* name;
         bool answerHeld;  // the server's answer about him waits until the notice was handled
     } cases[] = {
-        {"answered at once", false},
+        // The held case first: a lookup of an earlier round still on its way would take the hold.
         {"answered after the notice", true},
+        {"answered at once", false},
     };
     auto store = TOSQDBMessageDataModel::sharedInstance();
     int round = 0;
