@@ -103,8 +103,6 @@ void BRLanguagesViewController::viewDidLoad()
         auto* header = new View(QRectF(0, 0, 100, 30));
         auto* label = new Label(AppLocalizedString(QStringLiteral("选择不翻译的语言")), header);
         label->setObjectName(QStringLiteral("languagesHeader"));
-        label->setFont(Fonts::systemFont(14));
-        label->setTextColor(QColor(0x66, 0x66, 0x66));
         Geometry::setFrame(label, QRectF(15, 0, 345, 30));
         m_tableView->setTableHeaderView(header);
     }

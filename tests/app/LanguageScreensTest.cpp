@@ -19,6 +19,7 @@
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -260,6 +261,10 @@ TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
     settle();
     QWidget* header = findByName(QStringLiteral("languagesHeader"), screen->view());
     ASSERT_TRUE(header && isShown(header));
+    // A plain label: the platform's default font and colour.
+    ASSERT_TRUE(qobject_cast<Label*>(header));
+    EXPECT_EQ(qobject_cast<Label*>(header)->textColor(), QColor(Qt::black));
+    EXPECT_EQ(header->font().pointSizeF(), Fonts::systemFont(17).pointSizeF());
     QWidget* bar = m_navigation->navigationBar();
     const int headerTop = header->mapTo(header->window(), QPoint(0, 0)).y();
     EXPECT_GE(headerTop, bar->mapTo(bar->window(), QPoint(0, bar->height())).y());
