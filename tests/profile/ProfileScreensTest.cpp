@@ -510,7 +510,7 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     EXPECT_EQ(cacheRow->subTitleLabel()->text(), QStringLiteral("0.0B"));
     clearMessages();
 
-    // Chat records: asked first; "取消" keeps them, "确定" deletes messages and keeps the rows.
+    // Chat records: one tap deletes the messages at once, with nothing asked first; the rows stay.
     auto store = TOSQDBMessageDataModel::sharedInstance();
     store->upDataToDataBaseWithDic({{"msgId", "M1"}, {"fromId", "10002"}, {"destId", "10001"}, {"fromType", "1"},
                                     {"messageType", "2"}, {"content", "hi"}, {"sendTime", "1700000000000"}});
@@ -521,19 +521,9 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"),
                                                     [&](const Notification&) { ++refreshed; });
     settings->tableView()->tapRow(IndexPath::forRow(8, 0));
-    settle();
-    ASSERT_TRUE(settings->clearPanel());
-    screenshot(QStringLiteral("profile-clear-chats-confirm"));
-    testsupport::tap(settings->clearPanel()->cancleBtn());
-    settle();
-    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId("M1").isEmpty());
-    EXPECT_EQ(refreshed, 0);
-    settings->tableView()->tapRow(IndexPath::forRow(8, 0));
-    settle();
-    ASSERT_TRUE(settings->clearPanel());
-    testsupport::tap(settings->clearPanel()->sureBtn());
     EXPECT_TRUE(waitForMessage(QStringLiteral("删除成功")));
     screenshot(QStringLiteral("profile-clear-chats-done"));
+    EXPECT_TRUE(testsupport::findAllByType<TOShowBalanceNotEnoughView>().isEmpty()) << "no question before the deletion";
     EXPECT_EQ(refreshed, 1);
     auto after = TOSQDBMessageDataModel::sharedInstance();
     EXPECT_TRUE(after->queryDataFromDataBaseWithmsgId("M1").isEmpty());
