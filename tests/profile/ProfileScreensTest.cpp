@@ -24,6 +24,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/ImageCropViewController.h"
 #include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
@@ -46,6 +47,7 @@
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "storage/BRClearCache.h"
@@ -416,12 +418,51 @@ TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
     editor->save();
     EXPECT_TRUE(waitForMessage(QStringLiteral("保存失败")));
     EXPECT_EQ(navigation()->topViewController(), editor);
-    // Without a new avatar no avatar call is made: the profile still saves.
+    // Without a new avatar the stored one is set again first: its refusal stops the save.
+    const QString storedHead = TOAccountModel::myself().headUrl;
+    ASSERT_FALSE(storedHead.isEmpty());
+    clearMessages();
+    s_server->control("POST", "failNext",
+                      {{"path", "/chat/updateHead"}, {"contentType", "application/json"},
+                       {"body", QJsonObject{{"code", 0}, {"data", "refused"}}}});
+    editor->save();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("更换失败")));
+    testsupport::pump(300);
+    ASSERT_EQ(navigation()->topViewController(), editor);
+    EXPECT_NE(serverUser(10001).value("name").toString(), QStringLiteral("安"));
+    // Accepted: "更换成功", then the profile and "保存成功".
     clearMessages();
     editor->save();
     ASSERT_TRUE(waitForTop<TOMyViewController>());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    const QStringList shown = profiletest::ShownTexts::instance().texts;
+    EXPECT_TRUE(shown.contains(QStringLiteral("更换成功")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("更换成功")), shown.indexOf(QStringLiteral("保存成功")));
     EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("安"));
     EXPECT_EQ(serverUser(10001).value("sex").toString(), QStringLiteral("女"));
+    EXPECT_EQ(serverUser(10001).value("headUrl").toString(), storedHead);
+    EXPECT_EQ(TOAccountModel::myself().headUrl, storedHead);
+
+    // A user who never had an avatar has none to set again (the server refuses an empty one):
+    // the profile alone is saved.
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    QVariantMap stored = UserDefaults::standard().objectForKey(QStringLiteral("myInfo")).toMap();
+    stored.insert(QStringLiteral("headUrl"), QString());
+    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+    const auto headCalls = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/chat/updateHead"}}).toObject().value("count").toInt(-1);
+    };
+    const int before = headCalls();
+    clearMessages();
+    editor->nickNameField()->replaceRange(0, int(editor->nickNameField()->text().size()), QStringLiteral("宁"));
+    editor->save();
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    EXPECT_EQ(headCalls(), before);
+    EXPECT_FALSE(profiletest::ShownTexts::instance().texts.contains(QStringLiteral("更换失败")));
+    EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("宁"));
 }
 
 TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
