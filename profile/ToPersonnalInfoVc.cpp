@@ -140,7 +140,9 @@ void ToPersonnalInfoVc::viewDidLoad()
     Mobile = infoValue(me.mobile);
     Country = countrySource(infoValue(me.country));
 
-    m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Grouped, view());
+    // 35 above the view: the first group's top gap is hidden.
+    m_tableView = new TableView(QRectF(0, -35, Screen::bounds().width(), Screen::bounds().height()),
+                                TableViewStyle::Grouped, view());
     m_tableView->setObjectName(QStringLiteral("infoTable"));
     Geometry::setBackgroundColor(m_tableView, QColor(243, 246, 247));
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -215,7 +217,7 @@ double ToPersonnalInfoVc::tableViewHeightForRowAtIndexPath(TableView*, const Ind
 
 double ToPersonnalInfoVc::tableViewHeightForHeaderInSection(TableView*, int)
 {
-    return 0.01;
+    return 0;
 }
 
 double ToPersonnalInfoVc::tableViewHeightForFooterInSection(TableView*, int)

@@ -231,6 +231,21 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), QStringLiteral("Female"));
     screenshot(QStringLiteral("profile-editor-en"));
 
+    // The table starts 35 points above the screen's view, which hides the first group's own top
+    // gap: the avatar row meets the bar; the later groups keep a grouped table's gaps.
+    EXPECT_EQ(Geometry::frame(editor->tableView()), QRectF(0, -35, Screen::kWidth, Screen::kHeight));
+    const auto onScreen = [&](int section, int row) {
+        TableView* table = editor->tableView();
+        return Geometry::convertRect(table->rectForRowAtIndexPath(IndexPath::forRow(row, section)), table->contentView(), nullptr);
+    };
+    const QRectF avatarRow = onScreen(0, 0);
+    QWidget* bar = editor->navigationController()->navigationBar();
+    EXPECT_DOUBLE_EQ(avatarRow.top(), Geometry::convertRect(Geometry::bounds(bar), bar, nullptr).bottom());
+    EXPECT_DOUBLE_EQ(avatarRow.height(), 129.5);
+    EXPECT_DOUBLE_EQ(onScreen(1, 0).top() - avatarRow.bottom(), 10 + 17.5);
+    EXPECT_DOUBLE_EQ(onScreen(2, 0).top() - onScreen(1, 1).bottom(), 10 + 17.5);
+    EXPECT_LE(onScreen(3, 2).bottom(), Screen::kHeight) << "the signature row shows whole";
+
     // Avatar: the photo library, the first picture, cropped square.
     testsupport::tap(testsupport::findByName(QStringLiteral("infoAvatarButton")));
     ASSERT_TRUE(chooseAlert(editor, AppLocalizedString(QStringLiteral("从相册中选择"))));
