@@ -110,8 +110,7 @@ QString memberName(const QString& groupId, const QString& uid)
     return rows.isEmpty() ? QString() : personName(rows.first());
 }
 
-// Friends as the bubbles show them, read from the friends store once a friend and dropped
-// whenever the friends change, so scrolling a chat does not query the store for every row.
+// A friend as the bubbles show him, read from the friends store at each draw.
 struct FriendFace {
     QString name;
     QString headUrl;
@@ -119,24 +118,12 @@ struct FriendFace {
 
 FriendFace friendFace(const QString& uid)
 {
-    static QHash<QString, FriendFace> faces;
-    static QObject* owner = [] {
-        auto* o = new QObject;
-        NotificationCenter::defaultCenter().addObserver(o, QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"),
-                                                        [](const Notification&) { faces.clear(); });
-        return o;
-    }();
-    (void)owner;
-    const auto it = faces.constFind(uid);
-    if (it != faces.constEnd())
-        return *it;
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(uid);
     FriendFace face;
     if (!rows.isEmpty() && rows.first()) {
         face.name = personName(rows.first());
         face.headUrl = rows.first()->headUrl;
     }
-    faces.insert(uid, face);
     return face;
 }
 
