@@ -33,7 +33,6 @@ void BaseTableViewController::creatWithTableViewStyle(TableViewStyle style)
         m_tableView->hide();
         m_tableView->deleteLater();
         m_tableView = nullptr;
-        m_searchBar = nullptr;
     }
     auto* table = new TableView(Geometry::bounds(view()), style, view());
     table->setObjectName(QStringLiteral("tableView"));
@@ -54,17 +53,22 @@ void BaseTableViewController::supportSearchBar()
 {
     if (!m_tableView)
         return;
-    auto* bar = new SearchBar;
+    if (m_searchController)
+        m_searchController->deleteLater();
+    auto* controller = new SearchController(nullptr, this);
+    SearchBar* bar = controller->searchBar();
     bar->setObjectName(QStringLiteral("searchBar"));
-    Geometry::setFrame(bar, QRectF(0, 0, Geometry::bounds(m_tableView).width(), SearchBar::kHeight));
+    Geometry::setFrame(bar, QRectF(0, 0, 0, SearchBar::kHeight));
+    m_tableView->setTableHeaderView(bar);
+    bar->sizeToFit();
     bar->setTintColor(Color::rgb(37, 171, 39));
     bar->setBackgroundImage(QImage());
-    bar->setDelegate(this);
-    m_tableView->setTableHeaderView(bar);
+    controller->setSearchResultsUpdater(this);
+    controller->setDelegate(this);
     auto* footer = new QWidget;
     Geometry::setFrame(footer, QRectF());
     m_tableView->setTableFooterView(footer);
-    m_searchBar = bar;
+    m_searchController = controller;
 }
 
 void BaseTableViewController::tableViewSepatorSet()
@@ -114,20 +118,10 @@ void BaseTableViewController::scrollViewDidScroll(ScrollView*)
 bool BaseTableViewController::searchBarShouldBeginEditing(SearchBar* searchBar)
 {
     searchBar->setShowsCancelButton(true, true);
-    if (searchBar == m_searchBar)
-        updateSearchResultsForSearchController(searchBar);
     return true;
 }
 
 void BaseTableViewController::searchBarCancelButtonClicked(SearchBar* searchBar)
 {
     searchBar->resignFirstResponder();
-    if (searchBar == m_searchBar)
-        didDismissSearchController(searchBar);
-}
-
-void BaseTableViewController::searchBarTextDidChange(SearchBar* searchBar, const QString&)
-{
-    if (searchBar == m_searchBar)
-        updateSearchResultsForSearchController(searchBar);
 }

@@ -2,18 +2,21 @@
 
 #include "app/BaseViewController.h"
 #include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/controls/SearchController.h"
 #include "platform/ui/lists/TableView.h"
 
 #include <QPointer>
 #include <QVariantList>
 
 // The base of list screens: a full-size table with default answers (one section of 24
-// value-1 rows until a screen overrides them), an optional search bar and two row arrays
-// created on first use.
+// value-1 rows until a screen overrides them), an optional search controller and two row
+// arrays created on first use.
 class BaseTableViewController : public BaseViewController,
                                 public TableViewDataSource,
                                 public TableViewDelegate,
-                                public SearchBarDelegate {
+                                public SearchBarDelegate,
+                                public SearchControllerDelegate,
+                                public SearchResultsUpdating {
     Q_OBJECT
 public:
     explicit BaseTableViewController(QObject* parent = nullptr);
@@ -33,9 +36,11 @@ public:
     QVariantList& searchArray() { return m_searchArray; }
     void setSearchArray(const QVariantList& rows) { m_searchArray = rows; }
 
-    // A search bar as the table's header; no screen needs a separate results screen.
+    // A search controller without a results screen, its bar the table's header; the screen is
+    // its results updater and delegate.
     void supportSearchBar();
-    [[nodiscard]] SearchBar* searchBar() const { return m_searchBar; }
+    [[nodiscard]] SearchController* searchController() const { return m_searchController; }
+    [[nodiscard]] SearchBar* searchBar() const { return m_searchController ? m_searchController->searchBar() : nullptr; }
     // Separator inset and layout margins of the table to zero.
     void tableViewSepatorSet();
     // The left separator inset and layout margin of every row as it is shown (0 unless set).
@@ -61,23 +66,20 @@ public:
     void scrollViewWillBeginDragging(ScrollView* scrollView) override {}
     void scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate) override {}
 
-    // Search bar answers.
+    // Search bar answers, for bars whose delegate is the screen.
     bool searchBarShouldBeginEditing(SearchBar* searchBar) override;
     void searchBarCancelButtonClicked(SearchBar* searchBar) override;
-    // The search bar made by supportSearchBar stands for the search controller: its text
-    // changes and its becoming active update the results, its cancel dismisses it. Hooks,
-    // nothing in the base.
-    void searchBarTextDidChange(SearchBar* searchBar, const QString& searchText) override;
-    [[nodiscard]] SearchBar* searchController() const { return m_searchBar; }
-    virtual void updateSearchResultsForSearchController(SearchBar* searchController) {}
-    virtual void didDismissSearchController(SearchBar* searchController) {}
+    // Hooks, nothing in the base: list screens with search override the first two.
+    void searchBarTextDidChange(SearchBar* searchBar, const QString& searchText) override {}
+    void updateSearchResultsForSearchController(SearchController* searchController) override {}
+    void didDismissSearchController(SearchController* searchController) override {}
 
 protected:
     bool isSearch = false;
 
 private:
     QPointer<TableView> m_tableView;
-    QPointer<SearchBar> m_searchBar;
+    QPointer<SearchController> m_searchController;
     QVariantList m_dataArray;
     QVariantList m_searchArray;
     qint64 m_tableViewStyle = 0;

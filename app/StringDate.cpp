@@ -18,8 +18,8 @@ QString returnDateStrWithTime(double milliseconds)
     const QString clock = QString::asprintf("%02d:%02d", time.hour(), time.minute());
     if (day == today)
         return clock;
-    // The calendar day before today, also across a new year.
-    if (day == today.addDays(-1))
+    // The day before today within the same year: 31 December is no yesterday on 1 January.
+    if (day.year() == today.year() && day.dayOfYear() == today.dayOfYear() - 1)
         return AppLocalizedString(QStringLiteral("昨天")) + QLatin1Char(' ') + clock;
     return DateClock::format(instant, QStringLiteral("yyyy-MM-dd"));
 }

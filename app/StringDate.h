@@ -5,7 +5,7 @@
 namespace StringDate {
 
 // The chat time of a message time in milliseconds: "HH:mm" today, "昨天 HH:mm" on the
-// calendar day before today, otherwise "yyyy-MM-dd" (device zone).
+// day before today in the same year, otherwise "yyyy-MM-dd" (device zone).
 [[nodiscard]] QString returnDateStrWithTime(double milliseconds);
 
 }  // namespace StringDate

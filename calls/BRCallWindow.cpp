@@ -257,8 +257,6 @@ void BRCallWindow::startCallConfig()
     m_startTime = QDateTime::currentMSecsSinceEpoch() / 1000.0;
     BRChatManager::sharedInstance().endRinging();
     m_timer->startTimer(0.5, this, this, true);
-    // A connected call shows its time at once, not the waiting text until the first tick.
-    writeDuration(durationDesc());
     enableSpeaker();
 }
 

@@ -2,18 +2,12 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowMessage.h"
-#include "login/LoginScreenKit.h"
-#include "net/TOAboutLoginManager.h"
-#include "net/TOBusinessManager.h"
 #include "platform/ui/controllers/BarButtonItem.h"
-#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/kernel/Responder.h"
-#include "platform/ui/kernel/Window.h"
 
 namespace {
 
@@ -135,42 +129,14 @@ QString TOSetNewPasswordViewController::firstFailingRule(const QString& password
 
 void TOSetNewPasswordViewController::saveButtonOnClick()
 {
-    if (m_saving)
-        return;
     const QString password = m_passwordTextField->text();
     const QString failed = firstFailingRule(password, m_surePasswordTextField->text());
     if (!failed.isEmpty()) {
         TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(failed), kNoticeSeconds);
         return;
     }
+    // Every rule passed: the keyboard goes down, nothing else.
     Responder::endEditing(view(), true);
-    // The form alone only checks and closes the keyboard; an opener that hands it the bound
-    // number and its SMS code has the new password saved by the server.
-    if (m_name.isEmpty() || m_teleNum.isEmpty() || m_validataNum.isEmpty())
-        return;
-    m_saving = true;
-    LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("正在提交")));
-    Retained self(this);
-    TOAboutLoginManager::userGetLosePwdWithMobile(m_teleNum, m_name, password, m_validataNum,
-                                                  [self](int result, const QVariant& data) {
-                                                      if (self)
-                                                          self->saved(result, data);
-                                                  });
-}
-
-void TOSetNewPasswordViewController::saved(int result, const QVariant& data)
-{
-    m_saving = false;
-    if (Window* window = Window::keyWindow())
-        ProgressHUD::hideAllFor(window, false);
-    if (result != 1) {
-        TOShowMessage::showOnKeyWindowWithMessage(
-            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("修改失败"))), kNoticeSeconds);
-        return;
-    }
-    // The server ends every session of the account with a new password: sign in again.
-    TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("修改成功")), kNoticeSeconds);
-    TOBusinessManager::userLogOut();
 }
 
 void TOSetNewPasswordViewController::touchesEnded(const QList<Touch>& touches)

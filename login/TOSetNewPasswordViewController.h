@@ -7,20 +7,17 @@
 #include <QPointer>
 
 
-// A form for a new password typed twice under the account name. "保存" checks the entries
-// and then sets the password on the server with the account's bound number and the SMS
-// code the opener collected (the same reset as the password-reset flow).
+// A form for a new password typed twice under the account name. "保存" checks the entries and
+// reports the first rule that fails; when all pass it closes the keyboard and does nothing more
+// (no server call, nothing stored).
 class TOSetNewPasswordViewController : public BaseViewController, public TextFieldDelegate {
     Q_OBJECT
 public:
     explicit TOSetNewPasswordViewController(QObject* parent = nullptr);
 
-    // The account name shown on the first row (sent as the account of the reset).
+    // The account name shown on the first row.
     [[nodiscard]] QString name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }
-    // The number bound to the account and the SMS code sent to it.
-    void setTeleNum(const QString& teleNum) { m_teleNum = teleNum; }
-    void setValidataNum(const QString& validataNum) { m_validataNum = validataNum; }
 
     [[nodiscard]] Label* accountLabel() const { return m_accountLabel; }
     [[nodiscard]] Label* accountValueLabel() const { return m_accountValueLabel; }
@@ -49,11 +46,8 @@ public:
 
 private:
     void layoutRows();
-    void saved(int result, const QVariant& data);
 
     QString m_name;
-    QString m_teleNum;
-    QString m_validataNum;
     QPointer<Label> m_accountLabel;
     QPointer<Label> m_accountValueLabel;
     QPointer<QWidget> m_accountLineView;
@@ -65,5 +59,4 @@ private:
     double m_accountLayout = 0;
     double m_passwordLayout = 0;
     double m_againPasswordLayout = 0;
-    bool m_saving = false;
 };

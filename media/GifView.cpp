@@ -51,9 +51,10 @@ void GifView::start(const QRectF& frame, const QByteArray& data)
     m_timer = new ClockTimer(this);
     m_timer->setInterval(kFrameMs);
     connect(m_timer, &ClockTimer::timeout, this, &GifView::play);
-    // The first frame shows at once.
+    // Runs until removeFromSuperview, hidden or not and also with nothing to show; the first
+    // frame shows at once.
+    m_timer->start();
     play();
-    updateTimer();
 }
 
 bool GifView::isPlaying() const
@@ -61,21 +62,10 @@ bool GifView::isPlaying() const
     return m_timer && m_timer->isActive();
 }
 
-void GifView::updateTimer()
-{
-    // Nothing to show: no decoding. Hidden it plays on; only removeFromSuperview stops it.
-    if (m_frameCount == 0)
-        m_timer->stop();
-    else if (!m_timer->isActive())
-        m_timer->start();
-}
-
 void GifView::play()
 {
-    if (m_frameCount == 0) {
-        m_timer->stop();
+    if (m_frameCount == 0)
         return;
-    }
     m_index = (m_index + 1) % m_frameCount;
     bool ok = false;
     if (m_index == 0 || m_movie->currentFrameNumber() + 1 != m_index) {
@@ -103,17 +93,6 @@ void GifView::removeFromSuperview()
     hide();
     setParent(nullptr);
     deleteLater();
-}
-
-void GifView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    updateTimer();
-}
-
-void GifView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
 }
 
 void GifView::paintEvent(QPaintEvent*)

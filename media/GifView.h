@@ -13,7 +13,8 @@ class ClockTimer;
 
 // Plays an animated GIF: every 0.12 s (its own pace, not the file's delays) the next frame,
 // decoded then and not kept, in an endless loop from frame 1 round to frame 0. It plays from
-// creation, hidden or not, until removeFromSuperview; data that does not decode plays nothing.
+// creation, hidden or not, until removeFromSuperview; data that does not decode shows nothing
+// while the timer runs on.
 class GifView final : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +37,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void start(const QRectF& frame, const QByteArray& data);
-    void updateTimer();
 
     QByteArray m_data;
     QBuffer* m_buffer = nullptr;

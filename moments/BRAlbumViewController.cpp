@@ -5,6 +5,7 @@
 #include "moments/BRFieldManager.h"
 #include "moments/BRFieldMessageModel.h"
 #include "moments/BRPhotoListViewController.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
@@ -53,9 +54,9 @@ void BRAlbumViewController::getThumbAlbumWithId(const QString& userId)
     BRFieldManager::sharedManager().getThumbAlbumWithDestId(userId, [self](int, const QVariant& data) {
         if (!self)
             return;
-        const QString album = BRFieldMessageModel::textValue(data.toMap().value(QStringLiteral("album")));
-        // An empty album text names no photo.
-        self->m_thumbAlbum = album.isEmpty() ? QStringList() : album.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // No "album" gives no thumbnails; an empty text one empty address.
+        const QVariant album = data.toMap().value(QStringLiteral("album"));
+        self->m_thumbAlbum = Values::isMissing(album) ? QStringList() : Values::string(album).split(QLatin1Char(','));
         if (self->m_tableView)
             self->m_tableView->reloadData();
     });

@@ -88,8 +88,6 @@ void showThumbnails(QList<QPointer<ImageView>>& thumbs, QWidget* parent, const Q
     for (const QString& address : addresses) {
         if (thumbs.size() == 3)
             break;
-        if (remoteUrl(address).isEmpty())
-            continue;
         const int i = int(thumbs.size());
         auto* thumb = new ImageView(parent);
         thumb->setObjectName(namePrefix + QString::number(i));

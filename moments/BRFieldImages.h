@@ -32,9 +32,9 @@ void fetchFilled(const QString& address, const QSizeF& size, QObject* context, s
 // view reused for another address never shows the earlier one's late picture.
 void loadFilled(ImageView* imageView, const QString& address, const QSizeF& size);
 
-// A row of up to three thumbnails in parent, one for each web address of addresses in order
-// (other addresses take no slot): the i-th is named namePrefix + i, fills frame(i) on a light
-// grey ground and loads its picture. The views of an earlier call in thumbs are removed first, so
+// A row of thumbnails in parent for the first three addresses, in order: the i-th is named
+// namePrefix + i, fills frame(i) on a light grey ground and loads its picture; an address that is
+// no web address (an empty one too) keeps its slot and loads nothing. The views of an earlier call in thumbs are removed first, so
 // a redisplay replaces them rather than piling new ones on the old.
 void showThumbnails(QList<QPointer<ImageView>>& thumbs, QWidget* parent, const QStringList& addresses,
                     const QString& namePrefix, const std::function<QRectF(int)>& frame);

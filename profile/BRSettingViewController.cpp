@@ -4,7 +4,6 @@
 #include "app/AppLocalizedString.h"
 #include "app/BRLanguagesViewController.h"
 #include "app/StringExtension.h"
-#include "app/TOShowBalanceNotEnoughView.h"
 #include "app/TOShowLoding.h"
 #include "contacts/TOBlackListViewController.h"
 #include "login/ChangeCodeStepOneVC.h"
@@ -54,11 +53,7 @@ BRSettingViewController::BRSettingViewController(QObject* parent) : ViewControll
     setObjectName(QStringLiteral("settingsScreen"));
 }
 
-BRSettingViewController::~BRSettingViewController()
-{
-    if (m_clearPanel)
-        m_clearPanel->deleteLater();
-}
+BRSettingViewController::~BRSettingViewController() = default;
 
 void BRSettingViewController::loadView()
 {
@@ -249,27 +244,6 @@ void BRSettingViewController::clearCache()
 }
 
 void BRSettingViewController::clearChatRecords()
-{
-    if (m_clearPanel)
-        return;
-    auto* panel = new TOShowBalanceNotEnoughView;
-    panel->setObjectName(QStringLiteral("clearChatsPanel"));
-    panel->setTitleText(AppLocalizedString(QStringLiteral("清除所有聊天记录")),
-                        AppLocalizedString(QStringLiteral("确定要清除所有聊天记录吗？")),
-                        AppLocalizedString(QStringLiteral("取消")), AppLocalizedString(QStringLiteral("确定")));
-    QPointer<BRSettingViewController> self(this);
-    panel->sureBtn()->addTarget(
-        ControlEventFlag::TouchUpInside,
-        [self](Control*) {
-            if (self)
-                self->deleteChatRecords();
-        },
-        this);
-    m_clearPanel = panel;
-    panel->showInView(view());
-}
-
-void BRSettingViewController::deleteChatRecords()
 {
     QWidget* host = settingHudHost();
     ProgressHUD* hud = host ? ProgressHUD::showAddedTo(host, true) : nullptr;

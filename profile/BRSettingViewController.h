@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include "platform/ui/controls/Switch.h"
-#include "app/TOShowBalanceNotEnoughView.h"
 
 // The "系统设置" list: languages, pay and login passwords, the two privacy switches saved on
 // the server and in the account store, the blacklist, cache and chat-record clearing and the
@@ -33,9 +32,8 @@ public:
     // Saves both switches; a refusal turns the changed switch back.
     void userSetPrivate(Switch* changed);
     void clearCache();
-    // Asks first (two-button panel), then deletes every message; conversation rows stay.
+    // Deletes every message at once; conversation rows stay, without their last message.
     void clearChatRecords();
-    void deleteChatRecords();
     // The shell's update check and overlay.
     void checkVersion();
 
@@ -43,7 +41,6 @@ public:
     [[nodiscard]] QStringList titles() const { return m_titles; }
     [[nodiscard]] Switch* messageNewSwitch() const { return m_messageNewSwitch; }
     [[nodiscard]] Switch* searchWithPhoneSwitch() const { return m_searchWithPhoneSwitch; }
-    [[nodiscard]] TOShowBalanceNotEnoughView* clearPanel() const { return m_clearPanel; }
 
 private:
     QString languageSubtitle() const;
@@ -53,6 +50,5 @@ private:
     QList<bool> m_types;
     QPointer<Switch> m_messageNewSwitch;
     QPointer<Switch> m_searchWithPhoneSwitch;
-    QPointer<TOShowBalanceNotEnoughView> m_clearPanel;
     bool m_saving = false;
 };

@@ -140,7 +140,9 @@ void ToPersonnalInfoVc::viewDidLoad()
     Mobile = infoValue(me.mobile);
     Country = countrySource(infoValue(me.country));
 
-    m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Grouped, view());
+    // 35 above the view: the first group's top gap is hidden.
+    m_tableView = new TableView(QRectF(0, -35, Screen::bounds().width(), Screen::bounds().height()),
+                                TableViewStyle::Grouped, view());
     m_tableView->setObjectName(QStringLiteral("infoTable"));
     Geometry::setBackgroundColor(m_tableView, QColor(243, 246, 247));
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -215,7 +217,7 @@ double ToPersonnalInfoVc::tableViewHeightForRowAtIndexPath(TableView*, const Ind
 
 double ToPersonnalInfoVc::tableViewHeightForHeaderInSection(TableView*, int)
 {
-    return 0.01;
+    return 0;
 }
 
 double ToPersonnalInfoVc::tableViewHeightForFooterInSection(TableView*, int)
@@ -583,7 +585,13 @@ void ToPersonnalInfoVc::save()
     QPointer<ToPersonnalInfoVc> self(this);
     m_saving = true;
     if (iconImage.isNull()) {
-        saveProfile(profile, self);
+        // The stored avatar is set again; a user who never had one has none to set (the server
+        // refuses an empty address, which would stop every save).
+        const QString stored = TOAccountModel::myself().headUrl;
+        if (stored.isEmpty())
+            saveProfile(profile, self);
+        else
+            setHead(stored, profile, self);
         return;
     }
     TOBusinessManager::upLoadImageWithImage(iconImage, [self, profile](int result, const QVariant& info) {
@@ -594,21 +602,26 @@ void ToPersonnalInfoVc::save()
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("设置失败")));
             return;
         }
-        TOMyManager::uploadUserHeadImageWithheadUrl(url, StringExtension::acquireUserId(),
-                                                    [self, url, profile](int headResult, const QVariant&) {
-            if (headResult != 1) {
-                if (self)
-                    self->m_saving = false;
-                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换失败")));
-                return;
-            }
-            TOSQDBAccountDataModel::sharedInstance().updataUserHeadUrl(url);
-            // The new avatar is taken; the profile goes next.
-            if (self)
-                self->iconImage = QImage();
-            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换成功")));
-            saveProfile(profile, self);
-        });
+        setHead(url, profile, self);
+    });
+}
+
+void ToPersonnalInfoVc::setHead(const QString& url, const Profile& profile, const QPointer<ToPersonnalInfoVc>& screen)
+{
+    TOMyManager::uploadUserHeadImageWithheadUrl(url, StringExtension::acquireUserId(),
+                                                [screen, url, profile](int headResult, const QVariant&) {
+        if (headResult != 1) {
+            if (screen)
+                screen->m_saving = false;
+            TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换失败")));
+            return;
+        }
+        TOSQDBAccountDataModel::sharedInstance().updataUserHeadUrl(url);
+        // The new avatar is taken; the profile goes next.
+        if (screen)
+            screen->iconImage = QImage();
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换成功")));
+        saveProfile(profile, screen);
     });
 }
 

@@ -24,9 +24,9 @@ public:
 
 // The signed-in user's profile editor: avatar (picked, cropped square), nickname (6 at most),
 // sex, country and, for China or no country, province and city, and signature (12 at most);
-// user name and phone number read-only. "保存" uploads a new avatar and sets it, then saves the
-// profile, stores the reply as the current user ("myInfo", "userInfo", the account row) and
-// posts "REFRESH_HEADIMAGE" once.
+// user name and phone number read-only. "保存" uploads a new avatar, sets it (or the stored one
+// again), then saves the profile, stores the reply as the current user ("myInfo", "userInfo",
+// the account row) and posts "REFRESH_HEADIMAGE" once.
 //
 // Sex and country are kept and sent in their source form ("男"/"女", "中国"), shown through the
 // language tables; stored sexes "1" and "0" read as "男" and "女".
@@ -127,6 +127,7 @@ private:
     [[nodiscard]] Profile profileToSave() const;
     // The save goes on when the screen has gone meanwhile: the server, the stores and the
     // refresh notice stay in step; only the screen's own steps need it.
+    static void setHead(const QString& url, const Profile& profile, const QPointer<ToPersonnalInfoVc>& screen);
     static void saveProfile(const Profile& profile, const QPointer<ToPersonnalInfoVc>& screen);
     static void profileSaved(const QVariantMap& data, const QPointer<ToPersonnalInfoVc>& screen);
     void showAlert(const QString& title, const QString& message);

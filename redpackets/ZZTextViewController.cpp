@@ -25,7 +25,16 @@
 
 #include <QDateTime>
 
-ZZTextViewController::ZZTextViewController(QObject* parent) : BaseViewController(parent) {}
+#include <algorithm>
+
+namespace {
+
+// The plain text starts this far below the view's top.
+constexpr double kTextTop = 64;
+
+}  // namespace
+
+ZZTextViewController::ZZTextViewController(QObject* parent) : ViewController(parent) {}
 
 ZZTextViewController::~ZZTextViewController()
 {
@@ -34,7 +43,7 @@ ZZTextViewController::~ZZTextViewController()
 
 void ZZTextViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
+    ViewController::viewDidLoad();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"),
                                                     [this](const Notification& n) { receivePay(n); });
     Geometry::setBackgroundColor(view(), QColor(242, 242, 242));
@@ -85,10 +94,9 @@ void ZZTextViewController::addPayView()
 void ZZTextViewController::setupUI()
 {
     setTitle(QStringLiteral("扫描结果"));
+    setAutomaticallyAdjustsScrollViewInsets(false);
     Geometry::setBackgroundColor(view(), Qt::white);
-    const QRectF bounds = Geometry::bounds(view());
-    // The view starts under the opaque bar here, so the text starts at its top.
-    m_textView = new TextView(QRectF(0, 0, bounds.width(), bounds.height()), view());
+    m_textView = new TextView(textFrame(), view());
     m_textView->setObjectName(QStringLiteral("scanText"));
     m_textView->setEditable(false);
     m_textView->setFont(Fonts::systemFont(20));
@@ -96,12 +104,17 @@ void ZZTextViewController::setupUI()
     m_textView->setText(m_contentStr);
 }
 
+QRectF ZZTextViewController::textFrame()
+{
+    const QRectF bounds = Geometry::bounds(view());
+    return QRectF(0, kTextTop, bounds.width(), std::max(0.0, bounds.height() - kTextTop));
+}
+
 void ZZTextViewController::viewDidLayoutSubviews()
 {
-    BaseViewController::viewDidLayoutSubviews();
-    // The text keeps filling the view under the bar.
+    ViewController::viewDidLayoutSubviews();
     if (m_textView)
-        Geometry::setFrame(m_textView, Geometry::bounds(view()));
+        Geometry::setFrame(m_textView, textFrame());
 }
 
 void ZZTextViewController::conmmitPay()

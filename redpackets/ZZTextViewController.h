@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BaseViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/text/TextView.h"
 #include "redpackets/PaymentPanel.h"
 
@@ -17,7 +17,7 @@ struct Notification;
 // MD5). Only a code with numeric ids, a known kind and a positive amount of at most two
 // decimals gets the panel; the other user's name and avatar come from the friend store or the
 // server, never from the code. Every other text is shown as plain text. "一键复制" copies it.
-class ZZTextViewController : public BaseViewController {
+class ZZTextViewController : public ViewController {
     Q_OBJECT
 public:
     explicit ZZTextViewController(QObject* parent = nullptr);
@@ -49,6 +49,7 @@ public:
     [[nodiscard]] bool isPaying() const { return m_paying; }
 
 private:
+    [[nodiscard]] QRectF textFrame();
     [[nodiscard]] bool collects() const;
     [[nodiscard]] QString otherUserId() const;
 

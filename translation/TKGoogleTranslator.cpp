@@ -22,11 +22,11 @@ QString TKGoogleTranslator::UTF8StringWithHZGB2312Data(const QByteArray& data)
     return gb18030.decode(data);
 }
 
-QStringList TKGoogleTranslator::componentsSeparatedFromString(const QString& start, const QString& end,
-                                                              const QString& text)
+std::optional<QStringList> TKGoogleTranslator::componentsSeparatedFromString(const QString& start, const QString& end,
+                                                                             const QString& text)
 {
     if (start.isEmpty() || end.isEmpty())
-        return {};
+        return std::nullopt;
     QStringList pieces;
     QString rest = text;
     qsizetype at = rest.indexOf(start);
@@ -59,7 +59,8 @@ QString TKGoogleTranslator::translateWithText(const QString& text, const QString
     if (!reply.ok)
         return QString(QLatin1String(""));
     const QStringList pieces = componentsSeparatedFromString(QStringLiteral("TRANSLATED_TEXT='"), QStringLiteral("';"),
-                                                             UTF8StringWithHZGB2312Data(reply.body));
+                                                             UTF8StringWithHZGB2312Data(reply.body))
+                                   .value_or(QStringList());
     const QString translation = pieces.isEmpty() ? QString(QLatin1String("")) : pieces.first();
     if (failed)
         *failed = pieces.isEmpty() || reply.statusCode >= 400;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The web translation page leg: a GET whose GB 18030 page carries the translation between
 // "TRANSLATED_TEXT='" and "';". Same blocking contract as the Baidu leg.
@@ -21,9 +22,11 @@ public:
 
     // Bytes decoded as GB 18030.
     [[nodiscard]] static QString UTF8StringWithHZGB2312Data(const QByteArray& data);
-    // The pieces found between the markers; empty when a marker is empty or never occurs.
-    [[nodiscard]] static QStringList componentsSeparatedFromString(const QString& start, const QString& end,
-                                                                   const QString& text);
+    // The pieces found between the markers, an empty list when the start marker never occurs;
+    // nothing (no list) when either marker is empty.
+    [[nodiscard]] static std::optional<QStringList> componentsSeparatedFromString(const QString& start,
+                                                                                  const QString& end,
+                                                                                  const QString& text);
 
 private:
     TKGoogleTranslator() = default;

@@ -40,7 +40,8 @@ TKTranslator& TKTranslator::sharedTranslator()
     return translator;
 }
 
-QStringList TKTranslator::componentsSeparatedFromString(const QString& start, const QString& end, const QString& text)
+std::optional<QStringList> TKTranslator::componentsSeparatedFromString(const QString& start, const QString& end,
+                                                                      const QString& text)
 {
     return TKGoogleTranslator::componentsSeparatedFromString(start, end, text);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Translates between two of the kit's languages (language codes of the language table)
 // through the Baidu translate API or the web translation page, or through English from one
@@ -44,9 +45,10 @@ public:
 
     static inline const QString kNotSupported = QStringLiteral("暂不支持该国家的语言翻译");
 
-    // The pieces of text found between start and end markers; empty when a marker is empty.
-    [[nodiscard]] static QStringList componentsSeparatedFromString(const QString& start, const QString& end,
-                                                                   const QString& text);
+    // The pieces of text found between start and end markers; nothing when a marker is empty.
+    [[nodiscard]] static std::optional<QStringList> componentsSeparatedFromString(const QString& start,
+                                                                                  const QString& end,
+                                                                                  const QString& text);
 
 protected:
     [[nodiscard]] const char* className() const override { return "TKTranslator"; }

@@ -92,8 +92,8 @@ TEST_F(DateTextTest, ChatText)
         {at(2024, 3, 15, 12, 0), at(2024, 3, 15, 0, 0), "00:00"},
         {at(2024, 3, 15, 0, 1), at(2024, 3, 14, 23, 59), "昨天 23:59"},
         {at(2024, 3, 15, 12, 0), at(2024, 3, 13, 23, 59), "2024-03-13"},
-        // The day before 1 January is yesterday too.
-        {at(2024, 1, 1, 9, 0), at(2023, 12, 31, 23, 59), "昨天 23:59"},
+        // Across a new year the day before is no yesterday: the full date.
+        {at(2024, 1, 1, 9, 0), at(2023, 12, 31, 23, 59), "2023-12-31"},
         {at(2024, 1, 1, 9, 0), at(2023, 12, 30, 12, 0), "2023-12-30"},
         // 30 December 2024 lies in the first week of 2025: the calendar year is written.
         {at(2025, 1, 2, 9, 0), at(2024, 12, 30, 12, 0), "2024-12-30"},

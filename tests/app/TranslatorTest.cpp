@@ -170,8 +170,11 @@ TEST(TranslatorTest, PiecesBetweenMarkers)
     EXPECT_EQ(T::componentsSeparatedFromString("TRANSLATED_TEXT='", "';", "a TRANSLATED_TEXT='hi'; b TRANSLATED_TEXT='yo';"),
               QStringList({"hi", "yo"}));
     EXPECT_EQ(T::componentsSeparatedFromString("<", ">", "x <a> <b"), QStringList({"a"}));
-    EXPECT_TRUE(T::componentsSeparatedFromString("<", ">", "none").isEmpty());
-    EXPECT_TRUE(T::componentsSeparatedFromString("", ">", "<a>").isEmpty());
+    // A start marker that never occurs gives an empty list; an empty marker gives none at all.
+    EXPECT_EQ(T::componentsSeparatedFromString("<", ">", "none"), QStringList());
+    EXPECT_EQ(T::componentsSeparatedFromString("", ">", "<a>"), std::nullopt);
+    EXPECT_EQ(T::componentsSeparatedFromString("<", "", "<a>"), std::nullopt);
+    EXPECT_EQ(T::componentsSeparatedFromString(QString(), QString(), "<a>"), std::nullopt);
 }
 
 }  // namespace

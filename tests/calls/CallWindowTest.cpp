@@ -420,6 +420,46 @@ TEST_F(CallWindows, LateSecondDismissalLeavesANewerCallAlone)
     EXPECT_FALSE(second->isDismissed());
 }
 
+// An accepted call keeps the waiting text until the duration timer's first tick, 0.5 s later.
+TEST_F(CallWindows, AcceptedCallShowsItsTimeFromTheFirstTick)
+{
+    auto& dispatcher = BRMediaNotification::sharedInstance();
+    struct Case {
+        const char* what;
+        int voice;
+    };
+    for (const Case& c : {Case{"voice", 1}, Case{"video", 0}}) {
+        SCOPED_TRACE(c.what);
+        dispatcher.startChatType(c.voice, 0, kPeer);
+        BRAudioChatView* audio = dispatcher.audioChatView();
+        BRVideoChatView* video = dispatcher.videoChatView();
+        BRCallWindow* window = c.voice ? static_cast<BRCallWindow*>(audio) : video;
+        ASSERT_TRUE(window);
+        Label* status = c.voice ? audio->callStatusLabel() : video->callStatusLabel();
+        {
+            ManualClock clock;
+            window->startCallConfig();
+            pump(0);
+            EXPECT_EQ(status->text(), QStringLiteral("稍等..."));
+            if (c.voice) {
+                EXPECT_EQ(audio->smallTimeLabel()->text(), QStringLiteral("等待接听"));
+            }
+            clock.advance(499);
+            pump(0);
+            EXPECT_EQ(status->text(), QStringLiteral("稍等..."));
+            clock.advance(1);
+            pump(0);
+            EXPECT_EQ(status->text(), QStringLiteral("00:00"));
+            if (c.voice) {
+                EXPECT_EQ(audio->smallTimeLabel()->text(), QStringLiteral("00:00"));
+            }
+        }
+        window->onDisConnect();
+        pump(20);
+        EXPECT_TRUE(busy().isEmpty());
+    }
+}
+
 TEST_F(CallWindows, DispatcherTurnsAnswersIntoStatuses)
 {
     auto& dispatcher = BRMediaNotification::sharedInstance();
@@ -468,9 +508,8 @@ TEST_F(CallWindows, VideoWindowShowsPreviewThenPeerWithPictureInPicture)
     EXPECT_EQ(window->localRtcView()->parentWidget(), window->remoteVideoView());
     screenshot(QStringLiteral("calls_video_calling_out_preview"));
 
-    // The peer accepts: the card reads the call's time from then on.
+    // The peer accepts: the card reads the call's time from the first tick on.
     window->startCallConfig();
-    EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("00:00"));
 
     // The peer's stream (a test pattern standing in for it) arrives.
     auto source = std::make_shared<RTCVideoSource>(QStringLiteral("videotestsrc is-live=true pattern=ball"));

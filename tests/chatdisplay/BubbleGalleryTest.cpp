@@ -539,6 +539,22 @@ TEST_F(BubbleGallery, AFriendsPictureIsReadFromTheStoreAtEveryDraw)
     EXPECT_EQ(cell.iconImageView->imageURL(), QUrl(QStringLiteral("http://127.0.0.1:1/ann-2.png")));
 }
 
+// Each draw reads the friend's row again: a name changed in the store shows at the next draw.
+TEST_F(BubbleGallery, EachDrawReadsTheFriendFromTheStore)
+{
+    TOSingleChatCell cell;
+    const auto draw = [&] {
+        cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(message(19, QStringLiteral("{}"), false)));
+        return cell.contentButton->redPacketReceiveMessageLabel->text();
+    };
+    EXPECT_EQ(draw(), QStringLiteral("Peer领取了你的红包"));
+    TOContactsModel renamed;
+    renamed.contactId = kPeer;
+    renamed.nickName = QStringLiteral("Paula");
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(renamed);
+    EXPECT_EQ(draw(), QStringLiteral("Paula领取了你的红包"));
+}
+
 TEST_F(BubbleGallery, NoticeTextsAndCards)
 {
     struct Case {

@@ -667,7 +667,7 @@ TEST_F(ContactsScreens, TheAlbumStripShowsTheFirstThreeWhateverTheReplyCode)
     } cases[] = {
         {1, QStringList{a, b, c, d}.join(','), {a, b, c, d}, 3},
         {0, QStringList{a, b}.join(','), {a, b}, 2},
-        {1, QString(), {QString()}, 0},
+        {1, QString(), {QString()}, 1},
         {1, QJsonValue(QJsonValue::Undefined), {}, 0},
     };
     for (const auto& k : cases) {

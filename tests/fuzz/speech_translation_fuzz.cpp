@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
@@ -22,12 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         std::abort();  // a reply without a translation gives the empty text
 
     const QString page = TKGoogleTranslator::UTF8StringWithHZGB2312Data(bytes);
-    const QStringList pieces =
+    const std::optional<QStringList> pieces =
         TKGoogleTranslator::componentsSeparatedFromString(QStringLiteral("TRANSLATED_TEXT='"), QStringLiteral("';"), page);
-    for (const QString& piece : pieces)
+    if (!pieces)
+        std::abort();  // both markers given: always a list
+    for (const QString& piece : *pieces)
         if (piece.size() > page.size())
             std::abort();
-    if (!TKGoogleTranslator::componentsSeparatedFromString(QString(), QStringLiteral("';"), page).isEmpty())
+    if (TKGoogleTranslator::componentsSeparatedFromString(QString(), QStringLiteral("';"), page))
         std::abort();
 
     const QString text = QString::fromUtf8(bytes);

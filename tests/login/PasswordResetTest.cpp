@@ -281,7 +281,7 @@ TEST(SetNewPasswordRules, FirstFailingRule)
             << c.password << "/" << c.again;
 }
 
-TEST_F(PasswordReset, SetNewPasswordScreenSavesThroughTheServer)
+TEST_F(PasswordReset, SetNewPasswordScreenChecksTheEntriesAndSavesNothing)
 {
     auto* screen = new TOSetNewPasswordViewController;
     screen->setName(QStringLiteral("demo03"));
@@ -308,14 +308,7 @@ TEST_F(PasswordReset, SetNewPasswordScreenSavesThroughTheServer)
     EXPECT_FALSE(messages().contains(AppLocalizedString(QStringLiteral("修改失败"))));
     EXPECT_EQ(navigation->topViewController(), screen);
 
-    std::optional<int> sent;
-    TOAboutLoginManager::acquireCodeWithMobile(QStringLiteral("13800000003"), [&](int r, const QVariant&) { sent = r; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return sent.has_value(); }));
-    screen->setTeleNum(QStringLiteral("13800000003"));
-    screen->setValidataNum(smsCode(QStringLiteral("13800000003")));
-    type(screen->passwordTextField(), QStringLiteral("saved777"));
-    type(screen->surePasswordTextField(), QStringLiteral("saved777"));
-    screen->saveButtonOnClick();
-    EXPECT_TRUE(testsupport::waitUntil([] { return ScreensIntegration::loginPages == 1; }, 10000));
-    EXPECT_EQ(signIn(QStringLiteral("demo03"), QStringLiteral("saved777"))->result, 1);
+    // No server call: the old password still signs in.
+    EXPECT_EQ(s_server->control("GET", "requests", QJsonObject{{"path", "/chat/findPwd"}}).toObject().value("count").toInt(-1), 0);
+    EXPECT_NE(signIn(QStringLiteral("demo03"), QStringLiteral("saved777"))->result, 1);
 }

@@ -128,8 +128,9 @@ TEST(GifViewTest, FramesComeInTheirOrderAtItsOwnPace)
     EXPECT_TRUE(watched.isNull());
 }
 
-TEST(GifViewTest, OneFrameRepeatsAndBadDataStops)
+TEST(GifViewTest, OneFrameRepeatsAndBadDataShowsNothingUntilRemoved)
 {
+    ManualClock clock;
     auto* root = new ViewController;
     showInWindow(root);
     auto* single = new GifView(QRectF(0, 100, 40, 40), solidGif({Qt::yellow}), root->view());
@@ -140,17 +141,23 @@ TEST(GifViewTest, OneFrameRepeatsAndBadDataStops)
     EXPECT_EQ(single->currentFrame(), 0);
     EXPECT_EQ(centre(single->currentImage()), QColor(Qt::yellow));
 
-    for (const QByteArray& bad : {QByteArray(), QByteArray("GIF89a garbage"), QByteArray(5000, 'x')}) {
-        auto* broken = new GifView(QRectF(0, 200, 40, 40), bad, root->view());
-        broken->show();
+    // No frames: nothing is shown, and the timer runs on until the view is removed.
+    QList<GifView*> broken;
+    for (const QByteArray& bad : {QByteArray(), QByteArray("GIF89a garbage"), QByteArray(5000, 'x')})
+        broken << new GifView(QRectF(0, 200, 40, 40), bad, root->view());
+    broken << new GifView(QRectF(0, 300, 40, 40), QStringLiteral("/nonexistent/file.gif"), root->view());
+    for (GifView* gif : broken) {
+        gif->show();
         settle();
-        EXPECT_EQ(broken->frameCount(), 0);
-        EXPECT_FALSE(broken->isPlaying());
-        EXPECT_TRUE(broken->currentImage().isNull());
+        EXPECT_EQ(gif->frameCount(), 0);
+        EXPECT_TRUE(gif->isPlaying());
+        clock.advance(3 * GifView::kFrameMs);
+        EXPECT_TRUE(gif->isPlaying());
+        EXPECT_TRUE(gif->currentImage().isNull());
+        QPointer<GifView> watched(gif);
+        gif->removeFromSuperview();
+        EXPECT_FALSE(watched->isPlaying());
     }
-    auto* missing = new GifView(QRectF(0, 300, 40, 40), QStringLiteral("/nonexistent/file.gif"), root->view());
-    missing->show();
-    EXPECT_FALSE(missing->isPlaying());
 }
 
 TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)

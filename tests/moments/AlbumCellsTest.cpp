@@ -98,7 +98,7 @@ TEST(AlbumCellsTest, PhotoPostsShowThumbnailAndCountTextPostsAGreyBox)
     }
 }
 
-TEST(AlbumCellsTest, PersonPageAlbumRowShowsUpToThreeWebThumbnails)
+TEST(AlbumCellsTest, PersonPageAlbumRowShowsUpToThreeThumbnailsLoadingOnlyWebAddresses)
 {
     struct Case {
         QStringList urls;
@@ -109,8 +109,8 @@ TEST(AlbumCellsTest, PersonPageAlbumRowShowsUpToThreeWebThumbnails)
         {{u.arg(1), u.arg(2), u.arg(3), u.arg(4), u.arg(5)}, {10, 145, 280}},
         {{u.arg(1)}, {10}},
         {{}, {}},
-        {{QString()}, {}},  // an empty album text names no photo
-        {{QStringLiteral("/etc/passwd"), u.arg(2)}, {10}},  // only web addresses load
+        {{QString()}, {10}},  // an empty album text: one slot that loads nothing
+        {{QStringLiteral("/etc/passwd"), u.arg(2)}, {10, 145}},  // only web addresses load
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.urls.join(',').toStdString());
@@ -120,8 +120,12 @@ TEST(AlbumCellsTest, PersonPageAlbumRowShowsUpToThreeWebThumbnails)
         cell->setImages(c.urls);  // a redisplay does not pile up thumbnails
         const QList<ImageView*> thumbs = cell->thumbnails();
         ASSERT_EQ(thumbs.size(), c.xs.size());
-        for (int i = 0; i < thumbs.size(); ++i)
+        for (int i = 0; i < thumbs.size(); ++i) {
             EXPECT_EQ(Geometry::frame(thumbs.at(i)), QRectF(c.xs.at(i), 57, 120, 120));
+            if (!c.urls.at(i).startsWith(QLatin1String("http"))) {
+                EXPECT_TRUE(thumbs.at(i)->image().isNull()) << "nothing loads for " << c.urls.at(i).toStdString();
+            }
+        }
         EXPECT_EQ(cell->titleLabel()->text(), QStringLiteral("个人相册"));
         EXPECT_EQ(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
         EXPECT_TRUE(cell->arrowView()->image().isNull()) << "one arrow: the indicator's";

@@ -678,6 +678,61 @@ TEST_F(AlbumScreens, OverviewRowsOpenOnlyTheAlbum)
     }
 }
 
+// The overview's album row has a slot for each of the first three addresses of the "album" text,
+// an empty one included, which loads nothing; without "album" the row has none.
+TEST_F(AlbumScreens, OverviewAlbumRowGivesEveryAddressASlot)
+{
+    const QString a = QStringLiteral("http://127.0.0.1:1/a.jpg");
+    const QString b = QStringLiteral("http://127.0.0.1:1/b.jpg");
+    struct Case {
+        const char* what;
+        QJsonValue album;
+        QStringList addresses;
+        QList<bool> empty;
+    };
+    const Case cases[] = {
+        {"empty text", QString(), {QString()}, {true}},
+        {"empty middle", QStringLiteral("%1,,%2").arg(a, b), {a, QString(), b}, {false, true, false}},
+        {"no album", QJsonValue(QJsonValue::Undefined), {}, {}},
+    };
+    auto* root = open(new ViewController);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject data;
+        if (!c.album.isUndefined())
+            data.insert("album", c.album);
+        s_server->control("POST", "failNext",
+                          {{"path", "/feed/getFeedAlbum"}, {"contentType", "application/json"},
+                           {"body", QJsonObject{{"code", 1}, {"data", data}}}});
+        const auto albumCalls = [] {
+            return s_server->control("GET", "requests", QJsonObject{{"path", "/feed/getFeedAlbum"}}).toObject().value("count").toInt(-1);
+        };
+        const int before = albumCalls();
+        auto* overview = new BRAlbumViewController;
+        overview->setUserId(QStringLiteral("10002"));
+        push(root, overview);
+        ASSERT_TRUE(waitUntil([&] { return albumCalls() > before && !overview->userInfo().isEmpty(); }, 10000));
+        waitUntil([&] { return overview->thumbAlbum() == c.addresses; }, 3000);
+        settle();
+        EXPECT_EQ(overview->thumbAlbum(), c.addresses);
+        auto* row = dynamic_cast<BRAlbumPhotoCell*>(overview->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+        ASSERT_NE(row, nullptr);
+        const QList<ImageView*> thumbs = row->thumbnails();
+        ASSERT_EQ(thumbs.size(), c.empty.size());
+        for (int i = 0; i < thumbs.size(); ++i) {
+            EXPECT_TRUE(isShown(thumbs.at(i))) << i;
+            EXPECT_EQ(Geometry::frame(thumbs.at(i)), QRectF(120 + 60 * i, 14, 44, 44)) << i;
+            if (c.empty.at(i)) {
+                EXPECT_TRUE(thumbs.at(i)->image().isNull()) << i;
+            }
+        }
+        if (c.empty.size() == 1)
+            screenshot(QStringLiteral("moments_album_overview_empty_slot"));
+        root->navigationController()->popViewController(false);
+        settle();
+    }
+}
+
 // Another user's album keeps the opener's title; a tap on its background picture changes the
 // signed-in user's own background, which the album shows until it is left.
 TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)

@@ -25,6 +25,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/ImageCropViewController.h"
 #include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
@@ -47,6 +48,7 @@
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "storage/BRClearCache.h"
@@ -243,6 +245,21 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), QStringLiteral("Female"));
     screenshot(QStringLiteral("profile-editor-en"));
 
+    // The table starts 35 points above the screen's view, which hides the first group's own top
+    // gap: the avatar row meets the bar; the later groups keep a grouped table's gaps.
+    EXPECT_EQ(Geometry::frame(editor->tableView()), QRectF(0, -35, Screen::kWidth, Screen::kHeight));
+    const auto onScreen = [&](int section, int row) {
+        TableView* table = editor->tableView();
+        return Geometry::convertRect(table->rectForRowAtIndexPath(IndexPath::forRow(row, section)), table->contentView(), nullptr);
+    };
+    const QRectF avatarRow = onScreen(0, 0);
+    QWidget* bar = editor->navigationController()->navigationBar();
+    EXPECT_DOUBLE_EQ(avatarRow.top(), Geometry::convertRect(Geometry::bounds(bar), bar, nullptr).bottom());
+    EXPECT_DOUBLE_EQ(avatarRow.height(), 129.5);
+    EXPECT_DOUBLE_EQ(onScreen(1, 0).top() - avatarRow.bottom(), 10 + 17.5);
+    EXPECT_DOUBLE_EQ(onScreen(2, 0).top() - onScreen(1, 1).bottom(), 10 + 17.5);
+    EXPECT_LE(onScreen(3, 2).bottom(), Screen::kHeight) << "the signature row shows whole";
+
     // Avatar: the photo library, the first picture, cropped square.
     testsupport::tap(testsupport::findByName(QStringLiteral("infoAvatarButton")));
     ASSERT_TRUE(chooseAlert(editor, AppLocalizedString(QStringLiteral("从相册中选择"))));
@@ -430,12 +447,51 @@ TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
     editor->save();
     EXPECT_TRUE(waitForMessage(QStringLiteral("保存失败")));
     EXPECT_EQ(navigation()->topViewController(), editor);
-    // Without a new avatar no avatar call is made: the profile still saves.
+    // Without a new avatar the stored one is set again first: its refusal stops the save.
+    const QString storedHead = TOAccountModel::myself().headUrl;
+    ASSERT_FALSE(storedHead.isEmpty());
+    clearMessages();
+    s_server->control("POST", "failNext",
+                      {{"path", "/chat/updateHead"}, {"contentType", "application/json"},
+                       {"body", QJsonObject{{"code", 0}, {"data", "refused"}}}});
+    editor->save();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("更换失败")));
+    testsupport::pump(300);
+    ASSERT_EQ(navigation()->topViewController(), editor);
+    EXPECT_NE(serverUser(10001).value("name").toString(), QStringLiteral("安"));
+    // Accepted: "更换成功", then the profile and "保存成功".
     clearMessages();
     editor->save();
     ASSERT_TRUE(waitForTop<TOMyViewController>());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    const QStringList shown = profiletest::ShownTexts::instance().texts;
+    EXPECT_TRUE(shown.contains(QStringLiteral("更换成功")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("更换成功")), shown.indexOf(QStringLiteral("保存成功")));
     EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("安"));
     EXPECT_EQ(serverUser(10001).value("sex").toString(), QStringLiteral("女"));
+    EXPECT_EQ(serverUser(10001).value("headUrl").toString(), storedHead);
+    EXPECT_EQ(TOAccountModel::myself().headUrl, storedHead);
+
+    // A user who never had an avatar has none to set again (the server refuses an empty one):
+    // the profile alone is saved.
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    QVariantMap stored = UserDefaults::standard().objectForKey(QStringLiteral("myInfo")).toMap();
+    stored.insert(QStringLiteral("headUrl"), QString());
+    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+    const auto headCalls = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/chat/updateHead"}}).toObject().value("count").toInt(-1);
+    };
+    const int before = headCalls();
+    clearMessages();
+    editor->nickNameField()->replaceRange(0, int(editor->nickNameField()->text().size()), QStringLiteral("宁"));
+    editor->save();
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    EXPECT_EQ(headCalls(), before);
+    EXPECT_FALSE(profiletest::ShownTexts::instance().texts.contains(QStringLiteral("更换失败")));
+    EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("宁"));
 }
 
 TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
@@ -524,7 +580,7 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     EXPECT_EQ(cacheRow->subTitleLabel()->text(), QStringLiteral("0.0B"));
     clearMessages();
 
-    // Chat records: asked first; "取消" keeps them, "确定" deletes messages and keeps the rows.
+    // Chat records: one tap deletes the messages at once, with nothing asked first; the rows stay.
     auto store = TOSQDBMessageDataModel::sharedInstance();
     store->upDataToDataBaseWithDic({{"msgId", "M1"}, {"fromId", "10002"}, {"destId", "10001"}, {"fromType", "1"},
                                     {"messageType", "2"}, {"content", "hi"}, {"sendTime", "1700000000000"}});
@@ -535,19 +591,9 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"),
                                                     [&](const Notification&) { ++refreshed; });
     settings->tableView()->tapRow(IndexPath::forRow(8, 0));
-    settle();
-    ASSERT_TRUE(settings->clearPanel());
-    screenshot(QStringLiteral("profile-clear-chats-confirm"));
-    testsupport::tap(settings->clearPanel()->cancleBtn());
-    settle();
-    EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId("M1").isEmpty());
-    EXPECT_EQ(refreshed, 0);
-    settings->tableView()->tapRow(IndexPath::forRow(8, 0));
-    settle();
-    ASSERT_TRUE(settings->clearPanel());
-    testsupport::tap(settings->clearPanel()->sureBtn());
     EXPECT_TRUE(waitForMessage(QStringLiteral("删除成功")));
     screenshot(QStringLiteral("profile-clear-chats-done"));
+    EXPECT_TRUE(testsupport::findAllByType<TOShowBalanceNotEnoughView>().isEmpty()) << "no question before the deletion";
     EXPECT_EQ(refreshed, 1);
     auto after = TOSQDBMessageDataModel::sharedInstance();
     EXPECT_TRUE(after->queryDataFromDataBaseWithmsgId("M1").isEmpty());

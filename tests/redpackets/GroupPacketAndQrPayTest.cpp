@@ -32,7 +32,9 @@
 #include "redpackets/TORedPacketDetailUserIncomeTableViewCell.h"
 #include "redpackets/TORedPacketDetailViewController.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "contacts/TOContactsModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "platform/ui/overlays/ProgressHUD.h"
@@ -64,6 +66,8 @@ protected:
         seedUsers();
         ASSERT_TRUE(as(QStringLiteral("13800000001")));
         showStack();
+        // The app's bars are opaque: screens start below them.
+        navigation->navigationBar()->setTranslucent(false);
     }
 
     static ZPTradeView* sheetUp()
@@ -351,12 +355,21 @@ TEST_F(GroupPacketAndQrPay, ScannedTextsThatAreNoWellFormedCodeGetThePlainView)
         navigation->popToRootViewController(false);
         testsupport::settle();
     }
+    // A plain screen of the platform (no base-screen hooks) below the app's opaque bar: the text
+    // starts 64 points below the view's top, on white, and reaches its other edges.
     auto* screen = new ZZTextViewController;
     screen->setContentStr(QStringLiteral("c_xyz"));
     push(screen);
-    // The text fills the screen from just under the bar.
-    EXPECT_EQ(Geometry::frame(screen->textView()).top(), 0);
-    EXPECT_EQ(Geometry::frame(screen->textView()).height(), Geometry::bounds(screen->view()).height());
+    EXPECT_FALSE(dynamic_cast<BaseViewController*>(screen));
+    QWidget* bar = navigation->navigationBar();
+    const double barBottom = Geometry::convertRect(Geometry::bounds(bar), bar, nullptr).bottom();
+    const QRectF text = Geometry::convertRect(Geometry::bounds(screen->textView()), screen->textView(), nullptr);
+    EXPECT_DOUBLE_EQ(text.top(), barBottom + 64);
+    EXPECT_DOUBLE_EQ(text.left(), 0);
+    EXPECT_DOUBLE_EQ(text.width(), Screen::kWidth);
+    EXPECT_DOUBLE_EQ(text.bottom(), Screen::kHeight);
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("c_xyz")));
+    testsupport::screenshot(QStringLiteral("redpackets-scan-plain-text-top"));
     screen->copyAllData();
     EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("c_xyz"));
     // The success HUD says so, and later HUDs take the gradient mask.

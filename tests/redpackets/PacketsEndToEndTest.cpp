@@ -12,6 +12,7 @@
 #include "app/BaseViewController.h"
 #include "app/JSON.h"
 #include "app/RCDNavigationViewController.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "app/StringMd5.h"
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOMessageFrameModel.h"
@@ -338,6 +339,7 @@ TEST(PacketsPeer, DISABLED_Serve)
     ASSERT_TRUE(packetsSignIn(PeerSide::mobile()));
     PacketsPeer peer;
     peer.navigation = new RCDNavigationViewController(new BaseViewController);
+    peer.navigation->navigationBar()->setTranslucent(false);  // as the app's bars
     showInWindow(peer.navigation);
     settle();
     peer.chat = packetsOpenChat(peer.navigation, kPacketsA, QStringLiteral("陈安娜"));

@@ -76,11 +76,11 @@ TEST(BaseTableViewControllerTest, NewStyleReplacesTheTable)
 
 class SearchingScreen final : public BaseTableViewController {
 public:
-    void updateSearchResultsForSearchController(SearchBar* searchController) override
+    void updateSearchResultsForSearchController(SearchController* searchController) override
     {
-        updates.append(searchController->text());
+        updates.append(searchController->searchBar()->text());
     }
-    void didDismissSearchController(SearchBar*) override { ++dismissals; }
+    void didDismissSearchController(SearchController*) override { ++dismissals; }
     QStringList updates;
     int dismissals = 0;
 };
@@ -92,11 +92,22 @@ TEST(BaseTableViewControllerTest, SearchBarUpdatesResultsAndDismisses)
     showInWindow(new RCDNavigationViewController(list));
     settle();
     list->supportSearchBar();
-    SearchBar* bar = list->searchController();
+    // A search controller without a results screen; the screen updates the results and is told.
+    SearchController* search = list->searchController();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->searchResultsController(), nullptr);
+    EXPECT_EQ(search->searchResultsUpdater(), list);
+    EXPECT_EQ(search->delegate(), list);
+    SearchBar* bar = search->searchBar();
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(list->tableView()->tableHeaderView(), bar);
     EXPECT_TRUE(isShown(bar));
+    EXPECT_EQ(bar->width(), list->tableView()->width());
+    EXPECT_EQ(bar->height(), SearchBar::kHeight);
+    EXPECT_FALSE(search->isActive());
     tap(bar->searchField());
     settle();
+    EXPECT_TRUE(search->isActive());
     EXPECT_TRUE(bar->showsCancelButton());
     typeText(QStringLiteral("ab"));
     settle();
@@ -104,6 +115,9 @@ TEST(BaseTableViewControllerTest, SearchBarUpdatesResultsAndDismisses)
     EXPECT_EQ(list->updates.last(), QStringLiteral("ab"));
     tap(bar->cancelButton());
     settle();
+    EXPECT_FALSE(search->isActive());
+    EXPECT_TRUE(bar->text().isEmpty());
+    EXPECT_FALSE(bar->showsCancelButton());
     EXPECT_EQ(list->dismissals, 1);
     EXPECT_EQ(list->tableViewStyle(), 0);
 }
