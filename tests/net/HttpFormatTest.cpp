@@ -62,15 +62,16 @@ TEST(HttpFormat, MultipartPartsKeepTheirOrderAndQuoteNames)
 {
     MultipartFormData form;
     form.appendPartWithFormData("png", QStringLiteral("fileExt"));
-    form.appendPartWithFileData("AAA", QStringLiteral("fileUpload"), QStringLiteral("headImage.jpg"),
+    // File contents that the boundary's hexadecimal digits cannot spell.
+    form.appendPartWithFileData("XXX", QStringLiteral("fileUpload"), QStringLiteral("headImage.jpg"),
                                 QStringLiteral("image/jpeg"));
-    form.appendPartWithFileData("BBB", QStringLiteral("fileUpload"), QStringLiteral("a\"b\r\n.jpg"),
+    form.appendPartWithFileData("YYY", QStringLiteral("fileUpload"), QStringLiteral("a\"b\r\n.jpg"),
                                 QStringLiteral("image/jpeg\r\nX: 1"));
     const QByteArray body = form.body();
     EXPECT_EQ(form.partCount(), 3);
     EXPECT_TRUE(form.contentType().startsWith("multipart/form-data; boundary=" + form.boundary()));
-    EXPECT_LT(body.indexOf("name=\"fileExt\"\r\n\r\npng\r\n"), body.indexOf("AAA"));
-    EXPECT_LT(body.indexOf("AAA"), body.indexOf("BBB"));
+    EXPECT_LT(body.indexOf("name=\"fileExt\"\r\n\r\npng\r\n"), body.indexOf("XXX"));
+    EXPECT_LT(body.indexOf("XXX"), body.indexOf("YYY"));
     // A name cannot break out of its quotes or add a header line.
     EXPECT_TRUE(body.contains("filename=\"a%22b%0D%0A.jpg\""));
     EXPECT_TRUE(body.contains("Content-Type: image/jpegX: 1\r\n"));
