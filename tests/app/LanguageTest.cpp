@@ -387,6 +387,8 @@ TEST_F(LanguageTableTest, EveryQueryReadsTheFileAgain)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.write(R"([{"language_code":"BBB","language_id":"1"}])");
+        // Written out before the old time is put back, so that closing changes nothing.
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
     }
     ASSERT_EQ(QFileInfo(path).lastModified(), written);
