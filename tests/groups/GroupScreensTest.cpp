@@ -73,6 +73,24 @@ QStringList memberIds(const QString& groupId)
     return ids;
 }
 
+// A localised text on screen and shown.
+bool visible(const char* key)
+{
+    QWidget* shown = findByText(AppLocalizedString(QString::fromUtf8(key)));
+    return shown && isShown(shown);
+}
+
+// The ways a group request fails: refused by the server, a server error, a dropped connection.
+struct Failure {
+    const char* what;
+    QJsonObject reply;
+};
+const Failure kFailures[] = {
+    {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
+    {"server error", {{"status", 500}}},
+    {"connection dropped", {{"drop", true}}},
+};
+
 class GroupScreens : public ServerSuite {
 protected:
     void SetUp() override
@@ -554,20 +572,7 @@ TEST_F(GroupScreens, AddModeRefusalKeepsThePickerAndASuccessLeavesAfterHalfASeco
                 tapRow(picker->tableView(), s, r);
     ASSERT_EQ(picker->selectedArray().size(), 1);
     const QString count = picker->totalMember()->text();
-    const auto visible = [](const char* key) {
-        QWidget* shown = findByText(AppLocalizedString(QString::fromUtf8(key)));
-        return shown && isShown(shown);
-    };
-    struct Failure {
-        const char* what;
-        QJsonObject reply;
-    };
-    const Failure failures[] = {
-        {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
-        {"server error", {{"status", 500}}},
-        {"connection dropped", {{"drop", true}}},
-    };
-    for (const Failure& f : failures) {
+    for (const Failure& f : kFailures) {
         SCOPED_TRACE(f.what);
         QJsonObject spec = f.reply;
         spec.insert("path", "/chat/addGroupMember");
@@ -644,20 +649,7 @@ TEST_F(GroupScreens, RenameFailureKeepsTheTextAndASavedNameRenamesTheConversatio
     int renamed = 0;
     NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"),
                                                     [&](const Notification&) { ++renamed; });
-    const auto visible = [](const char* key) {
-        QWidget* shown = findByText(AppLocalizedString(QString::fromUtf8(key)));
-        return shown && isShown(shown);
-    };
-    struct Failure {
-        const char* what;
-        QJsonObject reply;
-    };
-    const Failure failures[] = {
-        {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
-        {"server error", {{"status", 500}}},
-        {"connection dropped", {{"drop", true}}},
-    };
-    for (const Failure& f : failures) {
+    for (const Failure& f : kFailures) {
         SCOPED_TRACE(f.what);
         QJsonObject spec = f.reply;
         spec.insert("path", "/chat/updateGroup");

@@ -1,7 +1,7 @@
 // A message store damaged behind the app's back (cut short, overwritten in the middle, a folder in
 // its place): the damaged file is set aside, a new store is started, the user is told once, and
 // messages go on being stored, acknowledged and shown.
-#include "DevServer.h"
+#include "SignedInClient.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -53,22 +53,8 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class DamagedMessageStore : public ::testing::Test {
+class DamagedMessageStore : public SignedInClient {
 protected:
-    void SetUp() override
-    {
-        AppDelegate::installIntegrations();
-        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        server.applyToConfig();
-        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
-        list = new TOMessageViewController;
-        testsupport::showInWindow(new RCDNavigationViewController(list));
-        ASSERT_TRUE(testsupport::connectClientSocket()) << server.log().toStdString();
-        // The demo history the server queued for 陈安娜 arrives first.
-        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000));
-        testsupport::settle();
-    }
-    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
 
     // A long conversation with 李博文, stored and shown, in a file that is then closed.
     void fillAndClose(int round)
@@ -85,8 +71,6 @@ protected:
         ASSERT_FALSE(QFileInfo::exists(store->databasePath() + QStringLiteral("-wal")));
     }
 
-    DevServer server;
-    TOMessageViewController* list = nullptr;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // messages arrive: the user is told once, nothing is acknowledged unstored, and as soon as writes
 // succeed again the refused messages are stored, in order, before the newer ones, without a
 // reconnection; a message and its conversation row's unread count are stored together.
-#include "DevServer.h"
+#include "SignedInClient.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -248,20 +248,19 @@ QVariantMap voiceFromLi(const QString& msgId, qint64 sendTime, const QString& ur
 
 QVariantMap fromLi(const QString& msgId, qint64 sendTime)
 {
-    return {{QStringLiteral("msgId"), msgId}, {QStringLiteral("messageType"), QStringLiteral("2")},
-            {QStringLiteral("fromId"), 10002}, {QStringLiteral("destId"), QStringLiteral("10001")},
-            {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("content"), QStringLiteral("text ") + msgId},
-            {QStringLiteral("sendTime"), QString::number(sendTime)}};
+    return textFrom(10002, msgId, sendTime, QStringLiteral("text ") + msgId);
 }
 
-class FailingDisk : public ::testing::Test {
+class FailingDisk : public SignedInClient {
 protected:
     void SetUp() override
     {
-        AppDelegate::installIntegrations();
-        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        server.applyToConfig();
-        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
+        SignedInClient::SetUp();
+        if (!HasFatalFailure())
+            refusing::install();
+    }
+    void beforeTheList() override
+    {
         // Announcements are seen in order, before the list handles them.
         NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                                                         [this](const Notification& n) {
@@ -271,40 +270,23 @@ protected:
                                                         });
         NotificationCenter::defaultCenter().addObserver(&owner, QString::fromLatin1(TOSocketManager::kMessagesNotSavedNotification),
                                                         [this](const Notification&) { ++told; });
-        list = new TOMessageViewController;
-        testsupport::showInWindow(new RCDNavigationViewController(list));
+    }
+    void beforeConnecting() override
+    {
         NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                                                         [this](const Notification& n) {
                                                             if (afterList)
                                                                 afterList(n);
                                                         });
-        ASSERT_TRUE(testsupport::connectClientSocket()) << server.log().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000));
-        testsupport::settle();
-        refusing::install();
     }
     void TearDown() override
     {
-        TOSocketManager::sharedInstance().disconnect();
+        SignedInClient::TearDown();
         refusing::uninstall();
     }
 
-    void push(const QVariantMap& message)
-    {
-        server.control(QStringLiteral("POST"), QStringLiteral("push"),
-                       {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), QJsonObject::fromVariantMap(message)}});
-    }
-    bool pending(const QString& msgId)
-    {
-        for (const auto& m : server.pendingMessages(10001))
-            if (m.toObject().value(QStringLiteral("msgId")).toString() == msgId)
-                return true;
-        return false;
-    }
     [[nodiscard]] int connections() const { return int(server.log().count(QStringLiteral("user 10001 connected"))); }
 
-    DevServer server;
-    TOMessageViewController* list = nullptr;
     QObject owner;
     QStringList announced;
     int told = 0;

@@ -2,7 +2,7 @@
 // friend notice comes after the message): the app asks the server who he is, stores the message in
 // his chat and only then acknowledges it; his later messages wait behind it. A stranger's message
 // is dropped, and acknowledged.
-#include "DevServer.h"
+#include "SignedInClient.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
@@ -32,31 +32,18 @@ const QString kLookup = QStringLiteral("/chat/getUserById");
 
 QVariantMap from(qint64 sender, const QString& msgId, qint64 sendTime)
 {
-    return {{QStringLiteral("msgId"), msgId}, {QStringLiteral("messageType"), QStringLiteral("2")},
-            {QStringLiteral("fromId"), sender}, {QStringLiteral("destId"), QStringLiteral("10001")},
-            {QStringLiteral("fromType"), QStringLiteral("1")}, {QStringLiteral("content"), QStringLiteral("hello ") + msgId},
-            {QStringLiteral("sendTime"), QString::number(sendTime)}};
+    return textFrom(sender, msgId, sendTime, QStringLiteral("hello ") + msgId);
 }
 
-class NewFriendMessage : public ::testing::Test {
+class NewFriendMessage : public SignedInClient {
 protected:
-    void SetUp() override
+    void beforeConnecting() override
     {
-        AppDelegate::installIntegrations();
-        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-        server.applyToConfig();
-        ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
-        list = new TOMessageViewController;
-        testsupport::showInWindow(new RCDNavigationViewController(list));
         NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                                                         [this](const Notification& n) {
                                                             announced << n.object.toMap().value(QStringLiteral("msgId")).toString();
                                                         });
-        ASSERT_TRUE(testsupport::connectClientSocket()) << server.log().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000));
-        testsupport::settle();
     }
-    void TearDown() override { TOSocketManager::sharedInstance().disconnect(); }
 
     // A user made on the server after the sign-in: the device has never heard of him.
     qint64 newUser(const QString& name, bool friendOfMe)
@@ -65,11 +52,6 @@ protected:
         if (friendOfMe)
             body.insert(QStringLiteral("friends"), QJsonArray{10001});
         return qint64(server.control(QStringLiteral("POST"), QStringLiteral("users"), body).toObject().value(QStringLiteral("id")).toDouble());
-    }
-    void push(const QVariantMap& message)
-    {
-        server.control(QStringLiteral("POST"), QStringLiteral("push"),
-                       {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), QJsonObject::fromVariantMap(message)}});
     }
     void friendNotice(qint64 sender)
     {
@@ -81,16 +63,6 @@ protected:
         return server.control(QStringLiteral("GET"), QStringLiteral("requests"), {{QStringLiteral("path"), kLookup}})
             .toObject().value(QStringLiteral("count")).toInt();
     }
-    bool pending(const QString& msgId)
-    {
-        for (const auto& m : server.pendingMessages(10001))
-            if (m.toObject().value(QStringLiteral("msgId")).toString() == msgId)
-                return true;
-        return false;
-    }
-
-    DevServer server;
-    TOMessageViewController* list = nullptr;
     QObject owner;
     QStringList announced;
 };
