@@ -145,8 +145,6 @@ MapView::MapView(const QRectF& frame, QWidget* parent) : View(frame, parent)
         if (pan.state() == GestureRecognizer::State::Began) {
             m_lastPan = QPointF();
             m_followsUser = false;
-            if (onUserGesture)
-                onUserGesture();
         }
         const QPointF translation = pan.translationIn(this);
         moveBy(translation - m_lastPan);
@@ -160,8 +158,6 @@ MapView::MapView(const QRectF& frame, QWidget* parent) : View(frame, parent)
             return;
         if (pinch.state() == GestureRecognizer::State::Began) {
             m_pinchStartZoom = m_zoom;
-            if (onUserGesture)
-                onUserGesture();
         }
         m_zoom = std::clamp(m_pinchStartZoom + std::log2(std::max(pinch.scale(), 1e-3)), kMinZoom, kMaxZoom);
         layoutAnnotationViews();

@@ -114,11 +114,9 @@ public:
     [[nodiscard]] QImage takeSnapshotInRect(const QRectF& rect);
     [[nodiscard]] int regionChangeCount() const { return m_regionChanges; }
 
-    // Hooks: the map came to rest; the view for an annotation (none: a default pin); the user
-    // moved the map by hand.
+    // Hooks: the map came to rest; the view for an annotation (none: a default pin).
     std::function<void(bool animated)> onRegionChanged;
     std::function<MapAnnotationView*(const MapAnnotationPtr& annotation)> onViewForAnnotation;
-    std::function<void()> onUserGesture;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
