@@ -80,6 +80,9 @@ function rawSpec(body) {
   };
 }
 
+// What the endless replies since the last reset wrote, and how many are still writing.
+const endless = { written: 0, open: 0 };
+
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms).unref());
 }
@@ -116,10 +119,15 @@ async function sendRaw(req, res, spec) {
     return;
   }
   let gone = false;
-  res.once('close', () => { gone = true; });
+  endless.open += 1;
+  res.once('close', () => {
+    gone = true;
+    endless.open -= 1;
+  });
   res.on('error', () => { gone = true; });
   res.write(data);
   while (!gone && !res.destroyed) {
+    endless.written += ENDLESS_CHUNK.length;
     if (res.write(ENDLESS_CHUNK)) continue;
     if (gone || res.destroyed) break;
     // Each wait takes both its listeners away again: a reply read for long would otherwise pile
@@ -254,6 +262,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
       realtime.disconnectAll();
       failNext.length = 0;
       requests.clear();
+      endless.written = 0;
       for (const path of [...waiting.keys()]) releaseHeld(path);
       released.clear();
       realtime.voipPushes.clear();
@@ -464,6 +473,10 @@ function createControl({ state, realtime, ctx, log, settings }) {
       const path = apiPathOf(body.path);
       return { path, count: requests.get(path) ?? 0 };
     },
+
+    // The blanks the endless replies since the reset wrote (`written`, bytes) and how many of
+    // them are still under way (`open`).
+    'GET endless': () => ({ ...endless }),
 
     // Lets the held replies of a path go, and those that come later at once.
     'POST release': (body) => {

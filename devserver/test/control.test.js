@@ -137,6 +137,13 @@ describe('test control for the HTTP layer', () => {
       while (received < 1024 * 1024) received += (await reader.read()).value.length;
       await reader.cancel();
       assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');
+      // What it wrote is told, once it has ended.
+      let told = await control(server.base, 'GET', 'endless');
+      while (told.open > 0) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        told = await control(server.base, 'GET', 'endless');
+      }
+      assert.ok(told.written >= received - 1, JSON.stringify(told));
     });
 
     it('keeps one close listener of an endless reply however long it is read', async () => {

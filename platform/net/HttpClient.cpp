@@ -188,8 +188,14 @@ struct HttpRequestRunner {
         }
         op->m_reply = reply;
         const qint64 limit = client.maxReplyBytes();
-        // The network layer holds at most this much that has not been read yet.
-        reply->setReadBufferSize(std::min<qint64>(limit + 1, kReadBufferBytes));
+        // The network layer holds at most this much that has not been read yet. It passes the size
+        // on to its network thread only once the request has started, and a request with a body
+        // starts on a later turn of the run loop: a size set before that is dropped, and the body
+        // then pours in unbounded, faster than a busy main thread is told of it. So it is set now
+        // and again after the start (the start is queued ahead of this call).
+        const qint64 readBuffer = std::min<qint64>(limit + 1, kReadBufferBytes);
+        reply->setReadBufferSize(readBuffer);
+        QMetaObject::invokeMethod(reply, [reply, readBuffer] { reply->setReadBufferSize(readBuffer); }, Qt::QueuedConnection);
         // Left unignored, so the request fails; the failure names the refused certificate.
         QObject::connect(reply, &QNetworkReply::sslErrors, reply, [op](const QList<QSslError>&) {
             op->m_certificateRefused = true;
@@ -241,9 +247,6 @@ struct HttpRequestRunner {
                 if (!reply->isRunning())
                     return;
                 reply->abort();
-                // The network layer may keep the cut connection busy, and later requests to the
-                // host queued behind it: they go through a new manager.
-                NetworkSession::current().retireManager(reply->manager());
             },
             Qt::QueuedConnection);
     }

@@ -7,13 +7,12 @@
 #include "net/TONetRequest.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/NetworkSession.h"
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QScopeGuard>
+#include <QThread>
 #include <QUrlQuery>
 
 namespace {
@@ -378,10 +377,49 @@ TEST_F(HttpWire, RepliesPastTheBoundEndUnreadAsTransportFailures)
     EXPECT_EQ(*after.reply, parsed);
 }
 
-// A reply cut off past the bound may leave its connection busy in the network layer and the
-// host's next requests waiting behind it: later requests go out afresh, with the same cookies,
-// while a request already under way still gets its answer.
-TEST_F(HttpWire, RequestsAfterARefusedReplyGoOutAfreshAndOnesUnderWayFinish)
+// The bound holds from the first byte whether or not the request carries a body, also when the
+// UI thread is busy as the reply streams in: a reply without end is refused, never piled up in
+// memory behind a main thread that reads it too slowly to be told.
+TEST_F(HttpWire, AReplyWithoutEndIsRefusedWhileTheMainThreadIsBusy)
+{
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), 64 * 1024);
+    const auto restoreBound = qScopeGuard([] { Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0); });
+    const QUrl endless = control("raw", QUrlQuery{{"body", "{}"}, {"endless", "true"}});
+    HttpClient readOnly;
+    readOnly.setReadOnly(true);
+    const struct {
+        const char* name;
+        Start start;
+    } cases[] = {
+        {"GET", [&](auto ok, auto fail) { return HttpClient().GET(endless, {}, ok, fail); }},
+        {"POST, sent once", [&](auto ok, auto fail) { return HttpClient().POST(endless, {{"a", 1}}, ok, fail); }},
+        {"POST, read only", [&](auto ok, auto fail) { return readOnly.POST(endless, {{"a", 1}}, ok, fail); }},
+    };
+    const auto endlessReplies = [] { return ServerTest::server().control("GET", "endless").toObject(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double writtenBefore = endlessReplies().value("written").toDouble();
+        std::optional<HttpError> error;
+        c.start([](HttpOperation&, const QVariant&) {}, [&](HttpOperation&, const HttpError& e) { error = e; });
+        // Busy while the request goes out and the body pours in.
+        for (int i = 0; i < 5 && !error; ++i) {
+            QThread::msleep(100);
+            QCoreApplication::processEvents();
+        }
+        QThread::msleep(300);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return error.has_value(); }, 20000)) << "the reply was never refused";
+        EXPECT_EQ(error->kind, HttpError::Kind::Transport);
+        // What the server got to send is the bound and the sockets' buffers, not what a busy
+        // moment lets pour in.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return endlessReplies().value("open").toInt() == 0; }, 10000));
+        const double written = endlessReplies().value("written").toDouble() - writtenBefore;
+        EXPECT_LT(written, 32.0 * 1024 * 1024);
+    }
+}
+
+// A reply cut off past the bound ends only its own request: later requests go out with the same
+// cookies and a request already under way still gets its answer.
+TEST_F(HttpWire, RequestsAfterARefusedReplyAndOnesUnderWayFinish)
 {
     Config::setOverride(QStringLiteral("net/maxReplyBytes"), 64 * 1024);
     const auto restoreBound = qScopeGuard([] { Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0); });
@@ -389,7 +427,6 @@ TEST_F(HttpWire, RequestsAfterARefusedReplyGoOutAfreshAndOnesUnderWayFinish)
     ASSERT_TRUE(run([&](auto ok, auto fail) {
         return client.GET(control("raw", QUrlQuery{{"body", "{}"}, {"setCookie", "sid=77; Path=/"}}), {}, ok, fail);
     }).reply);
-    const QNetworkAccessManager* before = &NetworkSession::current().manager();
 
     std::optional<QVariant> late;
     client.GET(control("raw", QUrlQuery{{"delayMs", "800"}, {"body", "[2]"}}), {},
@@ -399,7 +436,6 @@ TEST_F(HttpWire, RequestsAfterARefusedReplyGoOutAfreshAndOnesUnderWayFinish)
     });
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->kind, HttpError::Kind::Transport);
-    EXPECT_NE(&NetworkSession::current().manager(), before) << "later requests go through a new connection pool";
 
     const QVariantMap echo = echoed(run([&](auto ok, auto fail) { return client.POST(control("echo"), {}, ok, fail); }));
     EXPECT_EQ(echo.value("cookies").toMap().value("sid").toString(), "77");
@@ -446,3 +482,4 @@ TEST_F(HttpWire, LargeJsonBodiesArriveParsedAndTheLenientReaderLetsOtherBodiesTh
         EXPECT_TRUE(o.op->isFinished());
     }
 }
+
