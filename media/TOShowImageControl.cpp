@@ -4,6 +4,7 @@
 #include "app/TOShowLoding.h"
 #include "messaging/MessageContent.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/net/ReplyReadBuffer.h"
 #include "platform/ui/gestures/PanGesture.h"
 #include "platform/ui/gestures/PinchGesture.h"
 #include "platform/ui/gestures/RotationGesture.h"
@@ -100,6 +101,8 @@ void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QI
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(30000);
     QNetworkReply* reply = pictureNetwork().get(request);
+    // Read as it comes: what the network layer holds unread stays small, and the cap is seen in time.
+    limitReplyReadBuffer(reply, 256 * 1024);
     auto bytes = std::make_shared<QByteArray>();
     auto tooBig = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, bytes, tooBig] {
@@ -111,7 +114,8 @@ void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QI
     });
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, bytes, tooBig, done] {
         reply->deleteLater();
-        bytes->append(reply->readAll());
+        if (!*tooBig)
+            bytes->append(reply->readAll());
         QImage image;
         if (!*tooBig && reply->error() == QNetworkReply::NoError && bytes->size() <= TOShowImageControl::kMaxBytes)
             image = Images::fromData(*bytes);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/RateLimitedLog.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -31,7 +32,7 @@ Reply run(const QNetworkRequest& request, const QByteArray* postBody, const Limi
         timed.setTransferTimeout(kSilenceMs);
     QNetworkReply* reply = postBody ? manager.post(timed, *postBody) : manager.get(timed);
     // Read as it comes, so that the cap holds for what is kept in memory too.
-    reply->setReadBufferSize(64 * 1024);
+    limitReplyReadBuffer(reply, 64 * 1024);
     QByteArray body;
     const char* broken = nullptr;
     const auto giveUp = [&](const char* why) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Values.h"
 #include "platform/net/NetworkSession.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -188,14 +189,8 @@ struct HttpRequestRunner {
         }
         op->m_reply = reply;
         const qint64 limit = client.maxReplyBytes();
-        // The network layer holds at most this much that has not been read yet. It passes the size
-        // on to its network thread only once the request has started, and a request with a body
-        // starts on a later turn of the run loop: a size set before that is dropped, and the body
-        // then pours in unbounded, faster than a busy main thread is told of it. So it is set now
-        // and again after the start (the start is queued ahead of this call).
-        const qint64 readBuffer = std::min<qint64>(limit + 1, kReadBufferBytes);
-        reply->setReadBufferSize(readBuffer);
-        QMetaObject::invokeMethod(reply, [reply, readBuffer] { reply->setReadBufferSize(readBuffer); }, Qt::QueuedConnection);
+        // The network layer holds at most this much that has not been read yet.
+        limitReplyReadBuffer(reply, std::min<qint64>(limit + 1, kReadBufferBytes));
         // Left unignored, so the request fails; the failure names the refused certificate.
         QObject::connect(reply, &QNetworkReply::sslErrors, reply, [op](const QList<QSslError>&) {
             op->m_certificateRefused = true;

@@ -19,6 +19,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 
 #include <cmath>
 
@@ -91,6 +92,22 @@ TEST(BurnPictureTest, ShownOnceThenGoneAndAFailedLoadKeepsIt)
     ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("图片加载失败")) != nullptr; }));
     screenshot(QStringLiteral("media_burn_picture_failed"));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-2")));
+    TOShowImageControl::hideImage();
+    settle();
+
+    // A picture that never ends, coming in while the UI is busy: given up past the size cap,
+    // having let through no more than the cap and the sockets' buffers.
+    const auto flood = storeBurnMessage(QStringLiteral("burn-4"), server.baseUrl() + QStringLiteral("/_control/raw?contentType=image/png&endless=true"));
+    TOShowImageControl::showImageView(bubble, 46, flood);
+    for (int i = 0; i < 6; ++i) {
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("图片加载失败")) != nullptr; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return server.control("GET", "endless").toObject().value("open").toInt() == 0; }, 10000));
+    EXPECT_LT(server.control("GET", "endless").toObject().value("written").toDouble(),
+              double(TOShowImageControl::kMaxBytes) + 16.0 * 1024 * 1024);
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-4")));
     TOShowImageControl::hideImage();
     settle();
 

@@ -8,6 +8,7 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "translation/TKBaiduTranslator.h"
+#include "translation/TKBlockingRequest.h"
 #include "translation/TKDataProcessor.h"
 #include "translation/TKGoogleTranslator.h"
 #include "translation/TKLanguageModel.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -394,6 +396,25 @@ TEST_F(TranslationRouting, AReplyTooLateOrTooLargeIsAFailedTranslation)
             EXPECT_TRUE(t.result.isEmpty()) << c.what;
         }
     }
+
+    // A request with a body whose reply pours in without end: given up at the size cap, having
+    // let through no more than the cap and the sockets' buffers.
+    const double writtenBefore = s_server->control("GET", "endless").toObject().value("written").toDouble();
+    const QByteArray form("q=Hello");
+    QNetworkRequest flood(QUrl(s_server->baseUrl() + "/_control/raw?body=%7B%7D&endless=true"));
+    flood.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    // The thread is busy a moment while the body comes.
+    QTimer busy;
+    int busyTurns = 0;
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        QThread::msleep(100);
+        if (++busyTurns == 6)
+            busy.stop();
+    });
+    busy.start(0);
+    EXPECT_FALSE(TKBlockingRequest::run(flood, &form, {20000, 64 * 1024}).ok);
+    ASSERT_TRUE(waitUntil([&] { return s_server->control("GET", "endless").toObject().value("open").toInt() == 0; }, 10000));
+    EXPECT_LT(s_server->control("GET", "endless").toObject().value("written").toDouble() - writtenBefore, 32.0 * 1024 * 1024);
 
     // A received message whose translation breaks the bounds is kept and shown untranslated.
     const KitTable table({{"CHS", "zh", "zh-CN", "1", "zh-Hans"}, {"ENG", "en", "en", "3", "en"}});

@@ -1,5 +1,6 @@
 // Images (named resources, colour, rounded, blurred, JPEG, stretchable), image views
 // (content modes, circles, masks, frame animation) and the remote image cache.
+#include "DevServer.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -15,9 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <optional>
@@ -402,6 +405,29 @@ TEST(ControlsImageCache, AnAddressThatGaveNoPictureIsFetchedAgainOnlyAfterAWhile
     EXPECT_TRUE(shown);
     cache.clearMemory();
     cache.clearDisk();
+}
+
+// A picture address that never ends, coming in while the UI is busy: given up past the cap,
+// having let through no more than the cap and the sockets' buffers.
+TEST(ControlsImageCache, ADownloadWithoutEndStopsAtTheCap)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start());
+    ImageCache& cache = ImageCache::sharedInstance();
+    cache.setMaximumDownloadSize(1024 * 1024);
+    const auto restore = qScopeGuard([&] { cache.setMaximumDownloadSize(30 * 1024 * 1024); });
+    std::optional<QString> error;
+    cache.loadImage(QUrl(server.baseUrl() + QStringLiteral("/_control/raw?contentType=image/png&endless=true")),
+                    [&](const QImage& image, const QString& e) { error = image.isNull() ? e : QString(); });
+    for (int i = 0; i < 6; ++i) {
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([&] { return error.has_value(); }, 30000));
+    EXPECT_FALSE(error->isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return server.control("GET", "endless").toObject().value("open").toInt() == 0; }, 10000));
+    EXPECT_LT(server.control("GET", "endless").toObject().value("written").toDouble(), 16.0 * 1024 * 1024);
+    EXPECT_EQ(cache.activeDownloads(), 0);
 }
 
 TEST(ControlsImageCache, ReadsLocalFilesOnlyFromTheSandboxAndTheResources)

@@ -4,6 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -297,9 +298,21 @@ void ImageCache::download(const QString& key, const QUrl& url)
     request.setTransferTimeout(m_timeoutMs);
     QNetworkReply* reply = m_network->get(request);
     m_pending[key].reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-        if (received > m_maxDownload || total > m_maxDownload)
+    // Read as it comes, so the network layer holds little unread and the cap is seen in time.
+    limitReplyReadBuffer(reply, 256 * 1024);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxDownload)
             reply->abort();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [this, key, reply] {
+        auto it = m_pending.find(key);
+        if (it == m_pending.end() || it->reply != reply || !reply->isOpen())
+            return;
+        it->received += reply->read(m_maxDownload + 1 - it->received.size());
+        if (it->received.size() > m_maxDownload) {
+            it->received.clear();
+            reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finishDownload(key, reply); });
 }
@@ -321,7 +334,12 @@ void ImageCache::finishDownload(const QString& key, QNetworkReply* reply)
         finish(key, {}, error);
         return;
     }
-    const QByteArray data = reply->readAll();
+    const QByteArray data = it->received + reply->readAll();
+    it->received.clear();
+    if (data.size() > m_maxDownload) {
+        finish(key, {}, QStringLiteral("download too large or cancelled"));
+        return;
+    }
     it->reading = true;
     QPointer<ImageCache> self(this);
     Dispatch::asyncGlobal([self, key, data] {

@@ -71,6 +71,7 @@ private:
     struct Pending {
         std::vector<Waiter> waiters;
         QPointer<QNetworkReply> reply;
+        QByteArray received;   // what the download has brought so far
         bool reading = false;  // disk read or decode under way
     };
 
