@@ -101,24 +101,13 @@ void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QI
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(30000);
     QNetworkReply* reply = pictureNetwork().get(request);
-    // Read as it comes: what the network layer holds unread stays small, and the cap is seen in time.
-    limitReplyReadBuffer(reply, 256 * 1024);
-    auto bytes = std::make_shared<QByteArray>();
-    auto tooBig = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, bytes, tooBig] {
-        bytes->append(reply->readAll());
-        if (bytes->size() > TOShowImageControl::kMaxBytes) {
-            *tooBig = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, bytes, tooBig, done] {
+    const auto body = readCappedReplyBody(reply, TOShowImageControl::kMaxBytes);
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, body, done] {
         reply->deleteLater();
-        if (!*tooBig)
-            bytes->append(reply->readAll());
+        body->take(reply, TOShowImageControl::kMaxBytes);
         QImage image;
-        if (!*tooBig && reply->error() == QNetworkReply::NoError && bytes->size() <= TOShowImageControl::kMaxBytes)
-            image = Images::fromData(*bytes);
+        if (!body->tooLarge && reply->error() == QNetworkReply::NoError)
+            image = Images::fromData(body->bytes);
         done(image, !image.isNull());
     });
 }

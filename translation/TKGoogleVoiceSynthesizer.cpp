@@ -5,6 +5,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,13 +69,15 @@ void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, Failure fa
     QNetworkRequest get(address);
     get.setTransferTimeout(60000);
     QNetworkReply* reply = m_network->get(get);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, request, failure] {
+    const auto body = readCappedReplyBody(reply, kMaxSpeechBytes);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, request, failure] {
         reply->deleteLater();
         if (request != m_request)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray audio = reply->read(kMaxSpeechBytes + 1);
-        if (reply->error() != QNetworkReply::NoError || status != 200 || audio.isEmpty() || audio.size() > kMaxSpeechBytes) {
+        body->take(reply, kMaxSpeechBytes);
+        const QByteArray audio = body->bytes;
+        if (reply->error() != QNetworkReply::NoError || status != 200 || audio.isEmpty() || body->tooLarge) {
             if (failure)
                 failure(status ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("no connection"));
             return;

@@ -4,6 +4,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/CapturePermission.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,14 +280,17 @@ void IFlySpeechRecognizer::send(int session, const QByteArray& audio, const QStr
     request.setTransferTimeout(30000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply* reply = m_network->post(request, audio);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, session] {
+    constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
+    const auto answer = readCappedReplyBody(reply, kMaxAnswerBytes);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, answer, session] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError
+        if (reply->error() != QNetworkReply::NoError && !answer->tooLarge
             && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             finish(session, {}, {kErrorNetwork, QStringLiteral("network failure")});
             return;
         }
-        const QJsonObject body = QJsonDocument::fromJson(reply->read(1024 * 1024)).object();
+        answer->take(reply, kMaxAnswerBytes);
+        const QJsonObject body = QJsonDocument::fromJson(answer->bytes).object();
         const QJsonValue code = body.value(QStringLiteral("code"));
         if (!code.isDouble()) {
             finish(session, {}, {kErrorBadReply, QStringLiteral("unreadable reply")});

@@ -3,6 +3,7 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,7 @@ void IFlySpeechSynthesizer::startSpeaking(const QString& text)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain; charset=utf-8"));
     QNetworkReply* reply = m_network->post(request, body);
     m_reply = reply;
+    const auto answer = readCappedReplyBody(reply, kMaxSynthAudio);
     connect(reply, &QNetworkReply::downloadProgress, this, [this, session](qint64 received, qint64 total) {
         if (session != m_session || m_state != State::Loading || total <= 0 || total > kMaxSynthAudio)
             return;
@@ -158,14 +160,15 @@ void IFlySpeechSynthesizer::startSpeaking(const QString& text)
             m_delegate->onBufferProgress(progress, QString());
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, session] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, answer, session] {
         reply->deleteLater();
+        answer->take(reply, kMaxSynthAudio);
         if (session == m_session && m_state == State::Loading)
-            received(reply, session);
+            received(reply, *answer, session);
     });
 }
 
-void IFlySpeechSynthesizer::received(QNetworkReply* reply, int session)
+void IFlySpeechSynthesizer::received(QNetworkReply* reply, const CappedReplyBody& answer, int session)
 {
     m_reply = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -174,7 +177,12 @@ void IFlySpeechSynthesizer::received(QNetworkReply* reply, int session)
         end(&error);
         return;
     }
-    const QByteArray bytes = reply->read(kMaxSynthAudio);
+    if (answer.tooLarge) {
+        const IFlySpeechError error{IFlySpeechRecognizer::kErrorBadReply, QStringLiteral("unreadable voice")};
+        end(&error);
+        return;
+    }
+    const QByteArray& bytes = answer.bytes;
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (type.contains(QLatin1String("json"))) {
         const QJsonObject answer = QJsonDocument::fromJson(bytes).object();

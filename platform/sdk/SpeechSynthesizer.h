@@ -9,6 +9,7 @@
 #include <QString>
 
 class AudioPlayer;
+struct CappedReplyBody;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -64,7 +65,7 @@ private:
     enum class State { Idle, Loading, Playing, Paused };
 
     IFlySpeechSynthesizer() = default;
-    void received(QNetworkReply* reply, int session);
+    void received(QNetworkReply* reply, const CappedReplyBody& answer, int session);
     void playFrom(int offsetMs);
     void tick();
     void end(const IFlySpeechError* error);

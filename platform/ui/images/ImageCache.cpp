@@ -299,21 +299,7 @@ void ImageCache::download(const QString& key, const QUrl& url)
     QNetworkReply* reply = m_network->get(request);
     m_pending[key].reply = reply;
     // Read as it comes, so the network layer holds little unread and the cap is seen in time.
-    limitReplyReadBuffer(reply, 256 * 1024);
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_maxDownload)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [this, key, reply] {
-        auto it = m_pending.find(key);
-        if (it == m_pending.end() || it->reply != reply || !reply->isOpen())
-            return;
-        it->received += reply->read(m_maxDownload + 1 - it->received.size());
-        if (it->received.size() > m_maxDownload) {
-            it->received.clear();
-            reply->abort();
-        }
-    });
+    m_pending[key].body = readCappedReplyBody(reply, m_maxDownload);
     connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finishDownload(key, reply); });
 }
 
@@ -334,12 +320,12 @@ void ImageCache::finishDownload(const QString& key, QNetworkReply* reply)
         finish(key, {}, error);
         return;
     }
-    const QByteArray data = it->received + reply->readAll();
-    it->received.clear();
-    if (data.size() > m_maxDownload) {
+    it->body->take(reply, m_maxDownload);
+    if (it->body->tooLarge) {
         finish(key, {}, QStringLiteral("download too large or cancelled"));
         return;
     }
+    const QByteArray data = std::exchange(it->body->bytes, {});
     it->reading = true;
     QPointer<ImageCache> self(this);
     Dispatch::asyncGlobal([self, key, data] {

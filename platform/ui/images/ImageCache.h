@@ -10,8 +10,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+struct CappedReplyBody;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -71,7 +73,7 @@ private:
     struct Pending {
         std::vector<Waiter> waiters;
         QPointer<QNetworkReply> reply;
-        QByteArray received;   // what the download has brought so far
+        std::shared_ptr<CappedReplyBody> body;  // what the download has brought so far
         bool reading = false;  // disk read or decode under way
     };
 
