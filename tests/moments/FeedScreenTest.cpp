@@ -275,12 +275,18 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     feed->navigationController()->popViewController(false);
     settle();
 
-    // A deletes her own comment from the long-press popover.
-    commentCell = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(2, section), TableViewScrollPosition::Middle));
-    ASSERT_NE(commentCell, nullptr);
-    longPress(commentCell->backView());
-    settle();
-    ASSERT_NE(feed->popupView(), nullptr);
+    // A deletes her own comment from the long-press popover. The row is taken afresh for each
+    // press: a refresh coming in late reloads the table, and a cell taken before may by then show
+    // another row.
+    ASSERT_TRUE(waitUntil([&] {
+        section = sectionOf(feed, feedId);
+        commentCell = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(2, section), TableViewScrollPosition::Middle));
+        if (!commentCell || !commentCell->commentFrame() || commentCell->commentFrame()->comment().userId != "10001")
+            return false;
+        longPress(commentCell->backView());
+        settle();
+        return feed->popupView() && feed->popupView()->commentId == commentCell->commentFrame()->comment().id;
+    }, 10000));
     const QList<Control*> items = feed->popupView()->itemButtons();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(static_cast<Button*>(items.at(0))->title(), QStringLiteral("复制"));
