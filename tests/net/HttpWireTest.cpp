@@ -371,6 +371,20 @@ TEST_F(HttpWire, RepliesPastTheBoundEndUnreadAsTransportFailures)
             EXPECT_EQ(o.op->responseData().size(), kBound);
         }
     }
+    // Under the bound but many times the network layer's read buffer: read through to the end.
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), 0);
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "large, no length" : "large");
+        const qint64 size = 3 * 1024 * 1024;
+        QUrlQuery query{{"body", json}, {"padTo", QString::number(size)}};
+        if (chunked)
+            query.addQueryItem("chunked", "true");
+        const Exchange o = run([&](auto ok, auto fail) { return HttpClient().GET(control("raw", query), {}, ok, fail); }, 20000);
+        ASSERT_TRUE(o.reply) << (o.error ? o.error->description.toStdString() : std::string("no answer"));
+        EXPECT_EQ(*o.reply, parsed);
+        EXPECT_EQ(o.op->responseData().size(), size);
+    }
+    Config::setOverride(QStringLiteral("net/maxReplyBytes"), int(kBound));
     // The server is still there for the next request.
     const Exchange after = run([&](auto ok, auto fail) { return HttpClient().GET(control("raw", {{"body", json}}), {}, ok, fail); });
     ASSERT_TRUE(after.reply);
