@@ -19,6 +19,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/media/SystemSound.h"
+#include "platform/net/ReplyReadBuffer.h"
 #include "storage/BRDBManager.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
@@ -136,38 +137,17 @@ QByteArray fetchVoice(const QUrl& url, int silenceMs = 5000, int deadlineMs = 60
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network.get(request);
     // Read as it comes: a file over the bound is never held whole.
-    reply->setReadBufferSize(256 * 1024);
+    const auto body = readCappedReplyBody(reply, TOChatMessageManager::kMaxVoiceBytes);
     QEventLoop loop;
-    QByteArray bytes;
-    bool tooBig = false;
-    const auto refuse = [&] {
-        if (!tooBig) {
-            tooBig = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > TOChatMessageManager::kMaxVoiceBytes)
-            refuse();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (tooBig)
-            return;
-        bytes += reply->read(TOChatMessageManager::kMaxVoiceBytes + 1 - bytes.size());
-        if (bytes.size() > TOChatMessageManager::kMaxVoiceBytes)
-            refuse();
-    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (deadlineMs > 0)
         QTimer::singleShot(deadlineMs, &loop, [&] { reply->abort(); });
     if (!reply->isFinished())
         loop.exec();
-    if (!tooBig)
-        bytes += reply->read(TOChatMessageManager::kMaxVoiceBytes + 1 - bytes.size());
-    const bool ok = reply->error() == QNetworkReply::NoError && !tooBig && bytes.size() <= TOChatMessageManager::kMaxVoiceBytes;
+    body->take(reply, TOChatMessageManager::kMaxVoiceBytes);
+    const bool ok = reply->error() == QNetworkReply::NoError && !body->tooLarge;
     delete reply;
-    return ok ? bytes : QByteArray();
+    return ok ? body->bytes : QByteArray();
 }
 
 void cacheVideo(const QString& content)

@@ -32,39 +32,24 @@ Reply run(const QNetworkRequest& request, const QByteArray* postBody, const Limi
         timed.setTransferTimeout(kSilenceMs);
     QNetworkReply* reply = postBody ? manager.post(timed, *postBody) : manager.get(timed);
     // Read as it comes, so that the cap holds for what is kept in memory too.
-    limitReplyReadBuffer(reply, 64 * 1024);
-    QByteArray body;
-    const char* broken = nullptr;
-    const auto giveUp = [&](const char* why) {
-        if (broken)
-            return;
-        broken = why;
-        reply->abort();
-    };
+    const auto body = readCappedReplyBody(reply, limits.maxBytes, 64 * 1024);
+    bool late = false;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limits.maxBytes)
-            giveUp("larger than allowed");
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->read(limits.maxBytes + 1 - body.size());
-        if (body.size() > limits.maxBytes)
-            giveUp("larger than allowed");
-    });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { giveUp("not answered in time"); });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        if (!body->tooLarge) {
+            late = true;
+            reply->abort();
+        }
+    });
     deadline.start(limits.deadlineMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     Reply result;
-    if (!broken) {
-        body += reply->read(limits.maxBytes + 1 - body.size());
-        if (body.size() > limits.maxBytes)
-            broken = "larger than allowed";
-    }
+    body->take(reply, limits.maxBytes);
+    const char* broken = body->tooLarge ? "larger than allowed" : late ? "not answered in time" : nullptr;
     if (broken) {
         RateLimitedLog::info(QStringLiteral("translation"), QStringLiteral("a reply was abandoned: ") + QLatin1String(broken));
         reply->deleteLater();
@@ -73,7 +58,7 @@ Reply run(const QNetworkRequest& request, const QByteArray* postBody, const Limi
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.statusCode = status.toInt();
     result.ok = status.isValid() && (reply->error() == QNetworkReply::NoError || result.statusCode >= 400);
-    result.body = body;
+    result.body = body->bytes;
     reply->deleteLater();
     return result;
 }

@@ -42,10 +42,12 @@ struct CappedReplyBody {
     }
 };
 
-// Starts taking reply's body, at most maxBytes; at the reply's end call take() once more.
-inline std::shared_ptr<CappedReplyBody> readCappedReplyBody(QNetworkReply* reply, qint64 maxBytes)
+// Starts taking reply's body, at most maxBytes, the network layer holding at most readBuffer
+// of it unread; at the reply's end call take() once more.
+inline std::shared_ptr<CappedReplyBody> readCappedReplyBody(QNetworkReply* reply, qint64 maxBytes,
+                                                            qint64 readBuffer = 256 * 1024)
 {
-    limitReplyReadBuffer(reply, std::min<qint64>(maxBytes + 1, 256 * 1024));
+    limitReplyReadBuffer(reply, std::min<qint64>(maxBytes + 1, readBuffer));
     auto body = std::make_shared<CappedReplyBody>();
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, maxBytes] {
         if (!body->tooLarge && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
