@@ -11,13 +11,13 @@
 #include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
+#include "StoredChat.h"
 
 #include "app/RCDNavigationViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "messaging/TOMessageListModel.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
-#include "storage/StoreBatch.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QCoreApplication>
@@ -129,15 +129,6 @@ QList<QVariantMap> conversation(const QString& peer, bool hostile)
     return list;
 }
 
-void store(const QString& peer, const QList<QVariantMap>& messages)
-{
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    StoreBatch batch;
-    store->deleteDataFromDataBaseWithUid(sessionOf(peer));
-    for (const QVariantMap& m : messages)
-        (void)store->insertNewMessageWithDic(m);
-    batch.commit();
-}
 
 TOSingleChatViewController* newChat(const QString& peer)
 {
@@ -195,9 +186,9 @@ int runChild(int argc, char** argv)
     ScreenBench bench(argc, argv);
     FriendSeed::seed(4);
     const QString ordinaryPeer = QStringLiteral("100002");
-    store(ordinaryPeer, conversation(ordinaryPeer, false));
+    replaceStoredMessages(sessionOf(ordinaryPeer), conversation(ordinaryPeer, false));
     const QList<QVariantMap> hostile = conversation(kPeer, true);
-    store(kPeer, hostile);
+    replaceStoredMessages(sessionOf(kPeer), hostile);
     {
         std::unique_ptr<Window> window;
         (void)timedOpen(ordinaryPeer, window);

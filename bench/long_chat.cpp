@@ -25,6 +25,7 @@
 #include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
+#include "StoredChat.h"
 
 #include "app/RCDNavigationViewController.h"
 #include "app/TOGlobals.h"
@@ -42,7 +43,6 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
-#include "storage/StoreBatch.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
@@ -132,15 +132,9 @@ QVariantMap messageOf(int i, int count, bool group)
             {QStringLiteral("fromName"), QStringLiteral("成员%1").arg(sender)}};
 }
 
-// Replaces the conversation's stored messages (and with them the marks of receipts sent).
 void storeConversation(const QList<QVariantMap>& messages, bool group)
 {
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    StoreBatch batch;
-    store->deleteDataFromDataBaseWithUid(sessionOf(group));
-    for (const QVariantMap& m : messages)
-        (void)store->insertNewMessageWithDic(m);
-    batch.commit();
+    replaceStoredMessages(sessionOf(group), messages);
 }
 
 // A hundred avatars as picture files in the home, the address of avatar i % 100.
@@ -613,15 +607,9 @@ void registerAll()
     const bool few = BenchSize::small();
     auto* open = benchmark::RegisterBenchmark("BM_OpenChat", BM_OpenChat);
     auto* group = benchmark::RegisterBenchmark("BM_OpenGroupChat", BM_OpenGroupChat);
-    for (auto* b : {open, group}) {
-        if (few)
-            b->Arg(100);
-        else
-            b->Arg(1000)->Arg(10000);
-    }
     auto* newest = benchmark::RegisterBenchmark("BM_OpenChatToNewestRow", BM_OpenChatToNewestRow);
     auto* groupNewest = benchmark::RegisterBenchmark("BM_OpenGroupChatToNewestRow", BM_OpenGroupChatToNewestRow);
-    for (auto* b : {newest, groupNewest}) {
+    for (auto* b : {open, group, newest, groupNewest}) {
         if (few)
             b->Arg(100);
         else
