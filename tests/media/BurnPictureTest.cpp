@@ -19,7 +19,6 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
 
 #include <cmath>
 
@@ -99,14 +98,11 @@ TEST(BurnPictureTest, ShownOnceThenGoneAndAFailedLoadKeepsIt)
     // having let through no more than the cap and the sockets' buffers.
     const auto flood = storeBurnMessage(QStringLiteral("burn-4"), server.baseUrl() + QStringLiteral("/_control/raw?contentType=image/png&endless=true"));
     TOShowImageControl::showImageView(bubble, 46, flood);
-    for (int i = 0; i < 6; ++i) {
-        QThread::msleep(100);
-        QCoreApplication::processEvents();
-    }
+    keepBusy(6);
     ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("图片加载失败")) != nullptr; }, 30000));
-    ASSERT_TRUE(waitUntil([&] { return server.control("GET", "endless").toObject().value("open").toInt() == 0; }, 10000));
-    EXPECT_LT(server.control("GET", "endless").toObject().value("written").toDouble(),
-              double(TOShowImageControl::kMaxBytes) + 16.0 * 1024 * 1024);
+    const double written = server.endlessBytesWritten();
+    ASSERT_GE(written, 0) << "the reply is still being written";
+    EXPECT_LT(written, double(TOShowImageControl::kMaxBytes) + 16.0 * 1024 * 1024);
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-4")));
     TOShowImageControl::hideImage();
     settle();

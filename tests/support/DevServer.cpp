@@ -244,6 +244,16 @@ QJsonArray DevServer::pendingMessages(qint64 userId)
     return listFromControl(QStringLiteral("pending"), userId, QStringLiteral("messages"));
 }
 
+double DevServer::endlessBytesWritten()
+{
+    QJsonObject told;
+    const bool ended = waitUntil([&] {
+        told = control(QStringLiteral("GET"), QStringLiteral("endless")).toObject();
+        return told.value(QStringLiteral("open")).toInt() == 0;
+    }, 10000);
+    return ended ? told.value(QStringLiteral("written")).toDouble() : -1;
+}
+
 void DevServer::readOutput()
 {
     m_output += m_process.readAllStandardOutput();

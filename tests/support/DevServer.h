@@ -55,6 +55,9 @@ public:
     QJsonArray receivedEvents(qint64 userId);
     // The messages queued for a user that none of his devices has acknowledged yet.
     QJsonArray pendingMessages(qint64 userId);
+    // The bytes the endless raw replies wrote since the reset, once none of them is still
+    // writing (waited for 10 s at most); -1 when one still is.
+    double endlessBytesWritten();
 
     [[nodiscard]] QString errorString() const { return m_error; }
     // What the server wrote to its log (standard error) so far.

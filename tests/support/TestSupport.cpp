@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -53,6 +54,14 @@ void pump(int ms)
     tick.start(std::min(kTickMs, ms));
     while (!deadline.hasExpired())
         handleEvents(true);
+}
+
+void keepBusy(int turns, int ms)
+{
+    for (int i = 0; i < turns; ++i) {
+        QThread::msleep(ms);
+        handleEvents(false);
+    }
 }
 
 QString sandboxHome()

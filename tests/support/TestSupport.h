@@ -11,6 +11,9 @@ namespace testsupport {
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Pumps the event loop for ms milliseconds.
 void pump(int ms = 0);
+// Keeps this thread busy for turns of ms milliseconds each, handling what came in between turns:
+// a UI thread that falls behind.
+void keepBusy(int turns, int ms = 100);
 // The sandbox home of the running test (fresh for every test).
 QString sandboxHome();
 // Writes content as the file name in the sandbox home; returns its path.

@@ -399,7 +399,7 @@ TEST_F(TranslationRouting, AReplyTooLateOrTooLargeIsAFailedTranslation)
 
     // A request with a body whose reply pours in without end: given up at the size cap, having
     // let through no more than the cap and the sockets' buffers.
-    const double writtenBefore = s_server->control("GET", "endless").toObject().value("written").toDouble();
+    const double writtenBefore = s_server->endlessBytesWritten();
     const QByteArray form("q=Hello");
     QNetworkRequest flood(QUrl(s_server->baseUrl() + "/_control/raw?body=%7B%7D&endless=true"));
     flood.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
@@ -413,8 +413,9 @@ TEST_F(TranslationRouting, AReplyTooLateOrTooLargeIsAFailedTranslation)
     });
     busy.start(0);
     EXPECT_FALSE(TKBlockingRequest::run(flood, &form, {20000, 64 * 1024}).ok);
-    ASSERT_TRUE(waitUntil([&] { return s_server->control("GET", "endless").toObject().value("open").toInt() == 0; }, 10000));
-    EXPECT_LT(s_server->control("GET", "endless").toObject().value("written").toDouble() - writtenBefore, 32.0 * 1024 * 1024);
+    const double written = s_server->endlessBytesWritten();
+    ASSERT_GE(written, 0) << "the reply is still being written";
+    EXPECT_LT(written - writtenBefore, 32.0 * 1024 * 1024);
 
     // A received message whose translation breaks the bounds is kept and shown untranslated.
     const KitTable table({{"CHS", "zh", "zh-CN", "1", "zh-Hans"}, {"ENG", "en", "en", "3", "en"}});

@@ -20,7 +20,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <optional>
@@ -419,14 +418,12 @@ TEST(ControlsImageCache, ADownloadWithoutEndStopsAtTheCap)
     std::optional<QString> error;
     cache.loadImage(QUrl(server.baseUrl() + QStringLiteral("/_control/raw?contentType=image/png&endless=true")),
                     [&](const QImage& image, const QString& e) { error = image.isNull() ? e : QString(); });
-    for (int i = 0; i < 6; ++i) {
-        QThread::msleep(100);
-        QCoreApplication::processEvents();
-    }
+    keepBusy(6);
     ASSERT_TRUE(waitUntil([&] { return error.has_value(); }, 30000));
     EXPECT_FALSE(error->isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return server.control("GET", "endless").toObject().value("open").toInt() == 0; }, 10000));
-    EXPECT_LT(server.control("GET", "endless").toObject().value("written").toDouble(), 16.0 * 1024 * 1024);
+    const double written = server.endlessBytesWritten();
+    ASSERT_GE(written, 0) << "the reply is still being written";
+    EXPECT_LT(written, 16.0 * 1024 * 1024);
     EXPECT_EQ(cache.activeDownloads(), 0);
 }
 
