@@ -283,9 +283,11 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
         commentCell = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(2, section), TableViewScrollPosition::Middle));
         if (!commentCell || !commentCell->commentFrame() || commentCell->commentFrame()->comment().userId != "10001")
             return false;
+        const QString pressed = commentCell->commentFrame()->comment().id;
         longPress(commentCell->backView());
         settle();
-        return feed->popupView() && feed->popupView()->commentId == commentCell->commentFrame()->comment().id;
+        // Comment ids repeat across posts: the menu must be of this post's comment.
+        return feed->popupView() && feed->popupView()->feedId == feedId && feed->popupView()->commentId == pressed;
     }, 10000));
     const QList<Control*> items = feed->popupView()->itemButtons();
     ASSERT_EQ(items.size(), 2);
