@@ -375,11 +375,9 @@ void TOSQDBContactsDataModel::learnSenderWithUid(const QString& uid, std::functi
 {
     const QString owner = currentUserId();
     TOContactsManager::queryUserWithdestId(uid, [uid, owner, done](int result, const QVariant& data) {
-        if (owner.isEmpty() || owner != currentUserId())
-            return done(false);
-        if (result == 0)
-            return done(true);  // no such user
-        if (result != 1 || !Values::isMap(data))
+        // Only the server's record of him decides: a refusal, or a reply without a readable
+        // code or record, is asked again like a request that failed.
+        if (owner.isEmpty() || owner != currentUserId() || result != 1 || !Values::isMap(data))
             return done(false);
         const QVariantMap record = data.toMap();
         if (!record.contains(QStringLiteral("isBlack")) || integer(record, QStringLiteral("isBlack")) != 0)

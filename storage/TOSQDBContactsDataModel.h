@@ -62,9 +62,10 @@ public:
     void uploadWithUid(const QString& uid);
     // Asks the server who uid is, for a message of his that came before the notice that he is a
     // friend: he is stored when the server's record carries the user's own settings for him (only
-    // a friend's does) and he is not blacklisted. done(true) once the server answered (a friend
-    // stored, or a stranger, or no such user), done(false) when it could not be asked, the reply
-    // named someone else, the row could not be written or the account changed meanwhile. Main thread.
+    // a friend's does) and he is not blacklisted. done(true) once the server gave his record (a
+    // friend stored, or a stranger), done(false) when it could not be asked, refused, gave no
+    // readable code or record, named someone else, the row could not be written or the account
+    // changed meanwhile. Main thread.
     void learnSenderWithUid(const QString& uid, std::function<void(bool answered)> done);
 
     TOSQDBContactsDataModel();

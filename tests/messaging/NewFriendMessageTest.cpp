@@ -1,7 +1,7 @@
 // A one-to-one message from someone who is a friend on the server but not yet on this device (his
 // friend notice comes after the message): the app asks the server who he is, stores the message in
 // his chat and only then acknowledges it; his later messages wait behind it. A stranger's message
-// is dropped, and acknowledged.
+// is dropped, and acknowledged; a reply that is not the server's record of him is asked again.
 #include "SignedInClient.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
@@ -133,6 +133,41 @@ TEST_F(NewFriendMessage, ComesBeforeTheNoticeAndIsInHisChatInOrder)
         EXPECT_NE(testsupport::findByText(QStringLiteral("hello ") + expected.last()), nullptr);
         if (round == 2)
             testsupport::screenshot(QStringLiteral("messaging-new-friend-message"));
+    }
+}
+
+TEST_F(NewFriendMessage, ALookupWithoutHisRecordIsAskedAgainAndTheMessageKept)
+{
+    // What the server's first answer about him is; the next one is the real record.
+    const struct {
+        const char* name;
+        QJsonObject reply;
+    } cases[] = {
+        {"an empty body", {{"body", ""}}},
+        {"code 0 and nothing else", {{"body", QJsonObject{{"code", 0}}}}},
+        {"a late refusal", {{"body", QJsonObject{{"code", 0}, {"data", "用户不存在"}, {"message", "用户不存在"}}}, {"delayMs", 1500}}},
+        {"a refusal with another code", {{"body", QJsonObject{{"code", 5}, {"data", "请重新登录"}}}}},
+        {"a body that is no JSON", {{"body", "<html>busy</html>"}, {"contentType", "text/html"}}},
+        {"a server error", {{"status", 503}, {"body", QJsonObject{{"code", 0}}}}},
+        {"code 1 without his record", {{"body", QJsonObject{{"code", 1}}}}},
+    };
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const qint64 id = newUser(QStringLiteral("回头客%1").arg(round), true);
+        const QString msgId = QStringLiteral("RETRY-%1").arg(round);
+        QJsonObject reply = c.reply;
+        reply.insert(QStringLiteral("path"), kLookup);
+        server.control(QStringLiteral("POST"), QStringLiteral("failNext"), reply);
+        const int lookupsBefore = lookups();
+        push(from(id, msgId, 1840000000000 + round));
+        ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(msgId); }, 15000)) << "lost";
+        EXPECT_GE(lookups() - lookupsBefore, 2) << "asked again";
+        EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)));
+        ASSERT_TRUE(waitUntil([&] { return !pending(msgId); }, 15000)) << "acknowledged once stored";
+        EXPECT_EQ(announced.count(msgId), 1);
     }
 }
 
