@@ -886,6 +886,23 @@ bool TOChatMessageManager::isKnownSender(const QString& uid)
     return incomingContact(uid).stored;
 }
 
+QString TOChatMessageManager::groupOf(const QVariantMap& message)
+{
+    const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
+    if (type != 8 && type != 9 && text(message, QStringLiteral("fromType")) != QLatin1String("2"))
+        return {};
+    // A refunded group red packet names the group in "fromId".
+    const QString group = text(message, type == 22 ? QStringLiteral("fromId") : QStringLiteral("destId"));
+    if (!StoreSupport::isDigits(group) || group.size() > kMaxUserIdLength)
+        return {};
+    return group;
+}
+
+bool TOChatMessageManager::isKnownGroup(const QString& groupId)
+{
+    return incomingGroup(groupId).stored;
+}
+
 namespace {
 
 // Acknowledgements of received messages whose storing waits for later work, by their number:

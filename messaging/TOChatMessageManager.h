@@ -80,6 +80,12 @@ public:
     // Whether the contacts store holds him, as a friend or blacklisted: a message of his can be
     // decided now. Anyone else may be a friend whose notice has not been handled yet.
     [[nodiscard]] static bool isKnownSender(const QString& uid);
+    // The group whose store decides a message (a group message, a member joined or left, a refunded
+    // group red packet) when its id is a group id; an empty text for any other message.
+    [[nodiscard]] static QString groupOf(const QVariantMap& message);
+    // Whether the groups store holds the group: a message of it can be decided now. Any other
+    // group may be one the user was added to whose notice has not been handled yet.
+    [[nodiscard]] static bool isKnownGroup(const QString& groupId);
     // A read receipt (type 33): marks the message named by the content as read ("2") when
     // the receipt comes from that message's peer, and posts "MessageRead".
     static void receiveReadMeaaageWith(const QVariantMap& message);

@@ -236,8 +236,8 @@ void TOSocketManager::drainIncoming()
             // Events of a connection that was closed meanwhile are left to the server to deliver again.
             if (!next.client || next.client != m_socket)
                 continue;
-            if (const QString sender = awaitedSenderOf(next); !sender.isEmpty()) {
-                awaitSender(sender, std::move(next));
+            if (const QString peer = awaitedPeerOf(next); !peer.isEmpty()) {
+                awaitPeer(peer, std::move(next));
                 continue;
             }
             const quint64 failuresBefore = TOChatMessageManager::storeFailures();
@@ -396,67 +396,76 @@ bool goesToMessageEngine(qint64 type)
 
 }  // namespace
 
-QString TOSocketManager::awaitedSenderOf(const Incoming& event) const
+QString TOSocketManager::awaitedPeerOf(const Incoming& event) const
 {
-    if (event.senderAsked || event.items.isEmpty() || !Values::isMap(event.items.first()))
+    if (event.peerAsked || event.items.isEmpty() || !Values::isMap(event.items.first()))
         return {};
     const QVariantMap message = event.items.first().toMap();
     const qint64 type = ChatEventFilter::messageType(message);
-    // A recall waits behind the messages of its sender that wait.
+    // A recall waits behind the messages of its sender, or of its group, that wait.
     if (!goesToMessageEngine(type) && type != 32)
         return {};
     const QString sender = TOChatMessageManager::personalSenderOf(message);
-    if (sender.isEmpty())
+    const QString group = sender.isEmpty() ? TOChatMessageManager::groupOf(message) : QString();
+    if (sender.isEmpty() && group.isEmpty())
         return {};
-    if (m_awaitingSenders.contains(sender))
-        return sender;
-    if (type == 32 || TOChatMessageManager::isKnownSender(sender))
+    // Keyed as their conversations are: "1" or "2", "00000", the id.
+    const QString key = sender.isEmpty() ? QStringLiteral("200000") + group : QStringLiteral("100000") + sender;
+    if (m_awaitingPeers.contains(key))
+        return key;
+    if (type == 32)
         return {};
-    return sender;
+    const bool known = sender.isEmpty() ? TOChatMessageManager::isKnownGroup(group) : TOChatMessageManager::isKnownSender(sender);
+    return known ? QString() : key;
 }
 
-void TOSocketManager::awaitSender(const QString& sender, Incoming event)
+void TOSocketManager::awaitPeer(const QString& key, Incoming event)
 {
-    std::deque<Incoming>& waiting = m_awaitingSenders[sender];
+    std::deque<Incoming>& waiting = m_awaitingPeers[key];
     waiting.push_back(std::move(event));
     if (waiting.size() == 1)
-        askAboutSender(sender);
+        askAboutPeer(key);
 }
 
-void TOSocketManager::askAboutSender(const QString& sender)
+void TOSocketManager::askAboutPeer(const QString& key)
 {
     QPointer<TOSocketManager> self(this);
-    TOSQDBContactsDataModel::sharedInstance().learnSenderWithUid(sender, [self, sender](bool answered) {
+    auto known = [self, key](bool answered) {
         if (self)
-            self->senderKnown(sender, answered);
-    });
+            self->peerKnown(key, answered);
+    };
+    const QString id = key.mid(6);
+    if (key.startsWith(QLatin1Char('2')))
+        TOSQDBGroupDataModel::sharedInstance().learnGroupWithGroupId(id, known);
+    else
+        TOSQDBContactsDataModel::sharedInstance().learnSenderWithUid(id, known);
 }
 
-void TOSocketManager::senderKnown(const QString& sender, bool answered)
+void TOSocketManager::peerKnown(const QString& key, bool answered)
 {
-    const auto it = m_awaitingSenders.find(sender);
-    if (it == m_awaitingSenders.end())
+    const auto it = m_awaitingPeers.find(key);
+    if (it == m_awaitingPeers.end())
         return;
     // Those of a connection closed meanwhile are the server's to deliver again.
     std::erase_if(*it, [this](const Incoming& event) { return !event.client || event.client != m_socket; });
     if (it->empty()) {
-        m_awaitingSenders.erase(it);
+        m_awaitingPeers.erase(it);
         return;
     }
     if (!answered) {
         // Unacknowledged meanwhile; the server is asked again a little later.
-        QTimer::singleShot(kSenderRetryMs, this, [this, sender] {
-            if (m_awaitingSenders.contains(sender))
-                askAboutSender(sender);
+        QTimer::singleShot(kPeerRetryMs, this, [this, key] {
+            if (m_awaitingPeers.contains(key))
+                askAboutPeer(key);
         });
         return;
     }
-    // Decided now, by the stored friends, ahead of whatever came since: nothing of this sender
-    // came since without waiting here too.
+    // Decided now, by the stored friends or groups, ahead of whatever came since: nothing of this
+    // sender or group came since without waiting here too.
     std::deque<Incoming> events = std::move(*it);
-    m_awaitingSenders.erase(it);
+    m_awaitingPeers.erase(it);
     for (auto event = events.rbegin(); event != events.rend(); ++event) {
-        event->senderAsked = true;
+        event->peerAsked = true;
         m_incoming.push_front(std::move(*event));
     }
     scheduleDrain();

@@ -21,8 +21,9 @@ class StoreBatch;
 // dropped for good), and sends chat messages with an acknowledgement. Incoming events wait in
 // arrival order and are handled a frame's worth at a time; those the store refuses wait, ahead of
 // the newer ones, until it takes them. A one-to-one message from someone the contacts store does
-// not know waits, with whatever of his comes after it, until the server said who he is. Main
-// thread only.
+// not know waits, with whatever of his comes after it, until the server said who he is; a message
+// of a group the groups store does not hold waits likewise until the server said whether the user
+// is one of its members. Main thread only.
 class TOSocketManager final : public QObject {
 public:
     // Called once with 1 when the server acknowledged the message, 0 when it did not.
@@ -45,9 +46,9 @@ public:
     // first wait, doubled after each refusal up to the last.
     static constexpr int kFirstStoreRetryMs = 250;
     static constexpr int kLastStoreRetryMs = 4000;
-    // How long a message from an unknown sender waits before the server is asked again about
-    // him, when it could not be asked.
-    static constexpr int kSenderRetryMs = 2000;
+    // How long a message from an unknown sender, or of an unknown group, waits before the server
+    // is asked again about him or it, when it could not be asked or gave no record.
+    static constexpr int kPeerRetryMs = 2000;
 
     static TOSocketManager& sharedInstance();
 
@@ -117,7 +118,7 @@ private:
         SocketAckEmitter ack;
         QPointer<SocketIOClient> client;
         bool retried = false;  // handled once more after a damaged store was set aside
-        bool senderAsked = false;  // waited for the server's word on its sender
+        bool peerAsked = false;  // waited for the server's word on its sender or group
         bool waitedForStore = false;  // the store refused it before
     };
     // What a slice took since its last commit.
@@ -132,16 +133,17 @@ private:
     // refused (the last event taken could not be stored), or when the commit fails, what was not
     // stored goes back to the head of the queue and waits for the store. False then.
     bool acknowledgeStored(StoreBatch& batch, Segment& segment, bool refused = false);
-    // The sender of an event that has to wait until the server said who he is (a one-to-one
-    // message from someone the contacts store does not know, or anything of his that comes while
-    // an earlier one waits); empty for the rest.
-    [[nodiscard]] QString awaitedSenderOf(const Incoming& event) const;
+    // The conversation of an event that has to wait until the server said who its sender or
+    // group is (a one-to-one message from someone the contacts store does not know, a message of
+    // a group the groups store does not hold, or anything of theirs that comes while an earlier
+    // one waits): "100000" and the sender, or "200000" and the group; empty for the rest.
+    [[nodiscard]] QString awaitedPeerOf(const Incoming& event) const;
     // A message stored by later work (a voice file, a translation): acknowledged when stored,
     // handled again when the store refused it.
     void deferredSettled(Incoming event, bool stored);
-    void awaitSender(const QString& sender, Incoming event);
-    void askAboutSender(const QString& sender);
-    void senderKnown(const QString& sender, bool answered);
+    void awaitPeer(const QString& key, Incoming event);
+    void askAboutPeer(const QString& key);
+    void peerKnown(const QString& key, bool answered);
 
     struct PendingSend {
         quint64 id = 0;
@@ -163,8 +165,9 @@ private:
     std::deque<Incoming> m_incoming;
     bool m_drainScheduled = false;
     bool m_draining = false;
-    // Events that wait for the server's word on their sender, by sender, in arrival order.
-    QHash<QString, std::deque<Incoming>> m_awaitingSenders;
+    // Events that wait for the server's word on their sender or group, by conversation, in
+    // arrival order.
+    QHash<QString, std::deque<Incoming>> m_awaitingPeers;
     // While it runs, the store refused received messages: the queue waits for it.
     QTimer* m_storeRetry = nullptr;
     int m_storeRetryMs = kFirstStoreRetryMs;

@@ -496,12 +496,7 @@ void TOSQDBGroupDataModel::fetchGroup(const QString& groupId, MemberList members
         TOContactsManager::queryGroupWithGroupId(groupId, [members, mark](int result, const QVariant& data) {
             if (result != 1 || !Values::isMap(data) || sharedInstance().removedSince(mark))
                 return;
-            auto group = TOGroupModel::initWithDic(data.toMap());
-            // A local mute survives the refresh.
-            if (!sharedInstance().queryGroupReceiveTipWithGroupId(group->groupId))
-                group->receiveTip = QStringLiteral("0");
-            sharedInstance().upDataToDataBaseWithGroupModel(*group);
-            const QString id = group->groupId;
+            const QString id = sharedInstance().storeFetchedGroup(data.toMap());
             // A replaced member list goes only once the new one has arrived, so a failed
             // fetch leaves the members that were stored.
             TOContactsManager::queryGroupMemberWithGroupId(id, [id, members, mark](int memberResult,
@@ -512,6 +507,49 @@ void TOSQDBGroupDataModel::fetchGroup(const QString& groupId, MemberList members
                 post("NOTIFICATION_REFRESH_FRIENDS");
                 post("NOTIFICATION_REFRESH_GROUPS");
             });
+        });
+    });
+}
+
+QString TOSQDBGroupDataModel::storeFetchedGroup(const QVariantMap& record)
+{
+    auto group = TOGroupModel::initWithDic(record);
+    // A local mute survives the refresh.
+    if (!queryGroupReceiveTipWithGroupId(group->groupId))
+        group->receiveTip = QStringLiteral("0");
+    upDataToDataBaseWithGroupModel(*group);
+    return group->groupId;
+}
+
+void TOSQDBGroupDataModel::learnGroupWithGroupId(const QString& groupId, std::function<void(bool answered)> done)
+{
+    const QString owner = currentUserId();
+    const RemovalMark mark = removalMark(groupId);
+    auto signedIn = [owner] { return !owner.isEmpty() && owner == currentUserId(); };
+    TOContactsManager::queryGroupWithGroupId(groupId, [groupId, mark, signedIn, done](int result, const QVariant& data) {
+        if (!signedIn() || result != 1 || !Values::isMap(data))
+            return done(false);
+        const QVariantMap record = data.toMap();
+        TOContactsManager::queryGroupMemberWithGroupId(groupId, [groupId, mark, signedIn, record, done](int listed,
+                                                                                                         const QVariant& list) {
+            if (!signedIn() || listed != 1 || !Values::isList(list))
+                return done(false);
+            const QString me = currentUserId();
+            const QVariantList entries = list.toList();
+            const bool member = std::any_of(entries.begin(), entries.end(), [&me](const QVariant& entry) {
+                return Values::isMap(entry) && describe(entry.toMap().value(QStringLiteral("id"))).trimmed() == me;
+            });
+            // Not a member (any more), or left meanwhile: the group stays unknown.
+            if (!member || sharedInstance().removedSince(mark))
+                return done(true);
+            TOSQDBGroupDataModel& store = sharedInstance();
+            (void)store.storeFetchedGroup(record);
+            if (store.queryDataFromDataBaseWithGroupId(groupId).isEmpty())
+                return done(false);
+            store.storeFetchedMembers(groupId, entries, MemberList::Replace);
+            post("NOTIFICATION_REFRESH_FRIENDS");
+            post("NOTIFICATION_REFRESH_GROUPS");
+            done(true);
         });
     });
 }

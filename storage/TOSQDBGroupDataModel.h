@@ -100,6 +100,13 @@ public:
     void uploadGroupMemberDataWithUserFriendDic(const QVariantMap& dic);
     void uploadGroupDataWithGroupNameChangeDic(const QVariantMap& dic);
     void upDateGroupMemberDataWithGroupNameChangeDic(const QVariantMap& dic);
+    // Asks the server about a group for a message of it that came before the notice that the user
+    // was added: the group's record, then its member list; the group and its members are stored
+    // when the list names the user and the group was not removed meanwhile. done(true) once the
+    // server answered both (stored, or not a member), done(false) when it could not be asked,
+    // refused, gave no readable record or list, the row could not be written or the account
+    // changed meanwhile. Main thread.
+    void learnGroupWithGroupId(const QString& groupId, std::function<void(bool answered)> done);
 
     // Removals of groups from the user's lists. A fetch for a group takes a mark when it starts;
     // once the group has been removed since, its answer is stale and stores nothing.
@@ -119,6 +126,8 @@ private:
     enum class MemberList { Replace, Merge };
     void fetchGroup(const QString& groupId, MemberList members);
     void storeFetchedMembers(const QString& groupId, const QVariantList& list, MemberList members);
+    // Stores a group record the server gave, keeping a local mute; returns its id.
+    QString storeFetchedGroup(const QVariantMap& record);
     void noteStored(const QString& groupId);
 
     QString m_groupDatadbPath;
