@@ -6,6 +6,7 @@
 #include "groups/TOGroupModel.h"
 #include "media/TOVideoNSURLCache.h"
 #include "messaging/BRChatStatusModel.h"
+#include "messaging/LocalFilePath.h"
 #include "messaging/MessageContent.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
@@ -25,6 +26,7 @@
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/TOSQDBStorageDataModel.h"
+#include "storage/ZZFileManager.h"
 #include "translation/TKLanguageModel.h"
 #include "translation/TKTranslator.h"
 
@@ -90,6 +92,38 @@ void uploadFailed(const std::shared_ptr<TOMessageModel>& message, const TOChatMe
     TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
     if (block)
         block(message);
+}
+
+// The folder of the pictures being sent, made when missing.
+QString pictureFolder()
+{
+    return ZZFileManager::creatDocumentFile(QStringLiteral("ChatPicture"));
+}
+
+// A picture being sent, written where a resend finds it when the app was closed before its
+// upload ended: the file's path, or a null text when it could not be written.
+QString keepPicture(const QImage& image)
+{
+    const QString folder = pictureFolder();
+    if (folder.isEmpty() || image.isNull())
+        return {};
+    // JPEG has no transparency: a picture with it is kept as PNG.
+    const bool alpha = image.hasAlphaChannel();
+    const QString path = folder + QLatin1Char('/') + TOChatMessageManager::generateGUID()
+                         + (alpha ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    if (image.save(path, alpha ? "PNG" : "JPEG", alpha ? -1 : 90))
+        return path;
+    QFile::remove(path);
+    return {};
+}
+
+// The kept copy of a message's picture: only a file of the pictures folder.
+QString keptPicturePath(const TOMessageModel& message)
+{
+    const QString path = LocalFilePath::checked(message.audioLocationPath);
+    if (path.isEmpty() || QFileInfo(path).absolutePath() != QDir::cleanPath(pictureFolder()))
+        return {};
+    return path;
 }
 
 // The address an upload for message answered with: empty when the account that sent it is
@@ -445,6 +479,10 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
 
     if (isImage(content)) {
         message->image = content.value<QImage>();
+        // Kept on disk and stored before the upload: when the app is closed meanwhile, the
+        // message is found failed and a resend uploads the kept picture.
+        message->audioLocationPath = keepPicture(message->image);
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
         uploadImage(message, updateSendStatus);
     } else if (messageType == 30) {
         // The chat screens upload and send short videos themselves.
@@ -465,6 +503,8 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
         } else {
             wav = TOSQDBGroupDataModel::sharedInstance().queryGrouphifiVoiceWithGroupId(m_conversationKey);
         }
+        // Stored with its recording before the upload, as a picture is.
+        TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
         uploadVoice(message, wav ? QStringLiteral("wav") : QStringLiteral("amr"), updateSendStatus);
     } else if (messageType == 32 || messageType == 33) {
         message->version = QStringLiteral("-1");
@@ -493,8 +533,13 @@ void TOChatMessageManager::uploadImage(const std::shared_ptr<TOMessageModel>& me
         if (address.isEmpty())
             return;
         message->content = address;
+        // The server keeps the picture now: the row names its address, not the kept copy.
+        const QString kept = keptPicturePath(*message);
+        message->audioLocationPath.clear();
         TOSQDBStorageDataModel::sharedInstance().updataContentToDataBase(message->destId, message->content, message->msgId);
         TOChatMessageManager(key, kind).sendAndEnd(message, block);
+        if (!kept.isEmpty())
+            QFile::remove(kept);
     });
 }
 
@@ -574,6 +619,17 @@ void TOChatMessageManager::reSendMessage(const std::shared_ptr<TOMessageModel>& 
         message->content = jsonText({{QStringLiteral("url"), local}, {QStringLiteral("time"), message->durantion}});
         uploadVoice(message, QStringLiteral("amr"), sendStatus);
         return;
+    }
+    if (type == 3 && message->image.isNull() && message->content.isEmpty()) {
+        // Not uploaded before the app was closed: the kept picture goes up; without it there
+        // is nothing to send.
+        const QString kept = keptPicturePath(*message);
+        if (!kept.isEmpty())
+            message->image = QImage(kept);
+        if (message->image.isNull()) {
+            uploadFailed(message, sendStatus);
+            return;
+        }
     }
     if (type == 3 && !message->image.isNull() && !message->content.startsWith(QLatin1String("http"))) {
         uploadImage(message, sendStatus);

@@ -25,7 +25,11 @@ public:
                                                                                      const QString& fromType);
 
     // A new message of the conversation, returned before any upload or send has ended.
-    // content: text, a QImage for images, the recording's file path for voice.
+    // content: text, a QImage for images, the recording's file path for voice. A picture or voice
+    // is stored, unsent, before its upload starts, with its local file ("audioLocationPath"; for a
+    // picture a copy in Documents/ChatPicture, removed once uploaded): when the app is closed
+    // during the upload, the message is found failed at the next start and a resend uploads the
+    // file.
     std::shared_ptr<TOMessageModel> creatMessageMdodelWithmessageType(qint64 messageType, const QVariant& content,
                                                                       const std::shared_ptr<TOMessageModel>& previousMessage,
                                                                       UpdateSendStatus updateSendStatus);

@@ -108,6 +108,14 @@ void PeerProcess::stop()
     }
 }
 
+void PeerProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
 bool PeerProcess::isRunning() const
 {
     return m_process.state() != QProcess::NotRunning;

@@ -62,6 +62,8 @@ public:
     bool start(const DevServer& server, const QString& mobile, int readyTimeoutMs = 40000);
     // Asks the peer to quit and waits for it (killed after a few seconds).
     void stop();
+    // Ends the peer at once (SIGKILL), as a phone ends an app: nothing of it runs any more.
+    void kill();
     [[nodiscard]] bool isRunning() const;
 
     // Writes one command line.
