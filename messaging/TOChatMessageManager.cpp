@@ -6,7 +6,6 @@
 #include "groups/TOGroupModel.h"
 #include "media/TOVideoNSURLCache.h"
 #include "messaging/BRChatStatusModel.h"
-#include "messaging/LocalFilePath.h"
 #include "messaging/MessageContent.h"
 #include "messaging/TOMessageListModel.h"
 #include "messaging/TOMessageModel.h"
@@ -94,36 +93,47 @@ void uploadFailed(const std::shared_ptr<TOMessageModel>& message, const TOChatMe
         block(message);
 }
 
-// The folder of the pictures being sent, made when missing.
-QString pictureFolder()
+// Where the picture of a message being sent is kept until the server has it, by the message's
+// id and the picture's kind; an empty text for an id that cannot name a file.
+QString keptPicturePath(const QString& msgId, bool alpha)
 {
-    return ZZFileManager::creatDocumentFile(QStringLiteral("ChatPicture"));
-}
-
-// A picture being sent, written where a resend finds it when the app was closed before its
-// upload ended: the file's path, or a null text when it could not be written.
-QString keepPicture(const QImage& image)
-{
-    const QString folder = pictureFolder();
-    if (folder.isEmpty() || image.isNull())
+    if (!StoreSupport::isSafeFileComponent(msgId) || msgId.size() > 64)
+        return {};
+    const QString folder = ZZFileManager::creatDocumentFile(QStringLiteral("ChatPicture"));
+    if (folder.isEmpty())
         return {};
     // JPEG has no transparency: a picture with it is kept as PNG.
-    const bool alpha = image.hasAlphaChannel();
-    const QString path = folder + QLatin1Char('/') + TOChatMessageManager::generateGUID()
-                         + (alpha ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-    if (image.save(path, alpha ? "PNG" : "JPEG", alpha ? -1 : 90))
-        return path;
-    QFile::remove(path);
+    return folder + QLatin1Char('/') + msgId + (alpha ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+}
+
+// Keeps the picture of a message being sent, where a resend finds it when the app was closed
+// before its upload ended.
+void keepPicture(const TOMessageModel& message)
+{
+    const bool alpha = message.image.hasAlphaChannel();
+    const QString path = keptPicturePath(message.msgId, alpha);
+    if (!path.isEmpty() && !message.image.isNull() && !message.image.save(path, alpha ? "PNG" : "JPEG", alpha ? -1 : 90))
+        QFile::remove(path);
+}
+
+// The kept picture of a message; a null picture when there is none.
+QImage keptPicture(const QString& msgId)
+{
+    for (const bool alpha : {false, true}) {
+        const QString path = keptPicturePath(msgId, alpha);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return QImage(path);
+    }
     return {};
 }
 
-// The kept copy of a message's picture: only a file of the pictures folder.
-QString keptPicturePath(const TOMessageModel& message)
+void forgetKeptPicture(const QString& msgId)
 {
-    const QString path = LocalFilePath::checked(message.audioLocationPath);
-    if (path.isEmpty() || QFileInfo(path).absolutePath() != QDir::cleanPath(pictureFolder()))
-        return {};
-    return path;
+    for (const bool alpha : {false, true}) {
+        const QString path = keptPicturePath(msgId, alpha);
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
 }
 
 // The address an upload for message answered with: empty when the account that sent it is
@@ -481,7 +491,7 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
         message->image = content.value<QImage>();
         // Kept on disk and stored before the upload: when the app is closed meanwhile, the
         // message is found failed and a resend uploads the kept picture.
-        message->audioLocationPath = keepPicture(message->image);
+        keepPicture(*message);
         TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
         uploadImage(message, updateSendStatus);
     } else if (messageType == 30) {
@@ -533,13 +543,10 @@ void TOChatMessageManager::uploadImage(const std::shared_ptr<TOMessageModel>& me
         if (address.isEmpty())
             return;
         message->content = address;
-        // The server keeps the picture now: the row names its address, not the kept copy.
-        const QString kept = keptPicturePath(*message);
-        message->audioLocationPath.clear();
         TOSQDBStorageDataModel::sharedInstance().updataContentToDataBase(message->destId, message->content, message->msgId);
         TOChatMessageManager(key, kind).sendAndEnd(message, block);
-        if (!kept.isEmpty())
-            QFile::remove(kept);
+        // The server keeps the picture now, and the stored row its address.
+        forgetKeptPicture(message->msgId);
     });
 }
 
@@ -623,9 +630,7 @@ void TOChatMessageManager::reSendMessage(const std::shared_ptr<TOMessageModel>& 
     if (type == 3 && message->image.isNull() && message->content.isEmpty()) {
         // Not uploaded before the app was closed: the kept picture goes up; without it there
         // is nothing to send.
-        const QString kept = keptPicturePath(*message);
-        if (!kept.isEmpty())
-            message->image = QImage(kept);
+        message->image = keptPicture(message->msgId);
         if (message->image.isNull()) {
             uploadFailed(message, sendStatus);
             return;

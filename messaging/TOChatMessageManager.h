@@ -26,10 +26,10 @@ public:
 
     // A new message of the conversation, returned before any upload or send has ended.
     // content: text, a QImage for images, the recording's file path for voice. A picture or voice
-    // is stored, unsent, before its upload starts, with its local file ("audioLocationPath"; for a
-    // picture a copy in Documents/ChatPicture, removed once uploaded): when the app is closed
-    // during the upload, the message is found failed at the next start and a resend uploads the
-    // file.
+    // is stored, unsent, before its upload starts (a picture is kept in Documents/ChatPicture,
+    // named by the message's id, until the server has it; a voice has its recording): when the app
+    // is closed during the upload, the message is found failed at the next start and a resend
+    // uploads the kept file.
     std::shared_ptr<TOMessageModel> creatMessageMdodelWithmessageType(qint64 messageType, const QVariant& content,
                                                                       const std::shared_ptr<TOMessageModel>& previousMessage,
                                                                       UpdateSendStatus updateSendStatus);

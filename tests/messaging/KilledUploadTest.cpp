@@ -1,7 +1,8 @@
 // A picture and a voice message whose uploads are still running when the phone kills the app: a
 // second run of this test binary sends them on a home of the test's choosing while the server holds
 // both uploads, and is killed (SIGKILL). Started again on the same home, the app finds both
-// messages, failed, and a resend uploads each from its local file and sends it once.
+// messages, failed, and a resend uploads each from its local file and sends it once; a picture
+// whose file is gone is not sent empty.
 #include "DevServer.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
@@ -146,4 +147,17 @@ TEST(KilledUpload, APictureAndAVoiceAreFoundFailedAfterTheKillAndAResendSendsEac
     // The picture's local copy goes once the server has it.
     EXPECT_TRUE(QDir(QDir(Sandbox::documentsPath()).filePath(QStringLiteral("ChatPicture")))
                     .entryList(QDir::Files).isEmpty());
+
+    // A picture whose copy is gone is not sent without it: the resend fails.
+    auto lost = store->queryDataFromDataBaseWithmsgId(ids.first()).first();
+    lost->msgId = QStringLiteral("NO-COPY");
+    lost->content.clear();
+    lost->sendStatus = 2;
+    store->upDataToDataBaseWithmessageModel(*lost);
+    std::shared_ptr<TOMessageModel> ended;
+    engine.reSendMessage(lost, [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; });
+    ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 15000));
+    EXPECT_EQ(lost->sendStatus, 0);
+    EXPECT_TRUE(lost->isHide);
+    EXPECT_EQ(timesSent(server, lost->msgId), 0);
 }
