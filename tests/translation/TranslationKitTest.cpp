@@ -21,6 +21,7 @@
 #include "platform/media/AudioPlayer.h"
 #include <QUrlQuery>
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -591,6 +592,25 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
                                                                     [&](const QString& r) { failure = r; });
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 10000));
     EXPECT_EQ(failure, "HTTP 503");
+
+    // Speech whose bytes trickle in without end: given up at the time-out, counted from the
+    // request, as no connection. (Under the context path, where the server's armed replies apply.)
+    {
+        Config::setOverride("translationKit/speechBase", s_server->baseUrl() + "/tvdMobile");
+        s_server->control("POST", "failNext",
+                          QJsonObject{{"path", "/translate_tts"}, {"contentType", "audio/wav"}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
+        ManualClock clock;
+        failure.clear();
+        TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("Hello", "ENG", {}, [&](const QString& r) { failure = r; });
+        ASSERT_TRUE(waitUntil([&] { return s_server->endlessRepliesOpen() == 1; }, 10000));
+        clock.advance(60000 - 1);
+        pump(200);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 5000)) << "the speech never ended";
+        EXPECT_EQ(failure, "no connection");
+        EXPECT_GE(s_server->endlessBytesWritten(), 0) << "the connection was kept";
+    }
 
     // Twelve characters are declared as twelve; "&" and "=" travel encoded.
     const QUrl address = TKGoogleVoiceSynthesizer::getGoogleSynthesizeVoiceWithText("a&b=c d+e?fg", "en", "1.2", 0.5);
