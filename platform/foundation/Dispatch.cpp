@@ -75,6 +75,9 @@ QThreadPool& globalPool()
     static const bool sized = [] {
         pool.setObjectName(QStringLiteral("Dispatch global"));
         pool.setMaxThreadCount(std::max(kMaxGlobalThreads, QThread::idealThreadCount()));
+        // Its work ends while the application goes away, as Qt's own pool's does, not later
+        // among the program's static objects that it may still use.
+        qAddPostRoutine([] { pool.waitForDone(); });
         return true;
     }();
     (void)sized;

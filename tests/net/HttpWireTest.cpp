@@ -8,6 +8,8 @@
 #include "platform/foundation/ClockTimer.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetworkSession.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -475,26 +477,33 @@ TEST_F(HttpWire, AReplyThatTricklesWithoutEndTimesOutAtTheDeadline)
 }
 
 // Only the wait for the reply counts against the time-out, not the length of an upload: a large
-// body that the server takes slowly goes out whole, however long the clock runs meanwhile.
+// body that the server takes slowly goes out whole however long the clock runs meanwhile, as long
+// as it keeps going out.
 TEST_F(HttpWire, AnUploadTheServerTakesSlowlyIsNotCutAtTheTimeOut)
 {
     ManualClock clock;
     ServerTest::server().control("POST", "failNext",
                                  QJsonObject{{"path", "/chat/uploadImage"}, {"body", R"({"code":1})"}, {"slowReadMs", 20}});
-    const QByteArray video(16 * 1024 * 1024, 'v');
-    const QUrl url(ServerTest::server().baseUrl() + QStringLiteral("/tvdMobile/chat/uploadImage"));
-    std::optional<QVariant> reply;
-    std::optional<HttpError> error;
-    HttpClient().POST(url, {}, [&](MultipartFormData& form) { form.appendPartWithFileData(video, "fileUpload", "video.mp4", "mp4"); },
-                      [&](HttpOperation&, const QVariant& r) { reply = r; }, [&](HttpOperation&, const HttpError& e) { error = e; });
-    // Nearly the time-out twice over while the body goes out, a piece at a time.
-    testsupport::pump(500);
-    clock.advance(59000);
-    testsupport::pump(500);
-    clock.advance(59000);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return reply || error; }, 30000));
-    EXPECT_FALSE(error.has_value()) << error->description.toStdString();
-    EXPECT_EQ(reply.value_or(QVariant()), QVariant(QVariantMap{{"code", 1}}));
+    QNetworkRequest request(QUrl(ServerTest::server().baseUrl() + QStringLiteral("/tvdMobile/chat/uploadImage")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    QNetworkReply* reply = NetworkSession::current().manager().post(request, QByteArray(16 * 1024 * 1024, 'v'));
+    const auto forget = qScopeGuard([reply] {
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+    });
+    endReplyAtDeadline(reply, 60000);
+    int progress = 0;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64, qint64 total) { progress += total > 0 ? 1 : 0; });
+    // Nearly the time-out twice over, the body going out a piece at a time meanwhile.
+    for (int round = 0; round < 2; ++round) {
+        const int before = progress;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return progress > before; }, 10000)) << "round " << round;
+        clock.advance(59000);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 30000));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(reply->readAll(), QByteArray(R"({"code":1})"));
 }
 
 // A reply cut off past the bound ends only its own request: later requests go out with the same
