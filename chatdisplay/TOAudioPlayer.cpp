@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 TOAudioPlayer& TOAudioPlayer::sharedInstance()
 {
@@ -69,7 +68,7 @@ void TOAudioPlayer::playWithVoiceUrl(const QString& path)
         d->audioPlayerWillStartPlayVoice();
     QPointer<TOAudioPlayer> self(this);
     const QString file = info.absoluteFilePath();
-    (void)QtConcurrent::run([self, file] {
+    Dispatch::asyncGlobal([self, file] {
         QFile f(file);
         QByteArray data;
         if (f.open(QIODevice::ReadOnly) && f.size() <= 32 * 1024 * 1024)

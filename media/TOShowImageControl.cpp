@@ -99,8 +99,10 @@ void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QI
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(30000);
+    constexpr int kTimeoutMs = 30000;
+    request.setTransferTimeout(kTimeoutMs);
     QNetworkReply* reply = pictureNetwork().get(request);
+    endReplyAtDeadline(reply, kTimeoutMs);
     const auto body = readCappedReplyBody(reply, TOShowImageControl::kMaxBytes);
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, body, done] {
         reply->deleteLater();

@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -28,6 +29,9 @@ constexpr qint64 kVideoDefaultUnaskedBytes = 20LL * 1024 * 1024;
 // What a download holds in memory at once: the rest waits in the network layer.
 constexpr qint64 kVideoPieceBytes = 256 * 1024;
 constexpr int kVideoSilenceMs = 60000;
+// Longest a fetch may take in all when the setting "media/autoVideoDeadlineMs" does not say: the
+// largest video fetched unasked at a slow mobile link's pace.
+constexpr int kVideoDefaultDeadlineMs = 600000;
 constexpr int kVideoCancelCheckMs = 50;
 // Downloads running at once; more wait.
 constexpr int kVideoParallelDownloads = 2;
@@ -65,8 +69,9 @@ struct TOVideoNSURLCache::Fetched {
 
 namespace {
 
-// Streams url into partPath on the calling (worker) thread, a piece at a time, within maxBytes.
-TOVideoNSURLCache::Fetched fetchVideoToFile(const QUrl& url, qint64 maxBytes, const QString& partPath,
+// Streams url into partPath on the calling (worker) thread, a piece at a time, within maxBytes,
+// given up when it has not ended deadlineMs after it went out.
+TOVideoNSURLCache::Fetched fetchVideoToFile(const QUrl& url, qint64 maxBytes, int deadlineMs, const QString& partPath,
                                       const std::shared_ptr<std::atomic<bool>>& cancelled)
 {
     TOVideoNSURLCache::Fetched out;
@@ -80,6 +85,7 @@ TOVideoNSURLCache::Fetched fetchVideoToFile(const QUrl& url, qint64 maxBytes, co
     request.setTransferTimeout(kVideoSilenceMs);
     QNetworkReply* reply = network.get(request);
     reply->setReadBufferSize(kVideoPieceBytes);
+    endReplyAtDeadline(reply, deadlineMs);
     const char* refused = nullptr;
     const auto refuse = [&](const char* why) {
         if (!refused) {
@@ -114,6 +120,9 @@ TOVideoNSURLCache::Fetched fetchVideoToFile(const QUrl& url, qint64 maxBytes, co
         loop.exec();
     drain();
     part.close();
+    // An abort of nobody's asking is the deadline's.
+    if (!refused && !cancelled->load() && reply->error() == QNetworkReply::OperationCanceledError)
+        refused = "not ended in time";
     out.ok = !refused && !cancelled->load() && reply->error() == QNetworkReply::NoError && part.size() > 0;
     if (out.ok) {
         out.suggested = videoSuggestedName(reply, url);
@@ -233,10 +242,12 @@ void TOVideoNSURLCache::begin(const std::shared_ptr<Download>& download)
     const quint64 attempt = ++download->attempt;
     const QUrl url = download->url;
     const qint64 maxBytes = download->maxBytes;
+    const int configured = Config::integer(QStringLiteral("media/autoVideoDeadlineMs"), kVideoDefaultDeadlineMs);
+    const int deadlineMs = configured > 0 ? configured : kVideoDefaultDeadlineMs;
     const auto cancelled = download->cancelled;
     QPointer<TOVideoNSURLCache> self(this);
-    m_queue->addOperation([self, download, attempt, url, maxBytes, partPath, cancelled] {
-        const Fetched fetched = fetchVideoToFile(url, maxBytes, partPath, cancelled);
+    m_queue->addOperation([self, download, attempt, url, maxBytes, deadlineMs, partPath, cancelled] {
+        const Fetched fetched = fetchVideoToFile(url, maxBytes, deadlineMs, partPath, cancelled);
         Dispatch::asyncMain([self, download, attempt, fetched] {
             if (self)
                 self->finish(download, attempt, fetched);

@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 namespace TKBlockingRequest {
 
@@ -33,22 +32,15 @@ Reply run(const QNetworkRequest& request, const QByteArray* postBody, const Limi
     QNetworkReply* reply = postBody ? manager.post(timed, *postBody) : manager.get(timed);
     // Read as it comes, so that the cap holds for what is kept in memory too.
     const auto body = readCappedReplyBody(reply, limits.maxBytes, 64 * 1024);
-    bool late = false;
+    endReplyAtDeadline(reply, limits.deadlineMs);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        if (!body->tooLarge) {
-            late = true;
-            reply->abort();
-        }
-    });
-    deadline.start(limits.deadlineMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     Reply result;
     body->take(reply, limits.maxBytes);
+    // Nothing else aborts it: an abort not for its size is the deadline's.
+    const bool late = !body->tooLarge && reply->error() == QNetworkReply::OperationCanceledError;
     const char* broken = body->tooLarge ? "larger than allowed" : late ? "not answered in time" : nullptr;
     if (broken) {
         RateLimitedLog::info(QStringLiteral("translation"), QStringLiteral("a reply was abandoned: ") + QLatin1String(broken));

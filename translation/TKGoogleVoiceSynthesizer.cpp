@@ -67,8 +67,10 @@ void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, Failure fa
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest get(address);
-    get.setTransferTimeout(60000);
+    constexpr int kTimeoutMs = 60000;
+    get.setTransferTimeout(kTimeoutMs);
     QNetworkReply* reply = m_network->get(get);
+    endReplyAtDeadline(reply, kTimeoutMs);
     const auto body = readCappedReplyBody(reply, kMaxSpeechBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, body, request, failure] {
         reply->deleteLater();
@@ -78,8 +80,11 @@ void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, Failure fa
         body->take(reply, kMaxSpeechBytes);
         const QByteArray audio = body->bytes;
         if (reply->error() != QNetworkReply::NoError || status != 200 || audio.isEmpty() || body->tooLarge) {
+            // A transport failure, also one after the status line (a reply ended at its deadline).
+            const bool transport = !body->tooLarge && reply->error() != QNetworkReply::NoError
+                                   && reply->error() < QNetworkReply::ContentAccessDenied;
             if (failure)
-                failure(status ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("no connection"));
+                failure(status && !transport ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("no connection"));
             return;
         }
         const QString folder = QDir(Sandbox::cachesPath()).filePath(QStringLiteral("speech"));

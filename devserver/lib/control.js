@@ -55,9 +55,11 @@ function validHeader(name, value) {
 // API reply replaces the real one only after the call ran, as a reply lost on its way back), hold
 // (the call runs, and its real reply waits until a release of the path: a reply that comes after
 // the user left the screen), padTo (the body followed by blanks up to that many bytes), chunked (no
-// Content-Length), endless (the body, then blanks without end until the client goes away) and
-// cutAfter (the headers with the whole body's length, then only that many bytes of it, then the
-// connection closes).
+// Content-Length), endless (the body, then blanks without end until the client goes away),
+// trickleMs (the body, and with endless the blanks, a byte at a time with that many milliseconds
+// between bytes), slowReadMs (the request body taken a piece at a time, that many milliseconds
+// apart: a server that takes an upload slowly) and cutAfter (the headers with the whole body's length, then only that many bytes
+// of it, then the connection closes).
 function rawSpec(body) {
   const status = body.status === undefined || body.status === '' ? 200 : intValue(body.status);
   need(status >= 200 && status <= 599, `bad status ${text(body.status)}`);
@@ -74,9 +76,14 @@ function rawSpec(body) {
   need(padTo >= 0 && padTo <= MAX_PAD_BYTES, `padTo must be 0 to ${MAX_PAD_BYTES}`);
   const cutAfter = body.cutAfter === undefined || body.cutAfter === '' ? null : intValue(body.cutAfter);
   need(cutAfter === null || cutAfter >= 0, 'cutAfter must be 0 or more');
+  const trickleMs = body.trickleMs === undefined || body.trickleMs === '' ? 0 : intValue(body.trickleMs);
+  need(trickleMs >= 0 && trickleMs <= MAX_DELAY_MS, `trickleMs must be 0 to ${MAX_DELAY_MS}`);
+  const slowReadMs = body.slowReadMs === undefined || body.slowReadMs === '' ? 0 : intValue(body.slowReadMs);
+  need(slowReadMs >= 0 && slowReadMs <= MAX_DELAY_MS, `slowReadMs must be 0 to ${MAX_DELAY_MS}`);
   return {
     status, contentType, body: payload, setCookie: cookies, delayMs, drop: flag(body.drop), afterHandling: flag(body.afterHandling),
-    hold: flag(body.hold), padTo, chunked: flag(body.chunked), endless: flag(body.endless), cutAfter,
+    hold: flag(body.hold), padTo, chunked: flag(body.chunked), endless: flag(body.endless), cutAfter, trickleMs,
+    slowReadMs,
   };
 }
 
@@ -89,6 +96,16 @@ function sleep(ms) {
 
 // Writes a hand-made reply; a request body not read yet is read and thrown away first.
 async function sendRaw(req, res, spec) {
+  if (spec.slowReadMs && !req.complete) {
+    try {
+      for await (const piece of req) {
+        void piece;
+        await sleep(spec.slowReadMs);
+      }
+    } catch {
+      return;
+    }
+  }
   if (!req.complete) {
     await new Promise((resolve) => {
       req.once('end', resolve);
@@ -112,6 +129,10 @@ async function sendRaw(req, res, spec) {
   res.writeHead(spec.status, headers);
   if (spec.cutAfter !== null) {
     res.write(data.subarray(0, Math.min(spec.cutAfter, data.length)), () => req.socket.destroy());
+    return;
+  }
+  if (spec.trickleMs) {
+    await trickle(res, data, spec);
     return;
   }
   if (!spec.endless) {
@@ -141,6 +162,30 @@ async function sendRaw(req, res, spec) {
       res.on('drain', done);
       res.on('close', done);
     });
+  }
+}
+
+// Writes data a byte at a time, spec.trickleMs apart, then ends; an endless reply goes on with
+// blanks, a byte at a time, until its client goes away.
+async function trickle(res, data, spec) {
+  let gone = false;
+  if (spec.endless) endless.open += 1;
+  res.once('close', () => {
+    gone = true;
+    if (spec.endless) endless.open -= 1;
+  });
+  res.on('error', () => { gone = true; });
+  for (let at = 0; !gone && !res.destroyed; at += 1) {
+    if (at < data.length) {
+      res.write(data.subarray(at, at + 1));
+    } else if (spec.endless) {
+      endless.written += 1;
+      res.write(' ');
+    } else {
+      res.end();
+      return;
+    }
+    await sleep(spec.trickleMs);
   }
 }
 

@@ -13,8 +13,8 @@
 //                                          or {code, desc} as JSON when refused
 // and their controls under /_control/kit/: "ocr" arms the text pieces of the next OCR replies,
 // "speech" arms the next recognised text, "reply" shapes the next translate reply (late, large or
-// never ending), "fail" makes the next request of one path fail,
-// "requests" lists what was asked, "reset".
+// never ending), "hold" keeps every translate reply from then on until "release" ("held" counts
+// them), "fail" makes the next request of one path fail, "requests" lists what was asked, "reset".
 //
 // The app id and secret default to the app's [translation] settings; the secret only checks signatures.
 
@@ -163,7 +163,27 @@ function readRaw(req, limit) {
 }
 
 function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_SECRET, speechAppId = DEV_SPEECH_APP_ID } = {}) {
-  const state = { ocr: null, speech: null, fail: new Map(), reply: null, requests: [] };
+  const state = { ocr: null, speech: null, fail: new Map(), reply: null, requests: [], hold: false, held: [], gone: 0 };
+
+  // Keeps a translate reply until the release; a client that goes away meanwhile is counted as gone.
+  function holdReply(res, reply) {
+    const entry = { res, reply };
+    state.held.push(entry);
+    res.once('close', () => {
+      const at = state.held.indexOf(entry);
+      if (at < 0) return;
+      state.held.splice(at, 1);
+      state.gone += 1;
+    });
+  }
+
+  function releaseHeld() {
+    const held = state.held;
+    state.held = [];
+    state.hold = false;
+    for (const { res, reply } of held) if (!res.destroyed) sendJson(res, 200, reply);
+    return held.length;
+  }
 
   // Checks the recogniser's request; {status, body} with body {code, pieces} or {code, desc}.
   function recognise(url, samples) {
@@ -295,6 +315,7 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
       const shape = state.reply;
       state.reply = null;
       if (shape) return shapedReply(res, reply, shape);
+      if (state.hold) return holdReply(res, reply);
       return sendJson(res, 200, reply);
     }
     if (path === PAGE_PATH) {
@@ -353,9 +374,17 @@ function createKit({ log, appId = DEV_TRANSLATE_APP_ID, secret = DEV_TRANSLATE_S
   // /_control/kit/<name>: returns {status, body}.
   function control(name, fields) {
     if (name === 'reset') {
-      state.ocr = null; state.speech = null; state.fail.clear(); state.reply = null; state.requests = [];
+      releaseHeld();
+      state.ocr = null; state.speech = null; state.fail.clear(); state.reply = null; state.requests = []; state.gone = 0;
       return { status: 200, body: { ok: true } };
     }
+    if (name === 'hold') {
+      state.hold = true;
+      return { status: 200, body: { ok: true } };
+    }
+    if (name === 'release') return { status: 200, body: { released: releaseHeld() } };
+    // The translate replies waiting for the release, and those whose client went away first.
+    if (name === 'held') return { status: 200, body: { held: state.held.length, gone: state.gone } };
     if (name === 'requests') return { status: 200, body: { requests: state.requests } };
     if (name === 'ocr') {
       let pieces = fields.pieces;

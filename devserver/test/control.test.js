@@ -167,10 +167,34 @@ describe('test control for the HTTP layer', () => {
       assert.ok(listeners <= 2, `${listeners} close listeners after ${writes} chunks`);
     });
 
+    it('trickles a body a byte at a time, and without end until the client goes away', async () => {
+      const port = Number(new URL(server.base).port);
+      const slow = await rawExchange(port, 'GET /_control/raw?body=abcd&trickleMs=30 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n');
+      assert.equal(slow.timedOut, false);
+      assert.match(slow.data, /Content-Length: 4\r\n/i);
+      assert.ok(slow.data.endsWith('\r\n\r\nabcd'), slow.data);
+
+      // Byte by byte, so a client never sees a silence; the client ends it.
+      const pieces = [];
+      const tcp = net.connect(port, '127.0.0.1');
+      tcp.on('data', (d) => pieces.push(d.toString()));
+      tcp.write('GET /_control/raw?body=%7B%7D&trickleMs=20&endless=true HTTP/1.1\r\nHost: x\r\n\r\n');
+      // Chunked, a chunk a byte.
+      const body = () => (pieces.join('').split('\r\n\r\n')[1] ?? '').split('\r\n').filter((_, i) => i % 2).join('');
+      assert.ok(await waitUntil(() => body().length >= 10, 5000), pieces.join(''));
+      assert.match(pieces.join(''), /Transfer-Encoding: chunked\r\n/i);
+      assert.ok(body().startsWith('{}   '), body());
+      assert.ok(pieces.length >= 3, `${pieces.length} pieces`);
+      assert.equal((await control(server.base, 'GET', 'endless')).open, 1);
+      tcp.destroy();
+      assert.ok(await waitUntil(async () => (await control(server.base, 'GET', 'endless')).open === 0, 5000));
+      assert.ok((await control(server.base, 'GET', 'endless')).written >= 8);
+    });
+
     it('refuses statuses, headers and delays it cannot send', async () => {
       for (const body of [{ status: 99 }, { status: 600 }, { status: 'x' }, { contentType: 'a\r\nb' },
         { setCookie: 'a=1\nb' }, { setCookie: [5] }, { delayMs: -1 }, { delayMs: 600000 }, { padTo: -1 },
-        { padTo: 1e9 }, { cutAfter: -2 }]) {
+        { padTo: 1e9 }, { cutAfter: -2 }, { trickleMs: -1 }, { trickleMs: 600000 }, { slowReadMs: -1 }]) {
         assert.equal((await refused(server.base, 'POST', 'raw', body)).status, 400, JSON.stringify(body));
       }
       assert.equal((await fetch(`${server.base}/_control/echo`)).status, 200, 'still serving');
@@ -192,6 +216,15 @@ describe('test control for the HTTP layer', () => {
       const real = await c.post('/chat/getServerTime');
       assert.ok(real.data > 1700000000500);
       assert.deepEqual((await control(server.base, 'GET', 'failNext')).armed, []);
+    });
+
+    it('takes an upload slowly when asked, then answers', async () => {
+      await control(server.base, 'POST', 'failNext', { path: '/chat/uploadImage', body: 'taken', contentType: 'text/plain', slowReadMs: 50 });
+      const start = Date.now();
+      const res = await fetch(`${server.base}/tvdMobile/chat/uploadImage`, { method: 'POST', body: Buffer.alloc(1024 * 1024, 'u') });
+      assert.equal(await res.text(), 'taken');
+      // A megabyte comes in pieces of at most 64 KiB, each taken 50 ms after the last.
+      assert.ok(Date.now() - start >= 500, `${Date.now() - start} ms`);
     });
 
     it('uses armed replies in order, leaves other paths alone and takes the context path too', async () => {

@@ -64,6 +64,29 @@ describe('translation and speech stand-ins', () => {
     }
   });
 
+  it('holds translate replies until the release and counts the clients that went away', async () => {
+    const held = async () => (await (await fetch(`${server.base}/_control/kit/held`)).json());
+    assert.equal((await kitControl('hold')).status, 200);
+    const answers = [post('/api/trans/vip/translate', signed('Hello', 'en', 'zh')),
+      post('/api/trans/vip/translate', signed('Thank you', 'en', 'zh'))];
+    const abandoned = new AbortController();
+    const gone = fetch(`${server.base}/api/trans/vip/translate`, { method: 'POST', signal: abandoned.signal,
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: form(signed('x', 'en', 'zh')) }).catch(() => null);
+    let told = await held();
+    for (let i = 0; i < 100 && told.held < 3; i += 1) told = await held();
+    assert.deepEqual(told, { held: 3, gone: 0 });
+    abandoned.abort();
+    await gone;
+    for (let i = 0; i < 100 && told.gone < 1; i += 1) told = await held();
+    assert.deepEqual(told, { held: 2, gone: 1 });
+    assert.deepEqual((await kitControl('release')).body, { released: 2 });
+    assert.deepEqual((await Promise.all(answers)).map((a) => a.body.trans_result[0].dst), ['你好', '谢谢']);
+    // Released, replies come at once again; a reset forgets what went away.
+    assert.equal((await post('/api/trans/vip/translate', signed('Hello', 'en', 'zh'))).body.trans_result[0].dst, '你好');
+    await kitControl('reset');
+    assert.deepEqual(await held(), { held: 0, gone: 0 });
+  });
+
   it('serves the web translation page in GB 18030', async () => {
     const url = `${server.base}/translate_a/t?langpair=${encodeURIComponent('en|zh-CN')}&text=${encodeURIComponent('Hello')}`;
     const res = await fetch(url);

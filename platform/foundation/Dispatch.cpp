@@ -13,7 +13,9 @@
 namespace Dispatch {
 
 namespace {
-constexpr int kMinGlobalThreads = 16;
+// As on the phone, work that blocks on a global queue does not hold the rest back: the pool grows
+// past the number of cores up to the phone's own bound on the threads of its global queues.
+constexpr int kMaxGlobalThreads = 64;
 }  // namespace
 
 bool isMainThread()
@@ -67,19 +69,25 @@ void after(int delayMs, Block block, const QObject* context)
     onMain(std::move(start));
 }
 
-void asyncGlobal(Block block)
+QThreadPool& globalPool()
 {
-    if (!block)
-        return;
-    // As on the phone, work that blocks on a global queue does not hold the rest back: the
-    // pool may grow past the number of cores (a 2-core machine would otherwise run two at a time).
-    static const bool widened = [] {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        pool->setMaxThreadCount(std::max(kMinGlobalThreads, pool->maxThreadCount()));
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setObjectName(QStringLiteral("Dispatch global"));
+        pool.setMaxThreadCount(std::max(kMaxGlobalThreads, QThread::idealThreadCount()));
+        // Its work ends while the application goes away, as Qt's own pool's does, not later
+        // among the program's static objects that it may still use.
+        qAddPostRoutine([] { pool.waitForDone(); });
         return true;
     }();
-    (void)widened;
-    QThreadPool::globalInstance()->start(std::move(block));
+    (void)sized;
+    return pool;
+}
+
+void asyncGlobal(Block block)
+{
+    if (block)
+        globalPool().start(std::move(block));
 }
 
 }  // namespace Dispatch

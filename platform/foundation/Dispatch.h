@@ -20,8 +20,12 @@ void onMain(Block block);
 // Runs block on the main queue after delayMs on the UI clock (see ClockTimer). When context is
 // given and has gone by then, the block is dropped.
 void after(int delayMs, Block block, const QObject* context = nullptr);
-// Runs block on a shared worker pool.
+// Runs block on the app's shared worker pool (globalPool()).
 void asyncGlobal(Block block);
+// The app's shared worker pool, for work that may block (a web request, a file, a decoder). It
+// is not Qt's global pool: Qt scales and converts images on that one while the UI thread waits,
+// so work that blocks there would freeze the window.
+[[nodiscard]] QThreadPool& globalPool();
 
 }  // namespace Dispatch
 

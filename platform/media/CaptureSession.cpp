@@ -1,6 +1,7 @@
 #include "platform/media/CaptureSession.h"
 
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 
 #include <QCamera>
 #include <QFileInfo>
@@ -229,5 +230,5 @@ void CaptureSession::takeFrame()
         ++m_deliveries;
         m_delegate(objects);
     });
-    watcher->setFuture(QtConcurrent::run([frame, types, region] { return CodeReader::read(frame, types, region); }));
+    watcher->setFuture(QtConcurrent::run(&Dispatch::globalPool(), [frame, types, region] { return CodeReader::read(frame, types, region); }));
 }

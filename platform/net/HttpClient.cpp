@@ -188,6 +188,8 @@ struct HttpRequestRunner {
             body->setParent(reply);
         }
         op->m_reply = reply;
+        // However steadily its bytes come, a reply not ended by the time-out fails as timed out.
+        endReplyAtDeadline(reply, client.timeoutMs());
         const qint64 limit = client.maxReplyBytes();
         // The network layer holds at most this much that has not been read yet.
         limitReplyReadBuffer(reply, std::min<qint64>(limit + 1, kReadBufferBytes));

@@ -124,7 +124,9 @@ public:
     void setResponseFormat(ResponseFormat format) { m_responseFormat = format; }
     // Accepted reply content types; an empty set accepts any.
     void setAcceptableContentTypes(const QSet<QString>& types) { m_acceptableContentTypes = types; }
-    // Inactivity time-out; 0 means the default (setting "net/timeoutMs", 60 s).
+    // Time-out: a request that falls silent this long, or whose reply has not ended this long after
+    // it went out (its body sent; on the UI clock, see ClockTimer), fails as TimedOut. 0 means the
+    // setting "net/timeoutMs" (60 s).
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     // The largest reply body read, in bytes; 0 means the setting "net/maxReplyBytes"
     // (kDefaultMaxReplyBytes when unset or not above 0).

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/foundation/ClockTimer.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QNetworkReply>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -55,4 +60,34 @@ inline std::shared_ptr<CappedReplyBody> readCappedReplyBody(QNetworkReply* reply
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, maxBytes] { body->take(reply, maxBytes); });
     return body;
+}
+
+// Ends reply (aborted, as with abort()) when it has not finished deadlineMs after its request went
+// out. Qt's transfer time-out starts again at every byte, so a reply that trickles in would never
+// end without it. While the request body is still going out the deadline starts again at each
+// piece sent: only the wait for the reply counts, not the length of an upload. On the main thread
+// the deadline runs on the UI clock (a test's ManualClock holds it), on another thread on a timer
+// of that thread. None when deadlineMs is not above 0.
+inline void endReplyAtDeadline(QNetworkReply* reply, int deadlineMs)
+{
+    if (deadlineMs <= 0)
+        return;
+    const auto arm = [reply, deadlineMs](auto* timer) {
+        using Timer = std::remove_pointer_t<decltype(timer)>;
+        timer->setSingleShot(true);
+        QObject::connect(timer, &Timer::timeout, reply, [reply] {
+            if (reply->isRunning())
+                reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, timer, [timer, deadlineMs](qint64, qint64 total) {
+            if (total > 0)
+                timer->start(deadlineMs);
+        });
+        timer->start(deadlineMs);
+    };
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        arm(new ClockTimer(reply));
+    else
+        arm(new QTimer(reply));
 }

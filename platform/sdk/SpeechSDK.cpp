@@ -277,15 +277,20 @@ void IFlySpeechRecognizer::send(int session, const QByteArray& audio, const QStr
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
-    request.setTransferTimeout(30000);
+    constexpr int kTimeoutMs = 30000;
+    request.setTransferTimeout(kTimeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply* reply = m_network->post(request, audio);
+    endReplyAtDeadline(reply, kTimeoutMs);
     constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
     const auto answer = readCappedReplyBody(reply, kMaxAnswerBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, answer, session] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError && !answer->tooLarge
-            && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        // A transport failure, also one after the status line (a reply ended at its deadline).
+        const QNetworkReply::NetworkError error = reply->error();
+        if (error != QNetworkReply::NoError && !answer->tooLarge
+            && (error < QNetworkReply::ContentAccessDenied
+                || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())) {
             finish(session, {}, {kErrorNetwork, QStringLiteral("network failure")});
             return;
         }

@@ -146,9 +146,11 @@ void IFlySpeechSynthesizer::startSpeaking(const QString& text)
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
-    request.setTransferTimeout(30000);
+    constexpr int kTimeoutMs = 30000;
+    request.setTransferTimeout(kTimeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain; charset=utf-8"));
     QNetworkReply* reply = m_network->post(request, body);
+    endReplyAtDeadline(reply, kTimeoutMs);
     m_reply = reply;
     const auto answer = readCappedReplyBody(reply, kMaxSynthAudio);
     connect(reply, &QNetworkReply::downloadProgress, this, [this, session](qint64 received, qint64 total) {
@@ -172,7 +174,9 @@ void IFlySpeechSynthesizer::received(QNetworkReply* reply, const CappedReplyBody
 {
     m_reply = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError && status == 0) {
+    // A transport failure, also one after the status line (a reply ended at its deadline).
+    const QNetworkReply::NetworkError failure = reply->error();
+    if (failure != QNetworkReply::NoError && !answer.tooLarge && (status == 0 || failure < QNetworkReply::ContentAccessDenied)) {
         const IFlySpeechError error{IFlySpeechRecognizer::kErrorNetwork, QStringLiteral("network failure")};
         end(&error);
         return;

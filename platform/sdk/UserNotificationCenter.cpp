@@ -5,7 +5,6 @@
 #include "platform/sdk/DesktopNotifier.h"
 
 #include <QDebug>
-#include <QThreadPool>
 #include <QTimer>
 
 UserNotificationCenter& UserNotificationCenter::current()
@@ -108,7 +107,7 @@ void UserNotificationCenter::getNotificationSettingsWithCompletionHandler(std::f
     if (!completion)
         return;
     const bool granted = m_answerSet ? m_answer : Config::value(QStringLiteral("sdk/notificationsAllowed"), true).toBool();
-    QThreadPool::globalInstance()->start([completion, granted] { completion({{QStringLiteral("authorizationStatus"), granted}}); });
+    Dispatch::asyncGlobal([completion, granted] { completion({{QStringLiteral("authorizationStatus"), granted}}); });
 }
 
 void UserNotificationCenter::reset()

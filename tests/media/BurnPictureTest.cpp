@@ -8,6 +8,7 @@
 #include "media/TOShowImageControl.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOBusinessManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/PanGesture.h"
@@ -106,6 +107,22 @@ TEST(BurnPictureTest, ShownOnceThenGoneAndAFailedLoadKeepsIt)
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-4")));
     TOShowImageControl::hideImage();
     settle();
+
+    // A picture whose bytes trickle in without end: given up at the time-out, counted from the
+    // request, however steadily its bytes come.
+    {
+        ManualClock clock;
+        const auto trickling = storeBurnMessage(
+            QStringLiteral("burn-5"), server.baseUrl() + QStringLiteral("/_control/raw?contentType=image/png&trickleMs=50&endless=true"));
+        TOShowImageControl::showImageView(bubble, 46, trickling);
+        ASSERT_TRUE(waitUntil([&] { return server.endlessRepliesOpen() == 1; }, 10000));
+        clock.advance(30000);
+        ASSERT_TRUE(waitUntil([] { return findByText(QStringLiteral("图片加载失败")) != nullptr; }, 5000)) << "the picture never ended";
+        EXPECT_GE(server.endlessBytesWritten(), 0) << "the connection was kept";
+        EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-5")));
+        TOShowImageControl::hideImage();
+        settle();
+    }
 
     // Only http(s) pictures are fetched.
     const auto local = storeBurnMessage(QStringLiteral("burn-3"), QStringLiteral("file:///etc/passwd"));

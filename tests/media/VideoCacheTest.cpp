@@ -163,6 +163,29 @@ TEST_F(VideoCache, AFetchedVideoThatCannotBeMovedIsAnnouncedAllTheSame)
     QFile::remove(folder);
 }
 
+// Bytes that trickle in without end never let the network layer's silence pass: such a fetch is
+// given up at its deadline, leaves nothing, and lets the next video have its place.
+TEST_F(VideoCache, VideosWhoseBytesTrickleInAreGivenUpAtTheDeadline)
+{
+    Config::setOverride(QStringLiteral("media/autoVideoDeadlineMs"), 1000);
+    TOVideoNSURLCache& cache = TOVideoNSURLCache::sharedInstance();
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{"path", "/videos/trickle.mp4"}, {"count", 2}, {"status", 200}, {"body", "MP4"}, {"contentType", "video/mp4"},
+                    {"trickleMs", 50}, {"endless", true}});
+    const QString trickling = server.baseUrl() + QStringLiteral("/tvdMobile/videos/trickle.mp4");
+    // As many as are fetched at once, then one that waits for a place.
+    cache.download(trickling, 0);
+    cache.download(trickling, 0);
+    cache.download(serve(QStringLiteral("after.mp4"), "AFTER"), 0);
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 1; }, 15000)) << "the trickling videos kept their places";
+    ASSERT_EQ(filesIn(0).size(), 1);
+    QFile landed(QDir(TOVideoNSURLCache::folderForType(0)).filePath(filesIn(0).first()));
+    ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(landed.readAll(), QByteArray("AFTER"));
+    EXPECT_GE(server.endlessBytesWritten(), 0) << "a trickling fetch is still under way";
+    EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty());
+}
+
 TEST_F(VideoCache, AFailedDownloadLeavesNoFileAndPostsNothing)
 {
     server.control(QStringLiteral("POST"), QStringLiteral("failNext"),

@@ -5,8 +5,11 @@
 
 #include "net/TOBusinessManager.h"
 #include "net/TONetRequest.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/NetworkSession.h"
+#include "platform/net/ReplyReadBuffer.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -425,6 +428,82 @@ TEST_F(HttpWire, AReplyWithoutEndIsRefusedWhileTheMainThreadIsBusy)
         ASSERT_GE(written, 0) << "the reply is still being written";
         EXPECT_LT(written - writtenBefore, 32.0 * 1024 * 1024);
     }
+}
+
+// Qt's own time-out starts again at every byte: a reply that trickles in without end still fails
+// as timed out once the time-out has passed since the request went out (its body sent), and the
+// connection is let go.
+TEST_F(HttpWire, AReplyThatTricklesWithoutEndTimesOutAtTheDeadline)
+{
+    ManualClock clock;
+    const QUrl trickling = control("raw", QUrlQuery{{"body", "{}"}, {"trickleMs", "50"}, {"endless", "true"}});
+    HttpClient own;
+    own.setTimeoutMs(5000);
+    const QByteArray upload(512 * 1024, 'u');
+    const struct {
+        const char* name;
+        int timeoutMs;
+        Start start;
+    } cases[] = {
+        {"GET, the setting's time-out", 60000, [&](auto ok, auto fail) { return HttpClient().GET(trickling, {}, ok, fail); }},
+        {"POST sent once, its own time-out", 5000, [&](auto ok, auto fail) { return own.POST(trickling, {{"a", 1}}, ok, fail); }},
+        {"multipart upload", 60000, [&](auto ok, auto fail) {
+             return HttpClient().POST(trickling, {}, [&](MultipartFormData& form) {
+                 form.appendPartWithFileData(upload, "fileUpload", "video.mp4", "mp4");
+             }, ok, fail);
+         }},
+    };
+    const auto told = [] { return ServerTest::server().control("GET", "endless").toObject(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double writtenBefore = ServerTest::server().endlessBytesWritten();
+        ASSERT_GE(writtenBefore, 0);
+        std::optional<HttpError> error;
+        c.start([](HttpOperation&, const QVariant&) { ADD_FAILURE() << "a reply without end succeeded"; },
+                [&](HttpOperation&, const HttpError& e) { error = e; });
+        // Under way, a byte at a time: never silent.
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const QJsonObject now = told();
+            return now.value("open").toInt() == 1 && now.value("written").toDouble() >= writtenBefore + 5;
+        }, 10000));
+        clock.advance(c.timeoutMs - 1);
+        testsupport::pump(200);
+        EXPECT_FALSE(error.has_value()) << "ended before the time-out";
+        clock.advance(1);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return error.has_value(); }, 5000)) << "the reply never ended";
+        EXPECT_EQ(error->kind, HttpError::Kind::TimedOut);
+        EXPECT_GE(ServerTest::server().endlessBytesWritten(), 0) << "the connection was kept";
+    }
+}
+
+// Only the wait for the reply counts against the time-out, not the length of an upload: a large
+// body that the server takes slowly goes out whole however long the clock runs meanwhile, as long
+// as it keeps going out.
+TEST_F(HttpWire, AnUploadTheServerTakesSlowlyIsNotCutAtTheTimeOut)
+{
+    ManualClock clock;
+    ServerTest::server().control("POST", "failNext",
+                                 QJsonObject{{"path", "/chat/uploadImage"}, {"body", R"({"code":1})"}, {"slowReadMs", 20}});
+    QNetworkRequest request(QUrl(ServerTest::server().baseUrl() + QStringLiteral("/tvdMobile/chat/uploadImage")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    QNetworkReply* reply = NetworkSession::current().manager().post(request, QByteArray(16 * 1024 * 1024, 'v'));
+    const auto forget = qScopeGuard([reply] {
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+    });
+    endReplyAtDeadline(reply, 60000);
+    int progress = 0;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64, qint64 total) { progress += total > 0 ? 1 : 0; });
+    // Nearly the time-out twice over, the body going out a piece at a time meanwhile.
+    for (int round = 0; round < 2; ++round) {
+        const int before = progress;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return progress > before; }, 10000)) << "round " << round;
+        clock.advance(59000);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 30000));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(reply->readAll(), QByteArray(R"({"code":1})"));
 }
 
 // A reply cut off past the bound ends only its own request: later requests go out with the same

@@ -2,6 +2,7 @@
 #include "ServerFixture.h"
 
 #include "net/IncomingMessageCheck.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/UserDefaults.h"
@@ -354,6 +355,24 @@ TEST_P(ForgottenSession, SignsInAgainWithTheAccountNameTheUserSignedInWith)
     ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 20000)) << m_server->log().toStdString();
     EXPECT_EQ(m_ui->count("goToLoginPage"), 0);
     EXPECT_FALSE(m_server->log().contains(QStringLiteral("+86demo01")));
+}
+
+// The sign-in again whose answer trickles in without end: the manager waited for it for good,
+// and tried nothing more while the server went on refusing. It ends at the time-out, as any
+// failed sign-in again does.
+TEST_P(ForgottenSession, ASignInAgainWhoseAnswerTricklesInEndsAtTheTimeOut)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString("13800000001", "USERLogin_phoneNumber");
+    defaults.setString("demo1234", "USERLogin_phonePwd");
+    ASSERT_NO_FATAL_FAILURE(connectAndRestart());
+    m_server->control("POST", "failNext", {{"path", "/chat/doLogin"}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_server->endlessRepliesOpen() == 1; }, 20000)) << m_server->log().toStdString();
+    ManualClock clock;
+    clock.advance(60000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_ui->count("goToLoginPage") == 1; }, 10000)) << "the sign-in again never ended";
+    EXPECT_GE(m_server->endlessBytesWritten(), 0) << "the connection was kept";
+    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect());
 }
 
 TEST_P(ForgottenSession, WithoutAWorkingRememberedPasswordEndsAtTheLoginPageWithAMessage)

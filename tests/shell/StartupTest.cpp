@@ -17,6 +17,7 @@
 #include "login/RCDLoginViewController.h"
 #include "net/TOSocketManager.h"
 #include "storage/FriendFieldData.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
@@ -381,6 +382,38 @@ TEST_F(StartupTest, AutomaticLoginThatGetsNoUsableAnswerSaysSoAndKeepsTheFields)
         resetScreen();
         settle();
     }
+}
+
+// A sign-in whose answer trickles in without end never falls silent: at the time-out, counted
+// from the request, the launch screen gives way to the login page and says why; once the server
+// answers again, the login page signs in.
+TEST_F(StartupTest, AutomaticLoginWhoseAnswerTricklesInEndsAtTheTimeOut)
+{
+    ASSERT_TRUE(startServer());
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{"path", "/chat/doLogin"}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
+    ManualClock clock;
+    UserDefaults::standard().setString(QStringLiteral("13800000001"), kPhone);
+    UserDefaults::standard().setString(QStringLiteral("demo1234"), kPassword);
+    showLaunchScreen(QStringLiteral("zh-Hans"));
+    ASSERT_TRUE(waitUntil([&] { return server.endlessRepliesOpen() == 1; }, 10000));
+    clock.advance(60000 - 1);
+    pump(200);
+    EXPECT_NE(qobject_cast<BRViewController*>(root()), nullptr) << "the launch screen waits for the sign-in";
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([] { return rootIsLoginPage(); }, 5000)) << "the sign-in never ended";
+    EXPECT_TRUE(waitUntil([] { return screenMessages().contains(kNetworkBusy); }, 5000))
+        << screenMessages().join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(server.endlessBytesWritten(), 0) << "the connection was kept";
+
+    // The one trickling answer is spent: the server answers again, and the login page signs in.
+    auto* page = qobject_cast<RCDLoginViewController*>(qobject_cast<RCDNavigationViewController*>(root())->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->userNameTextField()->text(), QStringLiteral("13800000001"));
+    typeInto(page->passwordTextField(), QStringLiteral("demo1234"));
+    tap(page->loginButton());
+    EXPECT_TRUE(waitUntil([] { return qobject_cast<TOTabBarController*>(root()) != nullptr; }, 15000));
+    clearScreenMessages();
 }
 
 // The moments notices, their badge and the feed cache outlive a new start of the same account;

@@ -254,6 +254,11 @@ double DevServer::endlessBytesWritten()
     return ended ? told.value(QStringLiteral("written")).toDouble() : -1;
 }
 
+int DevServer::endlessRepliesOpen()
+{
+    return control(QStringLiteral("GET"), QStringLiteral("endless")).toObject().value(QStringLiteral("open")).toInt(-1);
+}
+
 void DevServer::readOutput()
 {
     m_output += m_process.readAllStandardOutput();

@@ -58,6 +58,8 @@ public:
     // The bytes the endless raw replies wrote since the reset, once none of them is still
     // writing (waited for 10 s at most); -1 when one still is.
     double endlessBytesWritten();
+    // How many endless raw replies are being written now (-1 when the server does not answer).
+    int endlessRepliesOpen();
 
     [[nodiscard]] QString errorString() const { return m_error; }
     // What the server wrote to its log (standard error) so far.

@@ -1,6 +1,7 @@
 // Test main: an offscreen QApplication, a fresh sandbox home and animations off for every test.
 #include "app/AppUiIntegration.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/TrustStore.h"
@@ -65,7 +66,7 @@ void reportCrashes()
 void finishWorkerTasks()
 {
     QDeadlineTimer deadline(30000);
-    while (!QThreadPool::globalInstance()->waitForDone(5)) {
+    while (!Dispatch::globalPool().waitForDone(5)) {
         QCoreApplication::processEvents();
         if (deadline.hasExpired()) {
             fprintf(stderr, "%s: worker tasks still running after 30 s\n", g_currentTest);

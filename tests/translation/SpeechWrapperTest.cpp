@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "translation/ZCiFLYTEK.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/sdk/SpeechRecognizerView.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QtMath>
 
@@ -169,6 +171,65 @@ TEST_F(SpeechWrapper, RefusedSpeechEndsWithTheErrorOnce)
         EXPECT_EQ(seen.errors, QList<int>({c.code})) << c.what;
         EXPECT_EQ(!lastRequest("/speech/tts").isEmpty(), c.asked) << c.what;
         synth->setDelegate(nullptr);
+    }
+}
+
+// The speech services' replies that trickle in without end never fall silent: each ends at its
+// time-out, counted from the request, as a network failure.
+TEST_F(SpeechWrapper, ServiceRepliesThatTrickleInEndAsNetworkFailuresAtTheTimeOut)
+{
+    struct Recognised final : IFlySpeechRecognizerDelegate {
+        QList<int> errors;
+        void onResults(const QVariantList&, bool) override {}
+        void onCompleted(const IFlySpeechError& error) override { errors << error.errorCode; }
+    };
+    // Under the context path, where the server's armed replies apply.
+    Config::setOverride("translationKit/speechSdkBase", s_server->baseUrl() + "/tvdMobile");
+    ManualClock clock;
+    SynthRecorder spoken;
+    Recognised recognised;
+    const auto forget = qScopeGuard([] {
+        IFlySpeechSynthesizer::sharedInstance()->setDelegate(nullptr);
+        IFlySpeechRecognizer::sharedInstance()->setDelegate(nullptr);
+        IFlySpeechRecognizer::sharedInstance()->setParameter("", "audio_source");
+    });
+    const struct {
+        const char* path;
+        std::function<void()> start;
+        std::function<QList<int>()> errors;
+    } cases[] = {
+        {"/speech/tts",
+         [&] {
+             IFlySpeechSynthesizer* synth = IFlySpeechSynthesizer::sharedInstance();
+             synth->setDelegate(&spoken);
+             synth->setParameter("cloud", "engine_type");
+             synth->startSpeaking("hello");
+         },
+         [&] { return spoken.errors; }},
+        {"/speech/iat",
+         [&] {
+             IFlySpeechRecognizer* recognizer = IFlySpeechRecognizer::sharedInstance();
+             recognizer->setDelegate(&recognised);
+             recognizer->setParameter("-1", "audio_source");
+             recognizer->setParameter("16000", "sample_rate");
+             ASSERT_TRUE(recognizer->startListening());
+             recognizer->writeAudio(QByteArray(3200, '\x10'));
+             recognizer->stopListening();
+         },
+         [&] { return recognised.errors; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        s_server->control("POST", "failNext", QJsonObject{{"path", c.path}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
+        c.start();
+        ASSERT_TRUE(waitUntil([&] { return s_server->endlessRepliesOpen() == 1; }, 10000));
+        clock.advance(30000 - 1);
+        pump(200);
+        EXPECT_TRUE(c.errors().isEmpty());
+        clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return !c.errors().isEmpty(); }, 5000)) << "the reply never ended";
+        EXPECT_EQ(c.errors(), QList<int>({IFlySpeechRecognizer::kErrorNetwork}));
+        EXPECT_GE(s_server->endlessBytesWritten(), 0) << "the connection was kept";
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/media/AudioPlayer.h"
 #include <QUrlQuery>
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -440,6 +441,57 @@ TEST_F(TranslationRouting, AReplyTooLateOrTooLargeIsAFailedTranslation)
     EXPECT_EQ(rows.first()->content, "Good morning");
 }
 
+// Received messages wait for their translations on the app's worker pool, never on Qt's: Qt
+// scales and converts pictures on its own pool while the UI thread waits for it, so a window
+// drawing a picture would freeze behind a slow translation service.
+TEST_F(TranslationRouting, APictureIsDrawnAtOnceWhileFiftyTranslationsWait)
+{
+    // Left alone, a translation gives up only this long after it went out.
+    Config::setOverride("translationKit/requestDeadlineMs", 20000);
+    const KitTable table({{"CHS", "zh", "zh-CN", "1", "zh-Hans"}, {"ENG", "en", "en", "3", "en"}});
+    UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"name", "Anna"}}, "userInfo");
+    UserDefaults::standard().setObject("zh-Hans", "appLanguage");
+    TOContactsModel friendRow;
+    friendRow.contactId = "10002";
+    friendRow.isBlack = "0";
+    TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(friendRow);
+    QObject owner;
+    QStringList announced;
+    NotificationCenter::defaultCenter().addObserver(&owner, "NOTIFICATION_ACQUIRE_MESSAGE",
+                                                    [&](const Notification& n) { announced << n.object.toMap().value("msgId").toString(); });
+    s_server->control("POST", "kit/hold");
+    const auto held = [] { return s_server->control("GET", "kit/held").toObject(); };
+    constexpr int kWaiting = 50;
+    for (int i = 0; i < kWaiting; ++i) {
+        TOChatMessageManager::receiveNewMessageWith({{"fromId", "10002"}, {"destId", "10001"}, {"fromType", "1"}, {"messageType", "2"},
+                                                     {"content", "Good morning"}, {"msgId", QStringLiteral("slow-%1").arg(i)},
+                                                     {"sendTime", QString::number(1700000000000 + i)}, {"language_type", "3"}});
+    }
+    EXPECT_TRUE(waitUntil([&] { return held()["held"].toInt() == kWaiting; }, 10000))
+        << "translations under way at once: " << held()["held"].toInt();
+
+    // Scaled smoothly, a picture this large is cut into pieces that Qt's pool scales.
+    QImage picture(2000, 1500, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    QImage bubble(300, 225, QImage::Format_ARGB32_Premultiplied);
+    bubble.fill(Qt::white);
+    {
+        QPainter painter(&bubble);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(bubble.rect()), picture);
+    }
+    const QJsonObject afterDrawing = held();
+    EXPECT_EQ(afterDrawing["held"].toInt(), kWaiting) << "the picture waited for translations to end";
+    EXPECT_EQ(afterDrawing["gone"].toInt(), 0) << "the picture waited for translations to give up";
+    EXPECT_EQ(bubble.pixelColor(150, 112), QColor(Qt::darkCyan));
+
+    s_server->control("POST", "kit/release");
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == kWaiting; }, 20000)) << announced.size() << " announced";
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId("slow-49");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first()->translateContent, QString::fromUtf8("早上好"));
+}
+
 TEST_F(TranslationRouting, KitServicesAnswerOnTheMainQueue)
 {
     Config::setOverride("translationKit/kitBase", s_server->baseUrl());
@@ -540,6 +592,25 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
                                                                     [&](const QString& r) { failure = r; });
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 10000));
     EXPECT_EQ(failure, "HTTP 503");
+
+    // Speech whose bytes trickle in without end: given up at the time-out, counted from the
+    // request, as no connection. (Under the context path, where the server's armed replies apply.)
+    {
+        Config::setOverride("translationKit/speechBase", s_server->baseUrl() + "/tvdMobile");
+        s_server->control("POST", "failNext",
+                          QJsonObject{{"path", "/translate_tts"}, {"contentType", "audio/wav"}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
+        ManualClock clock;
+        failure.clear();
+        TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("Hello", "ENG", {}, [&](const QString& r) { failure = r; });
+        ASSERT_TRUE(waitUntil([&] { return s_server->endlessRepliesOpen() == 1; }, 10000));
+        clock.advance(60000 - 1);
+        pump(200);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 5000)) << "the speech never ended";
+        EXPECT_EQ(failure, "no connection");
+        EXPECT_GE(s_server->endlessBytesWritten(), 0) << "the connection was kept";
+    }
 
     // Twelve characters are declared as twelve; "&" and "=" travel encoded.
     const QUrl address = TKGoogleVoiceSynthesizer::getGoogleSynthesizeVoiceWithText("a&b=c d+e?fg", "en", "1.2", 0.5);

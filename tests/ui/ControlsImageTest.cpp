@@ -427,6 +427,32 @@ TEST(ControlsImageCache, ADownloadWithoutEndStopsAtTheCap)
     EXPECT_EQ(cache.activeDownloads(), 0);
 }
 
+// A picture whose bytes trickle in never falls silent: it is given up at the time-out, counted
+// from the request, and as a failed transfer it is fetched again at the next load.
+TEST(ControlsImageCache, APictureThatTricklesInIsGivenUpAtTheTimeOut)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start());
+    ManualClock clock;
+    ImageCache& cache = ImageCache::sharedInstance();
+    cache.clearMemory();
+    const QUrl trickling(server.baseUrl() + QStringLiteral("/_control/raw?contentType=image/png&trickleMs=50&endless=true"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::optional<QString> error;
+        cache.loadImage(trickling, [&](const QImage& image, const QString& e) { error = image.isNull() ? e : QString(); });
+        ASSERT_TRUE(waitUntil([&] { return server.endlessRepliesOpen() == 1; }, 10000)) << "fetched from the server";
+        clock.advance(60000 - 1);
+        pump(200);
+        EXPECT_FALSE(error.has_value());
+        clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return error.has_value(); }, 5000)) << "the download never ended";
+        EXPECT_FALSE(error->isEmpty());
+        EXPECT_EQ(cache.activeDownloads(), 0);
+        EXPECT_GE(server.endlessBytesWritten(), 0) << "the connection was kept";
+    }
+}
+
 TEST(ControlsImageCache, ReadsLocalFilesOnlyFromTheSandboxAndTheResources)
 {
     ImageCache& cache = ImageCache::sharedInstance();

@@ -5,6 +5,7 @@
 #include "app/StringExtension.h"
 #include "app/StringMd5.h"
 #include "net/TOAccountModel.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -30,6 +31,8 @@
 
 #include <QDate>
 #include <QPointer>
+
+#include <optional>
 
 #include <functional>
 
@@ -582,9 +585,13 @@ TEST_F(WalletScreens, CoinBalanceRefusedOrLostSaysSoAndShowsNoBalance)
         QJsonObject reply;
         const char* told;
     };
+    // An answer that trickles in without end never falls silent: it ends at the time-out,
+    // counted from the request.
+    const QJsonObject trickling{{"body", ""}, {"trickleMs", 50}, {"endless", true}};
     const Failure failures[] = {
         {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}, "操作失误"},
         {"connection dropped", {{"drop", true}}, "网络连接失败"},
+        {"trickling without end", trickling, "网络连接失败"},
     };
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.what);
@@ -592,8 +599,16 @@ TEST_F(WalletScreens, CoinBalanceRefusedOrLostSaysSoAndShowsNoBalance)
         spec.insert("path", "/chat/getBalance");
         s_server->control("POST", "failNext", spec);
         clearMessages();
+        std::optional<ManualClock> clock;
+        if (f.reply.contains("trickleMs"))
+            clock.emplace();
         auto* wallet = new BRMyWalletViewController;
         push(wallet);
+        if (clock) {
+            // The history has come; the balance still trickles in.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 6 && s_server->endlessRepliesOpen() == 1; }, 10000));
+            clock->advance(60000);
+        }
         ASSERT_TRUE(waitForMessage(AppLocalizedString(QString::fromUtf8(f.told)))) << messages().join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(testsupport::waitUntil([&] { return wallet->history().size() == 6; }));
         EXPECT_NE(wallet->headerView()->price(), QStringLiteral("120"));
@@ -602,6 +617,7 @@ TEST_F(WalletScreens, CoinBalanceRefusedOrLostSaysSoAndShowsNoBalance)
             testsupport::settle();
             testsupport::screenshot(QStringLiteral("wallet_coins_no_network"));
         }
+        clock.reset();
         navigation->popToRootViewController(false);
         ASSERT_TRUE(backAtRoot());
         EXPECT_TRUE(testsupport::waitForToastsGone());

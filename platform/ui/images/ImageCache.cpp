@@ -297,6 +297,7 @@ void ImageCache::download(const QString& key, const QUrl& url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
     QNetworkReply* reply = m_network->get(request);
+    endReplyAtDeadline(reply, m_timeoutMs);
     m_pending[key].reply = reply;
     // Read as it comes, so the network layer holds little unread and the cap is seen in time.
     m_pending[key].body = readCappedReplyBody(reply, m_maxDownload);
