@@ -19,7 +19,6 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/NavigationBar.h"
-#include "platform/ui/kernel/View.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <QMutex>
@@ -99,12 +98,11 @@ void BRLanguagesViewController::viewDidLoad()
         return new BRLanguageCell(TableViewCellStyle::Default, QString::fromLatin1(BRLanguageCell::kIdentifier));
     });
     if (!isUiLanguageList()) {
-        // The label lines up with the row titles.
-        auto* header = new View(QRectF(0, 0, 100, 30));
-        auto* label = new Label(AppLocalizedString(QStringLiteral("选择不翻译的语言")), header);
+        // The label is the header itself; the table gives it its own width.
+        auto* label = new Label(AppLocalizedString(QStringLiteral("选择不翻译的语言")));
         label->setObjectName(QStringLiteral("languagesHeader"));
-        Geometry::setFrame(label, QRectF(15, 0, 345, 30));
-        m_tableView->setTableHeaderView(header);
+        Geometry::setFrame(label, QRectF(0, 0, 100, 30));
+        m_tableView->setTableHeaderView(label);
     }
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -128,8 +126,8 @@ void BRLanguagesViewController::buildLists()
         return;
     }
     setTitle(AppLocalizedString(QStringLiteral("翻译显示")));
-    // Codes are compared whole: "EN" is not marked because "ENG" is stored.
-    const QStringList untranslated = untranslatedCodes();
+    // A code is marked when the stored text contains it anywhere.
+    const QString untranslated = UserDefaults::standard().stringForKey(key(BRLanguageUtil::kLangCodeString));
     const QString appLanguage = BRLanguageUtil::appLanguage();
     m_flagArray.clear();
     for (const TKLanguageModel& language : std::as_const(m_languages)) {
@@ -183,11 +181,10 @@ void BRLanguagesViewController::configureDisplayCell(BRLanguageCell* cell, int r
     cell->setLanguage(language);
     const TKLanguageModel target = TKLanguageModel::queryLanguagesWithAppleCode(BRLanguageUtil::appLanguage());
     const QString translationId = translationKey(language.language_code, target.language_code);
-    // The translation comes from a worker queue; until then the brackets stay empty.
-    const QString translated = m_translations.value(translationId);
-    if (translated.isEmpty())
-        requestTranslation(language.language_name, language.language_code, target.language_code);
-    cell->titleLabel()->setText(QStringLiteral("%1(%2)").arg(language.language_name, translated));
+    // Every showing of a row asks the translator again; its answer comes from a worker queue,
+    // and until then the row keeps the last answer (empty brackets at first).
+    requestTranslation(language.language_name, language.language_code, target.language_code);
+    cell->titleLabel()->setText(QStringLiteral("%1(%2)").arg(language.language_name, m_translations.value(translationId)));
     if (!m_flagArray.isEmpty() && row < m_flagArray.size())
         cell->setChecked(m_flagArray.at(row) == QLatin1String("1"));
 }
@@ -221,12 +218,11 @@ void BRLanguagesViewController::requestTranslation(const QString& name, const QS
 void BRLanguagesViewController::translationArrived(const QString& translationId, const QString& translationText)
 {
     m_pending.remove(translationId);
-    // The not-supported notice is no translation: the row keeps its plain name.
-    const QString translation =
-        translationText == TKTranslator::kNotSupported ? QString() : translationText;
-    if (!translation.isEmpty())
-        m_translations.insert(translationId, translation);
-    if (m_tableView && !translation.isEmpty()) {
+    // The row shows what the translator returned: a translation, an empty text after a
+    // failure, or its own not-supported notice.
+    const QString translation = translationText;
+    m_translations.insert(translationId, translation);
+    if (m_tableView) {
         const TKLanguageModel target = TKLanguageModel::queryLanguagesWithAppleCode(BRLanguageUtil::appLanguage());
         for (TableViewCell* visible : m_tableView->visibleCells()) {
             auto* cell = qobject_cast<BRLanguageCell*>(visible);

@@ -85,7 +85,7 @@ private:
     QStringList m_flagArray;
     bool* m_selected = nullptr;
     TableView* m_tableView = nullptr;
-    // Names translated into the UI language, by "<from>><to>"; asked again when empty.
+    // The translator's last answer for a row's name, by "<from>><to>", shown until the next.
     QHash<QString, QString> m_translations;
     QSet<QString> m_pending;
     bool m_loadingShown = false;

@@ -12,9 +12,8 @@ BRSideViewController::BRSideViewController(ViewController* center, ViewControlle
 bool BRSideViewController::gestureShouldRecognizeSimultaneously(GestureRecognizer& gesture, GestureRecognizer&)
 {
     if (auto* pan = dynamic_cast<PanGesture*>(&gesture)) {
+        // Only a mostly leftward pan: no movement at all is not one.
         const QPointF t = pan->translationIn(pan->view());
-        if (t.isNull())
-            return true;
         return std::abs(t.y()) < std::abs(t.x()) && t.x() <= 0;
     }
     return true;

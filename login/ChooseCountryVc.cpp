@@ -151,9 +151,8 @@ QVariantMap ChooseCountryVc::entryAt(const IndexPath& indexPath) const
 TableViewCell* ChooseCountryVc::tableViewCellForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     const QVariantMap entry = entryAt(indexPath);
-    // Shown in the UI language; the posted entry keeps the stored name.
-    const QString country = Values::string(entry.value(QStringLiteral("country")));
-    return new CodeCell(country.isEmpty() ? country : AppLocalizedString(country),
+    // The name as stored in the resource, in whatever UI language.
+    return new CodeCell(Values::string(entry.value(QStringLiteral("country"))),
                         Values::string(entry.value(QStringLiteral("code"))));
 }
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kKeyboardMs = 250;
 constexpr double kKeyboardShift = 100;
+constexpr double kBottomBarOverhang = 20;
 constexpr int kPhoneLength = 11;
 const QColor kCodeGrey(133, 133, 133);
 const QColor kCodeBlue(23, 136, 213);
@@ -196,7 +197,7 @@ void RCDFindPswViewController::viewDidLoad()
     // Bottom bar: "新用户" at the left, "登录" at the right.
     auto* bottom = new QWidget(view());
     bottom->setObjectName(QStringLiteral("bottomBar"));
-    Geometry::setFrame(bottom, QRectF(10, height - 50 - 10, width - 20, 50));
+    Geometry::setFrame(bottom, QRectF(10, height - 50 + kBottomBarOverhang, width - 20, 50));
     Button* newUser = linkButton(QStringLiteral("bottomNewUser"), AppLocalizedString(QStringLiteral("新用户")), bottom);
     Geometry::setFrame(newUser, QRectF(0, 0, 80, 30));
     newUser->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { forgetPswEvent(); }, this);
@@ -231,10 +232,10 @@ void RCDFindPswViewController::viewDidLoad()
 void RCDFindPswViewController::viewDidLayoutSubviews()
 {
     BaseViewController::viewDidLayoutSubviews();
-    // The bottom bar sits at the bottom of the visible view, below the bars.
+    // The bottom bar reaches 20 below the view's bottom edge; its buttons fill its top 30.
     if (auto* bottom = view()->findChild<QWidget*>(QStringLiteral("bottomBar"), Qt::FindDirectChildrenOnly)) {
         const QRectF bounds = Geometry::bounds(view());
-        Geometry::setFrame(bottom, QRectF(10, bounds.height() - 50 - 10, bounds.width() - 20, 50));
+        Geometry::setFrame(bottom, QRectF(10, bounds.height() - 50 + kBottomBarOverhang, bounds.width() - 20, 50));
     }
 }
 

@@ -178,7 +178,7 @@ void RCDRegisterViewController::buildViews()
     m_countDownLable->hide();
     y += kFieldHeight + kGap;
 
-    m_passwordTextField = makeField(root, kPasswordTag, L(u"密码(6-16位)"), QStringLiteral("registerPassword"));
+    m_passwordTextField = makeField(root, kPasswordTag, L(u"密码(6-20位)"), QStringLiteral("registerPassword"));
     m_passwordTextField->setSecureTextEntry(true);
     m_passwordTextField->setReturnKeyType(KeyInput::ReturnKeyType::Done);
     Geometry::setFrame(m_passwordTextField, QRectF(kInset, y, fieldWidth, kFieldHeight));

@@ -20,9 +20,7 @@ char16_t hanziInitialLetter(char16_t codeUnit)
 {
     if (codeUnit < kFirst || codeUnit > kLast)
         return codeUnit;
-    const char letter = kInitials[codeUnit - kFirst];
-    // No Mandarin reading known (a handful of unit and borrowed characters).
-    return letter == '.' ? codeUnit : char16_t(letter);
+    return char16_t(kInitials[codeUnit - kFirst]);
 }
 
 QString indexKeyForName(const QString& name)

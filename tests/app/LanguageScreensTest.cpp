@@ -180,7 +180,7 @@ TEST_F(LanguageScreensTest, UiLanguageListRowsAndMark)
     }
 }
 
-TEST_F(LanguageScreensTest, DisplayListMarksWholeCodesOnly)
+TEST_F(LanguageScreensTest, DisplayListMarksCodesFoundInTheStoredText)
 {
     useTable(R"json([
         {"language_name": "English", "language_code": "EN", "apple_language_code": "en"},
@@ -194,13 +194,15 @@ TEST_F(LanguageScreensTest, DisplayListMarksWholeCodesOnly)
         const char* appLanguage;
         QStringList flags;
     };
+    // A plain substring test of the stored text: "ENG" holds "EN" too.
     const Case cases[] = {
-        {"ENG", "zh-Hans", {"0", "1", "0", "0"}},
-        {"ZHT,EN", "zh-Hans", {"1", "0", "0", "1"}},
-        {",ENG,,", "zh-Hans", {"0", "1", "0", "0"}},
+        {"ENG", "zh-Hans", {"1", "1", "0", "0"}},
+        {"ZHT,EN", "zh-Hans", {"1", "0", "1", "1"}},
+        {",ENG,,", "zh-Hans", {"1", "1", "0", "0"}},
         {"", "zh-Hans", {"0", "0", "0", "0"}},
         {QVariant(), "zh-Hans", {"0", "0", "0", "0"}},
-        {"XENG,EN G", "zh-Hans", {"0", "0", "0", "0"}},
+        {"XENG,EN G", "zh-Hans", {"1", "1", "0", "0"}},
+        {"ZH", "zh-Hans", {"0", "0", "1", "0"}},
         // The app language counts when it is written as a kit code.
         {"", "ZH", {"0", "0", "1", "0"}},
     };
@@ -222,16 +224,18 @@ TEST_F(LanguageScreensTest, DisplayListMarksWholeCodesOnly)
 
 TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
 {
-    // The translator blocks until the test lets it go: the screen must stay live meanwhile.
+    // The first answers wait until the test lets them go: the screen must stay live meanwhile.
     auto gate = std::make_shared<QSemaphore>(0);
+    auto released = std::make_shared<std::atomic<bool>>(false);
     auto offMain = std::make_shared<std::atomic<int>>(0);
     auto onMain = std::make_shared<std::atomic<int>>(0);
     QThread* mainThread = QThread::currentThread();
     BRLanguagesViewController::setTranslateFunction(
-        [gate, offMain, onMain, mainThread](const QString& text, const QString& from, const QString& to,
-                                            const TKTranslator::CallBack& done) {
+        [gate, released, offMain, onMain, mainThread](const QString& text, const QString& from, const QString& to,
+                                                  const TKTranslator::CallBack& done) {
             (QThread::currentThread() == mainThread ? *onMain : *offMain) += 1;
-            gate->acquire();
+            if (!*released)
+                gate->acquire();
             return quickTranslation(text, from, to, done);
         });
     BRLanguagesViewController* screen = open("show");
@@ -243,6 +247,7 @@ TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
     for (int i = 0; i < table.size(); ++i)
         EXPECT_EQ(titleAt(screen, i), table.at(i).language_name + "()");
     ASSERT_TRUE(waitUntil([&] { return offMain->load() == table.size(); }));
+    *released = true;
     gate->release(int(table.size()));
     // Into the app language's kit code (zh-Hans: CHS).
     ASSERT_TRUE(waitUntil([&] {
@@ -255,7 +260,7 @@ TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
     for (int i = 0; i < table.size(); ++i)
         EXPECT_EQ(titleAt(screen, i), QStringLiteral("%1(%1>CHS)").arg(table.at(i).language_name));
     EXPECT_EQ(onMain->load(), 0);
-    EXPECT_EQ(offMain->load(), table.size());
+    EXPECT_GE(offMain->load(), table.size());
     // Back at the top, the header line shows under the bar, above the first row.
     screen->tableView()->setContentOffset(QPointF(0, -screen->tableView()->adjustedContentInset().top()));
     settle();
@@ -263,6 +268,11 @@ TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
     ASSERT_TRUE(header && isShown(header));
     // A plain label: the platform's default font and colour.
     ASSERT_TRUE(qobject_cast<Label*>(header));
+    // The label is the table's header, from its left edge, 30 high and as wide as the table.
+    EXPECT_EQ(screen->tableView()->tableHeaderView(), header);
+    EXPECT_EQ(header->mapTo(screen->tableView(), QPoint(0, 0)).x(), 0);
+    EXPECT_EQ(header->height(), 30);
+    EXPECT_EQ(header->width(), screen->tableView()->width());
     EXPECT_EQ(qobject_cast<Label*>(header)->textColor(), QColor(Qt::black));
     EXPECT_EQ(header->font().pointSizeF(), Fonts::systemFont(17).pointSizeF());
     QWidget* bar = m_navigation->navigationBar();
@@ -270,6 +280,67 @@ TEST_F(LanguageScreensTest, DisplayRowsTranslateOnAWorkerQueue)
     EXPECT_GE(headerTop, bar->mapTo(bar->window(), QPoint(0, bar->height())).y());
     EXPECT_LT(headerTop, cellAt(screen, 0)->mapTo(header->window(), QPoint(0, 0)).y());
     screenshot("language-display-list");
+}
+
+TEST_F(LanguageScreensTest, DisplayRowsShowWhatTheTranslatorReturns)
+{
+    useTable(R"json([
+        {"language_name": "English", "language_code": "ENG", "apple_language_code": "en"},
+        {"language_name": "Deutsch", "language_code": "DEU", "apple_language_code": "de"},
+        {"language_name": "Chinese", "language_code": "CHS", "apple_language_code": "zh-Hans"}
+    ])json");
+    struct Case {
+        const char* code;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"ENG", QStringLiteral("英语")},
+        // The translator's own notice for a pair no service handles.
+        {"DEU", TKTranslator::kNotSupported},
+        // A failed request.
+        {"CHS", QString(QLatin1String(""))},
+    };
+    BRLanguagesViewController::setTranslateFunction(
+        [cases](const QString&, const QString& from, const QString&, const TKTranslator::CallBack&) {
+            for (const auto& c : cases) {
+                if (from == QLatin1String(c.code))
+                    return c.answer;
+            }
+            return QString();
+        });
+    BRLanguagesViewController* screen = open("show");
+    const QStringList names{"English", "Deutsch", "Chinese"};
+    for (int row = 0; row < 3; ++row) {
+        const QString expected = QStringLiteral("%1(%2)").arg(names.at(row), cases[row].answer);
+        EXPECT_TRUE(waitUntil([&] { return titleAt(screen, row) == expected; })) << titleAt(screen, row).toStdString();
+    }
+}
+
+TEST_F(LanguageScreensTest, EveryReloadAsksTheTranslatorAgain)
+{
+    useTable(R"json([
+        {"language_name": "English", "language_code": "ENG", "apple_language_code": "en"},
+        {"language_name": "Chinese", "language_code": "CHS", "apple_language_code": "zh-Hans"}
+    ])json");
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    BRLanguagesViewController::setTranslateFunction(
+        [calls](const QString& text, const QString&, const QString&, const TKTranslator::CallBack& done) {
+            const int n = ++*calls;
+            const QString answer = QStringLiteral("%1#%2").arg(text).arg(n);
+            if (done)
+                done(TKTranslationModel{text, QString(), answer, QString()});
+            return answer;
+        });
+    BRLanguagesViewController* screen = open("show");
+    ASSERT_TRUE(waitUntil([&] { return calls->load() >= 2 && titleAt(screen, 0).contains(QLatin1Char('#')); }));
+    const int before = calls->load();
+    const QString firstTitle = titleAt(screen, 0);
+    screen->tableView()->tapRow(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(waitUntil([] { return stringDefault(BRLanguageUtil::kLangCodeString) == "ENG"; }));
+    // The reload asked for both rows again, and the rows show the new answers.
+    EXPECT_TRUE(waitUntil([&] { return calls->load() >= before + 2 && titleAt(screen, 0) != firstTitle; }))
+        << calls->load() << " " << titleAt(screen, 0).toStdString();
+    EXPECT_TRUE(waitUntil([] { return TOShowLoding::hudViews().isEmpty(); }));
 }
 
 TEST_F(LanguageScreensTest, TogglingRewritesTheUntranslatedCodesInListOrder)

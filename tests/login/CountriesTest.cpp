@@ -253,7 +253,8 @@ TEST(CountryLists, SimplePickerPostsTheChosenEntry)
                                       "<key>M</key><array>" + entry("美国", "1", "code") + "</array>"
                                       "</dict>");
     ChooseCountryVc::setResourcePathForTesting(path);
-    setLanguage(QStringLiteral("zh-Hans"));
+    // The names are shown as stored, also in another UI language.
+    setLanguage(QStringLiteral("en"));
     Stack stack;
     auto* picker = new ChooseCountryVc;
     stack.push(picker);
@@ -278,6 +279,10 @@ TEST(CountryLists, SimplePickerPostsTheChosenEntry)
     ASSERT_TRUE(nameLabel && codeLabel);
     EXPECT_EQ(nameLabel->text(), QStringLiteral("中非"));
     EXPECT_EQ(codeLabel->text(), QStringLiteral("+236"));
+    const int bSection = int(keys.indexOf("B"));
+    TableViewCell* brazil = table->cellForRowAtIndexPath(IndexPath::forRow(0, bSection));
+    ASSERT_TRUE(brazil);
+    EXPECT_EQ(brazil->findChild<Label*>(QStringLiteral("countryNameLabel"))->text(), QStringLiteral("巴西"));
     testsupport::screenshot(QStringLiteral("login_country_code_picker"));
 
     QList<QVariant> posted;

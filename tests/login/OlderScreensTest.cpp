@@ -112,6 +112,22 @@ TEST_F(OlderResetScreen, EmptyingThePhoneGreysBothButtons)
     EXPECT_FALSE(testsupport::isShown(codeHint));
 }
 
+TEST_F(OlderResetScreen, BottomBarReachesBelowTheEdgeWithItsLinksInSight)
+{
+    QWidget* page = screen->view();
+    QWidget* bar = page->findChild<QWidget*>(QStringLiteral("bottomBar"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(bar);
+    const QRectF bounds = Geometry::bounds(page);
+    EXPECT_EQ(Geometry::frame(bar), QRectF(10, bounds.height() + 20 - 50, bounds.width() - 20, 50));
+    Window* window = Window::keyWindow();
+    for (const char* name : {"bottomNewUser", "bottomLogin"}) {
+        QWidget* link = bar->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(link) << name;
+        const QWidget* hit = window->childAt(window->mapFromGlobal(link->mapToGlobal(link->rect().center())));
+        EXPECT_TRUE(hit && (hit == link || link->isAncestorOf(hit))) << name;
+    }
+}
+
 TEST_F(OlderResetScreen, TheKeyboardBringsTheTopBarAndHidesTheLogo)
 {
     QWidget* page = screen->view();

@@ -101,6 +101,16 @@ TEST_F(RegisterScreen, FirstLook)
     EXPECT_FALSE(testsupport::isShown(screen->countDownLable()));
     EXPECT_EQ(Geometry::frame(screen->countDownLable()), Geometry::frame(screen->getVerificationCodeBt()));
     EXPECT_TRUE(screen->passwordTextField()->isSecureTextEntry());
+    // The password placeholder says 6-20, although the checks take 6 to 16.
+    const std::pair<int, QString> placeholders[] = {{1002, QStringLiteral("用户名 (5-20位字母+数字)")},
+                                                    {1000, QStringLiteral("手机号")},
+                                                    {1004, QStringLiteral("验证码")},
+                                                    {1001, QStringLiteral("密码(6-20位)")}};
+    for (const auto& [tag, placeholder] : placeholders) {
+        auto* field = qobject_cast<TextField*>(Geometry::viewWithTag(screen->view(), tag));
+        ASSERT_TRUE(field) << tag;
+        EXPECT_EQ(field->placeholder(), placeholder) << tag;
+    }
     testsupport::screenshot(QStringLiteral("login_register_first_look"));
 }
 

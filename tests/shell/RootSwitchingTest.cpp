@@ -374,7 +374,7 @@ TEST_F(DrawerShellTest, PanRunsTogetherOnlyWhenMostlyLeftward)
     PanGesture pan(&host);
     TapGesture tap(&host);
     const std::pair<QPointF, bool> cases[] = {
-        {QPointF(-30, 5), true},  {QPointF(-5, -4), true},  {QPointF(0, 0), true},   {QPointF(30, 5), false},
+        {QPointF(-30, 5), true},  {QPointF(-5, -4), true},  {QPointF(0, 0), false},  {QPointF(30, 5), false},
         {QPointF(5, 30), false},  {QPointF(-5, 30), false}, {QPointF(0, 12), false}, {QPointF(-10, 10), false},
     };
     for (const auto& [translation, together] : cases) {

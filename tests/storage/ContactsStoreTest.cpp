@@ -53,11 +53,17 @@ TEST(HanziInitial, TellingEntriesAndChosenReadings)
         {u'b', u'b'}, {u'7', u'7'}, {0x00C9, 0x00C9}, {0x9FA6, 0x9FA6}, {0xD83D, 0xD83D}};
     for (const auto& [code, letter] : cases)
         EXPECT_EQ(hanziInitialLetter(code), letter) << std::hex << int(code);
-    // No syllable starts with i, u or v.
-    for (char16_t c = 0x4E00; c <= 0x9FA5; c += 7) {
+    // Every ideograph has a lower-case initial, and no syllable starts with i, u or v.
+    for (char16_t c = 0x4E00; c <= 0x9FA5; ++c) {
         const char16_t l = hanziInitialLetter(c);
-        EXPECT_TRUE(l != u'i' && l != u'u' && l != u'v') << std::hex << int(c);
+        EXPECT_TRUE(l >= u'a' && l <= u'z' && l != u'i' && l != u'u' && l != u'v') << std::hex << int(c);
     }
+    // The ideographs ICU gives no reading have one chosen for them.
+    const std::pair<char16_t, char16_t> chosen[] = {{0x5159, u's'}, {0x5161, u'b'}, {0x55E7, u'j'}, {0x685B, u'l'},
+                                                    {0x70EA, u'g'}, {0x74E7, u's'}, {0x74F0, u'f'}, {0x74F1, u'h'},
+                                                    {0x74FC, u'l'}, {0x7505, u'l'}};
+    for (const auto& [code, letter] : chosen)
+        EXPECT_EQ(hanziInitialLetter(code), letter) << std::hex << int(code);
 }
 
 // The built-in table gives, for every ideograph, the initial ICU's transliteration gives
@@ -68,7 +74,8 @@ TEST(HanziInitial, TableAgreesWithIcuForEveryIdeograph)
     std::unique_ptr<icu::Transliterator> icuReading(icu::Transliterator::createInstance(
         icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
     ASSERT_FALSE(U_FAILURE(status));
-    const QList<char16_t> chosen{0x91CD, 0x957F, 0x5355, 0x66FE, 0x4E50, 0x884C};
+    const QList<char16_t> chosen{0x91CD, 0x957F, 0x5355, 0x66FE, 0x4E50, 0x884C, 0x5159, 0x5161,
+                                 0x55E7, 0x685B, 0x70EA, 0x74E7, 0x74F0, 0x74F1, 0x74FC, 0x7505};
     int mismatches = 0;
     for (char16_t c = 0x4E00; c <= 0x9FA5; ++c) {
         if (chosen.contains(c))
