@@ -55,10 +55,11 @@ QSizeF guessEmojiTextSize(const QString& text)
         if (c == u'\n') {
             endLine();
         } else if (c == u'[' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(':')) {
-            const qsizetype close = text.indexOf(QLatin1Char(']'), i + 2);
-            if (close > i + 2 && close - i <= 24) {
+            // A token's name is short: only the next few characters are looked at.
+            const qsizetype close = QStringView(text).mid(i + 2, 22).indexOf(QLatin1Char(']'));
+            if (close > 0) {
                 width += line;
-                i = close;
+                i += 2 + close;
             } else {
                 width += latin;
             }
