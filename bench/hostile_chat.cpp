@@ -6,8 +6,9 @@
 // it opens the chat in a window and paints it, then scrolls to the newest row and paints again.
 // The time is the child's, from the screen's creation to that last frame; "cpu_ms" is the main
 // thread's processor time for the same (target: under 300 ms), "first_frame_ms" the time to
-// the first frame. Three runs; TAVRENDO_BENCH_SMALL=1 makes it one run of smaller texts (8 KB,
-// 1 000 emoji).
+// the first frame. BM_OpenPlainChatCold opens, the same way, the chat of the ordinary messages
+// alone: the hostile chat's target is within 1.5 times that. Three runs; TAVRENDO_BENCH_SMALL=1
+// makes it one run of smaller texts (8 KB, 1 000 emoji).
 #include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
@@ -180,15 +181,16 @@ struct Opened {
     return opened;
 }
 
-// The child: an ordinary chat opened first, then the hostile one, measured; one line of JSON.
-int runChild(int argc, char** argv)
+// The child: an ordinary chat opened first, then the hostile one (or, for "plain", the ordinary
+// messages alone), measured; one line of JSON.
+int runChild(int argc, char** argv, bool hostile)
 {
     ScreenBench bench(argc, argv);
     FriendSeed::seed(4);
     const QString ordinaryPeer = QStringLiteral("100002");
     replaceStoredMessages(sessionOf(ordinaryPeer), conversation(ordinaryPeer, false));
-    const QList<QVariantMap> hostile = conversation(kPeer, true);
-    replaceStoredMessages(sessionOf(kPeer), hostile);
+    const QList<QVariantMap> measured = conversation(kPeer, hostile);
+    replaceStoredMessages(sessionOf(kPeer), measured);
     {
         std::unique_ptr<Window> window;
         (void)timedOpen(ordinaryPeer, window);
@@ -200,20 +202,21 @@ int runChild(int argc, char** argv)
                              {QStringLiteral("last_frame_ms"), opened.lastFrameMs},
                              {QStringLiteral("cpu_ms"), opened.cpuMs},
                              {QStringLiteral("rows"), opened.rows},
-                             {QStringLiteral("stored"), int(hostile.size())}};
+                             {QStringLiteral("stored"), int(measured.size())}};
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
     window.reset();
     return 0;
 }
 
-void BM_OpenHostileChatCold(benchmark::State& state)
+// Runs the child of the role ("hostile" or "plain") once an iteration.
+void openCold(benchmark::State& state, const QString& role)
 {
     double cpuMs = 0;
     double firstMs = 0;
     for (auto _ : state) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kChildRole), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(kChildRole), role);
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -238,16 +241,26 @@ void BM_OpenHostileChatCold(benchmark::State& state)
     state.counters["first_frame_ms"] = firstMs / runs;
 }
 
+void BM_OpenHostileChatCold(benchmark::State& state)
+{
+    openCold(state, QStringLiteral("hostile"));
+}
+
+void BM_OpenPlainChatCold(benchmark::State& state)
+{
+    openCold(state, QStringLiteral("plain"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsEmpty(kChildRole))
-        return runChild(argc, argv);
+    const QByteArray role = qgetenv(kChildRole);
+    if (!role.isEmpty())
+        return runChild(argc, argv, role != "plain");
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_OpenHostileChatCold", BM_OpenHostileChatCold)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(BenchSize::pick(3, 1, "TAVRENDO_BENCH_ITERATIONS"));
+    for (auto* b : {benchmark::RegisterBenchmark("BM_OpenHostileChatCold", BM_OpenHostileChatCold),
+                    benchmark::RegisterBenchmark("BM_OpenPlainChatCold", BM_OpenPlainChatCold)})
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSize::pick(3, 1, "TAVRENDO_BENCH_ITERATIONS"));
     return ScreenBench::run(argc, argv);
 }

@@ -6,10 +6,13 @@
 //   "bottom_cpu_ms" are the main thread's processor time for the same. Targets: first frame
 //   under 300 ms for 1 000 messages and under 1 s for 10 000.
 // - the same chats opened with animations on, frames painted at 60 a second and the event loop
-//   running between them: from the screen's creation to the first frame that shows the newest row
-//   (targets: under 300 ms for 1 000 messages and under 1 s for 10 000); "settled_ms" to the frame
-//   where the opening scroll has come to rest there. The one-to-one screen starts that scroll half
-//   a second after opening, the group screen at once.
+//   running between them: from the screen's creation to the moment the newest row is drawn, the
+//   opening scroll has come to rest there and the main thread has nothing left to do (its work
+//   between two frames, the painting aside, stays under 2 ms of processor time for half a second
+//   on end). Target: 10 000 messages within 1.5 times 1 000. "shown_ms" is the first frame that
+//   shows the newest row, "settled_ms" the frame where the opening scroll has come to rest there,
+//   "cpu_ms" the main thread's processor time up to the idle moment. The one-to-one screen starts
+//   that scroll half a second after opening, the group screen at once.
 // - a chat holding one text of 64 KB, or one text of 10 000 emoji: open to first frame, and the
 //   frame of the bottom of that bubble.
 // - an open chat of 10 000 messages taking in a burst of 200 of the peer's messages, to its frame.
@@ -310,70 +313,94 @@ bool showsNewestRow(TOChatScreen* chat)
     return rows > 0 && table->indexPathsForVisibleRows().contains(IndexPath::forRow(rows - 1, 0));
 }
 
+// What a person waits for when a chat opens (milliseconds from the screen's creation; -1: never).
+struct Opening {
+    double shownMs = -1;    // the first frame that shows the newest row
+    double settledMs = -1;  // the frame where the opening scroll has ended with it shown
+    double idleMs = -1;     // after that, the end of the main thread's last work
+    double cpuMs = 0;       // the main thread's processor time up to idleMs
+};
+
 // Opens the chat with animations on, as a person sees it: a frame painted every 1/60 s, the
-// event loop running between frames, until the scroll has ended with the newest row shown (or
-// 20 s have passed). Answers the time to the first frame that shows the newest row (-1: none);
-// settledMs gets the time to the frame where the scroll ended with it shown.
-[[gnu::noinline]] double timedOpenToNewestRow(bool group, std::unique_ptr<Window>& window, TOChatScreen*& chat,
-                                              double& settledMs)
+// event loop running between frames, until the scroll has ended with the newest row shown and
+// the main thread then had nothing to do for half a second (or 20 s have passed). The work of a
+// frame is what the event loop ran before it and its layout; the painting is the benchmark's own.
+[[gnu::noinline]] Opening timedOpenToNewestRow(bool group, std::unique_ptr<Window>& window, TOChatScreen*& chat)
 {
     constexpr int kFrameMs = 16;
     constexpr int kLimitMs = 20000;
+    constexpr double kBusyCpuMs = 2;
+    constexpr double kQuietMs = 500;
+    Opening opening;
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
     chat = newChat(group);
     window = std::make_unique<Window>();
     window->setRootViewController(new RCDNavigationViewController(chat));
     window->makeKeyAndVisible();
-    double shownMs = -1;
-    settledMs = -1;
+    double waitCpu = threadCpuMs() - cpuStart;  // the opening counts as the first frame's work
+    double waitEnd = msSince(clock);
     for (qint64 frameAt = 0; clock.elapsed() < kLimitMs; frameAt += kFrameMs) {
+        const double workCpuStart = threadCpuMs();
         QCoreApplication::sendPostedEvents();
         chat->tableView()->layoutIfNeeded();
+        const double workCpu = threadCpuMs() - workCpuStart;
+        const double workEnd = msSince(clock);
         QImage frame = window->screenshot();
         benchmark::DoNotOptimize(frame.constBits());
-        if (showsNewestRow(chat)) {
-            if (shownMs < 0)
-                shownMs = msSince(clock);
-            if (!chat->tableView()->isScrollAnimating()) {
-                settledMs = msSince(clock);
-                break;
-            }
+        if (opening.settledMs < 0 && showsNewestRow(chat)) {
+            if (opening.shownMs < 0)
+                opening.shownMs = msSince(clock);
+            if (!chat->tableView()->isScrollAnimating())
+                opening.settledMs = msSince(clock);
+        }
+        if (waitCpu >= kBusyCpuMs || workCpu >= kBusyCpuMs || opening.settledMs < 0) {
+            opening.idleMs = std::max(opening.settledMs, workCpu >= kBusyCpuMs ? workEnd : waitEnd);
+            opening.cpuMs = threadCpuMs() - cpuStart;
+        } else if (msSince(clock) - opening.idleMs >= kQuietMs) {
+            break;
         }
         const qint64 wait = std::max<qint64>(1, frameAt + kFrameMs - clock.elapsed());
+        const double waitCpuStart = threadCpuMs();
         QEventLoop loop;
         QTimer::singleShot(int(wait), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
+        waitCpu = threadCpuMs() - waitCpuStart;
+        waitEnd = msSince(clock);
     }
-    return shownMs;
+    if (opening.settledMs < 0 || msSince(clock) - opening.idleMs < kQuietMs)
+        opening.idleMs = -1;
+    return opening;
 }
 
-// From the chat's creation, animations on, to the first painted frame that shows its newest
-// row; "settled_ms" to the frame where the opening scroll has ended there.
+// From the chat's creation, animations on, to its newest row drawn at rest with the main thread
+// idle; the counters tell the first frame that showed it and the frame where the scroll ended.
 void openToNewestRow(benchmark::State& state, bool group)
 {
     const QList<QVariantMap> messages = conversationOf(int(state.range(0)), group);
+    double shown = 0;
     double settled = 0;
     double cpuMs = 0;
     for (auto _ : state) {
         storeConversation(messages, group);
         Animation::setEnabled(true);
-        const double cpu = threadCpuMs();
         std::unique_ptr<Window> window;
         TOChatScreen* chat = nullptr;
-        double settledMs = -1;
-        const double shownMs = timedOpenToNewestRow(group, window, chat, settledMs);
-        cpuMs += threadCpuMs() - cpu;
+        const Opening opening = timedOpenToNewestRow(group, window, chat);
         Animation::setEnabled(false);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (shownMs < 0 || settledMs < 0) {
-            state.SkipWithError("the newest row was not shown within 20 s");
+        if (opening.idleMs < 0) {
+            state.SkipWithError("the newest row was not shown at rest with the main thread idle within 20 s");
             break;
         }
-        state.SetIterationTime(shownMs / 1000);
-        settled = std::max(settled, settledMs);
+        state.SetIterationTime(opening.idleMs / 1000);
+        shown = std::max(shown, opening.shownMs);
+        settled = std::max(settled, opening.settledMs);
+        cpuMs += opening.cpuMs;
     }
+    state.counters["shown_ms"] = shown;
     state.counters["settled_ms"] = settled;
     state.counters["cpu_ms"] = cpuMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }

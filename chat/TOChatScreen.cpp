@@ -177,13 +177,14 @@ void TOChatScreen::loadHistoryRows()
     StoreBatch batch;
     const QString me = StringExtension::acquireUserId();
     const qint64 serverAhead = ChatClock::serverAhead();
+    const bool showsName = rowShowsName();
     // Newest first: each row's time label against the next older message.
     for (int i = 0; i < messages.size(); ++i) {
         if (!messages.at(i))
             continue;
         const TOMessageModel* older = i + 1 < messages.size() ? messages.at(i + 1).get() : nullptr;
         messages.at(i)->hideTime = hidesTimeAfter(*messages.at(i), older, me, serverAhead);
-        addMessageFrameModelToMessagesArrayWithDataMessage(messages.at(i));
+        addHistoryRow(messages.at(i), showsName);
     }
     batch.commit();
 }
@@ -232,10 +233,15 @@ void TOChatScreen::redrawAfterAnnouncedMessage()
 
 void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataMessage(const std::shared_ptr<TOMessageModel>& message)
 {
+    addHistoryRow(message, rowShowsName());
+}
+
+void TOChatScreen::addHistoryRow(const std::shared_ptr<TOMessageModel>& message, bool showsName)
+{
     if (!message)
         return;
     auto frame = std::make_shared<TOMessageFrameModel>();
-    frame->setIsShowName(rowShowsName());
+    frame->setIsShowName(showsName);
     frame->setMessage(message);
     historyRowAdded(message);
     m_messagesArray.prepend(frame);
@@ -580,6 +586,13 @@ double TOChatScreen::tableViewHeightForRowAtIndexPath(TableView*, const IndexPat
     if (indexPath.row < 0 || indexPath.row >= m_messagesArray.size())
         return 0;
     return m_messagesArray.at(indexPath.row)->cellHeight();
+}
+
+double TOChatScreen::tableViewEstimatedHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_messagesArray.size())
+        return 0;
+    return m_messagesArray.at(indexPath.row)->estimatedCellHeight();
 }
 
 void TOChatScreen::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath&)

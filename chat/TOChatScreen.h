@@ -248,6 +248,9 @@ public:
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    // A row not laid out yet is given a guess from its text's length: the table lays out only
+    // the rows it shows.
+    double tableViewEstimatedHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(ScrollView* scrollView) override;
 
@@ -279,6 +282,8 @@ protected:
     void showRedPacketResult(const QVariantMap& reply);
     // Reads the conversation again into the rows (newest first from the store).
     void loadHistoryRows();
+    // Puts one history row in front, its sender names as showsName says.
+    void addHistoryRow(const std::shared_ptr<TOMessageModel>& message, bool showsName);
     // hideTime of message against previous (none: counts as 0).
     static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous);
     // The same with the user's id and the server's lead on the phone's clock already read.

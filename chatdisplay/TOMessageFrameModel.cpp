@@ -12,7 +12,10 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Screen.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -25,6 +28,51 @@ QSizeF measureEmojiText(const QString& text)
     if (emoji.isEmpty())
         return QSizeF(0, 0);
     return emoji.boundingSize(kTextMaxWidth, MutableAttributedStringEmoji::emojiFont());
+}
+
+// The size measureEmojiText would give, guessed from the characters alone: Latin ones of the
+// font's average Latin width, marks of none, other characters (and an emoji or a token) as wide
+// as a line is high; each line broken at the bubble's width.
+QSizeF guessEmojiTextSize(const QString& text)
+{
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    static const double line = MutableAttributedStringEmoji::emojiLineHeight();
+    static const double latin = [] {
+        const QString sample = QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789.");
+        return QFontMetricsF(MutableAttributedStringEmoji::emojiFont()).horizontalAdvance(sample) / double(sample.size());
+    }();
+    double widest = 0;
+    double lines = 0;
+    double width = 0;
+    const auto endLine = [&] {
+        widest = std::max(widest, std::min(width, kTextMaxWidth));
+        lines += std::max(1.0, std::ceil(width / kTextMaxWidth));
+        width = 0;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\n') {
+            endLine();
+        } else if (c == u'[' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(':')) {
+            // A token's name is short: only the next few characters are looked at.
+            const qsizetype close = QStringView(text).mid(i + 2, 22).indexOf(QLatin1Char(']'));
+            if (close > 0) {
+                width += line;
+                i += 2 + close;
+            } else {
+                width += latin;
+            }
+        } else if (c < 0x0300) {
+            width += latin;
+        } else if ((c >= 0x0300 && c < 0x0370) || (c >= 0xDC00 && c < 0xE000) || (c >= 0xFE00 && c < 0xFE10) || c == 0x200D) {
+            // marks, the second half of a pair, variation selectors and joiners add nothing
+        } else {
+            width += line;
+        }
+    }
+    endLine();
+    return QSizeF(widest, lines * line);
 }
 
 }  // namespace
@@ -63,26 +111,62 @@ bool TOMessageFrameModel::isNoticeLineType(int type)
 
 void TOMessageFrameModel::setMessage(std::shared_ptr<TOMessageModel> message)
 {
+    // A layout still waiting is done first: the rectangles the next one leaves keep its values.
+    (void)laidOut();
     m_message = std::move(message);
-    if (m_message)
-        layout();
-}
-
-void TOMessageFrameModel::layout()
-{
+    if (!m_message)
+        return;
     const TOMessageModel& m = *m_message;
-    const double W = Screen::bounds().width();
-    const bool own = isOwnMessage(m);
-    const int type = int(Values::integerValue(m.messageType));
-
     // 1. The per-group choice to show member names.
     if (Values::integerValue(m.fromType) == 2 && m_followsGroupNameSetting)
         m_isShowName = TOGlobals::groupShowNameIsShowNameIdWith(m.destId);
+    m_pending = Input{m.fromId, m.messageType, m.sendTime, m.content, m.translateContent,
+                      m.hideTime, m.isTranslateContentShow, m_isShowName};
+    m_estimate = -1;
+}
 
-    // 2. Time pill.
+const TOMessageFrameModel& TOMessageFrameModel::laidOut() const
+{
+    if (m_pending) {
+        const Input input = std::move(*m_pending);
+        m_pending.reset();
+        layout(input, TextSize::Measured);
+    }
+    return *this;
+}
+
+double TOMessageFrameModel::estimatedCellHeight() const
+{
+    if (!m_pending)
+        return m_cellHeight;
+    if (m_estimate < 0) {
+        TOMessageFrameModel guess;
+        guess.layout(*m_pending, TextSize::Guessed);
+        m_estimate = guess.m_cellHeight;
+    }
+    return m_estimate;
+}
+
+void TOMessageFrameModel::layout(const Input& m, TextSize text) const
+{
+    const double W = Screen::bounds().width();
+    TOMessageModel sent;
+    sent.fromId = m.fromId;
+    sent.sendTime = m.sendTime;
+    const bool own = isOwnMessage(sent);
+    const int type = int(Values::integerValue(m.messageType));
+    const bool showsName = m.showsName;
+    const auto textSize = [text](const QString& s) {
+        return text == TextSize::Measured ? measureEmojiText(s) : guessEmojiTextSize(s);
+    };
+
+    // 2. Time pill (its width does not change the row's height: a guess leaves it out).
     if (!m.hideTime) {
-        const QString time = StringDate::returnDateStrWithTime(ChatClock::phoneTime(m));
-        const double w = StringSize::returnStrSizeWithFont(time, Fonts::systemFont(11), QSizeF(W, 18)).width();
+        double w = 0;
+        if (text == TextSize::Measured) {
+            const QString time = StringDate::returnDateStrWithTime(ChatClock::phoneTime(sent));
+            w = StringSize::returnStrSizeWithFont(time, Fonts::systemFont(11), QSizeF(W, 18)).width();
+        }
         m_timeFrame = QRectF((W - (w + 16)) / 2, 21.5, w + 16, 18);
     }
 
@@ -108,18 +192,18 @@ void TOMessageFrameModel::layout()
     switch (type) {
     case 2:
     case 34: {
-        const QString text = displayTextOfContent(m.content, &sticker);
+        const QString shown = displayTextOfContent(m.content, &sticker);
         if (sticker) {
             M = 140;
             H = 140;
             break;
         }
-        const QSizeF size = measureEmojiText(text);
+        const QSizeF size = textSize(shown);
         double w = size.width();
         double h = size.height();
         m_textFrame = QRectF(20, 20, w, h);
-        if (m.isTranslateContentShow) {
-            const QSizeF t = measureEmojiText(m.translateContent);
+        if (m.translationShown) {
+            const QSizeF t = textSize(m.translateContent);
             m_textTranslateFrame = QRectF(20, h + 20, t.width(), t.height());
             w = std::max(w, t.width());
             h += t.height();
@@ -139,7 +223,7 @@ void TOMessageFrameModel::layout()
         H = 59;
         break;
     case 17: case 18: case 20: case 28: case 29:
-        if (m_isShowName)
+        if (showsName)
             T += 8;
         M = 220;
         H = 100;
@@ -157,10 +241,10 @@ void TOMessageFrameModel::layout()
 
     // 6. Bubble x; 7. the name line of others.
     const double X = own ? R - M : m_iconFrame.right() + 5;
-    if (!own && !m_isShowName) {
+    if (!own && !showsName) {
         T -= 20;
         m_nameFrame = QRectF();
-    } else if (!own && m_isShowName && type == 34) {
+    } else if (!own && showsName && type == 34) {
         T = m_nameFrame.bottom();
     }
 

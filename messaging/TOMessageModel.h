@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <iterator>
 #include <memory>
 
 class OperationQueue;
@@ -20,6 +22,12 @@ public:
     // isTranslateContentShow on; the isRead column is not read; fromStore on and the
     // receiptSent mark taken from its column.
     [[nodiscard]] static std::shared_ptr<TOMessageModel> initWithSQResultSet(const QVariantMap& row);
+    // The columns of the message table that initWithSQResultSet reads, in one order; and the same
+    // model made of a row's values in that order (value(i) of storedColumns()[i]; a NULL column an
+    // invalid value): for a store that reads many rows without a dictionary for each.
+    [[nodiscard]] static const QStringList& storedColumns();
+    template <class Value>
+    [[nodiscard]] static std::shared_ptr<TOMessageModel> initWithStoredValues(const Value& value);
     // The one queue for voice downloads, three at a time.
     [[nodiscard]] static OperationQueue& downloadQueue();
 
@@ -56,3 +64,43 @@ public:
     // The store's mark that the read receipt of this received message went out.
     bool receiptSent = false;
 };
+
+namespace TOMessageModelColumns {
+
+// The text columns and their fields, first in storedColumns(); then the three columns below,
+// read with more care.
+struct TextColumn {
+    const char* name;
+    QString TOMessageModel::*field;
+};
+inline constexpr TextColumn kTextColumns[] = {
+    {"fromType", &TOMessageModel::fromType},       {"destId", &TOMessageModel::destId},
+    {"fromId", &TOMessageModel::fromId},           {"version", &TOMessageModel::version},
+    {"msgId", &TOMessageModel::msgId},             {"messageType", &TOMessageModel::messageType},
+    {"content", &TOMessageModel::content},         {"durantion", &TOMessageModel::durantion},
+    {"status", &TOMessageModel::status},           {"sendTime", &TOMessageModel::sendTime},
+    {"devType", &TOMessageModel::devType},         {"translateContent", &TOMessageModel::translateContent},
+    {"sessionId", &TOMessageModel::sessionId},     {"fromName", &TOMessageModel::fromName},
+    {"imageIconUrl", &TOMessageModel::imageIconUrl}, {"language_type", &TOMessageModel::language_type}};
+inline constexpr int kAudioLocationPath = int(std::size(kTextColumns));
+inline constexpr int kSendStatus = kAudioLocationPath + 1;
+inline constexpr int kReceiptSent = kSendStatus + 1;
+
+// A value as text the way it comes; a missing one gives a null text.
+[[nodiscard]] QString text(const QVariant& value);
+// The fields that the store's marks and checks set.
+void finishStored(TOMessageModel& model, const QString& audioLocationPath, const QString& sendStatus, const QVariant& receiptSent);
+
+}  // namespace TOMessageModelColumns
+
+template <class Value>
+std::shared_ptr<TOMessageModel> TOMessageModel::initWithStoredValues(const Value& value)
+{
+    namespace columns = TOMessageModelColumns;
+    auto model = std::make_shared<TOMessageModel>();
+    for (int i = 0; i < int(std::size(columns::kTextColumns)); ++i)
+        (*model).*columns::kTextColumns[i].field = columns::text(value(i));
+    columns::finishStored(*model, columns::text(value(columns::kAudioLocationPath)),
+                          columns::text(value(columns::kSendStatus)), value(columns::kReceiptSent));
+    return model;
+}

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
 
@@ -340,8 +341,18 @@ QList<std::shared_ptr<TOMessageModel>> TOSQDBMessageDataModel::queryDataFromData
 {
     if (sessionId.isNull())
         return {};
-    return messages(query(QStringLiteral("select * from MessageData where sessionId = ? ORDER BY sendTime DESC"),
-                          {sessionId}));
+    // A whole conversation: each row read straight into its model, without a dictionary.
+    static const QString sql = QStringLiteral("select %1 from MessageData where sessionId = ? ORDER BY sendTime DESC")
+                                   .arg(TOMessageModel::storedColumns().join(QLatin1Char(',')));
+    QList<std::shared_ptr<TOMessageModel>> list;
+    withConnection([&](SQLiteConnection& db) {
+        list.clear();
+        db.executeQueryRows(sql, {sessionId}, [&list](const QSqlQuery& row) {
+            list.append(TOMessageModel::initWithStoredValues([&row](int i) { return row.isNull(i) ? QVariant() : row.value(i); }));
+            return true;
+        });
+    });
+    return list;
 }
 
 QList<std::shared_ptr<TOMessageModel>> TOSQDBMessageDataModel::queryDataFromDataBaseWithmessageType(

@@ -13,6 +13,7 @@ namespace {
 QMutex g_mutex;
 bool g_loaded = false;
 int g_generation = -1;
+int g_revision = 0;
 QVariantMap g_values;
 QVariantMap g_overrides;
 
@@ -35,6 +36,7 @@ void ensureLoaded()
     readInto(qEnvironmentVariable("TAVRENDO_CONF"), g_values);
     g_loaded = true;
     g_generation = Sandbox::generation();
+    ++g_revision;
 }
 
 }  // namespace
@@ -76,18 +78,27 @@ void setOverride(const QString& key, const QVariant& value)
 {
     QMutexLocker lock(&g_mutex);
     g_overrides.insert(key, value);
+    ++g_revision;
 }
 
 void clearOverrides()
 {
     QMutexLocker lock(&g_mutex);
     g_overrides.clear();
+    ++g_revision;
 }
 
 void reload()
 {
     QMutexLocker lock(&g_mutex);
     g_loaded = false;
+}
+
+int revision()
+{
+    QMutexLocker lock(&g_mutex);
+    ensureLoaded();
+    return g_revision;
 }
 
 }  // namespace Config

@@ -17,5 +17,8 @@ namespace Config {
 void setOverride(const QString& key, const QVariant& value);
 void clearOverrides();
 void reload();
+// A number that changes whenever what value() answers may have changed (an override set or
+// cleared, the files read again, another home): what is derived from settings is kept by it.
+[[nodiscard]] int revision();
 
 }  // namespace Config

@@ -27,6 +27,9 @@ QMutex g_standardMutex;
 
 QMutex g_secretKeysMutex;
 QSet<QString> g_registeredSecretKeys;
+// The keys the settings name, read again when the settings change.
+QSet<QString> g_configuredSecretKeys;
+int g_configuredRevision = -1;
 
 QString secretText(const QVariant& value)
 {
@@ -48,13 +51,17 @@ void UserDefaults::registerSecretKey(const QString& key)
 
 bool UserDefaults::isSecretKey(const QString& key)
 {
-    {
-        QMutexLocker lock(&g_secretKeysMutex);
-        if (g_registeredSecretKeys.contains(key))
-            return true;
+    // Every read and write asks: the settings' lists are parsed once a change of settings.
+    const int revision = Config::revision();
+    QMutexLocker lock(&g_secretKeysMutex);
+    if (g_registeredSecretKeys.contains(key))
+        return true;
+    if (revision != g_configuredRevision) {
+        const QStringList keys = Config::list(QStringLiteral("secrets/keys")) + Config::list(QStringLiteral("secrets/sessionKeys"));
+        g_configuredSecretKeys = QSet<QString>(keys.begin(), keys.end());
+        g_configuredRevision = revision;
     }
-    return Config::list(QStringLiteral("secrets/keys")).contains(key)
-        || Config::list(QStringLiteral("secrets/sessionKeys")).contains(key);
+    return g_configuredSecretKeys.contains(key);
 }
 
 void UserDefaults::moveSecretsOut()

@@ -37,6 +37,7 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
+#include "storage/StoreBatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,60 @@ TEST_F(ChatScreens, ABurstOfAnnouncedMessagesShowsEveryOneAndEndsOnTheLast)
             expected.sort();
             EXPECT_EQ(sent, expected);
         }
+        navigation->popViewController(false);
+        settle();
+    }
+}
+
+TEST_F(ChatScreens, ALongChatOpensAtItsNewestRowAndLaysOutOnlyTheRowsItShows)
+{
+    constexpr int kRows = 3000;
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "one-to-one");
+        // Texts of one to seven lines, every third the user's own, all read.
+        {
+            StoreBatch batch;
+            for (int i = 0; i < kRows; ++i) {
+                const bool own = i % 3 == 0;
+                storedMessage(QStringLiteral("%1L%2").arg(group ? QStringLiteral("G") : QStringLiteral("S")).arg(i),
+                              own ? kMe : kPeer, group ? kGroup : (own ? kPeer : kMe), 1700000000000 + i * 20000LL,
+                              QStringLiteral("第%1条 a line of text that wraps. ").arg(i).repeated(1 + i % 7), group,
+                              QStringLiteral("2"));
+            }
+            batch.commit();
+        }
+        TOChatScreen* chat = group ? static_cast<TOChatScreen*>(openGroup(navigation, storeGroup(kGroup, QStringLiteral("Team"))))
+                                   : openSingle(navigation, kPeer, QStringLiteral("小李"));
+        pump(700);
+        settle();
+        TableView* table = chat->tableView();
+        ASSERT_EQ(table->numberOfRowsInSection(0), kRows);
+        const auto laidOut = [chat] {
+            const auto& rows = chat->messagesArray();
+            return std::count_if(rows.begin(), rows.end(), [](const auto& frame) { return frame->isLaidOut(); });
+        };
+        // A row is at least an avatar high: a screen holds about ten.
+        const int screenful = int(table->height() / 63) + 2;
+        EXPECT_LE(laidOut(), 3 * screenful);
+
+        // The newest row, in its own height, ends at the bottom edge.
+        const IndexPath newest = IndexPath::forRow(kRows - 1, 0);
+        const auto newestOnScreen = [&] { return table->rectForRowAtIndexPath(newest).translated(0, -table->contentOffset().y()); };
+        ASSERT_TRUE(table->cellForRowAtIndexPath(newest));
+        EXPECT_DOUBLE_EQ(newestOnScreen().height(), chat->messagesArray().last()->cellHeight());
+        EXPECT_DOUBLE_EQ(newestOnScreen().bottom(), table->height());
+        screenshot(group ? QStringLiteral("chat-long-group") : QStringLiteral("chat-long-single"));
+
+        // Dragged down a screen, older rows are laid out as they come and the newest moves with the finger.
+        const qsizetype before = laidOut();
+        const double top = newestOnScreen().top();
+        table->simulateDrag(QPointF(0, table->height()));
+        settle();
+        EXPECT_GT(laidOut(), before);
+        EXPECT_LE(laidOut(), 5 * screenful);
+        EXPECT_DOUBLE_EQ(newestOnScreen().top(), top + table->height());
+        for (const IndexPath& p : table->indexPathsForVisibleRows())
+            EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(p).height(), chat->messagesArray().at(p.row)->cellHeight()) << p.row;
         navigation->popViewController(false);
         settle();
     }

@@ -152,4 +152,63 @@ TEST_F(FrameModel, StickerWithoutCodesIsMeasuredByItsText)
     EXPECT_GT(notJson.textFrame().width(), 0);
 }
 
+TEST_F(FrameModel, LaysOutAtTheFirstReadTheMessageAsItWasSet)
+{
+    // Nothing is measured until a rectangle or the height is read; what is laid out then is the
+    // message as it was set, whatever became of it since.
+    const auto m = message(2, QStringLiteral("Hi"), true);
+    TOMessageFrameModel record(m);
+    EXPECT_FALSE(record.isLaidOut());
+    m->content = QString(300, QLatin1Char('w'));
+    m->hideTime = true;
+    EXPECT_EQ(record.buttonFrame(), layout(message(2, QStringLiteral("Hi"), true)).buttonFrame());
+    EXPECT_TRUE(record.isLaidOut());
+
+    // A record set again before it was read keeps what the first message's layout left.
+    TOMessageFrameModel again(message(2, QStringLiteral("Hi"), false));
+    again.setMessage(message(3, QString(), false));
+    EXPECT_EQ(again.textFrame(), layout(message(2, QStringLiteral("Hi"), false)).textFrame());
+    EXPECT_EQ(again.buttonFrame().size(), QSizeF(100, 120));
+}
+
+TEST_F(FrameModel, GuessesTheHeightWithoutLayingOut)
+{
+    // Kinds without text are guessed exactly; texts from their length, near the measured height.
+    struct Case {
+        int type;
+        QString content;
+        bool own;
+        bool hideTime;
+        bool exact;
+    };
+    const QString line = QStringLiteral("第%1条 a line of text that wraps. ");
+    const Case cases[] = {
+        {3, QStringLiteral("https://127.0.0.1:1/p.png"), true, false, true},
+        {16, QStringLiteral("{}"), false, true, true},
+        {17, QStringLiteral("{}"), false, false, true},
+        {28, QStringLiteral("{}"), true, true, true},
+        {8, QStringLiteral("{}"), false, false, true},
+        {25, QStringLiteral("{}"), false, false, true},
+        {34, QStringLiteral("{\"msgCodes\":[[\"a\"]]}"), false, false, true},
+        {2, QString(), true, false, true},
+        {2, line.arg(1), false, false, false},
+        {2, line.arg(7).repeated(4), true, true, false},
+        {2, QStringLiteral("[:smile][:joy] 一二三四五六七八九十一二三四五六七八九十\nshort"), false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto m = message(c.type, c.content, c.own);
+        m->hideTime = c.hideTime;
+        const TOMessageFrameModel r(m);
+        const double guess = r.estimatedCellHeight();
+        EXPECT_FALSE(r.isLaidOut()) << c.type << " " << c.content.toStdString();
+        const double height = r.cellHeight();
+        if (c.exact)
+            EXPECT_DOUBLE_EQ(guess, height) << c.type << " " << c.content.toStdString();
+        else
+            EXPECT_NEAR(guess, height, 0.25 * height) << c.content.toStdString();
+        // Once laid out, the guess is the height.
+        EXPECT_DOUBLE_EQ(r.estimatedCellHeight(), height) << c.type << " " << c.content.toStdString();
+    }
+}
+
 }  // namespace

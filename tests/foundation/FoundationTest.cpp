@@ -1,4 +1,5 @@
 #include "platform/foundation/ClockTimer.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/Sandbox.h"
@@ -271,6 +272,30 @@ TEST(UserDefaults, ChangesAreWrittenWithoutExplicitSync)
     testsupport::pump(5);
     UserDefaults reopened(d.filePath());
     EXPECT_EQ(reopened.stringForKey("k"), "later");
+}
+
+TEST(UserDefaults, KeysTheSettingsNameSecretFollowEveryChangeOfTheSettings)
+{
+    const QString key = QStringLiteral("sessionKeyOfThisTest");
+    EXPECT_FALSE(UserDefaults::isSecretKey(key));
+    const struct {
+        const char* setting;
+        QString keys;
+        bool secret;
+    } steps[] = {
+        {"secrets/sessionKeys", QStringLiteral("token, ") + key, true},
+        {"secrets/sessionKeys", QStringLiteral("token"), false},
+        {"secrets/keys", key, true},
+        {"secrets/keys", QString(), false},
+    };
+    for (const auto& step : steps) {
+        Config::setOverride(QLatin1String(step.setting), step.keys);
+        EXPECT_EQ(UserDefaults::isSecretKey(key), step.secret) << step.setting << " " << step.keys.toStdString();
+    }
+    Config::setOverride(QStringLiteral("secrets/keys"), key);
+    ASSERT_TRUE(UserDefaults::isSecretKey(key));
+    Config::clearOverrides();
+    EXPECT_FALSE(UserDefaults::isSecretKey(key));
 }
 
 TEST(KeyedArchiver, RoundTripAndForeignFile)

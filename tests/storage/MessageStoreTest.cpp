@@ -183,6 +183,41 @@ TEST_F(MessageStore, ModelInsertAndUpdateKeepTheirColumns)
     EXPECT_EQ(store()->queryDataFromDataBaseWithmsgId(QStringLiteral("V1")).value(0)->sendStatus, 0);
 }
 
+TEST_F(MessageStore, HistoryRowsReadAsTheSameModelsAsOneRowReadByItsId)
+{
+    // Rows as any writer may have left them: empty columns, numbers in text columns, a path that
+    // is not the app's own, the receipt mark.
+    store()->upDataToDataBaseWithDic(incoming(QStringLiteral("R1"), 10002, 10001));
+    RawDatabase raw(store()->databasePath());
+    ASSERT_TRUE(raw.exec(QStringLiteral("insert into MessageData (msgId, sessionId, sendTime, fromId, content, sendStatus, "
+                                        "receiptSent, audioLocationPath, language_type) values ('R2', '10000010002', "
+                                        "1700000000001, 10002, NULL, 1, 1, '/etc/passwd', 5)")));
+    ASSERT_TRUE(raw.exec(QStringLiteral("insert into MessageData (msgId, sessionId, sendTime) values ('R3', '10000010002', "
+                                        "'1700000000002')")));
+    const auto history = store()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002"));
+    ASSERT_EQ(history.size(), 3);
+    for (const auto& m : history) {
+        const auto one = store()->queryDataFromDataBaseWithmsgId(m->msgId).value(0);
+        ASSERT_TRUE(one) << m->msgId.toStdString();
+        for (const auto& column : TOMessageModelColumns::kTextColumns) {
+            EXPECT_EQ((*m).*column.field, (*one).*column.field) << m->msgId.toStdString() << " " << column.name;
+            EXPECT_EQ(((*m).*column.field).isNull(), ((*one).*column.field).isNull()) << m->msgId.toStdString() << " " << column.name;
+        }
+        EXPECT_EQ(m->audioLocationPath, one->audioLocationPath) << m->msgId.toStdString();
+        EXPECT_EQ(m->sendStatus, one->sendStatus) << m->msgId.toStdString();
+        EXPECT_EQ(m->receiptSent, one->receiptSent) << m->msgId.toStdString();
+        EXPECT_TRUE(m->fromStore && m->isHide && m->isTranslateContentShow) << m->msgId.toStdString();
+    }
+    EXPECT_EQ(history.at(0)->msgId, QStringLiteral("R3"));
+    EXPECT_TRUE(history.at(0)->content.isNull());
+    EXPECT_EQ(history.at(1)->fromId, QStringLiteral("10002"));
+    EXPECT_EQ(history.at(1)->language_type, QStringLiteral("5"));
+    EXPECT_TRUE(history.at(1)->receiptSent);
+    EXPECT_EQ(history.at(1)->sendStatus, 1);
+    EXPECT_TRUE(history.at(1)->audioLocationPath.isEmpty());
+    EXPECT_EQ(history.at(2)->content, QStringLiteral("hi"));
+}
+
 TEST_F(MessageStore, HistoryPagesTypesAndDeletes)
 {
     for (int i = 0; i < 45; ++i) {

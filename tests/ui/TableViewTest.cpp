@@ -542,6 +542,65 @@ TEST_F(TableViewTest, AnAnimatedScrollTakesItsTimeWhateverTheDistanceAndBuildsOn
     Animation::setEnabled(false);
 }
 
+TEST_F(TableViewTest, EstimatedRowsTakeTheirHeightsAsTheyComeIntoViewAndWhatIsShownStaysPut)
+{
+    // 10 000 rows of 30 to 129 points that the table knows as 60 until it asks.
+    struct Estimated : Rows {
+        std::set<int> asked;
+        double tableViewHeightForRowAtIndexPath(TableView* table, const IndexPath& p) override
+        {
+            asked.insert(p.row);
+            return Rows::tableViewHeightForRowAtIndexPath(table, p);
+        }
+        double tableViewEstimatedHeightForRowAtIndexPath(TableView*, const IndexPath&) override { return 60; }
+    } rows;
+    rows.heights = {std::vector<double>(10000)};
+    for (size_t r = 0; r < 10000; ++r)
+        rows.heights[0][r] = 30 + double((r * 37) % 100);
+    show(rows);
+    const double screen = table->height();
+    const int screenful = int(screen / 30) + 2;
+    const IndexPath last{0, 9999};
+    // The rows in view (and only those) are asked, and drawn in their own heights.
+    const auto expectShownInOwnHeights = [&](const char* what) {
+        for (const IndexPath& p : table->indexPathsForVisibleRows())
+            EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(p).height(), rows.heights[0][size_t(p.row)]) << what << " " << p.row;
+        expectCellsMatchRows();
+    };
+    EXPECT_LE(int(rows.asked.size()), screenful);
+    EXPECT_EQ(table->measuredRowCount(), int(rows.asked.size()));
+    expectShownInOwnHeights("opened");
+
+    // Scrolled to, with or without animation, the last row ends at the bottom edge.
+    ManualClock clock;
+    for (const bool animated : {false, true}) {
+        table->setContentOffset({0, 0});
+        table->reloadData();
+        rows.asked.clear();
+        Animation::setEnabled(animated);
+        table->scrollToRowAtIndexPath(last, TableViewScrollPosition::Bottom, animated);
+        clock.advance(400);
+        Animation::setEnabled(false);
+        const char* what = animated ? "animated" : "at once";
+        EXPECT_FALSE(table->isScrollAnimating()) << what;
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(last).height(), rows.heights[0][9999]) << what;
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(last).bottom(), table->contentOffset().y() + screen) << what;
+        EXPECT_DOUBLE_EQ(table->contentOffset().y(), table->maximumContentOffset().y()) << what;
+        EXPECT_LE(int(rows.asked.size()), 3 * screenful) << what;
+        expectShownInOwnHeights(what);
+    }
+
+    // Half a screen up, the rows coming in take their heights above those shown, which move by
+    // exactly the half screen.
+    for (int step = 0; step < 4; ++step) {
+        const double before = table->rectForRowAtIndexPath(last).top() - table->contentOffset().y();
+        table->setContentOffset({0, table->contentOffset().y() - screen / 2});
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(last).top() - table->contentOffset().y(), before + screen / 2) << step;
+        expectShownInOwnHeights("scrolled up");
+    }
+    EXPECT_LE(table->measuredRowCount(), 6 * screenful);
+}
+
 TEST_F(TableViewTest, BadHeightsAndMissingCellsDoNotBreakTheTable)
 {
     struct Bad : Rows {

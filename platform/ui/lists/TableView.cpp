@@ -20,6 +20,7 @@ constexpr double kRebaseStep = 4.0e6;  // move the content view's origin in step
 constexpr double kRebaseAbove = 8.0e6;  // content taller than this is rebased
 constexpr double kMaxRowHeight = 1.0e6;
 constexpr int kSwipeMs = 250;
+constexpr int kMeasureRounds = 64;  // rows in view measured at most this many times a layout
 constexpr size_t kDiscardedKept = 64;
 
 const QColor kGroupedBackground(0xef, 0xef, 0xf4);
@@ -76,6 +77,12 @@ void TableView::setDelegate(TableViewDelegate* delegate)
 void TableView::setRowHeight(double height)
 {
     m_rowHeight = std::max(0.0, height);
+    m_needsReload = true;
+}
+
+void TableView::setEstimatedRowHeight(double height)
+{
+    m_estimatedRowHeight = std::isfinite(height) && height > 0 ? std::min(height, kMaxRowHeight) : 0.0;
     m_needsReload = true;
 }
 
@@ -232,6 +239,40 @@ double TableView::rowHeightAt(const IndexPath& indexPath) const
     return sanitize(h);
 }
 
+double TableView::estimatedHeightAt(const IndexPath& indexPath) const
+{
+    double h = m_delegate ? m_delegate->tableViewEstimatedHeightForRowAtIndexPath(const_cast<TableView*>(this), indexPath)
+                          : kAutomaticDimension;
+    if (h == kAutomaticDimension)
+        h = m_estimatedRowHeight;
+    return std::isfinite(h) && h > 0 ? std::min(h, kMaxRowHeight) : -1.0;
+}
+
+double TableView::newRowHeight(const IndexPath& indexPath, bool& measured) const
+{
+    const double estimate = estimatedHeightAt(indexPath);
+    measured = estimate < 0;
+    return measured ? rowHeightAt(indexPath) : estimate;
+}
+
+bool TableView::hasUnmeasuredRows() const
+{
+    return std::any_of(m_sections.begin(), m_sections.end(), [](const Section& s) { return s.unmeasured > 0; });
+}
+
+bool TableView::isMeasured(const IndexPath& p) const
+{
+    return !isValid(p) || m_sections[size_t(p.section)].measured[size_t(p.row)] != 0;
+}
+
+int TableView::measuredRowCount() const
+{
+    int count = 0;
+    for (const Section& s : m_sections)
+        count += s.count() - s.unmeasured;
+    return count;
+}
+
 double TableView::headerHeightAt(int section) const
 {
     auto* self = const_cast<TableView*>(this);
@@ -265,23 +306,35 @@ double TableView::footerHeightAt(int section) const
     return sanitize(h);
 }
 
-void TableView::rebuildSection(int s)
+void TableView::rebuildSection(int s, bool keepMeasured)
 {
     Section& section = m_sections[size_t(s)];
     const int rows = m_dataSource ? std::max(0, m_dataSource->tableViewNumberOfRowsInSection(this, s)) : 0;
     section.header = headerHeightAt(s);
     section.footer = footerHeightAt(s);
+    std::vector<char> wasMeasured = std::move(section.measured);
+    if (!keepMeasured || int(wasMeasured.size()) != rows)
+        wasMeasured.assign(size_t(rows), 0);
     section.rows.assign(size_t(rows) + 1, 0.0);
+    section.measured.assign(size_t(rows), 1);
+    section.unmeasured = 0;
     double y = 0;
     for (int r = 0; r < rows; ++r) {
-        y += rowHeightAt(IndexPath{s, r});
+        const IndexPath p{s, r};
+        bool measured = true;
+        y += wasMeasured[size_t(r)] ? rowHeightAt(p) : newRowHeight(p, measured);
         section.rows[size_t(r) + 1] = y;
+        if (!measured) {
+            section.measured[size_t(r)] = 0;
+            ++section.unmeasured;
+        }
     }
 }
 
 void TableView::rebuildModel()
 {
     m_needsReload = false;
+    ++m_modelGeneration;
     const int count = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
     m_sections.assign(size_t(count), Section());
     for (int s = 0; s < count; ++s)
@@ -501,6 +554,7 @@ void TableView::reloadSections(const QList<int>& sections, TableViewRowAnimation
         }
         rebuildSection(s);
     }
+    ++m_modelGeneration;
     if (first < count)
         rebuildOffsets(first);
     layoutRows();
@@ -532,6 +586,10 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
         Section& s = m_sections[size_t(p.section)];
         const double old = s.rows[size_t(p.row) + 1] - s.rows[size_t(p.row)];
         const double delta = rowHeightAt(p) - old;
+        if (!s.measured[size_t(p.row)]) {
+            s.measured[size_t(p.row)] = 1;
+            --s.unmeasured;
+        }
         if (delta != 0)
             for (size_t r = size_t(p.row) + 1; r < s.rows.size(); ++r)
                 s.rows[r] += delta;
@@ -598,20 +656,27 @@ void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
     for (const auto& [section, rows] : inserted) {
         Section& s = m_sections[size_t(section)];
         std::vector<double> offsets(s.rows.size() + rows.size());
+        std::vector<char> measured(offsets.size() - 1);
         size_t old = 0;
         size_t next = 0;
         double y = 0;
         for (int r = 0; size_t(r) + 1 < offsets.size(); ++r) {
             if (next < rows.size() && rows[next] == r) {
-                y += rowHeightAt(IndexPath{section, r});
+                bool own = true;
+                y += newRowHeight(IndexPath{section, r}, own);
+                measured[size_t(r)] = own;
+                if (!own)
+                    ++s.unmeasured;
                 ++next;
             } else {
                 y += s.rows[old + 1] - s.rows[old];
+                measured[size_t(r)] = s.measured[old];
                 ++old;
             }
             offsets[size_t(r) + 1] = y;
         }
         s.rows = std::move(offsets);
+        s.measured = std::move(measured);
         if (anchorAfter.section == section)
             for (int row : rows)
                 if (row <= anchorAfter.row)
@@ -663,18 +728,23 @@ void TableView::deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
                 recycle(cell);
         Section& s = m_sections[size_t(section)];
         std::vector<double> offsets(s.rows.size() - rows.size());
+        std::vector<char> measured(offsets.size() - 1);
         size_t next = 0;
         size_t out = 0;
         double y = 0;
         for (size_t r = 0; r + 1 < s.rows.size(); ++r) {
             if (next < rows.size() && size_t(rows[next]) == r) {
+                if (!s.measured[r])
+                    --s.unmeasured;
                 ++next;
                 continue;
             }
             y += s.rows[r + 1] - s.rows[r];
+            measured[out] = s.measured[r];
             offsets[++out] = y;
         }
         s.rows = std::move(offsets);
+        s.measured = std::move(measured);
         if (anchorAfter.section == section)
             anchorAfter.row -= int(std::lower_bound(rows.begin(), rows.end(), anchorAfter.row) - rows.begin());
         m_cells.rowsDeleted(section, rows, [this](TableViewCell* cell, const IndexPath& p) { cellMoved(cell, p); });
@@ -685,6 +755,7 @@ void TableView::deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
 void TableView::finishRowChange(const std::map<int, std::vector<int>>& changed, const ScrollAnchor& anchor,
                                 const IndexPath& anchorAfter)
 {
+    ++m_modelGeneration;
     // Grouped sections draw their first and last rows' lines differently.
     if (m_style == TableViewStyle::Grouped)
         for (const auto& [path, cell] : m_cells.visible())
@@ -716,6 +787,7 @@ void TableView::insertSections(const QList<int>& sections, TableViewRowAnimation
     m_sections.resize(size_t(count));
     for (int s = old; s < count; ++s)
         rebuildSection(s);
+    ++m_modelGeneration;
     rebuildOffsets(old);
     updateIndex();
     layoutRows();
@@ -745,7 +817,8 @@ void TableView::endUpdates()
         return;
     }
     for (int s = 0; s < count; ++s)
-        rebuildSection(s);
+        rebuildSection(s, true);
+    ++m_modelGeneration;
     rebuildOffsets(0);
     layoutRows();
 }
@@ -754,6 +827,81 @@ bool TableView::isEditable(const IndexPath& p)
 {
     return m_editing && m_dataSource && m_dataSource->tableViewCanEditRowAtIndexPath(this, p)
            && (!m_delegate || m_delegate->tableViewEditingStyleForRowAtIndexPath(this, p) == TableViewCellEditingStyle::Delete);
+}
+
+// ---- rows measured as they come into view ----
+
+bool TableView::measureRows(const QList<IndexPath>& rows)
+{
+    std::map<int, std::map<int, double>> heights;  // section -> row -> own height
+    QList<IndexPath> wanted;
+    for (const IndexPath& p : rows)
+        if (!isMeasured(p))
+            wanted << p;
+    if (wanted.isEmpty())
+        return true;
+    // What stays put: the first row in view that had its own height already, else the first
+    // row in view (the rows measured are at and below it).
+    const QList<IndexPath> inView = indexPathsForRowsInRect(visibleRect());
+    ScrollAnchor anchor;
+    for (const IndexPath& p : inView) {
+        if (isMeasured(p) && !wanted.contains(p)) {
+            anchor = {p, rectForRowAtIndexPath(p).top()};
+            break;
+        }
+    }
+    if (!anchor.isValid() && !inView.isEmpty())
+        anchor = {inView.first(), rectForRowAtIndexPath(inView.first()).top()};
+    const int generation = m_modelGeneration;
+    QPointer<TableView> self(this);
+    for (const IndexPath& p : std::as_const(wanted)) {
+        const double h = rowHeightAt(p);
+        if (!self || generation != m_modelGeneration)
+            return false;
+        heights[p.section][p.row] = h;
+    }
+    for (const auto& [section, own] : heights) {
+        Section& sec = m_sections[size_t(section)];
+        double shift = 0;
+        auto next = own.begin();
+        for (size_t r = size_t(own.begin()->first); r < sec.measured.size(); ++r) {
+            const double top = sec.rows[r];
+            double bottom = sec.rows[r + 1] + shift;
+            if (next != own.end() && size_t(next->first) == r) {
+                const double h = next->second;
+                shift += top + h - bottom;
+                bottom = top + h;
+                sec.measured[r] = 1;
+                --sec.unmeasured;
+                ++next;
+            }
+            sec.rows[r + 1] = bottom;
+        }
+    }
+    rebuildOffsets(heights.begin()->first);
+    if (anchor.isValid())
+        keepAnchor(anchor, anchor.row);
+    return true;
+}
+
+void TableView::measureRowsInView()
+{
+    bool measured = false;
+    for (int round = 0; round < kMeasureRounds && hasUnmeasuredRows(); ++round) {
+        const QList<IndexPath> rows = indexPathsForRowsInRect(visibleRect());
+        if (std::all_of(rows.begin(), rows.end(), [this](const IndexPath& p) { return isMeasured(p); }))
+            break;
+        if (!measureRows(rows))
+            return;
+        measured = true;
+    }
+    // Rows that came out shorter than their estimates may have brought an end of the content
+    // into view: a table at rest does not stay past it.
+    if (measured && !isTracking() && !isDragging() && !isScrollAnimating()) {
+        const double y = std::clamp(contentOffset().y(), minimumContentOffset().y(), maximumContentOffset().y());
+        if (y != contentOffset().y())
+            setContentOffset(QPointF(contentOffset().x(), y), false);
+    }
 }
 
 // ---- layout ----
@@ -979,6 +1127,12 @@ void TableView::layoutRows()
             clearSectionViews();
             rebuildModel();
         }
+        measureRowsInView();
+        if (!self)
+            return;
+        if (m_needsReload)
+            continue;  // a height callback reloaded: again from the start
+        m_layoutAgain = false;  // the offset moved by measuring is read below
         const double top = contentOffset().y();
         const double bottom = top + height();
         const QList<IndexPath> wanted = indexPathsForRowsInRect(QRectF(0, top, width(), bottom - top));
@@ -1160,13 +1314,27 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 {
     if (m_needsReload)
         layoutRows();
-    QRectF rect;
-    if (isValid(indexPath))
-        rect = rectForRowAtIndexPath(indexPath);
-    else if (indexPath.section >= 0 && size_t(indexPath.section) < m_sections.size() && indexPath.row == 0)
-        rect = rectForSection(indexPath.section);  // a section without rows
-    else
+    // A row, or a section without rows.
+    if (!isValid(indexPath) && !(indexPath.section >= 0 && size_t(indexPath.section) < m_sections.size() && indexPath.row == 0))
         return;
+    // The rows where the scroll ends take their own heights first, so it ends where asked.
+    QPointer<TableView> self(this);
+    if (!measureRows({indexPath}) || !self)
+        return;
+    for (int round = 0; round < kMeasureRounds && hasUnmeasuredRows(); ++round) {
+        const double y = scrollTarget(indexPath, position);
+        const QList<IndexPath> rows = indexPathsForRowsInRect(QRectF(0, y, width(), height()));
+        if (std::all_of(rows.begin(), rows.end(), [this](const IndexPath& p) { return isMeasured(p); }))
+            break;
+        if (!measureRows(rows) || !self)
+            return;
+    }
+    setContentOffset(QPointF(contentOffset().x(), scrollTarget(indexPath, position)), animated);
+}
+
+double TableView::scrollTarget(const IndexPath& indexPath, TableViewScrollPosition position) const
+{
+    const QRectF rect = isValid(indexPath) ? rectForRowAtIndexPath(indexPath) : rectForSection(indexPath.section);
     const QMarginsF inset = adjustedContentInset();
     const ListViewport viewport{contentOffset().y(), double(height()), inset.top(), inset.bottom()};
     const ListScrollPlace place = position == TableViewScrollPosition::Top      ? ListScrollPlace::Start
@@ -1178,8 +1346,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     if (place == ListScrollPlace::Start && m_style == TableViewStyle::Plain && indexPath.section >= 0
         && size_t(indexPath.section) < m_sections.size())
         y -= m_sections[size_t(indexPath.section)].header;
-    y = std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
-    setContentOffset(QPointF(contentOffset().x(), y), animated);
+    return std::clamp(y, minimumContentOffset().y(), maximumContentOffset().y());
 }
 
 void TableView::scrollToNearestSelectedRow(TableViewScrollPosition position, bool animated)

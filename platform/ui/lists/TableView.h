@@ -30,7 +30,9 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 // delegate heights, header and footer views, selection and editing. Row heights are
 // asked for every row on reload and kept as cumulative offsets, but only the cells that
 // intersect the visible part exist; a cell leaving it goes to a pool by its reuse
-// identifier, and dequeueReusableCell() hands it out again.
+// identifier, and dequeueReusableCell() hands it out again. With estimated heights a reload
+// asks only the estimates; a row's own height is asked once the row comes into view or is
+// scrolled to, and what is on screen stays where it is while rows take their heights.
 //
 // Plain tables keep the header of the top section pinned while it scrolls (and the footer
 // of the bottom one); grouped tables have a grey background and full-width lines at the
@@ -58,8 +60,12 @@ public:
     void setSectionHeaderHeight(double height);
     [[nodiscard]] double sectionFooterHeight() const { return m_sectionFooterHeight; }
     void setSectionFooterHeight(double height);
-    // Kept for screens that set it; heights are always asked exactly.
-    void setEstimatedRowHeight(double) {}
+    // The height of a row until its own is asked (the delegate's estimate, when it gives one,
+    // wins). 0, the default: every row's height is asked on reload.
+    [[nodiscard]] double estimatedRowHeight() const { return m_estimatedRowHeight; }
+    void setEstimatedRowHeight(double height);
+    // Rows whose own height has been asked since the last reload.
+    [[nodiscard]] int measuredRowCount() const;
 
     [[nodiscard]] TableViewCellSeparatorStyle separatorStyle() const { return m_separatorStyle; }
     void setSeparatorStyle(TableViewCellSeparatorStyle style);
@@ -190,6 +196,8 @@ private:
         double header = 0;
         double footer = 0;
         std::vector<double> rows{0.0};  // cumulative row offsets from the first row's top
+        std::vector<char> measured;     // per row: its own height was asked (else an estimate)
+        int unmeasured = 0;
         [[nodiscard]] int count() const { return int(rows.size()) - 1; }
         [[nodiscard]] double rowsTop() const { return top + header; }
         [[nodiscard]] double bottom() const { return top + header + rows.back() + footer; }
@@ -200,10 +208,24 @@ private:
     };
 
     void rebuildModel();
-    void rebuildSection(int section);
+    // Asks the section's rows again: estimates where there are (own heights of the rows
+    // already measured when keepMeasured).
+    void rebuildSection(int section, bool keepMeasured = false);
     void rebuildOffsets(int fromSection);
     void updateContentSize();
     [[nodiscard]] double rowHeightAt(const IndexPath& indexPath) const;
+    // The estimate of the row, or -1 when it has none (its own height is asked at once).
+    [[nodiscard]] double estimatedHeightAt(const IndexPath& indexPath) const;
+    // A new row's height: its estimate (measured false) or its own.
+    [[nodiscard]] double newRowHeight(const IndexPath& indexPath, bool& measured) const;
+    [[nodiscard]] bool hasUnmeasuredRows() const;
+    [[nodiscard]] bool isMeasured(const IndexPath& indexPath) const;
+    // Asks the own heights of those rows that have only estimates, keeping what is on screen
+    // in place; false when the model changed meanwhile (a reload from a height callback).
+    bool measureRows(const QList<IndexPath>& rows);
+    // Measures until every row in view has its own height.
+    void measureRowsInView();
+    [[nodiscard]] double scrollTarget(const IndexPath& indexPath, TableViewScrollPosition position) const;
     [[nodiscard]] double headerHeightAt(int section) const;
     [[nodiscard]] double footerHeightAt(int section) const;
     [[nodiscard]] double sanitize(double height) const;
@@ -249,6 +271,8 @@ private:
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
     double m_rowHeight = 44;
+    double m_estimatedRowHeight = 0;
+    int m_modelGeneration = 0;  // raised when the sections are rebuilt
     double m_sectionHeaderHeight = kAutomaticDimension;
     double m_sectionFooterHeight = kAutomaticDimension;
     TableViewCellSeparatorStyle m_separatorStyle = TableViewCellSeparatorStyle::SingleLine;

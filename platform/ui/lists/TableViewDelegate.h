@@ -20,6 +20,12 @@ public:
     static constexpr double kAutomatic = -1.0;
 
     virtual double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) { return kAutomatic; }
+    // The height a row takes until its own is asked (kAutomatic: the table's estimatedRowHeight;
+    // see TableView::setEstimatedRowHeight). It should be cheap: it is asked of every row.
+    virtual double tableViewEstimatedHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+    {
+        return kAutomatic;
+    }
     virtual double tableViewHeightForHeaderInSection(TableView* tableView, int section) { return kAutomatic; }
     virtual double tableViewHeightForFooterInSection(TableView* tableView, int section) { return kAutomatic; }
     // A view for the section's header or footer; the table takes it (a plain title
