@@ -131,11 +131,10 @@ void TOChatScreen::createSubViews()
 
     m_inputFunctionView = new TOInputFunctionView(QRectF(0, Geometry::frame(m_tableView).bottom(), W, kInputBarHeight), root);
     m_inputFunctionView->setDelegate(this);
-    // The bar's recording overlay, 150 × 150, centred on the screen.
-    m_recordView = new TORecordView(QRectF((W - 150) / 2, (Screen::kHeight - 150) / 2, 150, 150), root);
-    m_recordView->setDelegate(this);
+    // The bar's recording overlay, kept by the screen and shown in its view.
+    m_recordView = m_inputFunctionView->recordView();
+    m_recordView->setParent(root);
     m_recordView->hide();
-    m_inputFunctionView->setRecordView(m_recordView);
 
     m_emojiFaceView = new TOEmojiFaceView(QRectF(0, Geometry::frame(m_inputFunctionView).bottom(), W, kPanelHeight), root);
     m_emojiFaceView->setDelegate(this);
