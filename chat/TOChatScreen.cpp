@@ -105,12 +105,11 @@ void TOChatScreen::viewWillDisappear(bool animated)
 void TOChatScreen::didLetGo()
 {
     // New messages, receipts and recalls now reach it as any chat that is not open: stored and
-    // counted by the engine and the conversation list, with no read receipt and no row.
+    // counted by the engine and the conversation list, with no read receipt and no row. The
+    // conversation row is written when the screen goes, after the reply that holds it.
     ViewController::didLetGo();
     removeRedPacketView();
-    writeSessionRow();
-    m_leftWithRow = true;
-    m_rowMessageOnLeaving = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
+    m_leftWhileHeld = true;
 }
 
 void TOChatScreen::createSubViews()
@@ -450,9 +449,8 @@ void TOChatScreen::writeSessionRow()
     if (!message)
         return;
     TOMessageListModel& row = *m_preSession;
-    if (m_leftWithRow) {
-        if (message == m_rowMessageOnLeaving)
-            return;
+    // Messages that came after the user left were counted unread by the list: the count stays.
+    if (m_leftWhileHeld) {
         const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row.sessionId);
         if (!stored.isEmpty() && stored.first())
             row.unReadMessageNum = stored.first()->unReadMessageNum;

@@ -313,8 +313,7 @@ protected:
     // Owns the observers that decide whether the row is written (blacklisting, a quit group),
     // which outlive the screen's display.
     QObject m_rowWatch;
-    bool m_leftWithRow = false;
-    std::shared_ptr<TOMessageModel> m_rowMessageOnLeaving;
+    bool m_leftWhileHeld = false;
     bool m_shouldSendMessage = false;
     QString m_shouldSendMsgModel;
     qint64 m_fromSaoyisaoFlag = 0;
