@@ -3,6 +3,7 @@
 #include "NavigationStack.h"
 #include "PixelCheck.h"
 #include "TestSupport.h"
+#include "ScreenMessages.h"
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
@@ -273,6 +274,10 @@ TEST_F(ChatTools, EndOfAForwardReplacesItsOwnRowNotTheLast)
     chat->setDestId(kToolsPeer.toLongLong());
     navigation->pushViewController(chat, false);
     settle();
+    // No server here: the chat tells that its coin balances could not be fetched; the toast
+    // is gone before the next screens are shot.
+    EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("网络连接失败")) != nullptr; }, 10000));
+    EXPECT_TRUE(testsupport::waitForToastsGone());
     auto make = [](const QString& msgId, const QString& content) {
         auto m = std::make_shared<TOMessageModel>();
         m->msgId = msgId;
