@@ -51,6 +51,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QUrlQuery>
 
 #include <cmath>
 
@@ -702,6 +705,34 @@ TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.first()->status, QStringLiteral("2"));
     ASSERT_TRUE(waitUntil([&] { return !cell->isPlaying; }, 5000));
+}
+
+// The fetched file of a received voice is decoded whatever its size under the fetch's bound:
+// here 9 MB, a second of frames and then blanks.
+TEST_F(BubbleActions, AReceivedVoiceOfSeveralMegabytesIsDecodedAndPlays)
+{
+    QString stream = QStringLiteral("#!AMR\n");
+    for (int i = 0; i < 50; ++i)
+        stream += QChar(0x3C) + QString(31, QChar(0));
+    QUrl address(server().baseUrl() + QStringLiteral("/_control/raw"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), stream);
+    query.addQueryItem(QStringLiteral("padTo"), QString::number(9 * 1024 * 1024));
+    query.addQueryItem(QStringLiteral("contentType"), QStringLiteral("audio/amr"));
+    address.setQuery(query);
+    const QString content = QString::fromUtf8(QJsonDocument(QJsonObject{{"url", address.toString(QUrl::FullyEncoded)}, {"time", "1"}})
+                                                  .toJson(QJsonDocument::Compact));
+    storedOfType(QStringLiteral("VBIG"), kPeer, kMe, nowMs() - 5000, QStringLiteral("16"), content);
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    // No voice of an earlier test stays loaded.
+    TOAudioPlayer::sharedInstance().setDelegate(nullptr);
+    TOAudioPlayer::sharedInstance().playVoiceWithVoiceData(QByteArray());
+    ASSERT_EQ(TOAudioPlayer::sharedInstance().player(), nullptr);
+    tap(cell->contentButton);
+    EXPECT_TRUE(waitUntil([] { return TOAudioPlayer::sharedInstance().player() != nullptr; }, 20000));
 }
 
 TEST_F(BubbleActions, OneVoicePlaysAtATimeTheEarMovesItsSoundAndLeavingTheAppStopsIt)
