@@ -286,6 +286,28 @@ TEST(BubbleRecall, TwoMinutesAtMostAndAContentThatSurvivesQuotes)
     }
 }
 
+// Every preparation of the player listens once more for the app leaving the foreground, so
+// the delegate hears of it once per preparation so far.
+TEST(BubbleVoicePlayer, EachPreparationListensOnceMoreForLeavingTheApp)
+{
+    struct Counter : TOAudioPlayerDelegate {
+        int finished = 0;
+        void audioPlayerDidFinishPlayVoice() override { ++finished; }
+    } counter;
+    TOAudioPlayer& player = TOAudioPlayer::sharedInstance();
+    player.setDelegate(&counter);
+    player.setupPlayVoice();
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillResignActiveNotification"));
+    const int before = counter.finished;
+    EXPECT_GE(before, 1);
+    player.setupPlayVoice();
+    player.setupPlayVoice();
+    counter.finished = 0;
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillResignActiveNotification"));
+    EXPECT_EQ(counter.finished, before + 2);
+    player.setDelegate(nullptr);
+}
+
 TEST(BubbleVoiceFiles, RecordingsAreNumberedInDocuments)
 {
     const QString documents = Sandbox::documentsPath();
