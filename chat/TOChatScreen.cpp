@@ -105,12 +105,11 @@ void TOChatScreen::viewWillDisappear(bool animated)
 void TOChatScreen::didLetGo()
 {
     // New messages, receipts and recalls now reach it as any chat that is not open: stored and
-    // counted by the engine and the conversation list, with no read receipt and no row.
+    // counted by the engine and the conversation list, with no read receipt and no row. The
+    // conversation row is written when the screen goes, after the reply that holds it.
     ViewController::didLetGo();
     removeRedPacketView();
-    writeSessionRow();
-    m_leftWithRow = true;
-    m_rowMessageOnLeaving = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
+    m_leftWhileHeld = true;
 }
 
 void TOChatScreen::createSubViews()
@@ -131,11 +130,10 @@ void TOChatScreen::createSubViews()
 
     m_inputFunctionView = new TOInputFunctionView(QRectF(0, Geometry::frame(m_tableView).bottom(), W, kInputBarHeight), root);
     m_inputFunctionView->setDelegate(this);
-    // The bar's recording overlay, 150 × 150, centred on the screen.
-    m_recordView = new TORecordView(QRectF((W - 150) / 2, (Screen::kHeight - 150) / 2, 150, 150), root);
-    m_recordView->setDelegate(this);
+    // The bar's recording overlay, kept by the screen and shown in its view.
+    m_recordView = m_inputFunctionView->recordView();
+    m_recordView->setParent(root);
     m_recordView->hide();
-    m_inputFunctionView->setRecordView(m_recordView);
 
     m_emojiFaceView = new TOEmojiFaceView(QRectF(0, Geometry::frame(m_inputFunctionView).bottom(), W, kPanelHeight), root);
     m_emojiFaceView->setDelegate(this);
@@ -457,9 +455,8 @@ void TOChatScreen::writeSessionRow()
     if (!message)
         return;
     TOMessageListModel& row = *m_preSession;
-    if (m_leftWithRow) {
-        if (message == m_rowMessageOnLeaving)
-            return;
+    // Messages that came after the user left were counted unread by the list: the count stays.
+    if (m_leftWhileHeld) {
         const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row.sessionId);
         if (!stored.isEmpty() && stored.first())
             row.unReadMessageNum = stored.first()->unReadMessageNum;

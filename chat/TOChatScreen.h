@@ -46,7 +46,6 @@ class TOChatScreen : public ViewController,
                      public TOChatToolViewDelegate,
                      public TOSingleChatCellDelegate,
                      public TOShowRedPacketViewDelegate,
-                     public TORecordViewDelegate,
                      public StickerCenterDelegate {
     Q_OBJECT
 public:
@@ -138,14 +137,12 @@ public:
     void didFinishRecoingVoiceAction(QWidget* recordView) override;
     void didDragOutsideAction(QWidget* recordView) override;
     void didDragInsideAction(QWidget* recordView) override;
-    void recordViewReachMaxRecordTime() override;
     [[nodiscard]] TORecordView* recordView() const { return m_recordView; }
     [[nodiscard]] bool isRecording() const { return m_recording; }
     [[nodiscard]] QString fileUrl() const { return m_fileUrl; }
-    // A fresh recording file: "Documents/Audio<GUID>.wav", never an existing one.
+    // A fresh recording file in Documents: a random 32-bit number, signed, and ".wav"; a number
+    // whose file exists is drawn again.
     [[nodiscard]] static QString newRecordingPath();
-    // Whether path is one of our own recordings (a plain name inside Documents).
-    [[nodiscard]] static bool isOwnRecordingPath(const QString& path);
 
     // Stickers: the keyboard behind the emoji button, its popover and send key.
     void stickerCenterDidSelectSticker(const QString& code, const QString& name) override;
@@ -321,8 +318,7 @@ protected:
     // Owns the observers that decide whether the row is written (blacklisting, a quit group),
     // which outlive the screen's display.
     QObject m_rowWatch;
-    bool m_leftWithRow = false;
-    std::shared_ptr<TOMessageModel> m_rowMessageOnLeaving;
+    bool m_leftWhileHeld = false;
     bool m_shouldSendMessage = false;
     QString m_shouldSendMsgModel;
     qint64 m_fromSaoyisaoFlag = 0;
@@ -344,7 +340,6 @@ protected:
     TOChatToolView* m_chatToolView = nullptr;
 
     void endRecordingLook(TORecordView* overlay, bool inside);
-    void discardRecording();
 
     TORecordView* m_recordView = nullptr;
     bool m_recording = false;

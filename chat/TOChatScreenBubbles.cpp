@@ -77,9 +77,11 @@ void TOChatScreen::revertTofriendWithContentBtnMessage(TOMessageContentButton* c
 {
     if (!message || !contentButton)
         return;
-    const ForwardSending::Shown shown = ForwardSending::shownContent(contentButton, *message);
-    if (shown.image.isNull())
+    // Pictures and stickers only; the picker is opened whatever the bubble shows yet.
+    const qint64 type = Values::integerValue(message->messageType);
+    if (type != 3 && type != 34)
         return;
+    const ForwardSending::Shown shown = ForwardSending::shownContent(contentButton, *message);
     auto* picker = new RevertEmojiToFriendViewController;
     picker->setRevertImage(shown.image);
     picker->setMessage(message);

@@ -24,7 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -87,20 +87,12 @@ QString TOChatScreen::newRecordingPath()
     const QDir documents(Sandbox::documentsPath());
     documents.mkpath(QStringLiteral("."));
     for (;;) {
-        const QString name = QStringLiteral("Audio") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".wav");
-        const QString path = documents.filePath(name);
+        const auto number = static_cast<qint32>(QRandomGenerator::global()->generate());
+        const QString path = documents.filePath(QStringLiteral("%1.wav").arg(number));
+        // An earlier recording, maybe sent, keeps its file.
         if (!QFileInfo::exists(path))
             return path;
     }
-}
-
-bool TOChatScreen::isOwnRecordingPath(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    return !path.isEmpty() && name.startsWith(QLatin1String("Audio")) && !name.contains(QLatin1String(".."))
-           && (name.endsWith(QLatin1String(".wav")) || name.endsWith(QLatin1String(".amr")))
-           && QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(QDir(Sandbox::documentsPath()).absolutePath());
 }
 
 void TOChatScreen::didStartRecordingVoiceAction(QWidget* recordView)
@@ -116,12 +108,12 @@ void TOChatScreen::didStartRecordingVoiceAction(QWidget* recordView)
         QRectF frame = Geometry::frame(overlay);
         frame.moveCenter(QPointF(frame.center().x(), Geometry::bounds(view()).center().y()));
         Geometry::setFrame(overlay, frame);
+        if (overlay->parentWidget() != view())
+            overlay->setParent(view());
         overlay->show();
         overlay->raise();
-        if (m_recording) {
-            overlay->recordButtonTouchDown();
+        if (m_recording)
             return;
-        }
         m_recording = true;
         AudioSession& session = audioSession();
         const bool sessionOk = session.setCategory(AudioSession::kCategoryPlayAndRecord);
@@ -150,16 +142,10 @@ void TOChatScreen::endRecordingLook(TORecordView* overlay, bool inside)
     setBarItemsEnabled(navigationItem(), true);
 }
 
-void TOChatScreen::discardRecording()
-{
-    // A recording that is not sent is not kept.
-    if (!m_fileUrl.isEmpty() && isOwnRecordingPath(m_fileUrl))
-        QFile::remove(m_fileUrl);
-    m_fileUrl.clear();
-}
-
 void TOChatScreen::didCancelRecordingVoiceAction(QWidget* recordView)
 {
+    // Also the 90 s limit while the finger is down: the recording stops and stays on disk, and
+    // the lift that follows decides.
     endRecordingLook(dynamic_cast<TORecordView*>(recordView), false);
     if (m_recorder) {
         if (m_recorder->isRecording()) {
@@ -168,17 +154,7 @@ void TOChatScreen::didCancelRecordingVoiceAction(QWidget* recordView)
         }
         m_recorder->deleteLater();
         m_recorder = nullptr;
-        discardRecording();
     }
-    m_recording = false;
-}
-
-void TOChatScreen::recordViewReachMaxRecordTime()
-{
-    // The limit stops the recording but keeps it: the lift that follows decides.
-    endRecordingLook(m_recordView, false);
-    if (m_recorder && m_recorder->isRecording())
-        m_recorder->stop();
 }
 
 void TOChatScreen::didFinishRecoingVoiceAction(QWidget* recordView)
@@ -190,12 +166,9 @@ void TOChatScreen::didFinishRecoingVoiceAction(QWidget* recordView)
         m_recorder->deleteLater();
         m_recorder = nullptr;
     }
-    if (m_fileUrl.isEmpty())
-        return;
-    const double length = AudioRecorder::wavDuration(m_fileUrl);
+    const double length = m_fileUrl.isEmpty() ? 0 : AudioRecorder::wavDuration(m_fileUrl);
     if (length <= 1.0) {
         TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("您录音时间太短了")), 0.8);
-        discardRecording();
         return;
     }
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
@@ -211,7 +184,6 @@ void TOChatScreen::didFinishRecoingVoiceAction(QWidget* recordView)
             else
                 self->reloadDataAndTableViewScrollPositionBottom();
         });
-    m_fileUrl.clear();
     if (!message)
         return;
     message->hideTime = hidesTimeAfter(*message, previous.get());

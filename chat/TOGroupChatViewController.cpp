@@ -313,22 +313,13 @@ void TOGroupChatViewController::singleChatCellDidLongPrassTapIconImageViewWithUs
     const QString id = QString::number(userId);
     if (id == StringExtension::acquireUserId())
         return;
-    const auto mention = [](TOGroupChatViewController* chat, const std::shared_ptr<TOContactsModel>& person) {
-        const QString name = !person ? QString() : (person->nickName.isEmpty() ? person->markName : person->nickName);
-        TOTextView* text = chat->m_inputFunctionView->textView();
-        text->setText(QStringLiteral("%1 @%2 ").arg(text->text(), name));
-    };
-    if (auto person = knownPerson(id)) {
-        mention(this, person);
-        return;
-    }
-    // Someone neither a friend nor a stored member is asked of the server; a failed lookup
-    // still writes the mention, without a name.
-    QPointer<TOGroupChatViewController> self(this);
-    TOContactsManager::queryUserWithdestId(id, [self, mention](int result, const QVariant& data) {
-        if (!self || !self->m_inputFunctionView)
-            return;
-        mention(self, result == 1 && Values::isMap(data) ? TOContactsModel::initWithDic(data.toMap()) : nullptr);
-    });
+    // Someone neither a friend nor a stored member is asked of the server, and the mention is
+    // written at once, before any answer: without a name.
+    const auto person = knownPerson(id);
+    if (!person)
+        TOContactsManager::queryUserWithdestId(id, [](int, const QVariant&) {});
+    const QString name = !person ? QString() : (person->nickName.isEmpty() ? person->markName : person->nickName);
+    TOTextView* text = m_inputFunctionView->textView();
+    text->setText(QStringLiteral("%1 @%2 ").arg(text->text(), name));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/overlays/AlertController.h"
 #include "platform/ui/text/Label.h"
 
@@ -166,36 +167,60 @@ bool TOInputFunctionView::IsRecord()
     return granted;
 }
 
+TOInputFunctionView::~TOInputFunctionView()
+{
+    // An overlay never shown has no other owner.
+    if (m_recordView && !m_recordView->parentWidget())
+        delete m_recordView;
+}
+
+TORecordView* TOInputFunctionView::recordView()
+{
+    if (!m_recordView) {
+        const QRectF screen = Screen::bounds();
+        m_recordView = new TORecordView(QRectF(screen.center() - QPointF(75, 75), QSizeF(150, 150)));
+        m_recordView->setDelegate(this);
+        m_recordView->hide();
+    }
+    return m_recordView;
+}
+
+void TOInputFunctionView::recordViewReachMaxRecordTime()
+{
+    if (m_delegate)
+        m_delegate->didCancelRecordingVoiceAction(recordView());
+}
+
 void TOInputFunctionView::pressVoiceButtonTouchDown()
 {
     if (checkAuthStatus(true) && m_delegate)
-        m_delegate->didStartRecordingVoiceAction(m_recordView);
+        m_delegate->didStartRecordingVoiceAction(recordView());
 }
 
 void TOInputFunctionView::pressVoiceButtonTouchUpOutside()
 {
     if (checkAuthStatus(false) && m_delegate)
-        m_delegate->didCancelRecordingVoiceAction(m_recordView);
+        m_delegate->didCancelRecordingVoiceAction(recordView());
 }
 
 void TOInputFunctionView::pressVoiceButtonTouchUpInside()
 {
     m_pressVoiceButton->setEnabled(false);
     if (checkAuthStatus(false) && m_delegate)
-        m_delegate->didFinishRecoingVoiceAction(m_recordView);
+        m_delegate->didFinishRecoingVoiceAction(recordView());
     m_pressVoiceButton->setEnabled(true);
 }
 
 void TOInputFunctionView::pressVoiceButtonTouchDragExit()
 {
     if (m_delegate)
-        m_delegate->didDragOutsideAction(m_recordView);
+        m_delegate->didDragOutsideAction(recordView());
 }
 
 void TOInputFunctionView::pressVoiceButtonTouchDragEnter()
 {
     if (m_delegate)
-        m_delegate->didDragInsideAction(m_recordView);
+        m_delegate->didDragInsideAction(recordView());
 }
 
 void TOInputFunctionView::textViewDidChangeHeight(TOTextView&, double height)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/TORecordView.h"
 #include "chat/TOTextView.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/text/TextView.h"
@@ -32,7 +33,7 @@ public:
 // The strip at the bottom of a chat screen: voice button, growing text view (the
 // hold-to-talk button in its place in voice mode), emoji button and add button. It sends
 // nothing itself: every action is reported to the delegate.
-class TOInputFunctionView : public View, private TextViewDelegate, private TOTextViewDelegate {
+class TOInputFunctionView : public View, private TextViewDelegate, private TOTextViewDelegate, private TORecordViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kVoiceTag = 0;
@@ -40,6 +41,7 @@ public:
     static constexpr int kAddTag = 2;
 
     explicit TOInputFunctionView(const QRectF& frame, QWidget* parent = nullptr);
+    ~TOInputFunctionView() override;
 
     void setDelegate(TOInputFunctionViewDelegate* delegate) { m_delegate = delegate; }
     [[nodiscard]] TOInputFunctionViewDelegate* delegate() const { return m_delegate; }
@@ -49,8 +51,9 @@ public:
     [[nodiscard]] Button* emojiButton() const { return m_emojiButton; }
     [[nodiscard]] Button* addButton() const { return m_addButton; }
     [[nodiscard]] TOTextView* textView() const { return m_textView; }
-    [[nodiscard]] QWidget* recordView() const { return m_recordView; }
-    void setRecordView(QWidget* view) { m_recordView = view; }
+    // The recording overlay, made on first read: 150 × 150, centred in the main screen's bounds,
+    // with the bar as its delegate. Whoever shows it gives it a parent.
+    [[nodiscard]] TORecordView* recordView();
 
     void buttonOnClick(Button* button);
     void resetButtonState();
@@ -72,6 +75,8 @@ private:
     void textViewDidBeginEditing(TextView& view) override;
     bool textViewShouldChangeText(TextView& view, int location, int length, const QString& replacement) override;
     void textViewDidChangeSelection(TextView& view) override;
+    // TORecordViewDelegate: the limit is reported as a cancel.
+    void recordViewReachMaxRecordTime() override;
 
     TOInputFunctionViewDelegate* m_delegate = nullptr;
     Button* m_voiceButton = nullptr;
@@ -79,5 +84,5 @@ private:
     Button* m_emojiButton = nullptr;
     Button* m_addButton = nullptr;
     TOTextView* m_textView = nullptr;
-    QPointer<QWidget> m_recordView;
+    QPointer<TORecordView> m_recordView;
 };

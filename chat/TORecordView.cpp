@@ -113,8 +113,7 @@ void TORecordView::autoChangeImage()
     m_avRecorder->updateMeters();
     const double level = std::pow(10.0, 0.05 * m_avRecorder->averagePowerForChannel(0));
     const QStringList& images = voiceAnimationImagesArray();
-    if (m_imageName != QLatin1String("voice_end"))
-        showImageNamed(images.at(imageIndexForLevel(level, int(images.size()))));
+    showImageNamed(images.at(imageIndexForLevel(level, int(images.size()))));
     const double seconds = m_avRecorder->currentTime();
     timeLabel->setText(QStringLiteral("%1''").arg(qint64(seconds)));
     if (seconds > kMaxRecordSeconds) {

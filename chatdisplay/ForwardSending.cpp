@@ -22,16 +22,10 @@ Shown shownContent(const TOMessageContentButton* contentButton, const TOMessageM
         return shown;
     const qint64 type = Values::integerValue(message.messageType);
     if (type == 3 && contentButton->photoImageView) {
-        const QImage image = contentButton->photoImageView->image();
-        // The bubble shows the placeholder until the picture has arrived.
-        if (!image.isNull() && image != Images::named(QStringLiteral("my_placeholder_image")))
-            shown.image = image;
+        shown.image = contentButton->photoImageView->image();
     } else if (type == 34 && contentButton->EnjoImageView) {
-        const QImage image = contentButton->EnjoImageView->image();
-        if (!contentButton->emoji.code.isEmpty() && !image.isNull()) {
-            shown.image = image;
-            shown.sticker = contentButton->emoji;
-        }
+        shown.image = contentButton->EnjoImageView->image();
+        shown.sticker = contentButton->emoji;
     }
     return shown;
 }
@@ -54,8 +48,9 @@ std::shared_ptr<TOMessageListModel> sessionRow(const QString& fromType, const QS
 
 bool canForward(qint64 messageType, const QImage& image, const StickerCenter::Sticker& sticker)
 {
+    // The bubble shows the placeholder until the picture has arrived: that is not the picture.
     if (messageType == 3)
-        return !image.isNull();
+        return !image.isNull() && image != Images::named(QStringLiteral("my_placeholder_image"));
     if (messageType == 34)
         return !sticker.code.isEmpty();
     return false;

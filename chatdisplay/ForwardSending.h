@@ -17,9 +17,9 @@ class TOMessageModel;
 // The steps the friend and the group picker share when they forward a picture or sticker.
 namespace ForwardSending {
 
-// What a bubble really shows of a picture (type 3) or sticker (type 34): the picture, or
-// the sticker's image with its catalogue entry. Null image: nothing can be forwarded (a
-// picture still showing its placeholder, a sticker that never arrived, any other kind).
+// What a bubble shows of a picture (type 3) or sticker (type 34): the picture (the
+// placeholder while it loads), or the sticker's image with its catalogue entry. Nothing for
+// any other kind.
 struct Shown {
     QImage image;
     StickerCenter::Sticker sticker;
@@ -30,7 +30,8 @@ struct Shown {
 [[nodiscard]] std::shared_ptr<TOMessageListModel> sessionRow(const QString& fromType, const QString& destId,
                                                             const QString& name, const QString& headUrl);
 
-// Whether a forward of messageType has something real to send.
+// Whether a forward of messageType has something real to send: a picture that is not the
+// placeholder, a sticker with its code.
 [[nodiscard]] bool canForward(qint64 messageType, const QImage& image, const StickerCenter::Sticker& sticker);
 
 // The content to send for a forward of messageType: the encoded sticker for 34, the

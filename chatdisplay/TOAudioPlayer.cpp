@@ -45,12 +45,9 @@ void TOAudioPlayer::playWithVoiceData(const QByteArray& data)
 
 void TOAudioPlayer::setupPlayVoice()
 {
-    // Observed once, not once per play.
-    if (!m_observingResign) {
-        m_observingResign = true;
-        NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UIApplicationWillResignActiveNotification"),
-                                                        [this](const Notification&) { applicationWillResignActiveNotification(); });
-    }
+    // Each preparation listens once more; the delegate ignores a repeated finish.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UIApplicationWillResignActiveNotification"),
+                                                    [this](const Notification&) { applicationWillResignActiveNotification(); });
     AudioSession::sharedInstance().setCategory(AudioSession::kCategoryPlayback);
 }
 

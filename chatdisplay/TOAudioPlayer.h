@@ -46,6 +46,5 @@ private:
     TOAudioPlayerDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateIsObject = false;
-    bool m_observingResign = false;
     int m_fileSerial = 0;
 };

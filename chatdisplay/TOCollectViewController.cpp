@@ -108,12 +108,7 @@ QString TOCollectViewController::tableViewTitleForDeleteConfirmationButtonForRow
 void TOCollectViewController::tableViewCommitEditingStyle(TableView* tableView, TableViewCellEditingStyle editingStyle,
                                                           const IndexPath& indexPath)
 {
-    if (editingStyle != TableViewCellEditingStyle::Delete)
-        return;
-    tableView->setEditing(false, true);
-    if (indexPath.row < 0 || indexPath.row >= m_dataSourceArray.size())
-        return;
-    // Nothing else keeps favourites: the item leaves the list only.
-    m_dataSourceArray.removeAt(indexPath.row);
-    tableView->reloadData();
+    // Nothing keeps favourites to delete them from: the swipe closes and the item stays.
+    if (editingStyle == TableViewCellEditingStyle::Delete)
+        tableView->setEditing(false, true);
 }

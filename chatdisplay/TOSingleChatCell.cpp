@@ -459,7 +459,7 @@ void TOSingleChatCell::playVoice()
     auto withBody = [self, local](const QByteArray& body) {
         if (!self || !self->isPlaying)
             return;
-        const QByteArray wav = body.size() <= 8 * 1024 * 1024 ? decodeVoiceAmr(body) : QByteArray();
+        const QByteArray wav = decodeVoiceAmr(body);
         if (!wav.isEmpty() && self->voiceFailedMark) {
             self->voiceFailedMark->hide();
             self->voiceFailedText->hide();

@@ -1,6 +1,7 @@
 #include "messaging/Amr2Wav.h"
 
 #include "messaging/AmrConverter.h"
+#include "platform/foundation/Sandbox.h"
 
 std::unique_ptr<Amr2Wav> Amr2Wav::initWithSourceAndDest(const QString& source, const QString& dest)
 {
@@ -17,5 +18,6 @@ bool Amr2Wav::startTransfer()
 {
     if (m_sourcePath.isEmpty() || m_destPath.isEmpty())
         return false;
-    return !AmrConverter::amrConvertToWavDestPath(m_sourcePath, m_destPath).isNull();
+    const QString documents = Sandbox::documentsPath();
+    return AmrConverter::decodeAmrFile(documents + QStringLiteral("/test.amr"), documents + QStringLiteral("/test.wav"));
 }

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-// Decodes one AMR file into a WAV file (44-byte header, 16-bit mono at 8000 Hz).
+// Decodes Documents "/test.amr" into Documents "/test.wav" (44-byte header, 16-bit mono at
+// 8000 Hz), whatever its two paths hold.
 class Amr2Wav final {
 public:
     [[nodiscard]] static std::unique_ptr<Amr2Wav> initWithSourceAndDest(const QString& source,
                                                                        const QString& dest);
 
-    // Decodes sourcePath into destPath. False when either path is not set, the source cannot
-    // be read or lacks "#!AMR\n", or the output cannot be written.
+    // False when either path is not set, or test.amr cannot be read or lacks "#!AMR\n".
     bool startTransfer();
 
     [[nodiscard]] const QString& sourcePath() const { return m_sourcePath; }

@@ -5,15 +5,29 @@
 #include "messaging/amrnbcodec.h"
 #include "platform/foundation/Sandbox.h"
 
-#include <QDir>
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
+
+// Bytes that follow the header byte, by mode index; 12 to 15 end the decoding.
+constexpr int kPayloadSizes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, 6, 5, 5, 0, 0, 0, 0};
+
+bool endsDecoding(unsigned char header)
+{
+    return ((header >> 3) & 0x0F) >= 12;
+}
+
+int payloadSize(unsigned char header)
+{
+    return kPayloadSizes[(header >> 3) & 0x0F];
+}
 
 using EncoderPointer = std::unique_ptr<AmrnbEncoder, decltype(&destroyAmrnbCodec)>;
 
@@ -22,21 +36,19 @@ EncoderPointer makeEncoder()
     return {createAmrnbCodec("amrnb"), &destroyAmrnbCodec};
 }
 
-QString audioFolder()
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openFile(const QString& path, const char* mode)
 {
-    const QString folder = Sandbox::cachesPath() + QStringLiteral("/Audio");
-    QDir().mkpath(folder);
-    return folder;
+    return File(path.isEmpty() ? nullptr : std::fopen(QFile::encodeName(path).constData(), mode));
 }
 
-VoiceSpan span(const QByteArray& data)
+QString audioPath(const QString& name)
 {
-    return {reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size())};
-}
-
-QByteArray toByteArray(const VoiceBytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return Sandbox::cachesPath() + QStringLiteral("/Audio/") + name;
 }
 
 void appendLittleEndian(QByteArray& output, std::uint32_t value, int bytes)
@@ -72,101 +84,86 @@ QByteArray wavHeader(std::uint32_t length)
     return header;
 }
 
-// Decodes the AMR file at amrPath into a WAV file at wavPath, frame by frame.
-bool decodeAmrFile(const QString& amrPath, const QString& wavPath)
+}  // namespace
+
+bool AmrConverter::decodeAmrFile(const QString& amrPath, const QString& wavPath)
 {
-    QFile amr(amrPath);
-    if (amrPath.isEmpty() || wavPath.isEmpty() || !amr.open(QIODevice::ReadOnly))
+    const File amr = openFile(amrPath, "rb");
+    if (!amr)
         return false;
-    if (amr.read(qint64(kAmrMagicSize)) != QByteArray(reinterpret_cast<const char*>(kAmrMagic), kAmrMagicSize))
+    unsigned char magic[kAmrMagicSize];
+    if (std::fread(magic, 1, kAmrMagicSize, amr.get()) != kAmrMagicSize
+        || std::memcmp(magic, kAmrMagic, kAmrMagicSize) != 0)
         return false;
+    // Nothing is written when the output cannot be opened; the decoding still succeeds.
+    const std::unique_ptr<WavData> wav = WavData::initTestWav(QFile::encodeName(wavPath).constData(), 8000, 16, 1);
     AmrFrameDecoder decoder;
-    if (!decoder.isValid())
-        return false;
-    auto wav = WavData::initTestWav(QFile::encodeName(wavPath).constData(), 8000, 16, 1);
-    if (!wav)
-        return false;
-    const auto fail = [&] {
-        wav.reset();
-        QFile::remove(wavPath);
-        return false;
-    };
     unsigned char frame[kAmrMaxFrameSize];
     std::int16_t samples[kAmrSamplesPerFrame];
     QByteArray bytes;
-    for (std::size_t count = 0; count < kMaxDecodedAmrFrames;) {
-        char header = 0;
-        if (!amr.getChar(&header))
+    for (;;) {
+        const int header = std::fgetc(amr.get());
+        if (header == EOF || endsDecoding(static_cast<unsigned char>(header)))
             break;
-        const std::size_t size = amrFrameSize(static_cast<unsigned char>(header));
-        if (size == 0)
-            continue;  // not a frame header: skip the byte
         frame[0] = static_cast<unsigned char>(header);
-        const qint64 payload = qint64(size - 1);
-        if (amr.read(reinterpret_cast<char*>(frame + 1), payload) != payload)
+        const std::size_t payload = std::size_t(payloadSize(frame[0]));
+        if (std::fread(frame + 1, 1, payload, amr.get()) != payload)
             break;
-        decoder.decode(frame, size, samples);
-        bytes.clear();
-        appendSamples(bytes, samples);
-        if (!wav->writeData(bytes.constData(), int(bytes.size())))
-            return fail();
-        ++count;
-    }
-    return wav->finish() || fail();
-}
-
-// Runs write into a fresh file next to path and puts it in place of path when it succeeds.
-bool replaceWhole(const QString& path, const std::function<bool(const QString&)>& write)
-{
-    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return false;
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
-    if (!write(temporaryPath) ||
-        std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporaryPath);
-        return false;
+        decoder.decode(frame, payload + 1, samples);
+        if (wav) {
+            bytes.clear();
+            appendSamples(bytes, samples);
+            wav->writeData(bytes.constData(), int(bytes.size()));
+        }
     }
     return true;
 }
 
-}  // namespace
+bool AmrConverter::encodeAmrFile(AmrnbEncoder& encoder, const QString& sourcePath, const QString& amrPath)
+{
+    const File source = openFile(sourcePath, "rb");
+    if (!source)
+        return false;
+    const File amr = openFile(amrPath, "wb");
+    if (!amr)
+        return false;
+    encodeAmrnbBlocks(encoder, source.get(), amr.get());
+    return true;
+}
 
 QString AmrConverter::amrConvertToWav(const QString& amrPath)
 {
-    const QString wavPath = audioFolder() + QStringLiteral("/receiveAmrAudio2Wav.wav");
-    if (!replaceWhole(wavPath, [&](const QString& path) { return decodeAmrFile(amrPath, path); }))
-        return {};
-    return wavPath;
+    const QString wavPath = audioPath(QStringLiteral("receiveAmrAudio2Wav.wav"));
+    return decodeAmrFile(amrPath, wavPath) ? wavPath : QString();
 }
 
 QString AmrConverter::amrConvertToWavDestPath(const QString& amrPath, const QString& destPath)
 {
-    if (!decodeAmrFile(amrPath, destPath))
-        return {};
-    return destPath;
+    return decodeAmrFile(amrPath, destPath) ? destPath : QString();
 }
 
 QByteArray AmrConverter::amrToWav(const QByteArray& amrData)
 {
-    if (amrData.isNull() || amrData.size() < 7 || !hasAmrMagic(span(amrData)))
+    if (amrData.isNull() || amrData.size() < 7
+        || !hasAmrMagic({reinterpret_cast<const unsigned char*>(amrData.constData()), std::size_t(amrData.size())}))
         return {};
-    const VoiceSpan stream = span(amrData);
+    const auto* data = reinterpret_cast<const unsigned char*>(amrData.constData());
+    const qsizetype length = amrData.size();
     AmrFrameDecoder decoder;
-    if (!decoder.isValid())
-        return {};
     QByteArray samples;
     std::int16_t frameSamples[kAmrSamplesPerFrame];
-    std::size_t position = kAmrMagicSize;
-    for (std::size_t count = 0; count < kMaxDecodedAmrFrames; ++count) {
-        const auto frame = readNextAmrFrame(stream, position);
-        if (!frame)
+    qsizetype p = qsizetype(kAmrMagicSize);
+    while (p + 1 < length) {
+        const unsigned char header = data[p];
+        if (endsDecoding(header))
             break;
-        decoder.decode(stream.data() + frame->offset, frame->size, frameSamples);
+        const int size = payloadSize(header);
+        // Taken only when at least one byte follows the frame.
+        if (p + size + 2 > length)
+            break;
+        decoder.decode(data + p, std::size_t(size) + 1, frameSamples);
         appendSamples(samples, frameSamples);
-        position += frame->consumed;
+        p += size + 1;
     }
     return wavHeader(std::uint32_t(samples.size())) + samples;
 }
@@ -178,11 +175,12 @@ QString AmrConverter::wavConvertToAmr(const QString& audioPath)
     const EncoderPointer encoder = makeEncoder();
     if (!encoder)
         return {};
-    const QString amrPath = audioFolder() + QStringLiteral("/recordAudioWav2Amr.amr");
-    if (!encodeAmrnbFile(*encoder, audioPath, amrPath))
+    const QString amrPath = ::audioPath(QStringLiteral("recordAudioWav2Amr.amr"));
+    if (!encodeAmrFile(*encoder, audioPath, amrPath))
         return {};
-    if (!QFileInfo::exists(amrPath))
-        qWarning().noquote() << "get file information fail";
+    struct stat status {};
+    if (::stat(QFile::encodeName(amrPath).constData(), &status) != 0)
+        std::fputs("get file information fail\n", stderr);
     return amrPath;
 }
 
@@ -190,17 +188,17 @@ QByteArray AmrConverter::wav2Amr(const QString& audioPath)
 {
     if (audioPath.isEmpty())
         return {};
-    QFile source(audioPath);
-    if (!source.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray audio = source.readAll();
     const EncoderPointer encoder = makeEncoder();
     if (!encoder)
         return {};
-    const VoiceBytes amr = encodeAmrnbStream(*encoder, span(audio), false);
-    if (amr.empty())
+    const QString amrPath = ::audioPath(QStringLiteral("temp%1.amr").arg(QDateTime::currentMSecsSinceEpoch()));
+    if (!encodeAmrFile(*encoder, audioPath, amrPath))
         return {};
-    return toByteArray(amr);
+    QFile file(amrPath);
+    QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    QFile::remove(amrPath);
+    return data;
 }
 
 QByteArray AmrConverter::wavToAmr(const QByteArray& audioData)
@@ -210,8 +208,26 @@ QByteArray AmrConverter::wavToAmr(const QByteArray& audioData)
     const EncoderPointer encoder = makeEncoder();
     if (!encoder)
         return {};
-    const VoiceBytes amr = encodeAmrnbStream(*encoder, span(audioData), true);
-    if (amr.empty())
-        return {};
-    return toByteArray(amr);
+    QByteArray amr;
+    amr.reserve(10);
+    amr.append(reinterpret_cast<const char*>(kAmrMagic), qsizetype(kAmrMagicSize));
+    const auto* data = reinterpret_cast<const unsigned char*>(audioData.constData());
+    const qsizetype length = audioData.size();
+    unsigned char block[kAmrPcmFrameBytes];
+    unsigned char frame[kAmrMaxFrameSize];
+    const qsizetype whole = qsizetype(kAmrPcmFrameBytes);
+    for (qsizetype consumed = 0; length > 0;) {
+        const qsizetype remaining = length - consumed;
+        const bool full = remaining > whole;
+        // A short block is what remains but its last byte, zero-filled.
+        const qsizetype taken = full ? whole : remaining - 1;
+        std::memset(block, 0, sizeof block);
+        std::memcpy(block, data + consumed, std::size_t(taken));
+        consumed += taken;
+        const int n = encoder->Enc(frame, block, int(sizeof block));
+        amr.append(reinterpret_cast<const char*>(frame), n);
+        if (!full || length - consumed == 1)
+            break;
+    }
+    return amr;
 }

@@ -1,6 +1,8 @@
 #include "messaging/Other2Amr.h"
 
+#include "messaging/AmrConverter.h"
 #include "messaging/amrnbcodec.h"
+#include "platform/foundation/Sandbox.h"
 
 std::unique_ptr<Other2Amr> Other2Amr::initWithSourceAndDest(const QString& source, const QString& dest)
 {
@@ -28,5 +30,5 @@ bool Other2Amr::startTransfer()
 {
     if (m_sourcePath.isEmpty() || m_destPath.isEmpty())
         return false;
-    return encodeAmrnbFile(*m_amrEncoder, m_sourcePath, m_destPath);
+    return AmrConverter::encodeAmrFile(*m_amrEncoder, m_sourcePath, Sandbox::documentsPath() + QStringLiteral("/test.amr"));
 }

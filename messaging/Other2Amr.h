@@ -6,8 +6,8 @@
 
 class AmrnbEncoder;
 
-// Encodes one recording (WAV, CAF or raw 16-bit mono PCM at 8000 Hz) into an AMR file at
-// 6.7 kbit/s. Holds its encoder for its whole life.
+// Encodes one file, from its first byte as 16-bit mono PCM, into Documents "/test.amr" at
+// 6.7 kbit/s, whatever its destination path holds. Holds its encoder for its whole life.
 class Other2Amr final {
 public:
     // Null when no encoder can be made.
@@ -17,9 +17,8 @@ public:
     Other2Amr(const Other2Amr&) = delete;
     Other2Amr& operator=(const Other2Amr&) = delete;
 
-    // Encodes sourcePath into destPath; a partial last frame is dropped. False when either
-    // path is not set, the source or its header cannot be read, or the output cannot be
-    // written.
+    // Encodes sourcePath into test.amr; a partial last block is dropped. False when either path
+    // is not set, the source cannot be opened or test.amr cannot be written.
     bool startTransfer();
 
     [[nodiscard]] const QString& sourcePath() const { return m_sourcePath; }

@@ -778,10 +778,10 @@ void TOChatMessageManager::fetchVoiceFile(const QUrl& url, std::function<void(co
 
 QString TOChatMessageManager::voicePathForUrl(const QString& url)
 {
-    // The name is ours: the peer's address only chooses the extension. The file goes inside
-    // the cache directory, not beside it.
+    // The name is ours: the peer's address only chooses the extension. The folder's path runs
+    // straight into the name, so the file lies in Documents as "Audio<GUID>".
     const QString extension = url.contains(QLatin1String(".wav")) ? QStringLiteral(".wav") : QStringLiteral(".amr");
-    return getCacheDirectory() + QLatin1Char('/') + generateGUID() + extension;
+    return getCacheDirectory() + generateGUID() + extension;
 }
 
 bool TOChatMessageManager::finishVoiceDownload(QVariantMap message, const QString& url, const QByteArray& bytes)

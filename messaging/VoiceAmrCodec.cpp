@@ -8,11 +8,9 @@
 
 namespace {
 
-// Frame sizes by frame type, header byte included: the eight speech modes, AMR SID, the
-// SIDs of GSM-EFR, TDMA-EFR and PDC-EFR, three reserved types (the last is "speech lost")
-// and NO_DATA.
-constexpr std::size_t kFrameSizes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 7, 6, 6, 1, 1, 1, 1};
-constexpr unsigned char kNoDataHeader = 0x7C;
+// Speech frame sizes by mode index, header byte included: the integer part of
+// (rate / 50 / 8 + 0.5) plus one, for 4750, 5150, 5900, 6700, 7400, 7950, 10200 and 12200 bit/s.
+constexpr std::size_t kFrameSizes[8] = {13, 14, 16, 18, 20, 21, 27, 32};
 
 // Interchange sizes are checked against what is left with this, never by adding to a
 // position, so that huge sizes cannot wrap around.
@@ -36,11 +34,6 @@ std::uint32_t readLittleEndian32(const unsigned char* bytes)
 {
     return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) |
            (std::uint32_t(bytes[2]) << 16) | (std::uint32_t(bytes[3]) << 24);
-}
-
-std::uint16_t readLittleEndian16(const unsigned char* bytes)
-{
-    return std::uint16_t(bytes[0] | (bytes[1] << 8));
 }
 
 void appendLittleEndian32(VoiceBytes& output, std::uint32_t value)
@@ -67,123 +60,7 @@ bool supportedLayout(int channels, int bits)
 
 std::int16_t sample16(const unsigned char* bytes)
 {
-    return static_cast<std::int16_t>(readLittleEndian16(bytes));
-}
-
-// 8-bit WAV samples are unsigned around 128.
-std::int16_t sample8(unsigned char byte)
-{
-    return static_cast<std::int16_t>((int(byte) - 128) * 256);
-}
-
-struct CafLayout {
-    VoicePcm pcm;
-    bool supported = false;
-};
-
-// Walks a CAF file's chunks: "desc" first, then any chunks up to "data".
-std::optional<CafLayout> readCaf(VoiceSpan bytes)
-{
-    if (!tagIs(bytes, 0, "caff") || bytes.size() < 8)
-        return std::nullopt;
-    std::optional<CafLayout> layout;
-    bool first = true;
-    std::size_t position = 8;
-    while (fits(position, 12, bytes.size())) {
-        const unsigned char* header = bytes.data() + position;
-        const std::uint64_t size = readBigEndian64(header + 4);
-        const std::size_t body = position + 12;
-        const std::size_t left = bytes.size() - body;
-        if (first && std::memcmp(header, "desc", 4) != 0)
-            return std::nullopt;
-        first = false;
-        if (std::memcmp(header, "data", 4) == 0) {
-            // Size -1 means the data runs to the end; a size past the end is a cut-off file.
-            const std::uint64_t available = std::min<std::uint64_t>(size, left);
-            if (!layout || available < 4)
-                return std::nullopt;
-            layout->pcm.offset = body + 4;  // after the edit count
-            layout->pcm.length = static_cast<std::size_t>(available - 4);
-            return layout;
-        }
-        if (!fits(body, size, bytes.size()))
-            return std::nullopt;
-        if (std::memcmp(header, "desc", 4) == 0) {
-            if (size < 32)
-                return std::nullopt;
-            const unsigned char* desc = bytes.data() + body;
-            const std::uint32_t flags = readBigEndian32(desc + 12);
-            const std::uint32_t channels = readBigEndian32(desc + 24);
-            const std::uint32_t bits = readBigEndian32(desc + 28);
-            layout = CafLayout{};
-            layout->supported = std::memcmp(desc + 8, "lpcm", 4) == 0 && !(flags & 1u) &&
-                                supportedLayout(int(std::min<std::uint32_t>(channels, 3)),
-                                                int(std::min<std::uint32_t>(bits, 64)));
-            if (layout->supported) {
-                layout->pcm.channels = int(channels);
-                layout->pcm.bits = int(bits);
-                layout->pcm.bigEndian = bits == 16 && !(flags & 2u);
-                layout->pcm.signed8 = bits == 8;
-            }
-        }
-        position = body + static_cast<std::size_t>(size);
-    }
-    return std::nullopt;
-}
-
-// Walks a RIFF WAVE file's chunks for "fmt " and "data".
-std::optional<VoicePcm> readRiff(VoiceSpan bytes)
-{
-    std::optional<VoicePcm> format;
-    std::size_t position = 12;
-    while (fits(position, 8, bytes.size())) {
-        const unsigned char* header = bytes.data() + position;
-        const std::uint32_t size = readLittleEndian32(header + 4);
-        const std::size_t body = position + 8;
-        const std::size_t left = bytes.size() - body;
-        if (std::memcmp(header, "data", 4) == 0) {
-            if (!format)
-                return std::nullopt;
-            // A recorder that stopped before finishing the header leaves 0 or -1 here.
-            format->offset = body;
-            format->length = (size == 0 || size == 0xFFFFFFFFu) ? left
-                                                                : std::min<std::size_t>(size, left);
-            return format;
-        }
-        if (!fits(body, size, bytes.size()))
-            return std::nullopt;
-        if (std::memcmp(header, "fmt ", 4) == 0) {
-            if (size < 16)
-                return std::nullopt;
-            const unsigned char* fmt = bytes.data() + body;
-            std::uint16_t tag = readLittleEndian16(fmt);
-            // WAVE_FORMAT_EXTENSIBLE names its real format in the sub-format GUID.
-            if (tag == 0xFFFE && size >= 26)
-                tag = readLittleEndian16(fmt + 24);
-            const int channels = readLittleEndian16(fmt + 2);
-            const int bits = readLittleEndian16(fmt + 14);
-            if (tag != 1 || !supportedLayout(channels, bits))
-                return std::nullopt;
-            format = VoicePcm{};
-            format->channels = channels;
-            format->bits = bits;
-        }
-        position = body + size + (size & 1u);  // chunks are padded to even sizes
-    }
-    return std::nullopt;
-}
-
-std::size_t countAmrFrames(VoiceSpan stream, std::size_t position)
-{
-    std::size_t count = 0;
-    while (count < kMaxDecodedAmrFrames) {
-        const auto frame = readNextAmrFrame(stream, position);
-        if (!frame)
-            break;
-        ++count;
-        position += frame->consumed;
-    }
-    return count;
+    return static_cast<std::int16_t>(std::uint16_t(bytes[0] | (bytes[1] << 8)));
 }
 
 }  // namespace
@@ -195,26 +72,28 @@ bool hasAmrMagic(VoiceSpan data)
 
 std::size_t amrFrameSize(unsigned char header)
 {
-    // Storage-format header byte: P FT(4) Q P P, padding bits zero.
-    if (header & 0x83)
-        return 0;
-    return kFrameSizes[(header >> 3) & 0x0F];
+    const unsigned mode = (header >> 3) & 0x0F;
+    return mode < 8 ? kFrameSizes[mode] : 0;
 }
 
 std::optional<AmrFrame> readFirstAmrFrame(VoiceSpan stream)
 {
-    if (stream.size() < kAmrMagicSize)
+    const std::size_t offset = kAmrMagicSize;
+    if (stream.size() <= offset + 1)
         return std::nullopt;
-    return readNextAmrFrame(stream, kAmrMagicSize);
+    const std::size_t size = amrFrameSize(stream[offset]);
+    if (size == 0 || !fits(offset, size + 1, stream.size()))
+        return std::nullopt;
+    return AmrFrame{offset, size, size};
 }
 
-std::optional<AmrFrame> readNextAmrFrame(VoiceSpan stream, std::size_t position)
+std::optional<AmrFrame> readNextAmrFrame(VoiceSpan stream, std::size_t position, unsigned char header,
+                                         std::size_t size)
 {
     for (std::size_t offset = position; offset < stream.size(); ++offset) {
-        const std::size_t size = amrFrameSize(stream[offset]);
-        if (size == 0)
+        if (stream[offset] != header)
             continue;
-        if (!fits(offset, size, stream.size()))
+        if (size == 0 || !fits(offset, std::uint64_t(size) + 1, stream.size()))
             return std::nullopt;
         return AmrFrame{offset, size, offset - position + size};
     }
@@ -234,15 +113,10 @@ AmrFrameDecoder::~AmrFrameDecoder()
 
 void AmrFrameDecoder::decode(const unsigned char* frame, std::size_t size, std::int16_t* samples)
 {
-    // The codec reads as many bytes as the frame type calls for: give it a whole cleared
+    // The codec reads as many bytes as the frame's mode calls for: give it a whole cleared
     // frame buffer whatever the caller holds.
     unsigned char buffer[kAmrMaxFrameSize] = {};
     std::memcpy(buffer, frame, std::min(size, kAmrMaxFrameSize));
-    const int type = (buffer[0] >> 3) & 0x0F;
-    if (type >= 9 && type <= 14) {
-        std::memset(buffer, 0, sizeof buffer);
-        buffer[0] = kNoDataHeader;
-    }
     std::fill(samples, samples + kAmrSamplesPerFrame, std::int16_t(0));
     if (m_state)
         Decoder_Interface_Decode(m_state, buffer, samples, 0);
@@ -311,42 +185,41 @@ std::uint64_t readBigEndian64(const unsigned char* bytes)
 
 std::size_t cafAudioOffset(VoiceSpan bytes)
 {
-    const auto layout = readCaf(bytes);
-    return layout ? layout->pcm.offset : 0;
+    if (!tagIs(bytes, 0, "caff"))
+        return 0;
+    std::size_t position = 8;
+    for (const char* expected : {"desc", "free", "data"}) {
+        if (!fits(position, 12, bytes.size()))
+            return 0;
+        const unsigned char* header = bytes.data() + position;
+        const std::uint32_t size = std::uint32_t(readBigEndian64(header + 4));
+        if (std::memcmp(header, expected, 4) != 0 || size == 0)
+            return 0;
+        if (std::strcmp(expected, "data") == 0)
+            return position + 12;
+        position += 12;
+        if (!fits(position, size, bytes.size()))
+            return 0;
+        position += size;
+    }
+    return 0;
 }
 
-std::optional<VoicePcm> locateVoicePcm(VoiceSpan bytes, int channels, int bits)
+std::optional<VoiceSamples> wavDataChunk(VoiceSpan bytes)
 {
-    if (tagIs(bytes, 0, "caff")) {
-        const auto layout = readCaf(bytes);
-        if (!layout || !layout->supported)
-            return std::nullopt;
-        return layout->pcm;
-    }
-    if (tagIs(bytes, 0, "RIFF") && tagIs(bytes, 8, "WAVE"))
-        return readRiff(bytes);
-    if (!supportedLayout(channels, bits))
+    if (!tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE"))
         return std::nullopt;
-    VoicePcm pcm;
-    pcm.length = bytes.size();
-    pcm.channels = channels;
-    pcm.bits = bits;
-    return pcm;
-}
-
-VoiceBytes normalisedPcm(VoiceSpan bytes, const VoicePcm& pcm)
-{
-    VoiceBytes copy(bytes.begin() + std::ptrdiff_t(pcm.offset),
-                    bytes.begin() + std::ptrdiff_t(pcm.offset + pcm.length));
-    if (pcm.bigEndian) {
-        for (std::size_t i = 0; i + 1 < copy.size(); i += 2)
-            std::swap(copy[i], copy[i + 1]);
+    std::size_t position = 12;
+    while (fits(position, 8, bytes.size())) {
+        const std::uint32_t size = readLittleEndian32(bytes.data() + position + 4);
+        const std::size_t body = position + 8;
+        if (tagIs(bytes, position, "data"))
+            return VoiceSamples{body, std::min<std::size_t>(size, bytes.size() - body)};
+        if (!fits(body, std::uint64_t(size) + (size & 1u), bytes.size()))
+            return std::nullopt;
+        position = body + size + (size & 1u);  // chunks are padded to even sizes
     }
-    if (pcm.signed8) {
-        for (unsigned char& byte : copy)
-            byte ^= 0x80;
-    }
-    return copy;
+    return std::nullopt;
 }
 
 std::size_t pcmFrameToMono(std::int16_t* samples, const unsigned char* input, int channels,
@@ -355,11 +228,11 @@ std::size_t pcmFrameToMono(std::int16_t* samples, const unsigned char* input, in
     const std::size_t n = kAmrSamplesPerFrame;
     if (bits == 8 && channels == 1) {
         for (std::size_t i = 0; i < n; ++i)
-            samples[i] = sample8(input[i]);
+            samples[i] = static_cast<std::int16_t>(input[i] * 128);
     } else if (bits == 8 && channels == 2) {
         // Eight-bit stereo keeps its first channel.
         for (std::size_t i = 0; i < n; ++i)
-            samples[i] = sample8(input[2 * i]);
+            samples[i] = static_cast<std::int16_t>(input[2 * i] * 128);
     } else if (bits == 16 && channels == 1) {
         for (std::size_t i = 0; i < n; ++i)
             samples[i] = sample16(input + 2 * i);
@@ -412,24 +285,29 @@ VoiceBytes decodeVoiceAmr(VoiceSpan data)
     const auto first = readFirstAmrFrame(stream);
     if (!first)
         return VoiceBytes(stream.begin(), stream.end());
-
     AmrFrameDecoder decoder;
     if (!decoder.isValid())
         return {};
-    const std::size_t frames = countAmrFrames(stream, kAmrMagicSize);
-    VoiceBytes output;
-    output.reserve(kVoiceWavHeaderSize + frames * kAmrPcmFrameBytes);
-    appendVoiceWavHeader(output, std::uint32_t(frames));
-    std::int16_t samples[kAmrSamplesPerFrame];
-    std::size_t position = kAmrMagicSize;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto frame = readNextAmrFrame(stream, position);
+
+    // Every frame at the first frame's mode: the next one starts at the next byte equal to the
+    // first frame's header byte.
+    const unsigned char header = stream[first->offset];
+    std::vector<std::size_t> offsets{first->offset};
+    for (std::size_t position = first->offset + first->size; offsets.size() < kMaxDecodedAmrFrames;) {
+        const auto frame = readNextAmrFrame(stream, position, header, first->size);
         if (!frame)
             break;
-        decoder.decode(stream.data() + frame->offset, frame->size, samples);
+        offsets.push_back(frame->offset);
+        position += frame->consumed;
+    }
+    VoiceBytes output;
+    output.reserve(kVoiceWavHeaderSize + offsets.size() * kAmrPcmFrameBytes);
+    appendVoiceWavHeader(output, std::uint32_t(offsets.size()));
+    std::int16_t samples[kAmrSamplesPerFrame];
+    for (const std::size_t offset : offsets) {
+        decoder.decode(stream.data() + offset, first->size, samples);
         for (std::int16_t sample : samples)
             appendLittleEndian16(output, static_cast<std::uint16_t>(sample));
-        position += frame->consumed;
     }
     return output;
 }
@@ -438,12 +316,14 @@ VoiceBytes encodeVoiceAmr(VoiceSpan data, int channels, int bitsPerSample)
 {
     if (data.empty())
         return {};
-    const auto pcm = locateVoicePcm(data, channels, bitsPerSample);
-    if (!pcm || pcm->length == 0)
-        return {};
-    if (pcm->bigEndian || pcm->signed8) {
-        const VoiceBytes samples = normalisedPcm(data, *pcm);
-        return encodePcmFramesToAmr(samples.data(), samples.size(), pcm->channels, pcm->bits);
+    std::size_t offset = cafAudioOffset(data);
+    std::size_t length = data.size() - offset;
+    // A recording's WAV header is not audio: only its data chunk is encoded.
+    if (const auto samples = wavDataChunk(data)) {
+        offset = samples->offset;
+        length = samples->length;
     }
-    return encodePcmFramesToAmr(data.data() + pcm->offset, pcm->length, pcm->channels, pcm->bits);
+    if (length == 0)
+        return {};
+    return encodePcmFramesToAmr(data.data() + offset, length, channels, bitsPerSample);
 }

@@ -19,14 +19,14 @@ inline constexpr std::size_t kAmrMaxFrameSize = 32;
 inline constexpr std::size_t kAmrSamplesPerFrame = 160;  // 20 ms at 8000 Hz
 inline constexpr std::size_t kAmrPcmFrameBytes = kAmrSamplesPerFrame * 2;
 inline constexpr std::size_t kVoiceWavHeaderSize = 48;
-// Decoding stops after an hour of audio: a few megabytes of one-byte frames would
-// otherwise expand into gigabytes of samples.
+// Decoding stops after an hour of audio: a few megabytes of small frames would otherwise
+// expand into hundreds of megabytes of samples.
 inline constexpr std::size_t kMaxDecodedAmrFrames = 180000;
 
 [[nodiscard]] bool hasAmrMagic(VoiceSpan data);
 
-// Size of the frame whose header byte is `header`, header byte included; 0 when the byte
-// cannot start a frame (its padding bits are set).
+// Size of a speech frame whose header byte is `header`, header byte included, from the rate of
+// its mode index (bits 3 to 6); 0 for the mode indexes 8 to 15, which give no frame.
 [[nodiscard]] std::size_t amrFrameSize(unsigned char header);
 
 struct AmrFrame {
@@ -35,11 +35,14 @@ struct AmrFrame {
     std::size_t consumed = 0;  // bytes skipped before the frame + size
 };
 
-// The frame at offset 6 of an AMR stream (after any bytes that cannot start a frame).
+// The frame whose header byte is at offset 6. Taken only when at least one byte of the stream
+// follows it.
 [[nodiscard]] std::optional<AmrFrame> readFirstAmrFrame(VoiceSpan stream);
-// The next whole frame at or after position. Each frame is read by its own header byte;
-// bytes that cannot start a frame are skipped. Nothing when no whole frame remains.
-[[nodiscard]] std::optional<AmrFrame> readNextAmrFrame(VoiceSpan stream, std::size_t position);
+// The next frame from position: the first byte equal to header (the first frame's whole header
+// byte) starts a frame of the first frame's size; the bytes before it are skipped. Taken only
+// when at least one byte of the stream follows it.
+[[nodiscard]] std::optional<AmrFrame> readNextAmrFrame(VoiceSpan stream, std::size_t position, unsigned char header,
+                                                       std::size_t size);
 
 // An opencore-amr decoder for the life of the object.
 class AmrFrameDecoder final {
@@ -50,9 +53,8 @@ public:
     AmrFrameDecoder& operator=(const AmrFrameDecoder&) = delete;
 
     [[nodiscard]] bool isValid() const { return m_state != nullptr; }
-    // Decodes one frame (header byte first, size bytes) into 160 samples. Frame types the
-    // codec cannot decode (other systems' SID, reserved, speech lost) are concealed as
-    // NO_DATA so the timing of the stream is kept.
+    // Decodes one frame (header byte first, size bytes) into 160 samples, from a cleared
+    // 32-byte frame buffer.
     void decode(const unsigned char* frame, std::size_t size, std::int16_t* samples);
 
 private:
@@ -68,30 +70,21 @@ void appendVoiceWavHeader(VoiceBytes& output, std::uint32_t frameCount);
 
 [[nodiscard]] std::uint64_t readBigEndian64(const unsigned char* bytes);
 
-// Offset of the first sample byte of a CAF file's data chunk (after its edit count); 0
-// when the data is not a CAF file or its chunks cannot be read.
+// Offset just after the 12-byte header of a CAF file's "data" chunk when its chunks are "desc",
+// "free" and "data" in that order, none of size 0; otherwise 0.
 [[nodiscard]] std::size_t cafAudioOffset(VoiceSpan bytes);
 
-// Where the samples of a recording lie and how they are laid out.
-struct VoicePcm {
+// The samples of a RIFF WAV file's "data" chunk (offset, length); nothing when the data is no
+// RIFF WAV file or has no whole "data" chunk header.
+struct VoiceSamples {
     std::size_t offset = 0;
     std::size_t length = 0;
-    int channels = 1;
-    int bits = 16;
-    bool bigEndian = false;    // 16-bit samples stored most significant byte first
-    bool signed8 = false;      // 8-bit samples stored signed
 };
+[[nodiscard]] std::optional<VoiceSamples> wavDataChunk(VoiceSpan bytes);
 
-// The samples of a RIFF WAV or CAF file as its header describes them, or of raw PCM in the
-// given layout. Nothing when a WAV or CAF header is malformed or describes audio other than
-// integer PCM of 1 or 2 channels of 8 or 16 bits.
-[[nodiscard]] std::optional<VoicePcm> locateVoicePcm(VoiceSpan bytes, int channels, int bits);
-
-// The samples of pcm as pcmFrameToMono reads them: 16-bit little-endian, 8-bit unsigned.
-[[nodiscard]] VoiceBytes normalisedPcm(VoiceSpan bytes, const VoicePcm& pcm);
-
-// One frame of 160 mono 16-bit samples from interleaved little-endian input (8-bit input
-// unsigned). Returns the input bytes used: channels × bits / 8 × 160.
+// One frame of 160 mono 16-bit samples from interleaved input: 16-bit samples signed
+// little-endian, 8-bit samples unsigned bytes taken × 128. Returns the input bytes used:
+// channels × bits / 8 × 160.
 std::size_t pcmFrameToMono(std::int16_t* samples, const unsigned char* input, int channels,
                            int bits);
 
@@ -101,9 +94,10 @@ std::size_t pcmFrameToMono(std::int16_t* samples, const unsigned char* input, in
 
 // WAV data (48-byte header, 16-bit mono 8000 Hz) of an AMR stream, bare or in an MP4/3GP
 // container. Empty when the data holds no AMR stream; the AMR stream itself when it has no
-// whole frame.
+// readable first frame.
 [[nodiscard]] VoiceBytes decodeVoiceAmr(VoiceSpan data);
 
-// An AMR stream at 12.2 kbit/s of a recording: raw PCM in the given layout, or a WAV or CAF
-// file. Empty when there is no audio or the layout is not 1 or 2 channels of 8 or 16 bits.
+// An AMR stream at 12.2 kbit/s of a recording in the given layout: from the audio of a CAF
+// file's data chunk, the samples of a WAV file's data chunk, or else the first byte. Empty when
+// no audio remains or the layout is not 1 or 2 channels of 8 or 16 bits.
 [[nodiscard]] VoiceBytes encodeVoiceAmr(VoiceSpan data, int channels, int bitsPerSample);

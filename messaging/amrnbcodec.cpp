@@ -1,8 +1,5 @@
 #include "messaging/amrnbcodec.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <opencore-amrnb/interf_enc.h>
 
 #include <algorithm>
@@ -55,63 +52,13 @@ void destroyAmrnbCodec(AmrnbEncoder* encoder)
     delete encoder;
 }
 
-VoiceBytes encodeAmrnbStream(AmrnbEncoder& encoder, VoiceSpan audio, bool keepTail)
+void encodeAmrnbBlocks(AmrnbEncoder& encoder, std::FILE* source, std::FILE* amr)
 {
-    const auto pcm = locateVoicePcm(audio, 1, 16);
-    if (!pcm)
-        return {};
-    const std::size_t sampleBytes = std::size_t(pcm->channels) * std::size_t(pcm->bits / 8);
-    const std::size_t frameBytes = kAmrSamplesPerFrame * sampleBytes;
-    // Samples in the layout pcmFrameToMono reads: little-endian, 8-bit unsigned.
-    VoiceBytes copy;
-    const unsigned char* input = audio.data() + pcm->offset;
-    if (pcm->bigEndian || pcm->signed8) {
-        copy = normalisedPcm(audio, *pcm);
-        input = copy.data();
+    std::fwrite(kAmrMagic, 1, kAmrMagicSize, amr);
+    unsigned char block[kAmrPcmFrameBytes];
+    unsigned char frame[kAmrMaxFrameSize];
+    while (std::fread(block, 1, sizeof block, source) == sizeof block) {
+        const int n = encoder.Enc(frame, block, int(sizeof block));
+        std::fwrite(frame, 1, std::size_t(n), amr);
     }
-
-    VoiceBytes output(kAmrMagic, kAmrMagic + kAmrMagicSize);
-    output.reserve(kAmrMagicSize + (pcm->length / frameBytes + 1) * std::size_t(encoder.dec_fream_size));
-    std::int16_t samples[kAmrSamplesPerFrame];
-    unsigned char frame[kAmrPcmFrameBytes];
-    unsigned char encoded[kAmrMaxFrameSize];
-    const auto encodeFrame = [&](const unsigned char* block) {
-        pcmFrameToMono(samples, block, pcm->channels, pcm->bits);
-        for (std::size_t i = 0; i < kAmrSamplesPerFrame; ++i) {
-            frame[2 * i] = static_cast<unsigned char>(samples[i]);
-            frame[2 * i + 1] = static_cast<unsigned char>(std::uint16_t(samples[i]) >> 8);
-        }
-        const int n = encoder.Enc(encoded, frame, int(kAmrPcmFrameBytes));
-        output.insert(output.end(), encoded, encoded + n);
-    };
-    std::size_t offset = 0;
-    for (; pcm->length - offset >= frameBytes; offset += frameBytes)
-        encodeFrame(input + offset);
-    const std::size_t tail = (pcm->length - offset) / sampleBytes * sampleBytes;
-    if (keepTail && tail > 0) {
-        // Pad with silence: zero for 16-bit samples, the midpoint for unsigned 8-bit ones.
-        VoiceBytes block(frameBytes, pcm->bits == 8 ? 0x80 : 0x00);
-        std::memcpy(block.data(), input + offset, tail);
-        encodeFrame(block.data());
-    }
-    return output;
-}
-
-bool encodeAmrnbFile(AmrnbEncoder& encoder, const QString& sourcePath, const QString& destPath)
-{
-    QFile source(sourcePath);
-    if (sourcePath.isEmpty() || destPath.isEmpty() || !source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray audio = source.readAll();
-    source.close();
-    const VoiceBytes amr = encodeAmrnbStream(
-        encoder, {reinterpret_cast<const unsigned char*>(audio.constData()), std::size_t(audio.size())},
-        false);
-    if (amr.empty())
-        return false;
-    QSaveFile output(destPath);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
-    output.write(reinterpret_cast<const char*>(amr.data()), qint64(amr.size()));
-    return output.commit();
 }

@@ -4,7 +4,7 @@
 
 #include "messaging/VoiceAmrCodec.h"
 
-class QString;
+#include <cstdio>
 
 class AmrnbEncoder final {
 public:
@@ -28,12 +28,6 @@ public:
 [[nodiscard]] AmrnbEncoder* createAmrnbCodec(const char* name);
 void destroyAmrnbCodec(AmrnbEncoder* encoder);
 
-// "#!AMR\n" and one frame for every 20 ms of a recording (a WAV or CAF file as its header
-// describes it, otherwise raw 16-bit mono PCM). A partial last frame is dropped, or with
-// keepTail padded with silence. Empty when a WAV or CAF header cannot be read.
-[[nodiscard]] VoiceBytes encodeAmrnbStream(AmrnbEncoder& encoder, VoiceSpan audio, bool keepTail);
-
-// Encodes the recording at sourcePath into an AMR file at destPath, which is replaced only
-// when the whole file is written.
-[[nodiscard]] bool encodeAmrnbFile(AmrnbEncoder& encoder, const QString& sourcePath,
-                                   const QString& destPath);
+// Writes "#!AMR\n" to amr, then one 18-byte frame for every whole 320-byte block of source from
+// its first byte; a last partial block is dropped. Neither file is closed.
+void encodeAmrnbBlocks(AmrnbEncoder& encoder, std::FILE* source, std::FILE* amr);

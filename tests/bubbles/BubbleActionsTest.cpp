@@ -21,6 +21,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/media/AudioSession.h"
 #include "platform/sdk/StickerCenter.h"
 #include "platform/sdk/StickerKeyboard.h"
@@ -50,6 +51,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QUrlQuery>
 
 #include <cmath>
 
@@ -88,9 +92,12 @@ QString toneFile(double seconds)
     return path;
 }
 
+// Recordings are named by a signed 32-bit number.
+const QRegularExpression kRecordingName(QStringLiteral("^-?[0-9]{1,10}\\.wav$"));
+
 QStringList recordingsInDocuments()
 {
-    return QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*.wav")}, QDir::Files);
+    return QDir(Sandbox::documentsPath()).entryList(QDir::Files).filter(kRecordingName);
 }
 
 bool toastShows(const QString& text)
@@ -279,17 +286,35 @@ TEST(BubbleRecall, TwoMinutesAtMostAndAContentThatSurvivesQuotes)
     }
 }
 
-TEST(BubbleVoiceFiles, OwnRecordingsOnlyInsideDocuments)
+// Every preparation of the player listens once more for the app leaving the foreground, so
+// the delegate hears of it once per preparation so far.
+TEST(BubbleVoicePlayer, EachPreparationListensOnceMoreForLeavingTheApp)
+{
+    struct Counter : TOAudioPlayerDelegate {
+        int finished = 0;
+        void audioPlayerDidFinishPlayVoice() override { ++finished; }
+    } counter;
+    TOAudioPlayer& player = TOAudioPlayer::sharedInstance();
+    player.setDelegate(&counter);
+    player.setupPlayVoice();
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillResignActiveNotification"));
+    const int before = counter.finished;
+    EXPECT_GE(before, 1);
+    player.setupPlayVoice();
+    player.setupPlayVoice();
+    counter.finished = 0;
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillResignActiveNotification"));
+    EXPECT_EQ(counter.finished, before + 2);
+    player.setDelegate(nullptr);
+}
+
+TEST(BubbleVoiceFiles, RecordingsAreNumberedInDocuments)
 {
     const QString documents = Sandbox::documentsPath();
     const QString fresh = TOChatScreen::newRecordingPath();
-    EXPECT_TRUE(TOChatScreen::isOwnRecordingPath(fresh)) << fresh.toStdString();
-    EXPECT_TRUE(QFileInfo(fresh).fileName().startsWith(QStringLiteral("Audio")));
+    EXPECT_EQ(QFileInfo(fresh).absolutePath(), QFileInfo(documents).absoluteFilePath());
+    EXPECT_TRUE(kRecordingName.match(QFileInfo(fresh).fileName()).hasMatch()) << fresh.toStdString();
     EXPECT_NE(fresh, TOChatScreen::newRecordingPath());
-    for (const QString& bad : {QString(), documents + QStringLiteral("/../Audio1.wav"), documents + QStringLiteral("/x/Audio1.wav"),
-                               QStringLiteral("/tmp/Audio1.wav"), documents + QStringLiteral("/Other.wav"),
-                               documents + QStringLiteral("/Audio1.txt")})
-        EXPECT_FALSE(TOChatScreen::isOwnRecordingPath(bad)) << bad.toStdString();
     // A path from a message keeps only a plain name from "Audio" on.
     EXPECT_EQ(TOSingleChatCell::localVoicePath(QStringLiteral("/old/home/Documents/AudioABC.amr")),
               QDir(documents).filePath(QStringLiteral("AudioABC.amr")));
@@ -534,7 +559,7 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     screenshot(QStringLiteral("bubbles-burn-seen"));
 }
 
-TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
+TEST_F(BubbleActions, HeldVoiceIsSentAndAShortOrCancelledOneStaysUnsent)
 {
     Config::setOverride(QStringLiteral("microphone/source"), toneFile(3));
     for (const QString& f : recordingsInDocuments())
@@ -553,6 +578,7 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
     // 1.6 s held and lifted on the button: one voice message of 1 second goes out.
     bar->pressVoiceButtonTouchDown();
     ASSERT_TRUE(chat->recordView()->isVisible());
+    EXPECT_EQ(chat->recordView()->parentWidget(), chat->view());
     EXPECT_TRUE(chat->isRecording());
     hold(700);
     EXPECT_EQ(chat->recordView()->timeLabel->text(), QStringLiteral("0''"));
@@ -562,9 +588,13 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
     EXPECT_EQ(chat->recordView()->currentImageName(), QStringLiteral("voice_end"));
     EXPECT_EQ(chat->recordView()->textLabel->text(), QStringLiteral("松开手指，取消发送"));
     screenshot(QStringLiteral("bubbles-recording-outside"));
+    // The level timer goes on drawing the level; the warning stays.
+    hold(100);
+    EXPECT_NE(chat->recordView()->currentImageName(), QStringLiteral("voice_end"));
+    EXPECT_EQ(chat->recordView()->textLabel->text(), QStringLiteral("松开手指，取消发送"));
     bar->pressVoiceButtonTouchDragEnter();
     EXPECT_EQ(chat->recordView()->textLabel->text(), QStringLiteral("手指上滑，取消发送"));
-    hold(900);
+    hold(800);
     EXPECT_EQ(chat->recordView()->timeLabel->text(), QStringLiteral("1''"));
     bar->pressVoiceButtonTouchUpInside();
     EXPECT_FALSE(chat->recordView()->isVisible());
@@ -579,22 +609,22 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
     settle();
     screenshot(QStringLiteral("bubbles-voice-sent"));
 
-    // 1.0 s is too short: nothing goes and nothing is kept.
+    // 1.0 s is too short: nothing goes; the file stays.
     bar->pressVoiceButtonTouchDown();
     hold(1000);
     bar->pressVoiceButtonTouchUpInside();
     EXPECT_TRUE(toastShows(QStringLiteral("您录音时间太短了")));
     EXPECT_EQ(chat->messagesArray().size(), 1);
-    EXPECT_EQ(recordingsInDocuments().size(), 1);
+    EXPECT_EQ(recordingsInDocuments().size(), 2);
 
-    // Lifted outside: nothing sent, nothing kept.
+    // Lifted outside: nothing sent; the file stays.
     bar->pressVoiceButtonTouchDown();
     hold(1500);
     bar->pressVoiceButtonTouchDragExit();
     bar->pressVoiceButtonTouchUpOutside();
     EXPECT_FALSE(chat->isRecording());
     EXPECT_EQ(chat->messagesArray().size(), 1);
-    EXPECT_EQ(recordingsInDocuments().size(), 1);
+    EXPECT_EQ(recordingsInDocuments().size(), 3);
     pump(300);
     EXPECT_EQ(sentOfType(server(), 10001, 16).size(), 1);
 
@@ -611,6 +641,55 @@ TEST_F(BubbleActions, HeldVoiceIsSentShortOrCancelledIsNotKept)
     // Leaving the chat (or starting a recording) stops it.
     NotificationCenter::defaultCenter().post(QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"));
     EXPECT_FALSE(cell->isPlaying);
+}
+
+// Held past 90 s: the overlay closes by itself and the recording stops; the lift that follows
+// decides: inside sends the stopped recording of about 90 seconds, outside sends nothing.
+TEST_F(BubbleActions, TheNinetySecondLimitStopsTheRecordingAndTheLiftDecides)
+{
+    Config::setOverride(QStringLiteral("microphone/source"), toneFile(3));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOInputFunctionView* bar = chat->inputFunctionView();
+    tap(bar->voiceButton());
+    settle();
+    ManualClock clock;
+    const struct {
+        const char* lift;
+        bool inside;
+        int sent;
+    } cases[] = {{"inside", true, 1}, {"outside", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lift);
+        const int before = int(chat->messagesArray().size());
+        bar->pressVoiceButtonTouchDown();
+        ASSERT_TRUE(chat->isRecording());
+        clock.advance(90000);
+        pump(0);
+        EXPECT_TRUE(chat->recordView()->isVisible()) << "not past 90 s yet";
+        clock.advance(200);
+        pump(0);
+        EXPECT_FALSE(chat->recordView()->isVisible());
+        EXPECT_FALSE(chat->isRecording());
+        EXPECT_TRUE(Geometry::isUserInteractionEnabled(chat->tableView()));
+        // More time under the finger records nothing more.
+        clock.advance(5000);
+        pump(0);
+        if (c.inside) {
+            bar->pressVoiceButtonTouchUpInside();
+        } else {
+            bar->pressVoiceButtonTouchDragExit();
+            bar->pressVoiceButtonTouchUpOutside();
+        }
+        ASSERT_EQ(int(chat->messagesArray().size()), before + c.sent);
+        if (c.sent) {
+            const auto voice = chat->messagesArray().last()->message();
+            EXPECT_EQ(voice->messageType, QStringLiteral("16"));
+            EXPECT_EQ(voice->seconds, 90);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 16).size() == 1; }, 20000)) << server().log().toStdString();
+    pump(300);
+    EXPECT_EQ(sentOfType(server(), 10001, 16).size(), 1);
 }
 
 TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
@@ -648,6 +727,34 @@ TEST_F(BubbleActions, ReceivedVoiceLosesItsDotAndUnplayableDataEndsAtOnce)
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.first()->status, QStringLiteral("2"));
     ASSERT_TRUE(waitUntil([&] { return !cell->isPlaying; }, 5000));
+}
+
+// The fetched file of a received voice is decoded whatever its size under the fetch's bound:
+// here 9 MB, a second of frames and then blanks.
+TEST_F(BubbleActions, AReceivedVoiceOfSeveralMegabytesIsDecodedAndPlays)
+{
+    QString stream = QStringLiteral("#!AMR\n");
+    for (int i = 0; i < 50; ++i)
+        stream += QChar(0x3C) + QString(31, QChar(0));
+    QUrl address(server().baseUrl() + QStringLiteral("/_control/raw"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), stream);
+    query.addQueryItem(QStringLiteral("padTo"), QString::number(9 * 1024 * 1024));
+    query.addQueryItem(QStringLiteral("contentType"), QStringLiteral("audio/amr"));
+    address.setQuery(query);
+    const QString content = QString::fromUtf8(QJsonDocument(QJsonObject{{"url", address.toString(QUrl::FullyEncoded)}, {"time", "1"}})
+                                                  .toJson(QJsonDocument::Compact));
+    storedOfType(QStringLiteral("VBIG"), kPeer, kMe, nowMs() - 5000, QStringLiteral("16"), content);
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    // No voice of an earlier test stays loaded.
+    TOAudioPlayer::sharedInstance().setDelegate(nullptr);
+    TOAudioPlayer::sharedInstance().playVoiceWithVoiceData(QByteArray());
+    ASSERT_EQ(TOAudioPlayer::sharedInstance().player(), nullptr);
+    tap(cell->contentButton);
+    EXPECT_TRUE(waitUntil([] { return TOAudioPlayer::sharedInstance().player() != nullptr; }, 20000));
 }
 
 TEST_F(BubbleActions, OneVoicePlaysAtATimeTheEarMovesItsSoundAndLeavingTheAppStopsIt)

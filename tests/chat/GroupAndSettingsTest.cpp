@@ -134,10 +134,18 @@ TEST_F(GroupAndSettings, GroupMessagesNamesMentionAndRecall)
     chat->singleChatCellDidLongPrassTapIconImageViewWithUserId(10003);
     EXPECT_TRUE(text->text().startsWith(QStringLiteral(" @")));
     screenshot(QStringLiteral("chat-group-mention"));
-    // Someone neither a friend nor a stored member is named by the server.
+    // Someone neither a friend nor a stored member: the mention is written at once, without a
+    // name, and stays so when the server has answered the question about him.
     text->setText(QStringLiteral("hey"));
+    const auto asked = [&] {
+        return server().control("GET", "requests", {{"path", "/chat/getUserById"}}).toObject().value("count").toInt();
+    };
+    const int before = asked();
     chat->singleChatCellDidLongPrassTapIconImageViewWithUserId(10005);
-    EXPECT_TRUE(waitUntil([&] { return text->text() == QStringLiteral("hey @赵小雨 "); }, 8000)) << text->text().toStdString();
+    EXPECT_EQ(text->text(), QStringLiteral("hey @ "));
+    ASSERT_TRUE(waitUntil([&] { return asked() > before; }, 8000));
+    settle();
+    EXPECT_EQ(text->text(), QStringLiteral("hey @ "));
 
     // A member recalls his message.
     pushTo(server(), 10001, chatMessage(10002, kGroup, 32, QStringLiteral("{\"id\":\"G1\",\"name\":\"李博文\"}"), QStringLiteral("GR"), true));

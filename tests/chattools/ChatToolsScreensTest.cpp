@@ -3,6 +3,7 @@
 #include "NavigationStack.h"
 #include "PixelCheck.h"
 #include "TestSupport.h"
+#include "ScreenMessages.h"
 #include "UiDriver.h"
 
 #include "app/AppDelegate.h"
@@ -273,6 +274,10 @@ TEST_F(ChatTools, EndOfAForwardReplacesItsOwnRowNotTheLast)
     chat->setDestId(kToolsPeer.toLongLong());
     navigation->pushViewController(chat, false);
     settle();
+    // No server here: the chat tells that its coin balances could not be fetched; the toast
+    // is gone before the next screens are shot.
+    EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("网络连接失败")) != nullptr; }, 10000));
+    EXPECT_TRUE(testsupport::waitForToastsGone());
     auto make = [](const QString& msgId, const QString& content) {
         auto m = std::make_shared<TOMessageModel>();
         m->msgId = msgId;
@@ -371,7 +376,7 @@ TEST_F(ChatTools, MemberGridRowsPanelAndTaps)
     UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
 }
 
-TEST_F(ChatTools, FavouritesRowsByCategoryAndDeleteRemovesTheItem)
+TEST_F(ChatTools, FavouritesRowsByCategoryAndDeleteLeavesTheItem)
 {
     auto* favourites = new TOCollectViewController;
     navigation->pushViewController(favourites, false);
@@ -415,11 +420,19 @@ TEST_F(ChatTools, FavouritesRowsByCategoryAndDeleteRemovesTheItem)
 
     EXPECT_EQ(favourites->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(favourites->tableView(), IndexPath::forRow(0, 0)),
               AppLocalizedString(QStringLiteral("删除")));
-    favourites->tableViewCommitEditingStyle(favourites->tableView(), TableViewCellEditingStyle::Delete, IndexPath::forRow(0, 0));
+    // Swiping shows "删除"; tapping it closes the swipe and the row stays.
+    favourites->tableView()->showSwipeActions(IndexPath::forRow(0, 0), false);
     settle();
-    ASSERT_EQ(favourites->dataSourceArray().size(), 3);
-    EXPECT_EQ(favourites->dataSourceArray().first().category, QStringLiteral("2"));
-    EXPECT_EQ(favourites->tableView()->numberOfRowsInSection(0), 3);
+    const auto buttons = favourites->tableView()->swipeActionButtons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.first()->title(), AppLocalizedString(QStringLiteral("删除")));
+    tap(buttons.first());
+    settle();
+    EXPECT_FALSE(favourites->tableView()->isEditing());
+    ASSERT_EQ(favourites->dataSourceArray().size(), 4);
+    EXPECT_EQ(favourites->dataSourceArray().first().category, QStringLiteral("1"));
+    EXPECT_EQ(favourites->tableView()->numberOfRowsInSection(0), 4);
+    EXPECT_NE(findByText(QStringLiteral("明天九点在东门集合，记得带水")), nullptr);
 }
 
 TEST_F(ChatTools, ChatFilesEmptyWithoutSourceAndSectionedWithOne)

@@ -300,34 +300,54 @@ TEST_F(ForwardEndToEnd, PictureToAFriendAndStickerToAGroupReachThePeer)
     peer.stop();
 }
 
+// "转发给朋友" opens the picker for a picture or a sticker whatever the bubble shows yet; a
+// picture still showing its placeholder, or a sticker that never arrived, sends nothing when
+// confirmed. Other kinds open nothing.
 TEST_F(ForwardEndToEnd, PlaceholderPicturesAndOtherKindsAreNotForwarded)
 {
     TOChatScreen* chat = openSingle(navigation, kOther, QStringLiteral("王佳琪"));
     const struct {
         int type;
         QString content;
+        bool picker;
     } cases[] = {
-        {3, QStringLiteral("file:///etc/passwd")},  // never loaded: the placeholder
-        {34, QStringLiteral("{\"msgCodes\":[[\"\"]]}")},
-        {2, QStringLiteral("plain text")},
-        {16, QStringLiteral("{\"url\":\"x.amr\",\"time\":\"2\"}")},
+        {3, QStringLiteral("file:///etc/passwd"), true},  // never loaded: the placeholder
+        {34, QStringLiteral("{\"msgCodes\":[[\"\"]]}"), true},
+        {2, QStringLiteral("plain text"), false},
+        {16, QStringLiteral("{\"url\":\"x.amr\",\"time\":\"2\"}"), false},
     };
     StickerCenter::sharedCenter().setCatalogue([](const QStringList&, int) { return StickerCenter::Stickers{}; });
+    auto person = std::make_shared<TOContactsModel>();
+    person->contactId = kPeer;
+    person->nickName = QStringLiteral("李博文");
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
         auto m = std::make_shared<TOMessageModel>();
         m->messageType = QString::number(c.type);
         m->content = c.content;
         m->fromId = kOther;
         m->msgId = QStringLiteral("NF%1").arg(++n);
-        TOMessageContentButton button;
         TOSingleChatCell cell;
         cell.setMessageFrame(std::make_shared<TOMessageFrameModel>(m));
         pump(100);
         chat->revertTofriendWithContentBtnMessage(cell.contentButton, m);
         settle();
-        EXPECT_EQ(navigation->topViewController(), chat) << c.type;
+        auto* friends = dynamic_cast<RevertEmojiToFriendViewController*>(navigation->topViewController());
+        ASSERT_EQ(friends != nullptr, c.picker);
+        if (!friends) {
+            EXPECT_EQ(navigation->topViewController(), chat);
+            continue;
+        }
+        friends->confirmFriend(person);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), friends);
+        navigation->popToViewController(chat, false);
+        settle();
     }
+    pump(300);
+    EXPECT_EQ(sentTo(server(), 3, kPeer), 0);
+    EXPECT_EQ(sentTo(server(), 34, kPeer), 0);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -489,6 +491,9 @@ TEST_F(ConversationList, EmptyViewTextsFitInEveryLanguage)
         auto* start = dynamic_cast<Button*>(findByName(QStringLiteral("startChatButton"), m_list->nullMessageView));
         ASSERT_NE(start, nullptr);
         EXPECT_FALSE(start->titleLabel()->isTruncated()) << start->title().toStdString();
+        // The title keeps clear of the rounded ends: 10 points on either side.
+        const double titleWidth = QFontMetricsF(start->titleLabel()->font()).horizontalAdvance(start->title());
+        EXPECT_LE(titleWidth + 2 * 10, Geometry::frame(start).width()) << start->title().toStdString() << " " << titleWidth;
         if (QLatin1String(language) == QLatin1String("ja"))
             screenshot(QStringLiteral("conversations-empty-ja"));
         resetScreen();

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();  // anything else is the AMR stream that was examined
     }
 
-    if (const auto pcm = locateVoicePcm(input, 1, 16)) {
-        if (pcm->offset > size || pcm->length > size - pcm->offset)
+    if (const auto samples = wavDataChunk(input)) {
+        if (samples->offset > size || samples->length > size - samples->offset)
             std::abort();
     }
     if (cafAudioOffset(input) > size)

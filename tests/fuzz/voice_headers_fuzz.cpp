@@ -7,12 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const VoiceSpan input(data, size);
-    for (int bits : {8, 16}) {
-        if (const auto pcm = locateVoicePcm(input, 1, bits)) {
-            if (pcm->offset > size || pcm->length > size - pcm->offset)
-                std::abort();
-            (void)normalisedPcm(input, *pcm);
-        }
+    if (const auto samples = wavDataChunk(input)) {
+        if (samples->offset > size || samples->length > size - samples->offset)
+            std::abort();
     }
     if (cafAudioOffset(input) > size)
         std::abort();
@@ -20,17 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const VoiceBytes stream = extractAmrFromContainer(input);
     const VoiceSpan amr(stream);
     if (hasAmrMagic(amr)) {
-        std::size_t position = kAmrMagicSize;
-        std::size_t frames = 0;
-        while (const auto frame = readNextAmrFrame(amr, position)) {
-            if (frame->offset < position || frame->size == 0 || frame->size > kAmrMaxFrameSize
-                || frame->offset + frame->size > amr.size() || position + frame->consumed != frame->offset + frame->size)
+        if (const auto first = readFirstAmrFrame(amr)) {
+            if (first->offset != kAmrMagicSize || first->size == 0 || first->size > kAmrMaxFrameSize
+                || first->offset + first->size >= amr.size())
                 std::abort();
-            position += frame->consumed;
-            if (++frames > amr.size())
-                std::abort();  // the walk always moves forward
+            const unsigned char header = amr[first->offset];
+            std::size_t position = first->offset + first->size;
+            std::size_t frames = 0;
+            while (const auto frame = readNextAmrFrame(amr, position, header, first->size)) {
+                if (frame->offset < position || amr[frame->offset] != header || frame->offset + frame->size >= amr.size()
+                    || position + frame->consumed != frame->offset + frame->size)
+                    std::abort();
+                position += frame->consumed;
+                if (++frames > amr.size())
+                    std::abort();  // the walk always moves forward
+            }
         }
-        (void)readFirstAmrFrame(amr);
     }
     return 0;
 }

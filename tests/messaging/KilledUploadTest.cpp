@@ -143,6 +143,11 @@ TEST(KilledUpload, APictureAndAVoiceAreFoundFailedAfterTheKillAndAResendSendsEac
         ASSERT_EQ(stored.size(), 1);
         EXPECT_EQ(stored.first()->sendStatus, 1);
         EXPECT_EQ(stored.first()->content, message->content);
+        // The engine of the new start has no length: the voice goes out with its own.
+        if (message->messageType == QLatin1String("16")) {
+            EXPECT_EQ(Values::describe(Values::fromJson(message->content.toUtf8()).toMap().value(QStringLiteral("time"))),
+                      QStringLiteral("2"));
+        }
     }
     // The picture's local copy goes once the server has it.
     EXPECT_TRUE(QDir(QDir(Sandbox::documentsPath()).filePath(QStringLiteral("ChatPicture")))

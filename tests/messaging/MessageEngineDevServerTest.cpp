@@ -754,10 +754,12 @@ TEST_F(MessageEngineAgainstServer, UploadsPickTheirFormatAndAFailedOneGoesUpAgai
             EXPECT_EQ(uploadedUrl(*message), recording);
         }
 
-        // The chat screens mark the resend, then the engine uploads again and sends.
+        // The chat screens mark the resend, then the engine uploads again and sends. The engine's
+        // length now belongs to another recording: a voice keeps its own stored length.
         message->isHide = false;
         message->sendStatus = 2;
         ended.reset();
+        engine.setSeconds(7);
         engine.reSendMessage(message, [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; });
         ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000));
         EXPECT_EQ(message->sendStatus, 1);
@@ -765,7 +767,14 @@ TEST_F(MessageEngineAgainstServer, UploadsPickTheirFormatAndAFailedOneGoesUpAgai
         const QString address = f.type == 3 ? message->content : uploadedUrl(*message);
         EXPECT_TRUE(address.startsWith(server.baseUrl())) << address.toStdString();
         EXPECT_TRUE(address.endsWith(QLatin1String(f.resentAs))) << address.toStdString();
-        EXPECT_FALSE(findMessage(server.receivedEvents(10001), message->msgId).isEmpty());
+        const QJsonObject sent = findMessage(server.receivedEvents(10001), message->msgId);
+        EXPECT_FALSE(sent.isEmpty());
+        if (f.type == 16) {
+            EXPECT_EQ(message->durantion, QStringLiteral("2"));
+            EXPECT_EQ(message->seconds, 2);
+            const QVariantMap voice = Values::fromJson(sent.value(QStringLiteral("content")).toString().toUtf8()).toMap();
+            EXPECT_EQ(Values::describe(voice.value(QStringLiteral("time"))), QStringLiteral("2"));
+        }
     }
 }
 

@@ -189,7 +189,7 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
     signIn(QStringLiteral("10001"));
     addFriend(QStringLiteral("10002"), QStringLiteral("Li"));
     Posts posts({QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE")});
-    const QRegularExpression name(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(wav|amr)$"));
+    const QRegularExpression name(QStringLiteral("^Audio[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.(wav|amr)$"));
 
     QVariantMap voice = incoming(QStringLiteral("16"), QStringLiteral("{\"url\":\"http://h/../../x.wav\",\"time\":\"3\"}"),
                                  QStringLiteral("V1"));
@@ -199,12 +199,13 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
     ASSERT_EQ(stored.size(), 1);
     const QFileInfo file(stored.first()->audioLocationPath);
     EXPECT_TRUE(file.exists());
-    // Inside the cache directory, not beside it.
-    EXPECT_EQ(file.absolutePath(), QFileInfo(Sandbox::documentsPath() + QStringLiteral("/Audio")).absoluteFilePath());
+    // Directly in Documents, its name beginning with "Audio"; the "Audio" folder is made and stays empty.
+    EXPECT_EQ(file.absolutePath(), QFileInfo(Sandbox::documentsPath()).absoluteFilePath());
     EXPECT_TRUE(name.match(file.fileName()).hasMatch()) << file.fileName().toStdString();
     EXPECT_TRUE(file.fileName().endsWith(QLatin1String(".wav")));
     EXPECT_EQ(stored.first()->durantion, QStringLiteral("3"));
     EXPECT_TRUE(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).exists());
+    EXPECT_TRUE(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).isEmpty());
     EXPECT_TRUE(TOChatMessageManager::voicePathForUrl(QStringLiteral("http://h/v.mp3")).endsWith(QLatin1String(".amr")));
 
     // No bytes: no file is written; the message is kept without one.
@@ -212,7 +213,7 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
                                                            QStringLiteral("http://h/x.amr"), {}));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("V2")).value(0)->audioLocationPath.isEmpty());
     // Addresses that are not http(s) are never fetched: nothing is written, and no file of ours names them.
-    const int filesBefore = int(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files).size());
+    const int filesBefore = int(QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*")}, QDir::Files).size());
     int n = 0;
     for (const QString& url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("/etc/passwd"), QStringLiteral("ftp://h/x.amr")}) {
         const QString id = QStringLiteral("V3-%1").arg(n++);
@@ -224,7 +225,7 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
         ASSERT_EQ(rows.size(), 1);
         EXPECT_TRUE(rows.first()->audioLocationPath.isEmpty());
     }
-    EXPECT_EQ(int(QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files).size()), filesBefore);
+    EXPECT_EQ(int(QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*")}, QDir::Files).size()), filesBefore);
     EXPECT_EQ(posts.count(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE")), 5);
 }
 

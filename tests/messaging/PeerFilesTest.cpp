@@ -100,7 +100,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PeerFiles, VoiceIsSavedInTheCacheDirectoryAndAPeersPathNeverBecomesOurs)
+TEST_F(PeerFiles, VoiceIsSavedAsAudioInDocumentsAndAPeersPathNeverBecomesOurs)
 {
     const QString audio = TOChatMessageManager::getCacheDirectory();
     const QString present = raw(QStringLiteral("RIFFDATA"), 200, QStringLiteral("x.wav"));
@@ -135,15 +135,18 @@ TEST_F(PeerFiles, VoiceIsSavedInTheCacheDirectoryAndAPeersPathNeverBecomesOurs)
             EXPECT_TRUE(path.isEmpty()) << path.toStdString();
             continue;
         }
-        // Inside the cache directory, under a name of ours.
-        EXPECT_EQ(QFileInfo(path).absolutePath(), audio);
-        EXPECT_TRUE(kGuidName.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
+        // In Documents beside the empty "Audio" folder, under a name of ours that begins with it.
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(Sandbox::documentsPath()).absoluteFilePath());
+        EXPECT_EQ(path.left(audio.size()), audio);
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_TRUE(name.startsWith(QLatin1String("Audio")) && kGuidName.match(name.mid(5)).hasMatch()) << path.toStdString();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("RIFFDATA"));
     }
-    // Nothing lands beside the cache directory.
-    EXPECT_TRUE(QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*.*")}, QDir::Files).isEmpty());
+    // Only the fetched file: the folder itself stays empty.
+    EXPECT_EQ(QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*.*")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(audio).isEmpty());
 }
 
 TEST(LocalFilePath, OnlyPathsInsideTheAppsHomeAreOurs)

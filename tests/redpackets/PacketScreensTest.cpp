@@ -1114,13 +1114,19 @@ TEST_F(PacketScreens, AChatKeptForAnAcceptanceMeetsNewMessagesAsAChatNotOpen)
     TOSingleChatViewController* chat = nullptr;
     ASSERT_NO_FATAL_FAILURE(acceptInChatWith10001(transId, &chat));
     ASSERT_TRUE(testsupport::waitUntil([&] { return heldReplies(QStringLiteral("/transfer/confimTransfer")) == 1; }, 10000));
+    // The chat holds a message of the user's own.
+    const auto typed = chat->creatMessageFrameModel(QStringLiteral("在吗"), 0, 2);
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return typed->sendStatus == 1; }, 10000));
 
-    // Back to the conversation list: the chat is kept, out of sight.
+    // Back to the conversation list: the chat is kept, out of sight, and writes its conversation
+    // row only when it goes.
     QPointer<TOSingleChatViewController> kept(chat);
     navigation->popToViewController(list, false);
     testsupport::settle();
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->isReleased());
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(session).isEmpty());
 
     const QString msgId = StringExtension::createUUID();
     s_server->control("POST", "push", QJsonObject{{"userId", 10002},

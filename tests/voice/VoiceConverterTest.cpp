@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace voicetest;
 
@@ -118,37 +117,42 @@ TEST(VoiceConverter, EncoderOnlyForAmrnb)
     EXPECT_FALSE(createAmrnbCodec(nullptr));
 }
 
-TEST(VoiceConverter, AmrToWavDecodesEveryFrame)
+TEST(VoiceConverter, AmrToWavLeavesTheFrameThatEndsTheData)
 {
     EXPECT_TRUE(AmrConverter::amrToWav(QByteArray()).isNull());
     EXPECT_TRUE(AmrConverter::amrToWav(QByteArray("#!AMR\n")).isNull());
     EXPECT_TRUE(AmrConverter::amrToWav(QByteArray("#!AMX\n") + QByteArray(40, '\x3C')).isNull());
 
-    // One 32-byte frame: the frame that ends the data is decoded too.
+    // One 32-byte frame and nothing after it: only the header, sizes 36 and 0.
     const QByteArray one = toneAmr(1);
     ASSERT_EQ(one.size(), 38);
     const QByteArray wav = AmrConverter::amrToWav(one);
-    ASSERT_EQ(wav.size(), 364);
-    expectWavHeader(wav, 320);
+    ASSERT_EQ(wav.size(), 44);
+    expectWavHeader(wav, 0);
+    // A byte after it and the frame is decoded.
+    expectWavHeader(AmrConverter::amrToWav(one + '\0'), 320);
 
     const QByteArray tone = AmrConverter::amrToWav(toneAmr(50, 900));
-    ASSERT_EQ(tone.size(), 44 + 50 * 320);
+    ASSERT_EQ(tone.size(), 44 + 49 * 320);
     EXPECT_NEAR(dominantFrequency(samples(tone, 44)), 900, 20);
 }
 
-TEST(VoiceConverter, NoDataFrameDoesNotEndDecoding)
+TEST(VoiceConverter, ModeIndexTwelveToFifteenEndsDecoding)
 {
-    const QByteArray frames = amrFrames(tonePcm(1000, 100), {7});
-    const QByteArray stream = amrStream(frames.left(64) + '\x7C' + '\x7C' + frames.mid(64));
-    EXPECT_EQ(AmrConverter::amrToWav(stream).size(), 44 + 7 * 320);
-
-    const QString amr = writeFile(QStringLiteral("nodata.amr"), stream);
-    const QString wav = Sandbox::documentsPath() + QStringLiteral("/nodata.wav");
-    EXPECT_EQ(AmrConverter::amrConvertToWavDestPath(amr, wav), wav);
-    EXPECT_EQ(readFile(wav).size(), 44 + 7 * 320);
+    // Each frame is read by its own header byte: 12.2 kbit/s, then 4.75 kbit/s.
+    const QByteArray mixed = amrFrames(tonePcm(1000, 100), {7, 0});
+    for (int mode : {12, 15}) {
+        SCOPED_TRACE(mode);
+        const QByteArray stream = amrStream(mixed.left(32 + 13 + 32) + char(mode << 3 | 4) + mixed.mid(32 + 13 + 32));
+        EXPECT_EQ(AmrConverter::amrToWav(stream).size(), 44 + 3 * 320);
+        const QString amr = writeFile(QStringLiteral("stop.amr"), stream);
+        const QString wav = Sandbox::documentsPath() + QStringLiteral("/stop.wav");
+        EXPECT_EQ(AmrConverter::amrConvertToWavDestPath(amr, wav), wav);
+        EXPECT_EQ(readFile(wav).size(), 44 + 3 * 320);
+    }
 }
 
-TEST(VoiceConverter, FileDecodingWritesTheWavFileItIsGiven)
+TEST(VoiceConverter, FileDecodingDecodesTheLastFrame)
 {
     const QString amr = writeFile(QStringLiteral("one.amr"), toneAmr(1));
     const QString wav = Sandbox::documentsPath() + QStringLiteral("/one.wav");
@@ -156,7 +160,6 @@ TEST(VoiceConverter, FileDecodingWritesTheWavFileItIsGiven)
     const QByteArray file = readFile(wav);
     ASSERT_EQ(file.size(), 364);
     expectWavHeader(file, 320);
-    EXPECT_EQ(file, AmrConverter::amrToWav(toneAmr(1)));
 
     const QString missing = Sandbox::documentsPath() + QStringLiteral("/missing.amr");
     EXPECT_TRUE(AmrConverter::amrConvertToWavDestPath(missing, wav).isNull());
@@ -164,89 +167,67 @@ TEST(VoiceConverter, FileDecodingWritesTheWavFileItIsGiven)
     EXPECT_TRUE(AmrConverter::amrConvertToWavDestPath(bad, wav).isNull());
     const QString shortFile = writeFile(QStringLiteral("short.amr"), "#!AM");
     EXPECT_TRUE(AmrConverter::amrConvertToWavDestPath(shortFile, wav).isNull());
-    // An output that cannot be written is a failure, not a success with no file.
-    EXPECT_TRUE(AmrConverter::amrConvertToWavDestPath(amr, QStringLiteral("/nonexistent-folder/x.wav")).isNull());
+    // An output that cannot be opened is not written, and the decoding still succeeds.
+    const QString nowhere = QStringLiteral("/nonexistent-folder/x.wav");
+    EXPECT_EQ(AmrConverter::amrConvertToWavDestPath(amr, nowhere), nowhere);
 }
 
-TEST(VoiceConverter, FixedCacheFileIsReplacedWhole)
+TEST(VoiceConverter, FixedCacheFilesWithoutTheirFolder)
 {
-    const QString expected = Sandbox::cachesPath() + QStringLiteral("/Audio/receiveAmrAudio2Wav.wav");
-    EXPECT_FALSE(QDir(Sandbox::cachesPath() + QStringLiteral("/Audio")).exists());
+    const QString folder = Sandbox::cachesPath() + QStringLiteral("/Audio");
+    const QString expected = folder + QStringLiteral("/receiveAmrAudio2Wav.wav");
     const QString a = writeFile(QStringLiteral("a.amr"), toneAmr(200, 500));
-    const QString b = writeFile(QStringLiteral("b.amr"), toneAmr(150, 1500));
-    ASSERT_EQ(AmrConverter::amrConvertToWav(a), expected);
-    const QByteArray wavA = readFile(expected);
-    ASSERT_EQ(AmrConverter::amrConvertToWav(b), expected);
-    const QByteArray wavB = readFile(expected);
-    ASSERT_EQ(wavA.size(), 44 + 200 * 320);
-    ASSERT_EQ(wavB.size(), 44 + 150 * 320);
+    // The folder is not made: nothing is written, the path still comes back.
+    ASSERT_FALSE(QDir(folder).exists());
+    EXPECT_EQ(AmrConverter::amrConvertToWav(a), expected);
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(AmrConverter::wavConvertToAmr(writeFile(QStringLiteral("r.pcm"), tonePcm(700, 100))).isNull());
 
-    // Calls at the same time leave one whole output, never a mix, and no temporary files.
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&, i] { EXPECT_EQ(AmrConverter::amrConvertToWav(i % 2 ? a : b), expected); });
-    for (auto& thread : threads)
-        thread.join();
-    const QByteArray final = readFile(expected);
-    EXPECT_TRUE(final == wavA || final == wavB);
-    EXPECT_EQ(QDir(Sandbox::cachesPath() + QStringLiteral("/Audio")).entryList(QDir::Files),
-              QStringList{QStringLiteral("receiveAmrAudio2Wav.wav")});
-
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(AmrConverter::amrConvertToWav(a), expected);
+    EXPECT_EQ(readFile(expected).size(), 44 + 200 * 320);
     EXPECT_TRUE(AmrConverter::amrConvertToWav(Sandbox::documentsPath() + QStringLiteral("/missing.amr")).isNull());
-    EXPECT_EQ(readFile(expected), final);
 }
 
-TEST(VoiceConverter, WavToAmrKeepsTheTail)
+TEST(VoiceConverter, WavToAmrEncodesAllButTheLastByteOfTheTail)
 {
     struct Case {
         qsizetype bytes;
-        int frames;
+        int size;
     };
     const QByteArray pcm = tonePcm(700, 100);
-    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{320, 1}, Case{640, 2}, Case{641, 2}, Case{700, 3}}) {
+    for (const Case c : {Case{0, 6}, Case{1, 24}, Case{320, 24}, Case{321, 24}, Case{322, 42}, Case{640, 42}, Case{641, 42}, Case{700, 60}}) {
         SCOPED_TRACE(c.bytes);
-        expectFrames(AmrConverter::wavToAmr(pcm.left(c.bytes)), c.frames);
+        const QByteArray amr = AmrConverter::wavToAmr(pcm.left(c.bytes));
+        EXPECT_EQ(amr.size(), c.size);
+        expectFrames(amr, (c.size - 6) / 18);
     }
     EXPECT_TRUE(AmrConverter::wavToAmr(QByteArray()).isNull());
 
-    // The last sample byte is encoded, not dropped.
-    QByteArray changed = pcm.left(700);
-    changed[699] = char(0x70);
-    EXPECT_NE(AmrConverter::wavToAmr(changed), AmrConverter::wavToAmr(pcm.left(700)));
-    changed = pcm.left(320);
+    // The last byte of a short tail is not encoded.
+    QByteArray changed = pcm.left(320);
     changed[319] = char(0x70);
+    EXPECT_EQ(AmrConverter::wavToAmr(changed), AmrConverter::wavToAmr(pcm.left(320)));
+    changed[301] = char(0x70);
     EXPECT_NE(AmrConverter::wavToAmr(changed), AmrConverter::wavToAmr(pcm.left(320)));
 }
 
-TEST(VoiceConverter, WavHeaderIsNotEncodedAsAudio)
+TEST(VoiceConverter, FileEncodingStartsAtTheFirstByteAndDropsAPartialBlock)
 {
+    ASSERT_TRUE(QDir().mkpath(Sandbox::cachesPath() + QStringLiteral("/Audio")));
     const QByteArray pcm = tonePcm(700, 400);
-    EXPECT_EQ(AmrConverter::wavToAmr(wavFile(pcm)), AmrConverter::wavToAmr(pcm));
-    const QString raw = writeFile(QStringLiteral("raw.pcm"), pcm);
-    const QString wav = writeFile(QStringLiteral("rec.wav"), wavFile(pcm));
-    EXPECT_EQ(AmrConverter::wav2Amr(wav), AmrConverter::wav2Amr(raw));
-    expectFrames(AmrConverter::wav2Amr(wav), 20);
-
-    const QByteArray stereo = AmrConverter::wavToAmr(wavFile(tonePcm(700, 400, 2, 8), 2, 8));
-    expectFrames(stereo, 20);
-    const QByteArray decoded = AmrConverter::amrToWav(stereo);
-    EXPECT_NEAR(dominantFrequency(samples(decoded, 44)), 700, 20);
-
-    QByteArray broken = wavFile(pcm);
-    broken.replace(12, 4, "junk");
-    EXPECT_TRUE(AmrConverter::wavToAmr(broken).isNull());
-}
-
-TEST(VoiceConverter, FileEncodingDropsAPartialLastFrame)
-{
-    const QString source = writeFile(QStringLiteral("rec.pcm"), tonePcm(700, 100).left(1000));
-    const QByteArray data = AmrConverter::wav2Amr(source);
+    const QString raw = writeFile(QStringLiteral("rec.pcm"), pcm.left(1000));
+    const QByteArray data = AmrConverter::wav2Amr(raw);
     expectFrames(data, 3);
+    // A WAV header is encoded as audio.
+    const QString wav = writeFile(QStringLiteral("rec.wav"), wavFile(pcm));
+    expectFrames(AmrConverter::wav2Amr(wav), int((44 + pcm.size()) / 320));
+    EXPECT_NE(AmrConverter::wav2Amr(wav), AmrConverter::wavToAmr(pcm));
 
-    const QString path = AmrConverter::wavConvertToAmr(source);
+    const QString path = AmrConverter::wavConvertToAmr(raw);
     EXPECT_EQ(path, Sandbox::cachesPath() + QStringLiteral("/Audio/recordAudioWav2Amr.amr"));
     EXPECT_EQ(readFile(path), data);
-    // wav2Amr leaves no temporary file behind.
+    // wav2Amr deletes its temporary file.
     EXPECT_EQ(QDir(Sandbox::cachesPath() + QStringLiteral("/Audio")).entryList(QDir::Files),
               QStringList{QStringLiteral("recordAudioWav2Amr.amr")});
 
@@ -257,58 +238,54 @@ TEST(VoiceConverter, FileEncodingDropsAPartialLastFrame)
     EXPECT_TRUE(AmrConverter::wavConvertToAmr(QString()).isNull());
 }
 
-TEST(VoiceConverter, Other2AmrWritesToItsOwnDestination)
+TEST(VoiceConverter, Other2AmrWritesTestAmrWhateverItsDestination)
 {
     const QString source = writeFile(QStringLiteral("rec.pcm"), tonePcm(700, 100).left(1000));
-    const QString first = Sandbox::documentsPath() + QStringLiteral("/first.amr");
-    const QString second = Sandbox::documentsPath() + QStringLiteral("/second.amr");
-    auto a = Other2Amr::initWithSourceAndDest(source, first);
-    auto b = Other2Amr::initWithSourceAndDest(writeFile(QStringLiteral("long.pcm"), tonePcm(700, 200)), second);
-    ASSERT_TRUE(a && b);
-    EXPECT_TRUE(a->amrEncoder());
-    EXPECT_TRUE(a->startTransfer());
-    EXPECT_TRUE(b->startTransfer());
-    expectFrames(readFile(first), 3);
-    expectFrames(readFile(second), 10);
-    EXPECT_FALSE(QFile::exists(Sandbox::documentsPath() + QStringLiteral("/test.amr")));
+    const QString testAmr = Sandbox::documentsPath() + QStringLiteral("/test.amr");
+    const QString elsewhere = Sandbox::documentsPath() + QStringLiteral("/elsewhere.amr");
+    auto converter = Other2Amr::initWithSourceAndDest(source, elsewhere);
+    ASSERT_TRUE(converter);
+    EXPECT_TRUE(converter->amrEncoder());
+    EXPECT_EQ(converter->destPath(), elsewhere);
+    EXPECT_TRUE(converter->startTransfer());
+    EXPECT_EQ(readFile(testAmr).size(), 60);
+    expectFrames(readFile(testAmr), 3);
+    EXPECT_FALSE(QFile::exists(elsewhere));
 
     const QString missing = Sandbox::documentsPath() + QStringLiteral("/missing.pcm");
-    EXPECT_FALSE(Other2Amr::initWithSourceAndDest(missing, first)->startTransfer());
-    EXPECT_FALSE(Other2Amr::initWithSourceAndDest(QString(), first)->startTransfer());
+    EXPECT_FALSE(Other2Amr::initWithSourceAndDest(missing, elsewhere)->startTransfer());
+    EXPECT_FALSE(Other2Amr::initWithSourceAndDest(QString(), elsewhere)->startTransfer());
     EXPECT_FALSE(Other2Amr::initWithSourceAndDest(source, QString())->startTransfer());
-    EXPECT_FALSE(Other2Amr::initWithSourceAndDest(source, QStringLiteral("/nonexistent-folder/x.amr"))->startTransfer());
-    expectFrames(readFile(first), 3);
+    EXPECT_TRUE(Other2Amr::initWithSourceAndDest(source, QStringLiteral("/nonexistent-folder/x.amr"))->startTransfer());
 }
 
-TEST(VoiceConverter, Amr2WavReadsItsOwnSource)
+TEST(VoiceConverter, Amr2WavDecodesTestAmrWhateverItsPaths)
 {
     const QString source = writeFile(QStringLiteral("voice.amr"), toneAmr(25, 1100));
     const QString dest = Sandbox::documentsPath() + QStringLiteral("/voice.wav");
     auto converter = Amr2Wav::initWithSourceAndDest(source, dest);
     EXPECT_EQ(converter->sourcePath(), source);
     EXPECT_EQ(converter->destPath(), dest);
+    // No test.amr in Documents: nothing to decode.
+    EXPECT_FALSE(converter->startTransfer());
+
+    writeFile(QStringLiteral("test.amr"), toneAmr(25, 1100));
     EXPECT_TRUE(converter->startTransfer());
-    const QByteArray wav = readFile(dest);
+    EXPECT_FALSE(QFile::exists(dest));
+    const QByteArray wav = readFile(Sandbox::documentsPath() + QStringLiteral("/test.wav"));
     ASSERT_EQ(wav.size(), 44 + 25 * 320);
     EXPECT_NEAR(dominantFrequency(samples(wav, 44)), 1100, 20);
-    EXPECT_FALSE(QFile::exists(Sandbox::documentsPath() + QStringLiteral("/test.wav")));
-
-    // No test.amr in Documents and no source of its own: nothing to decode.
-    const QString missing = Sandbox::documentsPath() + QStringLiteral("/test.amr");
-    EXPECT_FALSE(Amr2Wav::initWithSourceAndDest(missing, dest)->startTransfer());
     EXPECT_FALSE(Amr2Wav::initWithSourceAndDest(QString(), dest)->startTransfer());
     EXPECT_FALSE(Amr2Wav::initWithSourceAndDest(source, QString())->startTransfer());
 }
 
 TEST(VoiceConverter, RoundTripThroughTheConverterObjects)
 {
-    const QString recording = writeFile(QStringLiteral("rec.wav"), wavFile(tonePcm(450, 1000)));
-    const QString amr = Sandbox::documentsPath() + QStringLiteral("/rec.amr");
-    const QString wav = Sandbox::documentsPath() + QStringLiteral("/back.wav");
-    ASSERT_TRUE(Other2Amr::initWithSourceAndDest(recording, amr)->startTransfer());
-    expectFrames(readFile(amr), 50);
-    ASSERT_TRUE(Amr2Wav::initWithSourceAndDest(amr, wav)->startTransfer());
-    const QByteArray back = readFile(wav);
+    const QString recording = writeFile(QStringLiteral("rec.pcm"), tonePcm(450, 1000));
+    ASSERT_TRUE(Other2Amr::initWithSourceAndDest(recording, QStringLiteral("unused"))->startTransfer());
+    expectFrames(readFile(Sandbox::documentsPath() + QStringLiteral("/test.amr")), 50);
+    ASSERT_TRUE(Amr2Wav::initWithSourceAndDest(QStringLiteral("unused"), QStringLiteral("unused"))->startTransfer());
+    const QByteArray back = readFile(Sandbox::documentsPath() + QStringLiteral("/test.wav"));
     ASSERT_EQ(back.size(), 44 + 50 * 320);
     EXPECT_NEAR(dominantFrequency(samples(back, 44)), 450, 20);
 }

@@ -39,7 +39,8 @@ TEST(VoiceDecode, AbsentEmptyAndForeignDataGiveNothing)
 
 TEST(VoiceDecode, HeaderIsTheFortyEightByteLayout)
 {
-    const QByteArray wav = decodeVoiceAmr(amrStream(toneFrames(3)));
+    // Three frames and a byte after them: all three are decoded.
+    const QByteArray wav = decodeVoiceAmr(amrStream(toneFrames(3) + '\0'));
     ASSERT_EQ(wav.size(), kHeader + 3 * 320);
     QByteArray expected("RIFF");
     expected += QByteArray::fromHex("e8030000");  // 960 + 40
@@ -50,49 +51,57 @@ TEST(VoiceDecode, HeaderIsTheFortyEightByteLayout)
     EXPECT_EQ(wav.left(kHeader).toHex(), expected.toHex());
 }
 
-TEST(VoiceDecode, EveryWholeFrameIsDecodedIncludingTheLast)
+TEST(VoiceDecode, AFrameIsTakenOnlyWhenAByteFollowsIt)
 {
     struct Case {
         const char* name;
         int frames;
         QByteArray tail;
-        int expected;
+        int expected;  // decoded frames; 0: the stream comes back unchanged
     };
-    const QByteArray truncated = toneFrames(1).left(10);
     const QList<Case> cases = {
-        {"one frame", 1, {}, 1},
-        {"two frames", 2, {}, 2},
-        {"ten frames", 10, {}, 10},
-        {"extra byte that starts no frame", 4, QByteArray(1, '\xFF'), 4},
-        {"extra header byte of a cut frame", 4, QByteArray(1, '\x3C'), 4},
-        {"cut frame at the end", 4, truncated, 4},
+        {"one frame", 1, {}, 0},
+        {"two frames", 2, {}, 1},
+        {"ten frames", 10, {}, 9},
+        {"one frame and a byte", 1, QByteArray(1, '\0'), 1},
+        {"ten frames and a byte", 10, QByteArray(1, '\xFF'), 10},
+        {"ten frames and the header byte of a cut frame", 10, QByteArray(1, '\x3C'), 10},
+        {"ten frames and a cut frame", 10, toneFrames(1).left(10), 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray wav = decodeVoiceAmr(amrStream(toneFrames(c.frames) + c.tail));
-        ASSERT_EQ(wav.left(4), "RIFF");
-        EXPECT_EQ(wav.size(), kHeader + c.expected * 320);
-        EXPECT_EQ(le32(wav, 44), std::uint32_t(c.expected * 320));
-        EXPECT_EQ(le32(wav, 4), std::uint32_t(c.expected * 320 + 40));
+        const QByteArray stream = amrStream(toneFrames(c.frames) + c.tail);
+        const QByteArray out = decodeVoiceAmr(stream);
+        if (c.expected == 0) {
+            EXPECT_EQ(out, stream);
+            continue;
+        }
+        ASSERT_EQ(out.left(4), "RIFF");
+        EXPECT_EQ(out.size(), kHeader + c.expected * 320);
+        EXPECT_EQ(le32(out, 44), std::uint32_t(c.expected * 320));
+        EXPECT_EQ(le32(out, 4), std::uint32_t(c.expected * 320 + 40));
     }
 }
 
-TEST(VoiceDecode, StreamWithoutAWholeFrameComesBackUnchanged)
+TEST(VoiceDecode, StreamWithoutAReadableFirstFrameComesBackUnchanged)
 {
-    const QList<QByteArray> streams = {
+    QList<QByteArray> streams = {
         amrStream({}),
+        amrStream(QByteArray(1, '\x3C')),
         amrStream(toneFrames(1).left(31)),
-        amrStream(QByteArray(1, '\xFF')),
     };
+    // Mode indexes 8 to 15 give no frame, whatever follows.
+    for (int mode = 8; mode <= 15; ++mode)
+        streams << amrStream(char(mode << 3 | 4) + toneFrames(3).mid(1));
     for (const QByteArray& stream : streams)
-        EXPECT_EQ(decodeVoiceAmr(stream), stream) << stream.toHex().toStdString();
+        EXPECT_EQ(decodeVoiceAmr(stream), stream) << stream.left(8).toHex().toStdString();
 }
 
 TEST(VoiceDecode, ToneKeepsItsFrequency)
 {
     for (double hz : {300.0, 1000.0, 2500.0}) {
         SCOPED_TRACE(hz);
-        const QByteArray wav = decodeVoiceAmr(amrStream(toneFrames(50, {7}, hz)));
+        const QByteArray wav = decodeVoiceAmr(amrStream(toneFrames(50, {7}, hz) + '\0'));
         ASSERT_EQ(decodedFrames(wav), 50);
         const auto decoded = samples(wav, kHeader);
         EXPECT_NEAR(dominantFrequency(decoded), hz, 20);
@@ -102,56 +111,33 @@ TEST(VoiceDecode, ToneKeepsItsFrequency)
 
 TEST(VoiceDecode, SilenceDecodesQuietly)
 {
-    const QByteArray wav = decodeVoiceAmr(amrStream(amrFrames(tonePcm(0, 400), {7})));
+    const QByteArray wav = decodeVoiceAmr(amrStream(amrFrames(tonePcm(0, 400), {7}) + '\0'));
     ASSERT_EQ(decodedFrames(wav), 20);
     EXPECT_LT(rms(samples(wav, kHeader)), 50);
 }
 
-TEST(VoiceDecode, EachFrameIsReadAtItsOwnMode)
+TEST(VoiceDecode, FramesAreFoundAtTheFirstFramesWholeHeaderByte)
 {
-    // Every mode in turn; read at the first frame's mode this would be noise or nothing.
-    const QByteArray frames = toneFrames(48, {0, 1, 2, 3, 4, 5, 6, 7}, 700);
-    const QByteArray wav = decodeVoiceAmr(amrStream(frames));
-    ASSERT_EQ(decodedFrames(wav), 48);
-    EXPECT_NEAR(dominantFrequency(samples(wav, kHeader)), 700, 20);
-}
-
-TEST(VoiceDecode, ComfortNoiseAndNoDataFramesKeepTheTiming)
-{
-    // Discontinuous transmission: speech, then SID and NO_DATA frames, then speech again.
-    const QByteArray pcm = tonePcm(800, 400) + tonePcm(0, 800) + tonePcm(800, 400);
-    const QByteArray frames = amrFrames(pcm, {7}, true);
-    ASSERT_TRUE(frames.contains('\x7C'));  // NO_DATA
-    ASSERT_TRUE(frames.contains('\x44'));  // SID
-    ASSERT_LT(frames.size(), 80 * 32);
-    const QByteArray wav = decodeVoiceAmr(amrStream(frames));
-    ASSERT_EQ(decodedFrames(wav), 80);
-    const auto decoded = samples(wav, kHeader);
-    const std::vector<std::int16_t> tail(decoded.end() - 2400, decoded.end());
-    EXPECT_NEAR(dominantFrequency(tail, 0), 800, 20);
-}
-
-TEST(VoiceDecode, FrameTypesTheCodecCannotDecodeAreConcealed)
-{
-    // Other systems' SID (9 to 11) and reserved types (12 to 14) between speech frames.
-    const QByteArray speech = toneFrames(2);
-    QByteArray frames = speech.left(32);
-    for (int type = 9; type <= 14; ++type) {
-        const int size = int(amrFrameSize(static_cast<unsigned char>(type << 3 | 4)));
-        frames += char(type << 3 | 4) + QByteArray(size - 1, '\x55');
+    // 12.2 kbit/s frames (header 0x3C) of zero bits, a byte that is not 0x3C, a 4.75 kbit/s
+    // frame (header 0x04), another 12.2 kbit/s frame and a byte after it.
+    const QByteArray speech = '\x3C' + QByteArray(31, '\0');
+    const struct {
+        const char* name;
+        QByteArray frames;
+        int expected;
+    } cases[] = {
+        {"stray byte between two frames", speech + speech + '\x55' + speech + '\0', 3},
+        {"frame of another mode is skipped", speech + '\x04' + QByteArray(12, '\0') + speech + '\0', 2},
+        {"bad-quality header byte is skipped", speech + '\x38' + QByteArray(31, '\0') + speech + '\0', 2},
+        {"header byte inside skipped bits starts a frame", speech + '\x04' + '\x3C' + QByteArray(40, '\0'), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodedFrames(decodeVoiceAmr(amrStream(c.frames))), c.expected);
     }
-    frames += speech.mid(32);
-    const QByteArray wav = decodeVoiceAmr(amrStream(frames));
-    EXPECT_EQ(decodedFrames(wav), 8);
-}
-
-TEST(VoiceDecode, BytesThatStartNoFrameAreSkipped)
-{
+    // A stream of real frames with a stray byte: the frame after it is decoded.
     const QByteArray frames = toneFrames(6);
-    QByteArray stream = amrStream(frames.left(64));
-    stream += "\xFF\x01";  // padding bits set: not frame headers
-    stream += frames.mid(64);
-    const QByteArray wav = decodeVoiceAmr(stream);
+    const QByteArray wav = decodeVoiceAmr(amrStream(frames.left(64) + '\xFF' + frames.mid(64) + '\0'));
     EXPECT_EQ(decodedFrames(wav), 6);
 }
 
@@ -169,12 +155,12 @@ TEST(VoiceDecode, ContainerGivesTheAmrStreamOfItsMediaBox)
     const QByteArray large = ftypBox() + QByteArray::fromHex("00000001") + "mdat" + largeSize + frames;
     QByteArray toEnd = ftypBox() + QByteArray::fromHex("00000000") + "mdat" + frames;
     const QList<Case> cases = {
-        {"mdat after ftyp", ftypBox() + box("mdat", frames), 5},
-        {"moov before mdat", ftypBox() + moov + box("mdat", frames), 5},
-        {"free before mdat", ftypBox() + box("free", {}) + box("mdat", frames), 5},
-        {"any box when there is no mdat", ftypBox() + box("abcd", frames), 5},
-        {"64-bit box size", large, 5},
-        {"box running to the end", toEnd, 5},
+        {"mdat after ftyp", ftypBox() + box("mdat", frames), 4},
+        {"moov before mdat", ftypBox() + moov + box("mdat", frames), 4},
+        {"free before mdat", ftypBox() + box("free", {}) + box("mdat", frames), 4},
+        {"any box when there is no mdat", ftypBox() + box("abcd", frames), 4},
+        {"64-bit box size", large, 4},
+        {"box running to the end", toEnd, 4},
         {"49 bytes", (ftypBox() + box("mdat", frames)).left(49), -1},
         {"box past the end", (ftypBox() + box("mdat", frames)).chopped(1), -1},
         {"box size below its header", ftypBox() + QByteArray::fromHex("00000004") + "mdat" + frames, -1},
@@ -231,8 +217,9 @@ TEST(VoiceDecode, GarbageAfterTheHeaderNeverCrashes)
 
 TEST(VoiceDecode, DecodingStopsAfterAnHour)
 {
-    // One-byte NO_DATA frames would otherwise expand 320-fold.
-    const QByteArray stream = amrStream(QByteArray(int(kMaxDecodedAmrFrames) + 1000, '\x7C'));
+    // The smallest frames (13 bytes) would otherwise expand about 25-fold.
+    const QByteArray frame = '\x04' + QByteArray(12, '\0');
+    const QByteArray stream = amrStream(frame.repeated(int(kMaxDecodedAmrFrames) + 1000));
     const QByteArray wav = decodeVoiceAmr(stream);
     EXPECT_EQ(wav.size(), qsizetype(kHeader + kMaxDecodedAmrFrames * 320));
 }

@@ -82,7 +82,8 @@ protected:
 
 TEST_F(VoicePlayers, DecodedWavPlays)
 {
-    const QByteArray amr = amrStream(amrFrames(tonePcm(1000, 1000), {7}));
+    // A byte after the last frame: both decoders decode every frame.
+    const QByteArray amr = amrStream(amrFrames(tonePcm(1000, 1000), {7}) + '\0');
     for (const auto& [wav, name] : {std::pair{decodeVoiceAmr(amr), QStringLiteral("voice48.wav")},
                                     std::pair{AmrConverter::amrToWav(amr), QStringLiteral("voice44.wav")}}) {
         SCOPED_TRACE(name.toStdString());
@@ -97,7 +98,7 @@ TEST_F(VoicePlayers, DecodedWavPlays)
 TEST_F(VoicePlayers, EncodedAmrDecodesElsewhere)
 {
     for (const auto& [amr, name] : {std::pair{encodeVoiceAmr(wavFile(tonePcm(600, 1000)), 1, 16), QStringLiteral("voice122.amr")},
-                                    std::pair{AmrConverter::wavToAmr(wavFile(tonePcm(600, 1000))), QStringLiteral("voice67.amr")}}) {
+                                    std::pair{AmrConverter::wavToAmr(tonePcm(600, 1000)), QStringLiteral("voice67.amr")}}) {
         SCOPED_TRACE(name.toStdString());
         const Decoded decoded = decodeWithPlayer(amr, name);
         ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
