@@ -362,15 +362,25 @@ TEST_F(PhotoRecognition, PhotoPageShowsTheOverlayAndListThenHitsTheCache)
     EXPECT_TRUE(openPage(signPhoto(), true)->recongizeBtn()->isHidden());
 }
 
-TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndTheButtonComesBack)
+TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndThePageStaysAsItIs)
 {
     s_server->control("POST", "kit/fail", QJsonObject{{"path", "/api_com/web/index.php"}, {"status", 500}});
     ZLPhotoPickerBrowserPhotoScrollView* page = openPage(signPhoto());
     tap(page->recongizeBtn());
-    ASSERT_TRUE(waitUntil([&] { return !page->recongizeBtn()->isHidden(); }, 15000));
+    // The indicator is gone as soon as the request has been handed over; the request goes on.
+    const auto indicatorShown = [] {
+        for (QWidget* hud : TOShowLoding::hudViews())
+            if (!TOShowLoding::isTextHud(hud) && isShown(hud))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(indicatorShown());
+    ASSERT_TRUE(waitUntil([&] { return findByText(QString::fromUtf8("识别失败，请稍后重试")) != nullptr; }, 15000));
     settle(200);
-    EXPECT_TRUE(page->swith()->isHidden());
-    EXPECT_TRUE(findByText(QString::fromUtf8("识别失败，请稍后重试")));
+    // The button does not come back; the switch stays, over an empty list.
+    EXPECT_TRUE(page->recongizeBtn()->isHidden());
+    EXPECT_FALSE(page->swith()->isHidden());
+    EXPECT_TRUE(page->TranResultArray().isEmpty());
     screenshot("photo-page-failed");
     EXPECT_TRUE(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).isEmpty());
     TOShowLoding::sharedInstance().hiddenLoading();
