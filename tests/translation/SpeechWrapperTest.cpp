@@ -218,7 +218,7 @@ TEST_F(SpeechWrapper, WrapperSpeaksWithTheCloudVoice)
     qInstallMessageHandler(previous);
     EXPECT_TRUE(ended) << printed.join(", ").toStdString();
     const QStringList progress = printed.filter(QRegularExpression("^play progress:\\d+$"));
-    EXPECT_FALSE(progress.isEmpty());
+    ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), "play progress:100");
     EXPECT_EQ(IFlySpeechUtility::getUtility()->parameterForKey("engine_start"), "tts");
     ASSERT_EQ(wrapper.iFlySynthesizerView(), IFlySpeechSynthesizer::sharedInstance());
