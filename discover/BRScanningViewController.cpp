@@ -52,6 +52,7 @@ CaptureSession* BRScanningViewController::session()
         return m_session;
     m_device = VideoCaptureDevice::defaultDevice();
     auto* session = new CaptureSession(this);
+    session->setSessionPreset(CaptureSession::Preset::High);
     QString error;
     if (!session->addInput(m_device, &error)) {
         delete session;
@@ -197,12 +198,6 @@ void BRScanningViewController::viewWillDisappear(bool animated)
     ViewController::viewWillDisappear(animated);
     if (m_session)
         m_session->stopRunning();
-}
-
-void BRScanningViewController::restartScanning()
-{
-    if (isOnScreen() && m_session)
-        m_session->startRunning();
 }
 
 void BRScanningViewController::imgButtonBeTouched(ZZOptionsView*)
@@ -370,11 +365,9 @@ void BRScanningViewController::joinPersonalQRCode(const QString& text)
         if (!self)
             return;
         NavigationController* navigation = self->navigationController();
-        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation) {
-            // Nothing opens; scanning goes on.
-            self->restartScanning();
+        // Nothing opens; the camera stays stopped.
+        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation)
             return;
-        }
         const std::shared_ptr<TOContactsModel> person = TOContactsModel::initWithDic(data.toMap());
         auto* page = new TODetailViewController;
         page->setPreFriend(person);
@@ -387,24 +380,17 @@ void BRScanningViewController::joinPersonalQRCode(const QString& text)
 
 void BRScanningViewController::joinGroupQRCode(const QString& text)
 {
-    QPointer<BRScanningViewController> self(this);
-    openGroupCard(navigationController(), ScannedCode::cardId(text), [self] {
-        if (self)
-            self->restartScanning();
-    });
+    openGroupCard(navigationController(), ScannedCode::cardId(text));
 }
 
-void BRScanningViewController::openGroupCard(NavigationController* navigationController, const QString& groupId,
-                                             std::function<void()> failed)
+void BRScanningViewController::openGroupCard(NavigationController* navigationController, const QString& groupId)
 {
     QPointer<NavigationController> weakNavigation(navigationController);
-    TOContactsManager::queryGroupWithGroupId(groupId, [weakNavigation, failed](int code, const QVariant& data) {
+    TOContactsManager::queryGroupWithGroupId(groupId, [weakNavigation](int code, const QVariant& data) {
         NavigationController* navigation = weakNavigation;
-        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation) {
-            if (failed)
-                failed();
+        // Nothing opens; the camera stays stopped.
+        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation)
             return;
-        }
         const std::shared_ptr<TOGroupModel> group = TOGroupModel::initWithDic(data.toMap());
         if (!TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(group->groupId).isEmpty()) {
             const QString sessionId = QStringLiteral("200000") + group->groupId;

@@ -21,9 +21,10 @@ class NavigationController;
 #include "platform/ui/text/Label.h"
 
 // The QR and bar-code scanner, and the one place that decides what a scanned text opens:
-// "a_" and a user id (digits) the person page, "b_" and a group id (digits) the group's chat
-// when the local group store holds it or else the join screen, an http(s) address the web
-// page, anything else the scan-result and payment screen. Reads QR, EAN-13, EAN-8 and Code 128
+// "a_" and a user id the person page, "b_" and a group id the group's chat when the local
+// group store holds it or else the join screen, a web address the web page, anything else
+// the scan-result and payment screen. A card whose lookup finds nothing opens nothing and
+// leaves the camera stopped. Reads QR, EAN-13, EAN-8 and Code 128
 // from the camera and QR codes from a picked picture; keeps the newest 200 texts read as the
 // scan history ("metadataObject_string"). Without a camera it shows its controls over a white
 // view and the line "没有摄像头！".
@@ -72,20 +73,18 @@ public:
     void joinPersonalQRCode(const QString& text);
     void joinGroupQRCode(const QString& text);
     // Looks the group up and pushes its chat (the local store holds it) or the join screen on
-    // navigation; failed() runs when the lookup finds nothing.
-    static void openGroupCard(NavigationController* navigation, const QString& groupId, std::function<void()> failed);
+    // navigation; a lookup that finds nothing opens nothing.
+    static void openGroupCard(NavigationController* navigation, const QString& groupId);
     void showAlertWithTitle(const QString& title, const QString& message, std::function<void()> handler);
 
     // How a scanned text is read: user card, group card, web page or text screen.
     using PayloadKind = ScannedCode::Kind;
     [[nodiscard]] static PayloadKind kindOf(const QString& text);
-    // The address the web page loads for text: text itself for an http(s) address, "http://"
-    // before a dotted address without a scheme; empty when text opens no web page.
+    // The address the web page is given for text: text itself when it has a scheme, "http://"
+    // before a dotted address without one; empty when text opens no web page.
     [[nodiscard]] static QString webPageAddress(const QString& text);
 
 private:
-    void restartScanning();
-
     CaptureSession* m_session = nullptr;
     std::shared_ptr<VideoCaptureDevice> m_device;
     QPointer<BRMaskView> m_maskView;
@@ -95,5 +94,4 @@ private:
     QPointer<ImagePickerController> m_picker;
     double m_initialPinchZoom = 1;
     QStringList m_scanningArray;
-    bool m_lookupRunning = false;
 };

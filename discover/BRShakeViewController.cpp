@@ -163,14 +163,21 @@ void BRShakeViewController::locationManagerDidUpdateLocations(LocationManager& m
 void BRShakeViewController::locationManagerDidFailWithError(LocationManager&, const QString&)
 {
     m_locationFailed = true;
-    const auto status = LocationManager::authorizationStatus();
+    const bool refused = locationRefused();
+    if (refused)
+        TOShowLoding::sharedInstance().showMessage(kShakeNoLocation);
+    // A shake that waited for the fix ends as a request that found nobody.
     if (m_waitingForFix) {
         m_waitingForFix = false;
-        TOShowLoding::sharedInstance().showMessage(kShakeNoLocation);
-        return;
+        if (!refused)
+            foundNobody();
     }
-    if (status == LocationManager::Restricted || status == LocationManager::Denied)
-        TOShowLoding::sharedInstance().showMessage(kShakeNoLocation);
+}
+
+bool BRShakeViewController::locationRefused()
+{
+    const auto status = LocationManager::authorizationStatus();
+    return status == LocationManager::Restricted || status == LocationManager::Denied;
 }
 
 bool BRShakeViewController::isShaking() const
@@ -208,9 +215,14 @@ void BRShakeViewController::motionBegan(Subtype)
 void BRShakeViewController::sendRequst()
 {
     if (!m_currentLoction) {
-        if (m_locationFailed || LocationManager::authorizationStatus() == LocationManager::Denied
-            || LocationManager::authorizationStatus() == LocationManager::Restricted) {
+        // Without a position nobody can be matched: refused access says why; a failed fix
+        // ends as a request that found nobody.
+        if (locationRefused()) {
             TOShowLoding::sharedInstance().showMessage(kShakeNoLocation);
+            return;
+        }
+        if (m_locationFailed) {
+            foundNobody();
             return;
         }
         // The request goes once the first fix is in.
@@ -234,17 +246,24 @@ void BRShakeViewController::sendRequst()
 void BRShakeViewController::handleReply(int result, const QVariant& data)
 {
     ++m_repliesHandled;
-    if (m_isPlayer)
-        playReceiverRing();
     const QVariantMap reply = data.toMap();
     const QVariant user = reply.value(QStringLiteral("user"));
-    if (result == 1 && user.typeId() == QMetaType::QVariantMap) {
-        m_contactsModel = TOContactsModel::initWithYaoYiYaoDic(user.toMap());
-        m_contactsModel->distance = reply.value(QStringLiteral("distance")).toString();
-        BRDBManager::shareIntance().insertDBWithModelPrimaryKey(*m_contactsModel, QStringLiteral("id"));
-        loadUserWithModel(m_contactsModel);
+    if (result != 1 || user.typeId() != QMetaType::QVariantMap) {
+        foundNobody();
         return;
     }
+    if (m_isPlayer)
+        playReceiverRing();
+    m_contactsModel = TOContactsModel::initWithYaoYiYaoDic(user.toMap());
+    m_contactsModel->distance = reply.value(QStringLiteral("distance")).toString();
+    BRDBManager::shareIntance().insertDBWithModelPrimaryKey(*m_contactsModel, QStringLiteral("id"));
+    loadUserWithModel(m_contactsModel);
+}
+
+void BRShakeViewController::foundNobody()
+{
+    if (m_isPlayer)
+        playReceiverRing();
     if (m_shake) {
         m_shake->deleteLater();
         m_shake->hide();

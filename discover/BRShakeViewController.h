@@ -18,8 +18,9 @@ class TOContactsModel;
 // The shake screen: a shake parts two halves of a picture and closes them again, then sends
 // the phone's position to the random match; a match shows a card at the bottom (a tap opens
 // the person page) and is added to the shake history, anything else removes the card and
-// says "没有找到同一时间摇一摇的人". A shake before the first location fix waits for it (or,
-// without location, says so). Reads the background picture ("Shake_Image_Path") and the
+// says "没有找到同一时间摇一摇的人". A shake before the first location fix waits for it; with
+// location access refused it says "请在隐私设置中授权定位服务", and after a failed fix it ends
+// as a shake that found nobody. Reads the background picture ("Shake_Image_Path") and the
 // sound switch ("shake_voice") each time it comes into view. A match request that is out when
 // the screen is closed keeps it until the reply, which is handled in full (sound, history row,
 // card); the screen goes afterwards. Main thread.
@@ -63,6 +64,9 @@ public:
 private:
     void placeHalves(double gapUp, double gapDown);
     void handleReply(int result, const QVariant& data);
+    // A shake that matched nobody: the match sound, no card, "没有找到同一时间摇一摇的人".
+    void foundNobody();
+    [[nodiscard]] static bool locationRefused();
     void playSound(const QString& name);
 
     std::unique_ptr<LocationManager> m_locationManager;

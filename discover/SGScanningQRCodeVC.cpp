@@ -185,6 +185,7 @@ void SGScanningQRCodeVC::imagePickerDidCancel(ImagePickerController* picker)
 void SGScanningQRCodeVC::setUpCamera()
 {
     auto* session = new CaptureSession(this);
+    session->setSessionPreset(CaptureSession::Preset::High);
     // A machine without a camera keeps the frame, and says so in its window.
     if (!session->addInput(VideoCaptureDevice::defaultDevice())) {
         delete session;
@@ -344,8 +345,10 @@ void SGScanningQRCodeVC::captureOutputDidOutputMetadataObjects(const QList<Metad
                   AppLocalizedString(QStringLiteral("确定")), QString());
         return;
     }
-    // A camera hit opens the same result page as the album does.
-    openResult(objects.first().stringValue);
+    // A camera hit opens the result page: a web address as the page, any other text (a bar
+    // code) as its lines.
+    const QString text = objects.first().stringValue;
+    openResult(ScannedLink::webAddress(text).isValid() ? text : QString(), text);
 }
 
 void SGScanningQRCodeVC::scanQRCodeFromPhotosInTheAlbum(const QImage& picture)
@@ -354,19 +357,21 @@ void SGScanningQRCodeVC::scanQRCodeFromPhotosInTheAlbum(const QImage& picture)
         if (!m_firstPush)
             return;
         m_firstPush = false;
-        openResult(code.stringValue);
+        // The album's code is the page's address, whatever it holds (the page loads only a web
+        // address).
+        openResult(code.stringValue, QString());
     }
 }
 
-void SGScanningQRCodeVC::openResult(const QString& text)
+void SGScanningQRCodeVC::openResult(const QString& address, const QString& barCode)
 {
     NavigationController* navigation = navigationController();
     if (!navigation)
         return;
     auto* page = new ScanSuccessJumpVC;
-    if (ScannedLink::webAddress(text).isValid())
-        page->setJump_URL(text);
+    if (!address.isEmpty())
+        page->setJump_URL(address);
     else
-        page->setJump_bar_code(text);
+        page->setJump_bar_code(barCode);
     navigation->pushViewController(page, true);
 }

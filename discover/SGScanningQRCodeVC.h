@@ -74,7 +74,8 @@ public:
 private:
     void setUpCamera();
     void showNoCamera();
-    void openResult(const QString& text);
+    // Pushes the result page for the address, or, when it is empty, for the bar code.
+    void openResult(const QString& address, const QString& barCode);
 
     CaptureSession* m_session = nullptr;
     QPointer<VideoPreviewView> m_previewLayer;

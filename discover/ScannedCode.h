@@ -11,17 +11,18 @@ namespace ScannedCode {
 // and path; or an optional scheme and a dotted IPv4 address.
 [[nodiscard]] bool matchesWebPattern(const QString& text);
 
-// The live scanner: "a_" and a user id (digits) a user card, "b_" and a group id a group card,
-// an http(s) address (web pattern) a web page, anything else plain text.
+// The live scanner: a text starting with "a_" a user card, "b_" a group card (the id is the
+// rest), one matching the web pattern a web page, anything else plain text.
 enum class Kind { UserCard, GroupCard, WebPage, Text };
 [[nodiscard]] Kind kindOf(const QString& text);
-// The address the web page loads for text: text itself for an http(s) address, "http://"
-// before a dotted address without a scheme; empty when text opens no web page.
+// The address the web page is given for text: text itself when it has a scheme, "http://"
+// before a dotted address without one; empty when text opens no web page.
 [[nodiscard]] QString webPageAddress(const QString& text);
 
 // The older scanner: a JSON login code (type "4") opens nothing; a web address ends the
-// dispatch (only http(s) opens a page); "a_"/"b_" with digits a card; a digits-only text a
-// user id; another text with "http" the link page; anything else nothing.
+// dispatch with the web page; a text holding "a_" or "b_" anywhere a card (the id from the
+// third character on); one holding "/login/qrcode" nothing; one without "http" a user id as a
+// whole; any other the link page.
 enum class OlderKind { Nothing, WebPage, UserCard, GroupCard, UserId, LinkPage };
 [[nodiscard]] OlderKind olderKindOf(const QString& text);
 

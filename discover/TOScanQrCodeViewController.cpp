@@ -129,6 +129,7 @@ void TOScanQrCodeViewController::creatTheCamera()
     }
     m_device = VideoCaptureDevice::defaultDevice();
     auto* session = new CaptureSession(this);
+    session->setSessionPreset(CaptureSession::Preset::High);
     if (!session->addInput(m_device)) {
         delete session;
         showAlert(QStringLiteral("提示"), QStringLiteral("没有摄像头！"), QStringLiteral("好的"));
@@ -386,10 +387,9 @@ void TOScanQrCodeViewController::lookUpUser(const QString& id, bool scanFlag)
         if (!self)
             return;
         NavigationController* navigation = self->navigationController();
-        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation) {
-            self->myCode();
+        // Nothing opens, and the camera stays as the hit left it.
+        if (code != 1 || data.typeId() != QMetaType::QVariantMap || !navigation)
             return;
-        }
         const auto person = TOContactsModel::initWithDic(data.toMap());
         auto* page = new TODetailViewController;
         page->setPreFriend(person);
@@ -411,18 +411,14 @@ void TOScanQrCodeViewController::ScanResultHandelWithString(const QString& text)
         if (!navigation)
             return;
         auto* page = new ZZWebViewController;
-        page->setUrl(text);
+        page->setUrl(ScannedCode::webPageAddress(text));
         navigation->pushViewController(page, true);
         return;
     }
     case OlderKind::UserCard: lookUpUser(ScannedCode::cardId(text), true); return;
     case OlderKind::UserId: lookUpUser(text, false); return;
     case OlderKind::GroupCard: {
-        QPointer<TOScanQrCodeViewController> self(this);
-        BRScanningViewController::openGroupCard(navigation, ScannedCode::cardId(text), [self] {
-            if (self)
-                self->myCode();
-        });
+        BRScanningViewController::openGroupCard(navigation, ScannedCode::cardId(text));
         return;
     }
     case OlderKind::LinkPage: {

@@ -13,9 +13,10 @@
 // The older scanner: its own top bar, a bottom bar (album, close, torch) and a 230-point scan
 // window with a moving line. It asks about camera access and says when there is no camera;
 // plays no sound and keeps no history. Its dispatch: a JSON login code (type "4") opens
-// nothing; an http(s) address the web page; "a_" or "b_" with a digits-only id a person page
-// or the group; a digits-only text a person page; other texts with "http" the link page.
-// It restarts scanning when the realtime socket connects.
+// nothing; a web address the web page; a text holding "a_" or "b_" a person page or the group;
+// a text without "http" a person page; other texts with "http" the link page. A lookup that
+// finds nothing leaves the camera stopped. It restarts scanning when the realtime socket
+// connects.
 class QTimer;
 
 class TOScanQrCodeViewController : public ViewController, public ImagePickerControllerDelegate {

@@ -70,8 +70,18 @@ void TOYaoYiYaoViewController::locationManagerDidFailWithError(LocationManager& 
     if (m_waitingForFix) {
         m_waitingForFix = false;
         m_isRequst = false;
-        showText(QStringLiteral("请在隐私设置中授权定位服务"));
+        withoutPosition();
     }
+}
+
+void TOYaoYiYaoViewController::withoutPosition()
+{
+    // Refused access says why; a failed fix ends as a shake that found nobody.
+    const auto status = LocationManager::authorizationStatus();
+    if (status == LocationManager::Denied || status == LocationManager::Restricted)
+        showText(QStringLiteral("请在隐私设置中授权定位服务"));
+    else
+        foundNobody();
 }
 
 void TOYaoYiYaoViewController::motionEnded(Subtype motion)
@@ -117,7 +127,7 @@ void TOYaoYiYaoViewController::sendRequst()
         const auto status = LocationManager::authorizationStatus();
         if (m_locationFailed || status == LocationManager::Denied || status == LocationManager::Restricted) {
             m_isRequst = false;
-            showText(QStringLiteral("请在隐私设置中授权定位服务"));
+            withoutPosition();
             return;
         }
         m_waitingForFix = true;
@@ -139,16 +149,21 @@ void TOYaoYiYaoViewController::sendRequst()
             self->loadUserWithModel(self->m_contactsModel);
             return;
         }
-        if (self->m_shake) {
-            self->m_shake->hide();
-            self->m_shake->deleteLater();
-            self->m_shake = nullptr;
-        }
-        ProgressHUD* hud = ProgressHUD::showAddedTo(self->view(), true);
-        hud->setLabelText(AppLocalizedString(QStringLiteral("没有找到同一时间摇一摇的人")));
-        hud->hide(true, 1000);
-        self->m_hud = hud;
+        self->foundNobody();
     });
+}
+
+void TOYaoYiYaoViewController::foundNobody()
+{
+    if (m_shake) {
+        m_shake->hide();
+        m_shake->deleteLater();
+        m_shake = nullptr;
+    }
+    ProgressHUD* hud = ProgressHUD::showAddedTo(view(), true);
+    hud->setLabelText(AppLocalizedString(QStringLiteral("没有找到同一时间摇一摇的人")));
+    hud->hide(true, 1000);
+    m_hud = hud;
 }
 
 void TOYaoYiYaoViewController::loadUserWithModel(const std::shared_ptr<TOContactsModel>& model)

@@ -16,7 +16,8 @@ class TOContactsModel;
 // The simpler shake screen: one picture that wobbles, the random match and the result card
 // below the picture (a tap opens the person page); no history, settings or match sound. A
 // shake is skipped while a match request is out; before the first location fix the request
-// waits for it (or, without location, says so). Coming into view it moves the back buttons'
+// waits for it; with location access refused it says "请在隐私设置中授权定位服务", after a
+// failed fix it ends as a shake that found nobody. Coming into view it moves the back buttons'
 // titles of every navigation bar 60 points up, out of sight, for the rest of the process.
 class TOYaoYiYaoViewController : public BaseViewController, public MotionResponder, public LocationManagerDelegate {
     Q_OBJECT
@@ -53,6 +54,9 @@ public:
     [[nodiscard]] QWidget* hud() const { return m_hud; }
 
 private:
+    // "没有找到同一时间摇一摇的人" in a HUD for a second; the card goes.
+    void foundNobody();
+    void withoutPosition();
     std::unique_ptr<LocationManager> m_locationManager;
     std::optional<Location> m_currentLoction;
     bool m_locationFailed = false;

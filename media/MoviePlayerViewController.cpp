@@ -1,6 +1,7 @@
 #include "media/MoviePlayerViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/PhotoLibrary.h"
@@ -88,19 +89,22 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double mid = height() / 2.0;
-        const double x = m_value * width();
+        // As a slider's thumb: its centre runs from half a thumb in from the left end to half
+        // a thumb in from the right, so it is whole at 0 and at 1.
+        const double x = kThumbSide / 2 + m_value * std::max(0.0, width() - kThumbSide);
         painter.fillRect(QRectF(0, mid - 1, x, 2), QColor(30, 80, 100));
-        const double side = 14;
         if (!m_thumb.isNull())
-            painter.drawImage(QRectF(x - side / 2, mid - side / 2, side, side), m_thumb);
+            painter.drawImage(QRectF(x - kThumbSide / 2, mid - kThumbSide / 2, kThumbSide, kThumbSide), m_thumb);
     }
     void mousePressEvent(QMouseEvent* event) override { drag(event->position().x()); }
     void mouseMoveEvent(QMouseEvent* event) override { drag(event->position().x()); }
 
 private:
+    static constexpr double kThumbSide = 14;
     void drag(double x)
     {
-        setValue(width() > 0 ? x / width() : 0);
+        const double track = width() - kThumbSide;
+        setValue(track > 0 ? (x - kThumbSide / 2) / track : 0);
         if (onChanged)
             onChanged(m_value);
     }
@@ -478,9 +482,12 @@ void MoviePlayerViewController::longGesture()
         if (!self)
             return;
         const QString path = self->m_isLocationVideo ? self->m_locationUrl.toLocalFile() : self->m_url;
-        // Only a video on the device can be saved; the outcome is not shown.
-        if (PhotoLibrary::isVideoCompatible(path))
-            PhotoLibrary::saveVideo(path, [](const QString&) {});
+        // The check and the copy run on a global queue. Only a video on the device can be
+        // saved; the outcome is not shown.
+        Dispatch::asyncGlobal([path] {
+            if (PhotoLibrary::isVideoCompatible(path))
+                PhotoLibrary::saveVideo(path, [](const QString&) {});
+        });
     });
     presentViewController(alert, true);
 }

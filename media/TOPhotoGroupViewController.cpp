@@ -134,15 +134,5 @@ void TOPhotoGroupViewController::openAlbumAtRow(int row)
                                                                    : TOPhotoGroupCell::displayName(album));
     grid->setSelectPhotoBlock(m_selectPhotoBlock);
     grid->setMaxSelectCount(m_maxSelectCount);
-    // One grid above the list: an earlier one goes.
-    NavigationController* navigation = navigationController();
-    QList<ViewController*> stack = navigation->viewControllers();
-    const int at = int(stack.indexOf(this));
-    if (at >= 0 && at + 1 < stack.size()) {
-        stack = stack.mid(0, at + 1);
-        stack.append(grid);
-        navigation->setViewControllers(stack, true);
-        return;
-    }
-    navigation->pushViewController(grid, true);
+    navigationController()->pushViewController(grid, true);
 }

@@ -206,20 +206,11 @@ void TOPhotoListViewController::backToAlbumList()
     NavigationController* navigation = navigationController();
     if (!navigation)
         return;
-    const QList<ViewController*> stack = navigation->viewControllers();
-    for (ViewController* controller : stack) {
-        if (qobject_cast<TOPhotoGroupViewController*>(controller)) {
-            navigation->popToViewController(controller, true);
-            return;
-        }
-    }
+    // A new album list over this grid: the picker's stack only grows until it closes.
     auto* list = new TOPhotoGroupViewController;
     list->setSelectPhotoBlock(m_selectPhotoBlock);
     list->setMaxSelectCount(m_maxSelectCount);
-    QList<ViewController*> replaced = stack;
-    replaced.removeAll(this);
-    replaced.append(list);
-    navigation->setViewControllers(replaced, true);
+    navigation->pushViewController(list, true);
 }
 
 void TOPhotoListViewController::bottomButtonViewDidClickOnPreviewButton(TOBottomButtonView*, Button*)

@@ -39,9 +39,8 @@ bool TOSelectImageView::event(QEvent* event)
 ImagePickerController* TOSelectImageView::imagePickerController()
 {
     if (!m_imagePickerController) {
-        // A picker of the chosen source is made when one is presented (the source is fixed at
-        // creation here); until then, one of the library.
-        m_imagePickerController = new ImagePickerController(m_sourceType, this);
+        // Made once, on first use, and kept: each pick sets its source.
+        m_imagePickerController = new ImagePickerController(ImagePickerController::SourceType::PhotoLibrary, this);
         m_imagePickerController->setPickerDelegate(this);
         m_imagePickerController->setAllowsEditing(true);
     }
@@ -93,14 +92,11 @@ void TOSelectImageView::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int 
     ViewController* owner = ViewController::owning(this);
     if (!owner)
         return;
-    if (m_imagePickerController && (m_imagePickerController->sourceType() != source || m_imagePickerController->presentingViewController())) {
-        if (m_imagePickerController->presentingViewController())
-            return;  // already showing
-        m_imagePickerController->deleteLater();
-        m_imagePickerController = nullptr;
-    }
-    m_sourceType = source;
     ImagePickerController* picker = imagePickerController();
+    if (picker->presentingViewController())
+        return;  // already showing
+    picker->setSourceType(source);
+    picker->setMediaTypes({QStringLiteral("public.image")});
     // Back at the start screen of the picker when it is shown again.
     if (picker->viewControllers().size() > 1)
         picker->popToRootViewController(false);
@@ -144,6 +140,13 @@ void TOSelectImageView::imageCropperDidCancel(ImageCropViewController*)
 
 void TOSelectImageView::closePicker()
 {
-    if (m_imagePickerController && m_imagePickerController->presentingViewController())
-        m_imagePickerController->dismissViewController(true);
+    if (!m_imagePickerController || !m_imagePickerController->presentingViewController())
+        return;
+    // Kept for the next pick: the view holds the picker again once it is gone.
+    QPointer<TOSelectImageView> self(this);
+    QPointer<ImagePickerController> picker(m_imagePickerController);
+    m_imagePickerController->dismissViewController(true, [self, picker] {
+        if (self && picker)
+            picker->setParent(self);
+    });
 }

@@ -44,5 +44,4 @@ private:
     bool m_isDefault = true;
     bool m_tapAttached = false;
     QPointer<ImagePickerController> m_imagePickerController;
-    ImagePickerController::SourceType m_sourceType = ImagePickerController::SourceType::PhotoLibrary;
 };

@@ -143,14 +143,17 @@ void TOShowImageControl::showImageView(QWidget* source, int type, const std::sha
     const QRectF screen = Screen::bounds();
     const double W = screen.width();
     const double H = screen.height();
-    double w = Geometry::bounds(source).width();
-    double h = Geometry::bounds(source).height();
-    // A source without a size takes the thumbnail's aspect, else a square.
+    // The height comes from the bubble's thumbnail; a source without a picture takes its own
+    // box, and one without either a square.
+    const QSizeF thumbnailSize = Images::size(thumbnail);
+    double w = thumbnailSize.width();
+    double h = thumbnailSize.height();
     if (w <= 0 || h <= 0) {
-        const QSizeF size = Images::size(thumbnail);
-        w = size.width() > 0 ? size.width() : 1;
-        h = size.height() > 0 ? size.height() : 1;
+        w = Geometry::bounds(source).width();
+        h = Geometry::bounds(source).height();
     }
+    if (w <= 0 || h <= 0)
+        w = h = 1;
     const double fullHeight = h * W / w;
 
     auto* background = new QWidget(host);

@@ -41,6 +41,7 @@ public:
     void tapRightNavigationBar(Button* sender) override;
 
     [[nodiscard]] BaiduMapView* mapView() const { return m_mapView; }
+    [[nodiscard]] BaiduLocationService* locService() const { return m_locService; }
     [[nodiscard]] TableView* placeTableView() const { return m_placeTable; }
     [[nodiscard]] const QList<TOPlaceModel>& addArray() const { return m_choice.addArray; }
     [[nodiscard]] const QList<PoiInfo>& addPoiInfoArray() const { return m_choice.addPoiInfoArray; }

@@ -116,11 +116,11 @@ void TOShowUserLocationViewController::navigateClick()
     const LocationContent::Fields content = LocationContent::read(m_jsonStr);
     if (!content.placeIsValid())
         return;
-    std::optional<MapCoordinate> start;
-    if (m_mapView && m_mapView->userLocation())
+    // The route starts where the sender's phone was; content without a usable origin starts
+    // at this phone.
+    std::optional<MapCoordinate> start = content.origin;
+    if (!start && m_mapView && m_mapView->userLocation())
         start = m_mapView->userLocation();
-    else
-        start = content.origin;
     if (!start) {
         showText(QStringLiteral("无法获取当前位置"));
         return;

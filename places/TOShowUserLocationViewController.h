@@ -10,9 +10,9 @@ class Label;
 
 // The place of a location message on a map, with its name in a panel and "导航", which asks
 // the map service for a route link and opens it. The content is peer input: a place off the
-// earth shows an error instead of a map. The route starts at the phone's own position when it
-// is known, else at the sender's position the content carries; with neither the screen says
-// the position is unknown instead of routing from 0,0.
+// earth shows an error instead of a map. The route starts at the sender's position the content
+// carries ("oriLat", "oriLut"); content without one starts at this phone's position, and with
+// neither the screen says the position is unknown instead of routing from 0,0.
 class TOShowUserLocationViewController final : public BaseViewController, public AMapSearchDelegate {
     Q_OBJECT
 public:

@@ -3,21 +3,8 @@
 #include "translation/TKDataProcessor.h"
 
 #include "platform/foundation/Config.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/media/AudioPlayer.h"
-#include "platform/net/ReplyReadBuffer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-namespace {
-
-constexpr qint64 kMaxSpeechBytes = 8 * 1024 * 1024;
-
-}  // namespace
+#include <QJsonDocument>
 
 TKGoogleVoiceSynthesizer& TKGoogleVoiceSynthesizer::sharedSynthesizer()
 {
@@ -44,6 +31,8 @@ void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QSt
     TKDataProcessor::defaultProcessor().getGoogleTKWithText(
         text,
         [this, request, text, language, failure](const QVariant& reply) {
+            // The token reply, as the service gave it.
+            qInfo("%s", QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact).constData());
             if (request != m_request)
                 return;  // a newer text took over
             const QVariantMap map = reply.toMap();
@@ -64,54 +53,21 @@ void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QSt
 void TKGoogleVoiceSynthesizer::load(const QUrl& address, int request, Failure failure)
 {
     m_lastAddress = address;
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest get(address);
-    constexpr int kTimeoutMs = 60000;
-    get.setTransferTimeout(kTimeoutMs);
-    QNetworkReply* reply = m_network->get(get);
-    endReplyAtDeadline(reply, kTimeoutMs);
-    const auto body = readCappedReplyBody(reply, kMaxSpeechBytes);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, body, request, failure] {
-        reply->deleteLater();
-        if (request != m_request)
-            return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        body->take(reply, kMaxSpeechBytes);
-        const QByteArray audio = body->bytes;
-        if (reply->error() != QNetworkReply::NoError || status != 200 || audio.isEmpty() || body->tooLarge) {
-            // A transport failure, also one after the status line (a reply ended at its deadline).
-            const bool transport = !body->tooLarge && reply->error() != QNetworkReply::NoError
-                                   && reply->error() < QNetworkReply::ContentAccessDenied;
-            if (failure)
-                failure(status && !transport ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("no connection"));
-            return;
-        }
-        const QString folder = QDir(Sandbox::cachesPath()).filePath(QStringLiteral("speech"));
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(QStringLiteral("speech.wav"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(audio) != audio.size()) {
-            if (failure)
-                failure(QStringLiteral("cannot store the speech"));
-            return;
-        }
-        file.close();
-        QString error;
-        auto* player = new AudioPlayer(QUrl::fromLocalFile(path), &error, this);
-        delete m_player.data();
-        m_player = player;
-        if (!player->isValid()) {
-            if (failure)
-                failure(error);
-            return;
-        }
-        player->play();
+    // A new streaming player for the address takes the place of the one before, which stops
+    // with it.
+    auto* player = new AudioStreamPlayer(address, this);
+    delete m_player.data();
+    m_player = player;
+    connect(player, &AudioStreamPlayer::failed, this, [this, request, failure](const QString& reason) {
+        if (request == m_request && failure)
+            failure(reason);
     });
+    if (!player->play() && failure)
+        failure(QStringLiteral("no speech address"));
 }
 
 void TKGoogleVoiceSynthesizer::stopSynthesize()
 {
     if (m_player)
-        m_player->stop();
+        m_player->pause();
 }

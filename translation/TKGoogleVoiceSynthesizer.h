@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioStreamPlayer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,12 +9,10 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-
-// The web speech: asks the kit service for the token of a text, then loads the spoken
-// audio of the text from the speech endpoint and plays it. A new text replaces (and stops)
-// the one before. It reports no start or end; a failure reaches the failure block. Main
-// thread; the blocks run there.
+// The web speech: asks the kit service for the token of a text, then plays the spoken audio
+// of the text as it streams from the speech endpoint. A new text replaces (and stops) the one
+// before. It reports no start or end; a failure reaches the failure block. Main thread; the
+// blocks run there.
 class TKGoogleVoiceSynthesizer final : public QObject {
     Q_OBJECT
 public:
@@ -28,15 +26,14 @@ public:
                                                               const QString& tkValue, double speed);
     void stopSynthesize();
 
-    [[nodiscard]] AudioPlayer* player() const { return m_player; }
+    [[nodiscard]] AudioStreamPlayer* player() const { return m_player; }
     [[nodiscard]] QUrl lastAddress() const { return m_lastAddress; }
 
 private:
     TKGoogleVoiceSynthesizer() = default;
     void load(const QUrl& address, int request, Failure failure);
 
-    QPointer<AudioPlayer> m_player;
-    QNetworkAccessManager* m_network = nullptr;
+    QPointer<AudioStreamPlayer> m_player;
     QUrl m_lastAddress;
     int m_request = 0;
 };

@@ -70,9 +70,7 @@ void TKImageCoverView::drawTexts(QPainter& painter) const
         painter.translate(box.center());
         painter.rotate(qRadiansToDegrees(angleForStartPointEndPoint(corners[0], corners[1])));
         painter.setFont(font);
-        // An opaque dark box over the piece, so the original text under it does not show through.
         const QRectF local(-box.width() / 2, -box.height() / 2, box.width(), box.height());
-        painter.fillRect(local.adjusted(-2, -1, 2, 1), QColor(20, 20, 20));
         painter.setPen(Qt::white);
         painter.drawText(local, Qt::AlignCenter | Qt::TextSingleLine,
                          QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
@@ -80,11 +78,28 @@ void TKImageCoverView::drawTexts(QPainter& painter) const
     }
 }
 
+void TKImageCoverView::drawCover(QPainter& painter, const QSizeF& size) const
+{
+    // The view is black with white labels, and the whole of it, labels included, lies at half
+    // opacity over what is below.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    QImage layer((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::black);
+    {
+        QPainter texts(&layer);
+        texts.setRenderHint(QPainter::Antialiasing);
+        texts.setRenderHint(QPainter::TextAntialiasing);
+        drawTexts(texts);
+    }
+    painter.save();
+    painter.setOpacity(0.5);
+    painter.drawImage(QRectF(QPointF(0, 0), size), layer);
+    painter.restore();
+}
+
 void TKImageCoverView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
-    drawTexts(painter);
+    drawCover(painter, QSizeF(size()));
 }

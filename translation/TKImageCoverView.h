@@ -9,9 +9,8 @@
 
 class QPainter;
 
-// The dark half-transparent layer that carries the translated texts of a photo: each
-// piece's translation in white on an opaque dark box over the piece (the original text does
-// not show through), turned to the box's slant.
+// The layer that carries the translated texts of a photo: black with each piece's translation
+// in white over the piece, turned to the piece's slant, the whole of it at half opacity.
 class TKImageCoverView final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +27,9 @@ public:
     void setImageScale(double scale);
     [[nodiscard]] double imageScale() const { return m_imageScale; }
 
+    // Draws the whole layer of size points into painter: black with the texts in white, at half
+    // opacity.
+    void drawCover(QPainter& painter, const QSizeF& size) const;
     // Draws the layer's texts (not its background) into painter, in layer points.
     void drawTexts(QPainter& painter) const;
     // The slant from start to end in radians: negative when start lies lower than end.

@@ -16,7 +16,8 @@
 
 namespace {
 
-// Draws the darkened photo at frame on a canvas of size points, with the translations over it.
+// Draws the photo at frame on a canvas of size points, under the half-opaque cover that carries
+// the translations.
 QImage renderOnCanvas(const QSizeF& size, const QImage& image, const QRectF& frame, double imageScale,
                       const QVariantList& textAnnotations, const QList<TKTranslationModel>& results)
 {
@@ -30,13 +31,12 @@ QImage renderOnCanvas(const QSizeF& size, const QImage& image, const QRectF& fra
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(QRectF(QPointF(0, 0), size), QColor(0, 0, 0, 102));
     painter.drawImage(frame, image);
-    painter.fillRect(frame, QColor(0, 0, 0, 128));
     TKImageCoverView cover;
     cover.setImageScale(imageScale);
     cover.setPointArray(textAnnotations);
     cover.setTextArray(results);
     painter.translate(frame.topLeft());
-    cover.drawTexts(painter);
+    cover.drawCover(painter, frame.size());
     painter.end();
     return picture;
 }

@@ -26,8 +26,6 @@ void TKVoiceSynthesizer::startSynthesizeWithText(const QString& text, const QStr
             return;
         }
         // The web speech reports no start or end: the callback is the platform engine's.
-        if (text.isEmpty())
-            return;
         TKGoogleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText(text, m_language.google_tts_flag, failure);
     });
 }

@@ -61,6 +61,11 @@ void ZCiFLYTEK::playStart(const QString& text)
     m_synthesizer->startSpeaking(text);
 }
 
+void ZCiFLYTEK::onSpeakProgress(int progress)
+{
+    qInfo("play progress:%d", progress);
+}
+
 void ZCiFLYTEK::setListeningParameters(const std::function<void(const QString&, const QString&)>& set) const
 {
     set(QStringLiteral("iat"), QStringLiteral("domain"));

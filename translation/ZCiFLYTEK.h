@@ -16,7 +16,7 @@ class QWidget;
 // to the microphone, in the SDK's dialog or without it, answering the recognised text with the
 // confidence of each piece ("text(置信度:n)\n"). One shared instance; plain creation makes
 // independent ones. Every recognition answers its block once: the text, or a null text after
-// an error, no speech, or a newer recognition. Nothing is logged. Main thread.
+// an error, no speech, or a newer recognition. Main thread.
 class ZCiFLYTEK final : public IFlySpeechSynthesizerDelegate {
 public:
     using ResultBlock = std::function<void(const QString& text)>;
@@ -34,10 +34,11 @@ public:
     // As the recogniser's delegate.
     void onResults(const QVariantList& results, bool isLast);
     void onError(const IFlySpeechError& error);
-    // As the synthesiser's delegate: the speech needs no answer, so these do nothing.
+    // As the synthesiser's delegate: the speech needs no answer; only the progress of the
+    // speaking is printed ("play progress:%d").
     void onSpeakBegin() override {}
     void onBufferProgress(int, const QString&) override {}
-    void onSpeakProgress(int) override {}
+    void onSpeakProgress(int progress) override;
     void onSpeakPaused() override {}
     void onSpeakResumed() override {}
     void onCompleted(const IFlySpeechError&) override {}

@@ -206,13 +206,12 @@ void ZLPhotoPickerBrowserPhotoScrollView::recongize()
             TOShowLoding::sharedInstance().hiddenLoading();
             if (!self || request != self->m_request)
                 return;
-            // The user hears of the failure and may try again.
+            // The user hears of the failure; the page stays as it is (button gone, switch and
+            // an empty list).
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("识别失败，请稍后重试")));
-            self->m_recongizeBtn->setHidden(false);
-            self->m_switch->setHidden(true);
-            self->m_switch->setOn(false);
-            self->m_tableView->setHidden(true);
         });
+    // The request goes on in the background: the indicator goes as soon as it is handed over.
+    TOShowLoding::sharedInstance().hideLoadingIndicators();
 }
 
 void ZLPhotoPickerBrowserPhotoScrollView::switchBtn()

@@ -4,6 +4,8 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <QCamera>
+#include <QCameraDevice>
+#include <QCameraFormat>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -165,13 +167,37 @@ void CaptureSession::startSources()
         m_player->play();
         return;
     }
-    m_camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
+    const QCameraDevice input = QMediaDevices::defaultVideoInput();
+    m_camera = new QCamera(input, this);
+    if (m_preset == Preset::High) {
+        const QList<QCameraFormat> formats = input.videoFormats();
+        QList<QSize> resolutions;
+        for (const QCameraFormat& format : formats)
+            resolutions.append(format.resolution());
+        if (const int best = highQualityFormatIndex(resolutions); best >= 0)
+            m_camera->setCameraFormat(formats.at(best));
+    }
     m_captureSession = new QMediaCaptureSession(this);
     m_sink = new QVideoSink(this);
     m_captureSession->setCamera(m_camera);
     m_captureSession->setVideoSink(m_sink);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) { setFrame(frame.toImage()); });
     m_camera->start();
+}
+
+int CaptureSession::highQualityFormatIndex(const QList<QSize>& resolutions)
+{
+    int best = -1;
+    qint64 bestArea = -1;
+    for (int i = 0; i < resolutions.size(); ++i) {
+        const QSize size = resolutions.at(i);
+        const qint64 area = size.isValid() ? qint64(size.width()) * size.height() : -1;
+        if (area > bestArea) {
+            bestArea = area;
+            best = i;
+        }
+    }
+    return bestArea > 0 ? best : -1;
 }
 
 void CaptureSession::stopSources()

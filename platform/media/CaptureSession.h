@@ -91,6 +91,15 @@ public:
     [[nodiscard]] QRectF rectOfInterest() const { return m_rectOfInterest; }
     void setMetadataDelegate(MetadataDelegate delegate) { m_delegate = std::move(delegate); }
 
+    // The session's preset: Default leaves the camera's own format; High takes the camera's
+    // largest picture (a file source is as it is).
+    enum class Preset { Default, High };
+    void setSessionPreset(Preset preset) { m_preset = preset; }
+    [[nodiscard]] Preset sessionPreset() const { return m_preset; }
+    // Which of a camera's picture sizes the High preset takes: the largest area (the first of
+    // equals); -1 for none.
+    [[nodiscard]] static int highQualityFormatIndex(const QList<QSize>& resolutions);
+
     void startRunning();
     void stopRunning();
     [[nodiscard]] bool isRunning() const { return m_running; }
@@ -116,6 +125,7 @@ private:
     QStringList m_types;
     QRectF m_rectOfInterest{0, 0, 1, 1};
     MetadataDelegate m_delegate;
+    Preset m_preset = Preset::Default;
     bool m_running = false;
     bool m_reading = false;
     quint64 m_generation = 0;

@@ -314,6 +314,35 @@ private:
 
 namespace PhotoLibrary {
 
+namespace {
+
+QMutex g_saveObserverMutex;
+
+std::function<void(const QString&)>& saveObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
+void tellSaved(const QString& path)
+{
+    std::function<void(const QString&)> observer;
+    {
+        QMutexLocker lock(&g_saveObserverMutex);
+        observer = saveObserver();
+    }
+    if (observer)
+        observer(path);
+}
+
+}  // namespace
+
+void setSaveObserver(std::function<void(const QString& savedPath)> observer)
+{
+    QMutexLocker lock(&g_saveObserverMutex);
+    saveObserver() = std::move(observer);
+}
+
 QString folder()
 {
     const QString configured = Config::string(QStringLiteral("photos/folder"));
@@ -347,6 +376,8 @@ void saveImageToCameraRoll(const QImage& image, std::function<void(const QString
         if (!image.save(path, "PNG")) {
             error = QStringLiteral("The image could not be written to %1.").arg(QFileInfo(path).absolutePath());
             path.clear();
+        } else {
+            tellSaved(path);
         }
     }
     Dispatch::asyncMain([completion = std::move(completion), error, path] {
@@ -373,8 +404,11 @@ void saveVideo(const QString& path, std::function<void(const QString& error)> co
                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")),
                                       QUuid::createUuid().toString(QUuid::Id128).left(8),
                                       QFileInfo(path).suffix().toLower());
-        if (!QFile::copy(path, QDir(folder()).filePath(name)))
+        const QString saved = QDir(folder()).filePath(name);
+        if (!QFile::copy(path, saved))
             error = QStringLiteral("The video could not be copied into the album.");
+        else
+            tellSaved(saved);
     }
     Dispatch::asyncMain([completion = std::move(completion), error] {
         if (completion)

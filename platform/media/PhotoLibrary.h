@@ -27,6 +27,9 @@ void saveImageToCameraRoll(const QImage& image, std::function<void(const QString
 void saveVideo(const QString& path, std::function<void(const QString& error)> completion);
 // Whether the file is a video the album accepts (an existing file with a video extension).
 [[nodiscard]] bool isVideoCompatible(const QString& path);
+// Told of every file the album receives, on the thread that wrote it (tests); none by default.
+// Saving may run on any thread.
+void setSaveObserver(std::function<void(const QString& savedPath)> observer);
 
 enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
 // From "photos/authorization" ("authorized" unless set to "denied", "restricted" or

@@ -63,6 +63,7 @@ public:
     void setDelegate(BaiduLocationServiceDelegate* delegate) { m_delegate = delegate; }
     [[nodiscard]] BaiduLocationServiceDelegate* delegate() const { return m_delegate; }
     void setDesiredAccuracy(double metres) { m_manager->setDesiredAccuracy(metres); }
+    [[nodiscard]] double desiredAccuracy() const { return m_manager->desiredAccuracy(); }
     // Asks for the when-in-use permission when undecided; without permission nothing is reported.
     void startUserLocationService();
     void stopUserLocationService();

@@ -217,6 +217,7 @@ TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
     BRScanningViewController* scanner = openScanner(discovertest::qrFrame(QStringLiteral("a_10002")), "a");
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     ASSERT_TRUE(scanner->session());
+    EXPECT_EQ(scanner->session()->sessionPreset(), CaptureSession::Preset::High);
     EXPECT_TRUE(testsupport::findByText(QStringLiteral("二维码扫描")));
     expectLightOverTheMask(testsupport::takeScreenshot(QStringLiteral("discover_scanner")));
     auto* person = waitForTop<TODetailViewController>();
@@ -264,15 +265,58 @@ TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
                                     payment, QStringLiteral("6901234567892")}));
 }
 
-TEST_F(DiscoverScreens, AnUnknownUserCardOpensNothingAndScanningGoesOn)
+TEST_F(DiscoverScreens, ACardWhoseLookupFindsNothingOpensNothingAndLeavesTheCameraStopped)
 {
-    BRScanningViewController* scanner = openScanner(discovertest::qrFrame(QStringLiteral("a_99999")), "gone");
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return ZZDataManager::loadDataWithPath(QStringLiteral("metadataObject_string")).toStringList().size() >= 1;
-    }));
-    // The failed lookup starts the camera again, so the same card is read again.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scanner->scanningArray().size() >= 2; }, 8000));
-    EXPECT_EQ(navigation->topViewController(), scanner);
+    const auto lookups = [](const char* path) {
+        return s_server->control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt(-1);
+    };
+    // An unknown user, an id that is no number and an unknown group, on both scanners: each is
+    // asked once, and the camera that read it stays stopped.
+    const struct {
+        bool older;
+        const char* text;
+        const char* path;
+    } cases[] = {
+        {false, "a_99999", "/chat/getUserById"},
+        {false, "a_x1", "/chat/getUserById"},
+        {false, "b_99999", "/chat/getGroupById"},
+        {true, "a_99999", "/chat/getUserById"},
+        {true, "99999", "/chat/getUserById"},
+        {true, "b_99999", "/chat/getGroupById"},
+    };
+    qsizetype history = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.older ? "older " : "") + c.text);
+        const int before = lookups(c.path);
+        // A code small enough for the older scanner's window too.
+        discovertest::useCameraSource(discovertest::writeFrame(discovertest::qrFrame(QString::fromUtf8(c.text), 200), "gone"));
+        ViewController* scanner = nullptr;
+        CaptureSession* session = nullptr;
+        if (c.older) {
+            auto* older = new TOScanQrCodeViewController;
+            scanner = older;
+            navigation->pushViewController(older, false);
+            testsupport::settle();
+            session = older->session();
+        } else {
+            auto* live = new BRScanningViewController;
+            scanner = live;
+            navigation->pushViewController(live, false);
+            testsupport::settle();
+            session = live->session();
+        }
+        ASSERT_TRUE(session);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return lookups(c.path) == before + 1; }, 8000));
+        // Time for the answer and for the frames a running camera would read meanwhile.
+        testsupport::pump(800);
+        EXPECT_EQ(lookups(c.path), before + 1);
+        EXPECT_FALSE(session->isRunning());
+        if (!c.older) {
+            EXPECT_EQ(static_cast<BRScanningViewController*>(scanner)->scanningArray().size(), ++history);
+        }
+        EXPECT_EQ(navigation->topViewController(), scanner);
+        backToRoot();
+    }
 }
 
 TEST_F(DiscoverScreens, AWebAddressOpensTheTitledPage)
@@ -586,9 +630,23 @@ TEST_F(DiscoverScreens, TheOlderScannerDispatchesEachKindOfText)
              auto* web = dynamic_cast<ZZWebViewController*>(top);
              return web && web->url() == QStringLiteral("https://example.com/p?x=1");
          }},
+        {"ftp://example.com/x", [](ViewController* top) {
+             auto* web = dynamic_cast<ZZWebViewController*>(top);
+             return web && web->url() == QStringLiteral("ftp://example.com/x");
+         }},
+        {"127.0.0.1:9/p", [](ViewController* top) {
+             auto* web = dynamic_cast<ZZWebViewController*>(top);
+             return web && web->url() == QStringLiteral("http://127.0.0.1:9/p");
+         }},
         {"http://example.com/a,b", [](ViewController* top) {
              auto* link = dynamic_cast<TOTheUrlFromQrCodeViewController*>(top);
              return link && link->urlString() == QStringLiteral("http://example.com/a,b");
+         }},
+        {"file:///etc/hostname?http", [](ViewController* top) {
+             // The link page: only an http(s) address loads in it.
+             auto* link = dynamic_cast<TOTheUrlFromQrCodeViewController*>(top);
+             return link && link->urlString() == QStringLiteral("file:///etc/hostname?http") && link->webView()
+                    && link->webView()->url().scheme() != QLatin1String("file");
          }},
     };
     for (const auto& c : cases) {

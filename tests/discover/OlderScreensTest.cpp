@@ -51,21 +51,27 @@ TEST(OlderScanner, ReadsTextsByItsOwnRules)
         {"{\"type\":\"4\",\"t\":\"abc\"}", Older::Nothing},
         {"https://example.com/p?x=1", Older::WebPage},
         {"https://example.com/a_10002", Older::WebPage},   // a web address ends the dispatch
-        {"ftp://example.com/x", Older::Nothing},
+        {"ftp://example.com/x", Older::WebPage},
+        {"192.168.1.20:8080/p", Older::WebPage},
         {"a_10002", Older::UserCard},
-        {"xa_10002", Older::Nothing},                       // markers count only at the start
+        {"xa_10002", Older::UserCard},                      // a marker anywhere in the text
+        {"a_10002x", Older::UserCard},
         {"b_20001", Older::GroupCard},
+        {"b_20001\n", Older::GroupCard},
+        {"yyb_1", Older::GroupCard},
+        {"a_ and b_", Older::UserCard},                     // "a_" is asked first
         {"10002", Older::UserId},
-        {"10002; drop", Older::Nothing},
-        {"10002\n", Older::Nothing},                       // no line break after an id
-        {"b_20001\n", Older::Nothing},
+        {"10002; drop", Older::UserId},                     // the whole text is the id
+        {"10002\n", Older::UserId},
+        {"", Older::UserId},
         {"see /login/qrcode?t=1", Older::Nothing},
+        {"a_1/login/qrcode", Older::UserCard},
         {"http://example.com/a,b", Older::LinkPage},        // with "http", no web pattern
-        {"http stuff", Older::Nothing},
+        {"http stuff", Older::LinkPage},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TOScanQrCodeViewController::kindOf(QString::fromUtf8(c.text)), c.kind) << c.text;
-    // Its web-address test is the live scanner's pattern (ftp too; only http(s) opens a page).
+    // Its web-address test is the live scanner's pattern.
     for (const char* web : {"https://example.com/p?x=1", "ftp://example.com/x", "http://127.0.0.1:9/older"})
         EXPECT_TRUE(TOScanQrCodeViewController::getUrlLink(QString::fromUtf8(web))) << web;
     for (const char* other : {"a_10002", "10002", "http://example.com/a,b", "see /login/qrcode?t=1"})
@@ -273,6 +279,21 @@ TEST_F(OlderScreens, SgScannerOpensTheResultPageForACameraHitAndTheAlbumOnce)
     again->scanQRCodeFromPhotosInTheAlbum(picture);
     testsupport::settle();
     EXPECT_EQ(navigation->topViewController(), again);
+    navigation->popViewController(false);
+    testsupport::settle();
+
+    // An album code that is no web address is the page's address all the same; the page loads
+    // nothing for it and shows no bar-code lines.
+    auto* other = new SGScanningQRCodeVC;
+    navigation->pushViewController(other, false);
+    testsupport::settle();
+    other->scanQRCodeFromPhotosInTheAlbum(discovertest::qrFrame(QStringLiteral("file:///etc/hostname")));
+    testsupport::settle();
+    auto* blank = dynamic_cast<ScanSuccessJumpVC*>(navigation->topViewController());
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->jump_URL(), QStringLiteral("file:///etc/hostname"));
+    EXPECT_TRUE(blank->jump_bar_code().isEmpty());
+    EXPECT_FALSE(testsupport::findByText(QStringLiteral("file:///etc/hostname")));
 }
 
 TEST_F(OlderScreens, SgAlertKinds)

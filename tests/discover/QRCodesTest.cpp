@@ -127,6 +127,26 @@ TEST(CaptureSession, ReportsCodesOfTheFileCameraOnTheMainQueueUntilStopped)
     device->unlockForConfiguration();
 }
 
+// The high-quality preset takes the camera's largest picture.
+TEST(CaptureSession, TheHighPresetTakesTheLargestPicture)
+{
+    const struct {
+        QList<QSize> sizes;
+        int chosen;
+    } cases[] = {
+        {{}, -1},
+        {{QSize(640, 480)}, 0},
+        {{QSize(640, 480), QSize(1920, 1080), QSize(1280, 720)}, 1},
+        {{QSize(1280, 720), QSize(720, 1280)}, 0},          // equal areas: the first
+        {{QSize(), QSize(0, 0), QSize(320, 240)}, 2},
+        {{QSize()}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaptureSession::highQualityFormatIndex(c.sizes), c.chosen) << c.sizes.size();
+    CaptureSession session;
+    EXPECT_EQ(session.sessionPreset(), CaptureSession::Preset::Default);
+}
+
 TEST(CaptureSession, WithoutASourceThereIsNoCameraAndTheInputSaysWhy)
 {
     discovertest::useCameraSource(QString());

@@ -25,9 +25,11 @@ TEST(ScanDispatch, DecidesWhatEachTextOpens)
         {"a_10002", false, Kind::UserCard},
         {"b_20001", false, Kind::GroupCard},
         {"A_10002", false, Kind::Text},                    // the prefix is case-sensitive
-        {"a_10002x", false, Kind::Text},                   // ids are digits only
-        {"b_", false, Kind::Text},
-        {"a_1 OR 1=1", false, Kind::Text},
+        {"a_10002x", false, Kind::UserCard},               // the rest is the id, whatever it holds
+        {"b_", false, Kind::GroupCard},
+        {"a_1 OR 1=1", false, Kind::UserCard},
+        {"a_10002\n", false, Kind::UserCard},
+        {"xa_10002", false, Kind::Text},                   // only at the start
         {"c_{\"money\":\"5\"}", false, Kind::Text},
         {"d_{}", false, Kind::Text},
         {"https://example.com/a/b?x=1&y=2", true, Kind::WebPage},
@@ -37,12 +39,12 @@ TEST(ScanDispatch, DecidesWhatEachTextOpens)
         {"Https://example.com", false, Kind::Text},        // mixed-case scheme
         {"https://example.museum", false, Kind::Text},     // last label of 6 letters
         {"https://example.com/a,b", false, Kind::Text},    // comma in the path
-        {"ftp://files.example.com/x", true, Kind::Text},   // ftp is no page
+        {"ftp://files.example.com/x", true, Kind::WebPage},
+        {"FTP://FILES.EXAMPLE.COM", true, Kind::WebPage},
         {"192.168.1.20:8080/path", true, Kind::WebPage},   // IPv4 without a scheme: plain http
         {"http://10.0.0.1:8080/x", true, Kind::WebPage},
         {"http://256.1.1.1/", false, Kind::Text},
         {"javascript://example.com/%0aalert(1)", false, Kind::Text},
-        {"a_10002\n", false, Kind::Text},                 // the whole text is matched, up to its end
         {"https://example.com/a\n", false, Kind::Text},
     };
     for (const auto& c : cases) {
@@ -50,12 +52,14 @@ TEST(ScanDispatch, DecidesWhatEachTextOpens)
         EXPECT_EQ(BRScanningViewController::getUrlLink(text), c.webPattern) << c.text;
         EXPECT_EQ(BRScanningViewController::kindOf(text), c.kind) << c.text;
     }
-    // The page loads a schemeless dotted address over http; other addresses as scanned.
+    // The page is given a schemeless dotted address over http; other addresses as scanned.
     EXPECT_EQ(BRScanningViewController::webPageAddress(QStringLiteral("192.168.1.20:8080/path")),
               QStringLiteral("http://192.168.1.20:8080/path"));
     EXPECT_EQ(BRScanningViewController::webPageAddress(QStringLiteral("https://example.com/a")),
               QStringLiteral("https://example.com/a"));
-    EXPECT_TRUE(BRScanningViewController::webPageAddress(QStringLiteral("ftp://files.example.com/x")).isEmpty());
+    EXPECT_EQ(BRScanningViewController::webPageAddress(QStringLiteral("ftp://files.example.com/x")),
+              QStringLiteral("ftp://files.example.com/x"));
+    EXPECT_TRUE(BRScanningViewController::webPageAddress(QStringLiteral("example.com/a")).isEmpty());
 }
 
 TEST(Distances, CardAndRowTexts)

@@ -275,6 +275,67 @@ TEST_F(ShakeAndNearby, AShakeAloneSaysNobodyAndAShakeWithoutLocationWaitsOrSaysS
     EXPECT_EQ(denied->requestsSent(), 0);
 }
 
+// Without a position no request goes out: refused access says why; a fix that failed with
+// access granted ends as a shake that found nobody. Both shake screens.
+TEST_F(ShakeAndNearby, AShakeWithoutAPositionSaysWhyOrThatNobodyWasFound)
+{
+    const QString refusedText = QStringLiteral("请在隐私设置中授权定位服务");
+    const QString nobodyText = QStringLiteral("没有找到同一时间摇一摇的人");
+    struct Case {
+        const char* what;
+        std::function<void()> unlocate;
+        std::function<void()> restore;
+        QString says;
+        QString never;
+    };
+    const Case cases[] = {
+        {"location refused", [] { Config::setOverride(QStringLiteral("location/denied"), true); },
+         [] { Config::setOverride(QStringLiteral("location/denied"), false); }, refusedText, nobodyText},
+        {"no position known", [] { LocationManager::clearSimulatedPosition(); },
+         [] { LocationManager::setSimulatedPosition(31.2304, 121.4737); }, nobodyText, refusedText},
+    };
+    const auto shown = [](const QString& text) {
+        QWidget* label = testsupport::findByText(text);
+        return label && testsupport::isShown(label);
+    };
+    for (const Case& c : cases) {
+        for (const bool older : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (older ? ", older screen" : ""));
+            c.unlocate();
+            LocationManager::resetAuthorization();
+            ViewController* screen = older ? static_cast<ViewController*>(new TOYaoYiYaoViewController)
+                                           : static_cast<ViewController*>(new BRShakeViewController);
+            navigation->pushViewController(screen, false);
+            testsupport::settle();
+            // The shake screen asks about refused access once, at load.
+            if (auto* alert = dynamic_cast<AlertController*>(screen->presentedViewController())) {
+                alert->choose(alert->actions().first());
+                testsupport::settle();
+            }
+            testsupport::pump(100);
+            // With motion on, the bottom toast stays up for its three seconds, as a person sees it.
+            Animation::setEnabled(true);
+            ASSERT_TRUE(Motion::shake());
+            EXPECT_TRUE(testsupport::waitUntil([&] { return shown(c.says); }, 5000));
+            EXPECT_FALSE(shown(c.never));
+            if (auto* shake = dynamic_cast<BRShakeViewController*>(screen)) {
+                EXPECT_EQ(shake->requestsSent(), 0);
+            }
+            if (auto* yao = dynamic_cast<TOYaoYiYaoViewController*>(screen)) {
+                EXPECT_EQ(yao->requestsSent(), 0);
+            }
+            Animation::finishAll();
+            Animation::setEnabled(false);
+            // The older screen's toast keeps its 1.5 s: gone before the next case looks.
+            TOShowLoding::sharedInstance().hiddenLoading();
+            testsupport::settle();
+            navigation->popToRootViewController(false);
+            testsupport::settle();
+            c.restore();
+        }
+    }
+}
+
 TEST_F(ShakeAndNearby, AMatchThatArrivesAfterTheScreenClosedIsStillRecorded)
 {
     BRShakeViewController* opened = openShake();

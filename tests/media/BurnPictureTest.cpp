@@ -131,6 +131,18 @@ TEST(BurnPictureTest, ShownOnceThenGoneAndAFailedLoadKeepsIt)
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("burn-3")));
     TOShowImageControl::hideImage();
 
+    // The zoom takes the thumbnail's aspect, not that of the view showing it.
+    auto* square = new ImageView(picture.scaled(120, 80), root->view());
+    Geometry::setFrame(square, QRectF(40, 300, 120, 120));
+    square->show();
+    TOShowImageControl::showImageView(square, 3, storeBurnMessage(QStringLiteral("plain-2"), QString()));
+    auto* zoomed = qobject_cast<ImageView*>(Geometry::viewWithTag(TOShowImageControl::backgroundView(), TOShowImageControl::kPictureTag));
+    ASSERT_NE(zoomed, nullptr);
+    EXPECT_NEAR(Geometry::frame(zoomed).width(), 375, 0.5);
+    EXPECT_NEAR(Geometry::frame(zoomed).height(), 250, 0.5);
+    TOShowImageControl::hideImage();
+    settle();
+
     // A source view without a size still opens (square), and a dropped bubble is not kept.
     auto* flat = new ImageView(root->view());
     TOShowImageControl::showImageView(flat, 3, storeBurnMessage(QStringLiteral("plain-1"), QString()));

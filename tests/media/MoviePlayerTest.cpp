@@ -7,14 +7,20 @@
 #include "app/TOGlobals.h"
 #include "media/MoviePlayerViewController.h"
 #include "platform/media/AudioSession.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/overlays/AlertController.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaPlayer>
+#include <QMutex>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,103 @@ TEST(MoviePlayerTest, PlaysSeeksAndClosesAtTheEnd)
 
     // Played to the end: the page closes.
     ASSERT_TRUE(waitUntil([&] { return root->presentedViewController() == nullptr; }, 15000));
+}
+
+// A long press offers to save the video; "确定" checks and copies it on a global queue. Only a
+// video on the device goes to the album.
+TEST(MoviePlayerTest, ALongPressSavesADeviceVideoToTheAlbumOffTheMainThread)
+{
+    const QString movie = mediatest::makeMovie(Sandbox::tmpPath() + QStringLiteral("/keep.mov"), 10);
+    ASSERT_FALSE(movie.isEmpty());
+    struct Saved {
+        QString path;
+        bool offMain = false;
+    };
+    QMutex mutex;
+    QList<Saved> saved;
+    PhotoLibrary::setSaveObserver([&](const QString& path) {
+        QMutexLocker lock(&mutex);
+        saved.append(Saved{path, !Dispatch::isMainThread()});
+    });
+    struct Case {
+        QString url;
+        bool local;
+        bool kept;
+    };
+    for (const Case& c : {Case{movie, true, true}, Case{QStringLiteral("http://127.0.0.1:1/v.mp4"), false, false}}) {
+        SCOPED_TRACE(c.url.toStdString());
+        {
+            QMutexLocker lock(&mutex);
+            saved.clear();
+        }
+        auto* root = new ViewController;
+        showInWindow(root);
+        auto* player = new MoviePlayerViewController;
+        player->setUrl(c.url);
+        player->setIsLocationVideo(c.local);
+        root->presentViewController(player, false);
+        settle();
+        player->longGesture();
+        AlertController* alert = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (alert = dynamic_cast<AlertController*>(player->presentedViewController())); }));
+        EXPECT_EQ(alert->alertTitle(), QStringLiteral("提示"));
+        EXPECT_EQ(alert->message(), QStringLiteral("您确定要将视频导出到相册?"));
+        ASSERT_EQ(alert->actions().size(), 1);
+        alert->choose(alert->actions().first());
+        if (c.kept) {
+            ASSERT_TRUE(waitUntil([&] {
+                QMutexLocker lock(&mutex);
+                return !saved.isEmpty();
+            }, 10000));
+            QMutexLocker lock(&mutex);
+            EXPECT_TRUE(saved.first().offMain);
+            EXPECT_TRUE(saved.first().path.startsWith(PhotoLibrary::folder()));
+            EXPECT_EQ(QFileInfo(saved.first().path).size(), QFileInfo(movie).size());
+        } else {
+            pump(300);
+            QMutexLocker lock(&mutex);
+            EXPECT_TRUE(saved.isEmpty());
+        }
+        player->backButtonAction();
+        settle();
+        resetScreen();
+    }
+    PhotoLibrary::setSaveObserver({});
+}
+
+// The position slider's thumb is whole at the start, as a slider's thumb stays on its track.
+TEST(MoviePlayerTest, TheSlidersThumbIsWholeAtTheStart)
+{
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* player = new MoviePlayerViewController;
+    player->setUrl(QStringLiteral("file:///etc/passwd"));  // never opened: the slider stays at 0
+    root->presentViewController(player, false);
+    settle();
+    ASSERT_EQ(player->sliderValue(), 0);
+    QWidget* slider = findByName(QStringLiteral("movieSlider"));
+    ASSERT_TRUE(slider);
+    const auto opaque = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 0;
+        return count;
+    };
+    QImage drawn(slider->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    slider->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage thumb(14, 14, QImage::Format_ARGB32_Premultiplied);
+    thumb.fill(Qt::transparent);
+    {
+        QPainter painter(&thumb);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(QRectF(0, 0, 14, 14), Images::named(QStringLiteral("iconfont-yuan")));
+    }
+    ASSERT_GT(opaque(thumb), 50);
+    EXPECT_GE(opaque(drawn), opaque(thumb) * 95 / 100);
+    player->backButtonAction();
+    settle();
 }
 
 TEST(MoviePlayerTest, TheLengthShowsWhenTheMediaReportsIt)

@@ -480,7 +480,7 @@ TEST(PhotoPickerTest, LimitIsKept)
     EXPECT_EQ(picked.deliveries.first(), (QStringList{"IMG_2.jpg", "IMG_3.jpg"}));
 }
 
-TEST(PhotoPickerTest, GridsOpenedFromTheAlbumListKeepTheCallersBlockAndTheStackStaysShort)
+TEST(PhotoPickerTest, GridsOpenedFromTheAlbumListKeepTheCallersBlockAndTheStackOnlyGrows)
 {
     fillLibrary();
     auto* root = new ViewController;
@@ -498,7 +498,11 @@ TEST(PhotoPickerTest, GridsOpenedFromTheAlbumListKeepTheCallersBlockAndTheStackS
         ASSERT_TRUE(waitUntil([&] { return list->photoArray().size() == 3; }));
         list->openAlbumAtRow(2);  // Travel
         settle();
-        EXPECT_LE(navigation->viewControllers().size(), 2);
+        // Every screen stays until the picker closes: grid, list, grid, list, grid ...
+        const QList<ViewController*> stack = navigation->viewControllers();
+        ASSERT_EQ(stack.size(), 3 + 2 * round);
+        for (int i = 0; i < stack.size(); ++i)
+            EXPECT_EQ(qobject_cast<TOPhotoListViewController*>(stack.at(i)) != nullptr, i % 2 == 0) << i;
     }
     auto* travel = qobject_cast<TOPhotoListViewController*>(navigation->topViewController());
     ASSERT_NE(travel, nullptr);

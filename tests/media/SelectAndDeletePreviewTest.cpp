@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,54 @@ TEST(SelectImageViewTest, PickingAndCroppingReplacesTheImageAndCancellingKeepsIt
     EXPECT_EQ(screen.root->presentedViewController(), nullptr);
     EXPECT_FALSE(screen.view->isDefault());
     EXPECT_EQ(screen.view->image(), picked);
+}
+
+// The picker is made once and kept: each choice sets its source (the last one stays set), for
+// still pictures only.
+TEST(SelectImageViewTest, OnePickerServesTheCameraAndTheLibraryInTurn)
+{
+    writeLibraryPicture(QStringLiteral("blue.png"), QColor(40, 40, 220), 2);
+    ImagePickerController::setCameraSource([] {
+        QImage shot(200, 200, QImage::Format_RGB32);
+        shot.fill(QColor(40, 160, 40));
+        return shot;
+    });
+    SelectScreen screen = showSelectView();
+    const auto choose = [&](const QString& choice) {
+        tap(screen.view);
+        settle();
+        tap(findByText(choice));
+        settle();
+        return qobject_cast<ImagePickerController*>(screen.root->presentedViewController());
+    };
+    const struct {
+        const char* choice;
+        ImagePickerController::SourceType source;
+        const char* startPage;
+    } picks[] = {
+        {"拍照", ImagePickerController::SourceType::Camera, "pickerCamera"},
+        {"从相册中选择", ImagePickerController::SourceType::PhotoLibrary, "pickerGrid"},
+        {"拍照", ImagePickerController::SourceType::Camera, "pickerCamera"},
+    };
+    QPointer<ImagePickerController> first;
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.choice);
+        ImagePickerController* picker = choose(QString::fromUtf8(pick.choice));
+        ASSERT_NE(picker, nullptr);
+        if (!first)
+            first = picker;
+        EXPECT_EQ(picker, first.data());
+        EXPECT_EQ(picker->sourceType(), pick.source);
+        EXPECT_EQ(picker->mediaTypes(), QStringList{QStringLiteral("public.image")});
+        EXPECT_TRUE(picker->allowsEditing());
+        EXPECT_TRUE(findByName(QString::fromUtf8(pick.startPage)));
+        picker->cancel();
+        settle();
+        EXPECT_EQ(screen.root->presentedViewController(), nullptr);
+        ASSERT_TRUE(first) << "the picker is kept between picks";
+        EXPECT_EQ(first->sourceType(), pick.source);
+    }
+    ImagePickerController::setCameraSource({});
 }
 
 TEST(SelectImageViewTest, MovingBetweenSuperviewsKeepsOneTapRecognizer)

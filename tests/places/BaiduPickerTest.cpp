@@ -28,6 +28,12 @@ TEST_F(BaiduPicker, YieldsAddrLatLutOnlyAndFollowsThePhoneAfterAPan)
     EXPECT_EQ(picker->addArray().first().name, QStringLiteral("市民中心"));
     EXPECT_EQ(picker->addArray().first().address, QStringLiteral("福中三路"));
     EXPECT_EQ(picker->mapView()->zoomLevel(), 14);
+    // The map's own location service, of 0.5 m, has taken the place of the first one.
+    const QList<BaiduLocationService*> services = picker->findChildren<BaiduLocationService*>();
+    ASSERT_EQ(services.size(), 1);
+    EXPECT_EQ(services.first(), picker->locService());
+    EXPECT_TRUE(picker->locService()->isRunning());
+    EXPECT_EQ(picker->locService()->desiredAccuracy(), 0.5);
 
     // Pan away; the next heading update brings the map back to the phone.
     const QPointF mid = Geometry::convertPoint(picker->mapView()->centerPoint(), picker->mapView(), nullptr) - QPointF(0, 100);

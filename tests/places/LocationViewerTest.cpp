@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(LocationViewer, PinAtThePlaceAndNavigationFromThePhone)
+TEST_F(LocationViewer, PinAtThePlaceAndNavigationFromTheSendersPosition)
 {
     placePhone(31.2304, 121.4737);
     const QString addr = QStringLiteral("外滩观景平台（中山东一路近南京东路口，步行可达，适合拍摄浦东夜景的好地方）");
@@ -43,15 +43,33 @@ TEST_F(LocationViewer, PinAtThePlaceAndNavigationFromThePhone)
     settle();
     screenshot(QStringLiteral("places-viewer"));
 
-    // "导航": the route starts at this phone, ends at the place, and the link opens. Both ends
-    // go in single precision (121.490034 is 121.490036 as a float); the pin used double.
+    // "导航": the route starts where the sender's phone was, ends at the place, and the link
+    // opens. Both ends go in single precision (121.490034 is 121.490036 as a float); the pin
+    // used double.
     tap(button);
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 8000));
     const QUrlQuery query(opened.first());
     EXPECT_EQ(opened.first().path(), QStringLiteral("/maps/navi"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded), QStringLiteral("31.2304,121.473701"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded), QStringLiteral("30,120"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("dest"), QUrl::FullyDecoded), QStringLiteral("31.240011,121.490036"));
     EXPECT_EQ(navigation->topViewController(), viewer);
+    viewer->popViewController();
+    settle();
+
+    // Content without a usable origin (the older picker's, or 0,0) starts at this phone.
+    for (const QString& content : {QStringLiteral(R"({"addr":"x","lat":"31.24","lut":"121.49"})"),
+                                   QStringLiteral(R"({"addr":"x","lat":"31.24","lut":"121.49","oriLat":"0.000000","oriLut":"0.000000"})")}) {
+        SCOPED_TRACE(content.toStdString());
+        opened.clear();
+        TOShowUserLocationViewController* older = open(content);
+        ASSERT_TRUE(waitUntil([&] { return older->mapView()->userLocation().has_value(); }));
+        tap(findByName(QStringLiteral("navigateButton")));
+        ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 8000));
+        EXPECT_EQ(QUrlQuery(opened.first()).queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded),
+                  QStringLiteral("31.2304,121.473701"));
+        older->popViewController();
+        settle();
+    }
 }
 
 TEST_F(LocationViewer, WithoutThePhonesPositionTheSendersOrNothing)

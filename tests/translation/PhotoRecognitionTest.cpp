@@ -249,19 +249,20 @@ TEST_F(PhotoRecognition, TranslatesEachPieceInOrderAndDrawsTheOverlay)
     // Darkened: a background pixel far from any text is half as bright.
     const QColor corner = picture.pixelColor(630, 390);
     EXPECT_NEAR(corner.blue(), 100, 3);
-    // Over each piece only the translation is seen: dark box and white text, nothing of the
-    // blue photo or its black print; the translation itself stands out.
+    // One half-opaque black cover over the whole photo, the translations on it in white, with
+    // no box of their own: around the letters of each piece the photo shows, darkened like the
+    // rest, and the letters stand out lighter than anything of the photo.
     for (const QRect& pieceBox : {QRect(20, 20, 120, 24), QRect(20, 80, 200, 24), QRect(20, 140, 160, 24)}) {
         const QRect pixels(pieceBox.topLeft() * 2, pieceBox.size() * 2);
-        int photo = 0;
+        int darkenedPhoto = 0;
         int ink = 0;
         for (int y = pixels.top(); y <= pixels.bottom(); ++y)
             for (int x = pixels.left(); x <= pixels.right(); ++x) {
                 const QColor c = picture.pixelColor(x, y);
-                photo += c.blue() - c.red() > 8;
+                darkenedPhoto += std::abs(c.red() - 45) <= 4 && std::abs(c.green() - 70) <= 4 && std::abs(c.blue() - 100) <= 4;
                 ink += c.red() > 150;
             }
-        EXPECT_EQ(photo, 0) << pieceBox.y();
+        EXPECT_GT(darkenedPhoto, pixels.width() * pixels.height() / 2) << pieceBox.y();
         EXPECT_GT(ink, 20) << pieceBox.y();
     }
     const QString path = QDir(screensDir()).filePath("photo-overlay.png");
@@ -361,15 +362,25 @@ TEST_F(PhotoRecognition, PhotoPageShowsTheOverlayAndListThenHitsTheCache)
     EXPECT_TRUE(openPage(signPhoto(), true)->recongizeBtn()->isHidden());
 }
 
-TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndTheButtonComesBack)
+TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndThePageStaysAsItIs)
 {
     s_server->control("POST", "kit/fail", QJsonObject{{"path", "/api_com/web/index.php"}, {"status", 500}});
     ZLPhotoPickerBrowserPhotoScrollView* page = openPage(signPhoto());
     tap(page->recongizeBtn());
-    ASSERT_TRUE(waitUntil([&] { return !page->recongizeBtn()->isHidden(); }, 15000));
+    // The indicator is gone as soon as the request has been handed over; the request goes on.
+    const auto indicatorShown = [] {
+        for (QWidget* hud : TOShowLoding::hudViews())
+            if (!TOShowLoding::isTextHud(hud) && isShown(hud))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(indicatorShown());
+    ASSERT_TRUE(waitUntil([&] { return findByText(QString::fromUtf8("识别失败，请稍后重试")) != nullptr; }, 15000));
     settle(200);
-    EXPECT_TRUE(page->swith()->isHidden());
-    EXPECT_TRUE(findByText(QString::fromUtf8("识别失败，请稍后重试")));
+    // The button does not come back; the switch stays, over an empty list.
+    EXPECT_TRUE(page->recongizeBtn()->isHidden());
+    EXPECT_FALSE(page->swith()->isHidden());
+    EXPECT_TRUE(page->TranResultArray().isEmpty());
     screenshot("photo-page-failed");
     EXPECT_TRUE(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).isEmpty());
     TOShowLoding::sharedInstance().hiddenLoading();

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtEndian>
 #include <QtMath>
@@ -267,7 +268,19 @@ TEST_F(SpeechWrapper, WrapperSpeaksWithTheCloudVoice)
     ZCiFLYTEK& wrapper = ZCiFLYTEK::shareManager();
     EXPECT_EQ(&wrapper, &ZCiFLYTEK::shareManager());
     Config::setOverride("translationKit/speechSdkBase", s_server->baseUrl());
+    // The speaking's progress is printed as it goes, up to the end.
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        printed << m;
+    });
     wrapper.playStart("Hello");
+    const bool ended = waitUntil([&] { return printed.contains("play progress:100"); }, 15000);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(ended) << printed.join(", ").toStdString();
+    const QStringList progress = printed.filter(QRegularExpression("^play progress:\\d+$"));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), "play progress:100");
     EXPECT_EQ(IFlySpeechUtility::getUtility()->parameterForKey("engine_start"), "tts");
     ASSERT_EQ(wrapper.iFlySynthesizerView(), IFlySpeechSynthesizer::sharedInstance());
     ASSERT_TRUE(waitUntil([&] { return !lastRequest("/speech/tts").isEmpty(); }, 10000));

@@ -18,7 +18,7 @@
 #include "translation/TKGoogleVoiceSynthesizer.h"
 #include "translation/TKAppleVoiceSynthesizer.h"
 
-#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioStreamPlayer.h"
 #include <QUrlQuery>
 
 #include "platform/foundation/ClockTimer.h"
@@ -550,7 +550,7 @@ TEST(KitRequests, OcrJsonEscapesLineBreaksAndSignaturesUseTheRawText)
     EXPECT_EQ(TKGoogleTranslator::UTF8StringWithHZGB2312Data(QByteArray("\xc4\xe3\xba\xc3")), QString::fromUtf8("你好"));
 }
 
-TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
+TEST_F(TranslationRouting, WebSpeechFetchesTokenThenStreamsTheAudio)
 {
     Config::setOverride("translationKit/kitBase", s_server->baseUrl());
     Config::setOverride("translationKit/speechBase", s_server->baseUrl());
@@ -559,19 +559,28 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
     ASSERT_FALSE(TKAppleVoiceSynthesizer::isAvailable());
     QList<bool> flags;
     QString failure;
+    // The token reply is printed as it came.
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        printed << m;
+    });
     TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText(
         QString::fromUtf8("你好吗"), "CHS", [&](bool finished) { flags.append(finished); },
         [&](const QString& reason) { failure = reason; });
     TKGoogleVoiceSynthesizer& web = TKGoogleVoiceSynthesizer::sharedSynthesizer();
-    ASSERT_TRUE(waitUntil([&] { return (web.player() && web.player()->isPlaying()) || !failure.isEmpty(); }, 10000))
-        << failure.toStdString();
+    const bool started = waitUntil([&] { return (web.player() && web.player()->isPlaying()) || !failure.isEmpty(); }, 10000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(started) << failure.toStdString();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(TKVoiceSynthesizer::sharedSynthesizer().language().language_code, "CHS");
     ASSERT_TRUE(web.player());
     EXPECT_TRUE(web.player()->isValid());
+    // A streaming player for the speech address itself, not for a copy fetched first.
+    EXPECT_EQ(web.player()->url(), web.lastAddress());
     // The web speech tells its caller neither the start nor the end.
     bool ended = false;
-    QObject::connect(web.player(), &AudioPlayer::finished, [&] { ended = true; });
+    QObject::connect(web.player(), &AudioStreamPlayer::finished, [&] { ended = true; });
     waitUntil([&] { return ended; }, 10000);
     EXPECT_TRUE(flags.isEmpty());
     const QUrlQuery query(web.lastAddress());
@@ -583,6 +592,8 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0]["path"].toString(), "/tkk/index.php");
     EXPECT_EQ(requests[1]["tk"].toString(), query.queryItemValue("tk"));
+    EXPECT_EQ(printed.filter(QStringLiteral("\"tk\":\"%1\"").arg(query.queryItemValue("tk"))).size(), 1)
+        << printed.join("\n").toStdString();
     web.stopSynthesize();
 
     // A refused token or address reaches the failure block.
@@ -591,7 +602,16 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenPlaysTheLoadedAudio)
     TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("Hello", "ENG", {},
                                                                     [&](const QString& r) { failure = r; });
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 10000));
-    EXPECT_EQ(failure, "HTTP 503");
+
+    // An empty text is asked for its token all the same; the refused token plays nothing.
+    s_server->control("POST", "kit/reset");
+    failure.clear();
+    TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("", "ENG", {}, [&](const QString& r) { failure = r; });
+    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 10000));
+    const QJsonArray asked = kitRequests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].toObject()["path"].toString(), "/tkk/index.php");
+    EXPECT_EQ(asked[0].toObject()["text"].toString(), "");
 
     // Speech whose bytes trickle in without end: given up at the time-out, counted from the
     // request, as no connection. (Under the context path, where the server's armed replies apply.)

@@ -195,12 +195,27 @@ ImagePickerController::ImagePickerController(SourceType sourceType, QObject* par
     : NavigationController(nullptr, parent)
     , m_sourceType(sourceType)
 {
-    if (sourceType == SourceType::Camera) {
-        setNavigationBarHidden(true, false);
-        pushViewController(new PickerCameraPage(this), false);
+    showStartPage();
+}
+
+void ImagePickerController::setSourceType(SourceType sourceType)
+{
+    if (sourceType == m_sourceType && !viewControllers().isEmpty())
         return;
-    }
-    pushViewController(new PickerGridController(this), false);
+    m_sourceType = sourceType;
+    m_cameraError.clear();
+    m_cameraPicture = QImage();
+    showStartPage();
+}
+
+void ImagePickerController::showStartPage()
+{
+    const bool camera = m_sourceType == SourceType::Camera;
+    setNavigationBarHidden(camera, false);
+    if (camera)
+        setViewControllers({new PickerCameraPage(this)}, false);
+    else
+        setViewControllers({new PickerGridController(this)}, false);
 }
 
 bool ImagePickerController::isSourceTypeAvailable(SourceType sourceType)

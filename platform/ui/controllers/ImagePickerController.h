@@ -51,6 +51,9 @@ public:
     [[nodiscard]] static QStringList libraryPictures();
 
     [[nodiscard]] SourceType sourceType() const { return m_sourceType; }
+    // Switches the picker to another source: its page becomes that source's start page (the
+    // library grid or the camera page). A picker is made once and reused this way.
+    void setSourceType(SourceType sourceType);
     void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
     [[nodiscard]] bool allowsEditing() const { return m_allowsEditing; }
     void setCameraDevice(CameraDevice device) { m_cameraDevice = device; }
@@ -75,6 +78,8 @@ public:
     void setCameraPicture(const QImage& picture) { m_cameraPicture = picture; }
 
 private:
+    void showStartPage();
+
     SourceType m_sourceType;
     bool m_allowsEditing = false;
     CameraDevice m_cameraDevice = CameraDevice::Rear;
