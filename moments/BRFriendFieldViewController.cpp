@@ -199,7 +199,6 @@ void BRFriendFieldViewController::buildHeader()
     albumAvatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     Geometry::setFrame(albumAvatar, QRectF(album.x() + 5, album.center().y() - 14, 28, 28));
     BRFieldImages::load(albumAvatar, me.headUrl);
-    m_albumAvatar = albumAvatar;
     auto* albumLabel = new Label(header);
     albumLabel->setText(AppLocalizedString(QStringLiteral("我的相册")));
     albumLabel->setTextColor(Qt::white);
@@ -391,9 +390,6 @@ void BRFriendFieldViewController::getUserInfoWithId(const QString& userId)
         if (!self || !self->m_headButton)
             return;
         const QString url = data.toMap().value(QStringLiteral("headUrl")).toString();
-        // The album entry shows the stored profile's avatar, or this one when none is stored.
-        if (self->m_albumAvatar && self->m_albumAvatar->image().isNull() && self->m_albumAvatar->imageURL().isEmpty())
-            BRFieldImages::load(self->m_albumAvatar, url);
         BRFieldImages::fetch(url, self->m_headButton, [button = self->m_headButton](const QImage& image) {
             if (button)
                 button->setImage(Images::scaled(image, QSizeF(80, 80)));

@@ -140,7 +140,6 @@ private:
     QString m_headImageUrlString;
     QPointer<TableView> m_tableView;
     QPointer<ImageView> m_imageView;
-    QPointer<ImageView> m_albumAvatar;
     QPointer<Button> m_headButton;
     QPointer<BRMessageButton> m_messageButton;
     QPointer<Label> m_noticeL;

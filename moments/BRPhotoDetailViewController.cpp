@@ -333,8 +333,8 @@ void BRPhotoDetailViewController::popupView(BRPopupView* menu, int index, const 
         if (self)
             self->m_selectedFeedId = feedId;
         loadPost(shown, self, [self] {
-            if (self && self->m_tableView)
-                self->m_tableView->reloadData();
+            if (self && self->m_tableView && self->m_selectedIndexPath.isValid())
+                self->m_tableView->reloadSections({self->m_selectedIndexPath.section}, TableViewRowAnimation::Automatic);
             NotificationCenter::defaultCenter().post(QStringLiteral("BRDetailDeleteFinishNotification"));
         });
     });

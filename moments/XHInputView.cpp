@@ -249,15 +249,12 @@ void XHInputView::textViewDidChange(TextView& view)
         return;
     QString text = view.text();
     if (text.size() > kTextLimit) {
-        // Warned and cut, so that no longer text can be sent.
+        // Warned only: the text stays as it is and nothing else changes.
         ProgressHUD* hud = ProgressHUD::showAddedTo(Window::of(this) ? static_cast<QWidget*>(Window::of(this)) : this, true);
         hud->setMode(ProgressHUD::Mode::Text);
         hud->setLabelText(AppLocalizedString(QStringLiteral("不能超过500个字符")));
         hud->hide(true, 1500);
-        text = text.left(kTextLimit);
-        m_adjusting = true;
-        view.setText(text);
-        m_adjusting = false;
+        return;
     }
     m_placeholderLab->setVisible(text.isEmpty());
     if (m_maxCount > 0 && text.size() >= m_maxCount) {

@@ -248,11 +248,11 @@ void BRSettingViewController::clearChatRecords()
     QWidget* host = settingHudHost();
     ProgressHUD* hud = host ? ProgressHUD::showAddedTo(host, true) : nullptr;
     if (hud) {
-        // The dimming mask belongs to this HUD only.
-        hud->setMask(ProgressHUD::Mask::Black);
         hud->setLabelText(AppLocalizedString(QStringLiteral("正在删除")));
         hud->setRemoveFromSuperviewOnHide(true);
     }
+    // From the next HUD on, every HUD of the app dims the screen.
+    ProgressHUD::setDefaultMask(ProgressHUD::Mask::Black);
     const auto store = TOSQDBMessageDataModel::sharedInstance();
     store->deleteDataBase();
     const bool deleted = store->lastError().isEmpty();
@@ -266,11 +266,14 @@ void BRSettingViewController::clearChatRecords()
         }
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
     }
-    if (hud) {
-        hud->setMask(ProgressHUD::Mask::None);
-        hud->setMode(deleted ? ProgressHUD::Mode::Success : ProgressHUD::Mode::Error);
-        hud->setLabelText(AppLocalizedString(deleted ? QStringLiteral("删除成功") : QStringLiteral("删除失败")));
-        hud->hide(true, kSettingDoneHudMs);
+    if (hud)
+        hud->hide(false);
+    ProgressHUD* done = host ? ProgressHUD::showAddedTo(host, true) : nullptr;
+    if (done) {
+        done->setMode(deleted ? ProgressHUD::Mode::Success : ProgressHUD::Mode::Error);
+        done->setLabelText(AppLocalizedString(deleted ? QStringLiteral("删除成功") : QStringLiteral("删除失败")));
+        done->setRemoveFromSuperviewOnHide(true);
+        done->hide(true, kSettingDoneHudMs);
     }
 }
 

@@ -51,6 +51,12 @@ TableViewCell* TOGeneralViewController::tableViewCellForRowAtIndexPath(TableView
     return cell;
 }
 
+void TOGeneralViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView*, TableViewCell* cell, const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF());
+    cell->setLayoutMargins(QMarginsF());
+}
+
 void TOGeneralViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     if (indexPath.section == 0) {

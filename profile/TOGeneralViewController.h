@@ -14,5 +14,7 @@ public:
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForHeaderInSection(TableView* tableView, int section) override;
+    void tableViewWillDisplayCellForRowAtIndexPath(TableView* tableView, TableViewCell* cell,
+                                                   const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -19,7 +20,7 @@
 namespace {
 
 const QColor kMessageSetGrey(247, 247, 247);
-constexpr double kMessageSetWidth = 375;
+constexpr double kMessageSetWidth = Screen::kWidth;
 
 }  // namespace
 

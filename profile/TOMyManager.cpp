@@ -155,13 +155,11 @@ void TOMyManager::autheCheckWithUserId(const QString& userId, Completed complete
 }
 
 void TOMyManager::userWalletUpdateWithUserId(const QString& userId, const QString& type, const QString& money,
-                                             Completed completed, const QString& idempotencyKey)
+                                             Completed completed)
 {
-    QVariantMap fields{{QStringLiteral("uid"), partnerUserKey(userId)}, {QStringLiteral("type"), type},
-                       {QStringLiteral("money"), money}};
-    if (!idempotencyKey.isEmpty())
-        fields.insert(QStringLiteral("idempotencyKey"), idempotencyKey);
-    myPost(QStringLiteral("/user/walletupdate"), fields, 1, MyReplyPart::Data, completed);
+    myPost(QStringLiteral("/user/walletupdate"),
+           {{QStringLiteral("uid"), partnerUserKey(userId)}, {QStringLiteral("type"), type}, {QStringLiteral("money"), money}},
+           1, MyReplyPart::Data, completed);
 }
 
 void TOMyManager::appPayWithPrice(const QString& price, Completed completed)

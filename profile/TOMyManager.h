@@ -60,10 +60,9 @@ public:
     // Partner calls; data "data" unless said otherwise.
     // "/user/authcheck" {"uid" of userId}.
     static void autheCheckWithUserId(const QString& userId, Completed completed);
-    // "/user/walletupdate" {"uid" of userId, "type", "money"}; a non-empty idempotencyKey is sent
-    // as "idempotencyKey" (the server takes each key once).
+    // "/user/walletupdate" {"uid" of userId, "type", "money"}.
     static void userWalletUpdateWithUserId(const QString& userId, const QString& type, const QString& money,
-                                           Completed completed, const QString& idempotencyKey = {});
+                                           Completed completed);
     // "/app/pay.php" {"price", "name": "VUV", "num": "1", "subtotal", "total": price}.
     static void appPayWithPrice(const QString& price, Completed completed);
     // "/user/import" {"uid" of userId, "phones"}.

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -14,7 +15,7 @@
 namespace {
 
 const QColor kPrivacyGrey(247, 247, 247);
-constexpr double kPrivacyWidth = 375;
+constexpr double kPrivacyWidth = Screen::kWidth;
 
 }  // namespace
 

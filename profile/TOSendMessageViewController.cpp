@@ -6,6 +6,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/View.h"
@@ -29,7 +30,7 @@ void TOSendMessageViewController::viewDidLoad()
     m_tableView->setObjectName(QStringLiteral("whoMaySendTable"));
     Geometry::setBackgroundColor(m_tableView, QColor(235, 235, 235));
     m_tableView->setRowHeight(44);
-    auto* footer = new View(QRectF(0, 0, 375, 1));
+    auto* footer = new View(QRectF(0, 0, Screen::kWidth, 1));
     Geometry::setBackgroundColor(footer, QColor(235, 235, 235));
     m_tableView->setTableFooterView(footer);
     m_tableView->registerCellFactory(QStringLiteral("cell"), [] { return new TOSendMessageTableViewCell; });

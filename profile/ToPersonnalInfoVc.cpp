@@ -70,9 +70,9 @@ TableViewCell* infoValueCell(const QString& title, const QString& value, bool bo
     label->setFont(Fonts::systemFont(15));
     label->setTextColor(kInfoValueGrey);
     label->setTextAlignment(TextAlignment::Right);
-    Geometry::setFrame(label, QRectF(100, 0, 375 - 115, kInfoRowHeight));
+    Geometry::setFrame(label, QRectF(100, 0, Screen::kWidth - 115, kInfoRowHeight));
     if (bottomLine) {
-        auto* line = new View(QRectF(0, kInfoRowHeight - 1, 375, 1), cell->contentView());
+        auto* line = new View(QRectF(0, kInfoRowHeight - 1, Screen::kWidth, 1), cell->contentView());
         Geometry::setBackgroundColor(line, kInfoLineGrey);
     }
     return cell;
@@ -239,7 +239,7 @@ TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, con
         auto* cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("infoAvatarCell"));
         cell->setSelectionStyle(TableViewCellSelectionStyle::None);
         Geometry::setBackgroundColor(cell, Qt::white);
-        const QRectF frame((375 - kInfoAvatarSide) / 2, (kInfoAvatarRowHeight - kInfoAvatarSide) / 2, kInfoAvatarSide,
+        const QRectF frame((Screen::kWidth - kInfoAvatarSide) / 2, (kInfoAvatarRowHeight - kInfoAvatarSide) / 2, kInfoAvatarSide,
                            kInfoAvatarSide);
         auto* avatar = new ImageView(cell->contentView());
         avatar->setObjectName(QStringLiteral("infoAvatar"));
@@ -300,7 +300,7 @@ TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, con
     if (section == 2 && row == 0)
         return infoValueCell(infoText("手机号"), Mobile, true);
     if (section == 2)
-        return infoValueCell(infoText("性别"), Gender.isEmpty() ? infoText("请设置") : AppLocalizedString(Gender), true);
+        return infoValueCell(infoText("性别"), Gender.isEmpty() ? QString() : AppLocalizedString(Gender), true);
     if (row == 0)
         return infoValueCell(infoText("国家"), Country.isEmpty() ? QString() : AppLocalizedString(Country), true);
     QString province = Province;
@@ -321,7 +321,7 @@ void ToPersonnalInfoVc::tableViewDidSelectRowAtIndexPath(TableView*, const Index
     }
     if (section == 2 && row == 1) {
         auto* chooser = new TOSelectSexViewController;
-        chooser->setSexString(Gender.isEmpty() ? infoText("请设置") : AppLocalizedString(Gender));
+        chooser->setSexString(Gender.isEmpty() ? QString() : AppLocalizedString(Gender));
         QPointer<ToPersonnalInfoVc> self(this);
         chooser->setSexBlock([self](const QString& code) {
             if (!self)
@@ -573,17 +573,14 @@ void ToPersonnalInfoVc::rightBarButtonItemAction(Button*)
 void ToPersonnalInfoVc::save()
 {
     Responder::endEditing(view());
-    if (m_saving)
-        return;
     // An emptied nickname field is not a nickname to keep.
     const bool nickEmptied = m_nickFieldTouched && m_nickFieldText.isEmpty();
-    if (Gender.isNull() || Sign.isNull() || NickName.isEmpty() || Country.isNull() || nickEmptied) {
+    if (Gender.isNull() || Sign.isNull() || NickName.isNull() || Country.isNull() || nickEmptied) {
         showText(QStringLiteral("请补全个人信息"));
         return;
     }
     const Profile profile = profileToSave();
     QPointer<ToPersonnalInfoVc> self(this);
-    m_saving = true;
     if (iconImage.isNull()) {
         // The stored avatar is set again; a user who never had one has none to set (the server
         // refuses an empty address, which would stop every save).
@@ -597,8 +594,6 @@ void ToPersonnalInfoVc::save()
     TOBusinessManager::upLoadImageWithImage(iconImage, [self, profile](int result, const QVariant& info) {
         const QString url = Values::string(info.toList().value(0));
         if (result != 1 || url.isEmpty()) {
-            if (self)
-                self->m_saving = false;
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("设置失败")));
             return;
         }
@@ -611,15 +606,10 @@ void ToPersonnalInfoVc::setHead(const QString& url, const Profile& profile, cons
     TOMyManager::uploadUserHeadImageWithheadUrl(url, StringExtension::acquireUserId(),
                                                 [screen, url, profile](int headResult, const QVariant&) {
         if (headResult != 1) {
-            if (screen)
-                screen->m_saving = false;
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换失败")));
             return;
         }
         TOSQDBAccountDataModel::sharedInstance().updataUserHeadUrl(url);
-        // The new avatar is taken; the profile goes next.
-        if (screen)
-            screen->iconImage = QImage();
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("更换成功")));
         saveProfile(profile, screen);
     });
@@ -635,8 +625,6 @@ void ToPersonnalInfoVc::saveProfile(const Profile& profile, const QPointer<ToPer
     TOMyManager::setUserInfoWithUserIdCountry(
         StringExtension::acquireUserId(), profile.country, profile.city, profile.name, profile.province, profile.gender,
         profile.sign, profile.nickName, [screen](int result, const QVariant& data) {
-            if (screen)
-                screen->m_saving = false;
             if (result != 1 || data.typeId() != QMetaType::QVariantMap) {
                 TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("保存失败")));
                 return;

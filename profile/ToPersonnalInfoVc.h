@@ -141,5 +141,4 @@ private:
     QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;
     QPointer<ImagePickerController> m_picker;
     QPointer<ImagePickerController> m_imagePickerController;
-    bool m_saving = false;
 };

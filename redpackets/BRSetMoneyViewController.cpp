@@ -1,7 +1,6 @@
 #include "redpackets/BRSetMoneyViewController.h"
 
 #include "app/AppLocalizedString.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -9,8 +8,6 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/text/Fonts.h"
 #include "redpackets/CreatQrViewController.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -29,12 +26,6 @@ void setMoneyHud(QWidget* view, const QString& text)
 }  // namespace
 
 BRSetMoneyViewController::BRSetMoneyViewController(QObject* parent) : BaseViewController(parent) {}
-
-bool BRSetMoneyViewController::isAmount(const QString& text)
-{
-    static const QRegularExpression yuan(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?\\z"));
-    return yuan.match(text.trimmed()).hasMatch() && Values::doubleValue(text) > 0;
-}
 
 void BRSetMoneyViewController::viewDidLoad()
 {
@@ -83,13 +74,10 @@ void BRSetMoneyViewController::creatQrView()
         setMoneyHud(view(), QStringLiteral("金额不能为空"));
         return;
     }
-    if (!isAmount(amount)) {
-        setMoneyHud(view(), AppLocalizedString(QStringLiteral("请输入正确的金额")));
-        return;
-    }
     auto* qr = new CreatQrViewController;
     qr->setType(m_type == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1"));
-    qr->setAmount(amount.trimmed());
+    // As typed: the server decides what it takes for an amount.
+    qr->setAmount(amount);
     if (navigationController())
         navigationController()->pushViewController(qr, true);
 }

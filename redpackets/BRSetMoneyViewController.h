@@ -7,7 +7,7 @@
 #include <QPointer>
 
 // The amount of a payment code (type "0") or a receipt code (any other type); confirming opens
-// the code. Only an amount of yuan goes on (digits, at most two decimals, above zero).
+// the code for the amount as typed. Only an empty amount is refused.
 class BRSetMoneyViewController final : public BaseViewController, public TextFieldDelegate {
     Q_OBJECT
 public:
@@ -22,9 +22,6 @@ public:
 
     [[nodiscard]] TextField* moneyView() const { return m_moneyView; }
     [[nodiscard]] Label* titleView() const { return m_titleView; }
-
-    // Whether a typed amount is a plain yuan amount above zero.
-    [[nodiscard]] static bool isAmount(const QString& text);
 
 private:
     QString m_type;

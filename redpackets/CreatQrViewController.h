@@ -12,8 +12,8 @@ struct Notification;
 // A payment code ("d_" + the create reply's data as JSON, type "0") or a receipt code ("c_",
 // any other type) for an amount, and the payment notices while it exists: a payment (types 39
 // and 40, which only the server sends) opens one success page when it settles the shown code
-// (its amount, its id where the notice names one, and for a payment code the requester this
-// screen paid); a payment request (type 41, from any peer) opens the payment screen only while
+// (paid to this user, for its amount, its id where the notice names one, and for a payment code
+// by the requester this screen paid); a payment request (type 41, from any peer) opens the payment screen only while
 // this screen shows a payment code and only for that code's amount. Nothing opens over another
 // screen.
 class CreatQrViewController final : public BaseViewController {

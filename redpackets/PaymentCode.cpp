@@ -102,11 +102,9 @@ bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QStr
     const std::optional<qint64> wanted = cents(amount.trimmed());
     if (!paid || !wanted || *paid != *wanted)
         return false;
+    // A notice that names a code settles that code only; one that names none settles on the
+    // payee, the payer and the amount alone.
     const QString noticeCode = text(notice.value(QStringLiteral("codeId")));
-    // Anyone may pay a code that names no payer: only a notice naming that code settles it, not
-    // a stranger's direct payment of the same amount.
-    if (payerId.isEmpty())
-        return !codeId.isEmpty() && noticeCode == codeId;
     return noticeCode.isEmpty() || noticeCode == codeId;
 }
 

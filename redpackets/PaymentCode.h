@@ -42,9 +42,8 @@ struct Reading {
 [[nodiscard]] QString otherUserId(const QVariantMap& json);
 
 // Whether a payment notice (types 39 and 40) settles what a screen of myUserId waits for: a
-// notice to myUserId, from a user id (payerId when one is named), for amount, and for codeId
-// when the notice names a code ("codeId"). Without a payer (a receipt code anyone may pay) the
-// notice must name codeId.
+// notice to myUserId (when it names a "destId"), from a user id (payerId when one is
+// named), whose "content" is amount, and for codeId when the notice names a code ("codeId").
 [[nodiscard]] bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount,
                                  const QString& codeId, const QString& myUserId);
 

@@ -46,9 +46,8 @@ using PaymentCode::isUserId;
 using PaymentCode::replyCode;
 using PaymentCode::text;
 
-// Whether a payment notice (types 39 and 40) settles what this screen waits for: a notice to
-// the current user, from a user id (payerId when one is named), for amount, and for codeId
-// when the notice names a code ("codeId"); without a payer the notice must name codeId.
+// Whether a payment notice (types 39 and 40) settles what this screen waits for: see
+// PaymentCode::noticeSettles, for the current user.
 [[nodiscard]] bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount,
                                  const QString& codeId = {});
 // Name and avatar of a user: the friend store first, else "/chat/getUserById". The block runs

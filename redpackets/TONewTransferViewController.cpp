@@ -130,8 +130,9 @@ void TONewTransferViewController::textFieldTextDidChange()
 
 bool TONewTransferViewController::balanceCovers(const QVariant& balance, const QString& amount)
 {
-    const double have = Values::isMissing(balance) ? 0.0 : Values::doubleValue(balance);
-    return qRound64(have * 100.0) >= qRound64(Values::doubleValue(amount) * 100.0);
+    // Both read as 32-bit floating point; a balance not arrived yet is 0.
+    const float have = Values::isMissing(balance) ? 0.0f : float(Values::doubleValue(balance));
+    return !(have < float(Values::doubleValue(amount)));
 }
 
 void TONewTransferViewController::tapTransferButton()

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] QVariant money() const { return m_money; }
     [[nodiscard]] bool isSending() const { return m_sending; }
 
-    // Whether a balance covers an amount, both read as yuan and compared in cents.
+    // Whether a balance covers an amount: it is not smaller, both read as 32-bit floating point.
     [[nodiscard]] static bool balanceCovers(const QVariant& balance, const QString& amount);
 
 private:

@@ -122,8 +122,7 @@ void TOPayOrReceiveMoneyViewController::pay(const QString& digits)
         {{QStringLiteral("amount"), amount},
          {QStringLiteral("destId"), PaymentPanel::text(request.value(QStringLiteral("fromId")))},
          {QStringLiteral("payPwd"), StringMd5::md5(digits)},
-         {QStringLiteral("userId"), PaymentPanel::text(request.value(QStringLiteral("destId")))},
-         {QStringLiteral("idempotencyKey"), StringExtension::createUUID()}},
+         {QStringLiteral("userId"), PaymentPanel::text(request.value(QStringLiteral("destId")))}},
         [self, settle, amount](HttpOperation&, const QVariant& reply) {
             if (!settle())
                 return;

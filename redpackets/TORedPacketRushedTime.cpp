@@ -4,12 +4,9 @@
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/Values.h"
 
-#include <algorithm>
-
 QString TORedPacketModel::redPacketRushedTime() const
 {
-    // A duration below zero can only come from a broken record: it reads as none.
-    const qint64 seconds = std::max<qint64>(0, Values::integerValue(rushedTime));
+    const qint64 seconds = Values::integerValue(rushedTime);
     const qint64 h = seconds / 3600;
     const qint64 m = seconds % 3600 / 60;
     const qint64 s = seconds % 60;

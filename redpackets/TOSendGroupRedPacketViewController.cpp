@@ -118,7 +118,6 @@ void TOSendGroupRedPacketViewController::preaPushViewController(const TORedPacke
         {QStringLiteral("destId"), m_preaToId},
         {QStringLiteral("redPacketType"), model.redPacketType},
         {QStringLiteral("sendPacketType"), m_moneyType},
-        {QStringLiteral("idempotencyKey"), StringExtension::createUUID()},
     };
     Retained self(this);
     TOBusinessManager::POST(

@@ -31,12 +31,11 @@ void TOTransferResultViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     if (!m_preaMessageModel)
         return;
-    const QVariant transId = JSON::objectFromJSONString(m_preaMessageModel->content).toMap().value(QStringLiteral("transId"));
-    // A content without a transfer id names nothing to ask for.
-    if (Values::isMissing(transId) || Values::string(transId).isEmpty())
-        return;
+    // "%@" of the content's "transId": a content without one asks for "(null)".
+    const QString transId =
+        Values::describe(JSON::objectFromJSONString(m_preaMessageModel->content).toMap().value(QStringLiteral("transId")));
     QPointer<TOTransferResultViewController> self(this);
-    TOMessageManager::tranferStatusWithtransId(Values::string(transId), StringExtension::acquireUserId(),
+    TOMessageManager::tranferStatusWithtransId(transId, StringExtension::acquireUserId(),
                                                [self](int result, const QVariant& data) {
         if (!self || result != 1 || !Values::isMap(data))
             return;

@@ -88,8 +88,7 @@ void TranslateMoneyViewController::pay(const QString& digits)
         {{QStringLiteral("amount"), PaymentPanel::text(m_userInfo.value(QStringLiteral("content")))},
          {QStringLiteral("destId"), PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId")))},
          {QStringLiteral("payPwd"), StringMd5::md5(digits)},
-         {QStringLiteral("userId"), PaymentPanel::text(m_userInfo.value(QStringLiteral("destId")))},
-         {QStringLiteral("idempotencyKey"), StringExtension::createUUID()}},
+         {QStringLiteral("userId"), PaymentPanel::text(m_userInfo.value(QStringLiteral("destId")))}},
         settle);
 }
 

@@ -156,15 +156,10 @@ void ZZTextViewController::pay(const QString& digits)
     m_paying = true;
     m_panel.conmmitBtn->setEnabled(false);
     QPointer<ZZTextViewController> self(this);
-    QVariantMap form{{QStringLiteral("amount"), PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")))},
-                     {QStringLiteral("destId"), otherUserId()},
-                     {QStringLiteral("payPwd"), StringMd5::md5(digits)},
-                     {QStringLiteral("userId"), StringExtension::acquireUserId()},
-                     {QStringLiteral("idempotencyKey"), createUUID()}};
-    // The receipt code's id, so that the receiver's notice names the code it settles.
-    const QString codeId = PaymentPanel::text(m_jsonDic.value(QStringLiteral("id")));
-    if (!codeId.isEmpty() && codeId.size() <= 64)
-        form.insert(QStringLiteral("codeId"), codeId);
+    const QVariantMap form{{QStringLiteral("amount"), PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount")))},
+                           {QStringLiteral("destId"), otherUserId()},
+                           {QStringLiteral("payPwd"), StringMd5::md5(digits)},
+                           {QStringLiteral("userId"), StringExtension::acquireUserId()}};
     const auto settle = [self] {
         if (!self)
             return false;

@@ -93,13 +93,6 @@ bool SetPayCodeVC::textFieldShouldReturn(TextField& field)
     return true;
 }
 
-void SetPayCodeVC::clearFields()
-{
-    m_textF1->setText(QString());
-    m_textF2->setText(QString());
-    Geometry::setBackgroundColor(m_setBtn, kIdleColour);
-}
-
 void SetPayCodeVC::succeeded(const QString& message)
 {
     showText(message);
@@ -127,7 +120,6 @@ void SetPayCodeVC::setComplete()
         }
         m_sending = true;
         Responder::endEditing(view(), true);
-        clearFields();
         TOBusinessManager::POST(
             QStringLiteral("/pay/updatePayPwd"),
             {{QStringLiteral("lyToken"), UserDefaults::standard().stringForKey(QStringLiteral("lyToken"))},
@@ -137,11 +129,10 @@ void SetPayCodeVC::setComplete()
             [self](HttpOperation&, const QVariant& reply) {
                 if (!self)
                     return;
-                self->m_sending = false;
                 if (TOBusinessManager::replyCode(reply) == 1)
-                    self->succeeded(QStringLiteral("您已成功重置了支付密码"));
-                else
-                    self->showText(QStringLiteral("重置密码失败"));
+                    return self->succeeded(QStringLiteral("您已成功重置了支付密码"));
+                self->m_sending = false;
+                self->showText(QStringLiteral("重置密码失败"));
             },
             [self](HttpOperation&, const HttpError&) {
                 if (!self)
@@ -161,14 +152,12 @@ void SetPayCodeVC::setComplete()
     }
     m_sending = true;
     Responder::endEditing(view(), true);
-    clearFields();
     TOMyManager::setOrUpdatePayPassword(first, QString(), QString(), [self](int, const QVariant& reply) {
         if (!self)
             return;
-        self->m_sending = false;
         if (TOBusinessManager::replyCode(reply) == 1)
-            self->succeeded(QStringLiteral("您已成功设置支付密码"));
-        else
-            self->showText(QStringLiteral("设置失败，请重试"));
+            return self->succeeded(QStringLiteral("您已成功设置支付密码"));
+        self->m_sending = false;
+        self->showText(QStringLiteral("设置失败，请重试"));
     });
 }

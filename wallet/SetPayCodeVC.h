@@ -11,7 +11,7 @@
 // Sets the pay password when the user has none ("payInfo" empty) and changes it otherwise.
 // Six digits only. The password goes to the server as typed; after a success the marker of a
 // set pay password is stored (never the password), and the screen leaves 1 s later. A press
-// while a request runs is ignored; the fields are emptied once their text was sent.
+// while a request runs, or after a success, is ignored; a failure leaves the fields as typed.
 class SetPayCodeVC : public BaseViewController, public TextFieldDelegate {
     Q_OBJECT
 public:
@@ -36,7 +36,6 @@ public:
 
 private:
     void succeeded(const QString& message);
-    void clearFields();
 
     QString m_naviTitle;
     QPointer<TextField> m_textF1;

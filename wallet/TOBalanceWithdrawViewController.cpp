@@ -23,8 +23,6 @@
 #include "wallet/TOLostPwdViewController.h"
 #include "wallet/ZPTradeView.h"
 
-#include <QRegularExpression>
-#include <QUuid>
 
 namespace {
 
@@ -47,8 +45,7 @@ TOCashCardList TOBalanceWithdrawViewController::testData()
 
 bool TOBalanceWithdrawViewController::isWithdrawAmount(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\d{1,9}(\\.\\d{1,2})?\\z"));
-    return plain.match(text).hasMatch() && text.toDouble() > 0;
+    return !text.isEmpty() && ChangeArt::leadingDecimal(text) > 0;
 }
 
 void TOBalanceWithdrawViewController::creatUI()
@@ -161,7 +158,7 @@ void TOBalanceWithdrawViewController::withdrawButtonClicked(Button*)
 {
     if (m_withdrawing)
         return;
-    if (!isWithdrawAmount(m_moneyTF->text().trimmed())) {
+    if (!isWithdrawAmount(m_moneyTF->text())) {
         showText(QStringLiteral("请输入正确的金额"));
         return;
     }
@@ -183,17 +180,18 @@ void TOBalanceWithdrawViewController::finishWithPassword(const QString& digits)
     if (m_withdrawing)
         return;
     m_withdrawing = true;
-    m_lastKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Retained self(this);
     TOMyManager::validatePayPwd(StringMd5::md5(digits), [self](int result, const QVariant&) {
         if (!self)
             return;
+        self->m_withdrawing = false;
         if (result != 1) {
-            self->m_withdrawing = false;
             self->showText(QStringLiteral("密码错误，支付失败"));
             return;
         }
-        self->preaPushViewController();
+        // A user who left the screen meanwhile withdraws nothing.
+        if (!self->isReleased())
+            self->preaPushViewController();
     });
 }
 
@@ -205,11 +203,9 @@ void TOBalanceWithdrawViewController::preaPushViewController()
         pushViewController(new TOBalanceAddCashCardViewController);
         return;
     }
-    if (m_lastKey.isEmpty())
-        m_lastKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Retained self(this);
     TOMyManager::userWalletUpdateWithUserId(
-        StringExtension::acquireUserId(), QStringLiteral("desc"), m_moneyTF->text().trimmed(),
+        StringExtension::acquireUserId(), QStringLiteral("desc"), m_moneyTF->text(),
         [self](int result, const QVariant&) {
             if (!self)
                 return;
@@ -222,15 +218,14 @@ void TOBalanceWithdrawViewController::preaPushViewController()
             Dispatch::after(500, [] {
                 NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_WALLETBALANCE"));
             });
-        },
-        m_lastKey);
+        });
 }
 
 void TOBalanceWithdrawViewController::setPayPassword()
 {
     auto* reset = new TOLostPwdViewController;
     reset->setIsPayPwd(true);
-    reset->setTitle(QStringLiteral("设置支付密码"));
+    reset->setTitle(AppLocalizedString(QStringLiteral("设置支付密码")));
     if (NavigationController* navigation = navigationController())
         navigation->pushViewController(reset, true);
 }

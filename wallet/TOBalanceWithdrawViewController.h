@@ -12,9 +12,9 @@
 
 
 // "零钱提现": a card from the picker, an amount (or "全部提现"), then the pay-password sheet;
-// the server checks the password's MD5 and then takes the withdrawal. The amount must be a
-// plain positive number with at most two decimals; presses are ignored while a withdrawal
-// runs, and each confirmed sheet sends a new idempotency key.
+// the server checks the password's MD5 and then takes the withdrawal, the amount as typed.
+// Presses are ignored while a withdrawal runs; a user who left the screen before the password
+// was verified withdraws nothing.
 class TOBalanceWithdrawViewController : public BaseViewController, public TOCashCardPickerViewDelegate {
     Q_OBJECT
 public:
@@ -34,7 +34,8 @@ public:
     // Fills the amount with the whole balance, as a tap on "全部提现" does.
     void tapAllWithdraw();
     [[nodiscard]] static TOCashCardList testData();
-    // Whether the text is an amount a withdrawal takes: digits with at most two decimals, above 0.
+    // Whether the text passes the amount check: not empty and reading as a number above 0 (a text
+    // that does not start with a number reads as 0).
     [[nodiscard]] static bool isWithdrawAmount(const QString& text);
 
     [[nodiscard]] TextField* moneyTF() const { return m_moneyTF; }
@@ -44,7 +45,6 @@ public:
     [[nodiscard]] TOCashCardPickerView* cashCardPickerView() const { return m_cashCardPickerView; }
     [[nodiscard]] std::shared_ptr<TOCashCardModel> cashCardModel() const { return m_cashCardModel; }
     [[nodiscard]] bool isWithdrawing() const { return m_withdrawing; }
-    [[nodiscard]] QString lastIdempotencyKey() const { return m_lastKey; }
 
 private:
     void finishWithPassword(const QString& digits);
@@ -60,5 +60,4 @@ private:
     QPointer<TOCashCardPickerView> m_cashCardPickerView;
     std::shared_ptr<TOCashCardModel> m_cashCardModel;
     bool m_withdrawing = false;
-    QString m_lastKey;
 };

@@ -1,8 +1,10 @@
 #include "wallet/TOLostPwdViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/StringMd5.h"
 #include "app/TOShowLoding.h"
 #include "net/TOAboutLoginManager.h"
+#include "net/TOAccountModel.h"
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
@@ -220,7 +222,7 @@ void TOLostPwdViewController::tapCompleteBtn(Button*)
     }
     Retained self(this);
     TOMyManager::setOrUpdatePayPassword(pwd, QString(QLatin1String("")), QString(QLatin1String("")),
-                                        [self](int result, const QVariant& reply) {
+                                        [self, pwd](int result, const QVariant&) {
                                             if (!self)
                                                 return;
                                             if (result == 1) {
@@ -235,10 +237,9 @@ void TOLostPwdViewController::tapCompleteBtn(Button*)
                                                 });
                                                 return;
                                             }
-                                            const QString refusal =
-                                                Values::string(reply.toMap().value(QStringLiteral("data")));
-                                            self->showText(refusal == QStringLiteral("不能设置原密码")
-                                                               ? refusal
-                                                               : QStringLiteral("设置失败，请重试"));
+                                            // The current password, as the user's record keeps its digest.
+                                            const bool same = StringMd5::md5(pwd) == TOAccountModel::myself().payInfo;
+                                            self->showText(same ? QStringLiteral("不能设置原密码")
+                                                                : QStringLiteral("设置失败，请重试"));
                                         });
 }

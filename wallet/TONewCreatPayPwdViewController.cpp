@@ -141,20 +141,14 @@ void TONewCreatPayPwdViewController::send()
         return;
     Responder::endEditing(view(), true);
     m_sending = true;
-    const QString digest = StringMd5::md5(m_lastInput);
-    // Handed on: the screen keeps no copy of the digits.
-    m_fistInput.clear();
-    m_lastInput.clear();
-    fistInputView()->clear();
-    lastInputView()->clear();
     Retained self(this);
-    TOMyManager::setPayPwdWithpwd(digest, [self](int result, const QVariant&) {
+    TOMyManager::setPayPwdWithpwd(StringMd5::md5(m_lastInput), [self](int result, const QVariant&) {
         if (!self)
             return;
         if (result != 1) {
+            // The entries stay as they are.
             self->m_sending = false;
             self->showText(QStringLiteral("设置失败，请重试"));
-            self->switchToFirstInputMode();
             return;
         }
         self->showText(QStringLiteral("您已成功设置支付密码"));

@@ -200,7 +200,8 @@ void TONewWalletRechargeOneViewController::gotoPayWithSign(const QVariant& sign)
         if (Values::string(result.value(QStringLiteral("resultStatus"))) == PaymentService::kSucceeded)
             self->addNoticeView();
         else
-            self->showText(QStringLiteral("支付失败"));
+            // Not paid: no payment service is reachable here, and nothing was charged.
+            self->showText(QStringLiteral("支付失败，本设备没有可用的支付服务"));
     });
 }
 

@@ -83,12 +83,6 @@ void ZPTradeInputView::redraw()
     m_okBtn->setEnabled(m_numsArr.size() == 6);
 }
 
-void ZPTradeInputView::clearDigits()
-{
-    m_numsArr.clear();
-    redraw();
-}
-
 bool ZPTradeInputView::textFieldShouldChangeCharacters(TextField&, int, int, const QString& replacement)
 {
     if (replacement.isEmpty()) {

@@ -38,8 +38,6 @@ public:
     void setTitleLblText(const QString& text);
     // Passes the count to the field and enables OK at exactly six digits.
     void redraw();
-    // Forgets the typed digits.
-    void clearDigits();
 
     bool textFieldShouldChangeCharacters(TextField& field, int location, int length,
                                          const QString& replacement) override;

@@ -92,19 +92,18 @@ void ZPTradeView::setTitleText(const QString& text)
         m_inputView->setTitleLblText(text);
 }
 
-void ZPTradeView::tradeInputViewOkBtnClick(ZPTradeInputView& view, Button*, const QString& password)
+void ZPTradeView::tradeInputViewOkBtnClick(ZPTradeInputView&, Button*, const QString& password)
 {
     if (m_leaving)
         return;
     m_leaving = true;
-    view.clearDigits();
-    // Handed on, then forgotten: the sheet keeps no copy of the digits.
+    m_passWord = password;
     if (m_delegate)
-        m_delegate->finish(password);
+        m_delegate->finish(m_passWord);
     const Finish finish = m_finish;
     m_finish = nullptr;
     if (finish)
-        finish(password);
+        finish(m_passWord);
     leave();
 }
 

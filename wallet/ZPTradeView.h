@@ -17,8 +17,7 @@ public:
 
 // The pay-password sheet every money operation shows: a near-invisible cover that takes every
 // touch, the entry panel rising above the number pad, and a finish block that gets the six
-// digits as typed when "确定" is pressed (once; never on "取消"). The sheet forgets the digits
-// once it has handed them on, then leaves and deletes itself.
+// digits as typed when "确定" is pressed (once; never on "取消"); then it leaves and deletes itself.
 class ZPTradeView final : public View, public ZPTradeInputViewDelegate {
 public:
     using Finish = std::function<void(const QString& password)>;
@@ -41,6 +40,8 @@ public:
     [[nodiscard]] bool keyboardShow() const { return m_keyboardShow; }
     [[nodiscard]] double keyboardHeight() const { return m_keyboardHeight; }
     [[nodiscard]] bool isLeaving() const { return m_leaving; }
+    // The password last handed out.
+    [[nodiscard]] QString passWord() const { return m_passWord; }
 
     void tradeInputViewOkBtnClick(ZPTradeInputView& view, Button* okBtn, const QString& password) override;
     void tradeInputViewCancleBtnClick(ZPTradeInputView& view, Button* cancleBtn, QStringList& numsArr) override;
@@ -55,4 +56,5 @@ private:
     bool m_keyboardShow = false;
     double m_keyboardHeight = 0;
     bool m_leaving = false;
+    QString m_passWord;
 };

@@ -193,8 +193,10 @@ async function trickle(res, data, spec) {
 // the server sent and received; the app never calls it.
 function createControl({ state, realtime, ctx, log, settings }) {
   const failNext = [];
-  // Requests received by API path since the last reset, armed replies and drops included.
+  // Requests received by API path since the last reset, armed replies and drops included; and the
+  // form fields of the last one the API handled.
   const requests = new Map();
+  const lastFields = new Map();
   // Held replies by API path: the paths released, and the replies waiting for their release.
   const released = new Set();
   const waiting = new Map();
@@ -307,6 +309,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
       realtime.disconnectAll();
       failNext.length = 0;
       requests.clear();
+      lastFields.clear();
       endless.written = 0;
       for (const path of [...waiting.keys()]) releaseHeld(path);
       released.clear();
@@ -512,11 +515,12 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
     'GET failNext': () => armed(),
 
-    // How many requests reached an API path since the reset (`{path, count}`), or every path's count.
+    // How many requests reached an API path since the reset, and the form fields of the last one
+    // (`{path, count, fields}`, fields null before any), or every path's count.
     'GET requests': (body) => {
       if (body.path === undefined) return { requests: Object.fromEntries(requests) };
       const path = apiPathOf(body.path);
-      return { path, count: requests.get(path) ?? 0 };
+      return { path, count: requests.get(path) ?? 0, fields: lastFields.get(path) ?? null };
     },
 
     // The blanks the endless replies since the reset wrote (`written`, bytes) and how many of
@@ -608,11 +612,11 @@ function createControl({ state, realtime, ctx, log, settings }) {
   // ({method, url, req, bodyFields, files}) is for the routes that look at it.
   async function handle(method, name, body, request = {}) {
     // "echo/<api path>": the echo as an API reply ({code: 1, data: echo}), for a client's API base.
-    // A lookup of one user or group ("destId" or "groupId" sent) gets it back as "id", as the real
-    // lookups name the record they answer with.
+    // A lookup of one user, group or transfer ("destId", "groupId" or "transId" sent) gets it back
+    // as "id", as the real lookups name the record they answer with.
     if (name.startsWith('echo/')) {
       const echo = await routes['ANY echo'](body, { method, bodyFields: {}, files: [], ...request });
-      const asked = echo.fields?.destId ?? echo.fields?.groupId;
+      const asked = echo.fields?.destId ?? echo.fields?.groupId ?? echo.fields?.transId;
       if (asked !== undefined) echo.id = asked;
       return { status: 200, body: { code: 1, data: echo, message: 'success' } };
     }
@@ -628,7 +632,12 @@ function createControl({ state, realtime, ctx, log, settings }) {
     }
   }
 
-  return { handle, takeFailNext, awaitRelease };
+  // The form fields of a request the API is about to handle.
+  function noteFields(apiPath, fields) {
+    lastFields.set(apiPath, { ...fields });
+  }
+
+  return { handle, takeFailNext, awaitRelease, noteFields };
 }
 
 module.exports = { createControl, sendRaw, CONTEXT };

@@ -280,6 +280,16 @@ describe('test control for the HTTP layer', () => {
       assert.deepEqual((await control(server.base, 'GET', 'requests')).requests, {});
     });
 
+    it('tells the form fields of the last call the API handled, until the reset', async () => {
+      const fields = async (path) => (await control(server.base, 'GET', 'requests', { path })).fields;
+      assert.equal(await fields('/chat/getServerTime'), null);
+      await new Client(server.base).post('/chat/getServerTime', { a: '1' });
+      await new Client(server.base).post('/chat/getServerTime', { b: 'x y' });
+      assert.deepEqual(await fields('/chat/getServerTime'), { b: 'x y' });
+      await control(server.base, 'POST', 'reset');
+      assert.equal(await fields('/chat/getServerTime'), null);
+    });
+
     it('holds the real reply of a call that ran until the path is released', async () => {
       await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
       let answered = null;

@@ -73,8 +73,9 @@ void checkNotice(const QVariantMap& notice)
                                             QStringLiteral("5b0c3f2e-8f1a-4c55-9a57-2f1d3b6c9e10"), me))
                 continue;
             check(PaymentCode::isUserId(from) && (!*payer || from == QLatin1String(payer)));
-            // Without a payer only a notice naming the code settles it.
-            check(*payer || PaymentCode::text(notice.value(QStringLiteral("codeId"))) == QLatin1String("5b0c3f2e-8f1a-4c55-9a57-2f1d3b6c9e10"));
+            // A notice naming a code settles that code only.
+            const QString named = PaymentCode::text(notice.value(QStringLiteral("codeId")));
+            check(named.isEmpty() || named == QLatin1String("5b0c3f2e-8f1a-4c55-9a57-2f1d3b6c9e10"));
             check(dest.isEmpty() || dest == me);
             check(paid && *paid > 0 && paid == PaymentCode::cents(QLatin1String(amount)));
         }

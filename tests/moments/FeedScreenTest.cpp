@@ -22,6 +22,7 @@
 #include "moments/BRPopupView.h"
 #include "moments/CirclePhotoView.h"
 #include "moments/XHInputView.h"
+#include "net/TOAccountModel.h"
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -614,3 +615,30 @@ TEST_F(FeedScreen, PostRowsTakeTheRemarkStoredWhenTheyAreDrawn)
 }
 
 }  // namespace
+
+// The album entry shows the avatar of the stored profile; the server's avatar goes to the
+// avatar button only. A stored profile without one leaves the entry's avatar empty.
+TEST_F(FeedScreen, AlbumEntryShowsTheStoredProfilesAvatarOnly)
+{
+    std::optional<QVariantList> urls;
+    TOBusinessManager::upLoadImageWithArray({picture(Qt::magenta)}, [&](int result, const QVariant& data) {
+        urls = result == 1 ? data.toList() : QVariantList();
+    });
+    ASSERT_TRUE(waitUntil([&] { return urls.has_value(); }, 10000));
+    ASSERT_EQ(urls->size(), 1);
+    const QString uid = TOAccountModel::myself().uid;
+    s_server->control("POST", "state", QJsonObject{{"users", QJsonObject{{uid, QJsonObject{{"headUrl", urls->first().toString()}}}}}});
+    QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+    me.insert(QStringLiteral("headUrl"), QString());
+    UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
+    EXPECT_EQ(call([&](auto c) { BRFieldManager::sharedManager().publishWithContent(QStringLiteral("头像"), {}, c); }).result, 1);
+
+    BRFriendFieldViewController* feed = openFeed();
+    auto* head = feed->view()->findChild<Button*>(QStringLiteral("feedHeadButton"));
+    auto* albumAvatar = feed->view()->findChild<ImageView*>(QStringLiteral("feedAlbumAvatar"));
+    ASSERT_TRUE(head && albumAvatar);
+    ASSERT_TRUE(waitUntil([&] { return !head->image().isNull(); }, 10000));
+    settle();
+    EXPECT_TRUE(albumAvatar->imageURL().isEmpty());
+    EXPECT_TRUE(albumAvatar->image().isNull());
+}

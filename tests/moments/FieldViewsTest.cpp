@@ -159,16 +159,19 @@ TEST_F(FieldInputBoxTest, RidesOnTheKeyboardAndGrowsUpwardUpToTheTop)
     EXPECT_NEAR(box->frame().bottom(), keyboardTop, 1);
 }
 
-TEST_F(FieldInputBoxTest, CutsAt500WithAWarning)
+// Above 500 characters the box warns and leaves the text as typed; nothing else changes.
+TEST_F(FieldInputBoxTest, WarnsAbove500AndLeavesTheTextAsTyped)
 {
     XHInputView* box = open([](const QString&) { return true; });
     box->textView()->insertText(QString(500, QLatin1Char('a')));
     settle();
     EXPECT_EQ(box->textView()->text().size(), 500);
     EXPECT_TRUE(ProgressHUD::allIn(Window::keyWindow()).isEmpty());
+    const QRectF before = box->frame();
     box->textView()->insertText(QStringLiteral("bcd"));
     settle();
-    EXPECT_EQ(box->textView()->text(), QString(500, QLatin1Char('a')));
+    EXPECT_EQ(box->textView()->text(), QString(500, QLatin1Char('a')) + QStringLiteral("bcd"));
+    EXPECT_EQ(box->frame(), before);
     const QList<ProgressHUD*> huds = ProgressHUD::allIn(Window::keyWindow());
     ASSERT_FALSE(huds.isEmpty());
     EXPECT_EQ(huds.first()->labelText(), QStringLiteral("不能超过500个字符"));

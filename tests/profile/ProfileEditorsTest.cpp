@@ -229,6 +229,9 @@ TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
     auto* cacheRow = qobject_cast<TOGroupTableViewCell*>(general->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     ASSERT_TRUE(cacheRow);
     EXPECT_EQ(cacheRow->nameLable()->text(), QStringLiteral("清除缓存"));
+    // Shown with no separator inset and no layout margins.
+    EXPECT_EQ(cacheRow->separatorInset().value_or(QMarginsF(-1, -1, -1, -1)), QMarginsF());
+    EXPECT_EQ(cacheRow->layoutMargins(), QMarginsF());
     testsupport::screenshot(QStringLiteral("profile-general"));
     general->tableView()->tapRow(IndexPath::forRow(0, 0));
     settle();

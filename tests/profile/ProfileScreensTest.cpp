@@ -494,6 +494,32 @@ TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
     EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("宁"));
 }
 
+// A stored empty nickname or sex counts as set: the sex row shows nothing, the profile is
+// sent (this server refuses an empty nickname), and each press of "保存" sends it once more.
+TEST_F(ProfileScreens, EditorSavesAnEmptyStoredNicknameOnEveryPress)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    QVariantMap stored = UserDefaults::standard().objectForKey(QStringLiteral("myInfo")).toMap();
+    stored.insert(QStringLiteral("nickName"), QString(QLatin1String("")));
+    stored.insert(QStringLiteral("sex"), QString(QLatin1String("")));
+    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), QString());
+    const auto saves = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/chat/updateProfile"}}).toObject().value("count").toInt(-1);
+    };
+    const int before = saves();
+    clearMessages();
+    editor->save();
+    editor->save();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return saves() - before == 2; }, 10000));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存失败")));
+    EXPECT_FALSE(profiletest::ShownTexts::instance().texts.contains(QStringLiteral("请补全个人信息")));
+    EXPECT_EQ(lastFields(QStringLiteral("/chat/updateProfile")).value("nickName").toString(), QString());
+}
+
 TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
 {
     ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
@@ -600,10 +626,13 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     const auto rows = after->queryDataFromSessionAllList();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.first()->lastMsg.isEmpty());
-    // Later HUDs are not dimmed: the mask belonged to the deleting HUD only.
-    testsupport::pump(1500);
-    for (ProgressHUD* hud : ProgressHUD::allIn(Window::keyWindow()))
-        EXPECT_NE(hud->mask(), ProgressHUD::Mask::Black);
+    // From the deleting HUD on, every HUD dims the screen: the success HUD and every later one.
+    EXPECT_EQ(ProgressHUD::defaultMask(), ProgressHUD::Mask::Black);
+    const auto huds = ProgressHUD::allIn(Window::keyWindow());
+    const auto told = std::find_if(huds.begin(), huds.end(), [](ProgressHUD* hud) { return hud->labelText() == QStringLiteral("删除成功"); });
+    ASSERT_NE(told, huds.end());
+    EXPECT_EQ((*told)->mask(), ProgressHUD::Mask::Black);
+    ProgressHUD::setDefaultMask(ProgressHUD::Mask::Clear);
     clearMessages();
 
     // Languages and the about page.

@@ -178,6 +178,11 @@ TEST_F(GroupPacketAndQrPay, GroupPacketsOfEachCoinAndKindAreSentOnceAndOpenedOnc
         EXPECT_TRUE(testsupport::waitForToastsGone());
         EXPECT_EQ((c.coin == 1 ? before.first - after.first : before.second - after.second), c.total);
         EXPECT_EQ((c.coin == 1 ? before.second - after.second : before.first - after.first), 0);
+        // The request carries the fields its call names, and nothing else.
+        const QVariantMap sent = lastFields(QStringLiteral("/chat/sendUTRedPacket"));
+        EXPECT_EQ(QStringList(sent.keys()), (QStringList{"content", "destId", "destType", "lytoken", "money", "num", "pay_password",
+                                                          "redPacketType", "sendPacketType", "userId"}));
+        EXPECT_EQ(sent.value("sendPacketType").toString(), QString::number(c.coin));
 
         // B finds the packet in the group and opens it once; the chat would push the result.
         const QList<QJsonObject> posted = pendingOfType(10002, "17");
@@ -411,6 +416,8 @@ TEST_F(GroupPacketAndQrPay, ReceiptCodeIsPaidOnceAndThePayeeHearsOfIt)
     const QList<QJsonObject> notices = pendingOfType(10001, "39");
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.first().value("fromId").toString(), QStringLiteral("10002"));
+    // The payment carries the fields its call names, and nothing else.
+    EXPECT_EQ(QStringList(lastFields(QStringLiteral("/transfer/postPayment")).keys()), (QStringList{"amount", "destId", "payPwd", "userId"}));
 
     // A wrong password: the server's words, the panel stays, nothing moves.
     navigation->popToRootViewController(false);
@@ -496,6 +503,7 @@ TEST_F(GroupPacketAndQrPay, PaymentCodeIsCollectedThroughARequestThePayerConfirm
     ASSERT_TRUE(testsupport::waitUntil([&] { return (paid = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())); }, 10000));
     EXPECT_EQ(paid->noticeStr(), QStringLiteral("付款成功"));
     EXPECT_EQ(change(), QStringLiteral("97.50"));
+    EXPECT_EQ(QStringList(lastFields(QStringLiteral("/transfer/postPayment")).keys()), (QStringList{"amount", "destId", "payPwd", "userId"}));
     const QList<QJsonObject> notices = pendingOfType(10002, "39");
     ASSERT_EQ(notices.size(), 1);
     navigation->popToViewController(screen, false);
@@ -587,6 +595,7 @@ TEST_F(GroupPacketAndQrPay, PayOrReceiveScreenAsksForThePasswordAndAnnouncesOnly
     ASSERT_TRUE(testsupport::waitUntil([&] { return finished == 1; }, 10000));
     EXPECT_EQ(finishedAmount.toString(), QStringLiteral("5"));
     EXPECT_EQ(change(), QStringLiteral("95.00"));
+    EXPECT_EQ(QStringList(lastFields(QStringLiteral("/transfer/postPayment")).keys()), (QStringList{"amount", "destId", "payPwd", "userId"}));
     NotificationCenter::defaultCenter().removeObserver(&owner);
 }
 

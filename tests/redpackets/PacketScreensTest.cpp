@@ -23,6 +23,7 @@
 #include "platform/foundation/Values.h"
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -62,6 +63,7 @@
 #include <QJsonObject>
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,26 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
     EXPECT_FALSE(foreign->resultView());
 }
 
+// The detail call names the transfer as "%@" of the content's "transId": a content without one
+// asks the server for "(null)" (the echo names the record it answers after the id it was asked).
+TEST_F(PacketScreens, TransferDetailAsksForTheContentsIdAsText)
+{
+    Config::setOverride(QStringLiteral("server/contextPath"), QStringLiteral("/_control/echo"));
+    const auto restore = qScopeGuard([] { Config::setOverride(QStringLiteral("server/contextPath"), QStringLiteral("/tvdMobile")); });
+    const QPair<const char*, const char*> cases[] = {{R"({"msg":"午饭","amount":"5"})", "(null)"},
+                                                     {"not json", "(null)"},
+                                                     {R"({"transId":null})", "(null)"},
+                                                     {R"({"transId":42})", "42"},
+                                                     {R"({"transId":"t-7"})", "t-7"}};
+    for (const auto& [content, asked] : cases) {
+        TOTransferResultViewController* detail = openDetail(QString::fromUtf8(content));
+        EXPECT_TRUE(detail->resultView()) << content;
+        EXPECT_EQ(Values::string(detail->transferModel().transferId), QString::fromUtf8(asked)) << content;
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
 // A transfer, or its acceptance, that the server refuses or that gets no answer says so; the
 // screen stays with what was typed, no money moves and nothing goes into the chat.
 TEST_F(PacketScreens, RefusedOrLostTransferAndAcceptanceSayWhatFailed)
@@ -590,11 +612,20 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     amount->setType(QStringLiteral("1"));
     push(amount);
     EXPECT_EQ(amount->titleView()->text(), QStringLiteral("收款金额"));
-    for (const char* bad : {"", "abc", "0"}) {
-        amount->moneyView()->setText(QString::fromUtf8(bad));
+    amount->creatQrView();
+    testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), amount) << "an empty amount stays";
+    // Any other text goes on as typed; the server decides.
+    for (const char* typed : {"abc", "0", " 12.5"}) {
+        amount->moneyView()->setText(QString::fromUtf8(typed));
         amount->creatQrView();
+        auto* asked = top<CreatQrViewController>();
+        ASSERT_TRUE(asked) << typed;
+        EXPECT_EQ(asked->amount(), QString::fromUtf8(typed));
+        EXPECT_EQ(asked->type(), QStringLiteral("1"));
+        asked->popViewController();
         testsupport::settle();
-        EXPECT_EQ(navigation->topViewController(), amount) << bad;
+        ASSERT_EQ(navigation->topViewController(), amount) << typed;
     }
     testsupport::screenshot(QStringLiteral("redpackets-amount"));
     amount->moneyView()->setText(QStringLiteral("8.8"));
@@ -619,8 +650,8 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
                                              QVariantMap{{"messageType", "41"}, {"content", "8.80"}, {"fromId", "10002"}});
     EXPECT_EQ(top<CreatQrViewController>(), code);
-    // Only a payment of this code settles it: anyone's 0.01, a notice for someone else or for
-    // another code, or a third user's direct payment of the same amount (no code id) opens nothing.
+    // Only a payment of this code settles it: anyone's 0.01, a notice for someone else, from no
+    // user, or naming another code opens nothing.
     const QString codeId = data.value("id").toString();
     ASSERT_FALSE(codeId.isEmpty());
     const QVariantMap paid{{"messageType", "39"}, {"fromId", "10003"}, {"destId", "10001"}, {"content", "8.80"}};
@@ -630,15 +661,15 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
         return notice;
     };
     for (const QVariantMap& notice : {with("content", "0.01"), with("content", "8.8x"), with("content", "88.0"), with("destId", "10002"),
-                                      with("fromId", ""), with("codeId", "another-code"), QVariantMap{{"messageType", "39"}},
-                                      paid}) {
+                                      with("fromId", ""), with("codeId", "another-code"), QVariantMap{{"messageType", "39"}}}) {
         NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), notice);
         NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), notice);
         EXPECT_EQ(top<CreatQrViewController>(), code) << Values::describe(notice).toStdString();
     }
-    // Two payment notices for it open one success page.
-    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), with("codeId", codeId));
-    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), with("content", "8.8"));
+    // A notice that names no code settles it on the payee, a payer and the amount; a second
+    // notice for it opens no second page.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), paid);
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), with("codeId", codeId));
     auto* page = top<ReceivePayViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));

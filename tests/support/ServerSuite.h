@@ -63,6 +63,12 @@ protected:
         return s_server->control("GET", "held").toObject().value("held").toObject().value(path).toInt();
     }
 
+    // The form fields of the last call of an API path that the server handled (empty before any).
+    static QVariantMap lastFields(const QString& path)
+    {
+        return s_server->control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("fields").toObject().toVariantMap();
+    }
+
     static inline std::unique_ptr<DevServer> s_server;
     static inline bool s_started = false;
 };

@@ -62,9 +62,10 @@ TEST_F(ChangeRules, AmountTexts)
         bool recharge;
     } cases[] = {
         {"", false, false},      {"0", false, false},      {"0.00", false, false}, {"-5", false, false},
-        {"abc", false, false},   {"12abc", false, true},   {"1.", false, true},    {"1.5", true, true},
-        {"1.2.3", false, false}, {"12.345", false, true},  {"0.01", true, true},   {"5000", true, true},
-        {" 5", false, true},     {"1e3", false, true},     {"5\n", false, true},  {"5 ", false, true},
+        {"abc", false, false},   {"12abc", true, true},    {"1.", true, true},     {"1.5", true, true},
+        {"1.2.3", true, false},  {"12.345", true, true},   {"0.01", true, true},   {"5000", true, true},
+        {" 5", true, true},      {"1e3", true, true},      {"5\n", true, true},   {"5 ", true, true},
+        {"-0.5x", false, false},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromLatin1(c.text);

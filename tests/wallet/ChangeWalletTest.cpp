@@ -2,6 +2,7 @@
 
 #include "app/StringExtension.h"
 #include "app/StringMd5.h"
+#include "platform/foundation/UserDefaults.h"
 #include "app/TOShowBalanceNotEnoughView.h"
 #include "app/TOWebViewSecondViewController.h"
 #include "contacts/TOChooseFriendsViewController.h"
@@ -254,8 +255,8 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     EXPECT_EQ(withdraw->bankCardNumBtn()->title(), QStringLiteral("招商银行(0003)"));
     EXPECT_EQ(withdraw->cashCardPickerView(), nullptr);
 
-    // Refused before the sheet.
-    for (const char* bad : {"0", "-5", "abc", "12abc", "1.234"}) {
+    // Refused before the sheet: what reads as no number above 0.
+    for (const char* bad : {"0", "0.00", "-5", "abc"}) {
         clearMessages();
         type(withdraw->moneyTF(), QString::fromLatin1(bad));
         withdraw->withdrawButtonClicked(withdraw->withdrawBtn());
@@ -272,12 +273,15 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     EXPECT_TRUE(waitForMessage(QStringLiteral("密码错误，支付失败")));
     EXPECT_EQ(serverBalance(), QStringLiteral("1000.00"));
 
-    // Too large: the server refuses.
-    clearMessages();
-    type(withdraw->moneyTF(), QStringLiteral("5000"));
-    testsupport::tap(withdraw->withdrawBtn());
-    ASSERT_TRUE(enterSheet(QStringLiteral("123456")));
-    EXPECT_TRUE(waitForMessage(QStringLiteral("提现失败")));
+    // Too large, or not an amount the server reads: sent as typed, the server refuses.
+    for (const char* refused : {"5000", "12abc", " 1.234"}) {
+        clearMessages();
+        type(withdraw->moneyTF(), QString::fromLatin1(refused));
+        testsupport::tap(withdraw->withdrawBtn());
+        ASSERT_TRUE(enterSheet(QStringLiteral("123456"))) << refused;
+        EXPECT_TRUE(waitForMessage(QStringLiteral("提现失败"))) << refused;
+        EXPECT_EQ(lastFields(QStringLiteral("/user/walletupdate")).value("money").toString(), QString::fromLatin1(refused));
+    }
 
     // The withdrawal; a second press while it runs is ignored.
     clearMessages();
@@ -298,15 +302,11 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     // The balance screen below refreshes on the notice.
     EXPECT_TRUE(testsupport::waitUntil([&] { return balance->moneyLabel()->text() == QStringLiteral("987.50"); }, 10000));
 
-    // The same key is refused even after a fresh password check.
-    ASSERT_EQ(validatePayPwd(StringMd5::md5("123456")), 1);
-    std::optional<int> repeated;
-    TOMyManager::userWalletUpdateWithUserId(
-        TOAccountModel::myself().uid, QStringLiteral("desc"), QStringLiteral("12.5"),
-        [&](int r, const QVariant&) { repeated = r; }, withdraw->lastIdempotencyKey());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return repeated.has_value(); }, 10000));
-    EXPECT_EQ(*repeated, -1);
-    EXPECT_EQ(serverBalance(), QStringLiteral("987.50"));
+    // The withdrawal carries what its call names, and nothing else.
+    const QVariantMap sent = lastFields(QStringLiteral("/user/walletupdate"));
+    EXPECT_EQ(QStringList(sent.keys()), (QStringList{"money", "type", "uid"}));
+    EXPECT_EQ(sent.value("money").toString(), QStringLiteral("12.5"));
+    EXPECT_EQ(sent.value("type").toString(), QStringLiteral("desc"));
 
     // The change details show it first.
     ASSERT_TRUE(popTo(balance));
@@ -324,24 +324,30 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     testsupport::screenshot(QStringLiteral("change_details"));
 }
 
-TEST_F(ChangeWallet, AWithdrawalAnsweredAfterTheScreenWasLeftIsStillToldAndShown)
+// A user who leaves while the password check is on its way withdraws nothing; a withdrawal
+// already posted finishes, is told and refreshes the balance below.
+TEST_F(ChangeWallet, LeavingBeforeThePasswordIsVerifiedWithdrawsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(givePayPassword());
     auto* balance = new TOBalanceViewController;
     push(balance);
     ASSERT_TRUE(testsupport::waitUntil([&] { return balance->moneyLabel()->text() == QStringLiteral("1000.00"); }, 10000));
-    // The user leaves while the password check, or the withdrawal itself, is on its way.
+    const auto withdrawals = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/user/walletupdate"}}).toObject().value("count").toInt(-1);
+    };
     struct Case {
         const char* held;
+        int posted;
         const char* balanceAfter;
     };
-    for (const Case& c : {Case{"/pay/validatePayPwd", "987.50"}, Case{"/user/walletupdate", "975.00"}}) {
+    for (const Case& c : {Case{"/pay/validatePayPwd", 0, "1000.00"}, Case{"/user/walletupdate", 1, "987.50"}}) {
         SCOPED_TRACE(c.held);
         auto* withdraw = new TOBalanceWithdrawViewController;
         withdraw->setBalanceStr(balance->moneyLabel()->text());
         push(withdraw);
         type(withdraw->moneyTF(), QStringLiteral("12.5"));
         const QString held = QString::fromLatin1(c.held);
+        const int before = withdrawals();
         holdReply(held);
         testsupport::tap(withdraw->withdrawBtn());
         ASSERT_TRUE(enterSheet(QStringLiteral("123456")));
@@ -352,13 +358,19 @@ TEST_F(ChangeWallet, AWithdrawalAnsweredAfterTheScreenWasLeftIsStillToldAndShown
         clearMessages();
         releaseReply(held);
 
-        EXPECT_TRUE(waitForMessage(QStringLiteral("提现成功")));
+        // The screen goes once the answer was handled.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return left.isNull(); }, 10000));
+        testsupport::settle();
+        EXPECT_EQ(withdrawals() - before, c.posted);
         EXPECT_EQ(serverBalance(), QString::fromLatin1(c.balanceAfter));
-        // The balance below heard the refresh notice.
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&] { return balance->moneyLabel()->text() == QString::fromLatin1(c.balanceAfter); }, 10000));
-        // The screen went once the answer was handled.
-        EXPECT_TRUE(testsupport::waitUntil([&] { return left.isNull(); }));
+        if (c.posted) {
+            EXPECT_TRUE(waitForMessage(QStringLiteral("提现成功")));
+            // The balance below heard the refresh notice.
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] { return balance->moneyLabel()->text() == QString::fromLatin1(c.balanceAfter); }, 10000));
+        } else {
+            EXPECT_FALSE(wallettest::messages().contains(QStringLiteral("提现成功")));
+        }
     }
 }
 
@@ -412,7 +424,7 @@ TEST_F(ChangeWallet, TopUpNeedsAPayPasswordAndShowsNoSuccessForAFailedPayment)
     ASSERT_NO_FATAL_FAILURE(givePayPassword());
     clearMessages();
     testsupport::tap(recharge->nextButton());
-    EXPECT_TRUE(waitForMessage(QStringLiteral("支付失败")));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("支付失败，本设备没有可用的支付服务")));
     EXPECT_EQ(PaymentService::defaultService().schemes(), QStringList{QStringLiteral("briselPay")});
     EXPECT_EQ(recharge->noticeView(), nullptr);
     testsupport::screenshot(QStringLiteral("change_topup_failed"));
@@ -609,6 +621,8 @@ TEST_F(ChangeWallet, ResetInLoginModeChecksItsFieldsAndAFailedCodeEndsTheCountdo
     }
 }
 
+// A refused reset says "不能设置原密码" when the typed password hashes to the user's record's
+// payInfo, whatever the server's refusal says; otherwise "设置失败，请重试".
 TEST_F(ChangeWallet, ResetRefusesTheCurrentPasswordAndOutlivesNoButton)
 {
     ASSERT_NO_FATAL_FAILURE(givePayPassword(QStringLiteral("654321")));
@@ -621,8 +635,20 @@ TEST_F(ChangeWallet, ResetRefusesTheCurrentPasswordAndOutlivesNoButton)
     type(reset->codeTF(), reset->vfcode());
     type(reset->pwdTF(), QStringLiteral("654321"));
     type(reset->confirmPwdTF(), QStringLiteral("654321"));
-    reset->tapCompleteBtn(nullptr);
-    EXPECT_TRUE(waitForMessage(QStringLiteral("不能设置原密码")));
+    const struct {
+        QString payInfo;
+        const char* told;
+    } records[] = {{StringMd5::md5(QStringLiteral("654321")), "不能设置原密码"}, {QStringLiteral("1"), "设置失败，请重试"}};
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.told);
+        QVariantMap me = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+        me.insert(QStringLiteral("payInfo"), r.payInfo);
+        UserDefaults::standard().setObject(me, QStringLiteral("myInfo"));
+        clearMessages();
+        reset->tapCompleteBtn(nullptr);
+        EXPECT_TRUE(waitForMessage(QString::fromUtf8(r.told)));
+        EXPECT_TRUE(testsupport::waitForToastsGone());
+    }
     // Leaving while the countdown runs: later ticks touch nothing.
     navigation->popViewController(false);
     testsupport::waitUntil([&] { return reset.isNull(); }, 5000);

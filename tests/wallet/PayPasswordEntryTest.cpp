@@ -99,11 +99,14 @@ TEST_F(PayPasswordEntry, SheetTakesSingleDigitsUpToSix)
             panel->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
             panel->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
             EXPECT_EQ(received, QStringList{c.digits});
+            EXPECT_EQ(sheet->passWord(), c.digits);
+            // The six dots stay while the sheet leaves.
+            EXPECT_EQ(panel->numsArr().size(), 6);
         } else {
             panel->cancleBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
             EXPECT_TRUE(received.isEmpty());
+            EXPECT_TRUE(panel->numsArr().isEmpty());
         }
-        EXPECT_TRUE(panel->numsArr().isEmpty());
         testsupport::settle();
         testsupport::pump(30);
         EXPECT_TRUE(sheet.isNull());

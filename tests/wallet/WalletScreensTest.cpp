@@ -371,8 +371,6 @@ TEST_F(WalletScreens, SetsAPayPasswordAfterTheSmsCheck)
     ASSERT_TRUE(chooseAlert(create, QStringLiteral("确定")));
     ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
     EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
-    EXPECT_TRUE(create->fistInput().isEmpty());
-    EXPECT_TRUE(create->lastInput().isEmpty());
     ASSERT_TRUE(waitForTop<TONewWalletCheckIdentityViewController>() == check);
     EXPECT_EQ(announced, 1);
     NotificationCenter::defaultCenter().removeObserver(root);
@@ -426,9 +424,10 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
     clearMessages();
     testsupport::tap(set->setBtn());
     EXPECT_TRUE(set->isSending());
-    EXPECT_TRUE(set->textF1()->text().isEmpty());
+    EXPECT_EQ(set->textF1()->text(), QStringLiteral("246810"));
     testsupport::tap(set->setBtn());
     ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
+    EXPECT_TRUE(set->isSending()) << "a press before the screen leaves sends nothing";
     EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
     ASSERT_TRUE(backAtRoot());
     EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), 1);
@@ -488,7 +487,7 @@ TEST(WalletCells, SourceAndAmountTexts)
 }  // namespace
 
 // A pay password the server refuses, or that gets no answer, is not noted anywhere: each screen
-// that sets one says "设置失败，请重试" and stays.
+// that sets one says "设置失败，请重试" and stays as it was, with what was typed.
 TEST_F(WalletScreens, RefusedOrLostPayPasswordIsNotNotedAndTheScreenStays)
 {
     UserDefaults::standard().setString(QStringLiteral("13800000001"), QStringLiteral("USERLogin_phoneNumber"));
@@ -500,6 +499,9 @@ TEST_F(WalletScreens, RefusedOrLostPayPasswordIsNotNotedAndTheScreenStays)
         QString password;
         // Fills the screen and sends; returns the screen.
         std::function<ViewController*()> start;
+        // What its entries show now, and what they show after the failure.
+        std::function<QStringList(ViewController*)> entries;
+        QStringList typed;
     };
     const Screen screens[] = {
         {"pay-password settings", QStringLiteral("246810"),
@@ -510,7 +512,12 @@ TEST_F(WalletScreens, RefusedOrLostPayPasswordIsNotNotedAndTheScreenStays)
              type(set->textF2(), QStringLiteral("246810"));
              testsupport::tap(set->setBtn());
              return set;
-         }},
+         },
+         [](ViewController* shown) {
+             auto* set = static_cast<SetPayCodeVC*>(shown);
+             return QStringList{set->textF1()->text(), set->textF2()->text()};
+         },
+         {"246810", "246810"}},
         {"new password after the SMS check", QStringLiteral("135791"),
          [&]() -> ViewController* {
              auto* create = new TONewCreatPayPwdViewController;
@@ -520,7 +527,15 @@ TEST_F(WalletScreens, RefusedOrLostPayPasswordIsNotNotedAndTheScreenStays)
              typeEntry(create->lastInputView(), QStringLiteral("135791"));
              chooseAlert(create, QStringLiteral("确定"));
              return create;
-         }},
+         },
+         [](ViewController* shown) {
+             auto* create = static_cast<TONewCreatPayPwdViewController*>(shown);
+             // The repeat entry is still the one shown, its six boxes filled.
+             return QStringList{create->fistInputView()->passwordView()->textField()->text(),
+                                create->lastInputView()->passwordView()->textField()->text(),
+                                testsupport::isShown(create->lastInputView()) ? QStringLiteral("repeat shown") : QString()};
+         },
+         {"135791", "135791", "repeat shown"}},
         {"reset by SMS code", QStringLiteral("975310"),
          [&]() -> ViewController* {
              auto* reset = new TOLostPwdViewController;
@@ -534,7 +549,12 @@ TEST_F(WalletScreens, RefusedOrLostPayPasswordIsNotNotedAndTheScreenStays)
              type(reset->confirmPwdTF(), QStringLiteral("975310"));
              reset->tapCompleteBtn(reset->completBtn());
              return reset;
-         }},
+         },
+         [](ViewController* shown) {
+             auto* reset = static_cast<TOLostPwdViewController*>(shown);
+             return QStringList{reset->pwdTF()->text(), reset->confirmPwdTF()->text()};
+         },
+         {"975310", "975310"}},
     };
     struct Failure {
         const char* what;
@@ -563,6 +583,8 @@ TEST_F(WalletScreens, RefusedOrLostPayPasswordIsNotNotedAndTheScreenStays)
                 pictured = true;
             }
             EXPECT_EQ(navigation->topViewController(), shown);
+            testsupport::settle();
+            EXPECT_EQ(screen.entries(shown), screen.typed);
             EXPECT_FALSE(PayPasswordState::isSet());
             EXPECT_NE(TOAccountModel::myself().payInfo, QStringLiteral("1"));
             EXPECT_NE(validatePayPwd(screen.password), 1);
