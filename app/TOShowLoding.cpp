@@ -142,6 +142,13 @@ void TOShowLoding::showText(const QString& text)
         Window* window = toastWindow();
         if (!window)
             return;
+        // A new toast takes the place of one still showing: two boxes of different widths
+        // over each other leave neither text readable.
+        for (QObject* child : window->children()) {
+            auto* earlier = dynamic_cast<ProgressHud*>(child);
+            if (earlier && earlier->textOnly())
+                earlier->hide();
+        }
         QPointer<ProgressHud> hud(new ProgressHud(window, text, true));
         hud->showAnimated();
         Dispatch::after(kTextToastMs, [hud] {

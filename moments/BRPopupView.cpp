@@ -47,7 +47,8 @@ BRPopupView::~BRPopupView()
 
 void BRPopupView::popup()
 {
-    if (m_popView)
+    // A dismissed menu has no buttons left and is not shown again: not even its empty box.
+    if (m_popView && !m_buttons.isEmpty())
         m_popView->popView();
 }
 

@@ -1,5 +1,6 @@
 // The conversation list against its stores: rows, counts, badges, recalls, menus and search.
 #include "ListSupport.h"
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -465,6 +466,16 @@ TEST_F(ConversationList, DeletingTheLastRowShowsTheEmptyView)
     settle();
     const auto buttons = table->swipeActionButtons();
     ASSERT_EQ(buttons.size(), 2);
+    // The swiped row still shows its avatar, name and preview beside the actions.
+    const double actionsLeft = std::min(screenArea(buttons.at(0)).left(), screenArea(buttons.at(1)).left());
+    TOMessageCell* swiped = cellAt(0);
+    for (QWidget* part : std::initializer_list<QWidget*>{swiped->iconImageView, swiped->nameLabel, swiped->contentLabel}) {
+        SCOPED_TRACE(part->metaObject()->className());
+        QRectF shown = screenArea(part);
+        shown.setRight(std::min(shown.right(), actionsLeft));
+        EXPECT_GT(shown.width(), 20);
+        EXPECT_GT(checkPixels(shown).differing, 20) << "gone from the swiped row";
+    }
     screenshot(QStringLiteral("conversations-swipe"));
     tap(buttons.at(0));
     settle();

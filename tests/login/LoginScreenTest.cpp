@@ -1,4 +1,5 @@
 #include "LoginScreenFixture.h"
+#include "PixelCheck.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/TOTabBarController.h"
@@ -95,6 +96,11 @@ TEST_F(LoginScreen, DarkStatusBarAndALongNameShrinksToFitTheField)
     type(name, QString(40, QLatin1Char('8')));
     EXPECT_LT(name->font().pixelSize(), full);
     EXPECT_GE(name->font().pixelSize(), 8);
+    // The shrunk name stops short of the field's rounded right end: no ink in its last points.
+    const QRectF field = testsupport::screenArea(name);
+    const QRectF end(field.right() - 18, field.center().y() - 7, 15, 14);
+    EXPECT_EQ(testsupport::checkPixels(end, 24).differing, 0) << "the name runs into the rounded end";
+    EXPECT_TRUE(testsupport::standsOut(name));
     testsupport::screenshot(QStringLiteral("login_long_user_name"));
     type(name, QStringLiteral("138"));
     EXPECT_EQ(name->font().pixelSize(), full);

@@ -1,5 +1,6 @@
 // The popover menu and the comment box on their own: geometry, carried values, the send block,
 // the 500-character cut and the box's growth cap.
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -110,6 +111,9 @@ TEST(FieldPopupTest, AMenuDismissedBeforeShowingShowsNoButtonsLater)
     EXPECT_TRUE(menu->popView()->backView()->findChildren<Button*>().isEmpty());
     menu->popup();
     EXPECT_FALSE(waitUntil([] { return findByText(QStringLiteral("赞")) || findByText(QStringLiteral("评论")); }, 1000));
+    // Nor its box: the screen stays blank where the menu would be.
+    EXPECT_FALSE(isShown(menu->popView()));
+    EXPECT_EQ(checkPixels(QRectF(0, 240, Screen::bounds().width(), 120)).differing, 0) << "an empty menu box is drawn";
     screenshot(QStringLiteral("moments_popover_dismissed_before_showing"));
 }
 

@@ -6,6 +6,9 @@
 #include "UiDriver.h"
 
 #include "app/BaseViewController.h"
+#include "chat/TOGroupChatViewController.h"
+#include "groups/TOGroupInfoModel.h"
+#include "messaging/TOMessageListModel.h"
 #include "app/JSON.h"
 #include "app/RCDNavigationViewController.h"
 #include "app/StringMd5.h"
@@ -244,12 +247,32 @@ TEST_F(GroupPacketAndQrPay, GroupFormShowsTheGroupSizeTheDeviceKnows)
         member.nickName = QStringLiteral("成员%1").arg(QString::fromLatin1(id));
         groups.upDataToGroupMemberDataBaseWithContactModel(member, QStringLiteral("20001"));
     }
-    auto* screen = new TOSendGroupRedPacketViewController;
-    screen->setPreaToId(QStringLiteral("20001"));
-    push(screen);
+    // Opened from the group chat's tool once the chat has the balances: the form shows the
+    // group's size and the U币 balance.
+    auto* chat = new TOGroupChatViewController;
+    TOGroupInfoModel info;
+    info.groupName = QStringLiteral("三人组");
+    info.groupId = QStringLiteral("20001");
+    chat->setGroupInfo(info);
+    auto session = std::make_shared<TOMessageListModel>();
+    session->fromType = QStringLiteral("2");
+    session->destId = info.groupId;
+    session->name = info.groupName;
+    session->sessionId = QStringLiteral("200000") + info.groupId;
+    chat->setPreSession(session);
+    navigation->pushViewController(chat, false);
+    testsupport::settle();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->uBi().isEmpty(); }, 10000));
+    chat->sendRedPacketFromTool();
+    testsupport::settle();
+    auto* screen = dynamic_cast<TOSendGroupRedPacketViewController*>(navigation->topViewController());
+    ASSERT_NE(screen, nullptr);
     Label* line = screen->sendGroupRedPacketView()->groupAllPeopleLabel();
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), QStringLiteral("  本群总3 人"));
+    Label* balance = screen->sendGroupRedPacketView()->moneyLeftL();
+    EXPECT_EQ(balance->text(), QStringLiteral("U币余额:100"));
+    EXPECT_TRUE(testsupport::standsOut(balance));
     testsupport::screenshot(QStringLiteral("redpackets-group-send-size"));
     navigation->popToRootViewController(false);
     testsupport::settle();

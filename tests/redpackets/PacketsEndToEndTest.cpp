@@ -4,7 +4,9 @@
 #include "DevServer.h"
 #include "NavigationStack.h"
 #include "PeerProcess.h"
+#include "PixelCheck.h"
 #include "QrRead.h"
+#include "ScreenMessages.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -230,6 +232,8 @@ void runPacketsCommand(PacketsPeer& peer, const QString& command, const QString&
                 const int before = int(peer.chat->messagesArray().size());
                 if (detail->resultView()->confirmButton())
                     tap(detail->resultView()->confirmButton());
+                // The receiver is told he has the money, for the toast's time.
+                seen.insert(QStringLiteral("told"), waitUntil([] { return toastTexts().contains(QStringLiteral("您已收款成功")); }, 10000));
                 std::shared_ptr<TOMessageModel> answer;
                 waitUntil([&] {
                     if (!peer.chat || peer.chat->messagesArray().size() <= before)
@@ -244,6 +248,8 @@ void runPacketsCommand(PacketsPeer& peer, const QString& command, const QString&
                 peer.navigation->popToViewController(peer.chat, false);
                 settle();
                 screenshot(QStringLiteral("redpackets_e2e_b_chat_after_accept"));
+                // A person reads it before he goes on to other pages.
+                waitForToastsGone();
             }
         }
         PeerSide::report(QStringLiteral("transfer"), seen);
@@ -270,6 +276,7 @@ void runPacketsCommand(PacketsPeer& peer, const QString& command, const QString&
             seen.insert(QStringLiteral("payee"), panel.nameLabel->text());
             seen.insert(QStringLiteral("amount"), panel.amountLabel->text());
         }
+        QStringList toastsSeen = toastTexts();
         screenshot(QStringLiteral("redpackets_e2e_b_pay_code"));
         tap(screen->conmmitBtn());
         ReceivePayViewController* done = nullptr;
@@ -277,8 +284,10 @@ void runPacketsCommand(PacketsPeer& peer, const QString& command, const QString&
             && waitUntil([&] { return (done = dynamic_cast<ReceivePayViewController*>(peer.navigation->topViewController())) != nullptr; }, 10000)) {
             settle();
             seen.insert(QStringLiteral("notice"), done->noticeStr());
+            toastsSeen << toastTexts();
             screenshot(QStringLiteral("redpackets_e2e_b_paid"));
         }
+        seen.insert(QStringLiteral("toasts"), toastsSeen);
         peer.navigation->popToViewController(peer.chat, false);
         settle();
         PeerSide::report(QStringLiteral("paid"), seen);
@@ -349,14 +358,18 @@ TEST(PacketsPeer, DISABLED_Serve)
 
 TEST_F(PacketsEndToEnd, PacketTransfersAndReceiptCodeBetweenTwoClients)
 {
-    // A sends B a red packet from the form; the chat sends it as type 17.
-    auto* packet = new TOSendSingleRedPacketViewController;
-    packet->setPreaToId(kPacketsB);
-    packet->setPushVC(true);
-    navigation->pushViewController(packet, false);
+    // A opens the red-packet tool of his chat with B once the chat has his balances; the form
+    // shows the U币 balance, and the chat sends the packet as type 17.
+    TOSingleChatViewController* chat = packetsOpenChat(navigation, kPacketsB, QStringLiteral("周宁"));
+    ASSERT_TRUE(waitUntil([&] { return !chat->uBi().isEmpty(); }, 10000));
+    chat->sendRedPacketFromTool();
     settle();
+    auto* packet = dynamic_cast<TOSendSingleRedPacketViewController*>(navigation->topViewController());
+    ASSERT_NE(packet, nullptr);
     packet->moneyTF()->setText(QStringLiteral("8"));
     packet->textFieldTextDidChange();
+    EXPECT_EQ(packet->moneyL()->text(), QStringLiteral("U币余额:100"));
+    EXPECT_TRUE(standsOut(packet->moneyL()));
     screenshot(QStringLiteral("redpackets_e2e_a_packet_form"));
     tap(packet->plugMoneyBtn());
     ASSERT_TRUE(packetsEnterPayPassword(QStringLiteral("123456")));
@@ -399,6 +412,7 @@ TEST_F(PacketsEndToEnd, PacketTransfersAndReceiptCodeBetweenTwoClients)
     EXPECT_EQ(accepted.value(QStringLiteral("state")).toString(), QStringLiteral("待收钱"));
     EXPECT_EQ(accepted.value(QStringLiteral("amount")).toString(), QStringLiteral("¥8.80"));
     ASSERT_EQ(accepted.value(QStringLiteral("answerType")).toString(), QStringLiteral("20")) << peer.log().toStdString();
+    EXPECT_TRUE(accepted.value(QStringLiteral("told")).toBool());
     const QString answerId = accepted.value(QStringLiteral("answerId")).toString();
     std::shared_ptr<TOMessageModel> answer;
     ASSERT_TRUE(waitUntil([&] {
@@ -459,6 +473,9 @@ TEST_F(PacketsEndToEnd, PacketTransfersAndReceiptCodeBetweenTwoClients)
     EXPECT_TRUE(paid.value(QStringLiteral("isCode")).toBool());
     EXPECT_EQ(paid.value(QStringLiteral("payee")).toString(), QStringLiteral("陈安娜"));
     EXPECT_EQ(paid.value(QStringLiteral("notice")).toString(), QStringLiteral("付款成功"));
+    // The payer's pages carry no word of the transfer he took earlier.
+    EXPECT_FALSE(paid.value(QStringLiteral("toasts")).toStringList().contains(QStringLiteral("您已收款成功")))
+        << paid.value(QStringLiteral("toasts")).toStringList().join(u',').toStdString();
     ReceivePayViewController* told = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (told = dynamic_cast<ReceivePayViewController*>(navigation->topViewController())) != nullptr; }, 15000));
     EXPECT_EQ(told->noticeStr(), QStringLiteral("收款成功"));

@@ -1,5 +1,6 @@
 // Loading indicator, text and bottom toasts, message box and confirm panel in the key window.
 #include "PixelCheck.h"
+#include "ScreenMessages.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -58,31 +59,42 @@ TEST(TOShowLodingTest, HiddenLoadingRemovesEveryIndicatorAtOnce)
     loading.hiddenLoading();  // nothing shown: nothing happens
 }
 
-TEST(TOShowLodingTest, TwoTextToastsEachHideAfterOneAndAHalfSeconds)
+// A second text toast takes the place of the first: a person reads the new text alone, with
+// nothing of the wider box below showing beside it; it goes 1.5 s after it came.
+TEST(TOShowLodingTest, ANewTextToastReplacesTheOneShowing)
 {
     ManualClock clock;
     showWhiteScreen();
     TOShowLoding& loading = TOShowLoding::sharedInstance();
-    loading.showText(QStringLiteral("第一条"));
+    loading.showText(QStringLiteral("申请已同意，可以开始聊天了"));
     EXPECT_TRUE(TOShowLoding::hudViews().isEmpty());  // shown from the main queue
     pump(0);
     clock.advance(200);
-    loading.showText(QStringLiteral("第二条"));
-    EXPECT_TRUE(waitUntil([] { return shownHuds().size() == 2; }));
-    EXPECT_TRUE(TOShowLoding::isTextHud(shownHuds().first()));
+    ASSERT_EQ(toastTexts(), QStringList{QStringLiteral("申请已同意，可以开始聊天了")});
+    QWidget* first = findByText(QStringLiteral("申请已同意，可以开始聊天了"));
+    ASSERT_NE(first, nullptr);
+    const QRectF wide = screenArea(first->parentWidget());
+    loading.showText(QStringLiteral("修改成功"));
+    pump(0);
+    clock.advance(400);  // the new one has faded in
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("修改成功")});
+    QWidget* second = findByText(QStringLiteral("修改成功"));
+    ASSERT_NE(second, nullptr);
+    const QRectF narrow = screenArea(second->parentWidget());
+    ASSERT_LT(narrow.width(), wide.width() - 40);
+    for (const QRectF& side : {QRectF(wide.left() + 2, wide.top() + 2, narrow.left() - wide.left() - 4, wide.height() - 4),
+                               QRectF(narrow.right() + 2, wide.top() + 2, wide.right() - narrow.right() - 4, wide.height() - 4)}) {
+        const PixelCheck check = checkPixels(side, 12);
+        EXPECT_GT(check.total, 0);
+        EXPECT_EQ(check.differing, 0) << "the earlier toast still shows beside the new one";
+    }
     screenshot(QStringLiteral("shell_text_toast"));
-    // Each goes 1.5 s after it came, not sooner.
-    clock.advance(TOShowLoding::kTextToastMs - 200 - 1);
-    pump(0);
-    EXPECT_EQ(shownHuds().size(), 2);
-    clock.advance(1);
-    pump(0);
-    EXPECT_EQ(shownHuds().size(), 1);
-    clock.advance(199);
+    clock.advance(TOShowLoding::kTextToastMs - 400 - 1);
     pump(0);
     EXPECT_EQ(shownHuds().size(), 1);
     clock.advance(1);
     pump(0);
+    clock.advance(400);
     EXPECT_TRUE(shownHuds().isEmpty());
     // Hidden toasts stay in the window until hiddenLoading removes them.
     EXPECT_EQ(TOShowLoding::hudViews().size(), 2);

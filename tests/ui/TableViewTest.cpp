@@ -346,6 +346,19 @@ TEST_F(TableViewTest, SwipingARowShowsItsActionsAndAButtonRunsItsHandler)
     // The first action sits at the right edge.
     EXPECT_GT(buttons[0]->mapTo(cell, QPoint(0, 0)).x(), buttons[1]->mapTo(cell, QPoint(0, 0)).x());
     EXPECT_EQ(buttons[0]->currentTitle(), QStringLiteral("删除"));
+    // The row keeps its title and subtitle where they were, readable beside the actions.
+    TableViewCell* below = table->cellForRowAtIndexPath({0, 3});
+    ASSERT_TRUE(below);
+    const double actionsLeft = std::min(screenArea(buttons[0]).left(), screenArea(buttons[1]).left());
+    for (const auto& [swiped, still] : {std::pair{cell->textLabel(), below->textLabel()},
+                                        std::pair{cell->detailTextLabel(), below->detailTextLabel()}}) {
+        SCOPED_TRACE(swiped->text().toStdString());
+        EXPECT_DOUBLE_EQ(screenArea(swiped).left(), screenArea(still).left());
+        QRectF shown = screenArea(swiped);
+        shown.setRight(std::min(shown.right(), actionsLeft));
+        EXPECT_GT(shown.width(), 60);
+        EXPECT_GT(checkPixels(shown).differing, 20) << "the swiped row's text is gone";
+    }
     screenshot(QStringLiteral("table_swipe_actions"));
 
     tap(buttons[1]);

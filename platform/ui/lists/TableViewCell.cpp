@@ -63,7 +63,6 @@ public:
     bool top = false;
     double left = 15;
     double right = 0;
-    double shift = 0;  // swipe
     QColor color = QColor(0xc8, 0xc7, 0xcc);
 
 protected:
@@ -75,7 +74,7 @@ protected:
         if (top)
             p.fillRect(QRectF(0, 0, w, 0.5), color);
         if (bottom)
-            p.fillRect(QRectF(left - shift, h - 0.5, std::max(0.0, w - left - right), 0.5), color);
+            p.fillRect(QRectF(left, h - 0.5, std::max(0.0, w - left - right), 0.5), color);
     }
 };
 
@@ -500,7 +499,7 @@ void TableViewCell::layoutAccessory(double* contentRight)
     if (accessory == m_accessory)
         size = static_cast<AccessoryGlyph*>(m_accessory)->glyphSize();
     const double right = width() - m_trailingInset;
-    const double x = right - 15 - size.width() - m_swipeOffset;
+    const double x = right - 15 - size.width();
     Geometry::setFrame(accessory, QRectF(x, (height() - size.height()) / 2.0, size.width(), size.height()));
     accessory->raise();
     *contentRight = right - 15 - size.width() - 10;
@@ -512,11 +511,12 @@ void TableViewCell::layoutSubviews()
     const double h = height();
     const double left = m_showsEditingControl ? kEditingIndent : 0.0;
     double contentRight = w - m_trailingInset;
-    m_backgrounds.layout(QRectF(-m_swipeOffset, 0, w, h), m_contentView, showsSelection());
+    // A swiped row keeps its content in place: the actions slide in over its right end.
+    m_backgrounds.layout(QRectF(0, 0, w, h), m_contentView, showsSelection());
     layoutAccessory(&contentRight);
-    Geometry::setFrame(m_contentView, QRectF(left - m_swipeOffset, 0, std::max(0.0, contentRight - left), h));
+    Geometry::setFrame(m_contentView, QRectF(left, 0, std::max(0.0, contentRight - left), h));
     if (m_editingControl) {
-        Geometry::setFrame(m_editingControl, QRectF(-m_swipeOffset, 0, kEditingIndent, h));
+        Geometry::setFrame(m_editingControl, QRectF(0, 0, kEditingIndent, h));
         m_editingControl->raise();
     }
     if (m_actionsView) {
@@ -533,8 +533,6 @@ void TableViewCell::layoutSubviews()
         }
         m_actionsView->raise();
     }
-    auto* overlay = static_cast<SeparatorOverlay*>(m_separator);
-    overlay->shift = m_swipeOffset;
     m_separator->setGeometry(rect());
     m_separator->raise();
     layoutStyle();

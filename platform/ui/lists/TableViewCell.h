@@ -78,7 +78,7 @@ public:
     [[nodiscard]] TableView* tableView() const;
     [[nodiscard]] IndexPath indexPath() const { return m_indexPath; }
 
-    // How far the content is swiped left to show the row's actions.
+    // How far the row's actions have slid in over the right end of its content.
     [[nodiscard]] double swipeOffset() const { return m_swipeOffset; }
     [[nodiscard]] QList<Button*> swipeActionButtons() const;
 

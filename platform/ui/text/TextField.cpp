@@ -290,6 +290,12 @@ void TextField::layoutAccessories()
         Geometry::setFrame(m_clearButton, QRectF(width() - right - 25, (h - 25) / 2, 25, 25));
         right += 25;
     }
+    // Rounded ends: the text keeps as far from the right one as from the left one, and half
+    // the radius from either at least, so that a long text does not run into the curve.
+    if (const double radius = Geometry::cornerRadius(this); radius > 0) {
+        left = std::max(left, radius / 2);
+        right = std::max(right, left);
+    }
     setTextMargins(int(std::lround(left)), 0, int(std::lround(right)), 0);
 }
 
