@@ -498,7 +498,9 @@ QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::querySessionL
 
 QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::queryDataFromSessionAllList()
 {
-    const auto all = sessions(query(QStringLiteral("select * from SessionList ORDER BY CAST(lastTime AS INTEGER) DESC ")));
+    auto all = sessions(query(QStringLiteral("select * from SessionList ORDER BY CAST(lastTime AS INTEGER) DESC ")));
+    // Own last messages carry the phone's time, anybody else's the server's.
+    TOMessageListModel::sortNewestFirst(all);
     QList<std::shared_ptr<TOMessageListModel>> pinned;
     QList<std::shared_ptr<TOMessageListModel>> others;
     for (const auto& row : all) {

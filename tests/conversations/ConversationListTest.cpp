@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
+#include "app/DateClock.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "chat/TOGroupChatViewController.h"
@@ -319,6 +320,29 @@ TEST_F(ConversationList, TimeOfOthersIsShiftedByTheClockOffset)
     theirs->lastTime = QString::number(now + offset);
     cell.setMessageList(theirs);
     EXPECT_EQ(cell.timeLabel->text(), ownText);
+}
+
+TEST_F(ConversationList, TheChatJustWrittenToLeadsUnderASkewedPhoneClock)
+{
+    // The phone a year behind the server: the user's own last message carries the phone's time,
+    // the peers' the server's, a minute and an hour before it.
+    const qint64 year = 365LL * 24 * 3600 * 1000;
+    const qint64 phone = 1700000000000;
+    struct FixedClock {
+        explicit FixedClock(qint64 ms) { DateClock::setFixedNow(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())); }
+        ~FixedClock() { DateClock::reset(); }
+    } clock(phone);
+    UserDefaults::standard().setString(QString::number(year), QStringLiteral("syncTime"));
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Peer"), phone + year - 60000, 2, QStringLiteral("hi")));
+    store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Older"), phone + year - 3600000, 2, QStringLiteral("yo")));
+    auto own = row(QStringLiteral("1"), QStringLiteral("203"), QStringLiteral("Own"), phone, 2, QStringLiteral("mine"));
+    own.fromId = kMe;
+    store(own);
+    show();
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Own"), QStringLiteral("Peer"), QStringLiteral("Older")}));
+    EXPECT_EQ(cellAt(0)->timeLabel->text(), AppLocalizedString(QStringLiteral("刚刚")));
+    EXPECT_EQ(cellAt(1)->timeLabel->text(), QStringLiteral("1") + AppLocalizedString(QStringLiteral("分钟前")));
+    screenshot(QStringLiteral("conversations-skewed-phone-clock"));
 }
 
 TEST_F(ConversationList, NewMessagesCountsMutedMarkAndOwnMessages)
