@@ -172,6 +172,27 @@ bool TOMessageListModel::lastTimeIsPhoneTime(const QString& me) const
     return me.isEmpty() || me == fromId;
 }
 
+void TOMessageListModel::insertInListOrder(QList<std::shared_ptr<TOMessageListModel>>& rows,
+                                           const std::shared_ptr<TOMessageListModel>& row)
+{
+    const qint64 serverAhead = UserDefaults::standard().integerForKey(QStringLiteral("syncTime"));
+    const QString me = StringExtension::acquireUserId();
+    auto pinned = [](const std::shared_ptr<TOMessageListModel>& r) { return r && Values::integerValue(r->topFlag) == 1; };
+    auto time = [&](const std::shared_ptr<TOMessageListModel>& r) {
+        if (!r)
+            return qint64(0);
+        const qint64 t = Values::integerValue(r->lastTime);
+        return r->lastTimeIsPhoneTime(me) ? t : t - serverAhead;
+    };
+    const bool rowPinned = pinned(row);
+    const qint64 rowTime = time(row);
+    const auto at = std::partition_point(rows.begin(), rows.end(), [&](const std::shared_ptr<TOMessageListModel>& r) {
+        const bool p = pinned(r);
+        return p != rowPinned ? p : time(r) > rowTime;
+    });
+    rows.insert(at, row);
+}
+
 void TOMessageListModel::sortNewestFirst(QList<std::shared_ptr<TOMessageListModel>>& rows)
 {
     const qint64 serverAhead = UserDefaults::standard().integerForKey(QStringLiteral("syncTime"));

@@ -42,6 +42,10 @@ public:
     // else's time less "syncTime" (the server's clock minus the phone's, in ms). Rows of equal
     // times keep their order; without an offset nothing moves.
     static void sortNewestFirst(QList<std::shared_ptr<TOMessageListModel>>& rows);
+    // Puts row into rows, ordered as the stored list is (pinned rows first, each part newest first
+    // as sortNewestFirst orders it), before any row of the same time.
+    static void insertInListOrder(QList<std::shared_ptr<TOMessageListModel>>& rows,
+                                  const std::shared_ptr<TOMessageListModel>& row);
 
     QString fromType;
     QString destId;

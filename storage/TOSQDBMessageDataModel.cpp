@@ -36,9 +36,10 @@ const QString kInsertSession = QStringLiteral(
     "INSERT INTO SessionList (sessionId,destId,fromType,lastTime,topFlag,disturbFlag,lastMsg,name,headImg,hidden,"
     "unReadMessageNum,status,messageType,version,fromId) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
 
-void postRefresh()
+// Names the conversation whose row changed, so that a list can read that row alone.
+void postRefresh(const QString& sessionId)
 {
-    NotificationCenter::defaultCenter().post(kRefreshSessionList);
+    NotificationCenter::defaultCenter().post(kRefreshSessionList, QVariant(), {{QStringLiteral("sessionId"), sessionId}});
 }
 
 // The send state as stored: 0 for 0 and 2, 1 for 1, nothing otherwise.
@@ -424,7 +425,7 @@ void TOSQDBMessageDataModel::upDataToSessionListWithSessionModel(const TOMessage
                                 value(r.topFlag), value(r.disturbFlag), value(r.lastMsg), value(r.name),
                                 value(r.headImg), value(r.hidden), value(r.unReadMessageNum), value(r.status),
                                 r.messageType, r.version, value(r.fromId)})) {
-        postRefresh();
+        postRefresh(r.sessionId);
     }
 }
 
@@ -498,6 +499,7 @@ QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::querySessionL
 
 QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::queryDataFromSessionAllList()
 {
+    ++s_wholeListReads;
     auto all = sessions(query(QStringLiteral("select * from SessionList ORDER BY CAST(lastTime AS INTEGER) DESC ")));
     // Own last messages carry the phone's time, anybody else's the server's.
     TOMessageListModel::sortNewestFirst(all);
@@ -532,7 +534,7 @@ void TOSQDBMessageDataModel::queryNumberFromeDataBaseWithdestId(const QString& s
         }
     });
     for (int i = 0; i < updated; ++i)
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 bool TOSQDBMessageDataModel::updateSessionRowWithSessionId(const QString& sessionId, const QString& num,
@@ -566,7 +568,7 @@ void TOSQDBMessageDataModel::updataIDToDataBase(const QString& sessionId)
 {
     if (update(QStringLiteral("update SessionList set unReadMessageNum=? where sessionId=?"),
                {QStringLiteral("0"), value(sessionId)}))
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 qint64 TOSQDBMessageDataModel::updataNumberToDataBase()
@@ -606,14 +608,14 @@ void TOSQDBMessageDataModel::updateSessionDisturbFlagWithSessionId(const QString
 {
     if (update(QStringLiteral("update SessionList set disturbFlag = ? where  sessionId = ?"),
                {value(disturbFlag), value(sessionId)}))
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 void TOSQDBMessageDataModel::updateSessionUserMarkNameWithSessionId(const QString& sessionId, const QString& markName)
 {
     if (update(QStringLiteral("update SessionList set name = ? where  sessionId = ?"),
                {value(markName), value(sessionId)}))
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 bool TOSQDBMessageDataModel::querySessionDisturbFlagWithSessionId(const QString& sessionId)

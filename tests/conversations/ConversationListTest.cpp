@@ -413,6 +413,58 @@ TEST_F(ConversationList, ABurstInOneTurnEndsWithEveryCountAndTheNewestFirst)
     EXPECT_EQ(newest->lastTime, QStringLiteral("1700000000029"));
 }
 
+TEST_F(ConversationList, ABacklogReadsTheRowsItChangedNotEveryRowAMessage)
+{
+    // 300 conversations, one of them pinned, and 40 friends without one yet.
+    for (int i = 0; i < 300; ++i) {
+        auto r = row(QStringLiteral("1"), QString::number(1000 + i), QStringLiteral("Peer %1").arg(i), 1600000000000 + i, 2,
+                     QStringLiteral("old"));
+        r.topFlag = i == 7 ? QStringLiteral("1") : QStringLiteral("0");
+        store(r);
+    }
+    for (int i = 0; i < 40; ++i) {
+        TOContactsModel peer;
+        peer.contactId = QString::number(3000 + i);
+        peer.nickName = QStringLiteral("New %1").arg(i);
+        peer.isBlack = QStringLiteral("0");
+        peer.receiveTip = QStringLiteral("1");
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
+    }
+    show();
+    auto messages = TOSQDBMessageDataModel::sharedInstance();
+    const quint64 before = TOSQDBMessageDataModel::wholeListReads();
+    // A backlog in one turn of the loop: each new conversation's first message, then one to a
+    // conversation listed already.
+    for (int i = 0; i < 40; ++i) {
+        announce(incoming(QStringLiteral("1"), QString::number(3000 + i), kMe, 2, QStringLiteral("hello %1").arg(i),
+                          QStringLiteral("NEW%1").arg(i), 1700000000000 + 2 * i));
+        announce(incoming(QStringLiteral("1"), QString::number(1000 + i), kMe, 2, QStringLiteral("again %1").arg(i),
+                          QStringLiteral("OLD%1").arg(i), 1700000000000 + 2 * i + 1));
+    }
+    settle();
+    EXPECT_EQ(TOSQDBMessageDataModel::wholeListReads(), before) << "each message read every row again";
+    EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("80"));
+    // What is shown is what a whole re-read shows.
+    QStringList shown;
+    for (const auto& r : m_list->dataModel()->dataSourceArray())
+        shown.append(r->sessionId + QLatin1Char(' ') + r->lastMsg + QLatin1Char(' ') + r->unReadMessageNum);
+    QStringList stored;
+    for (const auto& r : messages->queryDataFromSessionAllList())
+        stored.append(r->sessionId + QLatin1Char(' ') + r->lastMsg + QLatin1Char(' ') + r->unReadMessageNum);
+    EXPECT_EQ(shown, stored);
+    ASSERT_EQ(shown.size(), 340);
+    EXPECT_EQ(shown.at(0), QStringLiteral("1000001007 again 7 1")) << "the pinned row leads";
+    EXPECT_EQ(shown.at(1), QStringLiteral("1000001039 again 39 1"));
+    EXPECT_EQ(shown.at(2), QStringLiteral("1000003039 hello 39 1"));
+
+    // Changes that name no row read every row, once a turn however many come.
+    const quint64 listed = TOSQDBMessageDataModel::wholeListReads();
+    for (int i = 0; i < 10; ++i)
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+    settle();
+    EXPECT_EQ(TOSQDBMessageDataModel::wholeListReads(), listed + 1);
+}
+
 TEST_F(ConversationList, OnlyStoredMessagesCount)
 {
     store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Friend"), 1700000000000, 2, QStringLiteral("a"), QStringLiteral("0")));
