@@ -122,6 +122,10 @@ void TOMessageViewController::viewDidLoad()
     createAddView();
 
     m_dataModel = new Model(this);
+    connect(m_dataModel, &Model::dataSourceArrayChanged, this, [this] {
+        if (!m_patchingIndex)
+            m_shownByKeyStale = true;
+    });
     const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
     if (!rows.isEmpty()) {
         nullMessageView->hide();
@@ -228,14 +232,17 @@ void TOMessageViewController::flushReread()
     m_changedRows.clear();
     m_outOfOrder.clear();
     auto store = TOSQDBMessageDataModel::sharedInstance();
+    QSet<const TOMessageListModel*> old;
+    Model::Rows gone;
+    for (const QString& id : std::as_const(ids)) {
+        if (const auto row = shownRowWithKey(Values::integerValue(id))) {
+            old.insert(row.get());
+            gone.append(row);
+        }
+    }
     Model::Rows rows = m_dataModel->dataSourceArray();
-    QSet<qint64> keys;
-    for (const QString& id : std::as_const(ids))
-        keys.insert(Values::integerValue(id));
     // All of them out first: a row changed in the store may sit where its old time put it.
-    rows.removeIf([&keys](const std::shared_ptr<TOMessageListModel>& row) {
-        return row && keys.contains(Values::integerValue(row->sessionId));
-    });
+    rows.removeIf([&old](const std::shared_ptr<TOMessageListModel>& row) { return old.contains(row.get()); });
     Model::Rows added;
     for (const QString& id : std::as_const(ids)) {
         const auto stored = store->querySessionListWithmsgId(id);
@@ -244,7 +251,7 @@ void TOMessageViewController::flushReread()
             added.append(stored.first());
         }
     }
-    m_dataModel->replaceAll(rows);
+    showRows(rows, gone, added);
     getGroupInfoOfRows(added);
     m_redrawPending = true;
 }
@@ -272,7 +279,46 @@ void TOMessageViewController::readAllRows(bool redrawNow)
         redraw();
 }
 
-int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariantMap& m) const
+void TOMessageViewController::showRows(const Model::Rows& rows, const Model::Rows& gone, const Model::Rows& added)
+{
+    // The index follows the rows that went and came instead of being made again.
+    const bool patch = !m_shownByKeyStale;
+    m_patchingIndex = patch;
+    m_dataModel->replaceAll(rows);
+    m_patchingIndex = false;
+    if (!patch)
+        return;
+    for (const auto& row : gone) {
+        const qint64 key = Values::integerValue(row->sessionId);
+        if (m_shownByKey.value(key) == row)
+            m_shownByKey.remove(key);
+    }
+    for (const auto& row : added) {
+        const qint64 key = Values::integerValue(row->sessionId);
+        if (m_shownByKey.contains(key)) {
+            // Two rows of one id: the first shown counts, as without the index.
+            m_shownByKeyStale = true;
+            return;
+        }
+        m_shownByKey.insert(key, row);
+    }
+}
+
+std::shared_ptr<TOMessageListModel> TOMessageViewController::shownRowWithKey(qint64 key)
+{
+    if (m_shownByKeyStale) {
+        m_shownByKey.clear();
+        for (const auto& row : m_dataModel->dataSourceArray()) {
+            const qint64 key = row ? Values::integerValue(row->sessionId) : 0;
+            if (row && !m_shownByKey.contains(key))
+                m_shownByKey.insert(key, row);
+        }
+        m_shownByKeyStale = false;
+    }
+    return m_shownByKey.value(key);
+}
+
+int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariantMap& m)
 {
     const qint64 fromType = Values::integer(m.value(QStringLiteral("fromType")));
     QString peer;
@@ -283,6 +329,11 @@ int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariant
     else
         return -1;
     const qint64 key = Values::integerValue(QString::number(fromType) + QStringLiteral("00000") + peer);
+    // The rows shown (or an unchanged copy of them) are looked up in their index.
+    if (m_dataModel && rows.constData() == m_dataModel->dataSourceArray().constData()) {
+        const auto row = shownRowWithKey(key);
+        return row ? int(rows.indexOf(row)) : -1;
+    }
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i) && Values::integerValue(rows.at(i)->sessionId) == key)
             return i;
@@ -332,17 +383,22 @@ void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessa
 void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& m, bool counted)
 {
     std::shared_ptr<TOMessageListModel> row;
+    Model::Rows gone;
     if (counted) {
-        const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(
-            TOMessageListModel::listKeyForMessage(m));
-        if (stored.isEmpty() || !stored.first()) {
-            sessionListChanged(QString());
-            return;
-        }
-        row = stored.first();
-        // Taking in the changes may have put it among the others already.
-        if (const int index = matchingRow(rows, m); index >= 0)
+        // Taking in the changes may have read it and put it among the others already.
+        if (const int index = matchingRow(rows, m); index >= 0) {
+            row = rows.at(index);
             rows.removeAt(index);
+            gone.append(row);
+        } else {
+            const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(
+                TOMessageListModel::listKeyForMessage(m));
+            if (stored.isEmpty() || !stored.first()) {
+                sessionListChanged(QString());
+                return;
+            }
+            row = stored.first();
+        }
     } else {
         // A notice row's write announces no row: that change is this one.
         const bool rereadAll = m_rereadAll;
@@ -356,7 +412,10 @@ void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& 
         m_outOfOrder.insert(row->sessionId);
         rows.insert(0, row);
     }
-    m_dataModel->replaceAll(rows);
+    if (row)
+        showRows(rows, gone, {row});
+    else
+        m_dataModel->replaceAll(rows);
     if (row)
         getGroupInfoOfRows({row});
     scheduleRedraw();
@@ -387,14 +446,7 @@ void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
 
 void TOMessageViewController::showStoredRow(const std::shared_ptr<TOMessageListModel>& row)
 {
-    const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row->sessionId);
-    if (!stored.isEmpty() && stored.first()) {
-        row->lastMsg = stored.first()->lastMsg;
-        row->lastTime = stored.first()->lastTime;
-        row->messageType = stored.first()->messageType;
-        row->unReadMessageNum = stored.first()->unReadMessageNum;
-    }
-    // Moved to its place (once for a burst) with the badges.
+    // Read again and moved to its place (once for a burst, within the turn) with the badges.
     sessionListChanged(row->sessionId);
 }
 
@@ -670,8 +722,7 @@ void TOMessageViewController::getGrounInfoWith(const QString& groupId)
         if (!self)
             return;
         self->m_memberListsAsked.remove(groupId);
-        if (self->tableView())
-            self->tableView()->reloadData();
+        self->scheduleRedraw();
     });
 }
 

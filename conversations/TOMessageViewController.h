@@ -5,6 +5,7 @@
 #include "conversations/Model.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QVariantMap>
 
@@ -101,7 +102,11 @@ private:
     void getGrounInfoWith(const QString& groupId);
     void getGroupInfoOfRows(const Model::Rows& rows);
     // The row matching a message's conversation, in a copy of the rows shown; -1 when none.
-    [[nodiscard]] int matchingRow(const Model::Rows& rows, const QVariantMap& message) const;
+    [[nodiscard]] int matchingRow(const Model::Rows& rows, const QVariantMap& message);
+    // The first row shown whose id has the integer value key, from an index of the rows shown.
+    [[nodiscard]] std::shared_ptr<TOMessageListModel> shownRowWithKey(qint64 key);
+    // Shows rows, which differ from those shown by the rows gone and the rows added.
+    void showRows(const Model::Rows& rows, const Model::Rows& gone, const Model::Rows& added);
     // The rows shown, read again first when a re-read is waiting and they lack the message's
     // conversation.
     [[nodiscard]] Model::Rows currentRowsFor(const QVariantMap& message);
@@ -126,5 +131,8 @@ private:
     QSet<QString> m_changedRows;
     // Rows shown out of the stored order until the next change.
     QSet<QString> m_outOfOrder;
+    QHash<qint64, std::shared_ptr<TOMessageListModel>> m_shownByKey;
+    bool m_shownByKeyStale = true;
+    bool m_patchingIndex = false;
     QSet<QString> m_memberListsAsked;
 };
