@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
 
@@ -584,12 +585,17 @@ qint64 TOSQDBMessageDataModel::updataNumberToDataBase()
 
 qint64 TOSQDBMessageDataModel::unreadSumWithoutMuted()
 {
+    // Read by position, without a map a row: the list adds them up once a turn while messages come.
     qint64 total = 0;
-    for (const QVariantMap& row :
-         query(QStringLiteral("select unReadMessageNum from SessionList where unReadMessageNum != '10086'"))) {
-        total += qBound<qint64>(0, integer(row, QStringLiteral("unReadMessageNum")),
-                                qint64(std::numeric_limits<qint32>::max()));
-    }
+    withConnection([&](SQLiteConnection& db) {
+        total = 0;
+        db.executeQueryRows(QStringLiteral("select unReadMessageNum from SessionList where unReadMessageNum != '10086'"),
+                            {}, [&total](const QSqlQuery& row) {
+                                const qint64 n = row.isNull(0) ? 0 : Values::integer(row.value(0));
+                                total += qBound<qint64>(0, n, qint64(std::numeric_limits<qint32>::max()));
+                                return true;
+                            });
+    });
     return total;
 }
 
