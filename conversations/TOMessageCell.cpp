@@ -290,7 +290,7 @@ void TOMessageCell::setMessageList(const std::shared_ptr<TOMessageListModel>& ro
     nameLabel->setText(row.name);
     const QString me = StringExtension::acquireUserId();
     const double lastTime = double(Values::integerValue(row.lastTime));
-    if (!m_look.shiftsOthersTime || me.isEmpty() || me == row.fromId) {
+    if (!m_look.shiftsOthersTime || row.lastTimeIsPhoneTime(me)) {
         timeLabel->setText(TOGlobals::timeStringForListWith(lastTime));
     } else {
         // The stored clock offset is a 64-bit millisecond count.

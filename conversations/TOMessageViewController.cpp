@@ -89,7 +89,9 @@ void TOMessageViewController::viewDidLoad()
     BaseTableViewController::viewDidLoad();
     setTitle(AppLocalizedString(QStringLiteral("消息")));
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, kRefreshSessionList, [this](const Notification&) { sessionListChanged(); });
+    center.addObserver(this, kRefreshSessionList, [this](const Notification& n) {
+        sessionListChanged(Values::string(n.userInfo.value(QStringLiteral("sessionId"))));
+    });
     center.addObserver(this, kAcquireMessage, [this](const Notification& n) { acquireNewMessage(n.object.toMap()); });
     center.addObserver(this, kReCall, [this](const Notification& n) { MessageReCall(n.object.toMap()); });
     postRefresh();
@@ -120,6 +122,10 @@ void TOMessageViewController::viewDidLoad()
     createAddView();
 
     m_dataModel = new Model(this);
+    connect(m_dataModel, &Model::dataSourceArrayChanged, this, [this] {
+        if (!m_patchingIndex)
+            m_shownByKeyStale = true;
+    });
     const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
     if (!rows.isEmpty()) {
         nullMessageView->hide();
@@ -163,43 +169,156 @@ void TOMessageViewController::updateEmptyView()
         nullMessageView->setVisible(m_dataModel->dataSourceArray().isEmpty());
 }
 
-// Re-reading.
+// Re-reading. A change names the conversation whose row it wrote, or none (anything may have
+// changed). Changes are taken in once per turn of the event loop: the rows named are read
+// again and moved to their places, a change naming none reads every row. The table and the
+// badges follow once per turn as well.
 
-void TOMessageViewController::sessionListChanged()
+void TOMessageViewController::sessionListChanged(const QString& sessionId)
 {
+    // Before the holder exists (while loading) there are no rows to read again.
+    if (!m_dataModel) {
+        scheduleRedraw();
+        return;
+    }
+    if (sessionId.isEmpty())
+        m_rereadAll = true;
+    else
+        m_changedRows.insert(sessionId);
     scheduleReread();
 }
 
 void TOMessageViewController::scheduleReread()
 {
-    if (m_rereadPending)
+    if (m_turnScheduled)
         return;
-    m_rereadPending = true;
-    QTimer::singleShot(0, this, [this] { flushReread(); });
+    m_turnScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_turnScheduled = false;
+        flushReread();
+        if (m_redrawPending)
+            redraw();
+    });
 }
 
-void TOMessageViewController::flushReread()
+void TOMessageViewController::scheduleRedraw()
 {
-    if (!m_rereadPending)
-        return;
-    m_rereadPending = false;
-    readAllRows(true);
+    m_redrawPending = true;
+    scheduleReread();
 }
 
-void TOMessageViewController::readAllRows(bool)
+void TOMessageViewController::redraw()
 {
-    if (m_dataModel) {
-        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
-        m_dataModel->replaceAll(rows);
-        // Group rows that came after loading (a first sign-in's history) need their members too.
-        getGroupInfoOfRows(rows);
-    }
+    m_redrawPending = false;
     statisticsAllUnReadMessageNum();
     if (tableView())
         tableView()->reloadData();
 }
 
-int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariantMap& m) const
+void TOMessageViewController::flushReread()
+{
+    if (!m_dataModel)
+        return;
+    if (m_rereadAll) {
+        readAllRows(false);
+        m_redrawPending = true;
+        return;
+    }
+    if (m_changedRows.isEmpty())
+        return;
+    // Rows put out of the stored order (a new conversation on top, a group written to) take
+    // their places again at the next change, as a whole re-read would put them.
+    QSet<QString> ids = m_changedRows + m_outOfOrder;
+    m_changedRows.clear();
+    m_outOfOrder.clear();
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    QSet<const TOMessageListModel*> old;
+    Model::Rows gone;
+    for (const QString& id : std::as_const(ids)) {
+        if (const auto row = shownRowWithKey(Values::integerValue(id))) {
+            old.insert(row.get());
+            gone.append(row);
+        }
+    }
+    Model::Rows rows = m_dataModel->dataSourceArray();
+    // All of them out first: a row changed in the store may sit where its old time put it.
+    rows.removeIf([&old](const std::shared_ptr<TOMessageListModel>& row) { return old.contains(row.get()); });
+    Model::Rows added;
+    for (const QString& id : std::as_const(ids)) {
+        const auto stored = store->querySessionListWithmsgId(id);
+        if (!stored.isEmpty() && stored.first()) {
+            TOMessageListModel::insertInListOrder(rows, stored.first());
+            added.append(stored.first());
+        }
+    }
+    showRows(rows, gone, added);
+    getGroupInfoOfRows(added);
+    m_redrawPending = true;
+}
+
+void TOMessageViewController::readAllRows(bool redrawNow)
+{
+    m_rereadAll = false;
+    m_changedRows.clear();
+    m_outOfOrder.clear();
+    if (m_dataModel) {
+        QSet<QString> before;
+        for (const auto& row : m_dataModel->dataSourceArray())
+            if (row)
+                before.insert(row->sessionId);
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromSessionAllList();
+        m_dataModel->replaceAll(rows);
+        // Group rows that came after loading (a first sign-in's history) need their members too.
+        Model::Rows added;
+        for (const auto& row : rows)
+            if (row && !before.contains(row->sessionId))
+                added.append(row);
+        getGroupInfoOfRows(added);
+    }
+    if (redrawNow)
+        redraw();
+}
+
+void TOMessageViewController::showRows(const Model::Rows& rows, const Model::Rows& gone, const Model::Rows& added)
+{
+    // The index follows the rows that went and came instead of being made again.
+    const bool patch = !m_shownByKeyStale;
+    m_patchingIndex = patch;
+    m_dataModel->replaceAll(rows);
+    m_patchingIndex = false;
+    if (!patch)
+        return;
+    for (const auto& row : gone) {
+        const qint64 key = Values::integerValue(row->sessionId);
+        if (m_shownByKey.value(key) == row)
+            m_shownByKey.remove(key);
+    }
+    for (const auto& row : added) {
+        const qint64 key = Values::integerValue(row->sessionId);
+        if (m_shownByKey.contains(key)) {
+            // Two rows of one id: the first shown counts, as without the index.
+            m_shownByKeyStale = true;
+            return;
+        }
+        m_shownByKey.insert(key, row);
+    }
+}
+
+std::shared_ptr<TOMessageListModel> TOMessageViewController::shownRowWithKey(qint64 key)
+{
+    if (m_shownByKeyStale) {
+        m_shownByKey.clear();
+        for (const auto& row : m_dataModel->dataSourceArray()) {
+            const qint64 key = row ? Values::integerValue(row->sessionId) : 0;
+            if (row && !m_shownByKey.contains(key))
+                m_shownByKey.insert(key, row);
+        }
+        m_shownByKeyStale = false;
+    }
+    return m_shownByKey.value(key);
+}
+
+int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariantMap& m)
 {
     const qint64 fromType = Values::integer(m.value(QStringLiteral("fromType")));
     QString peer;
@@ -210,6 +329,11 @@ int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariant
     else
         return -1;
     const qint64 key = Values::integerValue(QString::number(fromType) + QStringLiteral("00000") + peer);
+    // The rows shown (or an unchanged copy of them) are looked up in their index.
+    if (m_dataModel && rows.constData() == m_dataModel->dataSourceArray().constData()) {
+        const auto row = shownRowWithKey(key);
+        return row ? int(rows.indexOf(row)) : -1;
+    }
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i) && Values::integerValue(rows.at(i)->sessionId) == key)
             return i;
@@ -218,10 +342,10 @@ int TOMessageViewController::matchingRow(const Model::Rows& rows, const QVariant
 
 Model::Rows TOMessageViewController::currentRowsFor(const QVariantMap& message)
 {
-    // A message of a conversation the rows shown lack may name one stored since: the waiting
-    // re-read is done first, so that the new-row way only ever runs for a conversation that
-    // has no row.
-    if (m_rereadPending && matchingRow(m_dataModel->dataSourceArray(), message) < 0)
+    // A message of a conversation the rows shown lack may name one stored since: the changes
+    // waiting are taken in first, so that the new-row way only ever runs for a conversation
+    // that has no row.
+    if ((m_rereadAll || !m_changedRows.isEmpty()) && matchingRow(m_dataModel->dataSourceArray(), message) < 0)
         flushReread();
     return m_dataModel->dataSourceArray();
 }
@@ -249,41 +373,52 @@ void TOMessageViewController::updateRowFromMessage(const std::shared_ptr<TOMessa
         row->unReadMessageNum = QStringLiteral("10086");
         n = 10086;
     }
-    // The store announces the change, so the list re-reads at once.
+    // The store announces the change, so the row is read again within the turn.
     store->queryNumberFromeDataBaseWithdestId(row->sessionId, QString::number(n), row->lastMsg, row->lastTime,
                                               row->messageType, m.value(QStringLiteral("version")), row->fromId);
     if (!content.isEmpty())
-        scheduleReread();
+        sessionListChanged(row->sessionId);
 }
 
 void TOMessageViewController::insertNewRow(Model::Rows rows, const QVariantMap& m, bool counted)
 {
     std::shared_ptr<TOMessageListModel> row;
+    Model::Rows gone;
     if (counted) {
-        const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(
-            TOMessageListModel::listKeyForMessage(m));
-        if (stored.isEmpty() || !stored.first()) {
-            scheduleReread();
-            return;
-        }
-        row = stored.first();
-        // A re-read may have put it among the others already.
-        if (const int index = matchingRow(rows, m); index >= 0)
+        // Taking in the changes may have read it and put it among the others already.
+        if (const int index = matchingRow(rows, m); index >= 0) {
+            row = rows.at(index);
             rows.removeAt(index);
+            gone.append(row);
+        } else {
+            const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(
+                TOMessageListModel::listKeyForMessage(m));
+            if (stored.isEmpty() || !stored.first()) {
+                sessionListChanged(QString());
+                return;
+            }
+            row = stored.first();
+        }
     } else {
+        // A notice row's write announces no row: that change is this one.
+        const bool rereadAll = m_rereadAll;
         row = TOMessageListModel::initWithNewMessage(m);
+        m_rereadAll = rereadAll;
     }
-    // The rows were read just before; the re-read this row's own write asked for would put
-    // it below the pinned rows at once. It stays at the top until the next change instead.
-    m_rereadPending = false;
-    statisticsAllUnReadMessageNum();
-    if (row)
+    // The row stays at the top, above the pinned rows, until the next change orders the list
+    // again; the change its own write announced is the one it shows.
+    if (row) {
+        m_changedRows.remove(row->sessionId);
+        m_outOfOrder.insert(row->sessionId);
         rows.insert(0, row);
-    m_dataModel->replaceAll(rows);
+    }
+    if (row)
+        showRows(rows, gone, {row});
+    else
+        m_dataModel->replaceAll(rows);
     if (row)
         getGroupInfoOfRows({row});
-    if (tableView())
-        tableView()->reloadData();
+    scheduleRedraw();
 }
 
 void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
@@ -311,15 +446,8 @@ void TOMessageViewController::acquireNewMessage(const QVariantMap& m)
 
 void TOMessageViewController::showStoredRow(const std::shared_ptr<TOMessageListModel>& row)
 {
-    const auto stored = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(row->sessionId);
-    if (!stored.isEmpty() && stored.first()) {
-        row->lastMsg = stored.first()->lastMsg;
-        row->lastTime = stored.first()->lastTime;
-        row->messageType = stored.first()->messageType;
-        row->unReadMessageNum = stored.first()->unReadMessageNum;
-    }
-    // Read again (once for a burst) for the order and the badges.
-    scheduleReread();
+    // Read again and moved to its place (once for a burst, within the turn) with the badges.
+    sessionListChanged(row->sessionId);
 }
 
 void TOMessageViewController::MessageReCall(const QVariantMap& m)
@@ -345,7 +473,7 @@ void TOMessageViewController::setChatTop(const QString& groupId)
 {
     if (!m_dataModel)
         return;
-    // A re-read still waiting would undo the move.
+    // Changes still waiting would undo the move; the next one takes the row back to its place.
     flushReread();
     Model::Rows& rows = m_dataModel->mutableDataSourceArray();
     for (int i = 0; i < rows.size(); ++i) {
@@ -353,6 +481,7 @@ void TOMessageViewController::setChatTop(const QString& groupId)
         if (row && row->fromType == QLatin1String("2") && row->destId == groupId) {
             rows.removeAt(i);
             rows.insert(0, row);
+            m_outOfOrder.insert(row->sessionId);
         }
     }
     if (tableView())
@@ -593,8 +722,7 @@ void TOMessageViewController::getGrounInfoWith(const QString& groupId)
         if (!self)
             return;
         self->m_memberListsAsked.remove(groupId);
-        if (self->tableView())
-            self->tableView()->reloadData();
+        self->scheduleRedraw();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "conversations/Model.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QVariantMap>
 
@@ -38,7 +39,8 @@ public:
     void pushSessionViewController(const std::shared_ptr<TOMessageListModel>& row);
 
     // Notification handlers.
-    void sessionListChanged();
+    // A change of the conversation table: of the row of sessionId, or of any row when empty.
+    void sessionListChanged(const QString& sessionId = {});
     void acquireNewMessage(const QVariantMap& message);
     void MessageReCall(const QVariantMap& message);
     void setChatTop(const QString& groupId);
@@ -85,17 +87,26 @@ private:
     void timerStop();
     void resetAddButton();
 
-    void readAllRows(bool replaceAlways);
-    // Store changes arrive once a message in a burst: the rows are read again once per turn
-    // of the event loop.
+    // Reads every row; redraws (table and badges) at once when asked.
+    void readAllRows(bool redrawNow);
+    // Store changes arrive once a message in a burst: they are taken in, and the table and the
+    // badges redrawn, once per turn of the event loop.
     void scheduleReread();
+    // Takes in the changes waiting: the rows named are read again and put in their places,
+    // every row when a change named none.
     void flushReread();
+    void scheduleRedraw();
+    void redraw();
     void updateEmptyView();
     // Asks the server for a group's members when none are stored and no request is out.
     void getGrounInfoWith(const QString& groupId);
     void getGroupInfoOfRows(const Model::Rows& rows);
     // The row matching a message's conversation, in a copy of the rows shown; -1 when none.
-    [[nodiscard]] int matchingRow(const Model::Rows& rows, const QVariantMap& message) const;
+    [[nodiscard]] int matchingRow(const Model::Rows& rows, const QVariantMap& message);
+    // The first row shown whose id has the integer value key, from an index of the rows shown.
+    [[nodiscard]] std::shared_ptr<TOMessageListModel> shownRowWithKey(qint64 key);
+    // Shows rows, which differ from those shown by the rows gone and the rows added.
+    void showRows(const Model::Rows& rows, const Model::Rows& gone, const Model::Rows& added);
     // The rows shown, read again first when a re-read is waiting and they lack the message's
     // conversation.
     [[nodiscard]] Model::Rows currentRowsFor(const QVariantMap& message);
@@ -113,6 +124,15 @@ private:
     QPointer<BRTimerHolder> m_timer;
     bool m_timerIsRun = false;
     bool m_titleConnected = false;
-    bool m_rereadPending = false;
+    bool m_turnScheduled = false;
+    bool m_redrawPending = false;
+    bool m_rereadAll = false;
+    // Conversations whose stored rows changed since they were read.
+    QSet<QString> m_changedRows;
+    // Rows shown out of the stored order until the next change.
+    QSet<QString> m_outOfOrder;
+    QHash<qint64, std::shared_ptr<TOMessageListModel>> m_shownByKey;
+    bool m_shownByKeyStale = true;
+    bool m_patchingIndex = false;
     QSet<QString> m_memberListsAsked;
 };

@@ -3,6 +3,7 @@
 #include "app/StringExtension.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "storage/KeyedFields.h"
 #include "storage/TOSQDBContactsDataModel.h"
@@ -11,6 +12,8 @@
 #include "storage/TOSQDBTopListDataModel.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/TOGroupModel.h"
+
+#include <algorithm>
 
 std::shared_ptr<TOMessageListModel> TOMessageListModel::initWithSQResultSet(const QVariantMap& row)
 {
@@ -162,4 +165,47 @@ void TOMessageListModel::upDataSessionListWithMessage(const TOMessageModel& mess
     TOSQDBMessageDataModel::sharedInstance()->queryNumberFromeDataBaseWithdestId(
         message.sessionId, QStringLiteral("0"), message.content, message.sendTime,
         QVariant::fromValue<qint64>(Values::integerValue(message.messageType)), message.version, message.fromId);
+}
+
+bool TOMessageListModel::lastTimeIsPhoneTime(const QString& me) const
+{
+    return me.isEmpty() || me == fromId;
+}
+
+void TOMessageListModel::insertInListOrder(QList<std::shared_ptr<TOMessageListModel>>& rows,
+                                           const std::shared_ptr<TOMessageListModel>& row)
+{
+    const qint64 serverAhead = UserDefaults::standard().integerForKey(QStringLiteral("syncTime"));
+    const QString me = StringExtension::acquireUserId();
+    auto pinned = [](const std::shared_ptr<TOMessageListModel>& r) { return r && Values::integerValue(r->topFlag) == 1; };
+    auto time = [&](const std::shared_ptr<TOMessageListModel>& r) {
+        if (!r)
+            return qint64(0);
+        const qint64 t = Values::integerValue(r->lastTime);
+        return r->lastTimeIsPhoneTime(me) ? t : t - serverAhead;
+    };
+    const bool rowPinned = pinned(row);
+    const qint64 rowTime = time(row);
+    const auto at = std::partition_point(rows.begin(), rows.end(), [&](const std::shared_ptr<TOMessageListModel>& r) {
+        const bool p = pinned(r);
+        return p != rowPinned ? p : time(r) > rowTime;
+    });
+    rows.insert(at, row);
+}
+
+void TOMessageListModel::sortNewestFirst(QList<std::shared_ptr<TOMessageListModel>>& rows)
+{
+    const qint64 serverAhead = UserDefaults::standard().integerForKey(QStringLiteral("syncTime"));
+    if (serverAhead == 0)
+        return;
+    const QString me = StringExtension::acquireUserId();
+    QList<std::pair<qint64, std::shared_ptr<TOMessageListModel>>> keyed;
+    keyed.reserve(rows.size());
+    for (const auto& row : rows) {
+        const qint64 time = row ? Values::integerValue(row->lastTime) : 0;
+        keyed.append({row && !row->lastTimeIsPhoneTime(me) ? time - serverAhead : time, row});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        rows[i] = keyed[i].second;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -33,6 +34,18 @@ public:
     [[nodiscard]] static QString listKeyForMessage(const QVariantMap& message);
     // Updates the row of the message's conversation: unread "0" and the message as last.
     static void upDataSessionListWithMessage(const TOMessageModel& message);
+
+    // Whether the row's time is on the phone's clock, as the row shows it: its last message is
+    // the signed-in user me's (or nobody is signed in); anybody else's carries the server's time.
+    [[nodiscard]] bool lastTimeIsPhoneTime(const QString& me) const;
+    // Orders rows newest first on the clock the rows show their times on, the phone's: anybody
+    // else's time less "syncTime" (the server's clock minus the phone's, in ms). Rows of equal
+    // times keep their order; without an offset nothing moves.
+    static void sortNewestFirst(QList<std::shared_ptr<TOMessageListModel>>& rows);
+    // Puts row into rows, ordered as the stored list is (pinned rows first, each part newest first
+    // as sortNewestFirst orders it), before any row of the same time.
+    static void insertInListOrder(QList<std::shared_ptr<TOMessageListModel>>& rows,
+                                  const std::shared_ptr<TOMessageListModel>& row);
 
     QString fromType;
     QString destId;

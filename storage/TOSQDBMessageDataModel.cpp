@@ -37,9 +37,10 @@ const QString kInsertSession = QStringLiteral(
     "INSERT INTO SessionList (sessionId,destId,fromType,lastTime,topFlag,disturbFlag,lastMsg,name,headImg,hidden,"
     "unReadMessageNum,status,messageType,version,fromId) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
 
-void postRefresh()
+// Names the conversation whose row changed, so that a list can read that row alone.
+void postRefresh(const QString& sessionId)
 {
-    NotificationCenter::defaultCenter().post(kRefreshSessionList);
+    NotificationCenter::defaultCenter().post(kRefreshSessionList, QVariant(), {{QStringLiteral("sessionId"), sessionId}});
 }
 
 // The send state as stored: 0 for 0 and 2, 1 for 1, nothing otherwise.
@@ -435,7 +436,7 @@ void TOSQDBMessageDataModel::upDataToSessionListWithSessionModel(const TOMessage
                                 value(r.topFlag), value(r.disturbFlag), value(r.lastMsg), value(r.name),
                                 value(r.headImg), value(r.hidden), value(r.unReadMessageNum), value(r.status),
                                 r.messageType, r.version, value(r.fromId)})) {
-        postRefresh();
+        postRefresh(r.sessionId);
     }
 }
 
@@ -509,7 +510,10 @@ QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::querySessionL
 
 QList<std::shared_ptr<TOMessageListModel>> TOSQDBMessageDataModel::queryDataFromSessionAllList()
 {
-    const auto all = sessions(query(QStringLiteral("select * from SessionList ORDER BY CAST(lastTime AS INTEGER) DESC ")));
+    ++s_wholeListReads;
+    auto all = sessions(query(QStringLiteral("select * from SessionList ORDER BY CAST(lastTime AS INTEGER) DESC ")));
+    // Own last messages carry the phone's time, anybody else's the server's.
+    TOMessageListModel::sortNewestFirst(all);
     QList<std::shared_ptr<TOMessageListModel>> pinned;
     QList<std::shared_ptr<TOMessageListModel>> others;
     for (const auto& row : all) {
@@ -541,7 +545,7 @@ void TOSQDBMessageDataModel::queryNumberFromeDataBaseWithdestId(const QString& s
         }
     });
     for (int i = 0; i < updated; ++i)
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 bool TOSQDBMessageDataModel::updateSessionRowWithSessionId(const QString& sessionId, const QString& num,
@@ -575,7 +579,7 @@ void TOSQDBMessageDataModel::updataIDToDataBase(const QString& sessionId)
 {
     if (update(QStringLiteral("update SessionList set unReadMessageNum=? where sessionId=?"),
                {QStringLiteral("0"), value(sessionId)}))
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 qint64 TOSQDBMessageDataModel::updataNumberToDataBase()
@@ -591,12 +595,17 @@ qint64 TOSQDBMessageDataModel::updataNumberToDataBase()
 
 qint64 TOSQDBMessageDataModel::unreadSumWithoutMuted()
 {
+    // Read by position, without a map a row: the list adds them up once a turn while messages come.
     qint64 total = 0;
-    for (const QVariantMap& row :
-         query(QStringLiteral("select unReadMessageNum from SessionList where unReadMessageNum != '10086'"))) {
-        total += qBound<qint64>(0, integer(row, QStringLiteral("unReadMessageNum")),
-                                qint64(std::numeric_limits<qint32>::max()));
-    }
+    withConnection([&](SQLiteConnection& db) {
+        total = 0;
+        db.executeQueryRows(QStringLiteral("select unReadMessageNum from SessionList where unReadMessageNum != '10086'"),
+                            {}, [&total](const QSqlQuery& row) {
+                                const qint64 n = row.isNull(0) ? 0 : Values::integer(row.value(0));
+                                total += qBound<qint64>(0, n, qint64(std::numeric_limits<qint32>::max()));
+                                return true;
+                            });
+    });
     return total;
 }
 
@@ -615,14 +624,14 @@ void TOSQDBMessageDataModel::updateSessionDisturbFlagWithSessionId(const QString
 {
     if (update(QStringLiteral("update SessionList set disturbFlag = ? where  sessionId = ?"),
                {value(disturbFlag), value(sessionId)}))
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 void TOSQDBMessageDataModel::updateSessionUserMarkNameWithSessionId(const QString& sessionId, const QString& markName)
 {
     if (update(QStringLiteral("update SessionList set name = ? where  sessionId = ?"),
                {value(markName), value(sessionId)}))
-        postRefresh();
+        postRefresh(sessionId);
 }
 
 bool TOSQDBMessageDataModel::querySessionDisturbFlagWithSessionId(const QString& sessionId)

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -69,6 +70,8 @@ public:
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> querySessionListWithmsgId(const QString& sessionId);
     // Every row: pinned rows first, each part newest first (lastTime compared as a number).
     [[nodiscard]] QList<std::shared_ptr<TOMessageListModel>> queryDataFromSessionAllList();
+    // How often every row was read (queryDataFromSessionAllList), through any store object.
+    [[nodiscard]] static quint64 wholeListReads() { return s_wholeListReads.load(); }
     void queryNumberFromeDataBaseWithdestId(const QString& sessionId, const QString& num, const QString& message,
                                             const QString& time, const QVariant& messageType,
                                             const QVariant& version, const QString& fromId);
@@ -102,4 +105,5 @@ public:
 
 private:
     QString m_messageDatadbPath;
+    static inline std::atomic<quint64> s_wholeListReads{0};
 };

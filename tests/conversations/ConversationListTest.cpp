@@ -6,6 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
+#include "app/DateClock.h"
 #include "app/RCDNavigationViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "chat/TOGroupChatViewController.h"
@@ -324,6 +325,29 @@ TEST_F(ConversationList, TimeOfOthersIsShiftedByTheClockOffset)
     EXPECT_EQ(cell.timeLabel->text(), ownText);
 }
 
+TEST_F(ConversationList, TheChatJustWrittenToLeadsUnderASkewedPhoneClock)
+{
+    // The phone a year behind the server: the user's own last message carries the phone's time,
+    // the peers' the server's, a minute and an hour before it.
+    const qint64 year = 365LL * 24 * 3600 * 1000;
+    const qint64 phone = 1700000000000;
+    struct FixedClock {
+        explicit FixedClock(qint64 ms) { DateClock::setFixedNow(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())); }
+        ~FixedClock() { DateClock::reset(); }
+    } clock(phone);
+    UserDefaults::standard().setString(QString::number(year), QStringLiteral("syncTime"));
+    store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Peer"), phone + year - 60000, 2, QStringLiteral("hi")));
+    store(row(QStringLiteral("1"), QStringLiteral("202"), QStringLiteral("Older"), phone + year - 3600000, 2, QStringLiteral("yo")));
+    auto own = row(QStringLiteral("1"), QStringLiteral("203"), QStringLiteral("Own"), phone, 2, QStringLiteral("mine"));
+    own.fromId = kMe;
+    store(own);
+    show();
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Own"), QStringLiteral("Peer"), QStringLiteral("Older")}));
+    EXPECT_EQ(cellAt(0)->timeLabel->text(), AppLocalizedString(QStringLiteral("刚刚")));
+    EXPECT_EQ(cellAt(1)->timeLabel->text(), QStringLiteral("1") + AppLocalizedString(QStringLiteral("分钟前")));
+    screenshot(QStringLiteral("conversations-skewed-phone-clock"));
+}
+
 TEST_F(ConversationList, NewMessagesCountsMutedMarkAndOwnMessages)
 {
     auto friendRow = row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Friend"), 1700000000000, 2, QStringLiteral("a"));
@@ -390,6 +414,58 @@ TEST_F(ConversationList, ABurstInOneTurnEndsWithEveryCountAndTheNewestFirst)
     const auto newest = messages->querySessionListWithmsgId(QStringLiteral("100000301")).first();
     EXPECT_EQ(newest->lastMsg, QStringLiteral("burst 29"));
     EXPECT_EQ(newest->lastTime, QStringLiteral("1700000000029"));
+}
+
+TEST_F(ConversationList, ABacklogReadsTheRowsItChangedNotEveryRowAMessage)
+{
+    // 300 conversations, one of them pinned, and 40 friends without one yet.
+    for (int i = 0; i < 300; ++i) {
+        auto r = row(QStringLiteral("1"), QString::number(1000 + i), QStringLiteral("Peer %1").arg(i), 1600000000000 + i, 2,
+                     QStringLiteral("old"));
+        r.topFlag = i == 7 ? QStringLiteral("1") : QStringLiteral("0");
+        store(r);
+    }
+    for (int i = 0; i < 40; ++i) {
+        TOContactsModel peer;
+        peer.contactId = QString::number(3000 + i);
+        peer.nickName = QStringLiteral("New %1").arg(i);
+        peer.isBlack = QStringLiteral("0");
+        peer.receiveTip = QStringLiteral("1");
+        TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
+    }
+    show();
+    auto messages = TOSQDBMessageDataModel::sharedInstance();
+    const quint64 before = TOSQDBMessageDataModel::wholeListReads();
+    // A backlog in one turn of the loop: each new conversation's first message, then one to a
+    // conversation listed already.
+    for (int i = 0; i < 40; ++i) {
+        announce(incoming(QStringLiteral("1"), QString::number(3000 + i), kMe, 2, QStringLiteral("hello %1").arg(i),
+                          QStringLiteral("NEW%1").arg(i), 1700000000000 + 2 * i));
+        announce(incoming(QStringLiteral("1"), QString::number(1000 + i), kMe, 2, QStringLiteral("again %1").arg(i),
+                          QStringLiteral("OLD%1").arg(i), 1700000000000 + 2 * i + 1));
+    }
+    settle();
+    EXPECT_EQ(TOSQDBMessageDataModel::wholeListReads(), before) << "each message read every row again";
+    EXPECT_EQ(m_list->tabBarItem()->badgeValue(), QStringLiteral("80"));
+    // What is shown is what a whole re-read shows.
+    QStringList shown;
+    for (const auto& r : m_list->dataModel()->dataSourceArray())
+        shown.append(r->sessionId + QLatin1Char(' ') + r->lastMsg + QLatin1Char(' ') + r->unReadMessageNum);
+    QStringList stored;
+    for (const auto& r : messages->queryDataFromSessionAllList())
+        stored.append(r->sessionId + QLatin1Char(' ') + r->lastMsg + QLatin1Char(' ') + r->unReadMessageNum);
+    EXPECT_EQ(shown, stored);
+    ASSERT_EQ(shown.size(), 340);
+    EXPECT_EQ(shown.at(0), QStringLiteral("1000001007 again 7 1")) << "the pinned row leads";
+    EXPECT_EQ(shown.at(1), QStringLiteral("1000001039 again 39 1"));
+    EXPECT_EQ(shown.at(2), QStringLiteral("1000003039 hello 39 1"));
+
+    // Changes that name no row read every row, once a turn however many come.
+    const quint64 listed = TOSQDBMessageDataModel::wholeListReads();
+    for (int i = 0; i < 10; ++i)
+        NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
+    settle();
+    EXPECT_EQ(TOSQDBMessageDataModel::wholeListReads(), listed + 1);
 }
 
 TEST_F(ConversationList, OnlyStoredMessagesCount)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace storagetest;
 
 namespace {
@@ -294,6 +296,63 @@ TEST_F(MessageStore, ConversationListPinnedFirstThenNewest)
         order.append(r->sessionId);
     EXPECT_EQ(order, (QStringList{QStringLiteral("100000D"), QStringLiteral("100000C"), QStringLiteral("100000A"),
                                   QStringLiteral("100000B")}));
+}
+
+TEST_F(MessageStore, ConversationListOrdersByThePhonesClock)
+{
+    // The user's own last message carries the phone's time, anybody else's the server's;
+    // "syncTime" is the server's clock minus the phone's. Rows in the order expected.
+    const qint64 year = 365LL * 24 * 3600 * 1000;
+    const qint64 phone = 1700000000000;
+    struct Row {
+        const char* id;
+        const char* fromId;
+        qint64 lastTime;
+        const char* topFlag;
+    };
+    const struct {
+        const char* name;
+        qint64 syncTime;
+        std::vector<Row> rows;
+        QStringList order;
+    } cases[] = {
+        // The phone a year behind: the chat just written to (a minute after the peer wrote) leads.
+        {"phone behind", year,
+         {{"100000B", "20002", phone + year, "0"}, {"100000A", "10001", phone + 60000, "0"}},
+         {"100000A", "100000B"}},
+        // The phone a year ahead: the peer wrote a minute after the user.
+        {"phone ahead", -year,
+         {{"100000A", "10001", phone, "0"}, {"100000B", "20002", phone - year + 60000, "0"}},
+         {"100000B", "100000A"}},
+        // A row made from someone else's message records no sender: the server's time too.
+        {"no sender", year,
+         {{"100000N", "", phone + year + 1000, "0"}, {"100000A", "10001", phone + 60000, "0"}},
+         {"100000A", "100000N"}},
+        // Pinned rows still come first, each part newest first.
+        {"pinned", year,
+         {{"100000P", "20002", phone + year - 1000, "1"}, {"100000A", "10001", phone + 60000, "0"},
+          {"100000B", "20002", phone + year, "0"}},
+         {"100000P", "100000A", "100000B"}},
+        // Without an offset the stored times decide.
+        {"no offset", 0,
+         {{"100000A", "10001", phone, "0"}, {"100000B", "20002", phone + 1, "0"}},
+         {"100000B", "100000A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& r : store()->queryDataFromSessionAllList())
+            store()->deleteSessionWithSessionId(r->sessionId);
+        UserDefaults::standard().setString(QString::number(c.syncTime), QStringLiteral("syncTime"));
+        for (const Row& r : c.rows) {
+            TOMessageListModel stored = row(QString::fromLatin1(r.id), QString::number(r.lastTime), QString::fromLatin1(r.topFlag));
+            stored.fromId = QString::fromLatin1(r.fromId);
+            store()->upDataToSessionListWithSessionModel(stored);
+        }
+        QStringList order;
+        for (const auto& r : store()->queryDataFromSessionAllList())
+            order.append(r->sessionId);
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST_F(MessageStore, ConversationRowReadBack)
