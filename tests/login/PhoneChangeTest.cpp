@@ -62,6 +62,8 @@ TEST_F(PhoneChange, ConfirmChangesNothing)
     ASSERT_TRUE(screen->getVerificationCodeBt()->isEnabled());
     screen->getVerificationCodeBt()->tap();
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
+    // The countdown stands still, so its label reads the same before and after each tap.
+    ManualClock clock;
     const QString rightCode = smsCode(QStringLiteral("13900000033"));
     ASSERT_FALSE(rightCode.isEmpty());
     for (const QString& code : {rightCode, QStringLiteral("000000")}) {
