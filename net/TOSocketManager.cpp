@@ -13,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RateLimitedLog.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOClient.h"
@@ -450,16 +451,20 @@ void TOSocketManager::peerKnown(const QString& key, bool answered)
     std::erase_if(*it, [this](const Incoming& event) { return !event.client || event.client != m_socket; });
     if (it->empty()) {
         m_awaitingPeers.erase(it);
+        m_peerRetryMs.remove(key);
         return;
     }
     if (!answered) {
-        // Unacknowledged meanwhile; the server is asked again a little later.
-        QTimer::singleShot(kPeerRetryMs, this, [this, key] {
+        // Unacknowledged meanwhile; the server is asked again later, each time a little later.
+        int& wait = m_peerRetryMs[key];
+        wait = wait == 0 ? kPeerRetryMs : qMin(wait * 2, kPeerRetryMaxMs);
+        Timer::scheduledTimer(wait, false, this, [this, key](Timer&) {
             if (m_awaitingPeers.contains(key))
                 askAboutPeer(key);
         });
         return;
     }
+    m_peerRetryMs.remove(key);
     // Decided now, by the stored friends or groups, ahead of whatever came since: nothing of this
     // sender or group came since without waiting here too.
     std::deque<Incoming> events = std::move(*it);
@@ -610,7 +615,13 @@ void TOSocketManager::reConnect()
             self->m_signingIn = false;
             self->connect();
         },
-        [refused](HttpOperation&, const HttpError&) { refused(); });
+        [self, refused](HttpOperation&, const HttpError&) {
+            // No answer at all (network, time-out): nothing was refused, so the next round of
+            // refused handshakes signs in again instead of signing out.
+            if (self)
+                self->m_signedInAgain = false;
+            refused();
+        });
 }
 
 bool TOSocketManager::hasRememberedLogin()

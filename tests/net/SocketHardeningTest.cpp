@@ -358,9 +358,10 @@ TEST_P(ForgottenSession, SignsInAgainWithTheAccountNameTheUserSignedInWith)
 }
 
 // The sign-in again whose answer trickles in without end: the manager waited for it for good,
-// and tried nothing more while the server went on refusing. It ends at the time-out, as any
-// failed sign-in again does.
-TEST_P(ForgottenSession, ASignInAgainWhoseAnswerTricklesInEndsAtTheTimeOut)
+// and tried nothing more while the server went on refusing. It ends at the time-out as a failed
+// request: no answer is no refusal, so the user stays signed in and the next round of refused
+// handshakes signs in again.
+TEST_P(ForgottenSession, ASignInAgainWhoseAnswerTricklesInEndsAtTheTimeOutAndIsTriedAgain)
 {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.setString("13800000001", "USERLogin_phoneNumber");
@@ -368,11 +369,20 @@ TEST_P(ForgottenSession, ASignInAgainWhoseAnswerTricklesInEndsAtTheTimeOut)
     ASSERT_NO_FATAL_FAILURE(connectAndRestart());
     m_server->control("POST", "failNext", {{"path", "/chat/doLogin"}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return m_server->endlessRepliesOpen() == 1; }, 20000)) << m_server->log().toStdString();
-    ManualClock clock;
-    clock.advance(60000);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return m_ui->count("goToLoginPage") == 1; }, 10000)) << "the sign-in again never ended";
-    EXPECT_GE(m_server->endlessBytesWritten(), 0) << "the connection was kept";
-    EXPECT_FALSE(TOSocketManager::sharedInstance().isConnect());
+    auto signIns = [&] {
+        return m_server->control("GET", "requests", {{"path", "/chat/doLogin"}}).toObject().value("count").toInt(-1);
+    };
+    const int signInsBefore = signIns();
+    {
+        ManualClock clock;
+        clock.advance(60000);
+    }
+    TOSocketManager& m = TOSocketManager::sharedInstance();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m.isConnect(); }, 20000)) << "the sign-in again never ended";
+    EXPECT_GT(signIns(), signInsBefore) << "signed in again";
+    EXPECT_EQ(m_ui->count("goToLoginPage"), 0);
+    EXPECT_TRUE(m_ui->texts.isEmpty()) << m_ui->texts.join(',').toStdString();
+    EXPECT_FALSE(defaults.stringForKey("token").isEmpty());
 }
 
 TEST_P(ForgottenSession, WithoutAWorkingRememberedPasswordEndsAtTheLoginPageWithAMessage)
