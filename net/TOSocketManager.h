@@ -47,8 +47,10 @@ public:
     static constexpr int kFirstStoreRetryMs = 250;
     static constexpr int kLastStoreRetryMs = 4000;
     // How long a message from an unknown sender, or of an unknown group, waits before the server
-    // is asked again about him or it, when it could not be asked or gave no record.
+    // is asked again about him or it, when it could not be asked or gave no record: 2 s, then
+    // twice the last wait, at most a minute.
     static constexpr int kPeerRetryMs = 2000;
+    static constexpr int kPeerRetryMaxMs = 60000;
 
     static TOSocketManager& sharedInstance();
 
@@ -81,6 +83,9 @@ public:
     void setSocket(SocketIOClient* socket) { m_socket = socket; }
     [[nodiscard]] qint64 connectCount() const { return m_connectCount; }
     void setConnectCount(qint64 value) { m_connectCount = value; }
+    // The wait before the server is asked again about the sender or group of a conversation
+    // ("100000" or "200000" and the id); 0 while no question about it went unanswered.
+    [[nodiscard]] int peerRetryWaitMs(const QString& key) const { return m_peerRetryMs.value(key); }
 
     // How long a sent message waits for its acknowledgement (20 s; tests shorten it).
     [[nodiscard]] int ackTimeoutMs() const { return m_ackTimeoutMs; }
@@ -168,6 +173,8 @@ private:
     // Events that wait for the server's word on their sender or group, by conversation, in
     // arrival order.
     QHash<QString, std::deque<Incoming>> m_awaitingPeers;
+    // The next wait before asking again, by conversation, while its question goes unanswered.
+    QHash<QString, int> m_peerRetryMs;
     // While it runs, the store refused received messages: the queue waits for it.
     QTimer* m_storeRetry = nullptr;
     int m_storeRetryMs = kFirstStoreRetryMs;

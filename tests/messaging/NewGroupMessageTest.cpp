@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "net/TOSocketManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -170,6 +172,36 @@ TEST_F(NewGroupMessage, AGroupWhoseMembersLeaveTheUserOutIsNotStoredAndItsMessag
     EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("OTHERS-1")));
     EXPECT_FALSE(groupStored(group));
     EXPECT_TRUE(announced.isEmpty());
+}
+
+// A lookup the server keeps refusing is asked again after 2 s, then each time twice as late, at
+// most once a minute; once answered the messages are stored.
+TEST_F(NewGroupMessage, ALookupRefusedAgainAndAgainIsAskedLessAndLessOften)
+{
+    const qint64 group = newGroup(QStringLiteral("慢慢问的群"), true);
+    const QString key = QStringLiteral("200000") + QString::number(group);
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{QStringLiteral("path"), kGroupLookup}, {QStringLiteral("count"), 6},
+                    {QStringLiteral("body"), QJsonObject{{"code", 0}, {"msg", QStringLiteral("你不是该群成员")}}}});
+    const TOSocketManager& sockets = TOSocketManager::sharedInstance();
+    const int before = requests(kGroupLookup);
+    ManualClock clock;
+    push(inGroup(group, QStringLiteral("SLOW-1"), 1870000000000));
+    int asked = 1;
+    for (const int wait : {2000, 4000, 8000, 16000, 32000, 60000}) {
+        SCOPED_TRACE(wait);
+        ASSERT_TRUE(waitUntil([&] { return requests(kGroupLookup) - before == asked; }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return sockets.peerRetryWaitMs(key) == wait; }, 15000)) << sockets.peerRetryWaitMs(key);
+        clock.advance(wait - 1);
+        testsupport::pump(50);
+        EXPECT_EQ(requests(kGroupLookup) - before, asked) << "asked again too early";
+        clock.advance(1);
+        ++asked;
+    }
+    ASSERT_TRUE(waitUntil([&] { return TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("SLOW-1")); }, 15000));
+    EXPECT_EQ(requests(kGroupLookup) - before, asked);
+    EXPECT_EQ(sockets.peerRetryWaitMs(key), 0);
+    ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
 }
 
 }  // namespace new_group
