@@ -1,5 +1,7 @@
 #include "platform/media/AudioStreamPlayer.h"
 
+#include "platform/net/ReplyReadBuffer.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
@@ -10,7 +12,8 @@
 
 namespace {
 
-// A stream silent this long has ended.
+// A stream silent this long has ended; read without an output, one still coming in this long
+// after its request (trickling) is given up as well.
 constexpr int kStreamSilenceMs = 60000;
 
 }  // namespace
@@ -82,6 +85,7 @@ void AudioStreamPlayer::readToTheEnd()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
+    endReplyAtDeadline(reply, kStreamSilenceMs);
     // The bytes are taken as they come and let go, as an output would play them.
     connect(reply, &QNetworkReply::readyRead, this, [reply] { reply->skip(reply->bytesAvailable()); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
