@@ -65,6 +65,24 @@ int sectionOfPost(BRFriendFieldViewController* feed, const QString& feedId)
     return -1;
 }
 
+// The comment line of the post's section whose text is text, brought on screen; null when none
+// shows it. Rows are found by what they show: a refresh of the feed may move them.
+BRFieldCommentCell* commentCellShowing(BRFriendFieldViewController* feed, const QString& feedId, const QString& text)
+{
+    const int section = sectionOfPost(feed, feedId);
+    if (section < 0)
+        return nullptr;
+    TableView* table = feed->tableView();
+    for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+        table->scrollToRowAtIndexPath(IndexPath::forRow(row, section), TableViewScrollPosition::Middle, false);
+        table->layoutIfNeeded();
+        auto* cell = dynamic_cast<BRFieldCommentCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(row, section)));
+        if (cell && cell->contentLabel()->text() == text)
+            return cell;
+    }
+    return nullptr;
+}
+
 BRFriendFieldViewController* openMomentsFeed()
 {
     auto* feed = new BRFriendFieldViewController;
@@ -582,10 +600,10 @@ TEST_F(MomentsEndToEnd, FeedPraiseAnswerNoticesPopoverAndBackground)
     settle();
 
     // A deletes her own comment from the long-press popover.
-    feed->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(2, section), TableViewScrollPosition::Middle, false);
-    feed->tableView()->layoutIfNeeded();
+    BRFieldCommentCell* own = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (own = commentCellShowing(feed, *feedId, QStringLiteral("陈安娜: 好看吧"))) != nullptr; }, 10000));
     settle();
-    auto* own = dynamic_cast<BRFieldCommentCell*>(feed->tableView()->cellForRowAtIndexPath(IndexPath::forRow(2, section)));
+    own = commentCellShowing(feed, *feedId, QStringLiteral("陈安娜: 好看吧"));
     ASSERT_NE(own, nullptr);
     longPress(own->backView());
     settle();
