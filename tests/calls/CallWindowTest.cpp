@@ -871,6 +871,21 @@ TEST_F(CallWindows, OnlyMessagesOfACallThisSideKnowsAreRecordedOrAnswered)
     if (auto* window = dispatcher.audioChatView())
         window->onDisConnect();
     pump(20);
+
+    // The call just closed: the friend's late acceptance of it is still a record and a toast and
+    // changes no window; the same answer from a third party is still dropped.
+    QVariantMap stranger = signal("43", "1", 50);
+    stranger.insert(QStringLiteral("fromId"), qint64(10003));
+    BRNetCellMessageManager::receiveNetCallMessage(stranger);
+    pump(20);
+    EXPECT_TRUE(callharness::records(QStringLiteral("10003")).isEmpty());
+    EXPECT_FALSE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
+    BRNetCellMessageManager::receiveNetCallMessage(signal("43", "1", 50));
+    pump(20);
+    EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("43 1 peer")), 1);
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
+    EXPECT_FALSE(dispatcher.audioChatView());
+    EXPECT_TRUE(busy().isEmpty());
 }
 
 TEST_F(CallWindows, BlacklistedFriendNeverRingsWhileStrangersDo)
