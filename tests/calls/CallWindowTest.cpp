@@ -35,6 +35,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/webrtc/CaptureDevice.h"
 #include "platform/webrtc/RTCAudioTrack.h"
 #include "platform/webrtc/RTCMediaStream.h"
 #include "platform/webrtc/RTCPeerConnection.h"
@@ -458,6 +459,37 @@ TEST_F(CallWindows, AcceptedCallShowsItsTimeFromTheFirstTick)
         pump(20);
         EXPECT_TRUE(busy().isEmpty());
     }
+}
+
+// A refused microphone or camera raises the alert with its texts as they stand, in any UI
+// language; a desktop has no settings page, so "确定" opens nothing and only closes the alert.
+TEST_F(CallWindows, PermissionAlertStandsAsWrittenAndItsConfirmOpensNothing)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    const struct {
+        const char* setting;
+        const char* message;
+        void (BRChatManager::*check)();
+    } cases[] = {
+        {"microphone/authorization", "请打开麦克风权限", &BRChatManager::checkAudioStatus},
+        {"camera/authorization", "请打开摄像头权限", &BRChatManager::checkVideoStatus},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Config::setOverride(QString::fromLatin1(c.setting), QStringLiteral("denied"));
+        (BRChatManager::sharedInstance().*c.check)();
+        pump(20);
+        const QString message = QString::fromUtf8(c.message);
+        for (const QString& text : {QStringLiteral("提示"), message, QStringLiteral("取消"), QStringLiteral("确定")})
+            EXPECT_TRUE(testsupport::findByText(text)) << text.toStdString();
+        const int opened = CaptureDevice::settingsOpened();
+        testsupport::tap(testsupport::findByText(QStringLiteral("确定")));
+        pump(20);
+        EXPECT_EQ(CaptureDevice::settingsOpened(), opened);
+        EXPECT_FALSE(testsupport::findByText(message));
+        Config::setOverride(QString::fromLatin1(c.setting), QStringLiteral("authorized"));
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
 
 TEST_F(CallWindows, DispatcherTurnsAnswersIntoStatuses)
