@@ -492,6 +492,17 @@ TEST_F(CallWindows, PermissionAlertStandsAsWrittenAndItsConfirmOpensNothing)
     UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
 
+// The media session's toasts are looked up in the UI language: a camera it may not use.
+TEST_F(CallWindows, MediaSessionToastsFollowTheUiLanguage)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    Config::setOverride(QStringLiteral("camera/authorization"), QStringLiteral("restricted"));
+    BRVideoChatHelper::sharedInstance().showLocalVideo();
+    EXPECT_TRUE(waitUntil([] { return testsupport::findByText(QStringLiteral("Camera access is restricted")) != nullptr; }, 2000));
+    Config::setOverride(QStringLiteral("camera/authorization"), QStringLiteral("authorized"));
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
+}
+
 TEST_F(CallWindows, DispatcherTurnsAnswersIntoStatuses)
 {
     auto& dispatcher = BRMediaNotification::sharedInstance();
