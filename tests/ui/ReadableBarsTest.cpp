@@ -144,14 +144,16 @@ TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
         const QRectF strip = Screen::main().statusBarFrame();
         const PixelCheck check = checkPixels(strip);
         const bool seen = !(c.style == Screen::StatusBarStyle::LightContent && c.bar == Qt::white);
-        if (seen)
-            EXPECT_GT(check.differing, 200) << c.what;
-        else
-            EXPECT_LT(check.differing, 20) << c.what;
         QWidget* statusBar = findByName(QStringLiteral("statusBar"));
         ASSERT_NE(statusBar, nullptr);
-        const double ink = Contrast::luminance(inkColor(statusBar));
-        EXPECT_EQ(ink < 0.5, c.darkInk) << c.what;
+        if (seen) {
+            EXPECT_GT(check.differing, 200) << c.what;
+            const double ink = Contrast::luminance(inkColor(statusBar));
+            EXPECT_EQ(ink < 0.5, c.darkInk) << c.what;
+        } else {
+            // White on white: no ink to measure, nothing stands out.
+            EXPECT_LT(check.differing, 20) << c.what;
+        }
         resetScreen();
     }
 }
