@@ -924,9 +924,9 @@ TEST_F(CallWindows, OnlyMessagesOfACallThisSideKnowsAreRecordedOrAnswered)
     EXPECT_TRUE(callharness::records(QStringLiteral("10003")).isEmpty());
     EXPECT_FALSE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
     BRNetCellMessageManager::receiveNetCallMessage(signal("43", "1", 50));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
     pump(20);
     EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("43 1 peer")), 1);
-    EXPECT_TRUE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
     EXPECT_FALSE(dispatcher.audioChatView());
     EXPECT_TRUE(busy().isEmpty());
 }
