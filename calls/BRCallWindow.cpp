@@ -2,6 +2,7 @@
 
 #include "app/TOShowLoding.h"
 #include "calls/BRChatManager.h"
+#include "calls/BRNetCellMessageManager.h"
 #include "calls/BRVideoChatHelper.h"
 #include "contacts/TOContactsModel.h"
 #include "platform/foundation/DeviceSensors.h"
@@ -380,6 +381,7 @@ void BRCallWindow::stopTimers()
 
 void BRCallWindow::clearBusyFlag()
 {
+    BRNetCellMessageManager::callWindowClosed(m_toUserID);
     auto& defaults = UserDefaults::standard();
     if (Values::string(defaults.objectForKey(kBusyKey)) == m_toUserID) {
         defaults.removeObjectForKey(kBusyKey);

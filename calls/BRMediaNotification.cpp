@@ -124,5 +124,5 @@ void BRMediaNotification::receiveLogoutNotifacation()
     // Whatever is left of a call (a window that already went) is released with the flag.
     UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
     TOBusinessManager::userLogOut();
-    TOShowLoding::sharedInstance().showText(QStringLiteral("账户从其他地方登陆，被迫下线"));
+    TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("账户从其他地方登陆，被迫下线")));
 }

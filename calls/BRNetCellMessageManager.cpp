@@ -108,6 +108,27 @@ OpenInvitation* invitationFor(const QString& peer, qint64 type, const QVariantMa
     return &it.value();
 }
 
+// The peer of the call window that closed last, for the user signed in then: a late answer of
+// that call still reaches the dispatcher.
+struct ClosedCall {
+    QString owner;
+    int home = -1;
+    QString peer;
+};
+
+ClosedCall& lastClosedCall()
+{
+    static ClosedCall call;
+    return call;
+}
+
+bool isLastClosedCallPeer(const QString& peer)
+{
+    const ClosedCall& call = lastClosedCall();
+    return !peer.isEmpty() && call.peer == peer && call.owner == StringExtension::acquireUserId()
+           && call.home == Sandbox::generation();
+}
+
 // Whether this side holds invitations it sent the peer (its call window for the peer is up).
 bool hasInvited(const QString& peer)
 {
@@ -126,7 +147,7 @@ bool belongsToKnownCall(qint64 type, const QString& content, const QString& peer
     if (peer.isEmpty())
         return false;
     if (isReply(type))
-        return busy == peer || hasInvited(peer);
+        return busy == peer || hasInvited(peer) || isLastClosedCallPeer(peer);
     if (!isRequest(type))
         return false;
     if (content == QLatin1String("1")) {
@@ -228,6 +249,12 @@ void BRNetCellMessageManager::receiveNetCallMessage(const QVariantMap& message)
             sendCall(type, ringing ? QStringLiteral("11") : QStringLiteral("10"), peer);
         }
     }
+}
+
+void BRNetCellMessageManager::callWindowClosed(const QString& peer)
+{
+    if (!peer.isEmpty())
+        lastClosedCall() = {StringExtension::acquireUserId(), Sandbox::generation(), peer};
 }
 
 void BRNetCellMessageManager::startVoiceCallWithFromId(const QString& fromId)

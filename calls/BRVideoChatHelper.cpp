@@ -1,5 +1,6 @@
 #include "calls/BRVideoChatHelper.h"
 
+#include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
 #include "calls/CallSignalling.h"
 #include "messaging/TOChatMessageManager.h"
@@ -142,11 +143,11 @@ void BRVideoChatHelper::createLocalStream()
     const auto status = CaptureDevice::authorizationStatusForMediaType(CaptureDevice::MediaType::Video);
     const bool refused = status == CaptureDevice::AuthorizationStatus::Restricted || status == CaptureDevice::AuthorizationStatus::Denied;
     if (refused) {
-        TOShowLoding::sharedInstance().showMessage(QStringLiteral("相机访问受限"));
+        TOShowLoding::sharedInstance().showMessage(AppLocalizedString(QStringLiteral("相机访问受限")));
         if (auto* d = delegate())
             d->videoChatHelperSetLocalStreamUserId(*this, nullptr, m_myId);
     } else if (CaptureDevice::devicesWithMediaType(CaptureDevice::MediaType::Video).isEmpty()) {
-        TOShowLoding::sharedInstance().showMessage(QStringLiteral("该设备不能打开摄像头"));
+        TOShowLoding::sharedInstance().showMessage(AppLocalizedString(QStringLiteral("该设备不能打开摄像头")));
         if (auto* d = delegate())
             d->videoChatHelperSetLocalStreamUserId(*this, nullptr, m_myId);
     } else {
@@ -450,7 +451,7 @@ void BRVideoChatHelper::iceConnectionChanged(RTCPeerConnection&, RTCICEConnectio
 void BRVideoChatHelper::iceConnectionChanged(RTCICEConnectionState state)
 {
     if (state == RTCICEConnectionState::Disconnected) {
-        TOShowLoding::sharedInstance().showText(QStringLiteral("网络质量差..."));
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("网络质量差...")));
     } else if (state == RTCICEConnectionState::Failed) {
         connectionFailed();
     }
@@ -458,7 +459,7 @@ void BRVideoChatHelper::iceConnectionChanged(RTCICEConnectionState state)
 
 void BRVideoChatHelper::connectionFailed()
 {
-    TOShowLoding::sharedInstance().showText(QStringLiteral("连接失败..."));
+    TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("连接失败...")));
     QPointer<QObject> owner = m_delegateObject;
     BRVideoChatHelperDelegate* d = m_delegate;
     Dispatch::after(3000, [this, owner, d] {

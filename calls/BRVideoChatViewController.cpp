@@ -241,7 +241,8 @@ void BRVideoChatViewController::permissionAlert(const QString& message)
     Dispatch::asyncMain([self, message] {
         if (!self || self->m_closed)
             return;
-        auto* alert = new AlertView(QStringLiteral("提示"), message, self, QStringLiteral("取消"), {QStringLiteral("确定")});
+        auto* alert = new AlertView(AppLocalizedString(QStringLiteral("提示")), AppLocalizedString(message), self,
+                                    AppLocalizedString(QStringLiteral("取消")), {AppLocalizedString(QStringLiteral("确定"))});
         alert->show();
     });
 }
@@ -507,14 +508,14 @@ void BRVideoChatViewController::receiveLogoutNotifacation()
         self->hangUp();
         self->closeScreen();
         TOBusinessManager::userLogOut();
-        TOShowLoding::sharedInstance().showText(QStringLiteral("账户从其他地方登陆，被迫下线"));
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("账户从其他地方登陆，被迫下线")));
     });
 }
 
 void BRVideoChatViewController::onBRTimerFired(BRTimerHolder& holder)
 {
     if (&holder == m_calleeResponseTimer && !m_isAnswer && !m_closed) {
-        TOShowLoding::sharedInstance().showMessage(QStringLiteral("接听超时"));
+        TOShowLoding::sharedInstance().showMessage(AppLocalizedString(QStringLiteral("接听超时")));
         if (m_type != 1)
             playTimeoutRing();
         QPointer<BRVideoChatViewController> self(this);

@@ -162,8 +162,7 @@ void TOContactsManager::queryGroupMemberWithGroupId(const QString& groupId, Comp
 
 void TOContactsManager::createFriendGroupWithName(const QString& name, Completed completed)
 {
-    post(QStringLiteral("/chat/createFriendGroup"), withUser({{QStringLiteral("name"), name}}), {},
-         std::move(completed));
+    post(QStringLiteral("/chat/queryUser"), withUser({{QStringLiteral("name"), name}}), {}, std::move(completed));
 }
 
 void TOContactsManager::addBlockListWithBlockId(const QString& blockId, Completed completed)

@@ -43,7 +43,7 @@ public:
     static void quitGroupWithGroupId(const QString& groupId, Completed completed);
     // "/chat/getGroupMember": data is the "info" list of member dictionaries.
     static void queryGroupMemberWithGroupId(const QString& groupId, Completed completed);
-    // "/chat/createFriendGroup": a friend category.
+    // "/chat/queryUser" with a name and no number: a friend category.
     static void createFriendGroupWithName(const QString& name, Completed completed);
     // "/chat/setBlock".
     static void addBlockListWithBlockId(const QString& blockId, Completed completed);

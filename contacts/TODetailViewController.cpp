@@ -79,6 +79,23 @@ QVariantMap dictionaryOf(const TOContactsModel& p)
     return d;
 }
 
+// What a refreshed user dictionary gives the person record; the remark is not taken from it.
+void takeProfile(TOContactsModel& p, const QVariantMap& d)
+{
+    p.headUrl = dicText(d, "headUrl");
+    p.nickName = dicText(d, "name");
+    p.sex = dicText(d, "sex");
+    p.birthday = dicText(d, "birthday");
+    p.city = dicText(d, "city");
+    p.province = dicText(d, "province");
+    p.mail = dicText(d, "mail");
+    p.mobile = dicText(d, "mobile");
+    p.sign = dicText(d, "sign");
+    p.contactId = dicText(d, "id");
+    p.status = dicText(d, "status");
+    p.country = dicText(d, "country");
+}
+
 Button* footerButton(QWidget* parent, const QString& title, double y, const QString& name)
 {
     auto* button = new Button(parent);
@@ -199,19 +216,16 @@ void TODetailViewController::requestFriend()
     TOContactsManager::queryUserWithdestId(userIdText(), [self](int result, const QVariant& data) {
         const bool found = result == 1 && Values::isMap(data);
         if (found) {
-            // The store and the lists learn of the person even when the page has gone.
-            const QVariantMap d = data.toMap();
-            // Only the profile columns: the friend's own settings (remark, mute, voice,
+            // The store and the lists learn of the person even when the page has gone. A stored
+            // friend's row takes the refreshed profile; his own settings (remark, mute, voice,
             // blacklist) stay as stored. Nothing is written for somebody who is no friend.
-            QVariantMap profile;
-            for (const char* key : {"id", "headUrl", "name", "sex", "birthday", "city", "province", "mail", "mobile",
-                                    "sign", "status"}) {
-                const auto it = d.constFind(QLatin1String(key));
-                if (it != d.constEnd() && !Values::isMissing(*it))
-                    profile.insert(QLatin1String(key), *it);
+            auto& store = TOSQDBContactsDataModel::sharedInstance();
+            const auto rows = store.queryDataFromDataBaseWithContactId(dicText(data.toMap(), "id"));
+            if (!rows.isEmpty()) {
+                TOContactsModel record = *rows.first();
+                takeProfile(record, data.toMap());
+                store.updateDataWithContactModel(record);
             }
-            if (!dicText(d, "id").isEmpty())
-                TOSQDBContactsDataModel::sharedInstance().updateDataWithDic(profile);
         }
         if (!self) {
             if (found)
@@ -231,20 +245,7 @@ void TODetailViewController::requestFriend()
         self->m_hasDic = true;
         if (!self->m_preFriend)
             self->m_preFriend = std::make_shared<TOContactsModel>();
-        TOContactsModel& p = *self->m_preFriend;
-        const QVariantMap& d = self->m_dic;
-        p.headUrl = dicText(d, "headUrl");
-        p.nickName = dicText(d, "name");
-        p.sex = dicText(d, "sex");
-        p.birthday = dicText(d, "birthday");
-        p.city = dicText(d, "city");
-        p.province = dicText(d, "province");
-        p.mail = dicText(d, "mail");
-        p.mobile = dicText(d, "mobile");
-        p.sign = dicText(d, "sign");
-        p.contactId = dicText(d, "id");
-        p.status = dicText(d, "status");
-        p.country = dicText(d, "country");
+        takeProfile(*self->m_preFriend, self->m_dic);
         post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
         if (!self)
             return;
@@ -664,11 +665,8 @@ TableViewCell* TODetailViewController::tableViewCellForRowAtIndexPath(TableView*
             cell->sexImageV()->setImage(Images::named(QStringLiteral("my_Sex_nan_select")));
         else if (sex == QStringLiteral("女"))
             cell->sexImageV()->setImage(Images::named(QStringLiteral("my_Sex_nv_select")));
-        // The server gives other people's login names to nobody: without one the line stays empty
-        // rather than showing a label with no value.
-        const QString account = dicText(m_dic, "account");
         cell->positionLable()->setText(
-            account.isEmpty() ? QString() : QStringLiteral("%1：%2").arg(AppLocalizedString(QStringLiteral("用户名")), account));
+            QStringLiteral("%1：%2").arg(AppLocalizedString(QStringLiteral("用户名")), dicText(m_dic, "account")));
         cell->setDelegate(this);
         return cell;
     }

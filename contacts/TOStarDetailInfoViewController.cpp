@@ -54,10 +54,8 @@ void TOStarDetailInfoViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(AppLocalizedString(QStringLiteral("详细资料")));
-    if (Screen::exists()) {
-        m_previousStatusBarStyle = int(Screen::main().statusBarStyle());
+    if (Screen::exists())
         Screen::main().setStatusBarStyle(Screen::StatusBarStyle::LightContent);
-    }
     QPointer<TOStarDetailInfoViewController> self(this);
     navigationItem()->setLeftBarButtonItem(new BarButtonItem(Images::named(QStringLiteral("new_back")),
                                                              BarButtonItem::Style::Plain, [self](BarButtonItem&) {
@@ -183,9 +181,6 @@ void TOStarDetailInfoViewController::clickToBack()
 {
     if (m_myStarFriend)
         m_myStarFriend(m_detailInfoTableViewCell ? m_detailInfoTableViewCell->starImageView()->isHidden() : m_starHidden);
-    // The light status bar would stay unreadable over the other screens' light bars.
-    if (Screen::exists() && m_previousStatusBarStyle >= 0)
-        Screen::main().setStatusBarStyle(Screen::StatusBarStyle(m_previousStatusBarStyle));
     if (NavigationController* navigation = navigationController())
         navigation->popViewController(true);
 }

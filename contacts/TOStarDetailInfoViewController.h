@@ -71,5 +71,4 @@ private:
     QPointer<Button> m_chatButton;
     QPointer<Button> m_addFriendButton;
     bool m_starHidden = true;
-    int m_previousStatusBarStyle = -1;
 };

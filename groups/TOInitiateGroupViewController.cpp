@@ -158,8 +158,7 @@ void TOInitiateGroupViewController::creatDataWithArray(const QVariantList& dicti
     for (const QVariant& value : dictionaries) {
         if (value.typeId() != QMetaType::QVariantMap)
             continue;
-        auto person = TOFriendsInfoModel::initWithDic(value.toMap());
-        if (person && !person->name.isEmpty())
+        if (auto person = TOFriendsInfoModel::initWithDic(value.toMap()))
             entries.append(Entry{nullptr, person});
     }
     buildSections(entries);
@@ -171,7 +170,7 @@ void TOInitiateGroupViewController::creatData()
         return;
     QList<Entry> entries;
     for (const auto& member : std::as_const(groupMessage)) {
-        if (member && !member->name.isEmpty())
+        if (member)
             entries.append(Entry{member, nullptr});
     }
     buildSections(entries);

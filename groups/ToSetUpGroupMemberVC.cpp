@@ -173,15 +173,9 @@ void ToSetUpGroupMemberVC::viewDidLayoutSubviews()
 
 void ToSetUpGroupMemberVC::reloadView(const QList<std::shared_ptr<TOContactsModel>>& people)
 {
-    // The name typed so far and the switch survive the rebuild.
-    const QString name = m_groupNameTextF ? m_groupNameTextF->text() : QString();
-    const bool muted = m_switchBtn && m_switchBtn->isOn();
+    // Built anew: an empty name field and the switch off.
     m_selectedArray = people;
     creatUI();
-    if (m_groupNameTextF)
-        m_groupNameTextF->setText(name);
-    if (m_switchBtn)
-        m_switchBtn->setOn(muted);
 }
 
 void ToSetUpGroupMemberVC::Click(int tag)

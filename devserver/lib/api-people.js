@@ -41,9 +41,25 @@ function createPeopleApi({ state, ctx, log, ok, fail, requireUser }) {
     return state.userByMobile(t);
   }
 
+  // A friend category of the user (`friendGroups` in the state).
+  function createFriendCategory(user, value) {
+    const name = text(value).trim();
+    if (!name) return fail(0, '分组名称不能为空');
+    if (Array.from(name).length > MAX_GROUP_NAME) return fail(0, '分组名称过长');
+    const groups = ((state.data.friendGroups ??= {})[user.id] ??= []);
+    if (groups.length >= MAX_GROUPS) return fail(0, '分组过多');
+    const group = { id: String(nowMs()) + String(groups.length), name };
+    groups.push(group);
+    state.changed();
+    return ok(group);
+  }
+
   return {
+    // With a name and no number it makes a friend category of the caller: the app's category
+    // screen posts here.
     async '/chat/queryUser'({ req, fields }) {
-      requireUser(req, fields);
+      const user = requireUser(req, fields);
+      if (fields.mobile === undefined && fields.name !== undefined) return createFriendCategory(user, fields.name);
       if (fields.mobile === undefined) return fail(0, '缺少手机号');
       const typed = text(fields.mobile);
       const found = userByWholeNumber(typed);
@@ -80,19 +96,6 @@ function createPeopleApi({ state, ctx, log, ok, fail, requireUser }) {
       state.changed();
       log(`referral recorded by ${user.id}`);
       return ok({ mobile: text(fields.mobile) });
-    },
-
-    async '/chat/createFriendGroup'({ req, fields }) {
-      const user = requireUser(req, fields);
-      const name = text(fields.name).trim();
-      if (!name) return fail(0, '分组名称不能为空');
-      if (Array.from(name).length > MAX_GROUP_NAME) return fail(0, '分组名称过长');
-      const groups = ((state.data.friendGroups ??= {})[user.id] ??= []);
-      if (groups.length >= MAX_GROUPS) return fail(0, '分组过多');
-      const group = { id: String(nowMs()) + String(groups.length), name };
-      groups.push(group);
-      state.changed();
-      return ok(group);
     },
   };
 }

@@ -76,16 +76,16 @@ describe('finding people', () => {
     assert.equal(bad.code, 0);
   });
 
-  it('creates a friend category and refuses an empty or overlong name', async () => {
+  it('creates a friend category from a user query with a name and no number, and refuses an empty or overlong name', async () => {
     const a = await signedIn('demo01');
-    const made = await a.c.post('/chat/createFriendGroup', { name: '同事', userId: String(a.userId) });
+    const made = await a.c.post('/chat/queryUser', { name: '同事', userId: String(a.userId) });
     assert.equal(made.code, 1, JSON.stringify(made));
     assert.equal(made.data.name, '同事');
     for (const name of ['', '   ', 'x'.repeat(33)]) {
-      const refused = await a.c.post('/chat/createFriendGroup', { name, userId: String(a.userId) });
+      const refused = await a.c.post('/chat/queryUser', { name, userId: String(a.userId) });
       assert.equal(refused.code, 0, name);
     }
-    const other = await a.c.post('/chat/createFriendGroup', { name: '同事', userId: '10002' });
+    const other = await a.c.post('/chat/queryUser', { name: '同事', userId: '10002' });
     assert.equal(other.code, 0);
     assert.deepEqual((await state()).friendGroups[a.userId].map((g) => g.name), ['同事']);
   });

@@ -33,8 +33,9 @@ public:
     // The device of that name among the devices of both kinds; nullopt-like: empty uniqueID.
     [[nodiscard]] static Device deviceWithLocalizedName(const QString& name);
     [[nodiscard]] static AuthorizationStatus authorizationStatusForMediaType(MediaType type);
-    // The app's own settings page: opening it is recorded (there is none on a desktop).
-    [[nodiscard]] static bool canOpenSettings() { return true; }
+    // The app's own settings page: a desktop has none, so it cannot be opened; a request to
+    // open it all the same is counted and logged.
+    [[nodiscard]] static bool canOpenSettings() { return false; }
     static void openSettings();
     [[nodiscard]] static int settingsOpened();
 };

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "app/AppLocalizedString.h"
 #include "calls/BRNetCellMessageManager.h"
 #include "calls/BRVideoChatHelper.h"
 #include "calls/BRVideoChatViewController.h"
@@ -492,6 +493,27 @@ TEST_F(CallScreen, AnsweredVoiceCallAndForcedLogout)
     ASSERT_TRUE(closed());
     EXPECT_FALSE(UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).isValid());
     EXPECT_TRUE(busy().isEmpty());
+}
+
+// The screen's alerts and toasts are looked up in the UI language.
+TEST_F(CallScreen, AlertsAndToastsFollowTheUiLanguage)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    Config::setOverride(QStringLiteral("microphone/authorization"), QStringLiteral("denied"));
+    Config::setOverride(QStringLiteral("camera/authorization"), QStringLiteral("denied"));
+    present(0, 1);
+    const auto shown = [](const char* key) {
+        return waitUntil([key] { return testsupport::findByText(AppLocalizedString(QString::fromUtf8(key))) != nullptr; }, 2000);
+    };
+    for (const char* key : {"提示", "请打开麦克风权限", "请打开摄像头权限", "取消", "确定"})
+        EXPECT_TRUE(shown(key)) << key;
+    EXPECT_EQ(AppLocalizedString(QStringLiteral("请打开摄像头权限")), QStringLiteral("Please allow camera access"));
+    screen->onBRTimerFired(*screen->calleeResponseTimer());
+    EXPECT_TRUE(shown("接听超时"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_LOGOUT"));
+    EXPECT_TRUE(shown("账户从其他地方登陆，被迫下线"));
+    ASSERT_TRUE(closed());
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
 
 TEST_F(CallScreen, RefusedPermissionsShowBothAlertsAndTheCallGoesOn)

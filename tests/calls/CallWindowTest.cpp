@@ -35,6 +35,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/webrtc/CaptureDevice.h"
 #include "platform/webrtc/RTCAudioTrack.h"
 #include "platform/webrtc/RTCMediaStream.h"
 #include "platform/webrtc/RTCPeerConnection.h"
@@ -460,6 +461,48 @@ TEST_F(CallWindows, AcceptedCallShowsItsTimeFromTheFirstTick)
     }
 }
 
+// A refused microphone or camera raises the alert with its texts as they stand, in any UI
+// language; a desktop has no settings page, so "确定" opens nothing and only closes the alert.
+TEST_F(CallWindows, PermissionAlertStandsAsWrittenAndItsConfirmOpensNothing)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    const struct {
+        const char* setting;
+        const char* message;
+        void (BRChatManager::*check)();
+    } cases[] = {
+        {"microphone/authorization", "请打开麦克风权限", &BRChatManager::checkAudioStatus},
+        {"camera/authorization", "请打开摄像头权限", &BRChatManager::checkVideoStatus},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Config::setOverride(QString::fromLatin1(c.setting), QStringLiteral("denied"));
+        (BRChatManager::sharedInstance().*c.check)();
+        pump(20);
+        const QString message = QString::fromUtf8(c.message);
+        for (const QString& text : {QStringLiteral("提示"), message, QStringLiteral("取消"), QStringLiteral("确定")})
+            EXPECT_TRUE(testsupport::findByText(text)) << text.toStdString();
+        const int opened = CaptureDevice::settingsOpened();
+        testsupport::tap(testsupport::findByText(QStringLiteral("确定")));
+        pump(20);
+        EXPECT_EQ(CaptureDevice::settingsOpened(), opened);
+        EXPECT_FALSE(testsupport::findByText(message));
+        Config::setOverride(QString::fromLatin1(c.setting), QStringLiteral("authorized"));
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
+}
+
+// The media session's toasts are looked up in the UI language: a camera it may not use.
+TEST_F(CallWindows, MediaSessionToastsFollowTheUiLanguage)
+{
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    Config::setOverride(QStringLiteral("camera/authorization"), QStringLiteral("restricted"));
+    BRVideoChatHelper::sharedInstance().showLocalVideo();
+    EXPECT_TRUE(waitUntil([] { return testsupport::findByText(QStringLiteral("Camera access is restricted")) != nullptr; }, 2000));
+    Config::setOverride(QStringLiteral("camera/authorization"), QStringLiteral("authorized"));
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
+}
+
 TEST_F(CallWindows, DispatcherTurnsAnswersIntoStatuses)
 {
     auto& dispatcher = BRMediaNotification::sharedInstance();
@@ -871,6 +914,21 @@ TEST_F(CallWindows, OnlyMessagesOfACallThisSideKnowsAreRecordedOrAnswered)
     if (auto* window = dispatcher.audioChatView())
         window->onDisConnect();
     pump(20);
+
+    // The call just closed: the friend's late acceptance of it is still a record and a toast and
+    // changes no window; the same answer from a third party is still dropped.
+    QVariantMap stranger = signal("43", "1", 50);
+    stranger.insert(QStringLiteral("fromId"), qint64(10003));
+    BRNetCellMessageManager::receiveNetCallMessage(stranger);
+    pump(20);
+    EXPECT_TRUE(callharness::records(QStringLiteral("10003")).isEmpty());
+    EXPECT_FALSE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
+    BRNetCellMessageManager::receiveNetCallMessage(signal("43", "1", 50));
+    EXPECT_TRUE(testsupport::findByText(QStringLiteral("对方同意了您的请求")));
+    pump(20);
+    EXPECT_EQ(callharness::records(kPeer).count(QStringLiteral("43 1 peer")), 1);
+    EXPECT_FALSE(dispatcher.audioChatView());
+    EXPECT_TRUE(busy().isEmpty());
 }
 
 TEST_F(CallWindows, BlacklistedFriendNeverRingsWhileStrangersDo)

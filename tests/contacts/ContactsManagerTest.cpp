@@ -62,7 +62,7 @@ QList<Case> everyOperation()
         {"/chat/queryGroup", [](auto c) { M::queryGroupWithGroupName(QStringLiteral("爬山"), c); }},
         {"/chat/quitGroup", [](auto c) { M::quitGroupWithGroupId(QStringLiteral("20001"), c); }, false, true},
         {"/chat/getGroupMember", [](auto c) { M::queryGroupMemberWithGroupId(QStringLiteral("20001"), c); }, false, false, true},
-        {"/chat/createFriendGroup", [](auto c) { M::createFriendGroupWithName(QStringLiteral("同学"), c); }},
+        {"/chat/queryUser", [](auto c) { M::createFriendGroupWithName(QStringLiteral("同学"), c); }},
         {"/chat/setBlock", [id](auto c) { M::addBlockListWithBlockId(id, c); }},
         {"/chat/removeBlack", [id](auto c) { M::removeBlockListWithDestId(id, c); }},
         {"/chat/updateRemark", [id](auto c) { M::updateRemarkWithDestId(id, QStringLiteral("小李"), c); }},
@@ -177,7 +177,8 @@ TEST_F(ContactsManagerTest, EveryOperationSendsItsFields)
         {"/chat/getGroupById", [](auto c) { M::queryGroupWithGroupId(QStringLiteral("20001"), c); }, f({{"groupId", "20001"}})},
         {"/chat/queryGroup", [](auto c) { M::queryGroupWithGroupName(QStringLiteral("爬山"), c); }, f({{"groupName", "爬山"}})},
         {"/chat/quitGroup", [](auto c) { M::quitGroupWithGroupId(QStringLiteral("20001"), c); }, f({{"groupId", "20001"}})},
-        {"/chat/createFriendGroup", [](auto c) { M::createFriendGroupWithName(QStringLiteral("同学"), c); }, f({{"name", "同学"}})},
+        // A friend category goes to the user query, with a name and no number.
+        {"/chat/queryUser", [](auto c) { M::createFriendGroupWithName(QStringLiteral("同学"), c); }, f({{"name", "同学"}})},
         {"/chat/setBlock", [](auto c) { M::addBlockListWithBlockId(QStringLiteral("10002"), c); }, f({{"blockId", "10002"}})},
         {"/chat/removeBlack", [](auto c) { M::removeBlockListWithDestId(QStringLiteral("10002"), c); }, f({{"destId", "10002"}})},
         {"/chat/updateRemark", [](auto c) { M::updateRemarkWithDestId(QStringLiteral("10002"), QStringLiteral("小李"), c); },

@@ -430,8 +430,8 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     EXPECT_EQ(stored(QStringLiteral("10002"))->markName, QStringLiteral("小李"));
     EXPECT_FALSE(friendPage->addBlockFriendBtn()->isOn());
     EXPECT_NE(findByText(QStringLiteral("小李")), nullptr);
-    // Another person's login name is not given out: no label without a value.
-    EXPECT_EQ(findByText(AppLocalizedString(QStringLiteral("用户名")) + QStringLiteral("：")), nullptr);
+    // The second line is always the account line; the server gives out no other person's login name.
+    EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("用户名")) + QStringLiteral("：")), nullptr);
     screenshot(QStringLiteral("contacts_person_friend"));
     // The buttons lie under the rows: scrolled to the end, both show whole on the screen.
     TableView* table = friendPage->mainTableView();
@@ -461,6 +461,34 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     auto* request = openPage(navigation, 10005, person(QStringLiteral("10005"), QStringLiteral("赵小雨")), 99);
     EXPECT_EQ(request->againBtn()->title(), AppLocalizedString(QStringLiteral("同意")));
     screenshot(QStringLiteral("contacts_person_request"));
+}
+
+// The lookup writes the refreshed profile into the stored friend's row, a value the reply lacks
+// included, even when the opener's record is not that row; the friend's own settings stay.
+TEST_F(ContactsScreens, LookupRefreshesTheStoredFriendAndKeepsHisSettings)
+{
+    auto& store = TOSQDBContactsDataModel::sharedInstance();
+    const auto before = stored(QStringLiteral("10002"));
+    ASSERT_NE(before, nullptr);
+    before->birthday = QStringLiteral("1990-01-01");
+    before->receiveTip = QStringLiteral("0");
+    before->hifiVoice = QStringLiteral("1");
+    store.updateDataWithContactModel(*before);
+    arm("/chat/getUserById", {{"code", 1},
+                              {"data", QJsonObject{{"id", "10002"}, {"name", "李新"}, {"sign", "新签名"}, {"remark", "别的备注"}}}});
+    NavigationController* navigation = show(new BaseViewController);
+    auto* page = openPage(navigation, 10002, person(QStringLiteral("10002"), QStringLiteral("李")));
+    ASSERT_TRUE(page->hasDic());
+    const auto after = stored(QStringLiteral("10002"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->nickName, QStringLiteral("李新"));
+    EXPECT_EQ(after->sign, QStringLiteral("新签名"));
+    EXPECT_TRUE(after->birthday.isEmpty()) << "the reply has no birthday";
+    EXPECT_EQ(after->markName, QStringLiteral("小李"));
+    EXPECT_EQ(after->receiveTip, QStringLiteral("0"));
+    EXPECT_EQ(after->hifiVoice, QStringLiteral("1"));
+    EXPECT_EQ(after->isBlack, QStringLiteral("0"));
+    EXPECT_EQ(page->preFriend()->markName, QStringLiteral("小李")) << "the page shows the stored row";
 }
 
 TEST_F(ContactsScreens, AvatarOpensThePhotoBrowserWithEveryAddress)

@@ -42,6 +42,7 @@
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -562,6 +563,7 @@ TEST_F(FindingPeople, ColleaguePageShowsParsedDataAndButtonsByFriendState)
 
 TEST_F(FindingPeople, FriendSettingsRemarkStarAndDelete)
 {
+    Screen::main().setStatusBarStyle(Screen::StatusBarStyle::Default);
     auto* colleague = new TOStarDetailInfoViewController;
     colleague->setPersonId(10002);
     colleague->parsingDataWithDic({{"userInfo", QVariantMap{{"name", "小李"}}}, {"friendStatus", QVariantMap{{"start_mark", 1}}}});
@@ -625,9 +627,12 @@ TEST_F(FindingPeople, FriendSettingsRemarkStarAndDelete)
     // Leaving the colleague page tells the opener whether the star is hidden.
     navigation->popToViewController(colleague, false);
     settle();
+    EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::LightContent);
     colleague->clickToBack();
     ASSERT_TRUE(starHidden.has_value());
     EXPECT_TRUE(*starHidden);
+    settle();
+    EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::LightContent) << "the page's light style stays";
 
     // "删除": the server removes the friend; the alert's second button opens a new shell on contacts.
     auto* again = new TODetailInfoSetViewController;

@@ -42,6 +42,8 @@
 
 #include <QTransform>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -364,6 +366,39 @@ TEST(GroupManagerPicker, AtMostThreeManagersWithRolesAndTheResultInOrder)
     ASSERT_NE(picker->anotherTableView(), nullptr);
     ASSERT_EQ(picker->stringArray().size(), 1);
     EXPECT_EQ(markOf(picker->anotherTableView(), 0, 0), Images::named(QStringLiteral("选中")));
+}
+
+// A record without a name is listed like any other, under the empty letter its name gives.
+TEST(GroupManagerPicker, ARecordWithoutANameIsListedUnderTheEmptyLetter)
+{
+    const struct {
+        const char* mode;
+        std::function<void(TOInitiateGroupViewController*)> fill;
+    } cases[] = {
+        {"managers",
+         [](TOInitiateGroupViewController* picker) {
+             picker->identifyString = AppLocalizedString(QStringLiteral("设置群管理"));
+             picker->groupMessage = {member(7, QStringLiteral("Bob")), member(40, QString())};
+         }},
+        {"friends",
+         [](TOInitiateGroupViewController* picker) {
+             picker->identifyString = QStringLiteral("发起群聊");
+             picker->creatDataWithArray({QVariantMap{{QStringLiteral("friend_id"), QStringLiteral("7")}, {QStringLiteral("name"), QStringLiteral("Bob")}},
+                                         QVariantMap{{QStringLiteral("friend_id"), QStringLiteral("40")}}});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto* picker = new TOInitiateGroupViewController;
+        c.fill(picker);
+        showInWindow(new RCDNavigationViewController(picker));
+        settle();
+        EXPECT_EQ(picker->assionArray(), (QStringList{QString(), QStringLiteral("B")}));
+        ASSERT_EQ(picker->firstLetterDic().value(QString()).size(), 1);
+        EXPECT_EQ(picker->firstLetterDic().value(QString()).first().identifier(), QStringLiteral("40"));
+        EXPECT_EQ(picker->assignmentTableView()->numberOfRowsInSection(0), 1);
+        resetScreen();
+    }
 }
 
 TEST(GroupManagerPicker, StartModeHasNoLimitAndAStripThatRemoves)

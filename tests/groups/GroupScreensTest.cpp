@@ -204,12 +204,17 @@ TEST_F(GroupScreens, CreatingNeedsThreeFriendsAndStoresTheGroupMuted)
     setUp->groupNameTextF()->setText(QStringLiteral("新群"));
     tap(setUp->switchBtn());
     ASSERT_TRUE(setUp->switchBtn()->isOn());
-    // The remove screen hands back its list: the typed name and the switch stay.
+    // The remove screen hands back its list: the content is built anew, the name field empty
+    // and the switch off.
     NotificationCenter::defaultCenter().post(QStringLiteral("memberArrayChangedNoti"),
                                              QVariant::fromValue(setUp->selectedArray()));
     settle();
-    EXPECT_EQ(setUp->groupNameTextF()->text(), QStringLiteral("新群"));
-    EXPECT_TRUE(setUp->switchBtn()->isOn());
+    EXPECT_EQ(setUp->groupNameTextF()->text(), QString());
+    EXPECT_FALSE(setUp->switchBtn()->isOn());
+    EXPECT_EQ(textOf(findByName(QStringLiteral("setUpCount"))), QStringLiteral("3人"));
+    setUp->groupNameTextF()->setText(QStringLiteral("新群"));
+    tap(setUp->switchBtn());
+    ASSERT_TRUE(setUp->switchBtn()->isOn());
     screenshot(QStringLiteral("groups_set_up"));
 
     tap(findByName(QStringLiteral("setUpCreate")));

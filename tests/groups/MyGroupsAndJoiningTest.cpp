@@ -18,6 +18,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOSearchView.h"
+#include "groups/TOChooseGroupsViewController.h"
 #include "groups/TOCompanyGroupChatFooterView.h"
 #include "groups/TOCompanyGroupChatViewController.h"
 #include "groups/TOGroupMemberListCollectionViewController.h"
@@ -39,6 +40,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,52 @@ TEST_F(MyGroupsAndJoining, TheListShowsTheStoreFetchesMissingMembersAndFollowsTh
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
     screenshot(QStringLiteral("groups_my_groups_empty"));
     (void)navigation;
+}
+
+// The group picker and my groups fetch the members of a group whose member table is empty; an
+// answer that comes after the screen was left is stored all the same, unless the user left the
+// group meanwhile.
+TEST_F(MyGroupsAndJoining, MembersFetchedForALeftListAreStoredUnlessTheGroupWasLeft)
+{
+    const QString path = QStringLiteral("/chat/getGroupMember");
+    const QString group = QStringLiteral("20002");
+    auto& store = TOSQDBGroupDataModel::sharedInstance();
+    const struct {
+        const char* screen;
+        std::function<ViewController*()> make;
+    } screens[] = {
+        {"group picker", [] { return new TOChooseGroupsViewController; }},
+        {"my groups", [] { return new TOCompanyGroupChatViewController; }},
+    };
+    for (const auto& s : screens) {
+        for (const bool groupLeft : {false, true}) {
+            SCOPED_TRACE(std::string(s.screen) + (groupLeft ? ", group left meanwhile" : ", still a member"));
+            if (!storeHolds(group)) {
+                store.uploadGroupDataWithDic({{QStringLiteral("destId"), group}});
+                ASSERT_TRUE(waitUntil([&] { return storeHolds(group) && store.hasGroupMembersWithGroupId(group); }, 8000));
+            }
+            store.deleteGroupMemberDataBaseWithGroupId(group);
+            ASSERT_FALSE(store.hasGroupMembersWithGroupId(group));
+            holdReply(path);
+            QPointer<ViewController> screen = s.make();
+            NavigationController* navigation = show(screen);
+            ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 1; }, 8000));
+            navigation->popToRootViewController(false);
+            settle();
+            ASSERT_TRUE(waitUntil([&] { return screen.isNull(); }, 8000));
+            if (groupLeft) {
+                store.delGroupMemberDataWithDic({{QStringLiteral("destId"), group}, {QStringLiteral("fromId"), QStringLiteral("10001")}});
+                ASSERT_TRUE(waitUntil([&] { return !storeHolds(group); }));
+            }
+            releaseReply(path);
+            ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 0; }, 8000));
+            if (groupLeft)
+                EXPECT_FALSE(waitUntil([&] { return store.hasGroupMembersWithGroupId(group); }, 1500));
+            else
+                EXPECT_TRUE(waitUntil([&] { return store.queryDataFromGroupMemberDataBaseWithGroupId(group).size() == 3; }, 8000));
+            resetScreen();
+        }
+    }
 }
 
 TEST_F(MyGroupsAndJoining, ARowOpensTheChatWithANewUnstoredConversation)

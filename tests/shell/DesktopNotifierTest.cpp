@@ -1,5 +1,6 @@
 // Desktop notifications through a notification service of the test's own, on a private bus:
 // what the service is sent.
+#include "PrivateBus.h"
 #include "TestSupport.h"
 
 #include "platform/sdk/DesktopNotifier.h"
@@ -12,45 +13,13 @@
 #include <QDBusVirtualObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-
-// A bus daemon of the test's own, so no desktop's service is reached.
-class PrivateBus {
-public:
-    ~PrivateBus()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-
-    // The bus address; empty when no daemon could be started.
-    QString start()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return {};
-        m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted(5000))
-            return {};
-        QByteArray line;
-        while (!line.contains('\n') && m_daemon.waitForReadyRead(5000))
-            line += m_daemon.readAllStandardOutput();
-        return QString::fromUtf8(line).trimmed();
-    }
-
-private:
-    QProcess m_daemon;
-};
 
 // The notification service: answers on a thread of its own (the notifier waits for its answer
 // on the main thread), records each body it is sent.
@@ -96,7 +65,7 @@ private:
 // it shows as written, never as bold text or a link; a service that reads plain text gets it as is.
 TEST(DesktopNotifications, NamesReachAServiceThatReadsMarkupEscaped)
 {
-    PrivateBus daemon;
+    testsupport::PrivateBus daemon;
     const QString address = daemon.start();
     if (address.isEmpty())
         GTEST_SKIP() << "no dbus-daemon to start";

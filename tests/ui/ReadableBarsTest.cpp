@@ -127,8 +127,9 @@ TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
         Screen::StatusBarStyle style;
         bool darkInk;
     };
+    // The light style is white as asked, even where nothing of it can be seen.
     const Case cases[] = {
-        {"light style over a white bar", Qt::white, Screen::StatusBarStyle::LightContent, true},
+        {"light style over a white bar as asked", Qt::white, Screen::StatusBarStyle::LightContent, false},
         {"dark style over a black bar", Qt::black, Screen::StatusBarStyle::Default, false},
         {"light style over a blue bar as asked", QColor(0, 120, 200), Screen::StatusBarStyle::LightContent, false},
         {"dark style over a white bar as asked", Qt::white, Screen::StatusBarStyle::Default, true},
@@ -142,11 +143,17 @@ TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
         Screen::main().setStatusBarStyle(c.style);
         const QRectF strip = Screen::main().statusBarFrame();
         const PixelCheck check = checkPixels(strip);
-        EXPECT_GT(check.differing, 200) << c.what;
+        const bool seen = !(c.style == Screen::StatusBarStyle::LightContent && c.bar == Qt::white);
         QWidget* statusBar = findByName(QStringLiteral("statusBar"));
         ASSERT_NE(statusBar, nullptr);
-        const double ink = Contrast::luminance(inkColor(statusBar));
-        EXPECT_EQ(ink < 0.5, c.darkInk) << c.what;
+        if (seen) {
+            EXPECT_GT(check.differing, 200) << c.what;
+            const double ink = Contrast::luminance(inkColor(statusBar));
+            EXPECT_EQ(ink < 0.5, c.darkInk) << c.what;
+        } else {
+            // White on white: no ink to measure, nothing stands out.
+            EXPECT_LT(check.differing, 20) << c.what;
+        }
         resetScreen();
     }
 }

@@ -29,18 +29,18 @@ public:
 
     StatusBarStyle style = StatusBarStyle::Default;
 
-    // Measured on what lies under the bar. The light style asked for keeps white unless it
-    // would vanish there; the default dark ink is no choice of the screen's, so over a dark
-    // picture or dimming mask it turns white wherever white reads better.
+    // The light style a screen asks for is white, whatever lies under the bar. The default dark
+    // ink is no choice of the screen's: measured on what lies under the bar, over a dark picture
+    // or dimming mask it turns white wherever white reads better.
     [[nodiscard]] QColor inkColor() const
     {
         const QColor light(Qt::white);
         const QColor dark(Qt::black);
+        if (style == StatusBarStyle::LightContent)
+            return light;
         const QColor under = backdrop();
         if (!under.isValid())
-            return style == StatusBarStyle::LightContent ? light : dark;
-        if (style == StatusBarStyle::LightContent)
-            return Contrast::ratio(light, under) < 2.0 ? dark : light;
+            return dark;
         return Contrast::ratio(light, under) > Contrast::ratio(dark, under) ? light : dark;
     }
 
