@@ -23,9 +23,10 @@ Shown shownContent(const TOMessageContentButton* contentButton, const TOMessageM
     const qint64 type = Values::integerValue(message.messageType);
     if (type == 3 && contentButton->photoImageView) {
         const QImage image = contentButton->photoImageView->image();
-        // The bubble shows the placeholder until the picture has arrived.
+        // The bubble shows the placeholder until the picture has arrived; it draws the picture
+        // at its own size, and the picture goes on whole.
         if (!image.isNull() && image != Images::named(QStringLiteral("my_placeholder_image")))
-            shown.image = image;
+            shown.image = contentButton->photoImageView->originalImage();
     } else if (type == 34 && contentButton->EnjoImageView) {
         const QImage image = contentButton->EnjoImageView->image();
         if (!contentButton->emoji.code.isEmpty() && !image.isNull()) {
