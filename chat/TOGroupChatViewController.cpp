@@ -146,6 +146,13 @@ void TOGroupChatViewController::reloadDataAndTableViewScrollPositionBottom()
         m_tableView->scrollToRowAtIndexPath(IndexPath::forRow(rows - 1, 0), TableViewScrollPosition::Bottom, true);
 }
 
+void TOGroupChatViewController::messageDidEnd()
+{
+    if (m_tableView)
+        m_tableView->reloadData();
+    scrollToBottomWithAnimated(false);
+}
+
 void TOGroupChatViewController::didSendMesage(const QString& text)
 {
     TOChatScreen::didSendMesage(text);

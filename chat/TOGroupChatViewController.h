@@ -72,7 +72,8 @@ public:
 protected:
     [[nodiscard]] bool rowShowsName() const override;
     [[nodiscard]] bool displayShowsName() const override { return true; }
-    void messageDidEnd() override { scrollToBottomWithAnimated(false); }
+    // The sent message's row is drawn again, so its spinner gives way to the sent or failed mark.
+    void messageDidEnd() override;
     void redrawAnnouncedMessages() override;
     [[nodiscard]] bool rowWriteSuppressed() const override { return m_isDelGroup; }
     void fillSessionRow(TOMessageListModel& row) const override;

@@ -22,7 +22,11 @@ Shown shownContent(const TOMessageContentButton* contentButton, const TOMessageM
         return shown;
     const qint64 type = Values::integerValue(message.messageType);
     if (type == 3 && contentButton->photoImageView) {
-        shown.image = contentButton->photoImageView->image();
+        // The bubble draws the picture at its own size; the picture goes on whole. The placeholder
+        // shown until it has arrived stays, for the confirmation to refuse.
+        const QImage image = contentButton->photoImageView->image();
+        const bool placeholder = image.isNull() || image == Images::named(QStringLiteral("my_placeholder_image"));
+        shown.image = placeholder ? image : contentButton->photoImageView->originalImage();
     } else if (type == 34 && contentButton->EnjoImageView) {
         shown.image = contentButton->EnjoImageView->image();
         shown.sticker = contentButton->emoji;

@@ -923,8 +923,8 @@ void TOSingleChatCell::drawMessage()
     case 30: {
         contentButton->photoImageView->show();
         contentButton->videoPlayImageView->show();
-        loadImage(contentButton->photoImageView, MessageContent::video(M.content).picture, placeholder);
         setFrame(contentButton->photoImageView, bubbleBounds);
+        loadImage(contentButton->photoImageView, MessageContent::video(M.content).picture, placeholder);
         setFrame(contentButton->videoPlayImageView, QRectF(30, 30, 40, 40));
         contentButton->videoPlayImageView->raise();
         photoImageViewSizeToContentButtonWithPhotoImageView(contentButton->photoImageView, bubble);

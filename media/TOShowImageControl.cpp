@@ -109,7 +109,7 @@ void fetchPicture(const QUrl& url, QObject* context, std::function<void(const QI
         body->take(reply, TOShowImageControl::kMaxBytes);
         QImage image;
         if (!body->tooLarge && reply->error() == QNetworkReply::NoError)
-            image = Images::fromData(body->bytes);
+            image = Images::fromDataAtSize(body->bytes, Screen::bounds().size().toSize() * Screen::kScale, Qt::KeepAspectRatio);
         done(image, !image.isNull());
     });
 }

@@ -135,7 +135,8 @@ void fetchFilled(const QString& address, const QSizeF& size, QObject* context, s
                 filledCache().insert(key, new QImage(filled), int(std::max<qsizetype>(1, filled.sizeInBytes())));
             done(filled);
         },
-        context);
+        context,
+        QSize(std::max(1, int(std::lround(size.width() * kFilledScale))), std::max(1, int(std::lround(size.height() * kFilledScale)))));
 }
 
 void loadFilled(ImageView* imageView, const QString& address, const QSizeF& size)

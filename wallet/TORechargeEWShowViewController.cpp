@@ -45,7 +45,7 @@ void TORechargeEWShowViewController::creatUI()
 
 void TORechargeEWShowViewController::pressBtn()
 {
-    const QImage image = m_imgView->image();
+    const QImage image = m_imgView->originalImage();
     if (image.isNull())
         return;
     QPointer<TORechargeEWShowViewController> self(this);

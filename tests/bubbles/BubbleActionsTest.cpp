@@ -9,6 +9,7 @@
 #include "app/AppLocalizedString.h"
 #include "chat/TOInputFunctionView.h"
 #include "chat/TORecordView.h"
+#include "chatdisplay/RevertEmojiToFriendViewController.h"
 #include "chatdisplay/TOAudioPlayer.h"
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOSingleChatCell.h"
@@ -30,6 +31,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/EditMenu.h"
@@ -54,6 +57,7 @@
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <QPainter>
 
 #include <cmath>
 
@@ -103,6 +107,33 @@ QStringList recordingsInDocuments()
 bool toastShows(const QString& text)
 {
     return !testsupport::findAllByText(text, Window::keyWindow()).isEmpty();
+}
+
+// A photo of size pixels, its left half in left and its right half in right, uploaded (as
+// JPEG) to the local server: its address there.
+QString uploadedPhoto(const QSize& size, const QColor& left, const QColor& right)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&photo);
+        painter.fillRect(QRect(0, 0, size.width() / 2, size.height()), left);
+        painter.fillRect(QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()), right);
+    }
+    QString address;
+    bool answered = false;
+    TOBusinessManager::upLoadImageWithImage(photo, [&](int result, const QVariant& info) {
+        answered = true;
+        if (result == 1)
+            address = info.toList().value(0).toString();
+    });
+    waitUntil([&] { return answered; }, 30000);
+    return address;
+}
+
+bool showsPicture(const ImageView* view)
+{
+    return view && !view->image().isNull()
+        && view->image().cacheKey() != Images::named(QStringLiteral("my_placeholder_image")).cacheKey();
 }
 
 class BubbleActions : public testsupport::ServerSuite {
@@ -557,6 +588,83 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     EXPECT_EQ(chat->messagesArray().size(), 3);
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("B1")).isEmpty());
     screenshot(QStringLiteral("bubbles-burn-seen"));
+}
+
+// A photo of 50 megapixels, past what the image reader decodes whole: drawn in its bubble, in
+// the picture browser and in the one-time viewer of a burn picture, never left as the
+// placeholder.
+TEST_F(BubbleActions, AFiftyMegapixelPhotoShowsInItsBubbleAndInTheViewers)
+{
+    const QColor left(210, 40, 40);
+    const QColor right(40, 150, 60);
+    const QString address = uploadedPhoto(QSize(8660, 5780), left, right);
+    ASSERT_FALSE(address.isEmpty()) << server().log().right(2000).toStdString();
+    const qint64 t = nowMs() - 60000;
+    storedOfType(QStringLiteral("BIG"), kPeer, kMe, t, QStringLiteral("3"), address);
+    storedOfType(QStringLiteral("BIGBURN"), kPeer, kMe, t + 40000, QStringLiteral("46"), address);
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 2);
+    const auto bothHalves = [&](const QWidget* view) {
+        return pixelsNear(view, left).pixels > 100 && pixelsNear(view, right).pixels > 100;
+    };
+
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    ImageView* bubble = cell->contentButton->photoImageView;
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(bubble); }, 30000));
+    settle();
+    EXPECT_TRUE(bothHalves(bubble));
+    screenshot(QStringLiteral("bubbles-fifty-megapixel-photo"));
+
+    tap(cell->contentButton);
+    settle();
+    auto* browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(chat->presentedViewController());
+    ASSERT_TRUE(browser);
+    ASSERT_NE(browser->currentPage(), nullptr);
+    ImageView* page = browser->currentPage()->photoImageView();
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(page); }, 30000));
+    settle();
+    EXPECT_TRUE(bothHalves(page));
+    screenshot(QStringLiteral("bubbles-fifty-megapixel-photo-browser"));
+    chat->dismissViewController(false);
+    settle();
+
+    TOSingleChatCell* burn = cellAt(chat, 1);
+    ASSERT_TRUE(burn);
+    tap(burn->contentButton);
+    settle();
+    ASSERT_NE(TOShowImageControl::backgroundView(), nullptr);
+    auto* viewer = qobject_cast<ImageView*>(Geometry::viewWithTag(TOShowImageControl::backgroundView(), TOShowImageControl::kPictureTag));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(viewer); }, 30000));
+    if (chat->presentedViewController())
+        chat->dismissViewController(false);
+    settle();
+    EXPECT_TRUE(bothHalves(viewer));
+    screenshot(QStringLiteral("bubbles-fifty-megapixel-photo-burn-viewer"));
+    TOShowImageControl::hideImage();
+    settle();
+}
+
+// A received picture is drawn at its bubble's size, and forwarded whole.
+TEST_F(BubbleActions, AReceivedPictureIsForwardedWhole)
+{
+    const QSize size(1600, 1200);
+    const QString address = uploadedPhoto(size, QColor(30, 60, 200), QColor(240, 200, 40));
+    ASSERT_FALSE(address.isEmpty()) << server().log().right(2000).toStdString();
+    storedOfType(QStringLiteral("PIC"), kPeer, kMe, nowMs() - 60000, QStringLiteral("3"), address);
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(waitUntil([&] { return showsPicture(cell->contentButton->photoImageView); }, 10000));
+    EXPECT_LT(cell->contentButton->photoImageView->image().width(), size.width());
+    longPress(cell->contentButton);
+    settle();
+    tap(EditMenu::shared().itemButton(QStringLiteral("转发给朋友")));
+    settle();
+    auto* friends = dynamic_cast<RevertEmojiToFriendViewController*>(navigation->topViewController());
+    ASSERT_NE(friends, nullptr);
+    EXPECT_EQ(friends->revertImage().size(), size);
 }
 
 TEST_F(BubbleActions, HeldVoiceIsSentAndAShortOrCancelledOneStaysUnsent)

@@ -167,6 +167,50 @@ TEST_F(GroupAndSettings, GroupMessagesNamesMentionAndRecall)
         EXPECT_NE(r->lastMsg, QStringLiteral("ok"));
 }
 
+// One's own message in the group: the spinner turns while it goes out and stops once the send
+// has ended, with the failed mark when it failed.
+TEST_F(GroupAndSettings, OwnMessageLosesItsSpinnerOnceTheSendEnds)
+{
+    auto group = storeGroup(kGroup, QStringLiteral("Team"));
+    auto* chat = openGroup(navigation, group);
+    ASSERT_TRUE(waitUntil([&] { return chat->title().endsWith(QStringLiteral("(4)")); }, 8000));
+    settle();
+    const auto rowOf = [&](const std::shared_ptr<TOMessageModel>& message) -> TOSingleChatCell* {
+        for (auto* cell : findAllByType<TOSingleChatCell>(chat->tableView()))
+            if (cell->messageFrame() && cell->messageFrame()->message() == message)
+                return cell;
+        return nullptr;
+    };
+    struct Case {
+        const char* text;
+        bool outage;
+        int sendStatus;
+    };
+    for (const Case& c : {Case{"sent", false, 1}, Case{"failed", true, 0}}) {
+        SCOPED_TRACE(c.text);
+        if (c.outage) {
+            server().control(QStringLiteral("POST"), QStringLiteral("outage"), {{QStringLiteral("ms"), 60000}});
+            ASSERT_TRUE(waitUntil([] { return !TOSocketManager::sharedInstance().isConnect(); }, 8000));
+        }
+        typeInto(chat->inputFunctionView()->textView(), QString::fromLatin1(c.text));
+        pressReturn();
+        const auto mine = chat->messagesArray().last()->message();
+        ASSERT_FALSE(mine->isHide);
+        TOSingleChatCell* cell = rowOf(mine);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->activityIndicatorView->isAnimating());
+        ASSERT_TRUE(waitUntil([&] { return mine->isHide; }, 15000));
+        EXPECT_EQ(mine->sendStatus, c.sendStatus);
+        cell = rowOf(mine);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(cell->activityIndicatorView->isAnimating());
+        EXPECT_EQ(isShown(cell->statusImageView), c.sendStatus == 0);
+        settle();
+        screenshot(QStringLiteral("chat-group-own-") + QString::fromLatin1(c.text));
+    }
+    server().control(QStringLiteral("POST"), QStringLiteral("outage"), {{QStringLiteral("down"), false}});
+}
+
 // An avatar tap in the group opens the person at once with the best record at hand: the
 // friend row, else the group's member row, else none while the server is asked. One's own
 // avatar does nothing.

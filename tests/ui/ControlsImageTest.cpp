@@ -7,6 +7,7 @@
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageCache.h"
 #include "platform/ui/images/ImageView.h"
@@ -15,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -43,6 +45,29 @@ QImage checker(int w, int h)
 QImage render(QWidget* widget)
 {
     return testsupport::renderAt2x(widget, Qt::transparent);
+}
+
+// A JPEG photo of size in the sandbox's documents: its address.
+QUrl photoFile(const QString& name, const QSize& size)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(QColor(30, 90, 200));
+    QPainter painter(&photo);
+    painter.fillRect(QRect(0, 0, size.width() / 2, size.height() / 2), QColor(240, 180, 60));
+    painter.end();
+    const QString path = Sandbox::documentsPath() + QLatin1Char('/') + name;
+    QDir().mkpath(Sandbox::documentsPath());
+    EXPECT_TRUE(photo.save(path, "JPEG", 85));
+    return QUrl::fromLocalFile(path);
+}
+
+QImage loadNow(const QUrl& url, const QSize& pixels = {}, Qt::AspectRatioMode mode = Qt::KeepAspectRatioByExpanding)
+{
+    std::optional<QImage> loaded;
+    ImageCache::sharedInstance().loadImage(url, [&](const QImage& image, const QString&) { loaded = image; }, nullptr,
+                                           pixels, mode);
+    EXPECT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+    return loaded.value_or(QImage());
 }
 
 }  // namespace
@@ -524,4 +549,93 @@ TEST(ControlsImageCache, AReusedViewShowsOnlyItsLatestImage)
     EXPECT_EQ(view.image().pixelColor(0, 0), QColor(Qt::gray));
     ImageCache::sharedInstance().clearMemory();
     ImageCache::sharedInstance().clearDisk();
+}
+
+// A picture is decoded no larger than the box it is asked for, keeping its aspect ratio and
+// never enlarged; memory keeps each box apart.
+TEST(ControlsImageCache, PicturesAreDecodedForTheBoxAskedAndKeptPerBox)
+{
+    ImageCache& cache = ImageCache::sharedInstance();
+    cache.clearMemory();
+    const QUrl url = photoFile(QStringLiteral("boxes.jpg"), QSize(1600, 1200));
+    struct Case {
+        QSize box;
+        Qt::AspectRatioMode mode;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {QSize(200, 240), Qt::KeepAspectRatioByExpanding, QSize(320, 240)},
+        {QSize(200, 240), Qt::KeepAspectRatio, QSize(200, 150)},
+        {QSize(4000, 4000), Qt::KeepAspectRatioByExpanding, QSize(1600, 1200)},
+        {QSize(), Qt::KeepAspectRatio, QSize(750, 562)},  // the screen's 750 × 1334 pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box.width() << "x" << c.box.height() << " " << int(c.mode));
+        const QImage image = loadNow(url, c.box, c.mode);
+        EXPECT_EQ(image.size(), c.expected);
+        EXPECT_GT(image.pixelColor(image.width() / 4, image.height() / 4).red(), 200);
+    }
+    // Each box again: from memory, at once, at its own size.
+    for (const Case& c : cases) {
+        QImage again;
+        cache.loadImage(url, [&](const QImage& image, const QString&) { again = image; }, nullptr, c.box, c.mode);
+        EXPECT_EQ(again.size(), c.expected);
+    }
+    // The picture as it came, whole.
+    EXPECT_EQ(cache.originalImage(url).size(), QSize(1600, 1200));
+    cache.clearMemory();
+}
+
+// A picture the reader refuses to decode whole (past its allocation limit, as a 50-megapixel
+// photo is) is still given at the size asked, and halved until under the limit when asked whole.
+TEST(ControlsImageCache, APicturePastTheReadersLimitIsStillGiven)
+{
+    ImageCache& cache = ImageCache::sharedInstance();
+    cache.clearMemory();
+    const QUrl url = photoFile(QStringLiteral("past-limit.jpg"), QSize(1200, 1000));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(2);  // MB: the whole picture needs 4.6
+    const auto restore = qScopeGuard([&] { QImageReader::setAllocationLimit(limit); });
+    EXPECT_EQ(loadNow(url, QSize(200, 240)).size(), QSize(288, 240));
+    EXPECT_EQ(cache.originalImage(url).size(), QSize(600, 500));
+    ImageView view;
+    Geometry::setFrame(&view, QRectF(0, 0, 100, 120));
+    view.setImageWithURL(url, Images::withColor(Qt::gray, {4, 4}));
+    ASSERT_TRUE(waitUntil([&] { return view.image().width() > 4; }));
+    EXPECT_EQ(view.image().size(), QSize(288, 240));
+    cache.clearMemory();
+}
+
+// An image view asks for the picture at the pixels it draws (the screen's while it has no
+// size), and again once it has grown past them; a smaller view keeps what it has.
+TEST(ControlsImageView, ARemotePictureIsDecodedForTheViewsSizeAndAgainWhenItGrows)
+{
+    ImageCache::sharedInstance().clearMemory();
+    const QUrl url = photoFile(QStringLiteral("view.jpg"), QSize(2400, 1800));
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* view = new ImageView(root->view());
+    view->setContentMode(ContentMode::ScaleAspectFill);
+    Geometry::setFrame(view, QRectF(0, 0, 100, 120));
+    view->show();
+    view->setImageWithURL(url);
+    ASSERT_TRUE(waitUntil([&] { return !view->image().isNull(); }));
+    EXPECT_EQ(view->image().size(), QSize(320, 240));
+
+    Geometry::setFrame(view, QRectF(0, 0, 300, 300));
+    ASSERT_TRUE(waitUntil([&] { return view->image().width() > 320; }));
+    EXPECT_EQ(view->image().size(), QSize(800, 600));
+    Geometry::setFrame(view, QRectF(0, 0, 50, 50));
+    pump(100);
+    EXPECT_EQ(view->image().size(), QSize(800, 600));
+    // The whole picture, for those who send or save it.
+    EXPECT_EQ(view->originalImage().size(), QSize(2400, 1800));
+
+    auto* unsized = new ImageView(root->view());
+    Geometry::setFrame(unsized, QRectF());
+    unsized->setContentMode(ContentMode::ScaleAspectFit);
+    unsized->setImageWithURL(url);
+    ASSERT_TRUE(waitUntil([&] { return !unsized->image().isNull(); }));
+    EXPECT_EQ(unsized->image().size(), QSize(750, 562));
+    ImageCache::sharedInstance().clearMemory();
 }

@@ -5,6 +5,8 @@
 #include "platform/foundation/Resources.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ReplyReadBuffer.h"
+#include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Screen.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -28,12 +30,10 @@ int costKb(const QImage& image)
     return std::max<int>(1, int(image.sizeInBytes() / 1024));
 }
 
-QImage decode(const QByteArray& data)
+// The box asked for when none is given: the whole screen, in pixels.
+QSize screenPixels()
 {
-    QImage image = QImage::fromData(data);
-    if (!image.isNull())
-        image.setDevicePixelRatio(1.0);
-    return image;
+    return QSize(int(Screen::kWidth * Screen::kScale), int(Screen::kHeight * Screen::kScale));
 }
 
 bool isWebURL(const QUrl& url)
@@ -111,9 +111,36 @@ QImage ImageCache::imageFromMemory(const QString& key) const
 QImage ImageCache::imageFromDisk(const QString& key) const
 {
     QFile file(cachePathForKey(key));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > m_maxDownload)
         return {};
-    return decode(file.readAll());
+    return Images::fromDataAtSize(file.readAll(), {});
+}
+
+QString ImageCache::localOrCachedPath(const QString& key, const QUrl& url) const
+{
+    const QString local = localPath(url);
+    if (!local.isEmpty())
+        return local;
+    const QString cached = cachePathForKey(key);
+    return QFileInfo::exists(cached) ? cached : QString();
+}
+
+QImage ImageCache::originalImage(const QUrl& url) const
+{
+    const QString key = keyForURL(url);
+    if (const QImage* stored = m_memory.object(key))
+        return *stored;
+    if (!isWebURL(url) && localPath(url).isEmpty())
+        return {};
+    QFile file(localOrCachedPath(key, url));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > m_maxDownload)
+        return {};
+    return Images::fromDataAtSize(file.readAll(), {});
+}
+
+QString ImageCache::memoryKey(const QString& key, const Box& box)
+{
+    return key + QStringLiteral("\n%1x%2/%3").arg(box.pixels.width()).arg(box.pixels.height()).arg(int(box.mode));
 }
 
 void ImageCache::remember(const QString& key, const QImage& image)
@@ -141,6 +168,11 @@ void ImageCache::storeImage(const QImage& image, const QString& key, const QByte
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
+    writeToDisk(key, bytes);
+}
+
+void ImageCache::writeToDisk(const QString& key, const QByteArray& bytes)
+{
     QDir().mkpath(diskPath());
     QSaveFile file(cachePathForKey(key));
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
@@ -152,6 +184,10 @@ void ImageCache::storeImage(const QImage& image, const QString& key, const QByte
 void ImageCache::removeImage(const QString& key)
 {
     m_memory.remove(key);
+    const QString boxes = key + QLatin1Char('\n');
+    for (const QString& k : m_memory.keys())
+        if (k.startsWith(boxes))
+            m_memory.remove(k);
     m_failures.remove(key);
     QFile::remove(cachePathForKey(key));
 }
@@ -194,7 +230,8 @@ void ImageCache::setMemoryLimit(qint64 bytes)
     m_memory.setMaxCost(std::max<qint64>(1, bytes / 1024));
 }
 
-quint64 ImageCache::loadImage(const QUrl& url, Completion completion, QObject* context)
+quint64 ImageCache::loadImage(const QUrl& url, Completion completion, QObject* context, const QSize& pixels,
+                              Qt::AspectRatioMode mode)
 {
     const quint64 token = m_nextToken++;
     const QString key = keyForURL(url);
@@ -203,9 +240,22 @@ quint64 ImageCache::loadImage(const QUrl& url, Completion completion, QObject* c
             completion({}, QStringLiteral("unsupported image address: ") + url.toString());
         return token;
     }
-    if (const QImage* image = m_memory.object(key)) {
+    const Box box{pixels.isEmpty() ? screenPixels() : pixels, mode};
+    const QString boxKey = memoryKey(key, box);
+    if (const QImage* image = m_memory.object(boxKey)) {
         if (completion)
             completion(*image, {});
+        return token;
+    }
+    // An image stored whole under the address: scaled for the box now.
+    if (const QImage* stored = m_memory.object(key)) {
+        QImage image = *stored;
+        const QSize fitted = image.size().scaled(box.pixels, box.mode);
+        if (fitted.width() < image.width() && fitted.height() < image.height())
+            image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        remember(boxKey, image);
+        if (completion)
+            completion(image, {});
         return token;
     }
     // A server that sent no picture is not asked again each time a row shows the address.
@@ -217,7 +267,7 @@ quint64 ImageCache::loadImage(const QUrl& url, Completion completion, QObject* c
         }
         m_failures.remove(key);
     }
-    Waiter waiter{token, std::move(completion), context, context != nullptr};
+    Waiter waiter{token, box, std::move(completion), context, context != nullptr};
     m_tokens.insert(token, key);
     const bool started = m_pending.contains(key);
     m_pending[key].waiters.push_back(std::move(waiter));
@@ -244,9 +294,7 @@ void ImageCache::cancel(quint64 token)
 
 void ImageCache::startLoad(const QString& key, const QUrl& url)
 {
-    const QString local = localPath(url);
-    const QString cached = cachePathForKey(key);
-    const QString path = !local.isEmpty() ? local : (QFileInfo::exists(cached) ? cached : QString());
+    const QString path = localOrCachedPath(key, url);
     if (path.isEmpty()) {
         download(key, url);
         return;
@@ -254,9 +302,9 @@ void ImageCache::startLoad(const QString& key, const QUrl& url)
     m_pending[key].reading = true;
     const qint64 limit = m_maxDownload;
     QPointer<ImageCache> self(this);
-    const bool fromDiskCache = local.isEmpty();
-    Dispatch::asyncGlobal([self, key, url, path, limit, fromDiskCache] {
-        QImage image;
+    const Source source = localPath(url).isEmpty() ? Source::DiskCache : Source::File;
+    Dispatch::asyncGlobal([self, key, url, path, limit, source] {
+        QByteArray data;
         QString error;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -264,13 +312,46 @@ void ImageCache::startLoad(const QString& key, const QUrl& url)
         else if (file.size() > limit)
             error = QStringLiteral("image file too large");
         else
-            image = decode(file.readAll());
-        if (image.isNull() && error.isEmpty())
-            error = QStringLiteral("not an image: ") + path;
-        Dispatch::asyncMain([self, key, url, image, error, fromDiskCache] {
+            data = file.readAll();
+        Dispatch::asyncMain([self, key, url, data, error, source] {
             if (!self)
                 return;
-            if (image.isNull() && fromDiskCache) {
+            if (error.isEmpty())
+                self->decodeForWaiters(key, url, data, source);
+            else
+                self->fail(key, error);
+        });
+    });
+}
+
+void ImageCache::decodeForWaiters(const QString& key, const QUrl& url, const QByteArray& data, Source source)
+{
+    auto it = m_pending.find(key);
+    if (it == m_pending.end())
+        return;
+    it->reading = true;
+    QList<Box> boxes;
+    for (const Waiter& w : it->waiters)
+        if (!boxes.contains(w.box))
+            boxes.append(w.box);
+    if (boxes.isEmpty())
+        boxes.append(Box{screenPixels(), Qt::KeepAspectRatioByExpanding});  // all cancelled: still checked and kept
+    QPointer<ImageCache> self(this);
+    Dispatch::asyncGlobal([self, key, url, data, boxes, source] {
+        QHash<QString, QImage> decoded;
+        for (const Box& box : boxes) {
+            const QImage image = Images::fromDataAtSize(data, box.pixels, box.mode);
+            if (image.isNull()) {
+                decoded.clear();
+                break;
+            }
+            decoded.insert(memoryKey(key, box), image);
+        }
+        Dispatch::asyncMain([self, key, url, data, decoded, source] {
+            if (!self)
+                return;
+            const bool downloaded = source == Source::Network;
+            if (decoded.isEmpty() && source == Source::DiskCache) {
                 // A damaged cache file: drop it and fetch again.
                 QFile::remove(self->cachePathForKey(key));
                 if (self->m_pending.contains(key)) {
@@ -279,8 +360,21 @@ void ImageCache::startLoad(const QString& key, const QUrl& url)
                 }
                 return;
             }
-            self->remember(key, image);
-            self->finish(key, image, error);
+            if (decoded.isEmpty()) {
+                const QString error = downloaded ? QStringLiteral("downloaded data is not an image")
+                                                 : QStringLiteral("not an image: ") + url.toString();
+                if (downloaded)
+                    self->rememberFailure(key, error);
+                self->fail(key, error);
+                return;
+            }
+            if (downloaded) {
+                self->m_failures.remove(key);
+                self->writeToDisk(key, data);
+            }
+            for (auto d = decoded.constBegin(); d != decoded.constEnd(); ++d)
+                self->remember(d.key(), d.value());
+            self->finish(key, url, decoded, {});
         });
     });
 }
@@ -288,7 +382,7 @@ void ImageCache::startLoad(const QString& key, const QUrl& url)
 void ImageCache::download(const QString& key, const QUrl& url)
 {
     if (!isWebURL(url)) {
-        finish(key, {}, QStringLiteral("unsupported image address: ") + url.toString());
+        fail(key, QStringLiteral("unsupported image address: ") + url.toString());
         return;
     }
     if (!m_network)
@@ -318,47 +412,41 @@ void ImageCache::finishDownload(const QString& key, QNetworkReply* reply)
         // The server's own answer; a failed transfer is tried again next time.
         if (status >= 400)
             rememberFailure(key, error);
-        finish(key, {}, error);
+        fail(key, error);
         return;
     }
     it->body->take(reply, m_maxDownload);
     if (it->body->tooLarge) {
-        finish(key, {}, QStringLiteral("download too large or cancelled"));
+        fail(key, QStringLiteral("download too large or cancelled"));
         return;
     }
     const QByteArray data = std::exchange(it->body->bytes, {});
-    it->reading = true;
-    QPointer<ImageCache> self(this);
-    Dispatch::asyncGlobal([self, key, data] {
-        const QImage image = decode(data);
-        Dispatch::asyncMain([self, key, data, image] {
-            if (!self)
-                return;
-            if (image.isNull()) {
-                const QString error = QStringLiteral("downloaded data is not an image");
-                self->rememberFailure(key, error);
-                self->finish(key, {}, error);
-                return;
-            }
-            self->storeImage(image, key, data, true);
-            self->finish(key, image, {});
-        });
-    });
+    decodeForWaiters(key, reply->request().url(), data, Source::Network);
 }
 
-void ImageCache::finish(const QString& key, const QImage& image, const QString& error)
+void ImageCache::finish(const QString& key, const QUrl& url, const QHash<QString, QImage>& decoded, const QString& error)
 {
     auto it = m_pending.find(key);
     if (it == m_pending.end())
         return;
-    const std::vector<Waiter> waiters = std::move(it->waiters);
-    m_pending.erase(it);
-    for (const Waiter& w : waiters)
+    std::vector<Waiter> answered;
+    std::vector<Waiter> left;
+    for (Waiter& w : it->waiters)
+        (error.isEmpty() && !decoded.contains(memoryKey(key, w.box)) ? left : answered).push_back(std::move(w));
+    for (const Waiter& w : answered)
         m_tokens.remove(w.token);
-    for (const Waiter& w : waiters) {
+    if (left.empty()) {
+        m_pending.erase(it);
+    } else {
+        // Come while decoding, for a box of their own: read again, now from disk.
+        *it = Pending{};
+        it->waiters = std::move(left);
+        startLoad(key, url);
+    }
+    for (const Waiter& w : answered) {
         if (w.hasContext && !w.context)
             continue;
         if (w.completion)
-            w.completion(image, error);
+            w.completion(decoded.value(memoryKey(key, w.box)), error);
     }
 }

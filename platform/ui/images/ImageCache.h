@@ -33,17 +33,22 @@ public:
 
     static constexpr int kFailureMemoryMs = 5 * 60 * 1000;
 
-    // Returns a token for cancel(). With a context the completion is dropped once the
-    // context is destroyed.
-    quint64 loadImage(const QUrl& url, Completion completion, QObject* context = nullptr);
+    // The picture is decoded for the box of pixels it is drawn in (see Images::fromDataAtSize;
+    // an empty box: the screen's), and kept in memory per box. Returns a token for cancel().
+    // With a context the completion is dropped once the context is destroyed.
+    quint64 loadImage(const QUrl& url, Completion completion, QObject* context = nullptr, const QSize& box = {},
+                      Qt::AspectRatioMode mode = Qt::KeepAspectRatioByExpanding);
     void cancel(quint64 token);
+    // The picture at url whole (halved while past the reader's limit), read and decoded now
+    // from its file or the disk cache; null when neither has it. Not kept in memory.
+    [[nodiscard]] QImage originalImage(const QUrl& url) const;
 
     [[nodiscard]] static QString keyForURL(const QUrl& url);
     [[nodiscard]] QImage imageFromMemory(const QString& key) const;
     // Reads and decodes synchronously.
     [[nodiscard]] QImage imageFromDisk(const QString& key) const;
-    // Stores an image under a key; data (the encoded bytes) is written to disk when
-    // given, else the image is stored as PNG.
+    // Stores an image under a key, in memory as given (served scaled to each box asked); data
+    // (the encoded bytes) is written to disk when given, else the image is stored as PNG.
     void storeImage(const QImage& image, const QString& key, const QByteArray& data = {}, bool toDisk = true);
     void removeImage(const QString& key);
 
@@ -64,8 +69,14 @@ public:
 
 private:
     ImageCache();
+    struct Box {
+        QSize pixels;
+        Qt::AspectRatioMode mode = Qt::KeepAspectRatioByExpanding;
+        bool operator==(const Box&) const = default;
+    };
     struct Waiter {
         quint64 token = 0;
+        Box box;
         Completion completion;
         QPointer<QObject> context;
         bool hasContext = false;
@@ -80,7 +91,16 @@ private:
     void startLoad(const QString& key, const QUrl& url);
     void download(const QString& key, const QUrl& url);
     void finishDownload(const QString& key, QNetworkReply* reply);
-    void finish(const QString& key, const QImage& image, const QString& error);
+    enum class Source { File, DiskCache, Network };
+    // Decodes data for the boxes of key's waiters away from the UI thread, then answers them.
+    void decodeForWaiters(const QString& key, const QUrl& url, const QByteArray& data, Source source);
+    void writeToDisk(const QString& key, const QByteArray& bytes);
+    // Answers the waiters of key whose box is among decoded (all of them on an error); the
+    // others, come while decoding, are read again from disk.
+    void finish(const QString& key, const QUrl& url, const QHash<QString, QImage>& decoded, const QString& error);
+    void fail(const QString& key, const QString& error) { finish(key, {}, {}, error); }
+    [[nodiscard]] static QString memoryKey(const QString& key, const Box& box);
+    [[nodiscard]] QString localOrCachedPath(const QString& key, const QUrl& url) const;
     void remember(const QString& key, const QImage& image);
     void rememberFailure(const QString& key, const QString& error);
 

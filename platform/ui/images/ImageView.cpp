@@ -4,6 +4,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/ImageCache.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Screen.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -34,6 +35,7 @@ ImageView::~ImageView()
 void ImageView::setImage(const QImage& image)
 {
     m_image = image;
+    m_imageFromURL = false;
     update();
     updateGeometry();
 }
@@ -94,6 +96,10 @@ void ImageView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_decoration.cornerRadius > 0)
         updateLayerRadius();
+    if (!m_url.isEmpty() && !m_refitQueued) {
+        m_refitQueued = true;
+        QMetaObject::invokeMethod(this, &ImageView::refitImage, Qt::QueuedConnection);
+    }
 }
 
 void ImageView::setBorder(double width, const QColor& color)
@@ -186,23 +192,73 @@ void ImageView::setImageWithURL(const QUrl& url, const QImage& placeholder, Load
             completion({}, QStringLiteral("no image address"));
         return;
     }
+    m_completion = std::move(completion);
+    requestImage();
+}
+
+QSize ImageView::drawnPixels() const
+{
+    const QSizeF points = Geometry::bounds(this).size();
+    if (points.isEmpty())
+        return {};
+    return QSize(int(std::ceil(points.width() * Screen::kScale)), int(std::ceil(points.height() * Screen::kScale)));
+}
+
+Qt::AspectRatioMode ImageView::drawnAspect() const
+{
+    return m_contentMode == ContentMode::ScaleAspectFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding;
+}
+
+void ImageView::requestImage()
+{
+    if (m_loadToken)
+        ImageCache::sharedInstance().cancel(m_loadToken);
+    m_loadToken = 0;
+    m_askedPixels = drawnPixels();
+    const QUrl url = m_url;
     QPointer<ImageView> self(this);
     auto done = std::make_shared<bool>(false);
     const quint64 token = ImageCache::sharedInstance().loadImage(
         url,
-        [self, url, completion, done](const QImage& image, const QString& error) {
+        [self, url, done](const QImage& image, const QString& error) {
             *done = true;
             if (!self || self->m_url != url)
                 return;
             self->m_loadToken = 0;
-            if (!image.isNull())
+            if (!image.isNull()) {
                 self->setImage(image);
-            if (completion)
+                self->m_imageFromURL = true;
+            }
+            if (const LoadCompletion completion = std::exchange(self->m_completion, {}))
                 completion(image, error);
         },
-        this);
+        this, m_askedPixels, drawnAspect());
     if (!*done)
         m_loadToken = token;
+}
+
+void ImageView::refitImage()
+{
+    m_refitQueued = false;
+    if (m_url.isEmpty() || m_askedPixels.isEmpty())
+        return;  // asked for the screen's pixels, which the view does not pass
+    const QSize needed = drawnPixels();
+    if (needed.width() <= m_askedPixels.width() && needed.height() <= m_askedPixels.height())
+        return;
+    // A picture smaller than the box it was asked for on both sides came whole.
+    if (m_imageFromURL && m_image.width() < m_askedPixels.width() && m_image.height() < m_askedPixels.height())
+        return;
+    requestImage();
+}
+
+QImage ImageView::originalImage() const
+{
+    if (m_imageFromURL) {
+        const QImage whole = ImageCache::sharedInstance().originalImage(m_url);
+        if (!whole.isNull())
+            return whole;
+    }
+    return m_image;
 }
 
 void ImageView::cancelImageLoad()
@@ -211,6 +267,8 @@ void ImageView::cancelImageLoad()
         ImageCache::sharedInstance().cancel(m_loadToken);
     m_loadToken = 0;
     m_url = QUrl();
+    m_askedPixels = QSize();
+    m_completion = {};
 }
 
 bool ImageView::isUserInteractionEnabled() const

@@ -75,11 +75,16 @@ public:
     [[nodiscard]] int currentAnimationFrame() const { return m_frame; }
 
     // Shows placeholder, then the image at url when it arrives (from the caches or the
-    // network). A later call or cancelImageLoad() drops the earlier request, so reused
-    // cells never show a stale image. On failure the placeholder stays.
+    // network), decoded for the pixels the view draws (the screen's while it has no size) and
+    // asked again once the view grows past them. A later call or cancelImageLoad() drops the
+    // earlier request, so reused cells never show a stale image. On failure the placeholder
+    // stays.
     void setImageWithURL(const QUrl& url, const QImage& placeholder = {}, LoadCompletion completion = {});
     void cancelImageLoad();
     [[nodiscard]] QUrl imageURL() const { return m_url; }
+    // The image whole, for sending or saving: for one from an address, the picture as it came
+    // (read now), else image().
+    [[nodiscard]] QImage originalImage() const;
 
     [[nodiscard]] bool isUserInteractionEnabled() const;
     void setUserInteractionEnabled(bool enabled);
@@ -100,6 +105,12 @@ protected:
 
 private:
     void updateLayerRadius();
+    // The pixels the image is drawn in (empty while the view has none) and how it covers them.
+    [[nodiscard]] QSize drawnPixels() const;
+    [[nodiscard]] Qt::AspectRatioMode drawnAspect() const;
+    void requestImage();
+    // Asks again for the picture when the view has grown past the pixels it was asked for.
+    void refitImage();
     void paintContent(QPainter& painter);
     void advanceFrame();
 
@@ -118,4 +129,8 @@ private:
     ClockTimer* m_timer = nullptr;
     QUrl m_url;
     quint64 m_loadToken = 0;
+    QSize m_askedPixels;  // the box the picture at m_url was asked for (empty: the screen's)
+    LoadCompletion m_completion;  // the caller's, until the picture has come or failed
+    bool m_imageFromURL = false;
+    bool m_refitQueued = false;
 };

@@ -277,6 +277,43 @@ QImage fromData(const QByteArray& data, double scale)
     return image;
 }
 
+QImage fromDataAtSize(const QByteArray& data, const QSize& box, Qt::AspectRatioMode mode)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QSize whole;
+    {
+        QImageReader probe(&buffer);
+        whole = probe.size();
+    }
+    QSize target = whole;
+    if (whole.isValid() && !box.isEmpty()) {
+        const QSize fitted = whole.scaled(box, mode);
+        if (fitted.width() < whole.width() && fitted.height() < whole.height())
+            target = fitted.expandedTo(QSize(1, 1));
+    }
+    // The reader refuses what needs more than its limit (four bytes a pixel for a photo).
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    while (limit > 0 && target.isValid() && qint64(target.width()) * target.height() * 4 > limit)
+        target = (target / 2).expandedTo(QSize(1, 1));
+    QImage image;
+    // A format wider than four bytes a pixel may still be refused: halved twice more at most.
+    for (int attempt = 0; attempt < 3 && image.isNull(); ++attempt) {
+        buffer.seek(0);
+        QImageReader reader(&buffer);
+        if (target.isValid() && target != whole)
+            reader.setScaledSize(target);
+        image = reader.read();
+        if (image.isNull() && (!target.isValid() || reader.error() == QImageReader::UnsupportedFormatError))
+            break;
+        target = (target / 2).expandedTo(QSize(1, 1));
+    }
+    if (!image.isNull())
+        image.setDevicePixelRatio(1.0);
+    return image;
+}
+
 QList<QImage> framesFromData(const QByteArray& data, int* totalDurationMs)
 {
     QList<QImage> frames;

@@ -32,6 +32,11 @@ void clearNamedCache();
 // A file; the scale comes from an "@2x"/"@3x" suffix of the name.
 [[nodiscard]] QImage withContentsOfFile(const QString& path);
 [[nodiscard]] QImage fromData(const QByteArray& data, double scale = 1.0);
+// Decoded at no more than the pixels of box (as QSize::scaled with mode; never enlarged; an
+// empty box: whole), at scale 1. A picture the reader will not decode whole (past its
+// allocation limit) is halved until it will.
+[[nodiscard]] QImage fromDataAtSize(const QByteArray& data, const QSize& box,
+                                    Qt::AspectRatioMode mode = Qt::KeepAspectRatioByExpanding);
 // Frames of an animated image (GIF, WebP) with the total duration; one frame for a still.
 [[nodiscard]] QList<QImage> framesFromData(const QByteArray& data, int* totalDurationMs = nullptr);
 
