@@ -359,7 +359,7 @@ TEST(ControlsLabel, EmojiInARowTakeTheirOwnPlacesAndATapOnOneFindsIt)
                 options.width = width;
                 options.lineBreakMode = mode;
                 layout.layout(options);
-                // Each emoji is as wide as alone, and a tap on its middle finds its first character.
+                // Each emoji is as wide as alone, and a tap anywhere on it finds its first character.
                 QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
                 for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
                     if (text.at(start).unicode() < 0x80 || text.at(start).unicode() == 0x3002 || text.at(start) == QChar(0xFF0C))
@@ -378,7 +378,9 @@ TEST(ControlsLabel, EmojiInARowTakeTheirOwnPlacesAndATapOnOneFindsIt)
                     ASSERT_EQ(rects.size(), 1) << start;
                     ASSERT_EQ(own.size(), 1);
                     EXPECT_NEAR(rects.first().width(), own.first().width(), 0.01) << start;
-                    EXPECT_EQ(layout.characterIndexAt(rects.first().center()), start) << start;
+                    const QRectF r = rects.first();
+                    for (const double x : {r.left() + 1, r.center().x(), r.right() - 1})
+                        EXPECT_EQ(layout.characterIndexAt(QPointF(x, r.center().y())), start) << start << " at " << x;
                 }
             }
         }
