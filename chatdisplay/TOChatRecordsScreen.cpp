@@ -206,6 +206,13 @@ double TOChatRecordsScreen::tableViewHeightForRowAtIndexPath(TableView*, const I
     return m_messagesArray.at(indexPath.row)->cellHeight();
 }
 
+double TOChatRecordsScreen::tableViewEstimatedHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_messagesArray.size())
+        return 0;
+    return m_messagesArray.at(indexPath.row)->estimatedCellHeight();
+}
+
 void TOChatRecordsScreen::scrollViewWillBeginDragging(ScrollView*)
 {
     Responder::endEditing(view());

@@ -60,6 +60,9 @@ public:
     int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     double tableViewHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    // A row not laid out yet is given a guess from its text's length: the table lays out only
+    // the rows it shows.
+    double tableViewEstimatedHeightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(ScrollView* scrollView) override;
     // Search field.
     bool textFieldShouldReturn(TextField& field) override;

@@ -31,10 +31,13 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/TextField.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,41 @@ TEST_F(ChatTools, GroupRecordsStepThroughHitsAndShowNoNames)
 }
 
 // The group's show-names setting names senders in its chat, never in its records.
+TEST_F(ChatTools, LongRecordsOpenAtTheNewestRowAndLayOutOnlyTheRowsShown)
+{
+    constexpr int kRows = 2000;
+    {
+        StoreBatch batch;
+        for (int i = 0; i < kRows; ++i)
+            store(QStringLiteral("L%1").arg(i), i % 3 ? kToolsPeer : kToolsMe, kToolsT0 + i * 60000LL,
+                  QStringLiteral("第%1条 a line of text that wraps. ").arg(i).repeated(1 + i % 5), false);
+        batch.commit();
+    }
+    auto* screen = openRecords<TOSingleChatRecordsViewController>();
+    TableView* table = screen->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), kRows);
+    const auto laidOut = [screen] {
+        const auto& rows = screen->messagesArray();
+        return std::count_if(rows.begin(), rows.end(), [](const auto& frame) { return frame->isLaidOut(); });
+    };
+    // A row is at least an avatar high.
+    const int screenful = int(table->height() / 63) + 2;
+    EXPECT_LE(laidOut(), 3 * screenful);
+    const auto bottomOf = [&](int row) {
+        return table->rectForRowAtIndexPath(IndexPath::forRow(row, 0)).bottom() - table->contentOffset().y();
+    };
+    ASSERT_TRUE(table->cellForRowAtIndexPath(IndexPath::forRow(kRows - 1, 0)));
+    EXPECT_DOUBLE_EQ(bottomOf(kRows - 1), table->height());
+    screenshot(QStringLiteral("chattools-records-long"));
+
+    // A hit far up is scrolled to, in its own height, its bottom at the table's.
+    searchFor(screen, QStringLiteral("第7条"));
+    ASSERT_EQ(screen->lastSearchedRow(), 7);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(IndexPath::forRow(7, 0)).height(), screen->messagesArray().at(7)->cellHeight());
+    EXPECT_DOUBLE_EQ(bottomOf(7), table->height());
+    EXPECT_LE(laidOut(), 6 * screenful);
+}
+
 TEST_F(ChatTools, GroupRecordsShowNoNamesEvenWithTheSettingOn)
 {
     storeConversation(true);

@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextBoundaryFinder>
 
 #include <atomic>
 #include <functional>
@@ -333,6 +334,57 @@ TEST(ControlsLabel, ColourEmojiTakeTheSizesAndLinesTheFontGivesThemAndDrawInColo
     EXPECT_GT(coloured, 200);
     EXPECT_EQ(label->text(), texts[2] + texts[1]);
     resetScreen();
+}
+
+TEST(ControlsLabel, EmojiInARowTakeTheirOwnPlacesAndATapOnOneFindsIt)
+{
+    // Rows of emoji of one kind and of many (skin tones, families, flags, keycaps), against
+    // words and punctuation, wrapped by word and by character.
+    const QString texts[] = {
+        QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"),
+        QString(QStringLiteral("🎉👍🏽👨‍👩‍👧‍👦🇨🇳❤️1️⃣🧧👩🏻‍💻")).repeated(6),
+        QStringLiteral("🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳x🇨"),
+        QStringLiteral("end😀,😀!😀😀。(😀😀)😀%😀😀😀😀😀😀😀😀😀😀😀😀😀😀, done"),
+    };
+    const QFont font = Fonts::systemFont(16);
+    for (const QString& text : texts) {
+        for (const double width : {0.0, 120.0, 200.0}) {
+            for (const auto mode : {LineBreakMode::WordWrapping, LineBreakMode::CharWrapping}) {
+                SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+                AttributedString attributed(text);
+                attributed.setLineBreakMode(mode);
+                TextLayout layout;
+                layout.setText(attributed, font, Qt::black);
+                TextLayout::Options options;
+                options.width = width;
+                options.lineBreakMode = mode;
+                layout.layout(options);
+                // Each emoji is as wide as alone, and a tap anywhere on it finds its first character.
+                QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+                for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
+                    if (text.at(start).unicode() < 0x80 || text.at(start).unicode() == 0x3002 || text.at(start) == QChar(0xFF0C))
+                        continue;
+                    if (text.at(start).isHighSurrogate() && QChar::surrogateToUcs4(text.at(start), text.at(start + 1)) >= 0x1F1E6
+                        && QChar::surrogateToUcs4(text.at(start), text.at(start + 1)) <= 0x1F1FF && end - start == 2
+                        && end + 1 < text.size() && text.at(end).isHighSurrogate()) {
+                        end = clusters.toNextBoundary();  // two regional indicators are one flag
+                    }
+                    const QString emoji = text.mid(start, end - start);
+                    TextLayout alone;
+                    alone.setText(AttributedString(emoji), font, Qt::black);
+                    alone.layout({});
+                    const QList<QRectF> own = alone.rectsForRange(0, int(emoji.size()));
+                    const QList<QRectF> rects = layout.rectsForRange(int(start), int(emoji.size()));
+                    ASSERT_EQ(rects.size(), 1) << start;
+                    ASSERT_EQ(own.size(), 1);
+                    EXPECT_NEAR(rects.first().width(), own.first().width(), 0.01) << start;
+                    const QRectF r = rects.first();
+                    for (const double x : {r.left() + 1, r.center().x(), r.right() - 1})
+                        EXPECT_EQ(layout.characterIndexAt(QPointF(x, r.center().y())), start) << start << " at " << x;
+                }
+            }
+        }
+    }
 }
 
 TEST(ControlsLabel, ATextOfManyColourEmojiLoadsEachOfItsEmojiOnce)

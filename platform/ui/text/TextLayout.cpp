@@ -16,6 +16,7 @@ namespace {
 
 constexpr QChar kAttachmentStandIn(0x00A0);  // no-break space, widened to the image
 constexpr QChar kEmojiStandIn(0x4E00);        // an ideograph, which breaks as emoji do; drawn clear
+constexpr QChar kEmojiMark(0x0300);           // a combining mark: zero width, one cluster with the stand-in
 constexpr QChar kWordJoiner(0x2060);          // zero width, no break
 constexpr QChar kZeroWidthSpace(0x200B);      // zero width, a break after it
 
@@ -43,8 +44,12 @@ bool isColourEmoji(QStringView cluster)
 // once a font, colour and pixel ratio into a picture, and laid out as a stand-in of its width.
 struct EmojiPictures {
     static constexpr int kMaxKept = 512;
-    QHash<QString, double> advances;
+    QHash<QString, double> advances;  // by font key, then emoji
     QHash<QString, QImage> pictures;
+    // The key of the font last asked: a font's key takes long to make, and a text's emoji are
+    // mostly of one font.
+    QFont lastFont;
+    QString lastFontKey;
 };
 
 EmojiPictures& emojiPictures()
@@ -69,10 +74,20 @@ std::unique_ptr<QTextLayout> emojiLine(const QString& cluster, const QFont& font
     return layout;
 }
 
+QString fontKey(const QFont& font)
+{
+    EmojiPictures& kept = emojiPictures();
+    if (kept.lastFontKey.isNull() || !(font == kept.lastFont) || font.resolveMask() != kept.lastFont.resolveMask()) {
+        kept.lastFont = font;
+        kept.lastFontKey = font.key();
+    }
+    return kept.lastFontKey;
+}
+
 double emojiAdvance(const QString& cluster, const QFont& font)
 {
     EmojiPictures& kept = emojiPictures();
-    const QString key = cluster + QLatin1Char('\n') + font.key();
+    const QString key = cluster + QLatin1Char('\n') + fontKey(font);
     if (auto it = kept.advances.constFind(key); it != kept.advances.constEnd())
         return *it;
     if (kept.advances.size() >= EmojiPictures::kMaxKept)
@@ -92,7 +107,7 @@ QImage emojiPicture(const QString& cluster, const QFont& font, const QColor& col
     const double margin = std::ceil(metrics.height() / 4);
     *origin = QPointF(margin, margin + metrics.ascent());
     EmojiPictures& kept = emojiPictures();
-    const QString key = cluster + QLatin1Char('\n') + font.key() + QLatin1Char('\n') + QString::number(color.rgba())
+    const QString key = cluster + QLatin1Char('\n') + fontKey(font) + QLatin1Char('\n') + QString::number(color.rgba())
                         + QLatin1Char('\n') + QString::number(ratio);
     if (auto it = kept.pictures.constFind(key); it != kept.pictures.constEnd())
         return *it;
@@ -163,7 +178,10 @@ QTextCharFormat formatFor(const TextAttributes& a, const QFont& defaultFont, con
         font.setLetterSpacing(QFont::AbsoluteSpacing, *a.kern);
     if (a.attachment)
         font = attachmentFont(font, *a.attachment);
-    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    // A range in the layout's own font sets none: Qt then takes the layout's font as it is, where
+    // a font set here is looked up again for each piece of text shaped.
+    if (a.font || a.kern || a.attachment)
+        format.setFont(font, QTextCharFormat::FontPropertiesAll);
     format.setForeground(a.foregroundColor.value_or(defaultColor));
     if (a.underline.value_or(false)) {
         format.setFontUnderline(true);
@@ -198,10 +216,9 @@ QList<QTextLayout::FormatRange> formatsFor(const AttributedString& text, const Q
     return formats;
 }
 
-// The stand-in of a colour emoji, as wide as the emoji and not seen.
-QTextCharFormat emojiStandInFormat(QTextCharFormat format, double advance)
+// The stand-in of a colour emoji in font, as wide as the emoji and not seen.
+QTextCharFormat emojiStandInFormat(QTextCharFormat format, QFont font, double advance)
 {
-    QFont font = format.font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     const double standIn = QFontMetricsF(font).horizontalAdvance(kEmojiStandIn);
     font.setLetterSpacing(QFont::AbsoluteSpacing, advance - standIn);
@@ -210,7 +227,8 @@ QTextCharFormat emojiStandInFormat(QTextCharFormat format, double advance)
     return format;
 }
 
-// The formats with a range of its own for each emoji's stand-in; attachments in text order.
+// The formats with the emoji's stand-ins in ranges of their own; attachments in text order.
+// Emoji in a row of one width share one range: Qt shapes each range apart, at a cost a range.
 template <typename Attachments>
 QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRange>& formats, const Attachments& attachments,
                                              int from)
@@ -218,25 +236,43 @@ QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRang
     const bool any = std::any_of(attachments.begin(), attachments.end(), [](const auto& a) { return !a.emoji.isEmpty(); });
     if (!any)
         return formats;
-    // The ranges are in order and do not overlap; each emoji's stand-in gets a range of its own.
+    // The ranges are in order and do not overlap. An emoji's range holds all of its characters, its
+    // marks too, even where the text's next range starts among them: a mark drawn would be seen.
     QList<QTextLayout::FormatRange> result;
     auto emoji = attachments.begin();
+    int covered = 0;
     for (QTextLayout::FormatRange range : formats) {
         const int end = range.start + range.length;
+        if (range.start < covered) {
+            range.start = covered;
+            range.length = end - covered;
+        }
+        if (range.length <= 0)
+            continue;
         // The emoji of a range are mostly few, each many times.
         QHash<double, QTextCharFormat> standIns;
+        double lastAdvance = -1;
+        int lastEnd = -1;  // end of the last stand-in range made for this range
         for (; emoji != attachments.end() && emoji->position - from < end; ++emoji) {
             const int at = emoji->position - from;
             if (emoji->emoji.isEmpty() || at < range.start)
                 continue;
-            if (at > range.start)
-                result.append({range.start, at - range.start, range.format});
-            auto standIn = standIns.find(emoji->advance);
-            if (standIn == standIns.end())
-                standIn = standIns.insert(emoji->advance, emojiStandInFormat(range.format, emoji->advance));
-            result.append({at, 1, *standIn});
-            range.length = end - (at + 1);
-            range.start = at + 1;
+            const int length = emoji->standInLength;
+            if (at == lastEnd && emoji->advance == lastAdvance) {
+                result.last().length += length;
+            } else {
+                if (at > range.start)
+                    result.append({range.start, at - range.start, range.format});
+                auto standIn = standIns.find(emoji->advance);
+                if (standIn == standIns.end())
+                    standIn = standIns.insert(emoji->advance, emojiStandInFormat(range.format, emoji->font, emoji->advance));
+                result.append({at, length, *standIn});
+            }
+            lastAdvance = emoji->advance;
+            lastEnd = at + length;
+            covered = lastEnd;
+            range.length = end - lastEnd;
+            range.start = lastEnd;
         }
         if (range.length > 0)
             result.append(range);
@@ -368,12 +404,14 @@ void TextLayout::standInColourEmoji()
     });
     if (!any)
         return;
-    // Each emoji becomes a stand-in of its width, the rest of its characters zero-width ones, the
-    // last of them a break opportunity: the text keeps its length, so indexes stay the text's.
+    // Each emoji becomes a stand-in of its width, the rest of its characters zero-width marks that
+    // Qt keeps in one cluster with it, and the last emoji of a row ends in a break opportunity:
+    // the text keeps its length, so indexes stay the text's.
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, m_display);
     const bool hadAttachments = !m_attachments.empty();
     const auto& runs = m_source.runs();
     size_t run = 0;
+    size_t lastEmoji = m_attachments.size();  // none yet
     for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
         // Two regional indicators are one flag.
         if (isRegionalIndicator(QStringView(m_display).mid(start, end - start))) {
@@ -396,9 +434,21 @@ void TextLayout::standInColourEmoji()
         emoji.font = attributes.font.value_or(m_font);
         emoji.color = attributes.foregroundColor.value_or(m_color);
         emoji.advance = emojiAdvance(emoji.emoji, emoji.font);
+        // An emoji the text's attributes change within keeps its stand-in alone in a range and the
+        // characters after it in their own attributes, as zero-width joiners that draw nothing.
+        const bool inOneRun = run >= runs.size() || runs[run].start + runs[run].length >= end;
+        // The emoji right before this one needs no break opportunity of its own: the two
+        // stand-ins break as the emoji do.
+        if (inOneRun && lastEmoji < m_attachments.size()
+            && m_attachments[lastEmoji].position + m_attachments[lastEmoji].emoji.size() == start) {
+            m_display[start - 1] = kEmojiMark;
+            m_attachments[lastEmoji].standInLength = int(m_attachments[lastEmoji].emoji.size());
+        }
         m_display[start] = kEmojiStandIn;
         for (qsizetype i = start + 1; i < end; ++i)
-            m_display[i] = i + 1 == end ? kZeroWidthSpace : kWordJoiner;
+            m_display[i] = i + 1 == end ? kZeroWidthSpace : (inOneRun ? kEmojiMark : kWordJoiner);
+        emoji.standInLength = inOneRun ? int(end - start - 1) : 1;
+        lastEmoji = inOneRun ? m_attachments.size() : m_attachments.size() + 1;
         m_attachments.push_back(std::move(emoji));
     }
     if (hadAttachments)
@@ -553,16 +603,49 @@ int TextLayout::characterIndexAt(const QPointF& point) const
 {
     if (!m_layout)
         return -1;
+    // Qt shares an emoji's stand-in out among the characters it stands in for; a hit anywhere on
+    // it is the emoji's.
+    const auto emojiAt = [this](int i) -> const Attachment* {
+        auto after = std::upper_bound(m_attachments.begin(), m_attachments.end(), i,
+                                      [](int index, const Attachment& a) { return index < a.position; });
+        if (after == m_attachments.begin())
+            return nullptr;
+        const Attachment& a = *(after - 1);
+        return !a.emoji.isEmpty() && i < a.position + a.emoji.size() ? &a : nullptr;
+    };
+    // The character at x on line, or -1.
+    const auto at = [&](const QTextLine& line, double x, int offset, int limit) -> int {
+        const int i = line.xToCursor(x, QTextLine::CursorOnCharacter);
+        const int lineEnd = line.textStart() + line.textLength();
+        if (i < line.textStart() || i >= lineEnd || i + offset >= limit)
+            return -1;
+        const auto under = [&](int from, int to) {
+            const double left = line.cursorToX(from);
+            const double right = line.cursorToX(to);
+            return x >= std::min(left, right) - 1 && x <= std::max(left, right) + 1;
+        };
+        // Qt may place a point on an emoji at the character after it.
+        for (const int c : {i, i - 1}) {
+            if (const Attachment* emoji = c >= line.textStart() ? emojiAt(c + offset) : nullptr) {
+                const int from = std::max(line.textStart(), emoji->position - offset);
+                const int to = std::min(lineEnd, emoji->position + int(emoji->emoji.size()) - offset);
+                if (under(from, to))
+                    return from + offset;
+            } else if (c == i && under(i, i + 1)) {
+                return i + offset;
+            }
+        }
+        return -1;
+    };
     auto hit = [&](const QTextLine& line, double dx, int offset, int limit) -> int {
         const double x = point.x() - dx;
-        const int i = line.xToCursor(x, QTextLine::CursorOnCharacter);
-        if (i < line.textStart() || i >= line.textStart() + line.textLength() || i + offset >= limit)
-            return -1;
-        const double left = line.cursorToX(i);
-        const double right = line.cursorToX(i + 1);
-        if (x < std::min(left, right) - 1 || x > std::max(left, right) + 1)
-            return -1;
-        return i + offset;
+        const int i = at(line, x, offset, limit);
+        if (i >= 0)
+            return i;
+        // On the edge between two emoji Qt may answer a place off the line: the point belongs to
+        // the left one.
+        const int left = at(line, x - 0.5, offset, limit);
+        return left >= 0 && emojiAt(left) ? left : -1;
     };
     for (int i = 0; i < m_visibleLines; ++i) {
         const QTextLine line = m_layout->lineAt(i);

@@ -69,6 +69,7 @@ private:
         QFont font;
         QColor color;
         double advance = 0;
+        int standInLength = 1;  // characters of an emoji laid out in its stand-in's range
     };
     void build();
     void standInColourEmoji();
