@@ -613,6 +613,28 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenStreamsTheAudio)
     EXPECT_EQ(asked[0].toObject()["path"].toString(), "/tkk/index.php");
     EXPECT_EQ(asked[0].toObject()["text"].toString(), "");
 
+    // A text whose token is refused leaves the speech already playing alone.
+    {
+        Config::setOverride("translationKit/speechBase", s_server->baseUrl() + "/tvdMobile");
+        s_server->control("POST", "failNext",
+                          QJsonObject{{"path", "/translate_tts"}, {"contentType", "audio/wav"}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
+        ManualClock clock;
+        failure.clear();
+        TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("Hello", "ENG", {}, [&](const QString& r) { failure = r; });
+        ASSERT_TRUE(waitUntil([&] { return s_server->endlessRepliesOpen() == 1; }, 10000));
+        AudioStreamPlayer* running = web.player();
+        ASSERT_TRUE(running && running->isPlaying());
+        QString refused;
+        TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("", "ENG", {}, [&](const QString& r) { refused = r; });
+        ASSERT_TRUE(waitUntil([&] { return !refused.isEmpty(); }, 10000));
+        EXPECT_EQ(web.player(), running);
+        EXPECT_TRUE(running->isPlaying()) << "the refused text stopped the speech";
+        EXPECT_EQ(s_server->endlessRepliesOpen(), 1);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        web.stopSynthesize();
+        ASSERT_TRUE(waitUntil([&] { return s_server->endlessRepliesOpen() == 0; }, 10000));
+    }
+
     // Speech whose bytes trickle in without end: given up at the time-out, counted from the
     // request, as no connection. (Under the context path, where the server's armed replies apply.)
     {
