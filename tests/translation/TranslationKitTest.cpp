@@ -206,6 +206,15 @@ TEST_F(TranslationRouting, BaiduPairTranslatesThroughOneSignedRequest)
 
     // Text with form separators arrives whole; an empty text is sent as it is.
     EXPECT_EQ(translate("a & b = c+d", "CHS", "ENG").result, "[en] a & b = c+d");
+
+    // The form goes without a content type of its own; the network layer names it a form.
+    const QByteArray form("q=a&from=en");
+    const TKBlockingRequest::Reply echo =
+        TKBlockingRequest::run(QNetworkRequest(QUrl(s_server->baseUrl() + "/_control/echo")), &form);
+    ASSERT_TRUE(echo.ok);
+    const QJsonObject echoed = QJsonDocument::fromJson(echo.body).object();
+    EXPECT_EQ(echoed["contentType"].toString(), "application/x-www-form-urlencoded") << echo.body.constData();
+    EXPECT_EQ(echoed["fields"].toObject()["q"].toString(), "a");
 }
 
 TEST_F(TranslationRouting, BaiduThenGoogleMakesTwoRequestsAndOneCallbackFromEnglish)
