@@ -712,8 +712,15 @@ TEST_F(TranslationRouting, NeitherSecretsNorUserTextReachTheLog)
     bool done = false;
     TKDataProcessor::defaultProcessor().getGoogleTKWithText(secretText, [&](const QVariant&) { done = true; });
     waitUntil([&] { return done; }, 10000);
+    // The kit's reply is printed, and a failure as its kind, without the address that carries the text.
+    s_server->control("POST", "kit/fail", QJsonObject{{"path", "/tkk/index.php"}, {"status", 503}});
+    QString refused;
+    TKDataProcessor::defaultProcessor().getGoogleTKWithText(secretText, {}, [&](const QString& r) { refused = r; });
+    waitUntil([&] { return !refused.isEmpty(); }, 10000);
     qInstallMessageHandler(previous);
     const QString all = lines.join("\n");
+    EXPECT_TRUE(all.contains(QString::fromUtf8("\n返回正确参数 ~~~~ \n{\"code\":200"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QString::fromUtf8("\n返回错误参数 ~~~~ \nHTTP 503"))) << all.toStdString();
     EXPECT_FALSE(all.contains("4711"));
     EXPECT_FALSE(all.contains(Config::string("translation/baiduSecretKey")));
     EXPECT_FALSE(all.contains(Config::string("translation/baiduAppId")));
