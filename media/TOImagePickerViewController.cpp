@@ -1,7 +1,6 @@
 #include "media/TOImagePickerViewController.h"
 
 #include "platform/ui/controllers/BarButtonItem.h"
-#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "app/AppLocalizedString.h"
 #include "media/TOCameraCaptureViewController.h"
@@ -207,17 +206,11 @@ void TOImagePickerViewController::checkSupportVideo()
         delete alert;
 }
 
-void TOImagePickerViewController::willShowViewController(NavigationController& navigation, ViewController* controller,
+void TOImagePickerViewController::willShowViewController(NavigationController&, ViewController* controller,
                                                          bool)
 {
     if (!controller)
         return;
-    BarButtonItem* right = controller->navigationItem()->rightBarButtonItem();
-    if (!right)
-        return;
-    QColor bar = navigation.navigationBar() ? navigation.navigationBar()->barTintColor() : QColor();
-    if (!bar.isValid())
-        bar = NavigationBar::appearance().barTintColor;
-    if (bar.isValid() && bar.lightnessF() < 0.5)
+    if (BarButtonItem* right = controller->navigationItem()->rightBarButtonItem())
         right->setTintColor(Qt::white);
 }

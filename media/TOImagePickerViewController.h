@@ -71,8 +71,8 @@ public:
     // ImageCropViewControllerDelegate
     void imageCropperDidFinished(ImageCropViewController* cropper, const QImage& edited) override;
     void imageCropperDidCancel(ImageCropViewController* cropper) override;
-    // Each page about to show gets its right bar item tinted white where the bar is dark
-    // (on a light bar white would not be read, so the bar's own tint stays).
+    // Each page about to show gets its right bar item tinted white (the bar draws it readable
+    // on a light bar).
     void willShowViewController(NavigationController& navigation, ViewController* controller, bool animated) override;
 
 private:

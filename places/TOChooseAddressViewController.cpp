@@ -19,7 +19,7 @@ void TOChooseAddressViewController::viewDidLoad()
     auto* confirm = new Button(ButtonType::Custom);
     confirm->setObjectName(QStringLiteral("regionScreenConfirm"));
     confirm->setTitle(AppLocalizedString(QStringLiteral("确定")));
-    confirm->setTitleColor(Qt::black);  // white would not show on the light bar
+    confirm->setTitleColor(Qt::white);
     confirm->titleLabel()->setFont(Fonts::systemFont(16));
     Geometry::setFrame(confirm, QRectF(0, 0, 50, 30));
     confirm->addTarget(ControlEventFlag::TouchUpInside, [this, confirm](Control*) { rightBarButtonItemAction(confirm); }, this);

@@ -60,7 +60,6 @@ QString TKBaiduTranslator::translateWithText(const QString& text, const QString&
     const auto salt = qint32(QRandomGenerator::global()->generate());
     const QByteArray body = formBody(text, from, to, appId, secret, salt);
     QNetworkRequest request(QUrl(base + QStringLiteral("/api/trans/vip/translate")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     const TKBlockingRequest::Reply reply = TKBlockingRequest::run(request, &body);
     if (!reply.ok)
         return QString(QLatin1String(""));

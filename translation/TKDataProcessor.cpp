@@ -30,17 +30,24 @@ QString tkReason(const HttpError& error)
     }
 }
 
+// printOutcome: the reply, or the kind of the error, goes to the console.
 void tkSend(bool post, const QString& address, const QVariantMap& parameters, TKDataProcessor::Completion completion,
-            TKDataProcessor::Failure failure)
+            TKDataProcessor::Failure failure, bool printOutcome)
 {
     const QUrl url(address);
-    auto success = [completion](HttpOperation&, const QVariant& reply) {
+    auto success = [completion, printOutcome](HttpOperation&, const QVariant& reply) {
+        if (printOutcome)
+            qInfo("\n返回正确参数 ~~~~ \n%s", QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact).constData());
         if (completion)
             completion(reply);
     };
-    auto failed = [failure](HttpOperation&, const HttpError& error) {
+    // The error is printed as its kind only: the failing address carries the text being spoken.
+    auto failed = [failure, printOutcome](HttpOperation&, const HttpError& error) {
+        const QString reason = tkReason(error);
+        if (printOutcome)
+            qInfo("\n返回错误参数 ~~~~ \n%s", qUtf8Printable(reason));
         if (failure)
-            failure(tkReason(error));
+            failure(reason);
     };
     HttpClient client;
     if (address.isEmpty() || !url.isValid()) {
@@ -79,14 +86,14 @@ QString TKDataProcessor::ocrUrl()
 void TKDataProcessor::getSessionWithName(const QString& path, const QVariantMap& parameters, Completion completion,
                                          Failure failure)
 {
-    tkSend(false, kitBase() + path, parameters, std::move(completion), std::move(failure));
+    tkSend(false, kitBase() + path, parameters, std::move(completion), std::move(failure), true);
 }
 
 void TKDataProcessor::postWithName(const QString& name, const QVariantMap& parameters, Completion completion,
                                    Failure failure)
 {
     const QString address = (!name.isEmpty() && name == signUrl()) ? name : kitBase() + name;
-    tkSend(true, address, parameters, std::move(completion), std::move(failure));
+    tkSend(true, address, parameters, std::move(completion), std::move(failure), true);
 }
 
 void TKDataProcessor::getGoogleTKWithText(const QString& text, Completion completion, Failure failure)
@@ -145,5 +152,5 @@ void TKDataProcessor::googleOrcWithImage(const QImage& image, const QString& lan
         return;
     }
     tkSend(true, ocrUrl(), {{QStringLiteral("text"), QString::fromUtf8(ocrRequestJson(jpeg, hint))}},
-           std::move(completion), std::move(failure));
+           std::move(completion), std::move(failure), false);
 }

@@ -27,7 +27,6 @@ QUrl TKGoogleVoiceSynthesizer::getGoogleSynthesizeVoiceWithText(const QString& t
 void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QString& language, Failure failure)
 {
     const int request = ++m_request;
-    stopSynthesize();
     TKDataProcessor::defaultProcessor().getGoogleTKWithText(
         text,
         [this, request, text, language, failure](const QVariant& reply) {

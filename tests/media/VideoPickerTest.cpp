@@ -1,4 +1,5 @@
 // The camera and photo picker: photos, cancel, the video check and the MP4 export.
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -13,6 +14,7 @@
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/kernel/Contrast.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,8 +236,14 @@ TEST(VideoPickerTest, PagesShownOnADarkBarGetAWhiteRightItem)
         auto* item = new BarButtonItem(QStringLiteral("完成"), BarButtonItem::Style::Plain, [](BarButtonItem&) {}, page);
         page->navigationItem()->setRightBarButtonItem(item);
         picker->pushViewController(page, false);
-        // White only where it reads: on a light bar the bar's own tint stays.
-        EXPECT_EQ(item->tintColor() == QColor(Qt::white), dark) << dark;
+        settle();
+        // White on every bar; on a light one the bar still draws it so that it reads.
+        EXPECT_EQ(item->tintColor(), QColor(Qt::white)) << dark;
+        QWidget* drawn = findByName(QStringLiteral("barButtonItem"), picker->navigationBar());
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(standsOut(drawn)) << dark;
+        EXPECT_EQ(Contrast::luminance(inkColor(drawn)) > 0.5, dark) << dark;
+        screenshot(dark ? QStringLiteral("media_picker_page_dark_bar") : QStringLiteral("media_picker_page_light_bar"));
         picker->dismissViewController(false);
         testsupport::settle();
     }

@@ -1,3 +1,4 @@
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -7,7 +8,11 @@
 #include "places/TOChooseAddressViewController.h"
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Contrast.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
@@ -250,11 +255,22 @@ TEST_F(RegionPicker, RegionScreenPresetsThePickerAndHandsTheChoiceBack)
             handed.city = ci;
             handed.county = k;
         });
+        // "确定" has a white title of its own.
+        ASSERT_NE(screen->view(), nullptr);
+        auto* confirm = qobject_cast<Button*>(screen->navigationItem()->rightBarButtonItem()->customView());
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->titleColor(), QColor(Qt::white));
         navigation->pushViewController(screen, true);
         settle();
         EXPECT_EQ(screen->addressLabel()->text(), QStringLiteral("  ") + c.address);
-        if (c.address.isEmpty())
+        if (c.address.isEmpty()) {
             screenshot(QStringLiteral("places-region-screen"));
+            // On the light bar the white "确定" is still drawn so that it reads.
+            ASSERT_NE(confirm, nullptr);
+            ASSERT_TRUE(isShown(confirm));
+            EXPECT_TRUE(standsOut(confirm)) << "the title vanishes on the bar";
+            EXPECT_LT(Contrast::luminance(inkColor(confirm)), 0.3);
+        }
         tap(findByText(QStringLiteral("点击选择地区")));
         settle();
         ASSERT_TRUE(screen->regionPickerView());

@@ -206,6 +206,15 @@ TEST_F(TranslationRouting, BaiduPairTranslatesThroughOneSignedRequest)
 
     // Text with form separators arrives whole; an empty text is sent as it is.
     EXPECT_EQ(translate("a & b = c+d", "CHS", "ENG").result, "[en] a & b = c+d");
+
+    // The form goes without a content type of its own; the network layer names it a form.
+    const QByteArray form("q=a&from=en");
+    const TKBlockingRequest::Reply echo =
+        TKBlockingRequest::run(QNetworkRequest(QUrl(s_server->baseUrl() + "/_control/echo")), &form);
+    ASSERT_TRUE(echo.ok);
+    const QJsonObject echoed = QJsonDocument::fromJson(echo.body).object();
+    EXPECT_EQ(echoed["contentType"].toString(), "application/x-www-form-urlencoded") << echo.body.constData();
+    EXPECT_EQ(echoed["fields"].toObject()["q"].toString(), "a");
 }
 
 TEST_F(TranslationRouting, BaiduThenGoogleMakesTwoRequestsAndOneCallbackFromEnglish)
@@ -613,6 +622,28 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenStreamsTheAudio)
     EXPECT_EQ(asked[0].toObject()["path"].toString(), "/tkk/index.php");
     EXPECT_EQ(asked[0].toObject()["text"].toString(), "");
 
+    // A text whose token is refused leaves the speech already playing alone.
+    {
+        Config::setOverride("translationKit/speechBase", s_server->baseUrl() + "/tvdMobile");
+        s_server->control("POST", "failNext",
+                          QJsonObject{{"path", "/translate_tts"}, {"contentType", "audio/wav"}, {"body", ""}, {"trickleMs", 50}, {"endless", true}});
+        ManualClock clock;
+        failure.clear();
+        TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("Hello", "ENG", {}, [&](const QString& r) { failure = r; });
+        ASSERT_TRUE(waitUntil([&] { return s_server->endlessRepliesOpen() == 1; }, 10000));
+        AudioStreamPlayer* running = web.player();
+        ASSERT_TRUE(running && running->isPlaying());
+        QString refused;
+        TKVoiceSynthesizer::sharedSynthesizer().startSynthesizeWithText("", "ENG", {}, [&](const QString& r) { refused = r; });
+        ASSERT_TRUE(waitUntil([&] { return !refused.isEmpty(); }, 10000));
+        EXPECT_EQ(web.player(), running);
+        EXPECT_TRUE(running->isPlaying()) << "the refused text stopped the speech";
+        EXPECT_EQ(s_server->endlessRepliesOpen(), 1);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        web.stopSynthesize();
+        ASSERT_TRUE(waitUntil([&] { return s_server->endlessRepliesOpen() == 0; }, 10000));
+    }
+
     // Speech whose bytes trickle in without end: given up at the time-out, counted from the
     // request, as no connection. (Under the context path, where the server's armed replies apply.)
     {
@@ -681,8 +712,15 @@ TEST_F(TranslationRouting, NeitherSecretsNorUserTextReachTheLog)
     bool done = false;
     TKDataProcessor::defaultProcessor().getGoogleTKWithText(secretText, [&](const QVariant&) { done = true; });
     waitUntil([&] { return done; }, 10000);
+    // The kit's reply is printed, and a failure as its kind, without the address that carries the text.
+    s_server->control("POST", "kit/fail", QJsonObject{{"path", "/tkk/index.php"}, {"status", 503}});
+    QString refused;
+    TKDataProcessor::defaultProcessor().getGoogleTKWithText(secretText, {}, [&](const QString& r) { refused = r; });
+    waitUntil([&] { return !refused.isEmpty(); }, 10000);
     qInstallMessageHandler(previous);
     const QString all = lines.join("\n");
+    EXPECT_TRUE(all.contains(QString::fromUtf8("\n返回正确参数 ~~~~ \n{\"code\":200"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QString::fromUtf8("\n返回错误参数 ~~~~ \nHTTP 503"))) << all.toStdString();
     EXPECT_FALSE(all.contains("4711"));
     EXPECT_FALSE(all.contains(Config::string("translation/baiduSecretKey")));
     EXPECT_FALSE(all.contains(Config::string("translation/baiduAppId")));
