@@ -378,8 +378,9 @@ TEST_F(ChatMedia, ALocalVideoAddressPlaysOnlyInOurOwnMessage)
         pump(300);
         auto* player = dynamic_cast<MoviePlayerViewController*>(chat->presentedViewController());
         EXPECT_EQ(player != nullptr, c.plays);
-        if (player)
+        if (player) {
             EXPECT_EQ(player->url(), address);
+        }
     }
 }
 
