@@ -8,6 +8,8 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/kernel/View.h"
 
+#include <QPainter>
+
 namespace {
 
 const QColor kCardGrey(235, 235, 235);
@@ -20,6 +22,17 @@ Label* label(QWidget* parent, double pt, const QColor& color = Qt::black)
     l->setTextColor(color);
     return l;
 }
+
+// A white band that paints itself rather than asking Qt to fill it: a filled child counts as
+// opaque, so nothing is painted under it, and where the card's rounded corners cut it the
+// corners would stay unpainted (black).
+class WhiteBand final : public QWidget {
+public:
+    explicit WhiteBand(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("positionAddressBand")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
 
 ImageView* makeImageView(QWidget* parent, const QString& image = {}, double radius = 0)
 {
@@ -115,6 +128,7 @@ TOMessageContentButton::TOMessageContentButton(QWidget* parent) : Button(ButtonT
     positionBgView = container(this, 4, Qt::white);
     positionImgView = makeImageView(positionBgView, QStringLiteral("my_placeholder_image"), 4);
     positionNameLabel = label(positionBgView, 17);
+    positionAddressBand = new WhiteBand(positionBgView);
     positionAddressLabel = label(positionBgView, 15, kLightGrey);
     positionAddressLabel->setNumberOfLines(3);
 }

@@ -55,4 +55,6 @@ public:
     ImageView* positionImgView = nullptr;
     Label* positionNameLabel = nullptr;
     Label* positionAddressLabel = nullptr;
+    // The white band behind the address, so the text can sit clear of the bubble's edges.
+    QWidget* positionAddressBand = nullptr;
 };

@@ -1380,7 +1380,11 @@ void TOSingleChatCell::creatPositionMessageCell()
     loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("my_placeholder_image")));
     b->positionAddressLabel->setText(field(J, "addr"));
     Geometry::setBackgroundColor(b->positionAddressLabel, Qt::white);
+    // The band spans the bubble; the text keeps clear of the bubble's rounded and pointed edges.
+    setFrame(b->positionAddressBand, QRectF(0, 0, bounds.width(), bounds.height() - 60));
+    b->positionAddressBand->show();
+    b->positionAddressBand->raise();
     b->positionAddressLabel->raise();
-    setFrame(b->positionAddressLabel, QRectF(0, 0, bounds.width(), bounds.height() - 60));
+    setFrame(b->positionAddressLabel, QRectF(12, 0, bounds.width() - 24, bounds.height() - 60));
     addCoveringButton(b->positionBgView);
 }

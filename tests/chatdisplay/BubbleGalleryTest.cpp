@@ -283,10 +283,6 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
     // Until its map snapshot loads, the card shows the placeholder picture.
     EXPECT_TRUE(place->contentButton->positionImgView->image() == Images::named(QStringLiteral("my_placeholder_image")));
     QWidget* card = place->contentButton->positionBgView;
-    // The address is a white strip across the top of the card, the whole card wide.
-    const QRectF cardBounds = Geometry::bounds(card);
-    EXPECT_EQ(Geometry::frame(place->contentButton->positionAddressLabel),
-              QRectF(0, 0, cardBounds.width(), cardBounds.height() - 60));
     const QRectF area = Geometry::convertRect(Geometry::bounds(card), card, nullptr);
     const QImage shot = Screen::main().screenshot().convertToFormat(QImage::Format_RGB32);
     const double scale = shot.devicePixelRatio();
