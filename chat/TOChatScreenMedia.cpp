@@ -4,6 +4,7 @@
 #include "chat/TOChatScreen.h"
 
 #include "app/ImageCategories.h"
+#include "app/StringExtension.h"
 #include "app/TOShowLoding.h"
 #include "chatdisplay/TOMessageFrameModel.h"
 #include "media/MoviePlayerViewController.h"
@@ -309,6 +310,9 @@ void TOChatScreen::singleChatCellDidClickOnVideo(TOSingleChatCell*, const std::s
         return;
     const QString address = Values::string(chatMediaJsonMap(message->content).value(QStringLiteral("vedioUrl")));
     if (address.isEmpty() || !MoviePlayerViewController::isPlayableAddress(QUrl(address)))
+        return;
+    // A local file is only ever our own recording still uploading; a peer's names none of ours.
+    if (QUrl(address).isLocalFile() && message->fromId != StringExtension::acquireUserId())
         return;
     auto* player = new MoviePlayerViewController;
     player->setObjectName(QStringLiteral("chatMoviePlayer"));

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/RCDNavigationViewController.h"
+#include "app/TOShowLoding.h"
 #include "chat/TOGroupChatViewController.h"
 #include "chatdisplay/ForwardSending.h"
 #include "chatdisplay/RevertEmjoView.h"
@@ -159,8 +160,10 @@ void ResertToGroupViewController::confirmGroup(const std::shared_ptr<TOGroupMode
     if (!group || !m_message)
         return;
     const qint64 type = Values::integerValue(m_message->messageType);
-    if (!ForwardSending::canForward(type, m_revertImage, m_emoji))
+    if (!ForwardSending::canForward(type, m_revertImage, m_emoji)) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
         return;
+    }
     m_chatMessageManager = TOChatMessageManager::initWithConversationKey(group->groupId, QStringLiteral("2"));
     auto* chat = new TOGroupChatViewController;
     chat->setFromType(2);

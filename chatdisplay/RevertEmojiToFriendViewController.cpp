@@ -1,6 +1,7 @@
 #include "chatdisplay/RevertEmojiToFriendViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "app/TOShowLoding.h"
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/ForwardSending.h"
 #include "chatdisplay/ResertToGroupViewController.h"
@@ -210,8 +211,10 @@ void RevertEmojiToFriendViewController::confirmFriend(const std::shared_ptr<TOCo
     if (!person || !m_message)
         return;
     const qint64 type = Values::integerValue(m_message->messageType);
-    if (!ForwardSending::canForward(type, m_revertImage, m_emoji))
+    if (!ForwardSending::canForward(type, m_revertImage, m_emoji)) {
+        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("发送失败")));
         return;
+    }
     m_destId = person->contactId;
     m_chatMessageManager = TOChatMessageManager::initWithConversationKey(m_destId, QStringLiteral("1"));
     auto* chat = new TOSingleChatViewController;

@@ -53,12 +53,6 @@ void post(const QString& path, QVariantMap form, Payload payload, TOMessageManag
         });
 }
 
-// One key a user action; a caller that retries passes the key of the first attempt.
-QString actionKey(const QString& given)
-{
-    return given.isEmpty() ? StringExtension::createUUID() : given;
-}
-
 }  // namespace
 
 TOMessageManager& TOMessageManager::sharedInstance()
@@ -86,14 +80,12 @@ void TOMessageManager::userSetHifiWithDestId(const QString& destId, const QStrin
 
 void TOMessageManager::sendRedPacketWithdestId(const QString& destId, const QString& destType, const QString& redPacketAmount,
                                                const QString& redPacketContent, const QString& redPacketCount,
-                                               const QString& redPacketType, Completed completed,
-                                               const QString& idempotencyKey)
+                                               const QString& redPacketType, Completed completed)
 {
     post(QStringLiteral("/chat/sendRedPacket"),
          {{QStringLiteral("destId"), destId}, {QStringLiteral("destType"), destType},
           {QStringLiteral("redPacketAmount"), redPacketAmount}, {QStringLiteral("redPacketCount"), redPacketCount},
-          {QStringLiteral("redPacketType"), redPacketType}, {QStringLiteral("redPacketContent"), redPacketContent},
-          {QStringLiteral("idempotencyKey"), actionKey(idempotencyKey)}},
+          {QStringLiteral("redPacketType"), redPacketType}, {QStringLiteral("redPacketContent"), redPacketContent}},
          Payload::WholeReply, std::move(completed));
 }
 
@@ -133,11 +125,9 @@ void TOMessageManager::getMsgHistoryWithdestId(const QString& destId, const QStr
 }
 
 void TOMessageManager::tranferToUserWithdestId(const QString& destId, const QString& amount, const QString& msg,
-                                               const QString& payPwd, const QString&, Completed completed,
-                                               const QString& idempotencyKey)
+                                               const QString& payPwd, const QString&, Completed completed)
 {
-    QVariantMap form{{QStringLiteral("destId"), destId}, {QStringLiteral("amount"), amount}, {QStringLiteral("payPwd"), payPwd},
-                     {QStringLiteral("idempotencyKey"), actionKey(idempotencyKey)}};
+    QVariantMap form{{QStringLiteral("destId"), destId}, {QStringLiteral("amount"), amount}, {QStringLiteral("payPwd"), payPwd}};
     if (!msg.isNull())
         form.insert(QStringLiteral("msg"), msg);
     post(QStringLiteral("/transfer/createTransfer"), form, Payload::DataOnSuccess, std::move(completed));

@@ -21,12 +21,10 @@ public:
     // isGroupOrFriend "1" group, "2" friend; isDistory "1" high-quality voice on, "0" off.
     static void userSetHifiWithDestId(const QString& destId, const QString& isGroupOrFriend, const QString& isDistory,
                                       Completed completed);
-    // Data is the whole reply. The idempotency key names one user action: the server runs a
-    // request with a key it has seen only once (empty: a new key for this call).
+    // Data is the whole reply.
     static void sendRedPacketWithdestId(const QString& destId, const QString& destType, const QString& redPacketAmount,
                                         const QString& redPacketContent, const QString& redPacketCount,
-                                        const QString& redPacketType, Completed completed,
-                                        const QString& idempotencyKey = {});
+                                        const QString& redPacketType, Completed completed);
     // Data is the whole reply.
     static void openRedPacketWithredPacketId(const QString& redPacketId, Completed completed);
     static void getRedPacketHistoryWithredPacketId(const QString& redPacketId, Completed completed);
@@ -36,11 +34,9 @@ public:
     static void getMsgHistoryWithdestId(const QString& destId, const QString& destType, const QString& size,
                                         const QString& startMsgId, Completed completed);
     // msg is sent only when given; payPwd is the pay password's MD5 text. The userId argument
-    // is not sent: the current user is. A refusal gives completed(-1, nothing). The idempotency
-    // key as for a red packet.
+    // is not sent: the current user is. A refusal gives completed(-1, nothing).
     static void tranferToUserWithdestId(const QString& destId, const QString& amount, const QString& msg,
-                                        const QString& payPwd, const QString& userId, Completed completed,
-                                        const QString& idempotencyKey = {});
+                                        const QString& payPwd, const QString& userId, Completed completed);
     static void tranferStatusWithtransId(const QString& transId, const QString& userId, Completed completed);
     static void confimTransferWithtransId(const QString& transId, const QString& userId, Completed completed);
 

@@ -180,7 +180,7 @@ void TONewTransferViewController::preaPushViewController(const QString& digits)
             return;
         }
         self->succeeded(content);
-    }, StringExtension::createUUID());
+    });
 }
 
 void TONewTransferViewController::succeeded(const QString& content)

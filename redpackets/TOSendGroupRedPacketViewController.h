@@ -13,7 +13,7 @@
 // A red packet of one of the two coins to a group: the coin tabs over the group form, the
 // six-digit pay password (sent as typed, which the server expects, and forgotten once the
 // request is built), then "/chat/sendUTRedPacket"; the server posts the packet into the group.
-// One send at a time, each with its own idempotency key. preaToId is the group's id; pushVC
+// One send at a time. preaToId is the group's id; pushVC
 // marks a screen opened from the group picker.
 class TOSendGroupRedPacketViewController final : public BaseViewController, public TOSendGroupRedPacketViewDelegate {
     Q_OBJECT

@@ -352,6 +352,38 @@ TEST_F(ChatMedia, FailedVideoUploadsMarkTheBubbleAndResendGoesThrough)
     EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(groupVideo->msgId).isEmpty());
 }
 
+TEST_F(ChatMedia, ALocalVideoAddressPlaysOnlyInOurOwnMessage)
+{
+    // Our recording, still uploading, names its file inside the app's home; a peer's message may
+    // name the same kind of address, which is none of theirs to open.
+    const QString movie = sampleMovie(QStringLiteral("local.mov"), 15);
+    ASSERT_FALSE(movie.isEmpty());
+    const QString address = QUrl::fromLocalFile(movie).toString();
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_NE(chat, nullptr);
+    const QString content = TOChatScreen::convertToJsonData({{QStringLiteral("vedioUrl"), address}, {QStringLiteral("vedioSize"), 1000}});
+    struct Case {
+        QString from;
+        bool plays;
+    };
+    for (const Case& c : {Case{kPeer, false}, Case{kMe, true}}) {
+        SCOPED_TRACE(c.from.toStdString());
+        auto message = std::make_shared<TOMessageModel>();
+        message->msgId = QStringLiteral("LOCAL-") + c.from;
+        message->fromId = c.from;
+        message->destId = c.from == kMe ? kPeer : kMe;
+        message->messageType = QStringLiteral("30");
+        message->content = content;
+        chat->singleChatCellDidClickOnVideo(nullptr, message);
+        pump(300);
+        auto* player = dynamic_cast<MoviePlayerViewController*>(chat->presentedViewController());
+        EXPECT_EQ(player != nullptr, c.plays);
+        if (player) {
+            EXPECT_EQ(player->url(), address);
+        }
+    }
+}
+
 TEST(ChatMediaRules, VideoLengthJsonAndOwnFiles)
 {
     testsupport::pump();

@@ -3,6 +3,7 @@
 // forwards a picture from its chat with 10003 to 10002, and a sticker to the group.
 #include "NavigationStack.h"
 #include "PeerProcess.h"
+#include "ScreenMessages.h"
 #include "ServerSuite.h"
 #include "tests/chat/ChatSupport.h"
 
@@ -302,7 +303,7 @@ TEST_F(ForwardEndToEnd, PictureToAFriendAndStickerToAGroupReachThePeer)
 
 // "转发给朋友" opens the picker for a picture or a sticker whatever the bubble shows yet; a
 // picture still showing its placeholder, or a sticker that never arrived, sends nothing when
-// confirmed. Other kinds open nothing.
+// confirmed and says the send failed. Other kinds open nothing.
 TEST_F(ForwardEndToEnd, PlaceholderPicturesAndOtherKindsAreNotForwarded)
 {
     TOChatScreen* chat = openSingle(navigation, kOther, QStringLiteral("王佳琪"));
@@ -339,15 +340,29 @@ TEST_F(ForwardEndToEnd, PlaceholderPicturesAndOtherKindsAreNotForwarded)
             EXPECT_EQ(navigation->topViewController(), chat);
             continue;
         }
+        // Confirmed to a friend, then to a group: nothing opens and the toast says the send failed.
         friends->confirmFriend(person);
         settle();
         EXPECT_EQ(navigation->topViewController(), friends);
+        EXPECT_TRUE(toastTexts().contains(AppLocalizedString(QStringLiteral("发送失败"))));
+        ASSERT_TRUE(waitForToastsGone());
+        friends->chooseGroupTap();
+        settle();
+        auto* groups = dynamic_cast<ResertToGroupViewController*>(navigation->topViewController());
+        ASSERT_NE(groups, nullptr);
+        groups->confirmGroup(group);
+        settle();
+        EXPECT_EQ(navigation->topViewController(), groups);
+        EXPECT_TRUE(toastTexts().contains(AppLocalizedString(QStringLiteral("发送失败"))));
+        ASSERT_TRUE(waitForToastsGone());
         navigation->popToViewController(chat, false);
         settle();
     }
     pump(300);
     EXPECT_EQ(sentTo(server(), 3, kPeer), 0);
     EXPECT_EQ(sentTo(server(), 34, kPeer), 0);
+    EXPECT_EQ(sentTo(server(), 3, kGroup), 0);
+    EXPECT_EQ(sentTo(server(), 34, kGroup), 0);
 }
 
 }  // namespace

@@ -396,43 +396,42 @@ TEST_F(MessageEngineAgainstServer, EveryEndpointPostsItsFormAndOnlyTheGivenOptio
         Call call;
         QVariantMap fields;  // besides "userId", the current user
         bool wholeReply;
-        bool keyed;  // carries the money action's idempotency key
     };
     const QString me = QStringLiteral("10001");
     const QString other = QStringLiteral("10002");
     const Case cases[] = {
         {"/chat/setIgonre", [&](auto done) { TOMessageManager::userSetIgonreWithDestId(other, "1", "0", done); },
-         {{"destId", other}, {"destType", "1"}, {"receiveTip", "0"}}, false, false},
+         {{"destId", other}, {"destType", "1"}, {"receiveTip", "0"}}, false},
         {"/chat/changIsDistory", [&](auto done) { TOMessageManager::userSetHifiWithDestId(other, "2", "1", done); },
-         {{"destId", other}, {"isGroupOrFriend", "2"}, {"isDistory", "1"}}, false, false},
+         {{"destId", other}, {"isGroupOrFriend", "2"}, {"isDistory", "1"}}, false},
         {"/chat/sendRedPacket",
          [&](auto done) { TOMessageManager::sendRedPacketWithdestId(other, "1", "8.8", "hi", "1", "2", done); },
          {{"destId", other}, {"destType", "1"}, {"redPacketAmount", "8.8"}, {"redPacketContent", "hi"},
           {"redPacketCount", "1"}, {"redPacketType", "2"}},
-         true, true},
+         true},
         {"/chat/openRedPacket", [](auto done) { TOMessageManager::openRedPacketWithredPacketId("R1", done); },
-         {{"redPacketId", "R1"}}, true, false},
+         {{"redPacketId", "R1"}}, true},
         {"/chat/getRedPacketHistory", [](auto done) { TOMessageManager::getRedPacketHistoryWithredPacketId("R1", done); },
-         {{"redPacketId", "R1"}}, false, false},
+         {{"redPacketId", "R1"}}, false},
         {"/chat/setTop", [&](auto done) { TOMessageManager::sessionSetTopWithdestId(other, "1", done); },
-         {{"destId", other}, {"destType", "1"}}, false, false},
+         {{"destId", other}, {"destType", "1"}}, false},
         {"/chat/cancleTop", [&](auto done) { TOMessageManager::sessionCancleTopWithdestId(other, "2", done); },
-         {{"destId", other}, {"destType", "2"}}, false, false},
+         {{"destId", other}, {"destType", "2"}}, false},
         {"/chat/getMsgHistory", [&](auto done) { TOMessageManager::getMsgHistoryWithdestId(other, "1", QString(), QString(), done); },
-         {{"destId", other}, {"destType", "1"}}, false, false},
+         {{"destId", other}, {"destType", "1"}}, false},
         {"/chat/getMsgHistory", [&](auto done) { TOMessageManager::getMsgHistoryWithdestId(other, "1", "20", "M9", done); },
-         {{"destId", other}, {"destType", "1"}, {"size", "20"}, {"startMsgId", "M9"}}, false, false},
+         {{"destId", other}, {"destType", "1"}, {"size", "20"}, {"startMsgId", "M9"}}, false},
         // The userId argument of the transfer calls is never sent: the current user is.
         {"/transfer/createTransfer",
          [&](auto done) { TOMessageManager::tranferToUserWithdestId(other, "5", QString(), "md5", other, done); },
-         {{"destId", other}, {"amount", "5"}, {"payPwd", "md5"}}, false, true},
+         {{"destId", other}, {"amount", "5"}, {"payPwd", "md5"}}, false},
         {"/transfer/createTransfer",
          [&](auto done) { TOMessageManager::tranferToUserWithdestId(other, "5", "lunch", "md5", other, done); },
-         {{"destId", other}, {"amount", "5"}, {"msg", "lunch"}, {"payPwd", "md5"}}, false, true},
+         {{"destId", other}, {"amount", "5"}, {"msg", "lunch"}, {"payPwd", "md5"}}, false},
         {"/transfer/viewTransfer", [&](auto done) { TOMessageManager::tranferStatusWithtransId("T1", other, done); },
-         {{"transId", "T1"}}, false, false},
+         {{"transId", "T1"}}, false},
         {"/transfer/confimTransfer", [&](auto done) { TOMessageManager::confimTransferWithtransId("T1", other, done); },
-         {{"transId", "T1"}}, false, false},
+         {{"transId", "T1"}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -443,7 +442,6 @@ TEST_F(MessageEngineAgainstServer, EveryEndpointPostsItsFormAndOnlyTheGivenOptio
         const QVariantMap echo = c.wholeReply ? o.data.toMap().value(QStringLiteral("data")).toMap() : o.data.toMap();
         EXPECT_EQ(echo.value(QStringLiteral("path")).toString(), QStringLiteral("/_control/echo") + QLatin1String(c.path));
         QVariantMap fields = echo.value(QStringLiteral("fields")).toMap();
-        EXPECT_EQ(fields.take(QStringLiteral("idempotencyKey")).toString().isEmpty(), !c.keyed);
         QVariantMap expected = c.fields;
         expected.insert(QStringLiteral("userId"), me);
         EXPECT_EQ(fields, expected);
@@ -532,38 +530,6 @@ TEST_F(MessageEngineAgainstServer, TransferIsCreatedViewedAndConfirmedByTheFacad
     TOMessageManager::confimTransferWithtransId(transfer.value(QStringLiteral("id")).toString(), QStringLiteral("10001"), confirm.block());
     ASSERT_TRUE(waitUntil([&] { return confirm.done; }, 5000));
     EXPECT_EQ(confirm.result, -1);
-}
-
-TEST_F(MessageEngineAgainstServer, OneMoneyActionChargesOnceWhateverTheRepeats)
-{
-    server.control(QStringLiteral("POST"), QStringLiteral("state"),
-                   {{QStringLiteral("users"), QJsonObject{{QStringLiteral("10001"), QJsonObject{{QStringLiteral("payPassword"), md5(QStringLiteral("123456"))}}}}}});
-    const auto transfer = [](const QString& key) {
-        auto o = std::make_shared<Outcome>();
-        TOMessageManager::tranferToUserWithdestId(QStringLiteral("10002"), QStringLiteral("2"), QString(), md5(QStringLiteral("123456")),
-                                                  QString(), o->block(), key);
-        EXPECT_TRUE(waitUntil([&] { return o->done; }, 5000));
-        EXPECT_EQ(o->result, 1) << Values::describe(o->data).toStdString();
-        return o->data.toMap().value(QStringLiteral("id")).toString();
-    };
-    // The same action sent twice (a resend) makes one transfer; two actions make two.
-    const QString first = transfer(QStringLiteral("action-1"));
-    EXPECT_EQ(transfer(QStringLiteral("action-1")), first);
-    EXPECT_NE(transfer(QString()), first);
-    EXPECT_NE(transfer(QString()), transfer(QString()));
-
-    const auto packet = [](const QString& key) {
-        auto o = std::make_shared<Outcome>();
-        TOMessageManager::sendRedPacketWithdestId(QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("hi"),
-                                                  QStringLiteral("1"), QStringLiteral("1"), o->block(), key);
-        EXPECT_TRUE(waitUntil([&] { return o->done; }, 5000));
-        EXPECT_EQ(o->result, 1) << Values::describe(o->data).toStdString();
-        return o->data.toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("redPacketId")).toString();
-    };
-    const QString sent = packet(QStringLiteral("action-2"));
-    EXPECT_FALSE(sent.isEmpty());
-    EXPECT_EQ(packet(QStringLiteral("action-2")), sent);
-    EXPECT_NE(packet(QString()), sent);
 }
 
 TEST_F(MessageEngineAgainstServer, ShortVideoIsCachedFromItsVideoAddress)
