@@ -303,12 +303,11 @@ TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, con
         return infoValueCell(infoText("性别"), Gender.isEmpty() ? QString() : AppLocalizedString(Gender), true);
     if (row == 0)
         return infoValueCell(infoText("国家"), Country.isEmpty() ? QString() : AppLocalizedString(Country), true);
-    QString province = Province;
-    QString city = City;
-    for (QString* part : {&province, &city})
+    // The "not chosen" markers are cleared in the fields themselves, so a save sends them empty.
+    for (QString* part : {&Province, &City})
         if (*part == QStringLiteral("未选择") || *part == QStringLiteral("未填写"))
-            part->clear();
-    return infoValueCell(infoText("地区"), province + city, true);
+            *part = QString(QLatin1String(""));
+    return infoValueCell(infoText("地区"), Province + City, true);
 }
 
 void ToPersonnalInfoVc::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)

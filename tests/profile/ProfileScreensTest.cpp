@@ -943,6 +943,36 @@ TEST_F(ProfileScreens, EditorRegionPickerKeepsAnEmptyProvince)
     HXAddressManager::shareInstance().reset();
 }
 
+// A stored "not chosen" marker for the province or city is shown as nothing and saved as nothing.
+TEST_F(ProfileScreens, EditorSavesTheRegionMarkersAsEmptyTexts)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    const QString profile = QStringLiteral("/chat/updateProfile");
+    const auto saves = [&] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", profile}}).toObject().value("count").toInt(-1);
+    };
+    for (const auto& [province, city] : {std::pair{"未选择", "未填写"}, std::pair{"未填写", "未选择"}}) {
+        SCOPED_TRACE(province);
+        QVariantMap stored = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+        stored.insert(QStringLiteral("country"), QStringLiteral("中国"));
+        stored.insert(QStringLiteral("province"), QString::fromUtf8(province));
+        stored.insert(QStringLiteral("city"), QString::fromUtf8(city));
+        UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+        me->tableView()->tapRow(IndexPath::forRow(0, 0));
+        auto* editor = waitForTop<ToPersonnalInfoVc>();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 3))), QString());
+        const int before = saves();
+        editor->save();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return saves() == before + 1; }, 10000));
+        const QVariantMap sent = lastFields(profile);
+        ASSERT_TRUE(sent.contains(QStringLiteral("province")));
+        EXPECT_EQ(sent.value(QStringLiteral("province")).toString(), QString());
+        EXPECT_EQ(sent.value(QStringLiteral("city")).toString(), QString());
+        ASSERT_TRUE(waitForTop<TOMyViewController>());
+    }
+}
+
 // A save answered after its screen has gone still reaches the stored user and tells the Me
 // tab: on the editor and on the older screen alike.
 TEST_F(ProfileScreens, SavesAnsweredAfterTheScreenWentStillStoreTheProfile)
