@@ -125,17 +125,48 @@ protected:
         p.fillPath(card, Qt::white);
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+            syncShadow();
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     void syncShadow()
     {
         if (!m_backdrop)
             return;
-        if (m_backdrop->parentWidget() != parentWidget())
-            m_backdrop->setParent(parentWidget());
-        const bool shown = m_shadow > 0 && parentWidget() && isVisibleTo(parentWidget());
+        // The shadow lies on the card's parent, unless the card reaches that parent's edges (a
+        // window as small as its card), which would cut it off: then it lies beside the parent,
+        // under it.
+        QWidget* holder = parentWidget();
+        QWidget* below = this;
+        QRectF card(geometry());
+        while (holder && holder->parentWidget() && !QRectF(holder->rect()).adjusted(1, 1, -1, -1).contains(card)) {
+            if (!m_watched.contains(holder)) {
+                holder->installEventFilter(this);
+                m_watched << holder;
+            }
+            card.translate(holder->pos());
+            below = holder;
+            holder = holder->parentWidget();
+        }
+        if (m_backdrop->parentWidget() != holder)
+            m_backdrop->setParent(holder);
+        const bool shown = m_shadow > 0 && holder && isVisibleTo(holder);
         if (shown) {
-            m_backdrop->follow(QRectF(geometry()), m_radius, m_offset, m_shadow);
-            m_backdrop->stackUnder(this);
+            m_backdrop->follow(card, m_radius, m_offset, m_shadow);
+            m_backdrop->stackUnder(below);
         }
         m_backdrop->setVisible(shown);
     }
@@ -144,6 +175,8 @@ private:
     QPointF m_offset;
     double m_shadow;
     QPointer<CardShadow> m_backdrop;
+    // Parents the shadow was lifted out of: their moves move it.
+    QList<QPointer<QWidget>> m_watched;
 };
 
 }  // namespace

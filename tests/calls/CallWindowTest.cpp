@@ -123,11 +123,26 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     EXPECT_EQ(window->geometry(), QRect(375 - 102, 37, 85, 106));
     EXPECT_TRUE(window->smallShadowView()->isVisible());
     screenshot(QStringLiteral("calls_voice_thumbnail"));
+    // The thumbnail's black shadow lies beside the small window, below and right of it, also
+    // where the window is dragged to.
+    auto shadowBeside = [&] {
+        const QRect frame = window->geometry();
+        const QPoint right(2 * (frame.right() + 3), 2 * (frame.top() + frame.height() / 2));
+        const QPoint below(2 * (frame.left() + frame.width() / 2), 2 * (frame.bottom() + 3));
+        window->setVisible(false);
+        const QImage bare = Screen::main().screenshot();
+        window->setVisible(true);
+        const QImage shot = Screen::main().screenshot();
+        return shot.pixelColor(right).lightness() + 8 < bare.pixelColor(right).lightness()
+               && shot.pixelColor(below).lightness() + 8 < bare.pixelColor(below).lightness();
+    };
+    EXPECT_TRUE(shadowBeside()) << "no shadow around the thumbnail";
     // Dragged past the top-left corner it stays 59 from the side and 73 from the top.
     testsupport::swipe(QPointF(375 - 60, 90), QPointF(2, 2), 200, 8);
     pump(600);
     EXPECT_NEAR(window->geometry().x() + window->width() / 2.0, 59, 1.0);
     EXPECT_NEAR(window->geometry().y() + window->height() / 2.0, 73, 1.0);
+    EXPECT_TRUE(shadowBeside()) << "the shadow stayed where the thumbnail was";
     window->click();
     EXPECT_EQ(window->geometry(), QRect(0, 0, 375, 667));
 
