@@ -386,6 +386,7 @@ TEST_F(ChatMedia, ALocalVideoAddressPlaysOnlyInOurOwnMessage)
             EXPECT_EQ(player->url(), address);
         }
     }
+}
 
 // A picture whose upload failed keeps its copy on the phone: opened after a new start, its
 // bubble draws that copy, not the placeholder.
