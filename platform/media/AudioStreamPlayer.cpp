@@ -94,8 +94,10 @@ void AudioStreamPlayer::readToTheEnd()
             return;
         m_reply = nullptr;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // A transport failure, also one after the status line (a reply ended at its deadline).
+        const bool transport = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
         if (reply->error() != QNetworkReply::NoError || status >= 400)
-            end(status ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("no connection"));
+            end(status && !transport ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("no connection"));
         else
             end(QString());
     });

@@ -109,6 +109,16 @@ bool toastShows(const QString& text)
     return !testsupport::findAllByText(text, Window::keyWindow()).isEmpty();
 }
 
+// Whether a text toast with text was put up, whether it still shows or a later one took its place.
+bool toastTold(const QString& text)
+{
+    for (Window* window : Window::windows())
+        for (const Label* label : window->findChildren<Label*>(QStringLiteral("hudLabel")))
+            if (label->text() == text)
+                return true;
+    return false;
+}
+
 // A photo of size pixels, its left half in left and its right half in right, uploaded (as
 // JPEG) to the local server: its address there.
 QString uploadedPhoto(const QSize& size, const QColor& left, const QColor& right)
@@ -574,8 +584,11 @@ TEST_F(BubbleActions, PicturesOpenTheBrowserAndABurnPictureIsSeenOnce)
     TOSingleChatCell* burn = cellAt(chat, 3);
     ASSERT_TRUE(burn);
     tap(burn->contentButton);
+    // Told at the tap: the picture's failed load tells its own toast, which takes the place of
+    // this one, so the toast is looked for among those made, shown or since hidden.
     settle();
-    EXPECT_TRUE(toastShows(QStringLiteral("阅后即焚")));
+    EXPECT_TRUE(toastTold(QStringLiteral("阅后即焚")));
+    settle();
     // The cell itself opens the one-time viewer on the bubble's picture.
     ASSERT_NE(TOShowImageControl::backgroundView(), nullptr);
     EXPECT_TRUE(TOShowImageControl::backgroundView()->isVisible());
@@ -793,9 +806,10 @@ TEST_F(BubbleActions, TheNinetySecondLimitStopsTheRecordingAndTheLiftDecides)
             const auto voice = chat->messagesArray().last()->message();
             EXPECT_EQ(voice->messageType, QStringLiteral("16"));
             EXPECT_EQ(voice->seconds, 90);
+            // Sent before the clock moves on again: the held clock also holds the upload's deadline.
+            ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 16).size() == 1; }, 20000)) << server().log().toStdString();
         }
     }
-    ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 16).size() == 1; }, 20000)) << server().log().toStdString();
     pump(300);
     EXPECT_EQ(sentOfType(server(), 10001, 16).size(), 1);
 }

@@ -601,7 +601,8 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenStreamsTheAudio)
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0]["path"].toString(), "/tkk/index.php");
     EXPECT_EQ(requests[1]["tk"].toString(), query.queryItemValue("tk"));
-    EXPECT_EQ(printed.filter(QStringLiteral("\"tk\":\"%1\"").arg(query.queryItemValue("tk"))).size(), 1)
+    // The token reply is printed by the request ("返回正确参数") and by the speech that asked for it.
+    EXPECT_EQ(printed.filter(QStringLiteral("\"tk\":\"%1\"").arg(query.queryItemValue("tk"))).size(), 2)
         << printed.join("\n").toStdString();
     web.stopSynthesize();
 
