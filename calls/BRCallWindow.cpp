@@ -101,18 +101,8 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ZOrderChange:
-        case QEvent::ParentChange:
+        if (movesShadow(event->type()) || event->type() == QEvent::ParentChange)
             syncShadow();
-            break;
-        default:
-            break;
-        }
         return QWidget::event(event);
     }
 
@@ -127,21 +117,19 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ZOrderChange:
+        if (movesShadow(event->type()))
             syncShadow();
-            break;
-        default:
-            break;
-        }
         return QWidget::eventFilter(watched, event);
     }
 
 private:
+    // What moves, shows or hides the card, or a parent it was lifted out of.
+    static bool movesShadow(QEvent::Type type)
+    {
+        return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide
+               || type == QEvent::ZOrderChange;
+    }
+
     void syncShadow()
     {
         if (!m_backdrop)
