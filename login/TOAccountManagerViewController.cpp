@@ -181,10 +181,9 @@ TableViewCell* TOAccountManagerViewController::tableViewCellForRowAtIndexPath(Ta
     return cell;
 }
 
-void TOAccountManagerViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+void TOAccountManagerViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath&)
 {
-    // Choosing an account does not switch to it.
-    tableView->deselectRowAtIndexPath(indexPath, true);
+    // Choosing an account does nothing: no switch to it, and the row stays selected.
 }
 
 bool TOAccountManagerViewController::tableViewCanEditRowAtIndexPath(TableView*, const IndexPath&)

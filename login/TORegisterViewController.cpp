@@ -28,6 +28,7 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Responder.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/text/TextField.h"
 
@@ -175,17 +176,20 @@ void TORegisterViewController::creatUI()
     m_registerBtn->setClipsToBounds(true);
     Geometry::setFrame(m_registerBtn, QRectF(15, agreeTop + 45, width - 30, 46));
     m_registerBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { tapRegisterBtn(); }, this);
-
-    m_registScrollView->setContentSize(QSizeF(width, qMax(Geometry::bounds(view()).height(), agreeTop + 45 + 46 + 30)));
 }
 
 void TORegisterViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);
-    const double width = Geometry::bounds(view()).width();
+    const QSizeF screen = Screen::bounds().size();
+    QRectF root = Geometry::frame(view());
+    root.setWidth(screen.width());
+    Geometry::setFrame(view(), root);
     const QRectF frame = Geometry::frame(m_registScrollView);
-    Geometry::setFrame(m_registScrollView, QRectF(frame.topLeft(), QSizeF(width, Geometry::bounds(view()).height())));
+    Geometry::setFrame(m_registScrollView,
+                       QRectF(frame.topLeft(), QSizeF(screen.width(), Geometry::bounds(view()).height())));
     m_registScrollView->setScrollDelegate(this);
+    m_registScrollView->setContentSize(screen);
 }
 
 void TORegisterViewController::scrollViewDidScroll(ScrollView*)

@@ -4,6 +4,7 @@
 #include "platform/foundation/Values.h"
 #include "storage/SQLiteConnection.h"
 
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTextStream>
 
@@ -48,15 +49,16 @@ QString FriendFieldData::getFilePath() const
 void FriendFieldData::initDataBase()
 {
     m_db = std::make_unique<SQLiteConnection>(getFilePath());
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     if (!m_db->open())
         return;
     m_db->executeUpdate(QStringLiteral("CREATE TABLE IF NOT EXISTS friendFiledData ('feedId' TEXT PRIMARY KEY,"
                                        "'list' TEXT,'userId' TEXT)"));
-    m_db->close();
 }
 
 void FriendFieldData::addFriendFieldDataWithlist(const QVariantList& list)
 {
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     if (!m_db->open()) {
         for (const QVariant& entry : list) {
             const QVariantMap item = entry.toMap();
@@ -85,6 +87,7 @@ void FriendFieldData::addFriendFieldDataWithlist(const QVariantList& list)
 
 QVariantList FriendFieldData::getAllFriendFileds()
 {
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     QVariantList items;
     if (!m_db->open())
         return items;
@@ -97,6 +100,7 @@ QVariantList FriendFieldData::getAllFriendFileds()
 
 QVariantMap FriendFieldData::selectFromTableWithFeedId(const QString& feedId)
 {
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     QVariantMap item;
     if (!m_db->open())
         return item;
@@ -110,6 +114,7 @@ QVariantMap FriendFieldData::selectFromTableWithFeedId(const QString& feedId)
 
 QVariantList FriendFieldData::getMyOwnFieldsWithFriendId(const QString& friendId)
 {
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     QVariantList items;
     if (!m_db->open())
         return items;
@@ -123,6 +128,7 @@ QVariantList FriendFieldData::getMyOwnFieldsWithFriendId(const QString& friendId
 
 void FriendFieldData::updateSingleFieldWithFeedId(const QString& feedId, const QVariantMap& dic)
 {
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     const QString json = QString::fromUtf8(Values::toJson(dic, true));
     const bool ok = m_db->open()
         && m_db->executeUpdate(QStringLiteral("UPDATE 'friendFiledData' SET list = ?  WHERE feedId = ?"), {json, feedId});
@@ -131,6 +137,7 @@ void FriendFieldData::updateSingleFieldWithFeedId(const QString& feedId, const Q
 
 void FriendFieldData::deleteSingleFeedWithFeedId(const QString& feedId)
 {
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     const bool ok = m_db->open()
         && m_db->executeUpdate(QStringLiteral("DELETE FROM friendFiledData WHERE feedId = ?"), {feedId});
     print(ok ? "删除成功" : "删除失败");
@@ -138,6 +145,7 @@ void FriendFieldData::deleteSingleFeedWithFeedId(const QString& feedId)
 
 void FriendFieldData::deleteAllFeeds()
 {
+    const auto closed = qScopeGuard([this] { m_db->close(); });
     if (m_db->open())
         m_db->executeUpdate(QStringLiteral("DELETE FROM friendFiledData"), {});
 }

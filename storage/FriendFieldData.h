@@ -9,7 +9,8 @@
 class SQLiteConnection;
 
 // The moments feed cache in "friendField.sqlite": one row per post, the whole post kept as
-// JSON text; device-wide, emptied when the user signs out or another signs in.
+// JSON text; device-wide, emptied when another account signs in. Every operation opens the
+// file and closes it when done.
 class FriendFieldData final {
 public:
     static FriendFieldData& sharedInstance();
@@ -17,7 +18,7 @@ public:
     void initDataBase();
     [[nodiscard]] QString getFilePath() const;
 
-    // Stores each item that has both "feedId" and "userId"; a cached post keeps its copy.
+    // Stores each item that has both "feedId" and "userId"; a cached post takes the newer copy.
     void addFriendFieldDataWithlist(const QVariantList& list);
     [[nodiscard]] QVariantList getAllFriendFileds();
     // The cached post, or an empty map.

@@ -71,6 +71,29 @@ TEST_F(Accounts, ListsTheConfiguredTestAccountsAndStoresThem)
     testsupport::screenshot(QStringLiteral("login_accounts"));
 }
 
+TEST_F(Accounts, TappingARowOnlySelectsIt)
+{
+    TOAccountManagerViewController* screen = open();
+    TableView* table = screen->tableView();
+    const IndexPath second = IndexPath::forRow(0, 1);
+    const QJsonValue requestsBefore = s_server->control("GET", "requests").toObject().value("requests");
+    const QStringList shown = messages();
+
+    table->tapRow(second);
+    testsupport::settle();
+    testsupport::pump(300);
+
+    EXPECT_TRUE(table->indexPathForSelectedRow() == second);
+    ASSERT_TRUE(table->cellForRowAtIndexPath(second));
+    EXPECT_TRUE(table->cellForRowAtIndexPath(second)->isSelected());
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(uids(screen), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(messages(), shown);
+    EXPECT_EQ(s_server->control("GET", "requests").toObject().value("requests"), requestsBefore);
+    EXPECT_EQ(ScreensIntegration::loginPages, 0);
+    testsupport::screenshot(QStringLiteral("login_accounts_row_tapped"));
+}
+
 TEST_F(Accounts, RealAccountUnderATestIdIsNotOverwritten)
 {
     TOSQDBAccountDataModel::sharedInstance().upDataToDataBaseWithDic(

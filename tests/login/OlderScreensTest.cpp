@@ -10,6 +10,7 @@
 #include "app/AppLocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 
 using accountflow::AccountFlowTest;
 
@@ -187,6 +188,32 @@ TEST_F(OlderRegisterScreen, ChecksInOrder)
     screen->tapGetCodeBtn();
     EXPECT_TRUE(waitForMessage(QStringLiteral("手机号码格式有误")));
     EXPECT_TRUE(screen->getCodeBtn()->isEnabled());
+}
+
+TEST_F(OlderRegisterScreen, ContentTakesTheScreensSizeEachTimeTheScreenAppears)
+{
+    ScrollView* scroll = screen->registScrollView();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(Geometry::frame(screen->view()).width(), Screen::bounds().width());
+    EXPECT_EQ(Geometry::frame(scroll).width(), Screen::bounds().width());
+    EXPECT_EQ(scroll->contentSize(), Screen::bounds().size());
+    // The lowest element of the form can be scrolled into sight.
+    scroll->setContentOffset(scroll->maximumContentOffset(), false);
+    testsupport::settle();
+    EXPECT_TRUE(scroll->visibleRect().contains(Geometry::frame(screen->registerBtn())))
+        << "visible to " << scroll->visibleRect().bottom() << ", button down to "
+        << Geometry::frame(screen->registerBtn()).bottom();
+    testsupport::screenshot(QStringLiteral("login_older_register_scrolled"));
+
+    // Back from the country list, a content size changed meanwhile is the screen's again.
+    scroll->setContentSize(QSizeF(Screen::bounds().width(), 300));
+    screen->countryAreaBtn()->tap();
+    testsupport::settle();
+    ASSERT_NE(navigation->topViewController(), screen);
+    navigation->popViewController(false);
+    testsupport::settle();
+    ASSERT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(scroll->contentSize(), Screen::bounds().size());
 }
 
 TEST_F(OlderRegisterScreen, PhoneCodeFieldKeepsItsPlusAndLength)

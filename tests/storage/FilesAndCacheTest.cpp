@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <unistd.h>
 
 using namespace storagetest;
@@ -43,6 +46,26 @@ QVariantMap post(const QVariant& feedId, const QVariant& userId, const QString& 
     if (userId.isValid())
         item.insert(QStringLiteral("userId"), userId);
     return item;
+}
+
+// The connections made for a database file, and which of them are open now.
+struct FileConnections {
+    int made = 0;
+    QStringList open;
+};
+
+FileConnections connectionsTo(const QString& path)
+{
+    FileConnections found;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.databaseName() != path)
+            continue;
+        ++found.made;
+        if (db.isOpen())
+            found.open.append(name);
+    }
+    return found;
 }
 
 constexpr qint64 kMegabyte = 1048576;
@@ -80,6 +103,63 @@ TEST(FeedCache, StoresWholePostsOnce)
     RawDatabase raw(cache.getFilePath());
     EXPECT_EQ(raw.rows(QStringLiteral("select feedId from friendFiledData order by feedId")).value(0).value(0).toString(),
               QStringLiteral("102"));
+}
+
+TEST(FeedCache, EveryOperationLeavesTheFileClosed)
+{
+    auto& cache = FriendFieldData::sharedInstance();
+    const QString path = cache.getFilePath();
+    EXPECT_EQ(connectionsTo(path).made, 1);
+    EXPECT_EQ(connectionsTo(path).open, QStringList()) << "after set-up";
+
+    QVariantList all;
+    QVariantMap one;
+    QVariantList mine;
+    QVariantMap updated;
+    QVariantList left;
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"store a page",
+         [&] {
+             cache.addFriendFieldDataWithlist({post(201, QStringLiteral("10002"), QStringLiteral("first")),
+                                               post(202, QStringLiteral("10003"), QStringLiteral("second"))});
+         }},
+        {"read all", [&] { all = cache.getAllFriendFileds(); }},
+        {"read one", [&] { one = cache.selectFromTableWithFeedId(QStringLiteral("201")); }},
+        {"read one user's", [&] { mine = cache.getMyOwnFieldsWithFriendId(QStringLiteral("10003")); }},
+        {"update",
+         [&] {
+             cache.updateSingleFieldWithFeedId(QStringLiteral("201"),
+                                               post(201, QStringLiteral("10002"), QStringLiteral("praised")));
+         }},
+        {"read the update", [&] { updated = cache.selectFromTableWithFeedId(QStringLiteral("201")); }},
+        {"delete", [&] { cache.deleteSingleFeedWithFeedId(QStringLiteral("202")); }},
+        {"read what is left", [&] { left = cache.getAllFriendFileds(); }},
+        {"empty", [&] { cache.deleteAllFeeds(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        operation();
+        const FileConnections connections = connectionsTo(path);
+        EXPECT_EQ(connections.made, 1) << name;
+        EXPECT_EQ(connections.open, QStringList()) << name;
+    }
+
+    const auto text = [](const QVariant& item) { return item.toMap().value(QStringLiteral("text")).toString(); };
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(text(all.at(0)), QStringLiteral("first"));
+    EXPECT_EQ(text(all.at(1)), QStringLiteral("second"));
+    EXPECT_EQ(text(one), QStringLiteral("first"));
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(text(mine.first()), QStringLiteral("second"));
+    EXPECT_EQ(text(updated), QStringLiteral("praised"));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(text(left.first()), QStringLiteral("praised"));
+    EXPECT_TRUE(cache.getAllFriendFileds().isEmpty());
+
+    // Another program sees what the cache wrote.
+    cache.addFriendFieldDataWithlist({post(203, QStringLiteral("10002"), QStringLiteral("kept"))});
+    RawDatabase raw(path);
+    EXPECT_EQ(raw.rows(QStringLiteral("select feedId, userId from friendFiledData")).value(0),
+              (QVariantList{QStringLiteral("203"), QStringLiteral("10002")}));
 }
 
 // ---- Cache size and clearing ----
