@@ -892,10 +892,16 @@ void TOSingleChatCell::drawMessage()
         burnMessge = F.message();
         contentButton->photoImageView->show();
         setFrame(contentButton->photoImageView, bubbleBounds);
-        if (!M.image.isNull())
+        if (!M.image.isNull()) {
             contentButton->photoImageView->setImage(M.image);
-        else
+        } else if (const QImage kept = own && M.content.isEmpty() ? TOChatMessageManager::keptPicture(M.msgId) : QImage();
+                   !kept.isNull()) {
+            // Not uploaded yet (the app was closed meanwhile): the picture kept for its resend.
+            contentButton->photoImageView->cancelImageLoad();
+            contentButton->photoImageView->setImage(kept);
+        } else {
             loadImage(contentButton->photoImageView, M.content, placeholder);
+        }
         photoImageViewSizeToContentButtonWithPhotoImageView(contentButton->photoImageView, bubble);
         break;
     case 8: case 9: case 21: case 22: case 24: case 32: case 42: case 43: case 44: case 45:

@@ -116,17 +116,6 @@ void keepPicture(const TOMessageModel& message)
         QFile::remove(path);
 }
 
-// The kept picture of a message; a null picture when there is none.
-QImage keptPicture(const QString& msgId)
-{
-    for (const bool alpha : {false, true}) {
-        const QString path = keptPicturePath(msgId, alpha);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            return QImage(path);
-    }
-    return {};
-}
-
 void forgetKeptPicture(const QString& msgId)
 {
     for (const bool alpha : {false, true}) {
@@ -743,6 +732,16 @@ QString TOChatMessageManager::convertToJsonData(const QVariant& value)
     json.remove(QLatin1Char(' '));
     json.remove(QLatin1Char('\n'));
     return json;
+}
+
+QImage TOChatMessageManager::keptPicture(const QString& msgId)
+{
+    for (const bool alpha : {false, true}) {
+        const QString path = keptPicturePath(msgId, alpha);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return QImage(path);
+    }
+    return {};
 }
 
 QString TOChatMessageManager::getCacheDirectory()

@@ -3,12 +3,14 @@
 // Pictures folder.
 #include "ChatSupport.h"
 #include "NavigationStack.h"
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "../media/SampleMovie.h"
 
 #include "app/TOShowLoding.h"
 #include "chat/TOAddTypeMessageCell.h"
 #include "chat/TOInputFunctionView.h"
+#include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "groups/TOGroupInfoModel.h"
 #include "media/MoviePlayerViewController.h"
@@ -18,6 +20,7 @@
 #include "media/SGImagePickerController.h"
 #include "media/SGShowCell.h"
 #include "media/TOImagePickerViewController.h"
+#include "messaging/TOChatMessageManager.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
+#include "storage/SQLiteStore.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "translation/TKLanguageModel.h"
 #include "translation/ToShowTextTranslit.h"
@@ -384,6 +388,48 @@ TEST_F(ChatMedia, ALocalVideoAddressPlaysOnlyInOurOwnMessage)
     }
 }
 
+// A picture whose upload failed keeps its copy on the phone: opened after a new start, its
+// bubble draws that copy, not the placeholder.
+TEST_F(ChatMedia, AFailedPictureShowsItsKeptCopyAfterANewStart)
+{
+    const QColor colour(200, 30, 160);
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(colour);
+    server().control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                     {{QStringLiteral("path"), QStringLiteral("/chat/uploadImage")},
+                      {QStringLiteral("status"), 500},
+                      {QStringLiteral("count"), 1}});
+    std::shared_ptr<TOMessageModel> ended;
+    QString msgId;
+    {
+        TOChatMessageManager engine(kPeer, QStringLiteral("1"));
+        msgId = engine.creatMessageMdodelWithmessageType(3, picture, nullptr,
+                                                         [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; })->msgId;
+        ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000)) << server().log().toStdString();
+        EXPECT_EQ(ended->sendStatus, 0);
+        ended.reset();
+    }
+
+    // A new start: the stores are opened again and nothing of the picture is in memory.
+    SQLiteStore::closeAllConnections();
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->sendStatus, 0);
+    EXPECT_TRUE(stored.first()->image.isNull());
+    EXPECT_FALSE(QDir(QDir(Sandbox::documentsPath()).filePath(QStringLiteral("ChatPicture"))).entryList(QDir::Files).isEmpty());
+
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    auto* cell = findByType<TOSingleChatCell>(chat->tableView());
+    ASSERT_NE(cell, nullptr);
+    ImageView* shown = cell->contentButton->photoImageView;
+    ASSERT_TRUE(shown->isVisible());
+    pump(300);
+    settle();
+    screenshot(QStringLiteral("chat-picture-failed-kept-copy"));
+    // Most of the bubble is the picture's colour (the bubble's outline cuts its corners).
+    EXPECT_GT(pixelsNear(shown, colour, 24).pixels, checkPixels(shown).total / 2);
+}
 
 TEST(ChatMediaRules, VideoLengthJsonAndOwnFiles)
 {
