@@ -23,6 +23,7 @@
 #include "messaging/TOChatMessageManager.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CameraRecorder.h"
@@ -420,14 +421,26 @@ TEST_F(ChatMedia, AFailedPictureShowsItsKeptCopyAfterANewStart)
 
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
     ASSERT_EQ(chat->messagesArray().size(), 1);
-    auto* cell = findByType<TOSingleChatCell>(chat->tableView());
-    ASSERT_NE(cell, nullptr);
-    ImageView* shown = cell->contentButton->photoImageView;
-    ASSERT_TRUE(shown->isVisible());
+    // Each reload of the rows builds the bubble's views anew: the one shown is looked up each time.
+    const auto shownPicture = [chat]() -> ImageView* {
+        auto* cell = dynamic_cast<TOSingleChatCell*>(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        return cell && cell->contentButton ? cell->contentButton->photoImageView : nullptr;
+    };
     pump(300);
     settle();
+    ImageView* shown = shownPicture();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isVisible());
     screenshot(QStringLiteral("chat-picture-failed-kept-copy"));
     // Most of the bubble is the picture's colour (the bubble's outline cuts its corners).
+    EXPECT_GT(pixelsNear(shown, colour, 24).pixels, checkPixels(shown).total / 2);
+
+    // Drawn again (the friends list was refreshed), the bubble still shows the kept copy.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+    settle();
+    shown = shownPicture();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isVisible());
     EXPECT_GT(pixelsNear(shown, colour, 24).pixels, checkPixels(shown).total / 2);
 }
 
