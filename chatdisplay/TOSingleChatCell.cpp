@@ -894,11 +894,11 @@ void TOSingleChatCell::drawMessage()
         setFrame(contentButton->photoImageView, bubbleBounds);
         if (!M.image.isNull()) {
             contentButton->photoImageView->setImage(M.image);
-        } else if (const QImage kept = own && M.content.isEmpty() ? TOChatMessageManager::keptPicture(M.msgId) : QImage();
-                   !kept.isNull()) {
-            // Not uploaded yet (the app was closed meanwhile): the picture kept for its resend.
-            contentButton->photoImageView->cancelImageLoad();
-            contentButton->photoImageView->setImage(kept);
+        } else if (const QString kept = own && M.content.isEmpty() ? TOChatMessageManager::keptPictureFile(M.msgId) : QString();
+                   !kept.isEmpty()) {
+            // Not uploaded yet (the app was closed meanwhile): the picture kept for its resend,
+            // read at the size the bubble draws it.
+            contentButton->photoImageView->setImageWithURL(QUrl::fromLocalFile(kept), placeholder);
         } else {
             loadImage(contentButton->photoImageView, M.content, placeholder);
         }

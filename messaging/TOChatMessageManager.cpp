@@ -116,6 +116,13 @@ void keepPicture(const TOMessageModel& message)
         QFile::remove(path);
 }
 
+// The kept picture of a message, whole; a null picture when there is none.
+QImage keptPicture(const QString& msgId)
+{
+    const QString path = TOChatMessageManager::keptPictureFile(msgId);
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
 void forgetKeptPicture(const QString& msgId)
 {
     for (const bool alpha : {false, true}) {
@@ -734,12 +741,12 @@ QString TOChatMessageManager::convertToJsonData(const QVariant& value)
     return json;
 }
 
-QImage TOChatMessageManager::keptPicture(const QString& msgId)
+QString TOChatMessageManager::keptPictureFile(const QString& msgId)
 {
     for (const bool alpha : {false, true}) {
         const QString path = keptPicturePath(msgId, alpha);
         if (!path.isEmpty() && QFileInfo(path).isFile())
-            return QImage(path);
+            return path;
     }
     return {};
 }

@@ -394,7 +394,8 @@ TEST_F(ChatMedia, ALocalVideoAddressPlaysOnlyInOurOwnMessage)
 TEST_F(ChatMedia, AFailedPictureShowsItsKeptCopyAfterANewStart)
 {
     const QColor colour(200, 30, 160);
-    QImage picture(320, 240, QImage::Format_RGB32);
+    // A camera-sized picture: the bubble reads it at its own size.
+    QImage picture(1600, 1200, QImage::Format_RGB32);
     picture.fill(colour);
     server().control(QStringLiteral("POST"), QStringLiteral("failNext"),
                      {{QStringLiteral("path"), QStringLiteral("/chat/uploadImage")},
@@ -434,6 +435,7 @@ TEST_F(ChatMedia, AFailedPictureShowsItsKeptCopyAfterANewStart)
     screenshot(QStringLiteral("chat-picture-failed-kept-copy"));
     // Most of the bubble is the picture's colour (the bubble's outline cuts its corners).
     EXPECT_GT(pixelsNear(shown, colour, 24).pixels, checkPixels(shown).total / 2);
+    EXPECT_LT(shown->image().width(), picture.width() / 2);
 
     // Drawn again (the friends list was refreshed), the bubble still shows the kept copy.
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
