@@ -892,10 +892,16 @@ void TOSingleChatCell::drawMessage()
         burnMessge = F.message();
         contentButton->photoImageView->show();
         setFrame(contentButton->photoImageView, bubbleBounds);
-        if (!M.image.isNull())
+        if (!M.image.isNull()) {
             contentButton->photoImageView->setImage(M.image);
-        else
+        } else if (const QString kept = own && M.content.isEmpty() ? TOChatMessageManager::keptPictureFile(M.msgId) : QString();
+                   !kept.isEmpty()) {
+            // Not uploaded yet (the app was closed meanwhile): the picture kept for its resend,
+            // read at the size the bubble draws it.
+            contentButton->photoImageView->setImageWithURL(QUrl::fromLocalFile(kept), placeholder);
+        } else {
             loadImage(contentButton->photoImageView, M.content, placeholder);
+        }
         photoImageViewSizeToContentButtonWithPhotoImageView(contentButton->photoImageView, bubble);
         break;
     case 8: case 9: case 21: case 22: case 24: case 32: case 42: case 43: case 44: case 45:

@@ -116,15 +116,11 @@ void keepPicture(const TOMessageModel& message)
         QFile::remove(path);
 }
 
-// The kept picture of a message; a null picture when there is none.
+// The kept picture of a message, whole; a null picture when there is none.
 QImage keptPicture(const QString& msgId)
 {
-    for (const bool alpha : {false, true}) {
-        const QString path = keptPicturePath(msgId, alpha);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            return QImage(path);
-    }
-    return {};
+    const QString path = TOChatMessageManager::keptPictureFile(msgId);
+    return path.isEmpty() ? QImage() : QImage(path);
 }
 
 void forgetKeptPicture(const QString& msgId)
@@ -743,6 +739,16 @@ QString TOChatMessageManager::convertToJsonData(const QVariant& value)
     json.remove(QLatin1Char(' '));
     json.remove(QLatin1Char('\n'));
     return json;
+}
+
+QString TOChatMessageManager::keptPictureFile(const QString& msgId)
+{
+    for (const bool alpha : {false, true}) {
+        const QString path = keptPicturePath(msgId, alpha);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
 }
 
 QString TOChatMessageManager::getCacheDirectory()

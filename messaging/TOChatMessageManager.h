@@ -59,6 +59,9 @@ public:
     [[nodiscard]] static QString convertToJsonData(const QVariant& value);
     // The remote address in an upload reply: the first element of its list (or of its "data").
     [[nodiscard]] static QString uploadedAddress(const QVariant& data);
+    // The file of the picture kept for a picture message whose upload has not ended (see
+    // above); an empty text when there is none.
+    [[nodiscard]] static QString keptPictureFile(const QString& msgId);
     // Documents/Audio (created when missing), no separator at its end.
     [[nodiscard]] static QString getCacheDirectory();
     [[nodiscard]] static QString generateGUID();

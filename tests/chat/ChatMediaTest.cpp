@@ -3,12 +3,14 @@
 // Pictures folder.
 #include "ChatSupport.h"
 #include "NavigationStack.h"
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 #include "../media/SampleMovie.h"
 
 #include "app/TOShowLoding.h"
 #include "chat/TOAddTypeMessageCell.h"
 #include "chat/TOInputFunctionView.h"
+#include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOSingleChatCell.h"
 #include "groups/TOGroupInfoModel.h"
 #include "media/MoviePlayerViewController.h"
@@ -18,8 +20,10 @@
 #include "media/SGImagePickerController.h"
 #include "media/SGShowCell.h"
 #include "media/TOImagePickerViewController.h"
+#include "messaging/TOChatMessageManager.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CameraRecorder.h"
@@ -28,6 +32,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
+#include "storage/SQLiteStore.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "translation/TKLanguageModel.h"
 #include "translation/ToShowTextTranslit.h"
@@ -384,6 +389,62 @@ TEST_F(ChatMedia, ALocalVideoAddressPlaysOnlyInOurOwnMessage)
     }
 }
 
+// A picture whose upload failed keeps its copy on the phone: opened after a new start, its
+// bubble draws that copy, not the placeholder.
+TEST_F(ChatMedia, AFailedPictureShowsItsKeptCopyAfterANewStart)
+{
+    const QColor colour(200, 30, 160);
+    // A camera-sized picture: the bubble reads it at its own size.
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(colour);
+    server().control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                     {{QStringLiteral("path"), QStringLiteral("/chat/uploadImage")},
+                      {QStringLiteral("status"), 500},
+                      {QStringLiteral("count"), 1}});
+    std::shared_ptr<TOMessageModel> ended;
+    QString msgId;
+    {
+        TOChatMessageManager engine(kPeer, QStringLiteral("1"));
+        msgId = engine.creatMessageMdodelWithmessageType(3, picture, nullptr,
+                                                         [&](const std::shared_ptr<TOMessageModel>& m) { ended = m; })->msgId;
+        ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000)) << server().log().toStdString();
+        EXPECT_EQ(ended->sendStatus, 0);
+        ended.reset();
+    }
+
+    // A new start: the stores are opened again and nothing of the picture is in memory.
+    SQLiteStore::closeAllConnections();
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(msgId);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first()->sendStatus, 0);
+    EXPECT_TRUE(stored.first()->image.isNull());
+    EXPECT_FALSE(QDir(QDir(Sandbox::documentsPath()).filePath(QStringLiteral("ChatPicture"))).entryList(QDir::Files).isEmpty());
+
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), 1);
+    // Each reload of the rows builds the bubble's views anew: the one shown is looked up each time.
+    const auto shownPicture = [chat]() -> ImageView* {
+        auto* cell = dynamic_cast<TOSingleChatCell*>(chat->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        return cell && cell->contentButton ? cell->contentButton->photoImageView : nullptr;
+    };
+    pump(300);
+    settle();
+    ImageView* shown = shownPicture();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isVisible());
+    screenshot(QStringLiteral("chat-picture-failed-kept-copy"));
+    // Most of the bubble is the picture's colour (the bubble's outline cuts its corners).
+    EXPECT_GT(pixelsNear(shown, colour, 24).pixels, checkPixels(shown).total / 2);
+    EXPECT_LT(shown->image().width(), picture.width() / 2);
+
+    // Drawn again (the friends list was refreshed), the bubble still shows the kept copy.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+    settle();
+    shown = shownPicture();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isVisible());
+    EXPECT_GT(pixelsNear(shown, colour, 24).pixels, checkPixels(shown).total / 2);
+}
 
 TEST(ChatMediaRules, VideoLengthJsonAndOwnFiles)
 {
