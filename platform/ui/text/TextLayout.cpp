@@ -435,6 +435,15 @@ void TextLayout::standInColourEmoji()
     const auto& runs = m_source.runs();
     size_t run = 0;
     size_t lastEmoji = m_attachments.size();  // none yet
+    // The kinds of emoji met in one font, with their widths: a text's emoji are mostly of a few
+    // kinds, each many times.
+    struct Kind {
+        QString emoji;
+        double advance = 0;
+    };
+    std::vector<Kind> kinds;
+    QFont kindsFont = m_font;
+    static const TextAttributes kNoAttributes;
     for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
         // Two regional indicators are one flag.
         if (isRegionalIndicator(QStringView(m_display).mid(start, end - start))) {
@@ -448,15 +457,29 @@ void TextLayout::standInColourEmoji()
             continue;
         while (run < runs.size() && runs[run].start + runs[run].length <= start)
             ++run;
-        const TextAttributes attributes = run < runs.size() && runs[run].start <= start ? runs[run].attributes : TextAttributes();
+        const TextAttributes& attributes = run < runs.size() && runs[run].start <= start ? runs[run].attributes : kNoAttributes;
         if (attributes.attachment)
             continue;
         Attachment emoji;
         emoji.position = int(start);
-        emoji.emoji = m_display.mid(start, end - start);
         emoji.font = attributes.font.value_or(m_font);
         emoji.color = attributes.foregroundColor.value_or(m_color);
-        emoji.advance = emojiAdvance(emoji.emoji, emoji.font);
+        if (!(emoji.font == kindsFont) || emoji.font.resolveMask() != kindsFont.resolveMask()) {
+            kinds.clear();
+            kindsFont = emoji.font;
+        }
+        const QStringView cluster = QStringView(m_display).mid(start, end - start);
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.emoji == cluster; });
+        if (kind == kinds.end()) {
+            if (kinds.size() >= 64)
+                kinds.clear();
+            Kind made{cluster.toString()};
+            made.advance = emojiAdvance(made.emoji, emoji.font);
+            kinds.push_back(std::move(made));
+            kind = kinds.end() - 1;
+        }
+        emoji.emoji = kind->emoji;
+        emoji.advance = kind->advance;
         // An emoji the text's attributes change within keeps its stand-in alone in a range and the
         // characters after it in their own attributes, as zero-width joiners that draw nothing.
         const bool inOneRun = run >= runs.size() || runs[run].start + runs[run].length >= end;
