@@ -422,7 +422,8 @@ TEST(ControlsLabel, AnEmojiMeasuredIsDrawnFromTheLineItWasMeasuredOn)
 {
     // Measuring a new emoji lays it out alone; drawing it then draws that line into its picture:
     // the font engine loads the glyph to render it (its box, then its picture) and shapes and
-    // measures it no more. At a size no other test uses.
+    // measures it no more, and a line of emoji alone renders no glyph of its clear stand-ins. At
+    // a size no other test uses.
     const QFont font = Fonts::systemFont(29);
     AttributedString attributed(QStringLiteral("🎉🎉🎉"));
     const QSizeF size = attributed.boundingSize(0, font);
@@ -433,8 +434,10 @@ TEST(ControlsLabel, AnEmojiMeasuredIsDrawnFromTheLineItWasMeasuredOn)
     QImage shot(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     shot.fill(Qt::white);
     const int before = colourGlyphLoads.load();
+    const int beforeAll = glyphLoads.load();
     label.render(&shot);
     EXPECT_EQ(colourGlyphLoads.load() - before, 2);
+    EXPECT_EQ(glyphLoads.load() - beforeAll, 2) << "only the emoji's glyph is loaded";
     int coloured = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {

@@ -581,9 +581,28 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         for (const QRectF& r : rectsForRange(run.start, run.length))
             painter.fillRect(r.translated(origin), *run.attributes.backgroundColor);
     }
+    // A line of colour emoji alone draws nothing of its own: its stand-ins are clear, and only
+    // an underline or a strike through them would be seen.
+    const auto standInsAlone = [this](const QTextLine& line) {
+        const int end = line.textStart() + line.textLength();
+        auto emoji = std::lower_bound(m_attachments.begin(), m_attachments.end(), line.textStart(),
+                                      [](const Attachment& a, int index) { return a.position < index; });
+        int covered = line.textStart();
+        for (; emoji != m_attachments.end() && emoji->position == covered && covered < end; ++emoji) {
+            if (emoji->emoji.isEmpty())
+                return false;
+            covered += int(emoji->emoji.size());
+        }
+        if (covered < end)
+            return false;
+        return std::none_of(m_source.runs().begin(), m_source.runs().end(), [&](const AttributedString::Run& run) {
+            return run.start < end && run.start + run.length > line.textStart()
+                   && (run.attributes.underline.value_or(false) || run.attributes.strikethrough.value_or(false));
+        });
+    };
     for (int i = 0; i < m_visibleLines; ++i) {
         const QTextLine line = m_layout->lineAt(i);
-        if (shown(line))
+        if (shown(line) && !standInsAlone(line))
             line.draw(&painter, origin);
     }
     if (m_tail && m_tail->lineCount() > 0) {
