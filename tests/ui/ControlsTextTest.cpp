@@ -30,6 +30,7 @@ using namespace testsupport;
 namespace {
 
 std::atomic<int> glyphLoads{0};
+std::atomic<int> colourGlyphLoads{0};
 
 }  // namespace
 
@@ -39,6 +40,9 @@ extern "C" int FT_Load_Glyph(void* face, unsigned int glyph, int flags)
     using Load = int (*)(void*, unsigned int, int);
     static const auto next = reinterpret_cast<Load>(dlsym(RTLD_NEXT, "FT_Load_Glyph"));
     ++glyphLoads;
+    constexpr int kLoadColour = 0x100000;  // FT_LOAD_COLOR: a colour emoji's picture is decoded
+    if (flags & kLoadColour)
+        ++colourGlyphLoads;
     return next(face, glyph, flags);
 }
 
@@ -412,6 +416,35 @@ TEST(ControlsLabel, ATextOfManyColourEmojiLoadsEachOfItsEmojiOnce)
     label.render(&shot);
     EXPECT_GT(glyphLoads.load(), before) << "the loads are seen";
     EXPECT_LT(glyphLoads.load() - before, 200);
+}
+
+TEST(ControlsLabel, AnEmojiMeasuredIsDrawnFromTheLineItWasMeasuredOn)
+{
+    // Measuring a new emoji lays it out alone; drawing it then draws that line into its picture:
+    // the font engine loads the glyph to render it (its box, then its picture) and shapes and
+    // measures it no more, and a line of emoji alone renders no glyph of its clear stand-ins. At
+    // a size no other test uses.
+    const QFont font = Fonts::systemFont(29);
+    AttributedString attributed(QStringLiteral("🎉🎉🎉"));
+    const QSizeF size = attributed.boundingSize(0, font);
+    Label label;
+    label.setFont(font);
+    label.setAttributedText(attributed);
+    Geometry::setFrame(&label, QRectF(QPointF(), size));
+    QImage shot(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::white);
+    const int before = colourGlyphLoads.load();
+    const int beforeAll = glyphLoads.load();
+    label.render(&shot);
+    EXPECT_EQ(colourGlyphLoads.load() - before, 2);
+    EXPECT_EQ(glyphLoads.load() - beforeAll, 2) << "only the emoji's glyph is loaded";
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+        }
+    EXPECT_GT(coloured, 100) << "the emoji are drawn";
 }
 
 TEST(ControlsLabel, TextRectIsOverridableForVerticalPlacement)

@@ -40,16 +40,25 @@ bool isColourEmoji(QStringView cluster)
 }
 
 // Colour emoji are drawn from pictures the font decodes for each glyph it measures or draws,
-// each time: a text of many would decode thousands. Each emoji is measured once a font, drawn
-// once a font, colour and pixel ratio into a picture, and laid out as a stand-in of its width.
+// each time: a text of many would decode thousands. Each emoji is laid out once a font, drawn
+// once a font, colour and pixel ratio into a picture from the line it was measured on, and laid
+// out as a stand-in of its width.
+struct MeasuredEmoji {
+    double advance = 0;
+    // The emoji laid out alone with its glyphs kept: drawing it shapes and measures nothing again.
+    std::shared_ptr<const QTextLayout> line;
+};
+
 struct EmojiPictures {
     static constexpr int kMaxKept = 512;
-    QHash<QString, double> advances;  // by font key, then emoji
+    QHash<QString, QHash<QString, MeasuredEmoji>> measured;  // by font key, then emoji
+    int measuredCount = 0;
     QHash<QString, QImage> pictures;
-    // The key of the font last asked: a font's key takes long to make, and a text's emoji are
-    // mostly of one font.
+    // The font last asked, its key and its emoji: a font's key takes long to make, and a text's
+    // emoji are mostly of one font.
     QFont lastFont;
     QString lastFontKey;
+    QHash<QString, MeasuredEmoji>* lastFontEmoji = nullptr;
 };
 
 EmojiPictures& emojiPictures()
@@ -59,9 +68,10 @@ EmojiPictures& emojiPictures()
 }
 
 // The emoji laid out alone, as a text holding it lays it out.
-std::unique_ptr<QTextLayout> emojiLine(const QString& cluster, const QFont& font)
+std::shared_ptr<const QTextLayout> emojiLine(const QString& cluster, const QFont& font)
 {
-    auto layout = std::make_unique<QTextLayout>(cluster, font);
+    auto layout = std::make_shared<QTextLayout>(cluster, font);
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
@@ -80,22 +90,35 @@ QString fontKey(const QFont& font)
     if (kept.lastFontKey.isNull() || !(font == kept.lastFont) || font.resolveMask() != kept.lastFont.resolveMask()) {
         kept.lastFont = font;
         kept.lastFontKey = font.key();
+        kept.lastFontEmoji = nullptr;
     }
     return kept.lastFontKey;
 }
 
-double emojiAdvance(const QString& cluster, const QFont& font)
+MeasuredEmoji measuredEmoji(const QString& cluster, const QFont& font)
 {
     EmojiPictures& kept = emojiPictures();
-    const QString key = cluster + QLatin1Char('\n') + fontKey(font);
-    if (auto it = kept.advances.constFind(key); it != kept.advances.constEnd())
+    const QString key = fontKey(font);
+    if (!kept.lastFontEmoji)
+        kept.lastFontEmoji = &kept.measured[key];
+    if (auto it = kept.lastFontEmoji->constFind(cluster); it != kept.lastFontEmoji->constEnd())
         return *it;
-    if (kept.advances.size() >= EmojiPictures::kMaxKept)
-        kept.advances.clear();
-    const auto layout = emojiLine(cluster, font);
-    const double advance = layout->lineCount() > 0 ? layout->lineAt(0).horizontalAdvance() : 0;
-    kept.advances.insert(key, advance);
-    return advance;
+    if (kept.measuredCount >= EmojiPictures::kMaxKept) {
+        kept.measured.clear();
+        kept.measuredCount = 0;
+        kept.lastFontEmoji = &kept.measured[key];
+    }
+    MeasuredEmoji emoji;
+    emoji.line = emojiLine(cluster, font);
+    emoji.advance = emoji.line->lineCount() > 0 ? emoji.line->lineAt(0).horizontalAdvance() : 0;
+    kept.lastFontEmoji->insert(cluster, emoji);
+    ++kept.measuredCount;
+    return emoji;
+}
+
+double emojiAdvance(const QString& cluster, const QFont& font)
+{
+    return measuredEmoji(cluster, font).advance;
 }
 
 // The emoji drawn into a picture with room around it; origin gets where its pen position on the
@@ -113,7 +136,8 @@ QImage emojiPicture(const QString& cluster, const QFont& font, const QColor& col
         return *it;
     if (kept.pictures.size() >= EmojiPictures::kMaxKept)
         kept.pictures.clear();
-    const QSizeF size(emojiAdvance(cluster, font) + 2 * margin, metrics.height() + 2 * margin);
+    const MeasuredEmoji emoji = measuredEmoji(cluster, font);
+    const QSizeF size(emoji.advance + 2 * margin, metrics.height() + 2 * margin);
     QImage picture((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
@@ -121,9 +145,8 @@ QImage emojiPicture(const QString& cluster, const QFont& font, const QColor& col
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setPen(color);
-    const auto layout = emojiLine(cluster, font);
-    if (layout->lineCount() > 0) {
-        const QTextLine line = layout->lineAt(0);
+    if (emoji.line->lineCount() > 0) {
+        const QTextLine line = emoji.line->lineAt(0);
         line.draw(&painter, *origin - QPointF(0, line.ascent()));
     }
     painter.end();
@@ -412,6 +435,15 @@ void TextLayout::standInColourEmoji()
     const auto& runs = m_source.runs();
     size_t run = 0;
     size_t lastEmoji = m_attachments.size();  // none yet
+    // The kinds of emoji met in one font, with their widths: a text's emoji are mostly of a few
+    // kinds, each many times.
+    struct Kind {
+        QString emoji;
+        double advance = 0;
+    };
+    std::vector<Kind> kinds;
+    QFont kindsFont = m_font;
+    static const TextAttributes kNoAttributes;
     for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
         // Two regional indicators are one flag.
         if (isRegionalIndicator(QStringView(m_display).mid(start, end - start))) {
@@ -425,15 +457,29 @@ void TextLayout::standInColourEmoji()
             continue;
         while (run < runs.size() && runs[run].start + runs[run].length <= start)
             ++run;
-        const TextAttributes attributes = run < runs.size() && runs[run].start <= start ? runs[run].attributes : TextAttributes();
+        const TextAttributes& attributes = run < runs.size() && runs[run].start <= start ? runs[run].attributes : kNoAttributes;
         if (attributes.attachment)
             continue;
         Attachment emoji;
         emoji.position = int(start);
-        emoji.emoji = m_display.mid(start, end - start);
         emoji.font = attributes.font.value_or(m_font);
         emoji.color = attributes.foregroundColor.value_or(m_color);
-        emoji.advance = emojiAdvance(emoji.emoji, emoji.font);
+        if (!(emoji.font == kindsFont) || emoji.font.resolveMask() != kindsFont.resolveMask()) {
+            kinds.clear();
+            kindsFont = emoji.font;
+        }
+        const QStringView cluster = QStringView(m_display).mid(start, end - start);
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.emoji == cluster; });
+        if (kind == kinds.end()) {
+            if (kinds.size() >= 64)
+                kinds.clear();
+            Kind made{cluster.toString()};
+            made.advance = emojiAdvance(made.emoji, emoji.font);
+            kinds.push_back(std::move(made));
+            kind = kinds.end() - 1;
+        }
+        emoji.emoji = kind->emoji;
+        emoji.advance = kind->advance;
         // An emoji the text's attributes change within keeps its stand-in alone in a range and the
         // characters after it in their own attributes, as zero-width joiners that draw nothing.
         const bool inOneRun = run >= runs.size() || runs[run].start + runs[run].length >= end;
@@ -535,9 +581,28 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         for (const QRectF& r : rectsForRange(run.start, run.length))
             painter.fillRect(r.translated(origin), *run.attributes.backgroundColor);
     }
+    // A line of colour emoji alone draws nothing of its own: its stand-ins are clear, and only
+    // an underline or a strike through them would be seen.
+    const auto standInsAlone = [this](const QTextLine& line) {
+        const int end = line.textStart() + line.textLength();
+        auto emoji = std::lower_bound(m_attachments.begin(), m_attachments.end(), line.textStart(),
+                                      [](const Attachment& a, int index) { return a.position < index; });
+        int covered = line.textStart();
+        for (; emoji != m_attachments.end() && emoji->position == covered && covered < end; ++emoji) {
+            if (emoji->emoji.isEmpty())
+                return false;
+            covered += int(emoji->emoji.size());
+        }
+        if (covered < end)
+            return false;
+        return std::none_of(m_source.runs().begin(), m_source.runs().end(), [&](const AttributedString::Run& run) {
+            return run.start < end && run.start + run.length > line.textStart()
+                   && (run.attributes.underline.value_or(false) || run.attributes.strikethrough.value_or(false));
+        });
+    };
     for (int i = 0; i < m_visibleLines; ++i) {
         const QTextLine line = m_layout->lineAt(i);
-        if (shown(line))
+        if (shown(line) && !standInsAlone(line))
             line.draw(&painter, origin);
     }
     if (m_tail && m_tail->lineCount() > 0) {
