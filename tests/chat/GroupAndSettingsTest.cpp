@@ -17,9 +17,12 @@
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Responder.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 #include "storage/TOSQDBTopListDataModel.h"
+
+#include <QTest>
 
 using namespace chattest;
 
@@ -193,7 +196,8 @@ TEST_F(GroupAndSettings, OwnMessageLosesItsSpinnerOnceTheSendEnds)
             ASSERT_TRUE(waitUntil([] { return !TOSocketManager::sharedInstance().isConnect(); }, 8000));
         }
         typeInto(chat->inputFunctionView()->textView(), QString::fromLatin1(c.text));
-        pressReturn();
+        // The key alone, without pumping the loop: a pump could already take the server's answer.
+        QTest::keyClick(Responder::current(), Qt::Key_Return);
         const auto mine = chat->messagesArray().last()->message();
         ASSERT_FALSE(mine->isHide);
         TOSingleChatCell* cell = rowOf(mine);
