@@ -621,15 +621,19 @@ TEST_F(BubbleActions, AFiftyMegapixelPhotoShowsInItsBubbleAndInTheViewers)
         return pixelsNear(view, left).pixels > 100 && pixelsNear(view, right).pixels > 100;
     };
 
-    TOSingleChatCell* cell = cellAt(chat, 0);
-    ASSERT_TRUE(cell);
-    ImageView* bubble = cell->contentButton->photoImageView;
-    ASSERT_TRUE(waitUntil([&] { return showsPicture(bubble); }, 30000));
+    // Looked up at each use: a reload of the rows rebuilds the cell's views.
+    const auto bubbleOf = [&]() -> ImageView* {
+        TOSingleChatCell* cell = cellAt(chat, 0);
+        return cell ? cell->contentButton->photoImageView : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return bubbleOf() && showsPicture(bubbleOf()); }, 30000));
     settle();
-    EXPECT_TRUE(bothHalves(bubble));
+    ASSERT_TRUE(bubbleOf());
+    EXPECT_TRUE(bothHalves(bubbleOf()));
     screenshot(QStringLiteral("bubbles-fifty-megapixel-photo"));
 
-    tap(cell->contentButton);
+    ASSERT_TRUE(cellAt(chat, 0));
+    tap(cellAt(chat, 0)->contentButton);
     settle();
     auto* browser = dynamic_cast<ZLPhotoPickerBrowserViewController*>(chat->presentedViewController());
     ASSERT_TRUE(browser);
@@ -667,9 +671,8 @@ TEST_F(BubbleActions, AReceivedPictureIsForwardedWhole)
     ASSERT_FALSE(address.isEmpty()) << server().log().right(2000).toStdString();
     storedOfType(QStringLiteral("PIC"), kPeer, kMe, nowMs() - 60000, QStringLiteral("3"), address);
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_TRUE(waitUntil([&] { return cellAt(chat, 0) && showsPicture(cellAt(chat, 0)->contentButton->photoImageView); }, 10000));
     TOSingleChatCell* cell = cellAt(chat, 0);
-    ASSERT_TRUE(cell);
-    ASSERT_TRUE(waitUntil([&] { return showsPicture(cell->contentButton->photoImageView); }, 10000));
     EXPECT_LT(cell->contentButton->photoImageView->image().width(), size.width());
     longPress(cell->contentButton);
     settle();
