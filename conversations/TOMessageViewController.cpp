@@ -217,6 +217,19 @@ void TOMessageViewController::scheduleTableReload()
     scheduleReread();
 }
 
+bool TOMessageViewController::showsGroupRow(const QString& groupId) const
+{
+    if (!m_dataModel || !tableView())
+        return false;
+    const Model::Rows& rows = m_dataModel->dataSourceArray();
+    for (const IndexPath& path : tableView()->indexPathsForVisibleRows()) {
+        const auto row = path.row < rows.size() ? rows.at(path.row) : nullptr;
+        if (row && row->fromType == QLatin1String("2") && row->destId == groupId)
+            return true;
+    }
+    return false;
+}
+
 void TOMessageViewController::redraw()
 {
     m_redrawPending = false;
@@ -728,7 +741,9 @@ void TOMessageViewController::getGrounInfoWith(const QString& groupId)
         if (!self)
             return;
         self->m_memberListsAsked.remove(groupId);
-        self->scheduleTableReload();
+        // Only a row on screen shows the members; the others read them when they are drawn.
+        if (self->showsGroupRow(groupId))
+            self->scheduleTableReload();
     });
 }
 

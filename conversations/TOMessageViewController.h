@@ -98,6 +98,8 @@ private:
     void scheduleRedraw();
     // The table alone (not the badges) is reloaded once this turn.
     void scheduleTableReload();
+    // Whether a row on screen is the group's.
+    [[nodiscard]] bool showsGroupRow(const QString& groupId) const;
     void redraw();
     void updateEmptyView();
     // Asks the server for a group's members when none are stored and no request is out.
