@@ -39,6 +39,7 @@
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/kernel/View.h"
+#include "storage/StoreBatch.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -198,6 +199,9 @@ void TOMessageViewController::scheduleReread()
         flushReread();
         if (m_redrawPending)
             redraw();
+        else if (m_tableReloadPending && tableView())
+            tableView()->reloadData();
+        m_tableReloadPending = false;
     });
 }
 
@@ -205,6 +209,25 @@ void TOMessageViewController::scheduleRedraw()
 {
     m_redrawPending = true;
     scheduleReread();
+}
+
+void TOMessageViewController::scheduleTableReload()
+{
+    m_tableReloadPending = true;
+    scheduleReread();
+}
+
+bool TOMessageViewController::showsGroupRow(const QString& groupId) const
+{
+    if (!m_dataModel || !tableView())
+        return false;
+    const Model::Rows& rows = m_dataModel->dataSourceArray();
+    for (const IndexPath& path : tableView()->indexPathsForVisibleRows()) {
+        const auto row = path.row < rows.size() ? rows.at(path.row) : nullptr;
+        if (row && row->fromType == QLatin1String("2") && row->destId == groupId)
+            return true;
+    }
+    return false;
 }
 
 void TOMessageViewController::redraw()
@@ -709,20 +732,18 @@ void TOMessageViewController::getGrounInfoWith(const QString& groupId)
     TOContactsManager::queryGroupMemberWithGroupId(groupId, [self, groupId, mark](int, const QVariant& data) {
         const QVariant info = Values::isMap(data) ? data.toMap().value(QStringLiteral("info")) : data;
         if (Values::isList(info) && !TOSQDBGroupDataModel::sharedInstance().removedSince(mark)) {
-            auto& store = TOSQDBGroupDataModel::sharedInstance();
-            // Member tables are named from digit ids only; the store refuses any other.
-            store.initGroupMemberTabel(groupId);
-            for (const QVariant& member : info.toList()) {
-                if (!Values::isMap(member))
-                    continue;
-                if (const auto model = TOContactsModel::initWithGroupMemberDic(member.toMap()))
-                    store.upDataToGroupMemberDataBaseWithContactModel(*model, groupId);
-            }
+            // The member table made if missing and each listed member added or updated, all in
+            // one transaction. Member tables are named from digit ids only; the store refuses any other.
+            StoreBatch batch;
+            TOSQDBGroupDataModel::sharedInstance().storeFetchedMembers(groupId, info.toList(),
+                                                                      TOSQDBGroupDataModel::MemberList::Merge);
         }
         if (!self)
             return;
         self->m_memberListsAsked.remove(groupId);
-        self->scheduleRedraw();
+        // Only a row on screen shows the members; the others read them when they are drawn.
+        if (self->showsGroupRow(groupId))
+            self->scheduleTableReload();
     });
 }
 

@@ -96,6 +96,10 @@ private:
     // every row when a change named none.
     void flushReread();
     void scheduleRedraw();
+    // The table alone (not the badges) is reloaded once this turn.
+    void scheduleTableReload();
+    // Whether a row on screen is the group's.
+    [[nodiscard]] bool showsGroupRow(const QString& groupId) const;
     void redraw();
     void updateEmptyView();
     // Asks the server for a group's members when none are stored and no request is out.
@@ -126,6 +130,7 @@ private:
     bool m_titleConnected = false;
     bool m_turnScheduled = false;
     bool m_redrawPending = false;
+    bool m_tableReloadPending = false;
     bool m_rereadAll = false;
     // Conversations whose stored rows changed since they were read.
     QSet<QString> m_changedRows;

@@ -121,11 +121,13 @@ public:
 
     TOSQDBGroupDataModel();
 
-private:
-    // A fetched member list replaces the stored one, or is added to it (listed members updated).
+    // A fetched member list replaces the stored one, or is added to it (listed members updated),
+    // in one transaction.
     enum class MemberList { Replace, Merge };
-    void fetchGroup(const QString& groupId, MemberList members);
     void storeFetchedMembers(const QString& groupId, const QVariantList& list, MemberList members);
+
+private:
+    void fetchGroup(const QString& groupId, MemberList members);
     // Stores a group record the server gave, keeping a local mute; returns its id.
     QString storeFetchedGroup(const QVariantMap& record);
     void noteStored(const QString& groupId);
