@@ -43,16 +43,6 @@ QString myInfoText(const char* text)
     return AppLocalizedString(QString::fromUtf8(text));
 }
 
-// The sex to save: "男" or "女" in source form for the values the screen knows, any other
-// stored value unchanged.
-QString storedSex(const QString& stored)
-{
-    const QString known = ToPersonnalInfoVc::sexSource(stored);
-    if (!known.isEmpty())
-        return known;
-    return stored.isNull() ? QString(QLatin1String("")) : stored;
-}
-
 // "%@ %@" of province and city cut at single spaces: an empty province stays an empty first
 // part. Three names, the missing ones empty.
 QStringList regionNames(const QString& province, const QString& city)
@@ -94,7 +84,7 @@ void TOMyInfoViewController::viewDidLoad()
     const TOAccountModel me = TOAccountModel::myself();
     const QString empty(QLatin1String(""));
     Name = me.name.isNull() ? empty : me.name;
-    Gender = storedSex(me.sex);
+    Gender = ToPersonnalInfoVc::sexToSave(me.sex);
     Province = me.province.isNull() ? empty : me.province;
     City = me.city.isNull() ? empty : me.city;
     // An empty stored signature is still a value to save.

@@ -102,6 +102,14 @@ QString ToPersonnalInfoVc::sexSource(const QString& stored)
     return QString(QLatin1String(""));
 }
 
+QString ToPersonnalInfoVc::sexToSave(const QString& stored)
+{
+    const QString known = sexSource(stored);
+    if (!known.isEmpty())
+        return known;
+    return stored.isNull() ? QString(QLatin1String("")) : stored;
+}
+
 QString ToPersonnalInfoVc::countrySource(const QString& shown) const
 {
     if (shown.isEmpty())
@@ -131,7 +139,7 @@ void ToPersonnalInfoVc::viewDidLoad()
 
     const TOAccountModel me = TOAccountModel::myself();
     Name = infoValue(me.name);
-    Gender = sexSource(me.sex);
+    Gender = sexToSave(me.sex);
     Province = infoValue(me.province);
     City = infoValue(me.city);
     County = infoValue(me.district);

@@ -115,6 +115,9 @@ public:
 
     // The source form of a stored sex: "男" or "女" ("1"/"0" too, and their translations); else "".
     [[nodiscard]] static QString sexSource(const QString& stored);
+    // The sex to show and save: the source form for the values above, any other stored value
+    // unchanged (a server's own value is sent back as it came); nothing stored gives "".
+    [[nodiscard]] static QString sexToSave(const QString& stored);
     // The source form of a country text that may be shown translated.
     [[nodiscard]] QString countrySource(const QString& shown) const;
 

@@ -494,6 +494,25 @@ TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
     EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("宁"));
 }
 
+// A stored sex the screen has no choice for is shown as it is and sent back unchanged: saving the
+// other fields does not erase it on the server.
+TEST_F(ProfileScreens, EditorSendsAnUnknownStoredSexBackUnchanged)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
+    QVariantMap stored = UserDefaults::standard().objectForKey(QStringLiteral("myInfo")).toMap();
+    stored.insert(QStringLiteral("sex"), QStringLiteral("保密"));
+    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    auto* editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Gender, QStringLiteral("保密"));
+    EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), QStringLiteral("保密"));
+    clearMessages();
+    editor->save();
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    EXPECT_EQ(lastFields(QStringLiteral("/chat/updateProfile")).value("sex").toString(), QStringLiteral("保密"));
+}
+
 // A stored empty nickname or sex counts as set: the sex row shows nothing, the profile is
 // sent (this server refuses an empty nickname), and each press of "保存" sends it once more.
 TEST_F(ProfileScreens, EditorSavesAnEmptyStoredNicknameOnEveryPress)
