@@ -9,9 +9,11 @@ SGImagePickerController::SGImagePickerController(QObject* parent)
 {
     setTitle(AppLocalizedString(QStringLiteral("多选相册")));
     pushViewController(assetsGroupVC(), false);
-    // Its own bar only: other screens' bars keep their look.
     navigationBar()->setBarTintColor(QColor(38, 38, 38));
     navigationBar()->setTintColor(Qt::white);
+    // Every bar made from now on is tinted white too; a light bar draws its items in a colour
+    // that reads on it.
+    NavigationBar::appearance().tintColor = Qt::white;
 }
 
 SGImagePickerController::SGImagePickerController(ViewController*, QObject* parent)

@@ -1,4 +1,5 @@
 // The multi-photo picker: its album list, grid with a limit, browser, and what "完成" hands over.
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -10,7 +11,10 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -117,13 +121,31 @@ TEST(MultiImagePickerTest, AlbumListNamesAlbumsNeutrallyAndCountsPhotosOnly)
     EXPECT_EQ(rows, (QStringList{"Travel (2)", "我的照片 (1)", "相机 (5)"}));
     EXPECT_NE(findByText(QStringLiteral("选择相册")), nullptr);
     EXPECT_EQ(picker->navigationBar()->tintColor(), QColor(Qt::white));
-    // Other screens' bars keep the app's look.
-    EXPECT_EQ(NavigationBar::appearance().tintColor, appTint);
+    // Every bar made afterwards is tinted white; on the app's white bar its items still read.
+    EXPECT_EQ(NavigationBar::appearance().tintColor, QColor(Qt::white));
     waitUntil([] { return false; }, 300);  // posters come in
     screenshot(QStringLiteral("media_sg_album_list"));
     tap(findByText(QStringLiteral("取消")));
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(NavigationBar::appearance().tintColor, QColor(Qt::white));
+    {
+        auto* later = new ViewController;
+        later->setTitle(QStringLiteral("标题"));
+        later->navigationItem()->setRightBarButtonItem(
+            new BarButtonItem(QStringLiteral("完成"), BarButtonItem::Style::Plain, {}, later->navigationItem()));
+        auto* nav = new NavigationController(later);
+        nav->navigationBar()->setBarTintColor(Qt::white);
+        EXPECT_EQ(nav->navigationBar()->tintColor(), QColor(Qt::white));
+        showInWindow(nav);
+        Geometry::setBackgroundColor(later->view(), Qt::white);
+        settle();
+        QWidget* done = findByText(QStringLiteral("完成"), nav->view());
+        ASSERT_NE(done, nullptr);
+        EXPECT_TRUE(standsOut(done)) << "a white item vanishes on the white bar";
+        screenshot(QStringLiteral("media_sg_later_white_bar"));
+    }
+    NavigationBar::appearance().tintColor = appTint;
 }
 
 TEST(MultiImagePickerTest, TextsFollowTheAppLanguage)
