@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr qint64 kMaxVoiceFileBytes = 4 * 1024 * 1024;
 
 void answerFailure(const TKVoiceRecognizer::Failure& failure, const QString& reason)
 {
@@ -41,10 +40,6 @@ TKVoiceRecognizer::Samples TKVoiceRecognizer::readVoiceFile(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("voice file cannot be read");
-        return out;
-    }
-    if (file.size() > kMaxVoiceFileBytes) {
-        out.error = QStringLiteral("voice file too large");
         return out;
     }
     const QByteArray data = file.readAll();

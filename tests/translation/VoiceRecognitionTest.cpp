@@ -94,6 +94,10 @@ TEST(SpeechResults, VoiceFilesAreReadOrRefusedClearly)
     EXPECT_EQ(eight.sampleRate, 8000);
     EXPECT_EQ(eight.samples.size(), 1600);
     EXPECT_FALSE(eight.samples.startsWith("RIFF"));
+    // The whole file is read, whatever its size: a peer's voice may come up to the fetch's bound.
+    const auto large = TKVoiceRecognizer::readVoiceFile(writeWav("large.wav", 16000, 2'600'000));
+    EXPECT_TRUE(large.error.isEmpty()) << large.error.toStdString();
+    EXPECT_EQ(large.samples.size(), 5'200'000);
     struct Case {
         const char* what;
         QString path;
