@@ -11,7 +11,8 @@
 // The kit's client of the operator's services: the translation service (web speech token,
 // signing translation call) and the OCR proxy. Replies are parsed JSON, delivered on the
 // main queue. Failures reach the optional failure block with a short reason (never the
-// request's content); nothing is logged.
+// request's content). The token and signing calls print their reply, or a failure's kind, never
+// the address or parameters.
 class TKDataProcessor final {
 public:
     using Completion = std::function<void(const QVariant& reply)>;
