@@ -74,8 +74,11 @@ std::shared_ptr<TOContactsModel> TOGroupMemberCollectionViewCell::friendRecordFo
 
 QString TOGroupMemberCollectionViewCell::displayNameForMember(const TOContactsModel& member)
 {
-    // A blacklisted friend has no friend record: his own member row names him.
+    const bool isFriend = !member.contactId.isEmpty() && TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(member.contactId);
     const auto friendRecord = friendRecordForMember(member);
+    // A blacklisted friend has no friend record, and his entry shows no name.
+    if (isFriend && !friendRecord)
+        return QString();
     const TOContactsModel& source = friendRecord ? *friendRecord : member;
     return !source.markName.isEmpty() ? source.markName : source.nickName;
 }

@@ -60,8 +60,8 @@ TEST(MemberGrid, EntryNamesPreferTheFriendsRemarkThenTheGroupNickname)
         {person("10005", QStringLiteral(""), QStringLiteral("Zed")), "Zed"},           // stranger, no group nickname
         {person("10006", QString(), QStringLiteral("Kai")), "Kai"},
         {person("10007", QStringLiteral("阿成"), QStringLiteral("Cheng")), "阿成"},    // stranger's group nickname
-        // A blacklisted friend has no friend record: his own member entry names him.
-        {person("10004", QStringLiteral("群里的王"), QStringLiteral("Wang")), "群里的王"},
+        // A blacklisted friend has no friend record, and his entry shows no name.
+        {person("10004", QStringLiteral("群里的王"), QStringLiteral("Wang")), ""},
     };
     TOGroupMemberCollectionViewCell cell;
     for (const Case& c : cases) {
