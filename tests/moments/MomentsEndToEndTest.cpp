@@ -599,16 +599,27 @@ TEST_F(MomentsEndToEnd, FeedPraiseAnswerNoticesPopoverAndBackground)
     feed->navigationController()->popViewController(false);
     settle();
 
-    // A deletes her own comment from the long-press popover.
-    BRFieldCommentCell* own = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (own = commentCellShowing(feed, *feedId, QStringLiteral("陈安娜: 好看吧"))) != nullptr; }, 10000));
-    settle();
-    own = commentCellShowing(feed, *feedId, QStringLiteral("陈安娜: 好看吧"));
-    ASSERT_NE(own, nullptr);
-    longPress(own->backView());
-    settle();
-    ASSERT_NE(feed->popupView(), nullptr);
-    const QList<Control*> items = feed->popupView()->itemButtons();
+    // A deletes her own comment from the long-press popover. The press takes 0.7 s, during which a
+    // late refresh of the feed may move the rows under the finger: the menu must be her comment's,
+    // else it is closed and the press made again on the row that shows it now.
+    BRPopupView* menu = nullptr;
+    for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
+        BRFieldCommentCell* own = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (own = commentCellShowing(feed, *feedId, QStringLiteral("陈安娜: 好看吧"))) != nullptr; }, 10000));
+        settle();
+        own = commentCellShowing(feed, *feedId, QStringLiteral("陈安娜: 好看吧"));
+        ASSERT_NE(own, nullptr);
+        longPress(own->backView());
+        settle();
+        BRPopupView* shown = feed->popupView();
+        if (shown && shown->feedId == *feedId && shown->text.contains(QStringLiteral("好看吧")))
+            menu = shown;
+        else if (shown)
+            shown->dismiss();
+        settle();
+    }
+    ASSERT_NE(menu, nullptr);
+    const QList<Control*> items = menu->itemButtons();
     ASSERT_EQ(items.size(), 2);
     screenshot(QStringLiteral("moments_e2e_a_comment_popover"));
     tap(items.at(1));
