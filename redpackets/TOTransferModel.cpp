@@ -45,11 +45,12 @@ qint64 TOTransferModel::statusValue() const
 
 QString TOTransferModel::sentContentWithData(const QVariantMap& data)
 {
+    // Each value as "%@" writes it: a missing one is the text "(null)".
     const auto text = [&data](const char* key) {
         const QVariant v = data.value(QLatin1String(key));
-        return Values::isMissing(v) ? QString() : Values::string(v);
+        return Values::isMissing(v) ? QStringLiteral("(null)") : Values::string(v);
     };
-    if (text("id").isEmpty())
+    if (Values::isMissing(data.value(QStringLiteral("id"))) || Values::string(data.value(QStringLiteral("id"))).isEmpty())
         return {};
     return JSON::stringWithObject(QVariantMap{{QStringLiteral("transId"), text("id")},
                                               {QStringLiteral("msg"), text("msg")},

@@ -184,7 +184,9 @@ TEST_F(RedPacketModel, TransferRecordTimesAndContents)
               (QVariantMap{{"transId", 42}, {"msg", "饭钱"}, {"amount", "8.80"}}));
     const QVariantMap sent = JSON::objectFromJSONString(
         TOTransferModel::sentContentWithData(QVariantMap{{"id", 7}, {"amount", 12.5}})).toMap();
-    EXPECT_EQ(sent, (QVariantMap{{"transId", "7"}, {"msg", ""}, {"amount", "12.5"}}));
+    EXPECT_EQ(sent, (QVariantMap{{"transId", "7"}, {"msg", "(null)"}, {"amount", "12.5"}}));
+    const QVariantMap bare = JSON::objectFromJSONString(TOTransferModel::sentContentWithData(QVariantMap{{"id", 8}})).toMap();
+    EXPECT_EQ(bare, (QVariantMap{{"transId", "8"}, {"msg", "(null)"}, {"amount", "(null)"}}));
     // A reply that names no transfer gives no content at all.
     EXPECT_TRUE(TOTransferModel::sentContentWithData(QVariantMap{{"amount", "1"}}).isEmpty());
 }
