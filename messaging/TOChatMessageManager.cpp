@@ -876,12 +876,10 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         const QString owner = StringExtension::acquireUserId();
         const quint64 acknowledgement = deferAcknowledgement();
         Dispatch::asyncGlobal([message, textToTranslate, source, own, owner, acknowledgement]() mutable {
-            TKTranslator::Outcome outcome = TKTranslator::Outcome::Failed;
-            QString translated = TKTranslator::sharedTranslator().translationWithText(
-                textToTranslate, source, own, [](const TKTranslationModel&) {}, &outcome);
-            // Only a real translation is stored (never the not-supported notice).
-            if (outcome != TKTranslator::Outcome::Translated)
-                translated.clear();
+            // What the translator returns is stored: a translation, or its not-supported notice; a
+            // failure returns no text and leaves the message without one.
+            const QString translated = TKTranslator::sharedTranslator().translationWithText(
+                textToTranslate, source, own, [](const TKTranslationModel&) {});
             Dispatch::asyncMain([message, translated, owner, acknowledgement]() mutable {
                 if (!stillSignedIn(owner))
                     return settleAcknowledgement(acknowledgement, false);

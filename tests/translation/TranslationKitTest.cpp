@@ -300,7 +300,9 @@ TEST_F(TranslationRouting, MainThreadGetsTheAnswerAsynchronouslyAndNeverBlocks)
     EXPECT_FALSE(called);
 }
 
-TEST_F(TranslationRouting, EngineStoresOnlyRealTranslationsOfForeignTexts)
+// The engine stores what the translator returns: a translation, or the notice that the language
+// is not supported.
+TEST_F(TranslationRouting, EngineStoresWhatTheTranslatorReturnsForForeignTexts)
 {
     const KitTable table({{"CHS", "zh", "zh-CN", "1", "zh-Hans"}, {"ENG", "en", "en", "3", "en"}, {"NNN", "", "", "9"}});
     UserDefaults::standard().setObject(QVariantMap{{"id", "10001"}, {"name", "Anna"}}, "userInfo");
@@ -327,8 +329,7 @@ TEST_F(TranslationRouting, EngineStoresOnlyRealTranslationsOfForeignTexts)
     ASSERT_TRUE(waitUntil([&] { return stored("en-1") && !stored("en-1")->translateContent.isEmpty(); }, 10000));
     EXPECT_EQ(stored("en-1")->translateContent, QString::fromUtf8("早上好"));
     ASSERT_TRUE(waitUntil([&] { return stored("nn-1") != nullptr; }, 5000));
-    settle(500);
-    EXPECT_TRUE(stored("nn-1")->translateContent.isEmpty());
+    EXPECT_EQ(stored("nn-1")->translateContent, TKTranslator::kNotSupported);
     EXPECT_EQ(stored("nn-1")->content, "zzz");
 }
 
