@@ -615,13 +615,8 @@ void TODetailViewController::popViewController()
 void TODetailViewController::didSelectedHeadImageWithImages(const QStringList& images)
 {
     QList<ZLPhotoPickerBrowserPhoto> photos;
-    for (const QString& address : images) {
-        ZLPhotoPickerBrowserPhoto photo = ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(address);
-        // Without an avatar address the page shows the placeholder, and so does the browser.
-        if (photo.photoURL.isEmpty())
-            photo.photoImage = Images::named(QStringLiteral("my_placeholder_image"));
-        photos.append(photo);
-    }
+    for (const QString& address : images)
+        photos.append(ZLPhotoPickerBrowserPhoto::photoAnyImageObjWith(address));
     if (photos.isEmpty())
         return;
     auto* browser = new ZLPhotoPickerBrowserViewController;

@@ -512,7 +512,7 @@ TEST_F(ContactsScreens, AvatarOpensThePhotoBrowserWithEveryAddress)
     page->dismissViewController(false);
     settle();
 
-    // One photo for each address; one the page cannot load shows the placeholder.
+    // One photo for each address, an empty one too: the browser shows it as a picture that failed.
     const QString avatar = header->imageUrl();
     page->didSelectedHeadImageWithImages({avatar, QString(), avatar + QStringLiteral("?second")});
     settle();
@@ -521,7 +521,13 @@ TEST_F(ContactsScreens, AvatarOpensThePhotoBrowserWithEveryAddress)
     ASSERT_EQ(browser->photos().size(), 3);
     EXPECT_EQ(browser->photos().at(0).photoURL, QUrl(avatar));
     EXPECT_TRUE(browser->photos().at(1).photoURL.isEmpty());
-    EXPECT_FALSE(browser->photos().at(1).photoImage.isNull());
+    EXPECT_TRUE(browser->photos().at(1).photoImage.isNull());
+    browser->showPhotoAtIndex(1);
+    settle();
+    QWidget* failed = findByText(QStringLiteral("图片加载失败"), browser->view());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(isShown(failed));
+    screenshot(QStringLiteral("contacts_person_avatar_browser_no_address"));
     EXPECT_EQ(browser->photos().at(2).photoURL, QUrl(avatar + QStringLiteral("?second")));
     EXPECT_FALSE(browser->currentPage()->recongizeBtn()->isVisible());
 }
