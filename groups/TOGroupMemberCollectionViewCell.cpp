@@ -63,10 +63,14 @@ TOGroupMemberCollectionViewCell::TOGroupMemberCollectionViewCell(QWidget* parent
     m_startImgView->hide();
 }
 
-std::shared_ptr<TOContactsModel> TOGroupMemberCollectionViewCell::friendRecordForMember(const TOContactsModel& member)
+std::shared_ptr<TOContactsModel> TOGroupMemberCollectionViewCell::friendRecordForMember(const TOContactsModel& member,
+                                                                                      bool* isFriend)
 {
     auto& friends = TOSQDBContactsDataModel::sharedInstance();
-    if (member.contactId.isEmpty() || !friends.isFriendWithContactId(member.contactId))
+    const bool known = !member.contactId.isEmpty() && friends.isFriendWithContactId(member.contactId);
+    if (isFriend)
+        *isFriend = known;
+    if (!known)
         return nullptr;
     const auto rows = friends.queryDataFromDataBaseWithFriendContactId(member.contactId);
     return rows.isEmpty() ? nullptr : rows.first();
@@ -74,8 +78,8 @@ std::shared_ptr<TOContactsModel> TOGroupMemberCollectionViewCell::friendRecordFo
 
 QString TOGroupMemberCollectionViewCell::displayNameForMember(const TOContactsModel& member)
 {
-    const bool isFriend = !member.contactId.isEmpty() && TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(member.contactId);
-    const auto friendRecord = friendRecordForMember(member);
+    bool isFriend = false;
+    const auto friendRecord = friendRecordForMember(member, &isFriend);
     // A blacklisted friend has no friend record, and his entry shows no name.
     if (isFriend && !friendRecord)
         return QString();

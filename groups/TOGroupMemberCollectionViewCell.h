@@ -29,11 +29,13 @@ public:
     void addManagerIcon();
 
     // The name a member entry shows: the friend's remark or nickname when the member is a
-    // friend with a stored record, else the member's group nickname or nickname.
+    // friend with a stored record, none for a blacklisted friend (who has no such record), else
+    // the member's group nickname or nickname.
     [[nodiscard]] static QString displayNameForMember(const TOContactsModel& member);
-    // The stored friend record of a member who is a friend (blacklisted ones included through
-    // the fallback), else null.
-    [[nodiscard]] static std::shared_ptr<TOContactsModel> friendRecordForMember(const TOContactsModel& member);
+    // The stored, not blacklisted, friend record of a member, else null; isFriend, when given,
+    // tells whether the friends store knows the member at all (blacklisted ones included).
+    [[nodiscard]] static std::shared_ptr<TOContactsModel> friendRecordForMember(const TOContactsModel& member,
+                                                                                bool* isFriend = nullptr);
 
     void prepareForReuse() override;
     void layoutSubviews() override;

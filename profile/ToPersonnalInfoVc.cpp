@@ -91,7 +91,7 @@ ToPersonnalInfoVc::~ToPersonnalInfoVc()
         m_regionPickerView->deleteLater();
 }
 
-QString ToPersonnalInfoVc::sexSource(const QString& stored)
+QString ToPersonnalInfoVc::sexToSave(const QString& stored)
 {
     const QString male = QStringLiteral("男");
     const QString female = QStringLiteral("女");
@@ -99,14 +99,6 @@ QString ToPersonnalInfoVc::sexSource(const QString& stored)
         return male;
     if (stored == female || stored == QLatin1String("0") || stored == AppLocalizedString(female))
         return female;
-    return QString(QLatin1String(""));
-}
-
-QString ToPersonnalInfoVc::sexToSave(const QString& stored)
-{
-    const QString known = sexSource(stored);
-    if (!known.isEmpty())
-        return known;
     return stored.isNull() ? QString(QLatin1String("")) : stored;
 }
 

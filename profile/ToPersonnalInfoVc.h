@@ -113,10 +113,9 @@ public:
     [[nodiscard]] TextField* nickNameField() const { return m_nickField; }
     [[nodiscard]] TextField* signField() const { return m_signField; }
 
-    // The source form of a stored sex: "男" or "女" ("1"/"0" too, and their translations); else "".
-    [[nodiscard]] static QString sexSource(const QString& stored);
-    // The sex to show and save: the source form for the values above, any other stored value
-    // unchanged (a server's own value is sent back as it came); nothing stored gives "".
+    // The sex to show and save: "男" or "女" in source form for those, "1"/"0" and their
+    // translations; any other stored value unchanged (a server's own value is sent back as it
+    // came); nothing stored gives "".
     [[nodiscard]] static QString sexToSave(const QString& stored);
     // The source form of a country text that may be shown translated.
     [[nodiscard]] QString countrySource(const QString& shown) const;

@@ -50,7 +50,8 @@ QString TOTransferModel::sentContentWithData(const QVariantMap& data)
         const QVariant v = data.value(QLatin1String(key));
         return Values::isMissing(v) ? QStringLiteral("(null)") : Values::string(v);
     };
-    if (Values::isMissing(data.value(QStringLiteral("id"))) || Values::string(data.value(QStringLiteral("id"))).isEmpty())
+    const QVariant id = data.value(QStringLiteral("id"));
+    if (Values::isMissing(id) || Values::string(id).isEmpty())
         return {};
     return JSON::stringWithObject(QVariantMap{{QStringLiteral("transId"), text("id")},
                                               {QStringLiteral("msg"), text("msg")},

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 void answerFailure(const TKVoiceRecognizer::Failure& failure, const QString& reason)
 {
     Dispatch::asyncMain([failure, reason] {
