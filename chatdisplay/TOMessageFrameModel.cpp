@@ -85,9 +85,15 @@ bool TOMessageFrameModel::isOwnMessage(const TOMessageModel& message)
 
 QString TOMessageFrameModel::displayTextOfContent(const QString& content, bool* hasStickerCodes)
 {
-    const QVariant parsed = JSON::objectFromJSONString(content);
     if (hasStickerCodes)
         *hasStickerCodes = false;
+    // Only an object holds a text with sticker codes: a text that starts otherwise is not read.
+    const auto first = std::find_if(content.cbegin(), content.cend(), [](QChar c) {
+        return c != u' ' && c != u'\t' && c != u'\n' && c != u'\r';
+    });
+    if (first == content.cend() || *first != u'{')
+        return content;
+    const QVariant parsed = JSON::objectFromJSONString(content);
     if (Values::isMap(parsed)) {
         const QVariantMap map = parsed.toMap();
         if (map.contains(QStringLiteral("msgCodes"))) {

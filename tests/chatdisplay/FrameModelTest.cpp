@@ -152,6 +152,31 @@ TEST_F(FrameModel, StickerWithoutCodesIsMeasuredByItsText)
     EXPECT_GT(notJson.textFrame().width(), 0);
 }
 
+TEST_F(FrameModel, ContentShowsTheObjectsTextOrItselfAsItStands)
+{
+    struct Case {
+        QString content;
+        QString shown;
+        bool codes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("{\"msgCodes\":[[\"a\"]],\"msgString\":\"hi\"}"), QStringLiteral("hi"), true},
+        {QStringLiteral(" \n\t{\"msgString\":\"spaced\"}"), QStringLiteral("spaced"), false},
+        {QStringLiteral("{\"other\":1}"), QString(), false},
+        {QStringLiteral("{broken"), QStringLiteral("{broken"), false},
+        {QStringLiteral("[\"a list\"]"), QStringLiteral("[\"a list\"]"), false},
+        {QStringLiteral("\"a string\""), QStringLiteral("\"a string\""), false},
+        {QStringLiteral("plain {\"msgString\":\"x\"}"), QStringLiteral("plain {\"msgString\":\"x\"}"), false},
+        {QStringLiteral("  "), QStringLiteral("  "), false},
+        {QString(), QString(), false},
+    };
+    for (const Case& c : cases) {
+        bool codes = !c.codes;
+        EXPECT_EQ(TOMessageFrameModel::displayTextOfContent(c.content, &codes), c.shown) << c.content.toStdString();
+        EXPECT_EQ(codes, c.codes) << c.content.toStdString();
+    }
+}
+
 TEST_F(FrameModel, LaysOutAtTheFirstReadTheMessageAsItWasSet)
 {
     // Nothing is measured until a rectangle or the height is read; what is laid out then is the

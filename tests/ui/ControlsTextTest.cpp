@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QTextBoundaryFinder>
 
 #include <atomic>
@@ -389,6 +390,77 @@ TEST(ControlsLabel, EmojiInARowTakeTheirOwnPlacesAndATapOnOneFindsIt)
             }
         }
     }
+}
+
+TEST(ControlsLabel, EmojiTakeTheFontOfTheirRunAroundAnImage)
+{
+    // Emoji in the label's font, in a larger one, after an inline image and in a coloured run:
+    // each is as wide as alone in its own font, and drawn at its place.
+    const QFont font = Fonts::systemFont(16);
+    const QFont large = Fonts::systemFont(30);
+    TextAttributes big;
+    big.font = large;
+    TextAttributes blue;
+    blue.foregroundColor = QColor(Qt::blue);
+    AttributedString text(QStringLiteral("😀🎉"));
+    text.appendString(QStringLiteral("😀🎉"), big);
+    text.append(AttributedString::fromImage(Images::withColor(Qt::red, {24, 24}, 2)));
+    text.appendString(QStringLiteral("🎉😀"), blue);
+    text.appendString(QStringLiteral("🎉"));
+    TextLayout layout;
+    layout.setText(text, font, Qt::black);
+    layout.layout({});
+    const auto widthAlone = [](const QString& emoji, const QFont& in) {
+        TextLayout alone;
+        alone.setText(AttributedString(emoji), in, Qt::black);
+        alone.layout({});
+        return alone.rectsForRange(0, int(emoji.size())).value(0).width();
+    };
+    struct Emoji {
+        int start;
+        QString text;
+        QFont font;
+    };
+    const Emoji emoji[] = {{0, QStringLiteral("😀"), font}, {2, QStringLiteral("🎉"), font},
+                           {4, QStringLiteral("😀"), large}, {6, QStringLiteral("🎉"), large},
+                           {9, QStringLiteral("🎉"), font},  {11, QStringLiteral("😀"), font},
+                           {13, QStringLiteral("🎉"), font}};
+    double right = 0;
+    for (const Emoji& e : emoji) {
+        SCOPED_TRACE(e.start);
+        const QList<QRectF> rects = layout.rectsForRange(e.start, int(e.text.size()));
+        ASSERT_EQ(rects.size(), 1);
+        EXPECT_NEAR(rects.first().width(), widthAlone(e.text, e.font), 0.01);
+        EXPECT_GE(rects.first().left(), right - 0.01) << "in text order";
+        right = rects.first().right();
+    }
+    EXPECT_NEAR(layout.rectsForRange(8, 1).value(0).width(), 24, 0.5) << "the image keeps its width";
+    EXPECT_GT(widthAlone(QStringLiteral("🎉"), large), widthAlone(QStringLiteral("🎉"), font) * 1.5);
+
+    // Drawn, the large emoji are taller than the others and the image is red at its place.
+    QImage shot((layout.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.setDevicePixelRatio(2);
+    shot.fill(Qt::white);
+    {
+        QPainter painter(&shot);
+        layout.draw(painter, QPointF());
+    }
+    const auto inkHeight = [&](const QRectF& r) {
+        int top = shot.height(), bottom = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = int(r.left() * 2) + 1; x < int(r.right() * 2) - 1; ++x)
+                if (shot.pixelColor(x, y) != QColor(Qt::white)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top;
+    };
+    EXPECT_GT(inkHeight(layout.rectsForRange(6, 2).value(0)), 1.5 * inkHeight(layout.rectsForRange(2, 2).value(0)));
+    const QRectF image = layout.rectsForRange(8, 1).value(0);
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        red += shot.pixelColor(int(image.center().x() * 2), y) == QColor(Qt::red);
+    EXPECT_NEAR(red, 48, 2) << "the image's column is red for its height";
 }
 
 TEST(ControlsLabel, ATextOfManyColourEmojiLoadsEachOfItsEmojiOnce)

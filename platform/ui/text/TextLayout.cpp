@@ -252,11 +252,11 @@ QTextCharFormat emojiStandInFormat(QTextCharFormat format, QFont font, double ad
 
 // The formats with the emoji's stand-ins in ranges of their own; attachments in text order.
 // Emoji in a row of one width share one range: Qt shapes each range apart, at a cost a range.
-template <typename Attachments>
+template <typename Attachments, typename Styles>
 QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRange>& formats, const Attachments& attachments,
-                                             int from)
+                                             const Styles& styles, int from)
 {
-    const bool any = std::any_of(attachments.begin(), attachments.end(), [](const auto& a) { return !a.emoji.isEmpty(); });
+    const bool any = std::any_of(attachments.begin(), attachments.end(), [](const auto& a) { return a.isEmoji(); });
     if (!any)
         return formats;
     // The ranges are in order and do not overlap. An emoji's range holds all of its characters, its
@@ -278,7 +278,7 @@ QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRang
         int lastEnd = -1;  // end of the last stand-in range made for this range
         for (; emoji != attachments.end() && emoji->position - from < end; ++emoji) {
             const int at = emoji->position - from;
-            if (emoji->emoji.isEmpty() || at < range.start)
+            if (!emoji->isEmoji() || at < range.start)
                 continue;
             const int length = emoji->standInLength;
             if (at == lastEnd && emoji->advance == lastAdvance) {
@@ -288,7 +288,8 @@ QList<QTextLayout::FormatRange> withStandIns(const QList<QTextLayout::FormatRang
                     result.append({range.start, at - range.start, range.format});
                 auto standIn = standIns.find(emoji->advance);
                 if (standIn == standIns.end())
-                    standIn = standIns.insert(emoji->advance, emojiStandInFormat(range.format, emoji->font, emoji->advance));
+                    standIn = standIns.insert(
+                        emoji->advance, emojiStandInFormat(range.format, styles[size_t(emoji->style)].font, emoji->advance));
                 result.append({at, length, *standIn});
             }
             lastAdvance = emoji->advance;
@@ -342,6 +343,9 @@ void TextLayout::build()
 {
     m_tail.reset();
     m_attachments.clear();
+    m_images.clear();
+    m_emoji.clear();
+    m_emojiStyles.clear();
     m_truncated = false;
     m_visibleLines = 0;
     m_size = {};
@@ -374,8 +378,9 @@ void TextLayout::build()
             m_display[run.start] = kAttachmentStandIn;
             Attachment image;
             image.position = run.start;
-            image.attachment = *run.attributes.attachment;
-            m_attachments.push_back(std::move(image));
+            image.image = int(m_images.size());
+            m_images.push_back(*run.attributes.attachment);
+            m_attachments.push_back(image);
         }
     }
     standInColourEmoji();
@@ -388,7 +393,8 @@ void TextLayout::build()
     m_rightToLeft = m_display.isRightToLeft();
     option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     m_layout->setTextOption(option);
-    m_layout->setFormats(withStandIns(formatsFor(source, m_font, m_color, 0, source.length()), m_attachments, 0));
+    m_layout->setFormats(
+        withStandIns(formatsFor(source, m_font, m_color, 0, source.length()), m_attachments, m_emojiStyles, 0));
 
     const Fonts::WrapMode wrap =
         mode == LineBreakMode::CharWrapping ? Fonts::WrapMode::Character : Fonts::WrapMode::Word;
@@ -422,11 +428,12 @@ void TextLayout::build()
 
 void TextLayout::standInColourEmoji()
 {
-    const bool any = std::any_of(m_display.cbegin(), m_display.cend(), [](QChar c) {
+    const auto candidates = std::count_if(m_display.cbegin(), m_display.cend(), [](QChar c) {
         return c.isHighSurrogate() || c == QChar(0xFE0F) || c == QChar(0x20E3);
     });
-    if (!any)
+    if (candidates == 0)
         return;
+    m_attachments.reserve(m_attachments.size() + size_t(candidates));
     // Each emoji becomes a stand-in of its width, the rest of its characters zero-width marks that
     // Qt keeps in one cluster with it, and the last emoji of a row ends in a break opportunity:
     // the text keeps its length, so indexes stay the text's.
@@ -438,11 +445,14 @@ void TextLayout::standInColourEmoji()
     // The kinds of emoji met in one font, with their widths: a text's emoji are mostly of a few
     // kinds, each many times.
     struct Kind {
-        QString emoji;
+        size_t hash = 0;
+        int emoji = 0;  // in m_emoji
         double advance = 0;
     };
     std::vector<Kind> kinds;
     QFont kindsFont = m_font;
+    const TextAttributes* styleAttributes = nullptr;  // the attributes the style was found for
+    int style = 0;
     static const TextAttributes kNoAttributes;
     for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start; start = end, end = clusters.toNextBoundary()) {
         // Two regional indicators are one flag.
@@ -460,25 +470,39 @@ void TextLayout::standInColourEmoji()
         const TextAttributes& attributes = run < runs.size() && runs[run].start <= start ? runs[run].attributes : kNoAttributes;
         if (attributes.attachment)
             continue;
+        // The emoji of one run share a style, found once the run.
+        if (&attributes != styleAttributes) {
+            styleAttributes = &attributes;
+            EmojiStyle made{attributes.font.value_or(m_font), attributes.foregroundColor.value_or(m_color)};
+            const auto same = std::find_if(m_emojiStyles.begin(), m_emojiStyles.end(), [&](const EmojiStyle& s) {
+                return s.font == made.font && s.font.resolveMask() == made.font.resolveMask() && s.color == made.color;
+            });
+            style = int(same - m_emojiStyles.begin());
+            if (same == m_emojiStyles.end())
+                m_emojiStyles.push_back(std::move(made));
+        }
+        const QFont& font = m_emojiStyles[size_t(style)].font;
         Attachment emoji;
         emoji.position = int(start);
-        emoji.font = attributes.font.value_or(m_font);
-        emoji.color = attributes.foregroundColor.value_or(m_color);
-        if (!(emoji.font == kindsFont) || emoji.font.resolveMask() != kindsFont.resolveMask()) {
+        emoji.style = style;
+        if (!(font == kindsFont) || font.resolveMask() != kindsFont.resolveMask()) {
             kinds.clear();
-            kindsFont = emoji.font;
+            kindsFont = font;
         }
         const QStringView cluster = QStringView(m_display).mid(start, end - start);
-        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.emoji == cluster; });
+        const size_t hash = qHash(cluster);
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
+            return k.hash == hash && m_emoji[size_t(k.emoji)] == cluster;
+        });
         if (kind == kinds.end()) {
             if (kinds.size() >= 64)
                 kinds.clear();
-            Kind made{cluster.toString()};
-            made.advance = emojiAdvance(made.emoji, emoji.font);
-            kinds.push_back(std::move(made));
+            m_emoji.push_back(cluster.toString());
+            kinds.push_back({hash, int(m_emoji.size() - 1), emojiAdvance(m_emoji.back(), font)});
             kind = kinds.end() - 1;
         }
         emoji.emoji = kind->emoji;
+        emoji.length = int(end - start);
         emoji.advance = kind->advance;
         // An emoji the text's attributes change within keeps its stand-in alone in a range and the
         // characters after it in their own attributes, as zero-width joiners that draw nothing.
@@ -486,16 +510,16 @@ void TextLayout::standInColourEmoji()
         // The emoji right before this one needs no break opportunity of its own: the two
         // stand-ins break as the emoji do.
         if (inOneRun && lastEmoji < m_attachments.size()
-            && m_attachments[lastEmoji].position + m_attachments[lastEmoji].emoji.size() == start) {
+            && m_attachments[lastEmoji].position + m_attachments[lastEmoji].length == start) {
             m_display[start - 1] = kEmojiMark;
-            m_attachments[lastEmoji].standInLength = int(m_attachments[lastEmoji].emoji.size());
+            m_attachments[lastEmoji].standInLength = m_attachments[lastEmoji].length;
         }
         m_display[start] = kEmojiStandIn;
         for (qsizetype i = start + 1; i < end; ++i)
             m_display[i] = i + 1 == end ? kZeroWidthSpace : (inOneRun ? kEmojiMark : kWordJoiner);
         emoji.standInLength = inOneRun ? int(end - start - 1) : 1;
         lastEmoji = inOneRun ? m_attachments.size() : m_attachments.size() + 1;
-        m_attachments.push_back(std::move(emoji));
+        m_attachments.push_back(emoji);
     }
     if (hadAttachments)
         std::stable_sort(m_attachments.begin(), m_attachments.end(),
@@ -510,7 +534,8 @@ void TextLayout::buildTail(int start)
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     m_tail->setTextOption(option);
-    m_tail->setFormats(withStandIns(formatsFor(m_source, m_font, m_color, start, int(m_display.size())), m_attachments, start));
+    m_tail->setFormats(withStandIns(formatsFor(m_source, m_font, m_color, start, int(m_display.size())), m_attachments,
+                                    m_emojiStyles, start));
     m_tail->beginLayout();
     QTextLine line = m_tail->createLine();
     if (line.isValid()) {
@@ -589,9 +614,9 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
                                       [](const Attachment& a, int index) { return a.position < index; });
         int covered = line.textStart();
         for (; emoji != m_attachments.end() && emoji->position == covered && covered < end; ++emoji) {
-            if (emoji->emoji.isEmpty())
+            if (!emoji->isEmoji())
                 return false;
-            covered += int(emoji->emoji.size());
+            covered += emoji->length;
         }
         if (covered < end)
             return false;
@@ -649,17 +674,18 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         }
         if (!shownHere)
             continue;
-        if (!a.emoji.isEmpty()) {
+        if (a.isEmoji()) {
             QPointF at;
-            const QImage picture = emojiPicture(a.emoji, a.font, a.color, ratio, &at);
+            const EmojiStyle& style = m_emojiStyles[size_t(a.style)];
+            const QImage picture = emojiPicture(m_emoji[size_t(a.emoji)], style.font, style.color, ratio, &at);
             painter.drawImage(QPointF(origin.x() + position.x(), origin.y() + baseline) - at, picture);
             continue;
         }
-        const QSizeF size = a.attachment.displaySize();
-        const QRectF target(origin.x() + position.x() + a.attachment.bounds.x(),
-                            origin.y() + baseline - (a.attachment.bounds.y() + size.height()), size.width(),
-                            size.height());
-        Images::draw(painter, target, a.attachment.image);
+        const TextAttachment& image = m_images[size_t(a.image)];
+        const QSizeF size = image.displaySize();
+        const QRectF target(origin.x() + position.x() + image.bounds.x(),
+                            origin.y() + baseline - (image.bounds.y() + size.height()), size.width(), size.height());
+        Images::draw(painter, target, image.image);
     }
     painter.restore();
 }
@@ -676,7 +702,7 @@ int TextLayout::characterIndexAt(const QPointF& point) const
         if (after == m_attachments.begin())
             return nullptr;
         const Attachment& a = *(after - 1);
-        return !a.emoji.isEmpty() && i < a.position + a.emoji.size() ? &a : nullptr;
+        return a.isEmoji() && i < a.position + a.length ? &a : nullptr;
     };
     // The character at x on line, or -1.
     const auto at = [&](const QTextLine& line, double x, int offset, int limit) -> int {
@@ -693,7 +719,7 @@ int TextLayout::characterIndexAt(const QPointF& point) const
         for (const int c : {i, i - 1}) {
             if (const Attachment* emoji = c >= line.textStart() ? emojiAt(c + offset) : nullptr) {
                 const int from = std::max(line.textStart(), emoji->position - offset);
-                const int to = std::min(lineEnd, emoji->position + int(emoji->emoji.size()) - offset);
+                const int to = std::min(lineEnd, emoji->position + emoji->length - offset);
                 if (under(from, to))
                     return from + offset;
             } else if (c == i && under(i, i + 1)) {

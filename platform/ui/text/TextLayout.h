@@ -61,15 +61,22 @@ public:
                                                                     const QColor& color, const Options& options);
 
 private:
-    // An inline image, or a colour emoji drawn from a picture (emoji not empty).
+    // An inline image, or a colour emoji drawn from a picture. Plain numbers: a text may hold
+    // thousands of emoji.
     struct Attachment {
         int position = 0;
-        TextAttachment attachment;
-        QString emoji;
+        int length = 0;         // characters of an emoji (0: an image)
+        int image = -1;         // the image in m_images
+        int emoji = -1;         // the emoji's characters in m_emoji
+        int style = 0;          // the emoji's font and colour in m_emojiStyles
+        int standInLength = 1;  // characters of an emoji laid out in its stand-in's range
+        double advance = 0;
+        [[nodiscard]] bool isEmoji() const { return emoji >= 0; }
+    };
+    // The fonts and colours of a text's emoji: few, each shared by many emoji.
+    struct EmojiStyle {
         QFont font;
         QColor color;
-        double advance = 0;
-        int standInLength = 1;  // characters of an emoji laid out in its stand-in's range
     };
     void build();
     void standInColourEmoji();
@@ -85,6 +92,9 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
     std::unique_ptr<QTextLayout> m_tail;  // the last, truncated line
     std::vector<Attachment> m_attachments;
+    std::vector<TextAttachment> m_images;
+    std::vector<QString> m_emoji;  // each kind of emoji once a font
+    std::vector<EmojiStyle> m_emojiStyles;
     int m_visibleLines = 0;  // lines of m_layout drawn (the tail replaces the last)
     int m_tailStart = 0;
     int m_tailEnd = 0;  // end of the characters shown on the tail line
