@@ -7,8 +7,9 @@
 // The time is the child's, from the screen's creation to that last frame; "cpu_ms" is the main
 // thread's processor time for the same (target: under 300 ms), "first_frame_ms" the time to
 // the first frame. BM_OpenPlainChatCold opens, the same way, the chat of the ordinary messages
-// alone: the hostile chat's target is within 1.5 times that. Three runs; TAVRENDO_BENCH_SMALL=1
-// makes it one run of smaller texts (8 KB, 1 000 emoji).
+// alone: the hostile chat's target is within 1.5 times that. BM_OpenHostileChatFirst and
+// BM_OpenPlainChatFirst open each chat as the first one of a new process, nothing loaded before.
+// Three runs; TAVRENDO_BENCH_SMALL=1 makes it one run of smaller texts (8 KB, 1 000 emoji).
 #include "BenchSize.h"
 #include "FriendSeed.h"
 #include "ScreenBench.h"
@@ -181,9 +182,9 @@ struct Opened {
     return opened;
 }
 
-// The child: an ordinary chat opened first, then the hostile one (or, for "plain", the ordinary
-// messages alone), measured; one line of JSON.
-int runChild(int argc, char** argv, bool hostile)
+// The child: an ordinary chat opened first unless first, then the hostile one (or, for "plain",
+// the ordinary messages alone), measured; one line of JSON.
+int runChild(int argc, char** argv, bool hostile, bool first)
 {
     ScreenBench bench(argc, argv);
     FriendSeed::seed(4);
@@ -191,7 +192,7 @@ int runChild(int argc, char** argv, bool hostile)
     replaceStoredMessages(sessionOf(ordinaryPeer), conversation(ordinaryPeer, false));
     const QList<QVariantMap> measured = conversation(kPeer, hostile);
     replaceStoredMessages(sessionOf(kPeer), measured);
-    {
+    if (!first) {
         std::unique_ptr<Window> window;
         (void)timedOpen(ordinaryPeer, window);
     }
@@ -209,7 +210,7 @@ int runChild(int argc, char** argv, bool hostile)
     return 0;
 }
 
-// Runs the child of the role ("hostile" or "plain") once an iteration.
+// Runs the child of the role ("hostile" or "plain", either with "-first") once an iteration.
 void openCold(benchmark::State& state, const QString& role)
 {
     double cpuMs = 0;
@@ -251,16 +252,28 @@ void BM_OpenPlainChatCold(benchmark::State& state)
     openCold(state, QStringLiteral("plain"));
 }
 
+void BM_OpenHostileChatFirst(benchmark::State& state)
+{
+    openCold(state, QStringLiteral("hostile-first"));
+}
+
+void BM_OpenPlainChatFirst(benchmark::State& state)
+{
+    openCold(state, QStringLiteral("plain-first"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const QByteArray role = qgetenv(kChildRole);
     if (!role.isEmpty())
-        return runChild(argc, argv, role != "plain");
+        return runChild(argc, argv, !role.startsWith("plain"), role.endsWith("-first"));
     QCoreApplication app(argc, argv);
     for (auto* b : {benchmark::RegisterBenchmark("BM_OpenHostileChatCold", BM_OpenHostileChatCold),
-                    benchmark::RegisterBenchmark("BM_OpenPlainChatCold", BM_OpenPlainChatCold)})
+                    benchmark::RegisterBenchmark("BM_OpenPlainChatCold", BM_OpenPlainChatCold),
+                    benchmark::RegisterBenchmark("BM_OpenHostileChatFirst", BM_OpenHostileChatFirst),
+                    benchmark::RegisterBenchmark("BM_OpenPlainChatFirst", BM_OpenPlainChatFirst)})
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSize::pick(3, 1, "TAVRENDO_BENCH_ITERATIONS"));
     return ScreenBench::run(argc, argv);
 }
