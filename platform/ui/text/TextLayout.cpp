@@ -502,7 +502,6 @@ void TextLayout::standInColourEmoji()
             kind = kinds.end() - 1;
         }
         emoji.emoji = kind->emoji;
-        emoji.length = int(end - start);
         emoji.advance = kind->advance;
         // An emoji the text's attributes change within keeps its stand-in alone in a range and the
         // characters after it in their own attributes, as zero-width joiners that draw nothing.
@@ -510,9 +509,9 @@ void TextLayout::standInColourEmoji()
         // The emoji right before this one needs no break opportunity of its own: the two
         // stand-ins break as the emoji do.
         if (inOneRun && lastEmoji < m_attachments.size()
-            && m_attachments[lastEmoji].position + m_attachments[lastEmoji].length == start) {
+            && m_attachments[lastEmoji].position + lengthOf(m_attachments[lastEmoji]) == start) {
             m_display[start - 1] = kEmojiMark;
-            m_attachments[lastEmoji].standInLength = m_attachments[lastEmoji].length;
+            m_attachments[lastEmoji].standInLength = lengthOf(m_attachments[lastEmoji]);
         }
         m_display[start] = kEmojiStandIn;
         for (qsizetype i = start + 1; i < end; ++i)
@@ -616,7 +615,7 @@ void TextLayout::draw(QPainter& painter, const QPointF& origin) const
         for (; emoji != m_attachments.end() && emoji->position == covered && covered < end; ++emoji) {
             if (!emoji->isEmoji())
                 return false;
-            covered += emoji->length;
+            covered += lengthOf(*emoji);
         }
         if (covered < end)
             return false;
@@ -702,7 +701,7 @@ int TextLayout::characterIndexAt(const QPointF& point) const
         if (after == m_attachments.begin())
             return nullptr;
         const Attachment& a = *(after - 1);
-        return a.isEmoji() && i < a.position + a.length ? &a : nullptr;
+        return a.isEmoji() && i < a.position + lengthOf(a) ? &a : nullptr;
     };
     // The character at x on line, or -1.
     const auto at = [&](const QTextLine& line, double x, int offset, int limit) -> int {
@@ -719,7 +718,7 @@ int TextLayout::characterIndexAt(const QPointF& point) const
         for (const int c : {i, i - 1}) {
             if (const Attachment* emoji = c >= line.textStart() ? emojiAt(c + offset) : nullptr) {
                 const int from = std::max(line.textStart(), emoji->position - offset);
-                const int to = std::min(lineEnd, emoji->position + emoji->length - offset);
+                const int to = std::min(lineEnd, emoji->position + lengthOf(*emoji) - offset);
                 if (under(from, to))
                     return from + offset;
             } else if (c == i && under(i, i + 1)) {

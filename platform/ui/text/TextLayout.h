@@ -65,7 +65,6 @@ private:
     // thousands of emoji.
     struct Attachment {
         int position = 0;
-        int length = 0;         // characters of an emoji (0: an image)
         int image = -1;         // the image in m_images
         int emoji = -1;         // the emoji's characters in m_emoji
         int style = 0;          // the emoji's font and colour in m_emojiStyles
@@ -80,6 +79,11 @@ private:
     };
     void build();
     void standInColourEmoji();
+    // Characters of an emoji; 0 for an image.
+    [[nodiscard]] int lengthOf(const Attachment& a) const
+    {
+        return a.isEmoji() ? int(m_emoji[size_t(a.emoji)].size()) : 0;
+    }
     void buildTail(int start);
     [[nodiscard]] double tailOffsetX() const;
 
