@@ -51,9 +51,10 @@ QString TOTransferModel::sentContentWithData(const QVariantMap& data)
         return Values::isMissing(v) ? QStringLiteral("(null)") : Values::string(v);
     };
     const QVariant id = data.value(QStringLiteral("id"));
-    if (Values::isMissing(id) || Values::string(id).isEmpty())
+    const QString transId = Values::isMissing(id) ? QString() : Values::string(id);
+    if (transId.isEmpty())
         return {};
-    return JSON::stringWithObject(QVariantMap{{QStringLiteral("transId"), text("id")},
+    return JSON::stringWithObject(QVariantMap{{QStringLiteral("transId"), transId},
                                               {QStringLiteral("msg"), text("msg")},
                                               {QStringLiteral("amount"), text("amount")}});
 }
