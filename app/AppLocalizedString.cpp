@@ -70,6 +70,20 @@ QString joinWords(const QStringList& parts)
     return text;
 }
 
+QString fill(const QString& format, const QStringList& values)
+{
+    QString text = format;
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%@"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
 }  // namespace LocalizedText
 
 QString AppLocalizedString(const QString& key)

@@ -19,5 +19,8 @@ namespace LocalizedText {
 // ends and the next begins with a letter or digit of a script that spaces its words (Latin,
 // Cyrillic, Hangul…), one blank goes between them; Chinese and Japanese parts join as they are.
 [[nodiscard]] QString joinWords(const QStringList& parts);
+// A looked-up sentence with each "%@" in turn filled with the next value, as "%@" formatting
+// does; a "%@" inside a value is left as it is.
+[[nodiscard]] QString fill(const QString& format, const QStringList& values);
 
 }  // namespace LocalizedText

@@ -1,5 +1,6 @@
 #include "redpackets/CoinTabs.h"
 
+#include "app/AppLocalizedString.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 
@@ -37,6 +38,16 @@ void choose(Button* uBi, Button* tongBi, QWidget* sign, int type, double width)
     tongBi->setTitleColor(type == 1 ? Qt::black : kChosen);
     sign->raise();
     Geometry::setFrame(sign, QRectF(type == 1 ? 20 : width / 2 + 20, 49, width / 2 - 40, 1));
+}
+
+QString coinName(int type)
+{
+    return type == 1 ? QStringLiteral("U币") : QStringLiteral("通币");
+}
+
+QString balanceLine(int type, const QString& balance)
+{
+    return LocalizedText::fill(AppLocalizedString(QStringLiteral("%@余额:%@")), {coinName(type), balance});
 }
 
 }  // namespace CoinTabs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class Button;
@@ -22,5 +24,11 @@ Tabs make(QWidget* parent, double width, QObject* owner, std::function<void()> u
 // Marks the coin type (1: U币, otherwise 通币): its tab's title orange, the other's black, and
 // the red line under it, on top.
 void choose(Button* uBi, Button* tongBi, QWidget* sign, int type, double width);
+
+// The coin's name, shown as it stands: "U币" for type 1, "通币" for any other.
+[[nodiscard]] QString coinName(int type);
+// The balance line: "%@余额:%@" looked up in the UI language, filled with the coin's name and the
+// balance in that order.
+[[nodiscard]] QString balanceLine(int type, const QString& balance);
 
 }  // namespace CoinTabs

@@ -16,8 +16,6 @@
 #include "redpackets/TOPayOrReceiveMoneyViewController.h"
 #include "redpackets/TranslateMoneyViewController.h"
 
-#include <QRegularExpression>
-#include <QtMath>
 
 CreatQrViewController::CreatQrViewController(QObject* parent) : BaseViewController(parent) {}
 
@@ -98,29 +96,26 @@ void CreatQrViewController::create(const QString& path, const QString& prefix)
         [](HttpOperation&, const HttpError&) {});
 }
 
-bool CreatQrViewController::isOnTop() const
+QString CreatQrViewController::codeAmount() const
 {
-    return navigationController() && navigationController()->topViewController() == this;
+    const QString amount = PaymentPanel::text(m_codeData.value(QStringLiteral("amount")));
+    return amount.isEmpty() ? m_amount : amount;
 }
 
 bool CreatQrViewController::settles(const QVariantMap& notice) const
 {
-    if (m_payload.isEmpty())
+    // Nobody can have paid a receipt code before it is shown.
+    if (!isPaymentCode() && m_payload.isEmpty())
         return false;
-    QString amount = PaymentPanel::text(m_codeData.value(QStringLiteral("amount")));
-    if (amount.isEmpty())
-        amount = m_amount;
-    // A payment code is settled by the requester it paid; a receipt code by whoever pays it.
-    if (isPaymentCode() && m_requesterId.isEmpty())
-        return false;
-    return PaymentPanel::noticeSettles(notice, isPaymentCode() ? m_requesterId : QString(), amount,
+    // A payment code deals with the requesters it answered; a receipt code with whoever pays it.
+    return PaymentPanel::noticeSettles(notice, isPaymentCode() ? m_requesterIds : QStringList(), codeAmount(),
                                        PaymentPanel::text(m_codeData.value(QStringLiteral("id"))));
 }
 
 void CreatQrViewController::receiveMoney(const Notification& notification)
 {
-    // One page, over this screen only, and only for this code.
-    if (!isOnTop() || !settles(notification.object.toMap()))
+    // Pushed on this screen's stack also when another screen lies over it.
+    if (!navigationController() || !settles(notification.object.toMap()))
         return;
     auto* page = new ReceivePayViewController;
     page->setNoticeStr(QStringLiteral("收款成功"));
@@ -129,16 +124,16 @@ void CreatQrViewController::receiveMoney(const Notification& notification)
 
 void CreatQrViewController::payMoney(const Notification& notification)
 {
-    if (!isPaymentCode() || m_payload.isEmpty() || !isOnTop())
+    if (!isPaymentCode() || m_payload.isEmpty() || !navigationController())
         return;
     const QVariantMap request = notification.object.toMap();
-    const QString asked = Values::string(request.value(QStringLiteral("content")));
-    const auto cents = [](const QString& yuan) { return qRound64(Values::doubleValue(yuan) * 100.0); };
-    static const QRegularExpression yuanText(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?\\z"));
-    if (!yuanText.match(asked).hasMatch() || cents(asked) != cents(Values::string(m_codeData.value(QStringLiteral("amount"))))
+    // Only a request for this code's amount, from another user, to this user.
+    if (!PaymentPanel::sameAmount(PaymentPanel::text(request.value(QStringLiteral("content"))), codeAmount())
         || !TranslateMoneyViewController::isValidRequest(request))
         return;
-    m_requesterId = PaymentPanel::text(request.value(QStringLiteral("fromId")));
+    const QString requester = PaymentPanel::text(request.value(QStringLiteral("fromId")));
+    if (!m_requesterIds.contains(requester))
+        m_requesterIds << requester;
     auto* pay = new TranslateMoneyViewController;
     pay->setTranslateTitle(QStringLiteral("付款"));
     pay->setUserInfo(request);

@@ -5,17 +5,18 @@
 #include "platform/ui/text/Label.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 
 struct Notification;
 
 // A payment code ("d_" + the create reply's data as JSON, type "0") or a receipt code ("c_",
-// any other type) for an amount, and the payment notices while it exists: a payment (types 39
-// and 40, which only the server sends) opens one success page when it settles the shown code
-// (paid to this user, for its amount, its id where the notice names one, and for a payment code
-// by the requester this screen paid); a payment request (type 41, from any peer) opens the payment screen only while
-// this screen shows a payment code and only for that code's amount. Nothing opens over another
-// screen.
+// any other type) for an amount, and the payment notices while it exists, each pushed on this
+// screen's navigation stack also when another screen lies over it: every payment notice (types
+// 39 and 40) opens a success page, unless it names another payment (another user, amount or
+// code; a receipt code not yet shown has none); a payment request (type 41, from any peer)
+// opens the payment screen only while this screen shows a payment code, and only for that
+// code's amount.
 class CreatQrViewController final : public BaseViewController {
     Q_OBJECT
 public:
@@ -46,13 +47,14 @@ public:
 
 private:
     void create(const QString& path, const QString& prefix);
-    [[nodiscard]] bool isOnTop() const;
+    // The amount the shown code carries, else the one typed.
+    [[nodiscard]] QString codeAmount() const;
 
     QString m_type;
     QString m_amount;
     QString m_payload;
     QVariantMap m_codeData;
-    QString m_requesterId;
+    QStringList m_requesterIds;
     QPointer<Label> m_noticeView;
     QPointer<ImageView> m_qrImageView;
 };

@@ -48,14 +48,11 @@ void GetRedPacketSucVC::creatTableViewHeaderView()
                 if (!rows.first()->headUrl.isEmpty())
                     m_header.headerImageView->setImageWithURL(QUrl(rows.first()->headUrl));
             } else {
-                // Not in the member table (yet): the friend store or the server names him.
-                QPointer<GetRedPacketSucVC> self(this);
-                PaymentPanel::lookUpUser(m_message->fromId, this, [self](const QString& name, const QString& head) {
-                    if (!self)
-                        return;
-                    PacketResultHeader::setSender(self->m_header, name, self->coin());
-                    if (!head.isEmpty() && self->m_header.headerImageView)
-                        self->m_header.headerImageView->setImageWithURL(QUrl(head));
+                // Not in the member table (yet): a friend's stored record names him; no server call.
+                PaymentPanel::lookUpStoredUser(m_message->fromId, [this](const QString& name, const QString& head) {
+                    PacketResultHeader::setSender(m_header, name, coin());
+                    if (!head.isEmpty() && m_header.headerImageView)
+                        m_header.headerImageView->setImageWithURL(QUrl(head));
                 });
             }
         } else {

@@ -8,20 +8,37 @@
 
 namespace PaymentCode {
 
-bool isAmount(const QString& text)
+bool isDecimal(const QString& text)
 {
-    static const QRegularExpression amount(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?\\z"));
-    return amount.match(text).hasMatch() && text.toDouble() > 0;
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?\\z"));
+    return decimal.match(text).hasMatch();
 }
 
-std::optional<qint64> cents(const QString& text)
+namespace {
+
+// A decimal's digits without leading zeros before the point and trailing zeros after it.
+QString plainDecimal(const QString& text)
 {
-    if (!isAmount(text))
-        return std::nullopt;
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? text : text.left(dot);
-    const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
-    return whole.toLongLong() * 100 + (fraction + QStringLiteral("00")).left(2).toLongLong();
+    QString whole = dot < 0 ? text : text.left(dot);
+    QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+}
+
+}  // namespace
+
+bool isAmount(const QString& text)
+{
+    return isDecimal(text) && plainDecimal(text) != QLatin1String("0");
+}
+
+bool sameAmount(const QString& a, const QString& b)
+{
+    return isDecimal(a) && isDecimal(b) && plainDecimal(a) == plainDecimal(b);
 }
 
 bool isUserId(const QString& text)
@@ -63,16 +80,9 @@ Reading read(const QString& scanned, const QString& myUserId)
     const QJsonDocument json = QJsonDocument::fromJson(scanned.mid(2).toUtf8());
     if (json.isObject())
         reading.json = json.object().toVariantMap();
-    const QString kind = text(reading.json.value(QStringLiteral("qrcodeType")));
-    bool valid = (reading.prefix == QLatin1String("c_") || reading.prefix == QLatin1String("d_"))
-                 && (kind == QLatin1String("1") || kind == QLatin1String("2")) && isAmount(amount(reading.json));
-    for (const char* key : {"paymentId", "receiptId"}) {
-        const QVariant id = reading.json.value(QLatin1String(key));
-        if (valid && !Values::isMissing(id) && !isUserId(text(id)))
-            valid = false;
-    }
     const QString other = otherUserId(reading.json);
-    reading.valid = valid && isUserId(other) && other != myUserId;
+    reading.valid = (reading.prefix == QLatin1String("c_") || reading.prefix == QLatin1String("d_")) && json.isObject()
+                    && isAmount(amount(reading.json)) && isUserId(other) && other != myUserId;
     return reading;
 }
 
@@ -91,21 +101,23 @@ QString otherUserId(const QVariantMap& json)
     return text(json.value(collects(json) ? QStringLiteral("paymentId") : QStringLiteral("receiptId")));
 }
 
-bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount, const QString& codeId,
-                   const QString& myUserId)
+bool noticeSettles(const QVariantMap& notice, const QStringList& counterparts, const QString& amount,
+                   const QString& codeId, const QString& myUserId)
 {
+    // A user it names must be this user or one the screen deals with; not knowing the other
+    // side, the sender may be anyone, but a notice to someone else is not this user's.
+    const auto ours = [&](const QString& id) {
+        return !isUserId(id) || id == myUserId || counterparts.contains(id);
+    };
     const QString from = text(notice.value(QStringLiteral("fromId")));
     const QString dest = text(notice.value(QStringLiteral("destId")));
-    if (!isUserId(from) || (!payerId.isEmpty() && from != payerId) || (!dest.isEmpty() && dest != myUserId))
+    if ((!counterparts.isEmpty() && !ours(from)) || !ours(dest))
         return false;
-    const std::optional<qint64> paid = cents(text(notice.value(QStringLiteral("content"))).trimmed());
-    const std::optional<qint64> wanted = cents(amount.trimmed());
-    if (!paid || !wanted || *paid != *wanted)
+    const QString content = text(notice.value(QStringLiteral("content")));
+    if (!content.isEmpty() && !sameAmount(content, amount))
         return false;
-    // A notice that names a code settles that code only; one that names none settles on the
-    // payee, the payer and the amount alone.
     const QString noticeCode = text(notice.value(QStringLiteral("codeId")));
-    return noticeCode.isEmpty() || noticeCode == codeId;
+    return noticeCode.isEmpty() || codeId.isEmpty() || noticeCode == codeId;
 }
 
 }  // namespace PaymentCode

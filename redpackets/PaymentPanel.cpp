@@ -108,21 +108,27 @@ void markWaiting(Parts& parts, const QString& title)
     parts.conmmitBtn->setEnabled(false);
 }
 
-bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount, const QString& codeId)
+bool noticeSettles(const QVariantMap& notice, const QStringList& counterparts, const QString& amount, const QString& codeId)
 {
-    return PaymentCode::noticeSettles(notice, payerId, amount, codeId, StringExtension::acquireUserId());
+    return PaymentCode::noticeSettles(notice, counterparts, amount, codeId, StringExtension::acquireUserId());
+}
+
+bool lookUpStoredUser(const QString& userId, const std::function<void(const QString& name, const QString& head)>& done)
+{
+    if (!isUserId(userId))
+        return false;
+    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(userId);
+    if (rows.isEmpty() || !rows.first())
+        return false;
+    const auto& row = rows.first();
+    done(row->markName.isEmpty() ? row->nickName : row->markName, row->headUrl);
+    return true;
 }
 
 void lookUpUser(const QString& userId, QObject* context, std::function<void(const QString& name, const QString& head)> done)
 {
-    if (!isUserId(userId))
+    if (!isUserId(userId) || lookUpStoredUser(userId, done))
         return;
-    const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(userId);
-    if (!rows.isEmpty() && rows.first()) {
-        const auto& row = rows.first();
-        done(row->markName.isEmpty() ? row->nickName : row->markName, row->headUrl);
-        return;
-    }
     QPointer<QObject> guard(context);
     TOBusinessManager::POST(
         QStringLiteral("/chat/getUserById"),

@@ -40,16 +40,18 @@ void setAvatar(Parts& parts, const QString& url);
 void markWaiting(Parts& parts, const QString& title);
 
 // The checks of amounts and ids taken from outside, and the reading of values as text.
-using PaymentCode::cents;
 using PaymentCode::isAmount;
 using PaymentCode::isUserId;
 using PaymentCode::replyCode;
+using PaymentCode::sameAmount;
 using PaymentCode::text;
 
-// Whether a payment notice (types 39 and 40) settles what this screen waits for: see
+// Whether a payment notice (types 39 and 40) may settle what this screen waits for: see
 // PaymentCode::noticeSettles, for the current user.
-[[nodiscard]] bool noticeSettles(const QVariantMap& notice, const QString& payerId, const QString& amount,
+[[nodiscard]] bool noticeSettles(const QVariantMap& notice, const QStringList& counterparts, const QString& amount,
                                  const QString& codeId = {});
+// Name and avatar of a user from the friend store alone, at once; false when it has no row for him.
+bool lookUpStoredUser(const QString& userId, const std::function<void(const QString& name, const QString& head)>& done);
 // Name and avatar of a user: the friend store first, else "/chat/getUserById". The block runs
 // (possibly later) while context lives.
 void lookUpUser(const QString& userId, QObject* context, std::function<void(const QString& name, const QString& head)> done);

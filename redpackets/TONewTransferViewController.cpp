@@ -174,9 +174,15 @@ void TONewTransferViewController::preaPushViewController(const QString& digits)
         if (!self)
             return;
         self->m_sending = false;
-        const QString content = result == 1 ? TOTransferModel::sentContentWithData(data.toMap()) : QString();
-        if (content.isEmpty()) {
+        if (result != 1) {
             self->showText(QStringLiteral("转账失败"));
+            return;
+        }
+        // Taken, yet named by no id: no bubble anyone could open; the money may have moved, so
+        // neither success nor failure is claimed.
+        const QString content = TOTransferModel::sentContentWithData(data.toMap());
+        if (content.isEmpty()) {
+            self->showText(QStringLiteral("转账结果未知，请到零钱明细查看"));
             return;
         }
         self->succeeded(content);

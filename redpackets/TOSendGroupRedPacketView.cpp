@@ -7,16 +7,12 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Fonts.h"
+#include "redpackets/CoinTabs.h"
 
 namespace {
 
 const QColor kGroupFormReady(213, 80, 71);
 const QColor kGroupFormIdle(239, 139, 135);
-
-QString groupFormCoin(int type)
-{
-    return type == 1 ? QStringLiteral("U币") : QStringLiteral("通币");
-}
 
 QString groupFormText(const char* text)
 {
@@ -185,15 +181,15 @@ void TOSendGroupRedPacketView::checkText()
     const QString amount = m_totalMoenyTF->text();
     if (count.isEmpty() || amount.isEmpty()) {
         Geometry::setBackgroundColor(m_sendRedPacketBtn, kGroupFormIdle);
-        m_showMoenyLabel->setText(QStringLiteral("0.00") + groupFormCoin(m_moneyType));
+        m_showMoenyLabel->setText(QStringLiteral("0.00") + CoinTabs::coinName(m_moneyType));
     } else {
         Geometry::setBackgroundColor(m_sendRedPacketBtn, kGroupFormReady);
         const double total = packetKind() == 1 ? Values::doubleValue(amount) : Values::doubleValue(amount) * Values::doubleValue(count);
-        m_showMoenyLabel->setText(QString::asprintf("%.2f", total) + groupFormCoin(m_moneyType));
+        m_showMoenyLabel->setText(QString::asprintf("%.2f", total) + CoinTabs::coinName(m_moneyType));
     }
     m_moneyLeftL->setTextColor(QColor(153, 153, 153));
     m_moneyLeftL->setFont(Fonts::systemFont(12));
-    m_moneyLeftL->setText(QStringLiteral("%1余额:%2").arg(groupFormCoin(m_moneyType), m_moneyType == 1 ? m_totalUbi : m_totalTongbi));
+    m_moneyLeftL->setText(CoinTabs::balanceLine(m_moneyType, m_moneyType == 1 ? m_totalUbi : m_totalTongbi));
     m_moneyLeftL->sizeToFit();
 }
 

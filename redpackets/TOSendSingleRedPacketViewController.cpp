@@ -29,11 +29,6 @@ namespace {
 const QColor kSingleReady(213, 80, 71);
 const QColor kSingleIdle(239, 139, 135);
 
-QString singleCoinName(int type)
-{
-    return type == 1 ? QStringLiteral("U币") : QStringLiteral("通币");
-}
-
 }  // namespace
 
 TOSendSingleRedPacketViewController::TOSendSingleRedPacketViewController(QObject* parent) : BaseViewController(parent) {}
@@ -136,8 +131,8 @@ void TOSendSingleRedPacketViewController::textFieldTextDidChange()
     const bool valid = !text.isEmpty() && Values::doubleValue(text) > 0;
     Geometry::setBackgroundColor(m_plugMoneyBtn, valid ? kSingleReady : kSingleIdle);
     m_plugMoneyBtn->setEnabled(valid);
-    m_showMoneyLabel->setText(QString::asprintf("%.2f", Values::doubleValue(text)) + singleCoinName(m_moneyType));
-    m_moneyL->setText(QStringLiteral("%1余额:%2").arg(singleCoinName(m_moneyType), m_moneyType == 1 ? m_uBi : m_tongBi));
+    m_showMoneyLabel->setText(QString::asprintf("%.2f", Values::doubleValue(text)) + CoinTabs::coinName(m_moneyType));
+    m_moneyL->setText(CoinTabs::balanceLine(m_moneyType, m_moneyType == 1 ? m_uBi : m_tongBi));
 }
 
 void TOSendSingleRedPacketViewController::tapSendRedPacketBtn()

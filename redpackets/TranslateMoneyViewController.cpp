@@ -23,8 +23,7 @@ bool TranslateMoneyViewController::isValidRequest(const QVariantMap& request)
 {
     const QString me = StringExtension::acquireUserId();
     const QString from = PaymentPanel::text(request.value(QStringLiteral("fromId")));
-    return PaymentPanel::isUserId(from) && from != me && PaymentPanel::text(request.value(QStringLiteral("destId"))) == me
-           && PaymentPanel::isAmount(PaymentPanel::text(request.value(QStringLiteral("content"))));
+    return PaymentPanel::isUserId(from) && from != me && PaymentPanel::text(request.value(QStringLiteral("destId"))) == me;
 }
 
 void TranslateMoneyViewController::viewDidLoad()
@@ -39,7 +38,8 @@ void TranslateMoneyViewController::viewDidLoad()
 void TranslateMoneyViewController::creatUI()
 {
     m_valid = isValidRequest(m_userInfo);
-    const QString amount = m_valid ? PaymentPanel::text(m_userInfo.value(QStringLiteral("content"))) : QString();
+    // The amount is shown and paid as it comes; the server decides.
+    const QString amount = PaymentPanel::text(m_userInfo.value(QStringLiteral("content")));
     m_panel = PaymentPanel::build(view(), paysForm() ? QStringLiteral("付款") : QStringLiteral("收款"), amount);
     m_panel.conmmitBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { conmmitPay(); }, this);
     if (!m_valid) {
@@ -100,11 +100,10 @@ void TranslateMoneyViewController::setPayPassword()
 
 void TranslateMoneyViewController::moneyTransferNoti(const Notification& notification)
 {
-    // Only the requester's own payment notice for the requested amount counts.
+    // Every payment notice counts, in either form, unless it names another payment.
     const QVariantMap notice = notification.object.toMap();
-    if (!m_valid
-        || !PaymentPanel::noticeSettles(notice, PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId"))),
-                                        PaymentPanel::text(m_userInfo.value(QStringLiteral("content")))))
+    if (!PaymentPanel::noticeSettles(notice, {PaymentPanel::text(m_userInfo.value(QStringLiteral("fromId")))},
+                                     PaymentPanel::text(m_userInfo.value(QStringLiteral("content")))))
         return;
     auto* page = new ReceivePayViewController;
     page->setNoticeStr(QStringLiteral("收款成功"));

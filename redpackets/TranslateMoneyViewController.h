@@ -12,10 +12,11 @@ struct Notification;
 
 // A payment request (a type-41 message: "content" the amount, "fromId" the requester, "destId"
 // this user), shown on the payment panel with the requester as the friend store or the server
-// knows him. Titled "付款" it pays after the pay password (sent as its MD5 only), once per
-// press; any other title is the collecting form, whose "确定" only marks the screen as waiting.
-// The requester's payment notice opens "收款成功". A request that is not well formed gets no
-// working "确定".
+// knows him and the amount as it comes. Titled "付款" it pays after the pay password (sent as
+// its MD5 only), once per press; any other title is the collecting form, whose "确定" only
+// marks the screen as waiting. Every payment notice opens "收款成功" unless it names another
+// payment. A request from no other user, or to another user than this one, gets no working
+// "确定".
 class TranslateMoneyViewController final : public BaseViewController {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     [[nodiscard]] QString translateTitle() const { return m_translateTitle; }
     void setUserInfo(const QVariantMap& info) { m_userInfo = info; }
     [[nodiscard]] const QVariantMap& userInfo() const { return m_userInfo; }
-    // A numeric requester other than this user, this user as "destId", a valid amount.
+    // A numeric requester other than this user, and this user as "destId".
     [[nodiscard]] static bool isValidRequest(const QVariantMap& request);
 
     void viewDidLoad() override;

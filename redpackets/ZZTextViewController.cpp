@@ -184,11 +184,11 @@ void ZZTextViewController::copyAllData()
 
 void ZZTextViewController::receivePay(const Notification& notification)
 {
-    // Only the payer of the collected code, once the request went out, can settle it, and only
-    // for the code's amount.
+    // A payment code is paid only after its payer got the request: a notice before that is
+    // another payment's. Otherwise every notice counts unless it names another payment.
     const QVariantMap notice = notification.object.toMap();
-    if (!m_valid || !collects() || !m_requestSent
-        || !PaymentPanel::noticeSettles(notice, otherUserId(), PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount"))),
+    if (!m_valid || (collects() && !m_requestSent)
+        || !PaymentPanel::noticeSettles(notice, {otherUserId()}, PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount"))),
                                         PaymentPanel::text(m_jsonDic.value(QStringLiteral("id")))))
         return;
     auto* page = new ReceivePayViewController;

@@ -10,13 +10,15 @@
 
 struct Notification;
 
-// A scanned text that is no card or address. A payment code ("d_" and a JSON object with
-// "qrcodeType" 2) is collected: "确定" sends its payer a payment request (a type-41 message with
-// the amount) and waits for his payment notice. A receipt code ("c_", "qrcodeType" 1) is paid
-// from the change after the pay password ("/transfer/postPayment", the password only as its
-// MD5). Only a code with numeric ids, a known kind and a positive amount of at most two
-// decimals gets the panel; the other user's name and avatar come from the friend store or the
+// A scanned text that is no card or address. A code whose "qrcodeType" is 2 is collected: "确定"
+// sends its payer ("paymentId") a payment request (a type-41 message with the amount) and waits
+// for his payment notice. Any other code is paid to its "receiptId" from the change after the
+// pay password ("/transfer/postPayment", the password only as its MD5). A code gets the panel
+// when it is "c_" or "d_" and a JSON object with a positive amount and another user's id to
+// collect from or to pay; the other user's name and avatar come from the friend store or the
 // server, never from the code. Every other text is shown as plain text. "一键复制" copies it.
+// A payment notice opens "%@成功" of the title unless it names another payment, on the
+// collecting road only once the request went out.
 class ZZTextViewController : public ViewController {
     Q_OBJECT
 public:

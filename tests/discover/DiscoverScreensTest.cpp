@@ -46,6 +46,7 @@
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/images/ImageView.h"
@@ -242,21 +243,28 @@ TEST_F(DiscoverScreens, ScannedCodesOpenTheirPages)
     EXPECT_EQ(join->preaGroupModel()->name, QStringLiteral("陌生群"));
     backToRoot();
 
-    // A payment code and an EAN-13 bar code go to the text screen with the whole text.
-    const QString payment = QStringLiteral("c_{\"money\":\"12.50\",\"userId\":\"10002\"}");
+    // A receipt code and an EAN-13 bar code go to the text screen with the whole text: the code
+    // gets its payment panel, the bar code is shown as it is.
+    const QString payment = QStringLiteral("c_{\"qrcodeType\":1,\"amount\":\"12.50\",\"receiptId\":\"10002\"}");
+    // The app's bars are opaque (the launch sets them so): the panel starts below the bar.
+    navigation->navigationBar()->setTranslucent(false);
     openScanner(discovertest::qrFrame(payment), "c");
     auto* text = waitForTop<ZZTextViewController>();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->contentStr(), payment);
-    // Not a code the payment screen acts on: shown as plain text.
-    EXPECT_EQ(text->title(), QStringLiteral("扫描结果"));
-    EXPECT_EQ(text->payload().value(QStringLiteral("money")).toString(), QStringLiteral("12.50"));
+    ASSERT_TRUE(text->isPaymentCode());
+    EXPECT_EQ(text->title(), QStringLiteral("付款"));
+    EXPECT_EQ(text->payload().value(QStringLiteral("amount")).toString(), QStringLiteral("12.50"));
+    EXPECT_EQ(text->panel().amountLabel->text(), QStringLiteral("¥12.50"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !text->panel().nameLabel->text().isEmpty(); }, 10000));
     testsupport::screenshot(QStringLiteral("discover_scan_payment"));
     backToRoot();
+    navigation->navigationBar()->setTranslucent(true);
     openScanner(discovertest::ean13Frame(QStringLiteral("6901234567892")), "ean");
     auto* bar = waitForTop<ZZTextViewController>();
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->contentStr(), QStringLiteral("6901234567892"));
+    EXPECT_EQ(bar->title(), QStringLiteral("扫描结果"));
     backToRoot();
 
     // Every scan is in the history, newest last.

@@ -2,7 +2,7 @@
 // cards, web addresses, the older scanner's login code and bare ids) and as the scan-result
 // screen reads a payment or receipt code ("c_"/"d_" and JSON): what opens, what loads, and
 // that a code the screen acts on always carries a positive amount and another user's id; and
-// a payment notice (JSON) that settles a code only from a user id and for the code's amount.
+// a payment notice (JSON) that settles a code only when it names no other user, amount or code.
 #include "discover/ScannedCode.h"
 #include "discover/ScannedLink.h"
 #include "redpackets/PaymentCode.h"
@@ -38,12 +38,11 @@ void checkPaymentCode(const QString& text)
     if (!code.valid)
         return;
     check(code.prefix == QLatin1String("c_") || code.prefix == QLatin1String("d_"));
-    const std::optional<qint64> cents = PaymentCode::cents(PaymentCode::amount(code.json));
-    check(cents && *cents > 0 && *cents <= 99999999999LL);
+    check(PaymentCode::isAmount(PaymentCode::amount(code.json)));
     const QString other = PaymentCode::otherUserId(code.json);
     check(PaymentCode::isUserId(other) && other != me);
     const QString kind = PaymentCode::text(code.json.value(QStringLiteral("qrcodeType")));
-    check(kind == QLatin1String(PaymentCode::collects(code.json) ? "2" : "1"));
+    check(PaymentCode::collects(code.json) == (kind == QLatin1String("2")));
 }
 
 void checkNotice(const QVariantMap& notice)
@@ -51,18 +50,20 @@ void checkNotice(const QVariantMap& notice)
     const QString me = QStringLiteral("10001");
     const QString from = PaymentCode::text(notice.value(QStringLiteral("fromId")));
     const QString dest = PaymentCode::text(notice.value(QStringLiteral("destId")));
-    const std::optional<qint64> paid = PaymentCode::cents(PaymentCode::text(notice.value(QStringLiteral("content"))).trimmed());
-    for (const char* payer : {"", "10002"}) {
+    const QString content = PaymentCode::text(notice.value(QStringLiteral("content")));
+    const QString code = QStringLiteral("5b0c3f2e-8f1a-4c55-9a57-2f1d3b6c9e10");
+    for (const QStringList& counterparts : {QStringList(), QStringList{QStringLiteral("10002")}}) {
         for (const char* amount : {"8.80", "10"}) {
-            if (!PaymentCode::noticeSettles(notice, QLatin1String(payer), QLatin1String(amount),
-                                            QStringLiteral("5b0c3f2e-8f1a-4c55-9a57-2f1d3b6c9e10"), me))
+            if (!PaymentCode::noticeSettles(notice, counterparts, QLatin1String(amount), code, me))
                 continue;
-            check(PaymentCode::isUserId(from) && (!*payer || from == QLatin1String(payer)));
-            // A notice naming a code settles that code only.
+            // A user it names is this user or a counterpart; knowing none, it is addressed here.
+            for (const QString& id : {from, dest})
+                check(!PaymentCode::isUserId(id) || id == me || counterparts.contains(id));
+            check(!counterparts.isEmpty() || !PaymentCode::isUserId(dest) || dest == me);
+            // A notice naming a code settles that code only, and one naming an amount that amount only.
             const QString named = PaymentCode::text(notice.value(QStringLiteral("codeId")));
-            check(named.isEmpty() || named == QLatin1String("5b0c3f2e-8f1a-4c55-9a57-2f1d3b6c9e10"));
-            check(dest.isEmpty() || dest == me);
-            check(paid && *paid > 0 && paid == PaymentCode::cents(QLatin1String(amount)));
+            check(named.isEmpty() || named == code);
+            check(content.isEmpty() || PaymentCode::sameAmount(content, QLatin1String(amount)));
         }
     }
 }
@@ -102,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     checkPaymentCode(text);
     // The amount checks also see the raw text, and a server reply's "code" read from JSON.
-    if (const std::optional<qint64> cents = PaymentCode::cents(text))
-        check(*cents > 0);
+    check(!PaymentCode::isAmount(text) || PaymentCode::sameAmount(text, text));
     const QVariant json = QJsonDocument::fromJson(bytes).toVariant();
     (void)PaymentCode::replyCode(json);
     checkNotice(json.toMap());

@@ -39,6 +39,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "contacts/TOContactsModel.h"
+#include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "redpackets/TORedPacketRecordHeaderView.h"
@@ -361,9 +362,8 @@ TEST_F(GroupPacketAndQrPay, ScannedTextsThatAreNoWellFormedCodeGetThePlainView)
 {
     const char* texts[] = {
         "x", "hello world", "c_not json", "c_[1,2]", "e_{\"qrcodeType\":1,\"amount\":\"1\",\"receiptId\":\"10002\"}",
-        "c_{\"qrcodeType\":3,\"amount\":\"1\",\"receiptId\":\"10002\"}",
         "c_{\"qrcodeType\":1,\"amount\":\"-1\",\"receiptId\":\"10002\"}",
-        "c_{\"qrcodeType\":1,\"amount\":\"1.001\",\"receiptId\":\"10002\"}",
+        "c_{\"qrcodeType\":1,\"amount\":\"abc\",\"receiptId\":\"10002\"}",
         "c_{\"qrcodeType\":1,\"amount\":\"1\",\"receiptId\":\"10002; drop\"}",
         "c_{\"qrcodeType\":1,\"amount\":\"1\"}",
         "c_{\"qrcodeType\":1,\"amount\":\"1\",\"receiptId\":\"10001\"}",
@@ -436,6 +436,12 @@ TEST_F(GroupPacketAndQrPay, ReceiptCodeIsPaidOnceAndThePayeeHearsOfIt)
     EXPECT_EQ(done->noticeStr(), QStringLiteral("付款成功"));
     testsupport::screenshot(QStringLiteral("redpackets-scan-paid"));
     EXPECT_EQ(change(), QStringLiteral("1.20"));
+    // A payment notice while the screen exists opens "付款成功" too, over the page before.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"messageType", "39"}});
+    auto* noticed = top<ReceivePayViewController>();
+    ASSERT_TRUE(noticed);
+    EXPECT_NE(noticed, done);
+    EXPECT_EQ(noticed->noticeStr(), QStringLiteral("付款成功"));
     const QList<QJsonObject> notices = pendingOfType(10001, "39");
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.first().value("fromId").toString(), QStringLiteral("10002"));
@@ -465,6 +471,53 @@ TEST_F(GroupPacketAndQrPay, ReceiptCodeIsPaidOnceAndThePayeeHearsOfIt)
     EXPECT_TRUE(top<TONewWalletCheckIdentityViewController>());
 }
 
+// A code without a kind of its own, or with another kind, is paid to its payee, whose name is
+// looked up by his id; the amount goes as the code carries it and the server decides.
+TEST_F(GroupPacketAndQrPay, ACodeOfNoKnownKindIsPaidToItsPayee)
+{
+    ASSERT_TRUE(as(QStringLiteral("13800000002")));
+    const struct {
+        const char* text;
+        const char* title;
+        const char* amount;
+        bool paid;
+    } cases[] = {
+        {R"(c_{"amount":"0.5","receiptId":"10001","paymentId":"10003","paymentName":"Mallory"})", "付款", "0.5", true},
+        {R"(d_{"qrcodeType":3,"amount":0.5,"receiptId":10001})", "收款", "0.5", true},
+        {R"(c_{"qrcodeType":1,"amount":"0.505","receiptId":"10001"})", "付款", "0.505", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* screen = new ZZTextViewController;
+        screen->setContentStr(QString::fromUtf8(c.text));
+        push(screen);
+        ASSERT_TRUE(screen->isPaymentCode());
+        EXPECT_EQ(screen->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(screen->panel().actionLabel->text(), QStringLiteral("付款"));
+        EXPECT_EQ(screen->panel().amountLabel->text(), QStringLiteral("¥") + QString::fromUtf8(c.amount));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->panel().nameLabel->text().isEmpty(); }, 10000));
+        EXPECT_EQ(screen->panel().nameLabel->text(), QStringLiteral("陈安娜"));
+        const QString before = change();
+        testsupport::tap(screen->conmmitBtn());
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("654321")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isPaying(); }, 10000));
+        const QVariantMap sent = lastFields(QStringLiteral("/transfer/postPayment"));
+        EXPECT_EQ(sent.value("destId").toString(), QStringLiteral("10001"));
+        EXPECT_EQ(sent.value("amount").toString(), QString::fromUtf8(c.amount));
+        if (c.paid) {
+            ASSERT_TRUE(top<ReceivePayViewController>());
+            EXPECT_EQ(top<ReceivePayViewController>()->noticeStr(), QStringLiteral("付款成功"));
+            EXPECT_NE(change(), before);
+        } else {
+            // The server refuses an amount it does not take: its words, nothing moved.
+            EXPECT_EQ(top<ZZTextViewController>(), screen);
+            EXPECT_EQ(change(), before);
+        }
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
 TEST_F(GroupPacketAndQrPay, PaymentCodeIsCollectedThroughARequestThePayerConfirms)
 {
     TOSocketManager::sharedInstance().connect();
@@ -484,6 +537,9 @@ TEST_F(GroupPacketAndQrPay, PaymentCodeIsCollectedThroughARequestThePayerConfirm
     EXPECT_EQ(screen->panel().actionLabel->text(), QStringLiteral("收款"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->panel().nameLabel->text().isEmpty(); }, 10000));
     testsupport::screenshot(QStringLiteral("redpackets-scan-payment-code"));
+    // Nobody can have paid before the request went out: a notice now is another payment's.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"messageType", "39"}});
+    EXPECT_EQ(top<ZZTextViewController>(), screen);
     testsupport::tap(screen->conmmitBtn());
     testsupport::tap(screen->conmmitBtn());
     EXPECT_FALSE(screen->conmmitBtn()->isEnabled());
@@ -548,8 +604,6 @@ TEST_F(GroupPacketAndQrPay, PaymentRequestsNotAddressedToThisUserCannotBePaid)
         {{"fromId", "10002"}, {"destId", "10003"}, {"content", "1"}},
         {{"fromId", "10001"}, {"destId", "10001"}, {"content", "1"}},
         {{"fromId", "x"}, {"destId", "10001"}, {"content", "1"}},
-        {{"fromId", "10002"}, {"destId", "10001"}, {"content", "0"}},
-        {{"fromId", "10002"}, {"destId", "10001"}, {"content", "1.234"}},
         {{"fromId", "10002"}, {"content", "1"}},
     };
     for (const QVariantMap& request : forged) {
@@ -561,6 +615,23 @@ TEST_F(GroupPacketAndQrPay, PaymentRequestsNotAddressedToThisUserCannotBePaid)
         EXPECT_FALSE(screen->confirmButton()->isEnabled());
         screen->conmmitPay();
         EXPECT_EQ(sheetUp(), nullptr);
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+    // The amount is shown and paid as it comes, however many digits or decimals it has.
+    for (const char* amount : {"1.234", "12345678901", "0.10"}) {
+        const QVariantMap request{{"fromId", "10002"}, {"destId", "10001"}, {"content", amount}};
+        EXPECT_TRUE(TranslateMoneyViewController::isValidRequest(request)) << amount;
+        auto* screen = new TranslateMoneyViewController;
+        screen->setTranslateTitle(QStringLiteral("付款"));
+        screen->setUserInfo(request);
+        push(screen);
+        EXPECT_EQ(screen->amountLabel()->text(), QString::fromUtf8(amount));
+        EXPECT_TRUE(screen->confirmButton()->isEnabled()) << amount;
+        screen->conmmitPay();
+        ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isPaying(); }, 10000));
+        EXPECT_EQ(lastFields(QStringLiteral("/transfer/postPayment")).value("amount").toString(), QString::fromUtf8(amount));
         navigation->popToRootViewController(false);
         testsupport::settle();
     }
@@ -963,6 +1034,42 @@ TEST_F(GroupPacketAndQrPay, OpenedPacketSenderLineComesFromTheMessage)
         EXPECT_EQ(result->header().fromL->text(), QString::fromUtf8(c.line));
         EXPECT_FALSE(testsupport::findByText(QStringLiteral("的U币红包")));
         EXPECT_FALSE(testsupport::findByText(QStringLiteral("的通币红包")));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
+// A group sender missing from the member table is named from the friend store alone: the result
+// screen asks the server nothing.
+TEST_F(GroupPacketAndQrPay, OpenedGroupPacketAsksTheServerNothing)
+{
+    const auto lookups = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/chat/getUserById"}}).toObject().value("count").toInt(-1);
+    };
+    const auto friends = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QStringLiteral("10002"));
+    ASSERT_FALSE(friends.isEmpty());
+    const QString friendName = friends.first()->markName.isEmpty() ? friends.first()->nickName : friends.first()->markName;
+    const struct {
+        QString sender;
+        QString line;
+    } cases[] = {{QStringLiteral("10002"), friendName + QStringLiteral("的U币红包")}, {QStringLiteral("10099"), QString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sender.toStdString());
+        const int before = lookups();
+        auto message = std::make_shared<TOMessageModel>();
+        message->fromId = c.sender;
+        message->destId = QStringLiteral("29999");
+        auto* result = new GetRedPacketSucVC;
+        result->setGetMoneyNum(QStringLiteral("1.00"));
+        result->setSendPacketType(1);
+        result->setRepacketDic({{"msg", QStringLiteral("恭喜发财，大吉大利！")}, {"sendPacketType", 1}});
+        result->setMessage(message);
+        result->setIsGroup(true);
+        push(result);
+        EXPECT_EQ(result->header().fromL->text(), c.line);
+        // Time for a request to reach the server, had one gone out.
+        testsupport::pump(500);
+        EXPECT_EQ(lookups(), before);
         navigation->popToRootViewController(false);
         testsupport::settle();
     }

@@ -2,6 +2,7 @@
 
 #include "app/JSON.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 #include "redpackets/PaymentCode.h"
 #include "redpackets/TONewTransferViewController.h"
 #include "redpackets/TORedPacketDetailHeaderView.h"
@@ -227,29 +228,46 @@ TEST(ScannedPaymentCode, ActsOnlyOnCodesWithAPositiveAmountAndAnotherUser)
     const struct {
         const char* text;
         bool valid;
-        qint64 cents;
+        bool collects;
     } cases[] = {
-        {R"(c_{"qrcodeType":1,"amount":"8.80","receiptId":"10002"})", true, 880},
-        {R"(d_{"qrcodeType":2,"amount":10,"paymentId":10002})", true, 1000},
-        {R"(d_{"qrcodeType":"2","amount":0.3,"paymentId":"10002"})", true, 30},
-        {R"(c_{"qrcodeType":1,"amount":1e300,"receiptId":"10002"})", false, 0},   // no double beyond qint64 is cast
-        {R"(c_{"qrcodeType":1,"amount":-1e19,"receiptId":"10002"})", false, 0},
-        {R"(c_{"qrcodeType":1e300,"amount":"1","receiptId":"10002"})", false, 0},
-        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":1e300})", false, 0},
-        {R"(c_{"qrcodeType":1,"amount":"0.00","receiptId":"10002"})", false, 0},
-        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":"10001"})", false, 0},   // the scanning user himself
-        {R"(c_{"qrcodeType":1,"amount":"1\n","receiptId":"10002"})", false, 0},
-        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":"10002\n"})", false, 0},
-        {"c_", false, 0},
-        {"c", false, 0},
+        {R"(c_{"qrcodeType":1,"amount":"8.80","receiptId":"10002"})", true, false},
+        {R"(d_{"qrcodeType":2,"amount":10,"paymentId":10002})", true, true},
+        {R"(d_{"qrcodeType":"2","amount":0.3,"paymentId":"10002"})", true, true},
+        // Without a kind, or with another one, the code is paid to its payee.
+        {R"(c_{"amount":"8.80","receiptId":"10002","paymentId":"10003"})", true, false},
+        {R"(c_{"qrcodeType":3,"amount":"8.80","receiptId":"10002"})", true, false},
+        {R"(d_{"qrcodeType":"x","amount":"8.80","receiptId":"10002"})", true, false},
+        // The amount as delivered: any number of digits and decimals.
+        {R"(c_{"qrcodeType":1,"amount":"12.345","receiptId":"10002"})", true, false},
+        {R"(c_{"qrcodeType":1,"amount":"12345678901","receiptId":"10002"})", true, false},
+        {R"(c_{"amount":"8.80","paymentId":"10002"})", false, false},   // nobody to pay
+        {R"(c_{"qrcodeType":1,"amount":1e300,"receiptId":"10002"})", false, false},
+        {R"(c_{"qrcodeType":1,"amount":-1e19,"receiptId":"10002"})", false, false},
+        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":1e300})", false, false},
+        {R"(c_{"qrcodeType":1,"amount":"0.00","receiptId":"10002"})", false, false},
+        {R"(c_{"qrcodeType":1,"amount":"-5","receiptId":"10002"})", false, false},
+        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":"10001"})", false, false},   // the scanning user himself
+        {R"(d_{"qrcodeType":2,"amount":"1","receiptId":"10002"})", false, true},   // nobody to collect from
+        {R"(c_{"qrcodeType":1,"amount":"1\n","receiptId":"10002"})", false, false},
+        {R"(c_{"qrcodeType":1,"amount":"1","receiptId":"10002\n"})", false, false},
+        {R"(x_{"qrcodeType":1,"amount":"1","receiptId":"10002"})", false, false},
+        {"c_", false, false},
+        {"c", false, false},
     };
     for (const auto& c : cases) {
         const PaymentCode::Reading code = PaymentCode::read(QString::fromUtf8(c.text), QStringLiteral("10001"));
         EXPECT_EQ(code.valid, c.valid) << c.text;
-        if (c.valid) {
-            EXPECT_EQ(PaymentCode::cents(PaymentCode::amount(code.json)), c.cents) << c.text;
-        }
+        EXPECT_EQ(PaymentCode::collects(code.json), c.collects) << c.text;
     }
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } amounts[] = {{"3", "3.00", true}, {"03.50", "3.5", true}, {"12.345", "12.345", true}, {"0.1", "0.10", true},
+                   {"3", "3.01", false}, {"3", " 3", false}, {"3\n", "3", false}, {"", "", false}, {"abc", "abc", false},
+                   {"-3", "-3", false}, {"123456789012345678901", "123456789012345678901.0", true}};
+    for (const auto& c : amounts)
+        EXPECT_EQ(PaymentCode::sameAmount(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " " << c.b;
     // Numbers read as text: whole numbers without a fraction, others in their shortest form.
     const QPair<QVariant, const char*> texts[] = {{12.0, "12"}, {8.8, "8.8"}, {1e300, "1e+300"}, {-1e19, "-1e+19"},
                                                   {qulonglong(18446744073709551615ULL), "18446744073709551615"},
@@ -257,3 +275,39 @@ TEST(ScannedPaymentCode, ActsOnlyOnCodesWithAPositiveAmountAndAnotherUser)
     for (const auto& [value, text] : texts)
         EXPECT_EQ(PaymentCode::text(value), QString::fromUtf8(text)) << text;
 }
+
+// A payment notice needs no field; it is refused only when it names another payment.
+TEST(ScannedPaymentCode, ANoticeSettlesUnlessItNamesAnotherPayment)
+{
+    const QString me = QStringLiteral("10001");
+    const struct {
+        QVariantMap notice;
+        QStringList counterparts;
+        bool settles;
+    } cases[] = {
+        {{}, {}, true},
+        {{{"messageType", "39"}}, {}, true},
+        {{{"messageType", "39"}}, {"10002"}, true},
+        {{{"content", "8.8"}}, {}, true},
+        {{{"content", "0.01"}}, {}, false},
+        {{{"content", "8.8x"}}, {}, false},
+        {{{"content", 8.8}}, {}, true},
+        {{{"destId", "10001"}}, {}, true},
+        {{{"destId", "10002"}}, {}, false},
+        {{{"fromId", "10003"}}, {}, true},
+        {{{"fromId", "10002"}, {"destId", "10001"}}, {"10002"}, true},
+        {{{"fromId", "10001"}, {"destId", "10002"}}, {"10002"}, true},
+        {{{"fromId", "10003"}}, {"10002"}, false},
+        {{{"destId", "10003"}}, {"10002"}, false},
+        {{{"fromId", "system"}}, {"10002"}, true},
+        {{{"codeId", "c-1"}}, {}, true},
+        {{{"codeId", "c-2"}}, {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PaymentCode::noticeSettles(c.notice, c.counterparts, QStringLiteral("8.80"), QStringLiteral("c-1"), me),
+                  c.settles)
+            << Values::describe(c.notice).toStdString() << " " << c.counterparts.join(',').toStdString();
+    // A code without an id of its own is settled by a notice that names one.
+    EXPECT_TRUE(PaymentCode::noticeSettles({{"codeId", "c-2"}}, {}, QStringLiteral("8.80"), QString(), me));
+}
+

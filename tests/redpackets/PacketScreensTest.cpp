@@ -25,6 +25,7 @@
 #include "net/TOSocketManager.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/images/ImageView.h"
@@ -293,6 +294,13 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
     ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.has_value(); }, 10000));
     EXPECT_EQ(JSON::objectFromJSONString(*accepted).toMap().value("transId").toString(), transId);
     EXPECT_EQ(changeBalance(), QStringLiteral("18.80"));
+    ASSERT_TRUE(testsupport::toastTexts().contains(QStringLiteral("您已收款成功")));
+    {
+        // The receiver's toast has its time and goes before the sender's pages are shown.
+        ManualClock clock;
+        clock.advance(2000);
+    }
+    EXPECT_TRUE(testsupport::toastTexts().isEmpty());
     navigation->popToRootViewController(false);
     detail = openDetail(*content);
     EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("已收钱"));
@@ -400,6 +408,17 @@ TEST_F(PacketScreens, RefusedOrLostTransferAndAcceptanceSayWhatFailed)
         EXPECT_EQ(changeBalance(), QStringLiteral("100.00"));
         testsupport::waitUntil([] { return testsupport::toastTexts().isEmpty(); }, 4000);
     }
+    // Taken by the server but named by no id: no bubble, and neither success nor failure claimed.
+    control("failNext", QJsonObject{{"path", "/transfer/createTransfer"}, {"contentType", "application/json"},
+                                    {"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"msg", "饭钱"}, {"amount", "8.80"}}}}}});
+    testsupport::tap(screen->confirmButton());
+    ASSERT_NO_FATAL_FAILURE(enterPayPassword(QStringLiteral("123456")));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return testsupport::toastTexts().contains(QStringLiteral("转账结果未知，请到零钱明细查看")); }, 10000));
+    EXPECT_FALSE(testsupport::toastTexts().contains(QStringLiteral("转账失败")));
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(content.has_value());
+    testsupport::waitUntil([] { return testsupport::toastTexts().isEmpty(); }, 4000);
     navigation->popToRootViewController(false);
 
     // A transfer to 10002 waits; 10002's acceptance fails.
@@ -447,6 +466,11 @@ TEST_F(PacketScreens, SingleRedPacketIsSentAndItsPopupOpensIt)
     testsupport::tap(screen->tongBiBtn());
     EXPECT_EQ(screen->showMoneyLabel()->text(), QStringLiteral("8.00通币"));
     EXPECT_EQ(screen->moneyL()->text(), QStringLiteral("通币余额:5"));
+    // The line is looked up in the UI language; the coin's name stays as it is.
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    screen->textFieldTextDidChange();
+    EXPECT_EQ(screen->moneyL()->text(), QStringLiteral("通币 balance: 5"));
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
     testsupport::tap(screen->uBiBtn());
     EXPECT_EQ(screen->moneyType(), 1);
     testsupport::screenshot(QStringLiteral("redpackets-single-form"));
@@ -561,6 +585,11 @@ TEST_F(PacketScreens, GroupFormChecksAndHandsOverItsModel)
     EXPECT_EQ(form->packetKind(), 1);
     EXPECT_EQ(form->showMoenyLabel()->text(), QStringLiteral("0.00U币"));
     EXPECT_EQ(form->moneyLeftL()->text(), QStringLiteral("U币余额:100"));
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
+    form->checkText();
+    EXPECT_EQ(form->moneyLeftL()->text(), QStringLiteral("U币 balance: 100"));
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+    form->checkText();
     EXPECT_FALSE(form->groupAllPeopleLabel()->isVisible());
     form->redPacketCountTF()->setText(QStringLiteral("5"));
     form->totalMoenyTF()->setText(QStringLiteral("2"));
@@ -650,8 +679,7 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
                                              QVariantMap{{"messageType", "41"}, {"content", "8.80"}, {"fromId", "10002"}});
     EXPECT_EQ(top<CreatQrViewController>(), code);
-    // Only a payment of this code settles it: anyone's 0.01, a notice for someone else, from no
-    // user, or naming another code opens nothing.
+    // A notice that names another payment opens nothing: another amount, another payee, another code.
     const QString codeId = data.value("id").toString();
     ASSERT_FALSE(codeId.isEmpty());
     const QVariantMap paid{{"messageType", "39"}, {"fromId", "10003"}, {"destId", "10001"}, {"content", "8.80"}};
@@ -661,19 +689,23 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
         return notice;
     };
     for (const QVariantMap& notice : {with("content", "0.01"), with("content", "8.8x"), with("content", "88.0"), with("destId", "10002"),
-                                      with("fromId", ""), with("codeId", "another-code"), QVariantMap{{"messageType", "39"}}}) {
+                                      with("codeId", "another-code")}) {
         NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), notice);
         NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), notice);
         EXPECT_EQ(top<CreatQrViewController>(), code) << Values::describe(notice).toStdString();
     }
-    // A notice that names no code settles it on the payee, a payer and the amount; a second
-    // notice for it opens no second page.
-    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), paid);
+    // A notice as a server sends type 39, with nothing but its type, opens "收款成功"; so does each
+    // later one that names this payee, amount and code, pushed on this stack over the page before.
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"messageType", "39"}});
+    auto* first = top<ReceivePayViewController>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->noticeStr(), QStringLiteral("收款成功"));
     NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_FROM_OTHERS_NOTI"), with("codeId", codeId));
     auto* page = top<ReceivePayViewController>();
     ASSERT_TRUE(page);
+    EXPECT_NE(page, first);
     EXPECT_EQ(page->noticeStr(), QStringLiteral("收款成功"));
-    EXPECT_EQ(navigation->viewControllers().size(), 4);
+    EXPECT_EQ(navigation->viewControllers().size(), 5);
     testsupport::screenshot(QStringLiteral("redpackets-receipt-success"));
     // The white panel ends 20 points above the bottom of the screen, the grey showing below it.
     QWidget* panel = testsupport::findByName(QStringLiteral("resultPanel"), page->view());
@@ -740,6 +772,17 @@ TEST_F(PacketScreens, PaymentCodeAnswersOnlyARequestForItsAmount)
     ASSERT_TRUE(done);
     EXPECT_EQ(done->noticeStr(), QStringLiteral("付款成功"));
     EXPECT_EQ(changeBalance(), QStringLiteral("97.00"));
+
+    // The paying side too: a payment notice opens "收款成功" from the pay screen and from the code
+    // screen under it, both on this stack; one that names another amount opens nothing.
+    const auto stacked = navigation->viewControllers().size();
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"content", "4"}});
+    EXPECT_EQ(navigation->viewControllers().size(), stacked);
+    NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"messageType", "39"}});
+    EXPECT_EQ(navigation->viewControllers().size(), stacked + 2);
+    auto* received = top<ReceivePayViewController>();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->noticeStr(), QStringLiteral("收款成功"));
 }
 
 TEST_F(PacketScreens, BackStepsReturnToWhereTheMoneyFlowStarted)
