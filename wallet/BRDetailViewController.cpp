@@ -68,10 +68,6 @@ void BRDetailViewController::getHistoryType(const QString& type, const QString& 
             self->m_history = rows.typeId() == QMetaType::QVariantList ? rows.toList() : QVariantList();
             self->m_tableView->reloadData();
         });
-    // The header shows the month asked for at once; the rows follow.
-    m_history.clear();
-    if (m_tableView)
-        m_tableView->reloadData();
 }
 
 BRYearMonthPicker* BRDetailViewController::filter()

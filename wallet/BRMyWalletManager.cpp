@@ -19,11 +19,7 @@ QString lyToken()
 
 QString BRMyWalletManager::currentAccount()
 {
-    const QString account = TOAccountModel::myself().account;
-    if (!account.isEmpty())
-        return account;
-    return Values::string(
-        UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo")).value(QStringLiteral("account")));
+    return TOAccountModel::myself().account;
 }
 
 BRMyWalletManager& BRMyWalletManager::sharedManager()
@@ -107,10 +103,11 @@ void BRMyWalletManager::postDataWithInterfaceName(const QString& path, const QVa
         },
         [completed, credit](HttpOperation&, const HttpError& error) {
             // An answer that arrived but could not be read is no transport failure: the credit
-            // call then reports nothing, like any reply that is not an object.
+            // call then reports nothing, like any reply that is not an object; another call
+            // reads no "code" in it (0) and no data.
             if (credit && (error.kind == HttpError::Kind::BadJson || error.kind == HttpError::Kind::UnacceptableContentType))
                 return;
             if (completed)
-                completed(-1, {});
+                completed(error.kind == HttpError::Kind::BadJson ? 0 : -1, {});
         });
 }

@@ -11,8 +11,9 @@
 // "2" 通币. Values are sent as handed; nothing is checked. Completions run on the main queue.
 class BRMyWalletManager final {
 public:
-    // (code, data): the integer value of the reply's "code" (0 without one) and its "data"
-    // member; the credit call hands the whole reply object; a transport failure gives (-1, {}).
+    // (code, data): the integer value of the reply's "code" (0 without one, also for a reply that
+    // is no JSON) and its "data" member; the credit call hands the whole reply object; a
+    // transport failure gives (-1, {}).
     using Completed = std::function<void(int code, const QVariant& data)>;
 
     static BRMyWalletManager& sharedManager();
@@ -36,7 +37,7 @@ public:
     void postDataWithInterfaceName(const QString& path, const QVariantMap& parameters, Completed completed);
 
     static const QString kAddCoinPath;
-    // The signed-in user's account name: the stored profile's, else the login's user record's.
+    // The signed-in user's account name, as the stored profile ("myInfo") holds it.
     [[nodiscard]] static QString currentAccount();
 
 private:

@@ -36,12 +36,13 @@ QString TOBalanceUserDetailModel::title() const
         return tr("提现");
     case 3:
         return tr("发红包");
+    // Each of these is one sentence looked up whole, so that a language can order its words.
     case 4:
-        return LocalizedText::joinWords({tr("来自"), content, tr("红包")});
+        return LocalizedText::fill(tr("来自%@红包"), {content});
     case 5:
-        return LocalizedText::joinWords({tr("转账给"), content});
+        return LocalizedText::fill(tr("转账给%@"), {content});
     case 6:
-        return LocalizedText::joinWords({content, tr("转账给"), tr("你")});
+        return LocalizedText::fill(tr("%@转账给你"), {content});
     case 7:
         return tr("红包退回");
     case 8:

@@ -74,7 +74,7 @@ void TONewCreatPayPwdViewController::setFistInput(const QString& text)
         return;
     QPointer<TONewCreatPayPwdViewController> self(this);
     Dispatch::after(kSwitchDelayMs, [self] {
-        if (self && self->m_fistInput.size() == 6)
+        if (self)
             self->switchToLastInputMode();
     }, this);
 }
@@ -88,10 +88,9 @@ void TONewCreatPayPwdViewController::setLastInput(const QString& text)
 
 void TONewCreatPayPwdViewController::switchToFirstInputMode()
 {
+    // The entries are emptied; the texts they last reported stay until the next edits.
     fistInputView()->clear();
     lastInputView()->clear();
-    m_fistInput.clear();
-    m_lastInput.clear();
     lastInputView()->hide();
     fistInputView()->show();
     fistInputView()->becomeFirstResponder();

@@ -173,10 +173,7 @@ void TONewWalletRechargeOneViewController::requestSign()
 {
     if (m_rechargeMoneyTF->text().isEmpty())
         m_rechargeMoneyTF->setText(QStringLiteral("0"));
-    QString uid = TOAccountModel::myself().uid;
-    if (uid.isEmpty())
-        uid = StringExtension::acquireUserId();
-    const QVariantMap form{{QStringLiteral("userId"), uid},
+    const QVariantMap form{{QStringLiteral("userId"), TOAccountModel::myself().uid},
                            {QStringLiteral("amount"), orderAmount(m_rechargeMoneyTF->text())}};
     Retained self(this);
     TONetRequest::sharedInstance().requestDataWithApiStr(

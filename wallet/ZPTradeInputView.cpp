@@ -28,7 +28,9 @@ ZPTradeInputView::ZPTradeInputView(const QRectF& frame, QWidget* parent) : View(
     m_line->setBackgroundColor(QColor(220, 220, 220, int(0.9 * 255)));
 
     m_fieldView = new FieldView(this);
-    m_fieldView->setBackgroundColor(QColor(255, 255, 255, int(0.8 * 255)));
+    // The whole field, cells and dots with it, at alpha 0.8.
+    m_fieldView->setBackgroundColor(Qt::white);
+    Geometry::setAlpha(m_fieldView, 0.8);
     Geometry::setCornerRadius(m_fieldView, 5);
 
     m_cancleBtn = new Button(ButtonType::Custom, this);

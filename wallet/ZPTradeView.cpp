@@ -119,8 +119,6 @@ void ZPTradeView::tradeInputViewCancleBtnClick(ZPTradeInputView&, Button*, QStri
 
 void ZPTradeView::leave()
 {
-    if (m_inputView)
-        m_inputView->responsder()->resignFirstResponder();
     const QPointer<ZPTradeView> self(this);
     const QPointer<ZPTradeInputView> panel = m_inputView;
     if (!panel) {
@@ -133,6 +131,9 @@ void ZPTradeView::leave()
             if (panel)
                 Geometry::setFrame(panel, QRectF(start.x(), -start.height(), start.width(), start.height()));
         }, [=](bool) {
+            // The number pad goes with the sheet, when its hidden field leaves the window.
+            if (panel)
+                panel->responsder()->resignFirstResponder();
             if (self) {
                 self->hide();
                 self->deleteLater();

@@ -430,7 +430,12 @@ TEST_F(ChangeWallet, TopUpNeedsAPayPasswordAndShowsNoSuccessForAFailedPayment)
     testsupport::screenshot(QStringLiteral("change_topup_failed"));
     EXPECT_EQ(serverBalance(), QStringLiteral("1000.00"));
 
-    // The success notice, as a completed payment would show it.
+    // The success notice, as a completed payment would show it, once the failure's toast had its time.
+    {
+        ManualClock clock;
+        clock.advance(2000);
+    }
+    EXPECT_TRUE(testsupport::toastTexts().isEmpty());
     recharge->addNoticeView();
     ASSERT_TRUE(recharge->noticeView());
     testsupport::settle();
@@ -440,6 +445,23 @@ TEST_F(ChangeWallet, TopUpNeedsAPayPasswordAndShowsNoSuccessForAFailedPayment)
     EXPECT_TRUE(testsupport::waitUntil([&] { return recharge->noticeView() == nullptr; }, 3000));
     EXPECT_EQ(navigation->topViewController(), recharge);
     EXPECT_EQ(recharge->rechargeMoneyTF()->text(), QStringLiteral("12.3"));
+}
+
+// The top-up order names the user by the stored profile's id, never by another record's.
+TEST_F(ChangeWallet, TopUpOrderNamesTheProfilesUser)
+{
+    ASSERT_NO_FATAL_FAILURE(givePayPassword());
+    QVariantMap profile = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+    ASSERT_EQ(Values::string(profile.value(QStringLiteral("id"))), QStringLiteral("10001"));
+    profile.remove(QStringLiteral("id"));
+    UserDefaults::standard().setObject(profile, QStringLiteral("myInfo"));
+    auto* recharge = new TONewWalletRechargeOneViewController;
+    push(recharge);
+    type(recharge->rechargeMoneyTF(), QStringLiteral("12.3"));
+    testsupport::tap(recharge->nextButton());
+    ASSERT_TRUE(testsupport::waitUntil([] { return !lastFields(QStringLiteral("/wallet/unionOrder")).isEmpty(); }));
+    EXPECT_EQ(lastFields(QStringLiteral("/wallet/unionOrder")).value("userId").toString(), QString());
+    EXPECT_EQ(PaymentService::defaultService().orderCount(), 0);
 }
 
 TEST_F(ChangeWallet, OverseasTopUpOpensTheCheckoutPage)

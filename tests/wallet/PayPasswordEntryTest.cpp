@@ -10,8 +10,12 @@
 #include "platform/ui/images/Images.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/CollectionViewCell.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/VisualEffectView.h"
 #include "platform/ui/kernel/Window.h"
 #include "wallet/FieldView.h"
@@ -111,6 +115,35 @@ TEST_F(PayPasswordEntry, SheetTakesSingleDigitsUpToSix)
         testsupport::pump(30);
         EXPECT_TRUE(sheet.isNull());
     }
+}
+
+// The six-cell field is white at alpha 0.8 as a whole, cells and dots with it; the number pad
+// goes down with the sheet when the leave ends, not when it begins.
+TEST_F(PayPasswordEntry, FieldIsTranslucentAndTheNumberPadLeavesWithTheSheet)
+{
+    QPointer<ZPTradeView> sheet = ZPTradeView::tradeView();
+    sheet->setFinish([](const QString&) {});
+    sheet->show();
+    testsupport::settle();
+    QPointer<ZPTradeInputView> panel = sheet->inputView();
+    ASSERT_TRUE(panel);
+    EXPECT_NEAR(Geometry::alpha(panel->fieldView()), 0.8, 1e-6);
+    EXPECT_EQ(panel->fieldView()->backgroundColor(), QColor(Qt::white));
+    play(panel->responsder(), {"1", "2", "3", "4", "5", "6"});
+    ASSERT_TRUE(Screen::main().keyboard().isShown());
+    Animation::setEnabled(true);
+    panel->okBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
+    // Leaving: the panel moves, the number pad stays up under it.
+    EXPECT_TRUE(Animation::isAnimating(panel));
+    EXPECT_TRUE(Screen::main().keyboard().isShown());
+    EXPECT_TRUE(panel->responsder()->isFirstResponder());
+    // Each of the two leave steps, the second started by the first's end.
+    Animation::finishAll();
+    Animation::finishAll();
+    Animation::setEnabled(false);
+    EXPECT_FALSE(Screen::main().keyboard().isShown());
+    testsupport::settle();
+    EXPECT_TRUE(sheet.isNull());
 }
 
 TEST_F(PayPasswordEntry, SheetCoversTheScreenAndSwallowsTouches)

@@ -16,6 +16,7 @@
 #include "wallet/BRChargeCell.h"
 #include "wallet/BRChargeHeaderView.h"
 #include "wallet/BRDetailViewController.h"
+#include "wallet/BRMyWalletManager.h"
 #include "wallet/BRMyWalletViewController.h"
 #include "wallet/BRRechargeButton.h"
 #include "wallet/BRRechargeViewController.h"
@@ -150,9 +151,16 @@ TEST_F(WalletScreens, BillsByMonthThroughThePicker)
     EXPECT_TRUE(testsupport::findByText(previous.toString(QStringLiteral("yyyy-MM"))));
     testsupport::screenshot(QStringLiteral("wallet_bills_last_month"));
 
+    // The rows change with the answer only: until it comes the month shown stays listed.
+    BRYearMonthPicker spare;
+    detail->datePickerDidSelectDate(spare, today.year(), today.month());
+    EXPECT_EQ(detail->history().size(), 2);
+    EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return detail->history().size() == 3; }));
+    EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), 3);
+
     // A month without records shows only its header; a late answer for an earlier choice is dropped.
     const QDate empty = today.addMonths(-5);
-    BRYearMonthPicker spare;
     detail->datePickerDidSelectDate(spare, previous.year(), previous.month());
     detail->datePickerDidSelectDate(spare, empty.year(), empty.month());
     testsupport::pump(800);
@@ -378,6 +386,30 @@ TEST_F(WalletScreens, SetsAPayPasswordAfterTheSmsCheck)
     EXPECT_EQ(validatePayPwd(QStringLiteral("135790")), 1);
     EXPECT_EQ(validatePayPwd(StringMd5::md5(QStringLiteral("135790"))), 1);
     EXPECT_EQ(validatePayPwd(QStringLiteral("135791")), -1);
+}
+
+// The first entry's six digits switch to the repeat entry 0.5 s later, also when the entry changed
+// meanwhile; "重试" empties both entries and leaves the texts they last reported.
+TEST_F(WalletScreens, NewPasswordSwitchesAfterHalfASecondAndRetryKeepsTheLastTexts)
+{
+    ManualClock clock;
+    auto* create = new TONewCreatPayPwdViewController;
+    push(create);
+    typeEntry(create->fistInputView(), QStringLiteral("111111"));
+    typeEntry(create->fistInputView(), QStringLiteral("11111"));
+    clock.advance(499);
+    EXPECT_FALSE(testsupport::isShown(create->lastInputView()));
+    clock.advance(1);
+    EXPECT_TRUE(testsupport::isShown(create->lastInputView()));
+    EXPECT_EQ(create->fistInput(), QStringLiteral("11111"));
+    typeEntry(create->lastInputView(), QStringLiteral("222222"));
+    ASSERT_TRUE(chooseAlert(create, QStringLiteral("重试")));
+    EXPECT_TRUE(testsupport::isShown(create->fistInputView()));
+    EXPECT_FALSE(testsupport::isShown(create->lastInputView()));
+    EXPECT_EQ(create->fistInputView()->passwordView()->numberOfInputBits(), 0);
+    EXPECT_EQ(create->lastInputView()->passwordView()->numberOfInputBits(), 0);
+    EXPECT_EQ(create->fistInput(), QStringLiteral("11111"));
+    EXPECT_EQ(create->lastInput(), QStringLiteral("222222"));
 }
 
 TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
@@ -759,4 +791,36 @@ TEST_F(WalletScreens, PasswordAndIdentityAnswersAfterTheScreenWasLeftStillFinish
         EXPECT_TRUE(testsupport::waitUntil([&] { return left.isNull(); }, 5000));
     }
     NotificationCenter::defaultCenter().removeObserver(root);
+}
+
+// The coin calls: an answer that is no JSON reads as no "code" (0) and no data, a lost one as -1;
+// the credit's account is the stored profile's, never another record's.
+TEST_F(WalletScreens, CoinCallsReadAnUnreadableAnswerAsNoCode)
+{
+    const struct {
+        QJsonObject reply;
+        int code;
+    } cases[] = {{{{"status", 200}, {"contentType", "text/html"}, {"body", "<html>busy</html>"}}, 0}, {{{"drop", true}}, -1}};
+    for (const auto& c : cases) {
+        QJsonObject armed = c.reply;
+        armed.insert("path", "/payWA/index");
+        s_server->control("POST", "failNext", armed);
+        std::optional<int> code;
+        QVariant data;
+        BRMyWalletManager::sharedManager().getWalletHistoryWithType(QStringLiteral("1"), [&](int result, const QVariant& d) {
+            code = result;
+            data = d;
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return code.has_value(); }));
+        EXPECT_EQ(*code, c.code);
+        EXPECT_FALSE(data.isValid());
+    }
+
+    QVariantMap profile = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+    profile.remove(QStringLiteral("account"));
+    UserDefaults::standard().setObject(profile, QStringLiteral("myInfo"));
+    QVariantMap user = UserDefaults::standard().dictionaryForKey(QStringLiteral("userInfo"));
+    user.insert(QStringLiteral("account"), QStringLiteral("13800000001"));
+    UserDefaults::standard().setObject(user, QStringLiteral("userInfo"));
+    EXPECT_EQ(BRMyWalletManager::currentAccount(), QString());
 }
