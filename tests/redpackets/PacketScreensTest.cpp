@@ -783,6 +783,12 @@ TEST_F(PacketScreens, PaymentCodeAnswersOnlyARequestForItsAmount)
     auto* received = top<ReceivePayViewController>();
     ASSERT_TRUE(received);
     EXPECT_EQ(received->noticeStr(), QStringLiteral("收款成功"));
+    // Another request for the code opens another payment screen, over whatever is on top.
+    NotificationCenter::defaultCenter().post(QStringLiteral("PAY_TO_OTHERS_NOTI"),
+                                             QVariantMap{{"content", "3"}, {"fromId", "10003"}, {"destId", "10001"}});
+    auto* again = top<TranslateMoneyViewController>();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, pay);
 }
 
 TEST_F(PacketScreens, BackStepsReturnToWhereTheMoneyFlowStarted)
