@@ -52,7 +52,10 @@ void BRLanguageUtil::setupLanguage()
 {
     UserDefaults& defaults = UserDefaults::standard();
     const QVariant current = defaults.objectForKey(key(kCurrentLanguage));
-    if (Values::isMissing(current) || defaults.boolForKey(key(kIsFollowedLanguage))) {
+    // A code is a text: a value of another kind (a number, a list) names no language and counts
+    // as missing, so the device's language is judged as at a first start.
+    const bool missing = Values::isMissing(current) || current.typeId() != QMetaType::QString;
+    if (missing || defaults.boolForKey(key(kIsFollowedLanguage))) {
         const QStringList preferred = preferredLanguages();
         judgeLanguageIsBelongsTo14Languages(preferred.isEmpty() ? QString() : preferred.first());
     }
@@ -94,5 +97,7 @@ bool BRLanguageUtil::isTabShellLanguage(const QString& code)
 
 QString BRLanguageUtil::appLanguage()
 {
-    return UserDefaults::standard().stringForKey(key(kAppLanguage));
+    // A value that is no text names no language.
+    const QVariant stored = UserDefaults::standard().objectForKey(key(kAppLanguage));
+    return stored.typeId() == QMetaType::QString ? stored.toString() : QString();
 }

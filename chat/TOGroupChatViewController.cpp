@@ -250,12 +250,8 @@ void TOGroupChatViewController::redrawAnnouncedMessages()
 
 void TOGroupChatViewController::MessageReCall(const QVariantMap& dic)
 {
-    const QString id = TOChatMessageManager::recalledMessageIdWith(dic);
-    if (id.isEmpty())
-        return;
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    store->deleteDataFromDataBaseWithmsgId(id);
-    store->upDataToDataBaseWithDic(dic);
+    // It deletes only its own sender's message of its conversation; its notice is stored either way.
+    TOChatMessageManager::applyRecall(dic);
     m_messagesArray.clear();
     reloadGroup();
 }

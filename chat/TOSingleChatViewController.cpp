@@ -273,13 +273,8 @@ void TOSingleChatViewController::MessageRead(const QVariantMap& dic)
 
 void TOSingleChatViewController::MessageReCall(const QVariantMap& dic)
 {
-    // Only a recall by the sender of the message, in the message's own conversation.
-    const QString id = TOChatMessageManager::recalledMessageIdWith(dic);
-    if (id.isEmpty())
-        return;
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    store->deleteDataFromDataBaseWithmsgId(id);
-    store->upDataToDataBaseWithDic(dic);
+    // It deletes only its own sender's message of its conversation; its notice is stored either way.
+    TOChatMessageManager::applyRecall(dic);
     m_messagesArray.clear();
     m_tableView->reloadData();
     loadMsgData();

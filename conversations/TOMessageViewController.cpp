@@ -477,13 +477,8 @@ void TOMessageViewController::MessageReCall(const QVariantMap& m)
 {
     if (m.isEmpty() || !m_dataModel)
         return;
-    // Only a recall of a stored message of the same conversation and the same sender counts.
-    const QString recalled = TOChatMessageManager::recalledMessageIdWith(m);
-    if (recalled.isEmpty())
-        return;
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    store->deleteDataFromDataBaseWithmsgId(recalled);
-    store->upDataToDataBaseWithDic(m);
+    // It deletes only its own sender's message of its conversation; stored, and on its row, either way.
+    TOChatMessageManager::applyRecall(m);
     const Model::Rows rows = currentRowsFor(m);
     const int index = matchingRow(rows, m);
     if (index >= 0)

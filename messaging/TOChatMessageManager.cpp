@@ -12,6 +12,7 @@
 #include "net/TOAccountModel.h"
 #include "net/TOBusinessManager.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RateLimitedLog.h"
@@ -831,11 +832,10 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         message.remove(QStringLiteral("audioLocationPath"));
         const QString url = Values::string(voice.value(QStringLiteral("url")));
         const QUrl address(url);
-        // Only web addresses are fetched; the message is kept either way.
-        if (!isWebAddress(address)) {
-            saveNewMessage(message);
+        // A voice without a readable web address has nothing to download: it is dropped (and
+        // acknowledged). Only a fetch that failed keeps the message, without its file.
+        if (!isWebAddress(address))
             return;
-        }
         // Nothing of a message the store would not keep is fetched.
         if (!isKept(message))
             return;
@@ -1098,10 +1098,24 @@ TOChatMessageManager::IncomingSlice::~IncomingSlice()
 void TOChatMessageManager::announce(const QVariantMap& message, bool alert)
 {
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), message);
-    if (alert && isOn(TOAccountModel::myself().notificationNew)) {
+    if (alert && isOn(TOAccountModel::myself().notificationNew) && alertIsDue()) {
         SystemSound::AudioServicesPlaySystemSound(SystemSound::kNewMessage);
         SystemSound::AudioServicesPlaySystemSound(SystemSound::kVibrate);
     }
+}
+
+bool TOChatMessageManager::alertIsDue()
+{
+    // A backlog delivered at once holds messages days apart: each would pass the gap of its own
+    // conversation. Messages that arrive within kAlertQuietMs of the last alert stay silent.
+    static int home = -1;
+    static qint64 lastAlertMs = 0;
+    const qint64 now = ClockTimer::nowMs();
+    if (home == Sandbox::generation() && now - lastAlertMs < kAlertQuietMs)
+        return false;
+    home = Sandbox::generation();
+    lastAlertMs = now;
+    return true;
 }
 
 void TOChatMessageManager::receiveReadMeaaageWith(const QVariantMap& message)
@@ -1136,35 +1150,78 @@ void TOChatMessageManager::receiveReCallMeaaageWith(const QVariantMap& message)
     NotificationCenter::defaultCenter().post(QStringLiteral("MessageReCall"), message);
 }
 
+namespace {
+
+// Whether a stored message was sent by the recall's sender in the recall's conversation.
+bool fromSenderOf(const TOMessageModel& stored, const QVariantMap& recall)
+{
+    const QString sender = Values::describe(recall.value(QStringLiteral("fromId")));
+    return !sender.isEmpty() && stored.sessionId == TOSQDBMessageDataModel::sessionIdForMessage(recall)
+           && !stored.fromId.isEmpty() && Values::integerValue(stored.fromId) == Values::integerValue(sender)
+           && stored.fromId.trimmed() == sender.trimmed();
+}
+
+// Whether a stored message is this recall, stored by an earlier look at it.
+bool isStoredRecall(const TOMessageModel& stored, const QVariantMap& recall)
+{
+    return Values::integerValue(stored.messageType) == 32 && fromSenderOf(stored, recall);
+}
+
+}  // namespace
+
 QString TOChatMessageManager::recalledMessageIdWith(const QVariantMap& recall)
 {
     if (Values::integer(recall.value(QStringLiteral("messageType"))) != 32)
         return {};
     const QString id = MessageContent::recalledMessageId(Values::string(recall.value(QStringLiteral("content"))));
-    const QString sender = Values::describe(recall.value(QStringLiteral("fromId")));
-    if (id.isEmpty() || sender.isEmpty())
+    if (id.isEmpty() || Values::describe(recall.value(QStringLiteral("fromId"))).isEmpty())
         return {};
-    const QString session = TOSQDBMessageDataModel::sessionIdForMessage(recall);
-    auto sameOrigin = [&](const TOMessageModel& stored) {
-        return stored.sessionId == session && !stored.fromId.isEmpty()
-               && Values::integerValue(stored.fromId) == Values::integerValue(sender) && stored.fromId.trimmed() == sender.trimmed();
-    };
     auto store = TOSQDBMessageDataModel::sharedInstance();
     const auto recalled = store->queryDataFromDataBaseWithmsgId(id);
     if (!recalled.isEmpty())
-        return recalled.first() && sameOrigin(*recalled.first()) ? id : QString();
+        return recalled.first() && fromSenderOf(*recalled.first(), recall) ? id : QString();
     const QString recallId = Values::string(recall.value(QStringLiteral("msgId")));
     if (recallId.isEmpty())
         return {};
     const auto applied = store->queryDataFromDataBaseWithmsgId(recallId);
-    if (!applied.isEmpty() && applied.first() && Values::integerValue(applied.first()->messageType) == 32
-        && sameOrigin(*applied.first()))
+    if (!applied.isEmpty() && applied.first() && isStoredRecall(*applied.first(), recall))
         return id;
     return {};
 }
 
+void TOChatMessageManager::applyRecall(const QVariantMap& recall)
+{
+    if (Values::integer(recall.value(QStringLiteral("messageType"))) != 32)
+        return;
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const QString recalled = recalledMessageIdWith(recall);
+    if (!recalled.isEmpty())
+        store->deleteDataFromDataBaseWithmsgId(recalled);
+    // The notice takes its place in the history, also when it named nothing of its sender's. Its
+    // own id held by another stored message is not overwritten.
+    const QString recallId = Values::string(recall.value(QStringLiteral("msgId")));
+    const auto held = recallId.isEmpty() ? QList<std::shared_ptr<TOMessageModel>>()
+                                         : store->queryDataFromDataBaseWithmsgId(recallId);
+    if (!held.isEmpty() && !(held.first() && isStoredRecall(*held.first(), recall)))
+        return;
+    store->upDataToDataBaseWithDic(recall);
+}
+
 void TOChatMessageManager::receiveAddFriendApplyWith(const QVariantMap& message)
 {
+    // A notice comes again when its acknowledgement was lost (the app closed before it went, a
+    // server that delivers again after a reconnect): it is counted and recorded once a msgId.
+    const QString msgId = Values::string(message.value(QStringLiteral("msgId")));
+    if (!msgId.isEmpty()) {
+        auto store = TOSQDBMessageDataModel::sharedInstance();
+        if (store->isNoticeReceivedWithMsgId(msgId))
+            return;
+        if (!store->markNoticeReceivedWithMsgId(msgId)) {
+            // Not stored: not acknowledged either; it is handled again once the store takes it.
+            ++incomingMemo().failures;
+            return;
+        }
+    }
     (void)TOMessageListModel::initWithNewMessage(message);
     TONewFriendListModel::saveNewAddFriendMessage(message);
 }

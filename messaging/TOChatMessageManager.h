@@ -105,9 +105,16 @@ public:
     // "msgid") names a stored message of the recall's conversation sent by the recall's
     // sender. A recall already applied (stored itself, in that conversation, from that
     // sender) still gives the id, so several screens may ask in turn. Anything else gives
-    // an empty text: the recall is then dropped (not stored, no row changed). Main queue.
+    // an empty text: nothing is deleted then. Main queue.
     [[nodiscard]] static QString recalledMessageIdWith(const QVariantMap& recall);
-    // A friend request or group notice (types 11 and 13): notice row and recorded request.
+    // The store steps of a recall (type 32) received: deletes the message recalledMessageIdWith
+    // gives, if any, then stores the recall as a message of its own (the notice line of its
+    // conversation), also when it deleted nothing; not when its msgId is held by another stored
+    // message. Each screen that observes "MessageReCall" runs it; the second run changes nothing.
+    // Main queue.
+    static void applyRecall(const QVariantMap& recall);
+    // A friend request or group notice (types 11 and 13): notice row and recorded request, once
+    // a msgId (a notice delivered again changes nothing).
     static void receiveAddFriendApplyWith(const QVariantMap& message);
 
     // While one lives (the socket manager keeps one around each slice of incoming events),
@@ -121,6 +128,11 @@ public:
         IncomingSlice(const IncomingSlice&) = delete;
         IncomingSlice& operator=(const IncomingSlice&) = delete;
     };
+
+    // The new-message alert sounds for a message more than 5000 ms newer than its conversation's
+    // newest, and then not again until this much time has passed on the UI clock: a burst
+    // delivered at once (a backlog after a reconnect) gives one alert.
+    static constexpr qint64 kAlertQuietMs = 5000;
 
     // How many received messages could not be stored (SQLite refused the row) since start: a
     // message whose handling raised it must not be acknowledged.
@@ -168,6 +180,8 @@ private:
     static void settleAcknowledgement(quint64 number, bool stored);
     // The announcing steps: "NOTIFICATION_ACQUIRE_MESSAGE" and the alert sound.
     static void announce(const QVariantMap& message, bool alert);
+    // Whether an alert may sound now (none sounded within kAlertQuietMs); notes it when so.
+    [[nodiscard]] static bool alertIsDue();
 
     std::shared_ptr<TOMessageModel> callMessage(qint64 messageType, const QString& content, const QString& userid);
     void emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId, std::function<void(int)> sent = {});

@@ -139,14 +139,22 @@ bool showable(QChar c)
 
 }  // namespace
 
-QVariantMap normalised(const QVariantMap& message, qint64 nowMs, bool keepSendTime)
+QVariantMap normalised(const QVariantMap& message, qint64 serverNowMs, bool keepSendTime)
 {
     QVariantMap out = message;
     if (!keepSendTime) {
-        std::optional<qint64> sent = readTime(message.value(QStringLiteral("sendTime")));
+        // A time far ahead would keep the message above every later one, an early one below
+        // them, for good: the chat and the list are ordered by it.
+        const auto plausible = [serverNowMs](const QVariant& value) -> std::optional<qint64> {
+            const std::optional<qint64> t = readTime(value);
+            if (t && *t >= kEarliestTimeMs && *t <= serverNowMs + kMostAheadMs)
+                return t;
+            return std::nullopt;
+        };
+        std::optional<qint64> sent = plausible(message.value(QStringLiteral("sendTime")));
         if (!sent)
-            sent = readTime(message.value(QStringLiteral("receiveTime")));
-        out.insert(QStringLiteral("sendTime"), QString::number(sent.value_or(nowMs)));
+            sent = plausible(message.value(QStringLiteral("receiveTime")));
+        out.insert(QStringLiteral("sendTime"), QString::number(sent.value_or(serverNowMs)));
     }
     const QVariant content = message.value(QStringLiteral("content"));
     if (content.typeId() == QMetaType::QString) {

@@ -28,11 +28,18 @@ inline const char kOversizedText[] = "消息过大，无法显示";
 // same message as a text of kOversizedText, with nothing of the content. nullopt otherwise.
 [[nodiscard]] std::optional<QVariantMap> oversizedStandIn(const QVariantMap& message);
 
-// The message as the app stores it: a "sendTime" that is no whole number of milliseconds
-// becomes the "receiveTime" (or now when that is none either), kept as decimal text, unless
+// Times a received message may carry: none before 2010 (a phone whose clock was reset writes
+// 1970 or 2000), none more than 5 minutes ahead of the server's clock (the message is here now;
+// the margin covers a stale "syncTime" and a phone's drift).
+constexpr qint64 kEarliestTimeMs = 1262304000000;  // 2010-01-01 00:00 UTC
+constexpr qint64 kMostAheadMs = 5 * 60 * 1000;
+
+// The message as the app stores it: a "sendTime" that is no whole number of milliseconds, or is
+// out of the bounds above, becomes the "receiveTime" (or, when that is none or out of bounds too,
+// serverNowMs: the server's clock now, the phone's plus "syncTime"), kept as decimal text, unless
 // keepSendTime (call signalling judges an invitation's age by what the sender wrote); a text
 // "content" loses the control characters that cannot be shown (all but tab and line breaks).
-[[nodiscard]] QVariantMap normalised(const QVariantMap& message, qint64 nowMs, bool keepSendTime = false);
+[[nodiscard]] QVariantMap normalised(const QVariantMap& message, qint64 serverNowMs, bool keepSendTime = false);
 
 // Whether type is a code of the type table (0 to 34, 36 to 49).
 [[nodiscard]] bool isKnownType(qint64 type);

@@ -315,6 +315,10 @@ bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, boo
     // message the store refused.
     std::vector<Incoming> again;
     if (committed) {
+        // What the slice kept in the preferences (moments notices) is on disk, written once,
+        // before the server hears that it arrived.
+        if (!segment.handled.empty())
+            UserDefaults::standard().synchronize();
         bool recovered = false;
         for (Incoming& done : segment.handled) {
             recovered = recovered || done.waitedForStore;
@@ -431,9 +435,9 @@ void TOSocketManager::awaitPeer(const QString& key, Incoming event)
 void TOSocketManager::askAboutPeer(const QString& key)
 {
     QPointer<TOSocketManager> self(this);
-    auto known = [self, key](bool answered) {
+    auto known = [self, key](LookupAnswer answer) {
         if (self)
-            self->peerKnown(key, answered);
+            self->peerKnown(key, answer);
     };
     const QString id = key.mid(6);
     if (key.startsWith(QLatin1Char('2')))
@@ -442,7 +446,7 @@ void TOSocketManager::askAboutPeer(const QString& key)
         TOSQDBContactsDataModel::sharedInstance().learnSenderWithUid(id, known);
 }
 
-void TOSocketManager::peerKnown(const QString& key, bool answered)
+void TOSocketManager::peerKnown(const QString& key, LookupAnswer answer)
 {
     const auto it = m_awaitingPeers.find(key);
     if (it == m_awaitingPeers.end())
@@ -452,9 +456,15 @@ void TOSocketManager::peerKnown(const QString& key, bool answered)
     if (it->empty()) {
         m_awaitingPeers.erase(it);
         m_peerRetryMs.remove(key);
+        m_peerRefusals.remove(key);
         return;
     }
-    if (!answered) {
+    // A server that refuses again and again (a sender it says does not exist) has answered: the
+    // stores decide as they stand (a stranger's message is dropped) and the messages are
+    // acknowledged. A request that failed is no answer and is asked again for as long as it takes.
+    if (answer == LookupAnswer::Refused && ++m_peerRefusals[key] >= kPeerRefusalsBeforeDrop)
+        answer = LookupAnswer::Answered;
+    if (answer != LookupAnswer::Answered) {
         // Unacknowledged meanwhile; the server is asked again later, each time a little later.
         int& wait = m_peerRetryMs[key];
         wait = wait == 0 ? kPeerRetryMs : qMin(wait * 2, kPeerRetryMaxMs);
@@ -465,6 +475,7 @@ void TOSocketManager::peerKnown(const QString& key, bool answered)
         return;
     }
     m_peerRetryMs.remove(key);
+    m_peerRefusals.remove(key);
     // Decided now, by the stored friends or groups, ahead of whatever came since: nothing of this
     // sender or group came since without waiting here too.
     std::deque<Incoming> events = std::move(*it);
@@ -668,7 +679,10 @@ void TOSocketManager::receiveSocketMessage(const QVariantMap& received)
 {
     const qint64 type = ChatEventFilter::messageType(received);
     const bool call = (type >= 42 && type <= 45) || (type >= 47 && type <= 49);
-    const QVariantMap dic = IncomingMessageCheck::normalised(received, QDateTime::currentMSecsSinceEpoch(), call);
+    // Others' times are on the server's clock: the phone's plus "syncTime".
+    const qint64 serverNow = QDateTime::currentMSecsSinceEpoch()
+        + UserDefaults::standard().integerForKey(QStringLiteral("syncTime"));
+    const QVariantMap dic = IncomingMessageCheck::normalised(received, serverNow, call);
     switch (type) {
     case 0: case 4: case 5: case 6: case 26: case 31: case 36:
         return;
@@ -782,8 +796,8 @@ void TOSocketManager::friendFieldCount(const QVariantMap& dic)
     keepNewest(history);
     keepNewest(aboutMe);
 
-    // Written once the slice is handled (the defaults save on the next turn of the event
-    // loop), not once per notice.
+    // Written once the slice is handled (before its acknowledgement, else on the next turn of
+    // the event loop), not once per notice.
     defaults.setObject(aboutMe, QStringLiteral("about_me_messages"));
     defaults.setObject(history, QStringLiteral("history_messages"));
     defaults.setBool(true, QStringLiteral("BRFieldHasNewMessage"));

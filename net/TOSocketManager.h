@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/socketio/SocketIOClient.h"
+#include "storage/LookupAnswer.h"
 
 class QTimer;
 class StoreBatch;
@@ -23,7 +24,8 @@ class StoreBatch;
 // the newer ones, until it takes them. A one-to-one message from someone the contacts store does
 // not know waits, with whatever of his comes after it, until the server said who he is; a message
 // of a group the groups store does not hold waits likewise until the server said whether the user
-// is one of its members. Main thread only.
+// is one of its members. A server that refuses to say, kPeerRefusalsBeforeDrop times, has said: the
+// messages are then decided as the stores stand. Main thread only.
 class TOSocketManager final : public QObject {
 public:
     // Called once with 1 when the server acknowledged the message, 0 when it did not.
@@ -51,6 +53,10 @@ public:
     // twice the last wait, at most a minute.
     static constexpr int kPeerRetryMs = 2000;
     static constexpr int kPeerRetryMaxMs = 60000;
+    // Refusals (an answer without the record asked for) after which the server counts as having
+    // answered: the waiting messages are decided by the stores as they stand, and acknowledged.
+    // Asked at 0, 2, 6, 14 and 30 s.
+    static constexpr int kPeerRefusalsBeforeDrop = 5;
 
     static TOSocketManager& sharedInstance();
 
@@ -148,7 +154,7 @@ private:
     void deferredSettled(Incoming event, bool stored);
     void awaitPeer(const QString& key, Incoming event);
     void askAboutPeer(const QString& key);
-    void peerKnown(const QString& key, bool answered);
+    void peerKnown(const QString& key, LookupAnswer answer);
 
     struct PendingSend {
         quint64 id = 0;
@@ -175,6 +181,8 @@ private:
     QHash<QString, std::deque<Incoming>> m_awaitingPeers;
     // The next wait before asking again, by conversation, while its question goes unanswered.
     QHash<QString, int> m_peerRetryMs;
+    // The refusals heard about it, by conversation, while its messages wait.
+    QHash<QString, int> m_peerRefusals;
     // While it runs, the store refused received messages: the queue waits for it.
     QTimer* m_storeRetry = nullptr;
     int m_storeRetryMs = kFirstStoreRetryMs;

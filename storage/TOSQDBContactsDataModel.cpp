@@ -371,17 +371,19 @@ void TOSQDBContactsDataModel::uploadWithUid(const QString& uid)
     });
 }
 
-void TOSQDBContactsDataModel::learnSenderWithUid(const QString& uid, std::function<void(bool answered)> done)
+void TOSQDBContactsDataModel::learnSenderWithUid(const QString& uid, std::function<void(LookupAnswer)> done)
 {
     const QString owner = currentUserId();
     TOContactsManager::queryUserWithdestId(uid, [uid, owner, done](int result, const QVariant& data) {
         // Only the server's record of him decides: a refusal, or a reply without a readable
-        // code or record, is asked again like a request that failed.
-        if (owner.isEmpty() || owner != currentUserId() || result != 1 || !Values::isMap(data))
-            return done(false);
+        // code or record, is told apart from a request that failed.
+        if (owner.isEmpty() || owner != currentUserId() || result == -1)
+            return done(LookupAnswer::NoAnswer);
+        if (result != 1 || !Values::isMap(data))
+            return done(LookupAnswer::Refused);
         const QVariantMap record = data.toMap();
         if (!record.contains(QStringLiteral("isBlack")) || integer(record, QStringLiteral("isBlack")) != 0)
-            return done(true);
+            return done(LookupAnswer::Answered);
         auto contact = TOContactsModel::initWithDic(record);
         contact->isBlack = QStringLiteral("0");
         if (contact->receiveTip.isEmpty())
@@ -389,9 +391,9 @@ void TOSQDBContactsDataModel::learnSenderWithUid(const QString& uid, std::functi
         TOSQDBContactsDataModel& friends = sharedInstance();
         friends.upDataToDataBaseWithContactsModel(*contact);
         if (!friends.isFriendWithContactId(uid))
-            return done(false);
+            return done(LookupAnswer::NoAnswer);
         post("NOTIFICATION_REFRESH_FRIENDS");
         post("NOTIFICATION_REFRESH_GROUPS");
-        done(true);
+        done(LookupAnswer::Answered);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/LookupAnswer.h"
 #include "storage/SQLiteStore.h"
 
 #include <QList>
@@ -62,11 +63,12 @@ public:
     void uploadWithUid(const QString& uid);
     // Asks the server who uid is, for a message of his that came before the notice that he is a
     // friend: he is stored when the server's record carries the user's own settings for him (only
-    // a friend's does) and he is not blacklisted. done(true) once the server gave his record (a
-    // friend stored, or a stranger), done(false) when it could not be asked, refused, gave no
-    // readable code or record, named someone else, the row could not be written or the account
-    // changed meanwhile. Main thread.
-    void learnSenderWithUid(const QString& uid, std::function<void(bool answered)> done);
+    // a friend's does) and he is not blacklisted. done(Answered) once the server gave his record (a
+    // friend stored, or a stranger); done(Refused) when it answered with another code, or with
+    // code 1 and no record; done(NoAnswer) when it could not be asked, the request failed or
+    // named someone else, the row could not be written or the account changed meanwhile. Main
+    // thread.
+    void learnSenderWithUid(const QString& uid, std::function<void(LookupAnswer)> done);
 
     TOSQDBContactsDataModel();
 

@@ -521,19 +521,27 @@ QString TOSQDBGroupDataModel::storeFetchedGroup(const QVariantMap& record)
     return group->groupId;
 }
 
-void TOSQDBGroupDataModel::learnGroupWithGroupId(const QString& groupId, std::function<void(bool answered)> done)
+void TOSQDBGroupDataModel::learnGroupWithGroupId(const QString& groupId, std::function<void(LookupAnswer)> done)
 {
     const QString owner = currentUserId();
     const RemovalMark mark = removalMark(groupId);
     auto signedIn = [owner] { return !owner.isEmpty() && owner == currentUserId(); };
-    TOContactsManager::queryGroupWithGroupId(groupId, [groupId, mark, signedIn, done](int result, const QVariant& data) {
-        if (!signedIn() || result != 1 || !Values::isMap(data))
-            return done(false);
+    // A request that failed is no answer; a reply without the record or list asked for is a refusal.
+    auto unusable = [signedIn](int result, bool readable) {
+        if (!signedIn() || result == -1)
+            return std::optional<LookupAnswer>(LookupAnswer::NoAnswer);
+        if (result != 1 || !readable)
+            return std::optional<LookupAnswer>(LookupAnswer::Refused);
+        return std::optional<LookupAnswer>();
+    };
+    TOContactsManager::queryGroupWithGroupId(groupId, [groupId, mark, unusable, done](int result, const QVariant& data) {
+        if (const auto answer = unusable(result, Values::isMap(data)))
+            return done(*answer);
         const QVariantMap record = data.toMap();
-        TOContactsManager::queryGroupMemberWithGroupId(groupId, [groupId, mark, signedIn, record, done](int listed,
-                                                                                                         const QVariant& list) {
-            if (!signedIn() || listed != 1 || !Values::isList(list))
-                return done(false);
+        TOContactsManager::queryGroupMemberWithGroupId(groupId, [groupId, mark, unusable, record, done](int listed,
+                                                                                                        const QVariant& list) {
+            if (const auto answer = unusable(listed, Values::isList(list)))
+                return done(*answer);
             const QString me = currentUserId();
             const QVariantList entries = list.toList();
             const bool member = std::any_of(entries.begin(), entries.end(), [&me](const QVariant& entry) {
@@ -541,15 +549,15 @@ void TOSQDBGroupDataModel::learnGroupWithGroupId(const QString& groupId, std::fu
             });
             // Not a member (any more), or left meanwhile: the group stays unknown.
             if (!member || sharedInstance().removedSince(mark))
-                return done(true);
+                return done(LookupAnswer::Answered);
             TOSQDBGroupDataModel& store = sharedInstance();
             (void)store.storeFetchedGroup(record);
             if (store.queryDataFromDataBaseWithGroupId(groupId).isEmpty())
-                return done(false);
+                return done(LookupAnswer::NoAnswer);
             store.storeFetchedMembers(groupId, entries, MemberList::Replace);
             post("NOTIFICATION_REFRESH_FRIENDS");
             post("NOTIFICATION_REFRESH_GROUPS");
-            done(true);
+            done(LookupAnswer::Answered);
         });
     });
 }

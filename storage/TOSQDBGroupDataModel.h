@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/LookupAnswer.h"
 #include "storage/SQLiteStore.h"
 
 #include <QHash>
@@ -102,11 +103,12 @@ public:
     void upDateGroupMemberDataWithGroupNameChangeDic(const QVariantMap& dic);
     // Asks the server about a group for a message of it that came before the notice that the user
     // was added: the group's record, then its member list; the group and its members are stored
-    // when the list names the user and the group was not removed meanwhile. done(true) once the
-    // server answered both (stored, or not a member), done(false) when it could not be asked,
-    // refused, gave no readable record or list, the row could not be written or the account
-    // changed meanwhile. Main thread.
-    void learnGroupWithGroupId(const QString& groupId, std::function<void(bool answered)> done);
+    // when the list names the user and the group was not removed meanwhile. done(Answered) once
+    // the server answered both (stored, or not a member); done(Refused) when it answered either
+    // with another code or without a readable record or list; done(NoAnswer) when it could not be
+    // asked, a request failed, the row could not be written or the account changed meanwhile.
+    // Main thread.
+    void learnGroupWithGroupId(const QString& groupId, std::function<void(LookupAnswer)> done);
 
     // Removals of groups from the user's lists. A fetch for a group takes a mark when it starts;
     // once the group has been removed since, its answer is stale and stores nothing.

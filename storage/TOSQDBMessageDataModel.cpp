@@ -33,6 +33,12 @@ const QString kCreateSessionList = QStringLiteral(
     "topFlag TEXT,disturbFlag TEXT,lastMsg TEXT,name TEXT,headImg TEXT,hidden TEXT,unReadMessageNum TEXT, "
     "status TEXT,messageType INTEGER,version INTEGER,fromId TEXT)");
 
+// The friend requests and group notices already counted, by their msgId: a notice delivered again
+// is not counted again.
+const QString kCreateNoticeReceived = QStringLiteral("CREATE TABLE IF NOT EXISTS NoticeReceived (msgId TEXT PRIMARY KEY)");
+// How many of them are kept, the newest: a notice comes again only while it is unacknowledged.
+constexpr int kNoticesKept = 2000;
+
 const QString kInsertSession = QStringLiteral(
     "INSERT INTO SessionList (sessionId,destId,fromType,lastTime,topFlag,disturbFlag,lastMsg,name,headImg,hidden,"
     "unReadMessageNum,status,messageType,version,fromId) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -163,6 +169,7 @@ void TOSQDBMessageDataModel::initDataBase()
     sessionColumns.append({QStringLiteral("version"), QStringLiteral("ALTER TABLE SessionList ADD version TEXT")});
     sessionColumns.append({QStringLiteral("fromId"), QStringLiteral("ALTER TABLE SessionList ADD fromId TEXT")});
     setUpTable(QStringLiteral("SessionList"), kCreateSessionList, sessionColumns);
+    setUpTable(QStringLiteral("NoticeReceived"), kCreateNoticeReceived, {});
     // A conversation's newest page is read for every message received and whenever a chat
     // opens: without this index each read scans and sorts the whole table.
     db.executeUpdate(QStringLiteral("CREATE INDEX IF NOT EXISTS MessageData_sessionId_sendTime "
@@ -401,6 +408,24 @@ bool TOSQDBMessageDataModel::isExistWithMsgId(const QString& msgId)
     if (msgId.isNull())
         return false;
     return hasRow(QStringLiteral("select msgId from MessageData where msgId = ? limit 1"), {msgId});
+}
+
+bool TOSQDBMessageDataModel::isNoticeReceivedWithMsgId(const QString& msgId)
+{
+    if (msgId.isEmpty())
+        return false;
+    return hasRow(QStringLiteral("select msgId from NoticeReceived where msgId = ? limit 1"), {msgId});
+}
+
+bool TOSQDBMessageDataModel::markNoticeReceivedWithMsgId(const QString& msgId)
+{
+    if (msgId.isEmpty())
+        return false;
+    if (!update(QStringLiteral("INSERT INTO NoticeReceived (msgId) VALUES(?)"), {msgId}))
+        return false;
+    update(QStringLiteral("DELETE FROM NoticeReceived WHERE rowid <= (SELECT max(rowid) FROM NoticeReceived) - ?"),
+           {kNoticesKept});
+    return true;
 }
 
 // ---- Conversation rows ----

@@ -51,6 +51,10 @@ public:
     [[nodiscard]] QList<std::shared_ptr<TOMessageModel>> queryDataFromeDataBaseWithDicSessionId(const QString& sessionId,
                                                                                             qint64 count);
     [[nodiscard]] bool isExistWithMsgId(const QString& msgId);
+    // Friend requests and group notices already counted, by their msgId (the newest 2000 are
+    // kept). mark... is false when SQLite refused the row (or the id is empty).
+    [[nodiscard]] bool isNoticeReceivedWithMsgId(const QString& msgId);
+    bool markNoticeReceivedWithMsgId(const QString& msgId);
     // The "sendTime" of the conversation's newest message as an integer, 0 when it has none;
     // reads that one value only, however large the conversation or its messages.
     [[nodiscard]] qint64 newestSendTimeWithSessionId(const QString& sessionId);

@@ -118,6 +118,12 @@ void UserDefaults::load()
     QFile file(m_path);
     if (!file.exists())
         return;
+    if (file.size() > kMaxFileBytes) {
+        // Read whole on the UI thread at launch, and written whole at every save: a file this
+        // large is set aside like a damaged one, and the app starts from empty preferences.
+        setAside(QStringLiteral(".oversized-"), QStringLiteral("preferences file of %1 bytes").arg(file.size()));
+        return;
+    }
     bool ok = false;
     if (file.open(QIODevice::ReadOnly)) {
         QDataStream in(&file);
@@ -130,13 +136,16 @@ void UserDefaults::load()
             m_values = values;
         file.close();
     }
-    if (!ok) {
-        const QString aside = m_path + QStringLiteral(".corrupt-")
-            + QString::number(QDateTime::currentMSecsSinceEpoch());
-        QFile::rename(m_path, aside);
-        m_loadError = QStringLiteral("preferences file unreadable, moved to ") + aside;
-        qWarning("%s", qPrintable(m_loadError));
-    }
+    if (!ok)
+        setAside(QStringLiteral(".corrupt-"), QStringLiteral("preferences file unreadable"));
+}
+
+void UserDefaults::setAside(const QString& suffix, const QString& why)
+{
+    const QString aside = m_path + suffix + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QFile::rename(m_path, aside);
+    m_loadError = why + QStringLiteral(", moved to ") + aside;
+    qWarning("%s", qPrintable(m_loadError));
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const

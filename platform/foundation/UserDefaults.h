@@ -43,8 +43,12 @@ public:
     bool synchronize();
 
     [[nodiscard]] QString filePath() const { return m_path; }
-    // Set when the file could not be read at load; the unreadable file was moved aside.
+    // Set when the file could not be read at load, or was larger than kMaxFileBytes; the file
+    // was moved aside (".corrupt-" or ".oversized-" and the time after its name).
     [[nodiscard]] QString loadError() const { return m_loadError; }
+    // The largest preferences file read: far more than the app keeps there, far less than would
+    // hold the UI thread for seconds at launch.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
 
     // Keeps key's value in the SecretStore from now on (a value already in the file moves).
     static void registerSecretKey(const QString& key);
@@ -55,6 +59,8 @@ public:
 
 private:
     void load();
+    // Moves the file out of the way under its name, suffix and the time; notes why.
+    void setAside(const QString& suffix, const QString& why);
     // Moves values of secret keys out of the file into the SecretStore.
     void moveSecretsOut();
     void scheduleSave();

@@ -446,6 +446,27 @@ TEST(LanguageStartupTest, ChosenLanguageStaysUnlessFollowingTheDevice)
     EXPECT_FALSE(UserDefaults::standard().contains("appLanguage"));
 }
 
+// A stored language that is no text names none: the device's language is judged as at a first
+// start, and a Chinese phone gets the tab shell.
+TEST(LanguageStartupTest, AStoredLanguageOfAnotherKindCountsAsMissing)
+{
+    const QVariant stored[] = {QVariant(7), QVariant(true), QVariant(QVariantList{"zh-Hans"}),
+                               QVariant(QVariantMap{{"code", "zh-Hans"}}), QVariant(QByteArray("zh-Hans"))};
+    for (const QVariant& value : stored) {
+        SCOPED_TRACE(value.typeName());
+        setDefault("AppleLanguages", QStringList{"zh-Hans-CN"});
+        UserDefaults::standard().removeObjectForKey("is_follewed_language");
+        setDefault("current_language", value);
+        setDefault("appLanguage", value);
+        EXPECT_TRUE(BRLanguageUtil::appLanguage().isEmpty());
+        BRLanguageUtil::setupLanguage();
+        BRLanguageUtil::setCurrentLanguage();
+        EXPECT_EQ(stringDefault("current_language"), "zh-Hans");
+        EXPECT_EQ(BRLanguageUtil::appLanguage(), "zh-Hans");
+        EXPECT_TRUE(BRLanguageUtil::isTabShellLanguage(BRLanguageUtil::appLanguage()));
+    }
+}
+
 TEST(LanguageStartupTest, DeviceLanguageAndShellSet)
 {
     struct Case {

@@ -11,6 +11,7 @@
 #include "contacts/TOContactsModel.h"
 #include "conversations/TOMessageCell.h"
 #include "conversations/TOMessageViewController.h"
+#include "messaging/TOMessageModel.h"
 #include "net/TOAboutLoginManager.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -114,7 +115,7 @@ TEST_F(ConversationListAgainstServer, PeerMessagesRecallsAndMutedChats)
     ASSERT_TRUE(waitUntil([&] { return count(kSession) == 1; }, 8000));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("P2")).isEmpty());
 
-    // Another sender names P1: nothing changes.
+    // Another sender names P1: P1 stays; his recall is a line of his own conversation.
     push(10003, 32, QStringLiteral("{\"id\":\"P1\",\"name\":\"王佳琪\"}"), QStringLiteral("R2"));
     ASSERT_TRUE(waitUntil([&] {
         return !server.control(QStringLiteral("GET"), QStringLiteral("pending"), {{QStringLiteral("userId"), 10001}})
@@ -122,9 +123,12 @@ TEST_F(ConversationListAgainstServer, PeerMessagesRecallsAndMutedChats)
     }, 8000));
     pump(300);
     EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("P1")).isEmpty());
-    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("R2")).isEmpty());
+    const auto forged = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("R2"));
+    ASSERT_EQ(forged.size(), 1);
+    EXPECT_EQ(forged.first()->sessionId, QStringLiteral("10000010003"));
     EXPECT_EQ(count(kSession), 1);
-    EXPECT_EQ(rowOf(QStringLiteral("10000010003")), nullptr);
+    ASSERT_NE(rowOf(QStringLiteral("10000010003")), nullptr);
+    EXPECT_EQ(rowOf(QStringLiteral("10000010003"))->lastMsg, QStringLiteral("{\"id\":\"P1\",\"name\":\"王佳琪\"}"));
 
     // A muted chat: only its dot, no change to the badges.
     push(10003, 2, QStringLiteral("first"), QStringLiteral("Q1"));

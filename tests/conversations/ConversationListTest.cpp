@@ -499,26 +499,28 @@ TEST_F(ConversationList, OnlyStoredMessagesCount)
     }
 }
 
-TEST_F(ConversationList, RecallOfTheSameSenderCountsAForgedOneDoesNot)
+TEST_F(ConversationList, ARecallDeletesOnlyItsSendersMessageAndIsShownWhateverItNames)
 {
     TOContactsModel peer;
     peer.contactId = QStringLiteral("201");
     peer.nickName = QStringLiteral("Friend");
     TOSQDBContactsDataModel::sharedInstance().upDataToDataBaseWithContactsModel(peer);
     store(row(QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("Friend"), 1700000000000, 2, QStringLiteral("a"),
-              QStringLiteral("2")));
+              QStringLiteral("3")));
     auto messages = TOSQDBMessageDataModel::sharedInstance();
     messages->upDataToDataBaseWithDic(incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 2, QStringLiteral("secret"), QStringLiteral("S1")));
     show();
     auto& center = NotificationCenter::defaultCenter();
 
-    // Another sender names the message: dropped.
+    // Another sender names the message: it stays; his recall goes to his own conversation.
     center.post(QStringLiteral("MessageReCall"),
                 incoming(QStringLiteral("1"), QStringLiteral("999"), kMe, 32, QStringLiteral("{\"id\":\"S1\",\"name\":\"Eve\"}"), QStringLiteral("R0")));
     settle();
     EXPECT_FALSE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("S1")).isEmpty());
-    EXPECT_TRUE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("R0")).isEmpty());
-    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 2);
+    const auto forged = messages->queryDataFromDataBaseWithmsgId(QStringLiteral("R0"));
+    ASSERT_EQ(forged.size(), 1);
+    EXPECT_EQ(forged.first()->sessionId, QStringLiteral("100000999"));
+    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 3);
 
     // The sender himself: the message goes, the notice takes its place, the count drops.
     center.post(QStringLiteral("MessageReCall"),
@@ -526,8 +528,17 @@ TEST_F(ConversationList, RecallOfTheSameSenderCountsAForgedOneDoesNot)
     settle();
     EXPECT_TRUE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("S1")).isEmpty());
     EXPECT_FALSE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("R1")).isEmpty());
-    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 1);
+    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 2);
     EXPECT_EQ(cellAt(0)->contentLabel->text(), QStringLiteral("[Friend撤回了一条消息]"));
+
+    // A recall that names nothing stored: still stored, still on its row.
+    center.post(QStringLiteral("MessageReCall"),
+                incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 32, QStringLiteral("not json"), QStringLiteral("R2")));
+    settle();
+    EXPECT_FALSE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("R2")).isEmpty());
+    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 1);
+    EXPECT_EQ(cellAt(0)->contentLabel->text(), QStringLiteral("[撤回了一条消息]"));
+    screenshot(QStringLiteral("conversations-recall-naming-nothing"));
 }
 
 TEST_F(ConversationList, DeletingTheLastRowShowsTheEmptyView)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
@@ -263,6 +264,41 @@ TEST(UserDefaults, CorruptFileIsSetAsideAndReported)
     EXPECT_EQ(aside.size(), 1);
     d.setString("v", "k");
     EXPECT_TRUE(d.synchronize());
+}
+
+// A file over the bound is set aside as a damaged one is, before anything of it is read; one
+// within it loads.
+TEST(UserDefaults, OversizedFileIsSetAsideUnread)
+{
+    const struct {
+        const char* name;
+        qint64 valueBytes;
+        bool loads;
+    } cases[] = {
+        {"within the bound", UserDefaults::kMaxFileBytes / 2, true},
+        {"over the bound", UserDefaults::kMaxFileBytes + 1, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Sandbox::preferencesPath() + QStringLiteral("/big%1.defaults").arg(++n);
+        {
+            UserDefaults d(path);
+            d.setString("remembered", "userName");
+            d.setObject(QByteArray(c.valueBytes, 'x'), "blob");
+            ASSERT_TRUE(d.synchronize());
+        }
+        UserDefaults reopened(path);
+        EXPECT_EQ(reopened.loadError().isEmpty(), c.loads);
+        EXPECT_EQ(reopened.stringForKey("userName"), c.loads ? QStringLiteral("remembered") : QString());
+        EXPECT_EQ(QFile::exists(path), c.loads);
+        const auto aside = QDir(Sandbox::preferencesPath()).entryList({QStringLiteral("big%1.defaults.oversized-*").arg(n)});
+        EXPECT_EQ(aside.size(), c.loads ? 0 : 1);
+        // The next save writes a small file of its own.
+        reopened.setString("v", "k");
+        EXPECT_TRUE(reopened.synchronize());
+        EXPECT_LT(QFileInfo(path).size(), c.loads ? UserDefaults::kMaxFileBytes : 1024);
+    }
 }
 
 TEST(UserDefaults, ChangesAreWrittenWithoutExplicitSync)

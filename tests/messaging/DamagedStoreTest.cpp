@@ -138,6 +138,7 @@ TEST_F(DamagedMessageStore, IsSetAsideAndANewOneStoresAcknowledgesAndShowsWhatCo
     // The notice stays up on a clock the test holds until the round has read it, however long a
     // busy machine takes over the acknowledgements.
     ManualClock clock;
+    const qint64 base = justNow();
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,12 +155,12 @@ TEST_F(DamagedMessageStore, IsSetAsideAndANewOneStoresAcknowledgesAndShowsWhatCo
         for (const QString& id : {first, second}) {
             server.control(QStringLiteral("POST"), QStringLiteral("push"),
                            {{QStringLiteral("userId"), 10001},
-                            {QStringLiteral("message"), QJsonObject::fromVariantMap(fromLi(id, QStringLiteral("after ") + id, 1800000000000 + round))}});
+                            {QStringLiteral("message"), QJsonObject::fromVariantMap(fromLi(id, QStringLiteral("after ") + id, base + round))}});
         }
         ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
         server.control(QStringLiteral("POST"), QStringLiteral("push"),
                        {{QStringLiteral("userId"), 10001},
-                        {QStringLiteral("message"), QJsonObject::fromVariantMap(fromLi(third, QStringLiteral("and ") + third, 1800000000100 + round))}});
+                        {QStringLiteral("message"), QJsonObject::fromVariantMap(fromLi(third, QStringLiteral("and ") + third, base + 100 + round))}});
         ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
         auto store = TOSQDBMessageDataModel::sharedInstance();
         for (const QString& id : {first, second, third})

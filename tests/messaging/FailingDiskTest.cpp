@@ -308,6 +308,7 @@ TEST_F(FailingDisk, RefusedMessagesAreToldOnceAndStoredBeforeNewerOnesOnceWrites
     // The notice stays up on a clock the test holds until it is read.
     ManualClock clock;
     auto store = TOSQDBMessageDataModel::sharedInstance();
+    const qint64 base = justNow();
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,9 +326,9 @@ TEST_F(FailingDisk, RefusedMessagesAreToldOnceAndStoredBeforeNewerOnesOnceWrites
 
         refusing::g_refusal = c.refusal;
         const quint64 failuresBefore = TOChatMessageManager::storeFailures();
-        push(voiceFromLi(voice, 1800000000000 + round * 10, file));
-        push(fromLi(first, 1800000000000 + round * 10));
-        push(fromLi(second, 1800000000001 + round * 10));
+        push(voiceFromLi(voice, base + round * 10, file));
+        push(fromLi(first, base + round * 10));
+        push(fromLi(second, base + 1 + round * 10));
         // Told, in words, while the writes fail; told once however often they are tried again.
         ASSERT_TRUE(waitUntil([] { return testsupport::findByText(kNotice) != nullptr; }, 15000));
         if (round == 1)
@@ -345,7 +346,7 @@ TEST_F(FailingDisk, RefusedMessagesAreToldOnceAndStoredBeforeNewerOnesOnceWrites
 
         // Writes succeed again: the two come in, before the newer one, on the same connection.
         refusing::g_refusal = SQLITE_OK;
-        push(fromLi(newer, 1800000000002 + round * 10));
+        push(fromLi(newer, base + 2 + round * 10));
         ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000))
             << "acknowledged: " << QJsonDocument(server.pendingMessages(10001)).toJson().toStdString();
         for (const QString& id : {first, second, newer, voice})
@@ -368,7 +369,7 @@ TEST_F(FailingDisk, AMessageAndItsUnreadCountAreStoredTogether)
     // works again after: whatever was stored then holds the message and its count together.
     beforeList = [](const Notification&) { refusing::g_refusal = SQLITE_IOERR_WRITE; };
     afterList = [](const Notification&) { refusing::g_refusal = SQLITE_OK; };
-    push(fromLi(QStringLiteral("TOGETHER-1"), 1810000000000));
+    push(fromLi(QStringLiteral("TOGETHER-1"), justNow()));
     ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
     beforeList = {};
     afterList = {};

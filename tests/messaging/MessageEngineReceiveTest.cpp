@@ -5,10 +5,14 @@
 #include "messaging/BRChatEmojiMessageModel.h"
 #include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageModel.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/media/SystemSound.h"
+#include "contacts/TONewFriendListModel.h"
+#include "storage/SQLiteStore.h"
+#include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -98,6 +102,8 @@ TEST(MessageEngineAlert, SoundsOnlyForTheFirstMessageOfABurstWhenAlertsAreOn)
         {"friend muted", QStringLiteral("0"), QStringLiteral("1"), 6000, 0},
         {"notifications off", QStringLiteral("1"), QStringLiteral("0"), 6000, 0},
     };
+    // The messages arrive as far apart as they were sent.
+    ManualClock clock;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +111,9 @@ TEST(MessageEngineAlert, SoundsOnlyForTheFirstMessageOfABurstWhenAlertsAreOn)
         const QString peer = QString::number(10100 + n++);
         addFriend(peer, c.receiveTip);
         Sounds sounds;
+        clock.advance(int(TOChatMessageManager::kAlertQuietMs));
         TOChatMessageManager::saveNewMessage(incoming(peer + QStringLiteral("-a"), 1700000000000, peer));
+        clock.advance(int(c.secondAfterMs));
         TOChatMessageManager::saveNewMessage(incoming(peer + QStringLiteral("-b"), 1700000000000 + c.secondAfterMs, peer));
         EXPECT_EQ(sounds.played.size(), c.alerts * 2);
         for (int i = 0; i + 1 < sounds.played.size(); i += 2) {
@@ -115,11 +123,35 @@ TEST(MessageEngineAlert, SoundsOnlyForTheFirstMessageOfABurstWhenAlertsAreOn)
     }
 }
 
+// A backlog delivered at once holds messages sent hours apart in several conversations: one alert
+// for all of them; the next one only once kAlertQuietMs have passed since.
+TEST(MessageEngineAlert, ABurstDeliveredAtOnceSoundsOnce)
+{
+    signIn();
+    ManualClock clock;
+    Sounds sounds;
+    for (int i = 0; i < 40; ++i) {
+        const QString peer = QString::number(10200 + i % 4);
+        addFriend(peer);
+        TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("BL-%1").arg(i), 1700000000000 + i * 3600000LL, peer));
+    }
+    EXPECT_EQ(sounds.played, (QList<unsigned>{SystemSound::kNewMessage, SystemSound::kVibrate}));
+    clock.advance(int(TOChatMessageManager::kAlertQuietMs) - 1);
+    TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("BL-late"), 1800000000000, QStringLiteral("10200")));
+    EXPECT_EQ(sounds.played.size(), 2);
+    clock.advance(1);
+    TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("BL-later"), 1800000100000, QStringLiteral("10201")));
+    EXPECT_EQ(sounds.played.size(), 4);
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010200")).size(), 11);
+}
+
 TEST(MessageEngineAlert, GroupAlertFollowsTheGroupSwitchAndDroppedMessagesAreSilent)
 {
     signIn();
     addGroup(QStringLiteral("20001"), QStringLiteral("1"));
     addGroup(QStringLiteral("20002"), QStringLiteral("0"));
+    ManualClock clock;
+    clock.advance(int(TOChatMessageManager::kAlertQuietMs));
     Sounds sounds;
     TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("g1"), 1700000000000, QStringLiteral("10003"), QStringLiteral("2"), QStringLiteral("20001")));
     EXPECT_EQ(sounds.played.size(), 2);
@@ -148,7 +180,9 @@ TEST(MessageEngineReceive, SecondDeliveryIsNeitherStoredAgainNorAnnouncedAgain)
     EXPECT_EQ(rows.first()->status, QStringLiteral("2"));
 }
 
-TEST(MessageEngineReceive, VoiceThatCannotBeFetchedIsKeptWithoutALocalFile)
+// A voice message whose content names no web address has nothing to download: dropped. One whose
+// download failed is kept without a local file (fetched again when played).
+TEST(MessageEngineReceive, VoiceWithoutAWebAddressIsDroppedOneWhoseFetchFailedIsKept)
 {
     signIn();
     addFriend(QStringLiteral("10002"));
@@ -161,6 +195,7 @@ TEST(MessageEngineReceive, VoiceThatCannotBeFetchedIsKeptWithoutALocalFile)
         {"address not on the web", QStringLiteral("{\"url\":\"file:///etc/passwd\",\"time\":\"4\"}")},
         {"content not JSON", QStringLiteral("not json")},
         {"no address", QStringLiteral("{\"time\":\"2\"}")},
+        {"an address that is no text", QStringLiteral("{\"url\":[\"http://h/x.amr\"],\"time\":\"2\"}")},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -168,20 +203,104 @@ TEST(MessageEngineReceive, VoiceThatCannotBeFetchedIsKeptWithoutALocalFile)
         const QString id = QStringLiteral("VK-%1").arg(n++);
         TOChatMessageManager::receiveNewMessageWith(
             incoming(id, 1700000000000 + n, QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("10001"), QStringLiteral("16"), c.content));
-        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(id);
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_TRUE(rows.first()->audioLocationPath.isEmpty());
-        EXPECT_EQ(rows.first()->content, c.content);
+        EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(id));
     }
-    EXPECT_EQ(announced.objects.size(), 3);
-    EXPECT_EQ(announced.objects.first().value(QStringLiteral("durantion")).toString(), QStringLiteral("4"));
+    EXPECT_TRUE(announced.objects.isEmpty());
 
-    // Bytes that never came: kept the same way.
+    // Bytes that never came: kept, without a file, and announced.
     EXPECT_FALSE(TOChatMessageManager::finishVoiceDownload(
-        incoming(QStringLiteral("VK-9"), 1700000000100, QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("10001"), QStringLiteral("16")),
+        incoming(QStringLiteral("VK-9"), 1700000000100, QStringLiteral("10002"), QStringLiteral("1"), QStringLiteral("10001"), QStringLiteral("16"),
+                 QStringLiteral("{\"url\":\"http://h/x.amr\",\"time\":\"4\"}")),
         QStringLiteral("http://h/x.amr"), {}));
-    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("VK-9")));
-    EXPECT_EQ(announced.objects.size(), 4);
+    const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("VK-9"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first()->audioLocationPath.isEmpty());
+    EXPECT_EQ(announced.objects.size(), 1);
+}
+
+// A friend request or group notice comes again with the same msgId when its acknowledgement was
+// lost: its row counts it once and the answer given to it stays, also after a restart. Another
+// notice, even from the same person, counts.
+TEST(MessageEngineReceive, ANoticeDeliveredAgainCountsOnce)
+{
+    signIn();
+    auto notice = [](const QString& msgId, int type, const QString& fromType, const QString& fromId) {
+        return QVariantMap{{QStringLiteral("msgId"), msgId}, {QStringLiteral("messageType"), QString::number(type)},
+                           {QStringLiteral("fromType"), fromType}, {QStringLiteral("fromId"), fromId},
+                           {QStringLiteral("destId"), type == 13 ? QStringLiteral("20009") : QStringLiteral("10001")},
+                           {QStringLiteral("content"), QStringLiteral("{\"name\":\"Zhao\",\"headUrl\":\"\",\"sendTime\":\"1700000000000\"}")},
+                           {QStringLiteral("sendTime"), QStringLiteral("1700000000000")}};
+    };
+    const QString friendRow = QStringLiteral("30000011");
+    const QString groupRow = QStringLiteral("40000013");
+    auto count = [](const QString& row) { return TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(row); };
+    auto requests = [] { return TOSQDBAddFriendRequestDataModel::sharedInstance().queryAllAddFriendRequestListWithcategory(QStringLiteral("1")); };
+
+    TOChatMessageManager::receiveAddFriendApplyWith(notice(QStringLiteral("REQ-1"), 11, QStringLiteral("3"), QStringLiteral("10007")));
+    TOChatMessageManager::receiveAddFriendApplyWith(notice(QStringLiteral("GRP-1"), 13, QStringLiteral("4"), QStringLiteral("10007")));
+    EXPECT_EQ(count(friendRow), 1);
+    EXPECT_EQ(count(groupRow), 1);
+    // The user agrees; then the same request comes again, before and after a restart.
+    TOSQDBAddFriendRequestDataModel::sharedInstance().updataAddFriendRequestStatusWithRequestId(
+        QStringLiteral("10007"), QStringLiteral("1"), QStringLiteral("1"));
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "at once");
+        if (restart)
+            SQLiteStore::closeAllConnections();
+        TOChatMessageManager::receiveAddFriendApplyWith(notice(QStringLiteral("REQ-1"), 11, QStringLiteral("3"), QStringLiteral("10007")));
+        TOChatMessageManager::receiveAddFriendApplyWith(notice(QStringLiteral("GRP-1"), 13, QStringLiteral("4"), QStringLiteral("10007")));
+        EXPECT_EQ(count(friendRow), 1);
+        EXPECT_EQ(count(groupRow), 1);
+        ASSERT_EQ(requests().size(), 1);
+        EXPECT_EQ(requests().first()->audit_status, QStringLiteral("1"));
+    }
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->unreadSumWithoutMuted(), 2);
+    // A new request of the same person: counted, and pending again.
+    TOChatMessageManager::receiveAddFriendApplyWith(notice(QStringLiteral("REQ-2"), 11, QStringLiteral("3"), QStringLiteral("10007")));
+    EXPECT_EQ(count(friendRow), 2);
+    EXPECT_TRUE(requests().first()->audit_status.isEmpty());
+}
+
+// A recall deletes only a stored message of its own sender in its own conversation; it is stored
+// as the notice line of its conversation whatever it names, but never over another message.
+TEST(MessageEngineReceive, ARecallIsStoredWhateverItNamesAndDeletesOnlyItsSendersMessage)
+{
+    signIn();
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    for (const char* id : {"M1", "M2", "M5"})
+        store->upDataToDataBaseWithDic(incoming(QString::fromLatin1(id), 1700000000000, QStringLiteral("10002"),
+                                                QStringLiteral("1"), QStringLiteral("10001"), QStringLiteral("2"), QStringLiteral("hi")));
+    struct Case {
+        const char* what;
+        QString from;
+        QString recallId;
+        QString content;
+        bool stored;  // the recall kept as a message of its sender's conversation
+    };
+    const Case cases[] = {
+        {"his own message", QStringLiteral("10002"), QStringLiteral("R1"), QStringLiteral("{\"id\":\"M1\",\"name\":\"Li\"}"), true},
+        {"the same recall again", QStringLiteral("10002"), QStringLiteral("R1"), QStringLiteral("{\"id\":\"M1\",\"name\":\"Li\"}"), true},
+        {"another's message", QStringLiteral("10003"), QStringLiteral("R2"), QStringLiteral("{\"id\":\"M2\",\"name\":\"Eve\"}"), true},
+        {"content not JSON", QStringLiteral("10002"), QStringLiteral("R3"), QStringLiteral("not json"), true},
+        {"no id", QStringLiteral("10002"), QStringLiteral("R4"), QStringLiteral("{\"name\":\"Li\"}"), true},
+        {"an id nothing holds", QStringLiteral("10002"), QStringLiteral("R5"), QStringLiteral("{\"msgid\":\"GONE\"}"), true},
+        {"its own id held by a message", QStringLiteral("10003"), QStringLiteral("M5"), QStringLiteral("{\"id\":\"M2\"}"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantMap recall = incoming(c.recallId, 1700000001000, c.from, QStringLiteral("1"), QStringLiteral("10001"),
+                                            QStringLiteral("32"), c.content);
+        TOChatMessageManager::applyRecall(recall);
+        for (const char* id : {"M1", "M2", "M5"}) {
+            const QString msgId = QString::fromLatin1(id);
+            EXPECT_EQ(store->isExistWithMsgId(msgId), msgId != QLatin1String("M1")) << id;
+        }
+        const auto kept = store->queryDataFromDataBaseWithmsgId(c.recallId);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept.first()->messageType == QLatin1String("32"), c.stored);
+        EXPECT_EQ(kept.first()->sessionId, c.stored ? QStringLiteral("100000") + c.from : QStringLiteral("10000010002"));
+    }
+    EXPECT_EQ(store->queryDataFromDataBaseWithUid(QStringLiteral("10000010003")).size(), 1);
 }
 
 // A refunded group red packet comes with the group in "fromId"; it is kept under the group's
@@ -238,11 +357,14 @@ TEST(MessageEngineIncomingSlice, RemembersReadsYetSeesChangesMadeDuringTheSlice)
     addFriend(QStringLiteral("10402"));
     addGroup(QStringLiteral("20401"), QStringLiteral("1"));
     Announced announced;
+    ManualClock clock;
+    clock.advance(int(TOChatMessageManager::kAlertQuietMs));
     Sounds sounds;
     {
         TOChatMessageManager::IncomingSlice slice;
         TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-1"), 1700000000000, QStringLiteral("10402")));
         // 3 s after the message stored just before: no second alert.
+        clock.advance(int(TOChatMessageManager::kAlertQuietMs));
         TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-2"), 1700000003000, QStringLiteral("10402")));
         // 6 s after SL-2: an alert again.
         TOChatMessageManager::saveNewMessage(incoming(QStringLiteral("SL-3"), 1700000009000, QStringLiteral("10402")));

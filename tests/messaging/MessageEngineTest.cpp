@@ -212,7 +212,8 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
     EXPECT_FALSE(TOChatMessageManager::finishVoiceDownload(incoming(QStringLiteral("16"), QString(), QStringLiteral("V2")),
                                                            QStringLiteral("http://h/x.amr"), {}));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("V2")).value(0)->audioLocationPath.isEmpty());
-    // Addresses that are not http(s) are never fetched: nothing is written, and no file of ours names them.
+    // Addresses that are not http(s) are never fetched: nothing is written, and the message, with
+    // nothing to download, is dropped.
     const int filesBefore = int(QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*")}, QDir::Files).size());
     int n = 0;
     for (const QString& url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("/etc/passwd"), QStringLiteral("ftp://h/x.amr")}) {
@@ -221,12 +222,10 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
             QStringLiteral("16"), QStringLiteral("{\"url\":\"%1\",\"time\":\"1\"}").arg(url), id));
         TOMessageModel::downloadQueue().waitUntilAllOperationsAreFinished();
         testsupport::pump(50);
-        const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(id);
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_TRUE(rows.first()->audioLocationPath.isEmpty());
+        EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(id));
     }
     EXPECT_EQ(int(QDir(Sandbox::documentsPath()).entryList({QStringLiteral("Audio*")}, QDir::Files).size()), filesBefore);
-    EXPECT_EQ(posts.count(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE")), 5);
+    EXPECT_EQ(posts.count(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE")), 2);
 }
 
 TEST(MessageEngine, HelpersGiveGuidJsonAndCacheFolder)

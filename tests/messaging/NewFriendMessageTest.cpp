@@ -12,10 +12,12 @@
 #include "conversations/Model.h"
 #include "conversations/TOMessageViewController.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -80,6 +82,8 @@ TEST_F(NewFriendMessage, ComesBeforeTheNoticeAndIsInHisChatInOrder)
         {"answered at once", false},
     };
     auto store = TOSQDBMessageDataModel::sharedInstance();
+    // Received times lie no further ahead than the server's clock.
+    const qint64 base = QDateTime::currentMSecsSinceEpoch();
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,17 +102,17 @@ TEST_F(NewFriendMessage, ComesBeforeTheNoticeAndIsInHisChatInOrder)
                            {{QStringLiteral("path"), kLookup}, {QStringLiteral("hold"), true}});
         }
         const int lookupsBefore = lookups();
-        push(from(id, a, 1820000000000 + round * 10));
-        push(from(id, b, 1820000000001 + round * 10));
+        push(from(id, a, base + round * 10));
+        push(from(id, b, base + 1 + round * 10));
         if (c.answerHeld) {
             ASSERT_TRUE(waitUntil([&] { return lookups() > lookupsBefore; }, 15000));
             // The notice is handled meanwhile and stores him; a message of his that comes now
             // still waits behind the first two.
             friendNotice(id);
             ASSERT_TRUE(waitUntil([&] { return TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(sender); }, 15000));
-            push(from(id, later, 1820000000002 + round * 10));
+            push(from(id, later, base + 2 + round * 10));
             const QString marker = QStringLiteral("NF-%1-marker").arg(round);
-            push(from(10002, marker, 1820000000003 + round * 10));
+            push(from(10002, marker, base + 3 + round * 10));
             ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(marker); }, 15000));
             EXPECT_FALSE(store->isExistWithMsgId(a));
             EXPECT_FALSE(store->isExistWithMsgId(later)) << "the later one waits behind the first";
@@ -162,7 +166,7 @@ TEST_F(NewFriendMessage, ALookupWithoutHisRecordIsAskedAgainAndTheMessageKept)
         reply.insert(QStringLiteral("path"), kLookup);
         server.control(QStringLiteral("POST"), QStringLiteral("failNext"), reply);
         const int lookupsBefore = lookups();
-        push(from(id, msgId, 1840000000000 + round));
+        push(from(id, msgId, QDateTime::currentMSecsSinceEpoch()));
         ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(msgId); }, 15000)) << "lost";
         EXPECT_GE(lookups() - lookupsBefore, 2) << "asked again";
         EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)));
@@ -171,10 +175,83 @@ TEST_F(NewFriendMessage, ALookupWithoutHisRecordIsAskedAgainAndTheMessageKept)
     }
 }
 
+// A sender the server says does not exist is asked about at 0, 2, 6, 14 and 30 s; after the fifth
+// refusal his message is dropped and acknowledged. A server that cannot be reached is asked on,
+// once a minute at most, and the message kept until it answers.
+TEST_F(NewFriendMessage, ASenderTheServerKeepsRefusingIsDroppedAfterFiveRefusals)
+{
+    const struct {
+        const char* name;
+        QJsonObject reply;
+        int failures;
+        bool stored;
+    } cases[] = {
+        {"refused", {{"body", QJsonObject{{"code", 0}, {"message", "用户不存在"}}}}, TOSocketManager::kPeerRefusalsBeforeDrop, false},
+        {"the server failing", {{"status", 503}, {"body", QJsonObject{{"code", 0}}}}, 6, true},
+    };
+    const TOSocketManager& sockets = TOSocketManager::sharedInstance();
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    ManualClock clock;
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const qint64 id = newUser(QStringLiteral("问不到%1").arg(round), true);
+        const QString key = QStringLiteral("100000") + QString::number(id);
+        const QString msgId = QStringLiteral("REFUSED-%1").arg(round);
+        QJsonObject reply = c.reply;
+        reply.insert(QStringLiteral("path"), kLookup);
+        reply.insert(QStringLiteral("count"), c.failures);
+        server.control(QStringLiteral("POST"), QStringLiteral("failNext"), reply);
+        const int before = lookups();
+        push(from(id, msgId, justNow()));
+        int asked = 1;
+        for (const int wait : {2000, 4000, 8000, 16000, 32000, 60000}) {
+            SCOPED_TRACE(wait);
+            ASSERT_TRUE(waitUntil([&] { return lookups() - before == asked; }, 15000));
+            if (!c.stored && asked == TOSocketManager::kPeerRefusalsBeforeDrop)
+                break;
+            ASSERT_TRUE(waitUntil([&] { return sockets.peerRetryWaitMs(key) == wait; }, 15000)) << sockets.peerRetryWaitMs(key);
+            EXPECT_TRUE(pending(msgId));
+            clock.advance(wait);
+            ++asked;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !pending(msgId); }, 15000)) << "acknowledged";
+        EXPECT_EQ(store->isExistWithMsgId(msgId), c.stored);
+        EXPECT_EQ(announced.contains(msgId), c.stored);
+        EXPECT_EQ(sockets.peerRetryWaitMs(key), 0);
+        testsupport::pump(100);
+        EXPECT_EQ(lookups() - before, asked) << "not asked again";
+    }
+}
+
+// The server delivers a friend request again (as after a reconnect, when its acknowledgement was
+// lost): the "好友通知" row and the tab count it once. Another request counts.
+TEST_F(NewFriendMessage, AFriendRequestDeliveredAgainCountsOnce)
+{
+    const qint64 id = newUser(QStringLiteral("求加好友"), false);
+    auto request = [&](const QString& msgId) {
+        return QVariantMap{{QStringLiteral("msgId"), msgId}, {QStringLiteral("messageType"), QStringLiteral("11")},
+                           {QStringLiteral("fromType"), QStringLiteral("3")}, {QStringLiteral("fromId"), id},
+                           {QStringLiteral("destId"), QStringLiteral("10001")},
+                           {QStringLiteral("content"), QStringLiteral("{\"name\":\"求加好友\",\"headUrl\":\"\",\"sendTime\":\"1\"}")},
+                           {QStringLiteral("sendTime"), QString::number(justNow())}};
+    };
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    const qint64 tabBefore = store->unreadSumWithoutMuted();
+    for (const char* msgId : {"FR-1", "FR-1", "FR-1", "FR-2"}) {
+        push(request(QString::fromLatin1(msgId)));
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
+    }
+    testsupport::settle();
+    EXPECT_EQ(store->getNumberFromDataBase(QStringLiteral("30000011")), 2);
+    EXPECT_EQ(store->unreadSumWithoutMuted(), tabBefore + 2);
+}
+
 TEST_F(NewFriendMessage, AStrangersMessageIsDroppedAndAcknowledged)
 {
     const qint64 id = newUser(QStringLiteral("陌生人"), false);
-    push(from(id, QStringLiteral("STRANGER-1"), 1830000000000));
+    push(from(id, QStringLiteral("STRANGER-1"), QDateTime::currentMSecsSinceEpoch()));
     ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
     auto store = TOSQDBMessageDataModel::sharedInstance();
     EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("STRANGER-1")));

@@ -12,6 +12,7 @@
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -90,7 +91,8 @@ TEST_F(NewGroupMessage, ComesBeforeTheNoticeAndIsInTheGroupsChatInOrder)
         {"first an empty body, then answered", false, {{"body", ""}}},
     };
     auto store = TOSQDBMessageDataModel::sharedInstance();
-    const qint64 base = 1850000000000;
+    // Received times lie no further ahead than the server's clock.
+    const qint64 base = QDateTime::currentMSecsSinceEpoch();
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +168,7 @@ TEST_F(NewGroupMessage, AGroupWhoseMembersLeaveTheUserOutIsNotStoredAndItsMessag
     server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
                    {{QStringLiteral("path"), kMemberList},
                     {QStringLiteral("body"), QJsonObject{{"code", 1}, {"data", QJsonObject{{"info", QJsonArray{QJsonObject{{"id", 10002}, {"name", "李博文"}}}}}}}}});
-    push(inGroup(group, QStringLiteral("OTHERS-1"), 1860000000000));
+    push(inGroup(group, QStringLiteral("OTHERS-1"), QDateTime::currentMSecsSinceEpoch()));
     ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
     EXPECT_EQ(requests(kMemberList) - listsBefore, 1);
     EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("OTHERS-1")));
@@ -174,34 +176,56 @@ TEST_F(NewGroupMessage, AGroupWhoseMembersLeaveTheUserOutIsNotStoredAndItsMessag
     EXPECT_TRUE(announced.isEmpty());
 }
 
-// A lookup the server keeps refusing is asked again after 2 s, then each time twice as late, at
-// most once a minute; once answered the messages are stored.
-TEST_F(NewGroupMessage, ALookupRefusedAgainAndAgainIsAskedLessAndLessOften)
+// A lookup the server cannot answer is asked again after 2 s, then each time twice as late, at
+// most once a minute; once answered the messages are stored. One the server refuses (the user is
+// no member) five times is its answer: the messages are dropped, and acknowledged.
+TEST_F(NewGroupMessage, ALookupFailingAgainAndAgainIsAskedLessAndLessOftenARefusedOneEnds)
 {
-    const qint64 group = newGroup(QStringLiteral("慢慢问的群"), true);
-    const QString key = QStringLiteral("200000") + QString::number(group);
-    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
-                   {{QStringLiteral("path"), kGroupLookup}, {QStringLiteral("count"), 6},
-                    {QStringLiteral("body"), QJsonObject{{"code", 0}, {"msg", QStringLiteral("你不是该群成员")}}}});
+    const struct {
+        const char* name;
+        QJsonObject reply;
+        int failures;
+        bool stored;
+    } cases[] = {
+        {"the server failing", {{"status", 503}, {"body", QJsonObject{{"code", 0}}}}, 6, true},
+        {"refused", {{"body", QJsonObject{{"code", 0}, {"msg", QStringLiteral("你不是该群成员")}}}},
+         TOSocketManager::kPeerRefusalsBeforeDrop, false},
+    };
     const TOSocketManager& sockets = TOSocketManager::sharedInstance();
-    const int before = requests(kGroupLookup);
     ManualClock clock;
-    push(inGroup(group, QStringLiteral("SLOW-1"), 1870000000000));
-    int asked = 1;
-    for (const int wait : {2000, 4000, 8000, 16000, 32000, 60000}) {
-        SCOPED_TRACE(wait);
-        ASSERT_TRUE(waitUntil([&] { return requests(kGroupLookup) - before == asked; }, 15000));
-        ASSERT_TRUE(waitUntil([&] { return sockets.peerRetryWaitMs(key) == wait; }, 15000)) << sockets.peerRetryWaitMs(key);
-        clock.advance(wait - 1);
-        testsupport::pump(50);
-        EXPECT_EQ(requests(kGroupLookup) - before, asked) << "asked again too early";
-        clock.advance(1);
-        ++asked;
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const qint64 group = newGroup(QStringLiteral("慢慢问的群%1").arg(round), true);
+        const QString key = QStringLiteral("200000") + QString::number(group);
+        const QString msgId = QStringLiteral("SLOW-%1").arg(round);
+        QJsonObject reply = c.reply;
+        reply.insert(QStringLiteral("path"), kGroupLookup);
+        reply.insert(QStringLiteral("count"), c.failures);
+        server.control(QStringLiteral("POST"), QStringLiteral("failNext"), reply);
+        const int before = requests(kGroupLookup);
+        push(inGroup(group, msgId, QDateTime::currentMSecsSinceEpoch()));
+        int asked = 1;
+        for (const int wait : {2000, 4000, 8000, 16000, 32000, 60000}) {
+            SCOPED_TRACE(wait);
+            ASSERT_TRUE(waitUntil([&] { return requests(kGroupLookup) - before == asked; }, 15000));
+            if (!c.stored && asked == TOSocketManager::kPeerRefusalsBeforeDrop)
+                break;
+            ASSERT_TRUE(waitUntil([&] { return sockets.peerRetryWaitMs(key) == wait; }, 15000)) << sockets.peerRetryWaitMs(key);
+            clock.advance(wait - 1);
+            testsupport::pump(50);
+            EXPECT_EQ(requests(kGroupLookup) - before, asked) << "asked again too early";
+            EXPECT_TRUE(pending(msgId));
+            clock.advance(1);
+            ++asked;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !pending(msgId); }, 15000)) << "acknowledged";
+        EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId), c.stored);
+        EXPECT_EQ(groupStored(group), c.stored);
+        EXPECT_EQ(requests(kGroupLookup) - before, asked);
+        EXPECT_EQ(sockets.peerRetryWaitMs(key), 0);
     }
-    ASSERT_TRUE(waitUntil([&] { return TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("SLOW-1")); }, 15000));
-    EXPECT_EQ(requests(kGroupLookup) - before, asked);
-    EXPECT_EQ(sockets.peerRetryWaitMs(key), 0);
-    ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
 }
 
 }  // namespace new_group

@@ -110,22 +110,28 @@ TEST_F(PeerFiles, VoiceIsSavedAsAudioInDocumentsAndAPeersPathNeverBecomesOurs)
         QString url;
         QString peerPath;
         bool file;
+        bool kept;  // a voice without a web address has nothing to download: dropped
     };
     const Case cases[] = {
-        {"V-OK", present, QStringLiteral("/etc/passwd"), true},
-        {"V-REL", missing, QStringLiteral("../../x.wav"), false},
-        {"V-ABS", missing, QStringLiteral("/etc/passwd"), false},
-        {"V-FILE", QStringLiteral("file:///etc/passwd"), Sandbox::documentsPath() + QStringLiteral("/GroupData.db"), false},
+        {"V-OK", present, QStringLiteral("/etc/passwd"), true, true},
+        {"V-REL", missing, QStringLiteral("../../x.wav"), false, true},
+        {"V-ABS", missing, QStringLiteral("/etc/passwd"), false, true},
+        {"V-FILE", QStringLiteral("file:///etc/passwd"), Sandbox::documentsPath() + QStringLiteral("/GroupData.db"), false, false},
     };
     for (const Case& c : cases) {
         QJsonObject voice = message(c.msgId, "16", QStringLiteral("{\"url\":\"%1\",\"time\":\"3\"}").arg(c.url));
         voice.insert("audioLocationPath", c.peerPath);
         push(voice);
     }
-    ASSERT_TRUE(waitUntil([&] { return stored.size() == 4; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return stored.size() == 3 && server.pendingMessages(10001).isEmpty(); }, 15000));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msgId);
         const QVariantMap m = storedMessage(c.msgId);
+        if (!c.kept) {
+            EXPECT_TRUE(m.isEmpty());
+            EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(c.msgId));
+            continue;
+        }
         ASSERT_FALSE(m.isEmpty());
         const QString path = m.value("audioLocationPath").toString();
         const auto rows = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(c.msgId);

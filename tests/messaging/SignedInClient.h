@@ -9,8 +9,16 @@
 #include "conversations/TOMessageViewController.h"
 #include "net/TOSocketManager.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+// A time for a message the server delivers now: received times lie no further ahead than the
+// server's clock, so a test dates its messages from here (a few ms apart to order them).
+inline qint64 justNow()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 // A one-to-one text from sender to 10001.
 inline QVariantMap textFrom(qint64 sender, const QString& msgId, qint64 sendTime, const QString& content)

@@ -201,6 +201,9 @@ TEST_F(HostileEvents, SendTimesThatAreNoTimesAndUnshowableCharactersAreNotStored
         {"T-NUMBER", 1700000000000.0, "hello", true, "hello"},
         {"T-HUGE", 17000000010000100.0, "hello", false, "hello"},
         {"T-NUL", "1700000000000", QString(QChar(0)) + "hi" + QChar(1) + " there\n", true, "hi there\n"},
+        {"T-2100", "4102444800000", "hello", false, "hello"},
+        {"T-1970", "0", "hello", false, "hello"},
+        {"T-1970-DAY", 86400000.0, "hello", false, "hello"},
     };
     const qint64 before = QDateTime::currentMSecsSinceEpoch() - 60000;
     for (const Case& c : cases) {
@@ -225,6 +228,62 @@ TEST_F(HostileEvents, SendTimesThatAreNoTimesAndUnshowableCharactersAreNotStored
         }
         EXPECT_EQ(rows.first()->content, c.stored);
     }
+}
+
+// A received time is kept when it lies between 2010 and 5 minutes past the server's clock (the
+// phone's plus "syncTime", here a clock the test gives); otherwise the server's "receiveTime"
+// stands in, or that clock's now when "receiveTime" is out of bounds too.
+TEST(ReceivedTimes, OutOfBoundsTimesBecomeTheReceiveTime)
+{
+    const qint64 now = 1800000000000;
+    const qint64 ahead = IncomingMessageCheck::kMostAheadMs;
+    const qint64 earliest = IncomingMessageCheck::kEarliestTimeMs;
+    const qint64 received = now - 1000;
+    struct Case {
+        const char* what;
+        QVariant sendTime;
+        QVariant receiveTime;
+        bool call;
+        qint64 stored;
+    };
+    const Case cases[] = {
+        {"now", QString::number(now), QString::number(received), false, now},
+        {"a year ago", QString::number(now - 365LL * 86400000), received, false, now - 365LL * 86400000},
+        {"just within ahead", QString::number(now + ahead), received, false, now + ahead},
+        {"just past ahead", QString::number(now + ahead + 1), received, false, received},
+        {"the year 2100", QStringLiteral("4102444800000"), QString::number(received), false, received},
+        {"2100, no receive time", QStringLiteral("4102444800000"), QVariant(), false, now},
+        {"2100, a receive time as far", QStringLiteral("4102444800000"), QStringLiteral("4102444800000"), false, now},
+        {"1970", QStringLiteral("0"), received, false, received},
+        {"a day after 1970", 86400000, QVariant(), false, now},
+        {"just before 2010", QString::number(earliest - 1), received, false, received},
+        {"2010", QString::number(earliest), received, false, earliest},
+        {"call signalling keeps its own", QStringLiteral("4102444800000"), received, true, 4102444800000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap message{{QStringLiteral("msgId"), QStringLiteral("T")}, {QStringLiteral("sendTime"), c.sendTime}};
+        if (c.receiveTime.isValid())
+            message.insert(QStringLiteral("receiveTime"), c.receiveTime);
+        const QVariantMap stored = IncomingMessageCheck::normalised(message, now, c.call);
+        EXPECT_EQ(stored.value(QStringLiteral("sendTime")).toString().toLongLong(), c.stored);
+    }
+}
+
+// A peer's message dated 2100 takes the time it came: a message sent after it is newer.
+TEST_F(HostileEvents, AMessageFromTheFutureIsNotNewerThanTheNextOne)
+{
+    QJsonObject future = textFrom10002("FUTURE-1");
+    future.insert("sendTime", "4102444800000");
+    EXPECT_EQ(inject(future).toArray(), QJsonArray{"FUTURE-1"});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_stored.contains("FUTURE-1"); }, 5000));
+    QJsonObject next = textFrom10002("AFTER-1");
+    next.insert("sendTime", QString::number(QDateTime::currentMSecsSinceEpoch() + 1000));
+    EXPECT_EQ(inject(next).toArray(), QJsonArray{"AFTER-1"});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_stored.contains("AFTER-1"); }, 5000));
+    const auto history = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002"));
+    ASSERT_GE(history.size(), 2);
+    EXPECT_EQ(history.first()->msgId, QStringLiteral("AFTER-1"));
 }
 
 TEST_F(HostileEvents, AFloodOfMomentsNoticesKeepsTheNewestAndCountsThemAll)
