@@ -642,6 +642,25 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     EXPECT_FALSE(page->contactId().isEmpty());
 }
 
+// The older shake screen: a success reply that names no person is no match: no card for nobody,
+// the no-match message instead.
+TEST_F(ShakeAndNearby, TheOlderShakeScreenTakesASuccessWithoutAPersonForNoMatch)
+{
+    auto* yao = new TOYaoYiYaoViewController;
+    navigation->pushViewController(yao, false);
+    testsupport::settle();
+    s_server->control("POST", "failNext",
+                      {{"path", "/geo/findRandom"}, {"contentType", "application/json"},
+                       {"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"distance", "5"}}}}}});
+    ASSERT_TRUE(Motion::shake());
+    // The no-match message is set up as the reply is handled.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return yao->requestsSent() == 1 && !yao->isRequst(); }, 10000));
+    EXPECT_TRUE(s_server->control("GET", "failNext").toObject().value("armed").toArray().isEmpty()) << "the reply was the one given";
+    EXPECT_EQ(yao->shake(), nullptr);
+    ASSERT_NE(yao->hud(), nullptr);
+    EXPECT_NE(testsupport::findByText(QStringLiteral("没有找到同一时间摇一摇的人"), yao->hud()), nullptr);
+}
+
 // The older shake screen: a match shows the card, which opens the person page; nothing is
 // stored and, beyond the shake's own sound, nothing plays.
 TEST_F(ShakeAndNearby, TheOlderShakeScreenShowsAMatchOnItsCardAndStoresNothing)

@@ -243,27 +243,39 @@ TEST_F(GroupScreens, ReturnInTheGroupNameClosesTheKeyboard)
     EXPECT_EQ(field->text(), QStringLiteral("Hike"));
 }
 
-TEST_F(GroupScreens, RefusedMuteKeepsTheGroupAndNeverCreatesTwice)
+// A mute the server refuses, or that gets no answer, says so; the group is stored and the next
+// tap sends only the mute, never a second group.
+TEST_F(GroupScreens, RefusedOrUnansweredMuteKeepsTheGroupAndNeverCreatesTwice)
 {
-    auto* setUp = new ToSetUpGroupMemberVC;
-    QList<std::shared_ptr<TOContactsModel>> people;
-    for (const QString& id : {QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")})
-        people.append(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id).first());
-    setUp->setSelectedArray(people);
-    NavigationController* navigation = show(setUp);
-    setUp->groupNameTextF()->setText(QStringLiteral("又一群"));
-    const int groupsBefore = int(s_server->control("GET", "state").toObject().value("groups").toArray().size());
-    arm("/chat/setIgonre", {{"code", 0}, {"data", "no"}});
-    tap(findByName(QStringLiteral("setUpCreate")));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("消息免打扰设置失败")); }, 8000));
-    const QString id = setUp->createdGroupId();
-    ASSERT_FALSE(id.isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return storedGroup(id) != nullptr; }));
-    EXPECT_EQ(navigation->topViewController(), setUp);
-    waitForToasts();
-    tap(findByName(QStringLiteral("setUpCreate")));
-    ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
-    EXPECT_EQ(s_server->control("GET", "state").toObject().value("groups").toArray().size(), groupsBefore + 1);
+    struct Case {
+        const char* what;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"refused", false}, Case{"unanswered", true}}) {
+        SCOPED_TRACE(c.what);
+        auto* setUp = new ToSetUpGroupMemberVC;
+        QList<std::shared_ptr<TOContactsModel>> people;
+        for (const QString& id : {QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")})
+            people.append(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id).first());
+        setUp->setSelectedArray(people);
+        NavigationController* navigation = show(setUp);
+        setUp->groupNameTextF()->setText(QStringLiteral("又一群"));
+        const int groupsBefore = int(s_server->control("GET", "state").toObject().value("groups").toArray().size());
+        if (c.dropped)
+            s_server->control("POST", "failNext", {{"path", "/chat/setIgonre"}, {"drop", true}});
+        else
+            arm("/chat/setIgonre", {{"code", 0}, {"data", "no"}});
+        tap(findByName(QStringLiteral("setUpCreate")));
+        ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("消息免打扰设置失败")); }, 8000));
+        const QString id = setUp->createdGroupId();
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return storedGroup(id) != nullptr; }));
+        EXPECT_EQ(navigation->topViewController(), setUp);
+        waitForToasts();
+        tap(findByName(QStringLiteral("setUpCreate")));
+        ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
+        EXPECT_EQ(s_server->control("GET", "state").toObject().value("groups").toArray().size(), groupsBefore + 1);
+    }
 }
 
 TEST_F(GroupScreens, DetailPageShowsTheGroupAndTheOwnerRenamesIt)
