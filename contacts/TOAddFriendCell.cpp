@@ -50,12 +50,9 @@ void TOAddFriendCell::setNewsFriend(const std::shared_ptr<TONewFriendListModel>&
     m_newsFriend = request;
     if (!request)
         return;
-    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
-    const QUrl url(request->request_head_img);
-    if (!request->request_head_img.isEmpty() && url.isValid() && !url.scheme().isEmpty())
-        m_iconImageView->setImageWithURL(url, placeholder);
-    else
-        m_iconImageView->setImage(placeholder);
+    // Any given address is loaded. Without one the placeholder is shown and a load still running
+    // for the row this reused cell showed before is dropped, so no other requester's face shows.
+    m_iconImageView->setImageWithURL(QUrl(request->request_head_img), Images::named(QStringLiteral("my_placeholder_image")));
     m_nameLabel->setText(request->request_user_name);
     m_contentLabel->setText(request->request_comment);
     const QString& state = request->audit_status;

@@ -12,11 +12,10 @@ struct ReplyRule {
     bool payloadIsInfo = false;       // the payload is data's "info"
     bool noPayloadOnRefusal = false;  // a refusal passes no payload
     bool errorOnFailure = false;      // a transport failure passes {"error": description}
-    bool lookup = false;              // only reads: sent again on a connection closed before the reply
 };
 
 // (1, payload) on code 1, (code, payload) on a refusal (0 for a missing or non-numeric
-// code), (-1, none) when no usable reply came.
+// code), (-1, none) when no usable reply came. Every request goes out once, lookups too.
 void post(const QString& path, const QVariantMap& parameters, ReplyRule rule, TOContactsManager::Completed completed)
 {
     TOBusinessManager::POST(
@@ -39,8 +38,7 @@ void post(const QString& path, const QVariantMap& parameters, ReplyRule rule, TO
                 completed(-1, QVariantMap{{QStringLiteral("error"), error.description}});
             else
                 completed(-1, {});
-        },
-        rule.lookup);
+        });
 }
 
 // A lookup of one user or group: a reply that names another record (or none) is no answer to
@@ -132,12 +130,12 @@ void TOContactsManager::queryUserWithdestId(const QString& destId, Completed com
     post(QStringLiteral("/chat/getUserById"),
          {{QStringLiteral("destId"), destId},
           {QStringLiteral("userId"), userId.isEmpty() ? QStringLiteral("88888888") : userId}},
-         {.lookup = true}, checkedLookup(QStringLiteral("user"), destId, std::move(completed)));
+         {}, checkedLookup(QStringLiteral("user"), destId, std::move(completed)));
 }
 
 void TOContactsManager::queryGroupWithGroupId(const QString& groupId, Completed completed)
 {
-    post(QStringLiteral("/chat/getGroupById"), withUser({{QStringLiteral("groupId"), groupId}}), {.lookup = true},
+    post(QStringLiteral("/chat/getGroupById"), withUser({{QStringLiteral("groupId"), groupId}}), {},
          checkedLookup(QStringLiteral("group"), groupId, std::move(completed)));
 }
 

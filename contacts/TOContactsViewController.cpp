@@ -130,8 +130,6 @@ void TOContactsViewController::createAddView()
     auto* panel = new ImageView(Images::named(QStringLiteral("drop_down_view")), bg);
     panel->setObjectName(QStringLiteral("contactsMenuPanel"));
     Geometry::setFrame(panel, QRectF(screen.width() - 120, 3, 115, 130.5));
-    Geometry::setBackgroundColor(panel, Color::rgb(52, 52, 52));
-    panel->setCornerRadius(4);
     panel->setUserInteractionEnabled(true);
     const QStringList images{QStringLiteral("Rectangle 7"), QStringLiteral("Group Message"),
                              QStringLiteral("Combined Shape")};
@@ -140,7 +138,8 @@ void TOContactsViewController::createAddView()
         auto* button = new Button(panel);
         button->setObjectName(QStringLiteral("contactsMenuItem%1").arg(i));
         Geometry::setFrame(button, QRectF(0, 6 + 41.5 * i, 115, 41));
-        button->setImage(Images::named(images.at(i)));
+        // The contacts' own white pictures: the conversation list's menu has grey ones of the same names.
+        button->setImage(Images::named(QStringLiteral("images/contacts/") + images.at(i)));
         button->setTitle(AppLocalizedString(titles.at(i)));
         button->setTitleColor(Qt::white);
         button->titleLabel()->setFont(Fonts::systemFont(15));

@@ -218,6 +218,8 @@ void BRNearbyViewController::tableViewDidSelectRowAtIndexPath(TableView*, const 
     const std::shared_ptr<TOContactsModel> person = m_peopleArr.at(indexPath.row);
     auto* page = new TODetailViewController;
     page->setUserId(person->contactId.toLongLong());
+    page->setName(person->name);
+    page->setContactId(person->contactId);
     page->setPreFriend(person);
     navigationController()->pushViewController(page, false);
 }

@@ -199,7 +199,9 @@ void BRShakeViewController::motionBegan(Subtype)
     Animation::animate(500, [this] { placeHalves(100, 80); }, [self](bool) {
         if (!self)
             return;
-        QTimer::singleShot(150, self, [self] {
+        Dispatch::after(150, [self] {
+            if (!self)
+                return;
             Animation::animate(500, [self] { self->placeHalves(10, -10); }, [self](bool) {
                 if (!self)
                     return;
@@ -208,7 +210,7 @@ void BRShakeViewController::motionBegan(Subtype)
                 self->m_topLineView->hide();
                 self->m_bottomLineView->hide();
             });
-        });
+        }, self);
     });
 }
 

@@ -38,6 +38,8 @@ void addSearch(ViewController* screen, TableView* list, const QString& name, QPo
     searchBar->setObjectName(name);
     Geometry::setFrame(searchBar, QRectF(0, 0, Screen::bounds().width(), 44));
     searchBar->setPlaceholder(AppLocalizedString(QStringLiteral("搜索")));
+    // The kit's keyboard (the default kind) neither corrects words nor capitalises: nothing to
+    // turn off.
     list->setTableHeaderView(searchBar);
     display = new SearchDisplayController(searchBar, screen);
     SearchDisplayController* controller = display;

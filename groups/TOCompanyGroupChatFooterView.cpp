@@ -53,23 +53,10 @@ void TOCompanyGroupChatFooterView::creatFooterViewWithCount(qsizetype count)
         m_textLabel->setText(AppLocalizedString(QStringLiteral("你还没有群聊")));
         return;
     }
-    // The key is no text of its own: without a chosen language the source (simplified Chinese)
-    // table gives the sentence, and the count is spelled in the language of the sentence.
-    const QString key = QStringLiteral("xx个群聊");
+    // The count is spelled in the UI's language; a sentence without "%@" is shown unchanged.
     const QString chosen = UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"));
-    QString text = AppLocalizedString(key);
+    QString text = AppLocalizedString(QStringLiteral("xx个群聊"));
     QString spellLocale = chosen.isEmpty() ? QLocale().name() : chosen;
-    if (!text.contains(QLatin1String("%@"))) {
-        text = LocalizedText::lookup(LocalizedText::folderForLanguage(QStringLiteral("zh-Hans")), key);
-        spellLocale = QStringLiteral("zh_Hans");
-    }
     spellLocale.replace(QLatin1Char('-'), QLatin1Char('_'));
-    QString word = spellOut(count, spellLocale);
-    // Before a measure word Chinese counts two as 两 (兩), never as the bare numeral.
-    if (count == 2 && spellLocale.startsWith(QLatin1String("zh")))
-        word = spellLocale.contains(QLatin1String("Hant")) || spellLocale.endsWith(QLatin1String("TW"))
-                       || spellLocale.endsWith(QLatin1String("HK"))
-                   ? QStringLiteral("兩")
-                   : QStringLiteral("两");
-    m_textLabel->setText(text.replace(QStringLiteral("%@"), word));
+    m_textLabel->setText(text.replace(QStringLiteral("%@"), spellOut(count, spellLocale)));
 }

@@ -160,13 +160,13 @@ void TOCreatGroupViewController::viewDidLayoutSubviews()
 void TOCreatGroupViewController::loadContactDataFromSQDB()
 {
     auto& friends = TOSQDBContactsDataModel::sharedInstance();
-    if (isAddMode() && m_preaGroupModel) {
-        m_preaGroupModel->groupMemberArray =
-            TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(m_preaGroupModel->groupId);
-        m_contactsDic = friends.queryDataFromDataBaseDelGroupMember(m_preaGroupModel->groupMemberArray);
-    } else if (isAddMode()) {
-        // Without the group's record nobody can be added.
-        m_contactsDic.clear();
+    if (isAddMode()) {
+        // Without the group's stored record there are no members to leave out.
+        if (m_preaGroupModel)
+            m_preaGroupModel->groupMemberArray =
+                TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupId(m_preaGroupModel->groupId);
+        m_contactsDic = friends.queryDataFromDataBaseDelGroupMember(m_preaGroupModel ? m_preaGroupModel->groupMemberArray
+                                                                                     : TOSQDBContactsDataModel::Contacts());
     } else {
         m_contactsDic = friends.queryDataFromDataBase();
     }
@@ -241,12 +241,13 @@ void TOCreatGroupViewController::creatGroupBtn()
 
 void TOCreatGroupViewController::tapRightNavigationBar(Button*)
 {
-    if (!isAddMode() || !m_preaGroupModel || m_adding)
+    if (!isAddMode() || m_adding)
         return;
     m_adding = true;
     const QString ids = allSelectedID();
-    const QString groupId = m_preaGroupModel->groupId;
-    const QString groupName = m_preaGroupModel->name;
+    // Without the group's record the server is asked for no group and refuses.
+    const QString groupId = m_preaGroupModel ? m_preaGroupModel->groupId : QString(QLatin1String(""));
+    const QString groupName = m_preaGroupModel ? m_preaGroupModel->name : QString(QLatin1String(""));
     Retained self(this);
     TOContactsManager::addGroupMemberWithinviteIds(ids, groupId, [self, ids, groupId, groupName](int result, const QVariant&) {
         if (self)

@@ -58,9 +58,10 @@ void TOGroupMemberListCollectionViewController::collectionViewDidSelectItemAtInd
         return;
     auto* page = new TODetailViewController;
     page->setUserId(member->contactId.toLongLong());
-    // A blacklisted friend has no friend record: the member record stands in.
-    const auto friendRecord = TOGroupMemberCollectionViewCell::friendRecordForMember(*member);
-    page->setPreFriend(friendRecord ? friendRecord : member);
+    // A blacklisted friend has no friend record: the page starts without one and knows him by userId.
+    bool isFriend = false;
+    const auto friendRecord = TOGroupMemberCollectionViewCell::friendRecordForMember(*member, &isFriend);
+    page->setPreFriend(isFriend ? friendRecord : member);
     if (navigationController())
         navigationController()->pushViewController(page, true);
 }

@@ -473,13 +473,15 @@ void TOGroupSituationViewController::groupMemberViewBeCollection(const IndexPath
         return;
     auto* page = new TODetailViewController;
     page->setUserId(member->contactId.toLongLong());
-    std::shared_ptr<TOContactsModel> record = TOGroupMemberCollectionViewCell::friendRecordForMember(*member);
-    if (!record) {
-        // Not a friend, or a blacklisted one: the member's own stored row.
+    // A friend's record; none for a blacklisted friend, whom the page knows by userId. Anybody
+    // else: the member's stored row.
+    bool isFriend = false;
+    std::shared_ptr<TOContactsModel> record = TOGroupMemberCollectionViewCell::friendRecordForMember(*member, &isFriend);
+    if (!isFriend) {
         const QString groupId = m_groupModel ? m_groupModel->groupId : groupIdText();
         const auto rows = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(
             groupId, member->contactId);
-        record = rows.isEmpty() ? member : rows.first();
+        record = rows.isEmpty() ? nullptr : rows.first();
     }
     page->setPreFriend(record);
     if (navigation)

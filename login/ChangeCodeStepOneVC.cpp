@@ -101,7 +101,7 @@ void ChangeCodeStepOneVC::accountChecked(const QVariant& reply)
         return;
     }
     m_okImageV->show();
-    m_phone = data.toString().trimmed();
+    m_phone = data.toString();
     auto* confirm = new ConfirmTeleVC;
     confirm->setPhone(m_phone);
     confirm->setUserName(m_userNameTextField->text());

@@ -41,11 +41,13 @@ void ChangeCodeStepTwoVC::addSubViews()
     m_confirmNewCodeTextF = makeField(QStringLiteral("confirmNewCodeTextF"),
                                       AppLocalizedString(QStringLiteral("请再次输入密码")), 29 + 46 + 15);
 
-    // Disabled until both fields hold the same password: an empty password is never sent.
+    // Light blue yet enabled until the first edit; a tap then sends nothing, as an empty
+    // password is never sent.
     m_confirmChangeBtn = new Button(ButtonType::Custom, view());
     m_confirmChangeBtn->setObjectName(QStringLiteral("confirmChangeBtn"));
     LoginScreenKit::styleFormButton(m_confirmChangeBtn, AppLocalizedString(QStringLiteral("确认修改")),
                                     Fonts::font(QStringLiteral("Heiti SC"), 14), false);
+    m_confirmChangeBtn->setEnabled(true);
     Geometry::setFrame(m_confirmChangeBtn, QRectF(28, 29 + 2 * (46 + 15), width - 56, LoginScreenKit::kRowHeight));
     m_confirmChangeBtn->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { nexconfirmChangeBtntClick(); },
                                   this);

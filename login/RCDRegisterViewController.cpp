@@ -428,20 +428,20 @@ bool RCDRegisterViewController::checkContent()
 
 void RCDRegisterViewController::btnDoneClicked(Button*)
 {
-    // A second tap while the request runs would register twice.
-    if (m_registering || !checkContent())
+    // Each tap that passes the checks sends: the button stays usable while a request runs.
+    if (!checkContent())
         return;
     const QString phone = fieldText(kPhoneTag);
     const QString code = fieldText(kCodeTag);
     const QString password = fieldText(kPasswordTag);
     const QString name = fieldText(kUserNameTag);
-    m_registering = true;
+    ++m_registrations;
     Retained self(this);
     TOAboutLoginManager::userRegisterWithMobile(
         phone, password, code, QStringLiteral(""), name, QStringLiteral(""), [self](int result, const QVariant& data) {
             if (!self)
                 return;
-            self->m_registering = false;
+            --self->m_registrations;
             if (result != 1) {
                 toast(failureText(data, L(u"注册失败")));
                 return;

@@ -65,7 +65,8 @@ public:
     [[nodiscard]] Timer* CountDownTimer() const { return m_countDownTimer; }
     [[nodiscard]] bool isCountingDown() const { return m_countDownTimer && m_countDownTimer->isValid(); }
     [[nodiscard]] bool isRequestingCode() const { return m_requestingCode; }
-    [[nodiscard]] bool isRegistering() const { return m_registering; }
+    // Registrations sent and not answered yet.
+    [[nodiscard]] bool isRegistering() const { return m_registrations > 0; }
 
     static inline const QString kRegisterSuccessNotification = QStringLiteral("NOTIFICATION_REFRESH_REGISTERSUCCESS");
 
@@ -91,7 +92,7 @@ private:
     QPointer<Timer> m_countDownTimer;
     bool m_protocolTicked = false;
     bool m_requestingCode = false;
-    bool m_registering = false;
+    int m_registrations = 0;
     bool m_keyboardMoved = false;
     double m_restY = 0;
 };

@@ -210,15 +210,14 @@ void BRSettingViewController::userSetPrivate(Switch* changed)
         {{QStringLiteral("newNotification"), newNotification}, {QStringLiteral("searchMobile"), searchMobile}},
         [self, changedSwitch, newNotification, searchMobile](int result, const QVariant&) {
             if (result == 1) {
-                // The account row and the stored user hold what the server now holds.
+                // The account row and the stored user hold the two switches as the server now does.
                 TOSQDBAccountDataModel::sharedInstance().updataStatusToDataBaseNewNotificationNeedAuthSearchMobile(
-                    StringExtension::acquireUserId(), newNotification, QStringLiteral("0"), searchMobile);
+                    StringExtension::acquireUserId(), newNotification, QString(QLatin1String("")), searchMobile);
                 UserDefaults& defaults = UserDefaults::standard();
                 QVariantMap myInfo = defaults.dictionaryForKey(QStringLiteral("myInfo"));
                 if (!myInfo.isEmpty()) {
                     myInfo.insert(QStringLiteral("newNotification"), newNotification);
                     myInfo.insert(QStringLiteral("searchMobile"), searchMobile);
-                    myInfo.insert(QStringLiteral("needAuth"), QStringLiteral("0"));
                     defaults.setObject(myInfo, QStringLiteral("myInfo"));
                     defaults.synchronize();
                 }

@@ -95,9 +95,9 @@ QString ToPersonnalInfoVc::sexToSave(const QString& stored)
 {
     const QString male = QStringLiteral("男");
     const QString female = QStringLiteral("女");
-    if (stored == male || stored == QLatin1String("1") || stored == AppLocalizedString(male))
+    if (stored == male || stored == AppLocalizedString(male))
         return male;
-    if (stored == female || stored == QLatin1String("0") || stored == AppLocalizedString(female))
+    if (stored == female || stored == AppLocalizedString(female))
         return female;
     return stored.isNull() ? QString(QLatin1String("")) : stored;
 }
@@ -273,7 +273,7 @@ TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, con
         field->setObjectName(nick ? QStringLiteral("infoNickName") : QStringLiteral("infoSign"));
         Geometry::setTag(field, nick ? kNickNameTag : kSignTag);
         field->setPlaceholder(infoText(nick ? "请输入昵称" : "请输入个性签名"));
-        field->setText(nick ? (m_nickFieldTouched ? m_nickFieldText : NickName) : Sign);
+        field->setText(nick ? NickName : Sign);
         field->setDelegate(this);
         QPointer<ToPersonnalInfoVc> self(this);
         if (nick) {
@@ -281,10 +281,6 @@ TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, con
             cell->setBacktextBlock([self](const QString& text) {
                 if (self)
                     self->NickName = text;
-            });
-            connect(field, &TextField::editingChanged, this, [this, field] {
-                m_nickFieldTouched = true;
-                m_nickFieldText = field->text();
             });
         } else {
             m_signField = field;
@@ -572,9 +568,8 @@ void ToPersonnalInfoVc::rightBarButtonItemAction(Button*)
 void ToPersonnalInfoVc::save()
 {
     Responder::endEditing(view());
-    // An emptied nickname field is not a nickname to keep.
-    const bool nickEmptied = m_nickFieldTouched && m_nickFieldText.isEmpty();
-    if (Gender.isNull() || Sign.isNull() || NickName.isNull() || Country.isNull() || nickEmptied) {
+    // An emptied text field is not reported: its last non-empty text is saved.
+    if (Gender.isNull() || Sign.isNull() || NickName.isNull() || Country.isNull()) {
         showText(QStringLiteral("请补全个人信息"));
         return;
     }

@@ -113,9 +113,9 @@ public:
     [[nodiscard]] TextField* nickNameField() const { return m_nickField; }
     [[nodiscard]] TextField* signField() const { return m_signField; }
 
-    // The sex to show and save: "男" or "女" in source form for those, "1"/"0" and their
-    // translations; any other stored value unchanged (a server's own value is sent back as it
-    // came); nothing stored gives "".
+    // The sex to show and save: "男" or "女" in source form for those and their translations;
+    // any other stored value ("1", "0" among them) unchanged, so it is sent back as it came;
+    // nothing stored gives "".
     [[nodiscard]] static QString sexToSave(const QString& stored);
     // The source form of a country text that may be shown translated.
     [[nodiscard]] QString countrySource(const QString& shown) const;
@@ -138,8 +138,6 @@ private:
     QPointer<TextField> m_nickField;
     QPointer<TextField> m_signField;
     QPointer<TextField> m_textF;
-    QString m_nickFieldText;
-    bool m_nickFieldTouched = false;
     QPointer<HXProvincialCitiesCountiesPickerview> m_regionPickerView;
     QPointer<ImagePickerController> m_picker;
     QPointer<ImagePickerController> m_imagePickerController;

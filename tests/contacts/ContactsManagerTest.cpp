@@ -227,6 +227,27 @@ TEST_F(ContactsManagerTest, LostConnectionGivesMinusOneAndTheErrorWhereAsked)
     EXPECT_FALSE(del->data.isValid());
 }
 
+// No request is sent again: a lookup whose kept-alive connection the server closes before any
+// reply byte fails as every other operation does, and the server sees it once.
+TEST_F(ContactsManagerTest, NoOperationIsSentAgainOnAConnectionClosedUnanswered)
+{
+    const auto requests = [](const char* path) {
+        return s_server->control("GET", "requests", QJsonObject{{"path", QLatin1String(path)}}).toObject().value("count").toInt(-1);
+    };
+    for (const Case& c : everyOperation()) {
+        SCOPED_TRACE(c.path);
+        // A kept-alive connection to reuse, as in a running app.
+        ASSERT_TRUE(run([](auto d) { TOContactsManager::queryGroupWithGroupName(QStringLiteral("爬山"), d); }));
+        const int before = requests(c.path);
+        arm(c.path, {{"drop", true}, {"count", 3}});
+        const auto reply = run(c.operation);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->result, -1);
+        EXPECT_EQ(requests(c.path) - before, 1);
+        s_server->control("POST", "failNext", QJsonObject{{"path", QLatin1String(c.path)}, {"count", 0}});
+    }
+}
+
 TEST_F(ContactsManagerTest, FriendEndpointsOfTheServer)
 {
     // A stranger needing consent: request sent.

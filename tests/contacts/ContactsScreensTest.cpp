@@ -12,6 +12,7 @@
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/TOAddFriendCell.h"
 #include "contacts/TOBlackListViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsSearchContactViewController.h"
@@ -27,6 +28,7 @@
 #include "messaging/TOMessageListModel.h"
 #include "moments/BRDetailAlbumCell.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -46,6 +48,7 @@
 #include "translation/ZLPhotoPickerBrowserPhotoScrollView.h"
 #include "translation/ZLPhotoPickerBrowserViewController.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -243,6 +246,37 @@ TEST_F(ContactsScreens, TabListsFriendsUnderTheirLettersWithHashFirst)
     EXPECT_EQ(tab->titleText(), AppLocalizedString(QStringLiteral("好友")) + QStringLiteral("(16)"));
 }
 
+// The drop-down menu is its picture: a dark panel under a pointer, with what lies behind showing
+// beside the pointer; three white entries on it; a tap on the backdrop closes it.
+TEST_F(ContactsScreens, DropDownMenuIsItsPictureWithThreeEntries)
+{
+    auto* tab = new TOContactsViewController;
+    show(tab);
+    tab->drowDownItemClick(tab->rightBarItemBtn());
+    settle();
+    ASSERT_TRUE(isShown(tab->bgView()));
+    QWidget* panel = findByName(QStringLiteral("contactsMenuPanel"));
+    ASSERT_TRUE(panel);
+    screenshot(QStringLiteral("contacts_tab_drop_down_menu"));
+    const QRectF area = testsupport::screenArea(panel);
+    const QColor besidePointer = testsupport::colourAt(area.topLeft() + QPointF(2, 2));
+    EXPECT_GT(qGray(besidePointer.rgb()), 150) << besidePointer.name().toStdString();
+    const QColor body = testsupport::colourAt(QPointF(area.left() + 4, area.center().y()));
+    EXPECT_LT(qGray(body.rgb()), 90) << body.name().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        auto* item = qobject_cast<Button*>(findByName(QStringLiteral("contactsMenuItem%1").arg(i)));
+        ASSERT_TRUE(item) << i;
+        EXPECT_TRUE(testsupport::standsOut(item)) << i;
+        // Its picture is light on the dark panel.
+        const QColor ink = testsupport::inkColor(item->imageView());
+        ASSERT_TRUE(ink.isValid()) << i;
+        EXPECT_GT(qGray(ink.rgb()), 180) << i << " " << ink.name().toStdString();
+    }
+    tab->bgViewOnTap();
+    settle();
+    EXPECT_FALSE(isShown(tab->bgView()));
+}
+
 TEST_F(ContactsScreens, EmptyTabShowsOnlyTheFixedRows)
 {
     TOSQDBContactsDataModel::sharedInstance().deleteDataBase();
@@ -386,6 +420,45 @@ TEST_F(ContactsScreens, NewFriendsListsRequestsAndAgrees)
     EXPECT_TRUE(TOSQDBAddFriendRequestDataModel::sharedInstance().queryAllAddFriendRequestListWithcategory("1").isEmpty());
 }
 
+// A request row loads any address it is given (here a picture of the app's sandbox, written
+// without a scheme); without one it shows the placeholder, and a load still running for the
+// request the reused row showed before never lands on it.
+TEST_F(ContactsScreens, RequestRowLoadsAnyGivenAvatarAndShowsNoEarlierOneWithout)
+{
+    const QString file = QDir(Sandbox::home()).filePath(QStringLiteral("requester.png"));
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(file));
+    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
+    const auto request = [](const QString& avatar) {
+        auto r = std::make_shared<TONewFriendListModel>();
+        r->request_head_img = avatar;
+        return r;
+    };
+    const auto isRed = [](ImageView* view) {
+        const QImage shown = view->image();
+        return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(Qt::red);
+    };
+    TOAddFriendCell row;
+    Geometry::setFrame(&row, QRectF(0, 0, 375, 68));
+    row.layoutSubviews();
+    row.setNewsFriend(request(file));
+    ASSERT_TRUE(waitUntil([&] { return isRed(row.iconImageView()); }));
+
+    // Another file, still loading when the row is given a request without an avatar.
+    const QString other = QDir(Sandbox::home()).filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(red.save(other));
+    row.setNewsFriend(request(other));
+    row.setNewsFriend(request(QString()));
+    EXPECT_TRUE(row.iconImageView()->image() == placeholder);
+    ImageView witness;
+    Geometry::setFrame(&witness, Geometry::frame(row.iconImageView()));
+    witness.setImageWithURL(QUrl(other), QImage());
+    ASSERT_TRUE(waitUntil([&] { return isRed(&witness); }));
+    settle();
+    EXPECT_TRUE(row.iconImageView()->image() == placeholder);
+}
+
 TEST_F(ContactsScreens, BlacklistScreenRemovesThroughTheServer)
 {
     auto* screen = new TOBlackListViewController;
@@ -457,6 +530,13 @@ TEST_F(ContactsScreens, PersonPageForEachRelation)
     EXPECT_EQ(stranger->personId(), QStringLiteral("10005"));
     EXPECT_NE(findByText(QStringLiteral("赵小雨")), nullptr);
     screenshot(QStringLiteral("contacts_person_stranger"));
+    navigation->popViewController(false);
+    // A server that gives the login name out: the second line shows it.
+    auto* named = openAnswered(navigation, 10005, {{"id", 10005}, {"name", "赵小雨"}, {"nickName", "赵小雨"}, {"account", "zhaoxy"}},
+                               {{"code", 1}, {"data", QJsonObject{{"album", ""}}}});
+    ASSERT_TRUE(named->hasDic());
+    EXPECT_NE(findByText(AppLocalizedString(QStringLiteral("用户名")) + QStringLiteral("：zhaoxy")), nullptr);
+    screenshot(QStringLiteral("contacts_person_stranger_named"));
     navigation->popViewController(false);
     auto* request = openPage(navigation, 10005, person(QStringLiteral("10005"), QStringLiteral("赵小雨")), 99);
     EXPECT_EQ(request->againBtn()->title(), AppLocalizedString(QStringLiteral("同意")));

@@ -19,6 +19,7 @@
 #include "discover/TOYaoYiYaoViewController.h"
 #include "net/NetIntegration.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
@@ -52,6 +53,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -426,7 +428,22 @@ TEST_F(ShakeAndNearby, SettingsStoreTheSoundSwitchAndTheBackground)
     testsupport::settle();
     EXPECT_FALSE(shake->isPlayer());
     EXPECT_EQ(shake->centerLogoView()->image().pixelColor(10, 10), QColor(200, 60, 60));
-    testsupport::screenshot(QStringLiteral("discover_shake_custom_background"));
+    {
+        // A shake parts the halves over the chosen picture; the test's clock holds them apart.
+        ManualClock clock;
+        ASSERT_TRUE(Motion::shake());
+        testsupport::settle();
+        ASSERT_TRUE(shake->isShaking());
+        const QRectF centre = testsupport::screenArea(shake->centerLogoView());
+        const QColor between = testsupport::colourAt(QPointF(centre.center().x(), centre.center().y() - 10));
+        EXPECT_NEAR(between.red(), 200, 16) << between.name().toStdString();
+        EXPECT_NEAR(between.green(), 60, 16) << between.name().toStdString();
+        EXPECT_NEAR(between.blue(), 60, 16) << between.name().toStdString();
+        testsupport::screenshot(QStringLiteral("discover_shake_custom_background"));
+        clock.advance(150);
+        testsupport::settle();
+        EXPECT_FALSE(shake->isShaking());
+    }
     navigation->popViewController(false);
     testsupport::settle();
 
@@ -465,9 +482,11 @@ TEST_F(ShakeAndNearby, ABackgroundNameWhoseFileIsGoneShowsNothingBetweenTheHalve
             UserDefaults::standard().removeObjectForKey(QStringLiteral("Shake_Image_Path"));
         BRShakeViewController* shake = openShake();
         EXPECT_EQ(shake->centerLogoView()->image().isNull(), !c.picture) << c.picture;
+        // The test's clock holds the halves apart for the shot.
+        std::optional<ManualClock> clock;
+        clock.emplace();
         ASSERT_TRUE(Motion::shake());
         ASSERT_TRUE(shake->isShaking());
-        // Taken at once, while the halves are apart.
         const QImage shot = Screen::main().screenshot().convertToFormat(QImage::Format_RGB32);
         Screen::writeScreenshot(shot, QDir(testsupport::screensDir())
                                           .filePath(c.picture ? QStringLiteral("discover_shake_apart.png")
@@ -479,6 +498,8 @@ TEST_F(ShakeAndNearby, ABackgroundNameWhoseFileIsGoneShowsNothingBetweenTheHalve
             EXPECT_GT(share, 0.5);
         else
             EXPECT_LT(share, 0.02);
+        clock->advance(150);
+        clock.reset();
         ASSERT_TRUE(testsupport::waitUntil([&] { return !shake->isShaking(); }, 5000));
         navigation->popToRootViewController(false);
         testsupport::settle();
@@ -610,8 +631,34 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     Q_UNUSED(state);
     nearby->tableView()->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
     testsupport::settle();
+    const std::shared_ptr<TOContactsModel> tapped = nearby->peopleArr().first();
     testsupport::tap(nearby->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+    // The page gets the person, his id, his name and the id its album screen uses.
+    auto* page = static_cast<TODetailViewController*>(navigation->topViewController());
+    EXPECT_EQ(QString::number(page->userId()), tapped->contactId);
+    EXPECT_EQ(page->name(), tapped->name);
+    EXPECT_EQ(page->contactId(), tapped->contactId);
+    EXPECT_FALSE(page->contactId().isEmpty());
+}
+
+// The older shake screen: a success reply that names no person is no match: no card for nobody,
+// the no-match message instead.
+TEST_F(ShakeAndNearby, TheOlderShakeScreenTakesASuccessWithoutAPersonForNoMatch)
+{
+    auto* yao = new TOYaoYiYaoViewController;
+    navigation->pushViewController(yao, false);
+    testsupport::settle();
+    s_server->control("POST", "failNext",
+                      {{"path", "/geo/findRandom"}, {"contentType", "application/json"},
+                       {"body", QJsonObject{{"code", 1}, {"data", QJsonObject{{"distance", "5"}}}}}});
+    ASSERT_TRUE(Motion::shake());
+    // The no-match message is set up as the reply is handled.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return yao->requestsSent() == 1 && !yao->isRequst(); }, 10000));
+    EXPECT_TRUE(s_server->control("GET", "failNext").toObject().value("armed").toArray().isEmpty()) << "the reply was the one given";
+    EXPECT_EQ(yao->shake(), nullptr);
+    ASSERT_NE(yao->hud(), nullptr);
+    EXPECT_NE(testsupport::findByText(QStringLiteral("没有找到同一时间摇一摇的人"), yao->hud()), nullptr);
 }
 
 // The older shake screen: a match shows the card, which opens the person page; nothing is

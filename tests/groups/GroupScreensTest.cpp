@@ -15,6 +15,7 @@
 #include "conversations/TOMessageViewController.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
+#include "contacts/TODetailViewController.h"
 #include "groups/DeleteGroupMemberVC.h"
 #include "groups/TOAloneLineTextFieldViewController.h"
 #include "groups/TOAnnouncementTableViewCell.h"
@@ -242,27 +243,39 @@ TEST_F(GroupScreens, ReturnInTheGroupNameClosesTheKeyboard)
     EXPECT_EQ(field->text(), QStringLiteral("Hike"));
 }
 
-TEST_F(GroupScreens, RefusedMuteKeepsTheGroupAndNeverCreatesTwice)
+// A mute the server refuses, or that gets no answer, says so; the group is stored and the next
+// tap sends only the mute, never a second group.
+TEST_F(GroupScreens, RefusedOrUnansweredMuteKeepsTheGroupAndNeverCreatesTwice)
 {
-    auto* setUp = new ToSetUpGroupMemberVC;
-    QList<std::shared_ptr<TOContactsModel>> people;
-    for (const QString& id : {QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")})
-        people.append(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id).first());
-    setUp->setSelectedArray(people);
-    NavigationController* navigation = show(setUp);
-    setUp->groupNameTextF()->setText(QStringLiteral("又一群"));
-    const int groupsBefore = int(s_server->control("GET", "state").toObject().value("groups").toArray().size());
-    arm("/chat/setIgonre", {{"code", 0}, {"data", "no"}});
-    tap(findByName(QStringLiteral("setUpCreate")));
-    ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("消息免打扰设置失败")); }, 8000));
-    const QString id = setUp->createdGroupId();
-    ASSERT_FALSE(id.isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return storedGroup(id) != nullptr; }));
-    EXPECT_EQ(navigation->topViewController(), setUp);
-    waitForToasts();
-    tap(findByName(QStringLiteral("setUpCreate")));
-    ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
-    EXPECT_EQ(s_server->control("GET", "state").toObject().value("groups").toArray().size(), groupsBefore + 1);
+    struct Case {
+        const char* what;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"refused", false}, Case{"unanswered", true}}) {
+        SCOPED_TRACE(c.what);
+        auto* setUp = new ToSetUpGroupMemberVC;
+        QList<std::shared_ptr<TOContactsModel>> people;
+        for (const QString& id : {QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")})
+            people.append(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(id).first());
+        setUp->setSelectedArray(people);
+        NavigationController* navigation = show(setUp);
+        setUp->groupNameTextF()->setText(QStringLiteral("又一群"));
+        const int groupsBefore = int(s_server->control("GET", "state").toObject().value("groups").toArray().size());
+        if (c.dropped)
+            s_server->control("POST", "failNext", {{"path", "/chat/setIgonre"}, {"drop", true}});
+        else
+            arm("/chat/setIgonre", {{"code", 0}, {"data", "no"}});
+        tap(findByName(QStringLiteral("setUpCreate")));
+        ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("消息免打扰设置失败")); }, 8000));
+        const QString id = setUp->createdGroupId();
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return storedGroup(id) != nullptr; }));
+        EXPECT_EQ(navigation->topViewController(), setUp);
+        waitForToasts();
+        tap(findByName(QStringLiteral("setUpCreate")));
+        ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
+        EXPECT_EQ(s_server->control("GET", "state").toObject().value("groups").toArray().size(), groupsBefore + 1);
+    }
 }
 
 TEST_F(GroupScreens, DetailPageShowsTheGroupAndTheOwnerRenamesIt)
@@ -358,6 +371,46 @@ TEST_F(GroupScreens, OthersCannotRenameAndTheLastMemberViewShowsEveryone)
     settle();
     EXPECT_EQ(navigation->topViewController()->title(), AppLocalizedString(QStringLiteral("群成员")));
     screenshot(QStringLiteral("groups_member_list"));
+}
+
+// A member tap opens the person page with the friend's record; a blacklisted friend has none, and
+// the page knows him by his id: a friend (blacklisted) with the friend buttons, not a stranger.
+TEST_F(GroupScreens, MemberTapsOpenThePersonPageWithTheFriendRecordOrNoneForABlacklistedFriend)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20002"));
+    const auto shown = page->groupMemberView()->contentArray();
+    const auto itemOf = [&shown](const char* id) {
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown.at(i)->contactId == QLatin1String(id))
+                return i;
+        return -1;
+    };
+    struct Case {
+        const char* id;
+        bool record;
+    };
+    for (const Case& c : {Case{"10002", true}, Case{"10004", false}}) {
+        SCOPED_TRACE(c.id);
+        const int item = itemOf(c.id);
+        ASSERT_GE(item, 0);
+        page->groupMemberViewBeCollection(IndexPath::forItem(item, 0));
+        auto* person = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(QString::number(person->userId()), QLatin1String(c.id));
+        if (c.record) {
+            ASSERT_NE(person->preFriend(), nullptr);
+            EXPECT_EQ(person->preFriend()->contactId, QLatin1String(c.id));
+        } else {
+            EXPECT_EQ(person->preFriend(), nullptr);
+        }
+        ASSERT_TRUE(waitUntil([&] { return person->hasDic(); }, 8000));
+        settle();
+        EXPECT_EQ(person->friendStatus(), QStringLiteral("1"));
+        EXPECT_TRUE(isShown(person->chatBtn()));
+        navigation->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(GroupScreens, OwnerRemovesMembersUntilThreeAreLeft)
@@ -557,6 +610,28 @@ TEST_F(GroupScreens, AddModeOffersNonMembersAndCopiesNoRemark)
         QStringLiteral("20002"), QStringLiteral("10003"));
     ASSERT_FALSE(added.isEmpty());
     EXPECT_TRUE(added.first()->markName.isEmpty()) << "the user's remark is not the member's group nickname";
+}
+
+// Without the group's stored record the add-mode picker lists every friend who is not
+// blacklisted; an add then names no group, and the server's refusal is told.
+TEST_F(GroupScreens, AddModeWithoutAStoredGroupListsEveryFriendAndTellsTheRefusal)
+{
+    auto* picker = new TOCreatGroupViewController;
+    picker->setTitle(AppLocalizedString(QStringLiteral("添加群成员")));
+    NavigationController* navigation = show(picker);
+    ASSERT_TRUE(picker->isAddMode());
+    QStringList listed;
+    for (const auto& section : picker->contactsDic())
+        for (const auto& person : section)
+            listed.append(person->contactId);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("10002"), QStringLiteral("10003"), QStringLiteral("10006")}));
+    tapRow(picker->tableView(), 0, 0);
+    ASSERT_EQ(picker->selectedArray().size(), 1);
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return visible("添加群成员失败"); }, 8000));
+    EXPECT_EQ(navigation->topViewController(), picker);
+    EXPECT_EQ(lastFields(QStringLiteral("/chat/addGroupMember")).value("groupId").toString(), QString());
 }
 
 // An add the server refuses, or that gets no good answer, says so and leaves the picker, its

@@ -199,6 +199,18 @@ TEST_F(PasswordReset, AccountNameIsSentAsTypedAndEditsHideTheTick)
     type(step->userNameTextField(), QString());
     EXPECT_FALSE(step->nextBtn()->isEnabled());
     EXPECT_EQ(Geometry::backgroundColor(step->nextBtn()), kLightBlue);
+
+    // The bound number is kept and sent on as the server wrote it.
+    ASSERT_FALSE(s_server->control("POST", "failNext",
+                                   QJsonObject{{"path", "/chat/checkAccount"},
+                                               {"body", QJsonObject{{"code", 1}, {"data", " 13800000002 "}}}})
+                     .isUndefined());
+    type(step->userNameTextField(), QStringLiteral("demo02"));
+    step->nextBtn()->tap();
+    ConfirmTeleVC* sms = waitForTop<ConfirmTeleVC>();
+    ASSERT_TRUE(sms);
+    EXPECT_EQ(step->phone(), QStringLiteral(" 13800000002 "));
+    EXPECT_EQ(sms->phone(), QStringLiteral(" 13800000002 "));
 }
 
 TEST(PasswordResetMasking, MaskedNumbers)
@@ -223,11 +235,13 @@ TEST_F(PasswordReset, NewPasswordButtonWaitsForTwoEqualEntries)
     two->setTeleNum(QStringLiteral("13800000002"));
     two->setValidataNum(QStringLiteral("123456"));
     push(two);
-    // A fresh screen does not send an empty password.
-    EXPECT_FALSE(two->confirmChangeBtn()->isEnabled());
+    // A fresh screen's button is enabled and light blue; a tap sends no empty password.
+    EXPECT_TRUE(two->confirmChangeBtn()->isEnabled());
+    EXPECT_EQ(Geometry::backgroundColor(two->confirmChangeBtn()), kLightBlue);
     const auto resets = s_server->log().count(QStringLiteral("/chat/findPwd"));
-    two->nexconfirmChangeBtntClick();
-    testsupport::pump(200);
+    clearMessages();
+    testsupport::tap(two->confirmChangeBtn());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("请输入新密码")));
     EXPECT_EQ(s_server->log().count(QStringLiteral("/chat/findPwd")), resets);
 
     struct Case {

@@ -269,14 +269,19 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
         return picker != nullptr;
     }));
     settle();
-    screenshot(QStringLiteral("profile-avatar-picker"));
+    // The picker and the crop screen speak the UI's language (English here).
+    EXPECT_NE(testsupport::findByText(QStringLiteral("Photos"), picker->view()), nullptr);
+    screenshot(QStringLiteral("profile-avatar-picker-en"));
     QWidget* picture = testsupport::findByName(QStringLiteral("pickerPhoto"));
     ASSERT_TRUE(picture);
     testsupport::tap(picture);
     settle();
     auto* cropper = dynamic_cast<ImageCropViewController*>(picker->topViewController());
     ASSERT_TRUE(cropper);
-    screenshot(QStringLiteral("profile-avatar-crop"));
+    EXPECT_NE(testsupport::findByText(AppLocalizedString(QStringLiteral("取消")), cropper->view()), nullptr);
+    EXPECT_NE(testsupport::findByText(AppLocalizedString(QStringLiteral("选取")), cropper->view()), nullptr);
+    EXPECT_EQ(AppLocalizedString(QStringLiteral("选取")), QStringLiteral("Choose"));
+    screenshot(QStringLiteral("profile-avatar-crop-en"));
     testsupport::tap(testsupport::findByName(QStringLiteral("cropConfirm")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return editor->presentedViewController() == nullptr; }));
     settle();
@@ -415,7 +420,7 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     EXPECT_EQ(seen->value("province").toString(), QStringLiteral("浙江省"));
 }
 
-TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
+TEST_F(ProfileScreens, EditorSavesTheLastNicknameOfAnEmptiedFieldAndReportsAFailedSave)
 {
     ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
     me->tableView()->tapRow(IndexPath::forRow(0, 0));
@@ -423,9 +428,26 @@ TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
     ASSERT_TRUE(editor);
     TextField* nick = editor->nickNameField();
     ASSERT_TRUE(nick);
+    // An emptied field is no value: the last non-empty nickname it held is saved.
+    ASSERT_GE(nick->text().size(), 2);
+    nick->replaceRange(0, 1, QString());
+    const QString kept = nick->text();
     nick->replaceRange(0, int(nick->text().size()), QString());
+    ASSERT_TRUE(nick->text().isEmpty());
+    clearMessages();
     editor->save();
-    EXPECT_TRUE(waitForMessage(QStringLiteral("请补全个人信息")));
+    ASSERT_TRUE(waitForTop<TOMyViewController>());
+    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+    EXPECT_FALSE(profiletest::ShownTexts::instance().texts.contains(QStringLiteral("请补全个人信息")));
+    EXPECT_EQ(lastFields(QStringLiteral("/chat/updateProfile")).value("nickName").toString(), kept);
+    EXPECT_EQ(serverUser(10001).value("name").toString(), kept);
+
+    me->tableView()->tapRow(IndexPath::forRow(0, 0));
+    editor = waitForTop<ToPersonnalInfoVc>();
+    ASSERT_TRUE(editor);
+    nick = editor->nickNameField();
+    ASSERT_TRUE(nick);
+    nick->replaceRange(0, int(nick->text().size()), QString());
     clearMessages();
 
     // Six characters at most, twelve for the signature; shortening always works.
@@ -494,23 +516,29 @@ TEST_F(ProfileScreens, EditorRefusesAnEmptiedNicknameAndReportsAFailedSave)
     EXPECT_EQ(serverUser(10001).value("name").toString(), QStringLiteral("宁"));
 }
 
-// A stored sex the screen has no choice for is shown as it is and sent back unchanged: saving the
-// other fields does not erase it on the server.
-TEST_F(ProfileScreens, EditorSendsAnUnknownStoredSexBackUnchanged)
+// A stored sex other than the texts "男" and "女" (a code "1" or "0" among them) is shown as
+// the string table gives it and sent back as stored: saving the other fields does not change it
+// on the server.
+TEST_F(ProfileScreens, EditorSendsAnyOtherStoredSexBackUnchanged)
 {
     ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("zh-Hans")));
-    QVariantMap stored = UserDefaults::standard().objectForKey(QStringLiteral("myInfo")).toMap();
-    stored.insert(QStringLiteral("sex"), QStringLiteral("保密"));
-    UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
-    me->tableView()->tapRow(IndexPath::forRow(0, 0));
-    auto* editor = waitForTop<ToPersonnalInfoVc>();
-    ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->Gender, QStringLiteral("保密"));
-    EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), QStringLiteral("保密"));
-    clearMessages();
-    editor->save();
-    EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
-    EXPECT_EQ(lastFields(QStringLiteral("/chat/updateProfile")).value("sex").toString(), QStringLiteral("保密"));
+    for (const QString& sex : {QStringLiteral("保密"), QStringLiteral("1"), QStringLiteral("0")}) {
+        SCOPED_TRACE(sex.toStdString());
+        QVariantMap stored = UserDefaults::standard().objectForKey(QStringLiteral("myInfo")).toMap();
+        stored.insert(QStringLiteral("sex"), sex);
+        UserDefaults::standard().setObject(stored, QStringLiteral("myInfo"));
+        me->tableView()->tapRow(IndexPath::forRow(0, 0));
+        auto* editor = waitForTop<ToPersonnalInfoVc>();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->Gender, sex);
+        EXPECT_EQ(valueOf(editor->tableView()->cellForRowAtIndexPath(IndexPath::forRow(1, 2))), sex);
+        clearMessages();
+        editor->save();
+        EXPECT_TRUE(waitForMessage(QStringLiteral("保存成功")));
+        ASSERT_TRUE(waitForTop<TOMyViewController>());
+        EXPECT_EQ(lastFields(QStringLiteral("/chat/updateProfile")).value("sex").toString(), sex);
+        EXPECT_EQ(serverUser(10001).value("sex").toString(), sex);
+    }
 }
 
 // A stored empty nickname or sex counts as set: the sex row shows nothing, the profile is
@@ -595,6 +623,12 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     EXPECT_EQ(onServer.value("searchMobile").toString(), searchBefore ? "1" : "0");
     EXPECT_EQ(onServer.value("needAuth").toString(), "0");
     EXPECT_EQ(TOAccountModel::myself().notificationNew, notifyBefore ? "0" : "1");
+    // The account row takes the two switches and an empty needAuth.
+    const QList<TOAccountModel> accountRows =
+        TOSQDBAccountDataModel::sharedInstance().queryDataFromDataBaseWithAccountUid(QString(), QStringLiteral("10001"));
+    ASSERT_EQ(accountRows.size(), 1);
+    EXPECT_EQ(accountRows.first().notificationNew, notifyBefore ? "0" : "1");
+    EXPECT_TRUE(accountRows.first().needAuth.isEmpty()) << accountRows.first().needAuth.toStdString();
     clearMessages();
 
     s_server->control("POST", "failNext",
