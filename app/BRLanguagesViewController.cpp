@@ -282,8 +282,8 @@ void BRLanguagesViewController::switchRootForLanguage(const QString& code)
     Window* appWindow = AppDelegate::sharedInstance().window();
     if (BRLanguageUtil::isTabShellLanguage(code)) {
         NavigationBar::appearance().translucent = false;
-        // The key window gets its own tab shell below; a separate app window gets one too.
-        if (appWindow && appWindow != keyWindow)
+        // The app window gets a tab shell; the key window (most often the same) gets another below.
+        if (appWindow)
             appWindow->setRootViewController(new TOTabBarController);
     } else {
         // Queued on the main queue: it replaces the tab shell installed below.

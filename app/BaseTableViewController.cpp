@@ -2,6 +2,7 @@
 
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
+#include "platform/ui/kernel/Screen.h"
 
 BaseTableViewController::BaseTableViewController(QObject* parent) : BaseViewController(parent) {}
 
@@ -113,15 +114,26 @@ void BaseTableViewController::scrollViewDidScroll(ScrollView*)
     Responder::endEditing(view(), true);
 }
 
-// The status bar keeps the style the app sets on the screen; no screen asks for a look of its
-// own, so beginning or ending a search has no status-bar look to refresh.
+namespace {
+
+// The status bar's look is the style the app last set: a refresh draws it again from that style.
+void refreshStatusBarLook()
+{
+    Screen& screen = Screen::main();
+    screen.setStatusBarStyle(screen.statusBarStyle());
+}
+
+}  // namespace
+
 bool BaseTableViewController::searchBarShouldBeginEditing(SearchBar* searchBar)
 {
+    refreshStatusBarLook();
     searchBar->setShowsCancelButton(true, true);
     return true;
 }
 
 void BaseTableViewController::searchBarCancelButtonClicked(SearchBar* searchBar)
 {
+    refreshStatusBarLook();
     searchBar->resignFirstResponder();
 }

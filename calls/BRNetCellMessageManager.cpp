@@ -139,8 +139,9 @@ bool hasInvited(const QString& peer)
 
 // Whether a message belongs to a call this side knows, as the codes of each type say: an
 // invitation starts one; a withdrawal and the answers to a state query end or confirm an
-// invitation of the peer; a state query names an invitation of this side; a reply answers this
-// side's invitation or the call that is up with the peer. Closing messages close the invitation.
+// invitation of the peer; a state query asks about the invitations of this side; a reply
+// answers this side's invitation or the call that is up with the peer. Closing messages close
+// the invitation.
 bool belongsToKnownCall(qint64 type, const QString& content, const QString& peer, const QString& busy,
                         const QVariantMap& message)
 {
@@ -154,8 +155,10 @@ bool belongsToKnownCall(qint64 type, const QString& content, const QString& peer
         openInvitation(peer, type, message);
         return true;
     }
+    // A state query asks about this side's own invitations: one without an id matches none of
+    // them and is answered "10".
     if (content == QLatin1String("12"))
-        return !Values::string(message.value(QStringLiteral("requestId"))).isEmpty();
+        return true;
     OpenInvitation* invitation = invitationFor(peer, type, message);
     // A "3" of the request kind belongs where a withdrawal would, and ends nothing.
     if (content == QLatin1String("3"))

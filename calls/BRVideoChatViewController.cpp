@@ -41,11 +41,12 @@ const QString kVideoMessage = QStringLiteral("NOTIFICATION_ACQUIRE_VIDEO_MESSAGE
 const QString kLogout = QStringLiteral("NOTIFICATION_LOGOUT");
 const QString kBusyFlag = QStringLiteral("NSUSERDEFILE_ISBUSY");
 constexpr double kButtonSize = 70;
-// From the screen's bottom to the buttons' bottom edge: above the bottom toasts (their top edge
-// 100 points above the bottom), so "接听超时" or "对方挂断" never lies on a button.
-constexpr double kButtonBottom = 120;
 constexpr double kSmallWidth = 105;
 constexpr double kSmallHeight = 140;
+// From the screen's bottom to the buttons' bottom edge: above the small video snapped to the
+// bottom band (centred 90 points above the bottom), and so above the bottom toasts (their top
+// edge 100 points above the bottom) too: neither lies on a button.
+constexpr double kButtonBottom = 90 + kSmallHeight / 2;
 
 // The blurred avatar behind a voice call: the picture blurred and washed with white, as a
 // light blur effect over it looks.

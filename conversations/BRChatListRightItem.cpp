@@ -3,6 +3,7 @@
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -30,6 +31,39 @@ int springDurationMs()
 
 }  // namespace
 
+// Draws the item's bars over the whole parent, where the item stands; takes no touches and
+// keeps the parent's size.
+class BRChatListRightItem::Spill final : public QWidget {
+public:
+    Spill(BRChatListRightItem* item, QWidget* parent)
+        : QWidget(parent)
+        , m_item(item)
+    {
+        setObjectName(QStringLiteral("chatListRightItemSpill"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_item || m_item->isHidden())
+            return;
+        QPainter p(this);
+        m_item->paintBars(p, m_item->m_bgview.topLeft() + m_item->pos());
+    }
+
+private:
+    QPointer<BRChatListRightItem> m_item;
+};
+
 BRChatListRightItem* BRChatListRightItem::button()
 {
     return buttonWithOrigin(QPointF());
@@ -45,6 +79,11 @@ BRChatListRightItem::BRChatListRightItem(const QRectF& frame, QWidget* parent) :
     setObjectName(QStringLiteral("chatListRightItem"));
     Geometry::setFrame(this, frame);
     setup();
+}
+
+BRChatListRightItem::~BRChatListRightItem()
+{
+    delete m_spill.data();
 }
 
 void BRChatListRightItem::setup()
@@ -83,7 +122,7 @@ void BRChatListRightItem::animateBars(const QPointF& topTo, const QPointF& botto
     Animation::run(this, 300, [this, top, bottom, topTo, bottomTo](double t) {
         m_top.position = top.position + (topTo - top.position) * t;
         m_bottom.position = bottom.position + (bottomTo - bottom.position) * t;
-        update();
+        redraw();
     });
     const auto ease = Animation::spring(dampingRatio(), 0);
     Animation::run(
@@ -92,7 +131,7 @@ void BRChatListRightItem::animateBars(const QPointF& topTo, const QPointF& botto
             const double k = t >= 1 ? 1 : ease(t);
             m_top.rotation = top.rotation + (rotation - top.rotation) * k;
             m_bottom.rotation = bottom.rotation + (rotation - bottom.rotation) * k;
-            update();
+            redraw();
         },
         {}, 0, Animation::Curve::Linear);
 }
@@ -116,18 +155,63 @@ void BRChatListRightItem::animateToMenu()
     animateBars(topTo, bottomTo, 0);
 }
 
-void BRChatListRightItem::paintEvent(QPaintEvent*)
+void BRChatListRightItem::paintBars(QPainter& p, const QPointF& origin) const
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(m_tintColor);
     for (const Bar* bar : {&m_top, &m_bottom}) {
         p.save();
-        p.translate(m_bgview.topLeft() + bar->position);
+        p.translate(origin + bar->position);
         p.rotate(bar->rotation * 180 / M_PI);
         p.drawRoundedRect(QRectF(-bar->size.width() / 2, -bar->size.height() / 2, bar->size.width(), bar->size.height()),
                           1, 1);
         p.restore();
     }
+}
+
+void BRChatListRightItem::paintEvent(QPaintEvent*)
+{
+    // In a parent the spill layer draws the bars whole.
+    if (m_spill)
+        return;
+    QPainter p(this);
+    paintBars(p, m_bgview.topLeft());
+}
+
+bool BRChatListRightItem::event(QEvent* event)
+{
+    const bool handled = Control::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ZOrderChange: placeSpill(); break;
+    default: break;
+    }
+    return handled;
+}
+
+void BRChatListRightItem::placeSpill()
+{
+    QWidget* parent = parentWidget();
+    if (m_spill && m_spill->parentWidget() != parent)
+        delete m_spill.data();
+    if (!parent)
+        return;
+    if (!m_spill) {
+        m_spill = new Spill(this, parent);
+        m_spill->show();
+    }
+    m_spill->raise();
+    m_spill->update();
+}
+
+void BRChatListRightItem::redraw()
+{
+    update();
+    if (m_spill)
+        m_spill->update();
 }

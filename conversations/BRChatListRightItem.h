@@ -3,11 +3,14 @@
 #include "platform/ui/kernel/Control.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QPointF>
 #include <QRectF>
 
 // The add button of a session list: a plus drawn in the tint colour in an 18 × 18 area that
-// turns into a cross and back on each tap, with springy rotations.
+// turns into a cross and back on each tap, with springy rotations. The area reaches 3 points
+// past the item's right edge; in a parent view the bars are drawn whole by a touch-transparent
+// layer beside the item, since a view cannot paint outside itself.
 class BRChatListRightItem final : public Control {
     Q_OBJECT
 public:
@@ -22,6 +25,7 @@ public:
     [[nodiscard]] static BRChatListRightItem* button();
     [[nodiscard]] static BRChatListRightItem* buttonWithOrigin(const QPointF& origin);
     explicit BRChatListRightItem(const QRectF& frame, QWidget* parent = nullptr);
+    ~BRChatListRightItem() override;
 
     void touchUpInsideHandler();
     void animateToMenu();
@@ -35,13 +39,22 @@ public:
     [[nodiscard]] const Bar& topLayer() const { return m_top; }
     [[nodiscard]] const Bar& bottomLayer() const { return m_bottom; }
 
+    // Draws both bars with the area's origin at origin.
+    void paintBars(QPainter& painter, const QPointF& origin) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    class Spill;
     void setup();
+    // The layer in the parent that draws the bars, past the item's edge too: made with the
+    // parent, kept above the item.
+    void placeSpill();
+    void redraw();
     // The bars are drawn in the tint colour: a new one repaints them.
-    void tintColorDidChange() { update(); }
+    void tintColorDidChange() { redraw(); }
     void animateBars(const QPointF& topTo, const QPointF& bottomTo, double rotation);
 
     QRectF m_bgview;
@@ -49,4 +62,5 @@ private:
     Bar m_bottom;
     bool m_showMenu = false;
     QColor m_tintColor = QColor(0x00, 0x7a, 0xff);
+    QPointer<QWidget> m_spill;
 };

@@ -228,21 +228,16 @@ void MoviePlayerViewController::viewDidLoad()
             playbackFailed();
         if (status == QMediaPlayer::EndOfMedia)
             moviePlayDidEnd();
-        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
-            if (m_player->source().isLocalFile())
-                m_progressValue = 1;
-            if (auto* bar = static_cast<BufferedBar*>(m_progress.data()))
-                bar->setProgress(m_progressValue);
-        }
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::BufferedMedia)
+            loadedTimeRangesChanged(loadedTimeRanges());
     });
     // The total shows as soon as the media reports it, not at the next refresh tick.
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this] { showPlayedTime(); });
-    connect(m_player, &QMediaPlayer::bufferProgressChanged, this, [this](float progress) {
-        if (!m_player->source().isLocalFile())
-            m_progressValue = progress;
-        if (auto* bar = static_cast<BufferedBar*>(m_progress.data()))
-            bar->setProgress(m_progressValue);
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this] {
+        showPlayedTime();
+        loadedTimeRangesChanged(loadedTimeRanges());
     });
+    // The player tells of loading only through its buffer's fill; the loaded ranges are read then.
+    connect(m_player, &QMediaPlayer::bufferProgressChanged, this, [this] { loadedTimeRangesChanged(loadedTimeRanges()); });
 
     m_backView = new QWidget(root);
     m_backView->setObjectName(QStringLiteral("movieOverlay"));
@@ -330,6 +325,38 @@ void MoviePlayerViewController::buildControls()
     Geometry::setFrame(back, QRectF(10, 40, 30, 30));
     back->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { backButtonAction(); }, this);
     new TapGesture(m_backView, [this](GestureRecognizer&) { tapAction(); });
+}
+
+double MoviePlayerViewController::availableDuration(const QMediaTimeRange& loaded)
+{
+    const QList<QMediaTimeRange::Interval> intervals = loaded.intervals();
+    if (intervals.isEmpty())
+        return 0;
+    const QMediaTimeRange::Interval& first = intervals.first();
+    return (first.start() + (first.end() - first.start())) / 1000.0;
+}
+
+QMediaTimeRange MoviePlayerViewController::loadedTimeRanges() const
+{
+    if (!m_player)
+        return {};
+    const QMediaTimeRange reported = m_player->bufferedTimeRange();
+    if (!reported.isEmpty())
+        return reported;
+    // Where the media framework reports no ranges, a file on the device is loaded whole once
+    // its length is known; of a stream nothing is known to be loaded.
+    if (m_player->source().isLocalFile() && m_player->duration() > 0)
+        return QMediaTimeRange(0, m_player->duration());
+    return {};
+}
+
+void MoviePlayerViewController::loadedTimeRangesChanged(const QMediaTimeRange& loaded)
+{
+    const qint64 durationMs = m_player ? m_player->duration() : 0;
+    const double fraction = durationMs > 0 ? availableDuration(loaded) / (durationMs / 1000.0) : 0;
+    m_progressValue = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    if (auto* bar = static_cast<BufferedBar*>(m_progress.data()))
+        bar->setProgress(m_progressValue);
 }
 
 bool MoviePlayerViewController::isReadyToPlay() const

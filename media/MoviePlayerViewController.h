@@ -7,6 +7,7 @@
 #include "app/BaseViewController.h"
 
 #include <QImage>
+#include <QMediaTimeRange>
 #include <QPointer>
 #include <QPointF>
 #include <QUrl>
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] static bool isPlayableAddress(const QUrl& url);
     // "mm:ss / mm:ss" of whole seconds.
     [[nodiscard]] static QString timeText(qint64 currentSeconds, qint64 durationSeconds);
+    // Seconds buffered: the start plus the length of the first loaded range (times in ms).
+    [[nodiscard]] static double availableDuration(const QMediaTimeRange& loaded);
 
     [[nodiscard]] QMediaPlayer* player() const { return m_player; }
     [[nodiscard]] QImage currentFrame() const { return m_frame; }
@@ -68,6 +71,8 @@ public:
     void tapAction();
     void longGesture();
     void moviePlayDidEnd();
+    // The loaded ranges changed: the buffered bar shows the buffered seconds over the duration.
+    void loadedTimeRangesChanged(const QMediaTimeRange& loaded);
     void volumeMove(const QPointF& start, const QPointF& now);
     void touchesBegan(const QList<Touch>& touches) override;
     void touchesMoved(const QList<Touch>& touches) override;
@@ -78,6 +83,8 @@ protected:
 
 private:
     void buildControls();
+    // The player's loaded ranges (see the .cpp for a framework that reports none).
+    [[nodiscard]] QMediaTimeRange loadedTimeRanges() const;
     // Slider and time text from the player's position and duration; nothing while the duration is unknown.
     void showPlayedTime();
     void scheduleFadeOut();

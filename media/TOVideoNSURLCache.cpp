@@ -182,17 +182,6 @@ QString TOVideoNSURLCache::safeFileName(const QString& suggested)
     return name.left(120);
 }
 
-QString TOVideoNSURLCache::cacheFileName(const QString& suggested)
-{
-    // The peer's name only picks among the video extensions the players know.
-    static const QStringList known{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
-                                   QStringLiteral("3gp")};
-    QString extension = QFileInfo(safeFileName(suggested)).suffix().toLower();
-    if (!known.contains(extension))
-        extension = QStringLiteral("mp4");
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') + extension;
-}
-
 const TOVideoNSURLCache::Download* TOVideoNSURLCache::downloadTask() const
 {
     return m_latest && m_latest->running ? m_latest.get() : nullptr;
@@ -272,8 +261,9 @@ void TOVideoNSURLCache::finish(const std::shared_ptr<Download>& download, quint6
     }
     if (!fetched.ok)
         return;
-    // The folder of this download's own type, under a fresh name: nothing is overwritten.
-    const QString target = QDir(folderForType(download->type)).filePath(cacheFileName(fetched.suggested));
+    // The folder of this download's own type, under the suggested name made safe; a file of that
+    // name already there stays and this one is dropped.
+    const QString target = QDir(folderForType(download->type)).filePath(safeFileName(fetched.suggested));
     if (QFileInfo::exists(target) || !QFile::rename(fetched.partPath, target))
         QFile::remove(fetched.partPath);
     // Announced with no object, whether or not the file could be moved.

@@ -9,10 +9,10 @@
 class OperationQueue;
 
 // The video download cache: fetches a chat or moments video in the background and keeps it
-// in Documents/"ChatVideo" (type 0) or Documents/"FriendsCircleVideo" (any other type) under a name of
-// its own (a GUID and a video extension: the server's suggested name never names a file), then
-// posts "NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS" with no object, also when the file could not be
-// moved there. Each download keeps the folder of its own type. A failed or cancelled download
+// in Documents/"ChatVideo" (type 0) or Documents/"FriendsCircleVideo" (any other type) under the
+// name the server suggests, made safe (safeFileName), then posts
+// "NOTIFICATION_DELETEFRIEND_VIDEOSUCCESS" with no object, also when the file could not be moved
+// there (a file of that name is already there: the older one stays). Each download keeps the folder of its own type. A failed or cancelled download
 // leaves no file and posts nothing.
 // Downloads stream to a file on worker threads, a bounded piece at a time; nobody has asked for
 // them (they start when a video arrives or is sent), so a video larger than maxUnaskedBytes() is
@@ -47,9 +47,6 @@ public:
     // A safe file name from the name the server suggests (or the address's last part):
     // no folders, only letters, digits, ".", "-" and "_"; a GUID name when nothing is left.
     [[nodiscard]] static QString safeFileName(const QString& suggested);
-    // The name a download is kept under: a new upper-case GUID and ".mp4", or the suggested
-    // name's extension when it is one of "mp4", "mov", "m4v" and "3gp".
-    [[nodiscard]] static QString cacheFileName(const QString& suggested);
 
     // Largest video fetched without being asked for: the setting "media/autoVideoMaxBytes"
     // (20 MiB when unset), never more than kMaxBytes.

@@ -513,7 +513,7 @@ void BRFriendFieldViewController::popupView(BRPopupView* menu, int index, const 
             else
                 cancelPraise();
         } else {
-            showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("评论")), userName}));
+            showInputView(FeedScreens::commentPlaceholder(userName));
         }
         return;
     }

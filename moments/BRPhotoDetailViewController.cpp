@@ -318,7 +318,7 @@ void BRPhotoDetailViewController::popupView(BRPopupView* menu, int index, const 
                 cancelPraise();
         } else {
             m_replyUserId = QString();
-            showInputView(LocalizedText::joinWords({AppLocalizedString(QStringLiteral("评论")), userName}));
+            showInputView(FeedScreens::commentPlaceholder(userName));
         }
         return;
     }

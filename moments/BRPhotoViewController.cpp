@@ -105,9 +105,9 @@ void BRPhotoViewController::getOneFieldWithFinishBlock(
             return;
         const QVariantMap post = data.toMap();
         const bool fresh = result == 1 && !BRFieldMessageModel::textValue(post.value(QStringLiteral("feedId"))).isEmpty();
-        // A failed reload keeps the post last loaded.
+        // The first load takes whatever the reply carries; a failed reload keeps the post last loaded.
         if (fresh || !self->m_feed)
-            self->m_feed = BRFieldMessageModel::modelWithDictionary(fresh ? post : QVariantMap());
+            self->m_feed = BRFieldMessageModel::modelWithDictionary(post);
         if (finishBlock)
             finishBlock(self->m_feed);
         const BRFieldMessageModel& feed = *self->m_feed;

@@ -30,6 +30,11 @@ QString replyPlaceholder(const QString& name)
     return AppLocalizedString(QStringLiteral("回复%1")).arg(name);
 }
 
+QString commentPlaceholder(const QString& name)
+{
+    return AppLocalizedString(QStringLiteral("评论%1")).arg(name);
+}
+
 namespace {
 
 // A closed box stays in the window, hidden: its hold on the screen goes when it closes.

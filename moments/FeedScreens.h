@@ -25,6 +25,9 @@ namespace FeedScreens {
 // The comment box's placeholder for an answer to name: "回复" and the name in Chinese, an
 // invitation to reply in the UI language's own word order.
 [[nodiscard]] QString replyPlaceholder(const QString& name);
+// The comment box's placeholder for a comment on name's post: "评论" and the name in Chinese, in
+// the UI language's own words and order.
+[[nodiscard]] QString commentPlaceholder(const QString& name);
 
 // Opens the comment box with the placeholder. An empty text is refused with "请输入内容" and
 // the box stays; any other text goes to post and the box closes. The box holds screen while it

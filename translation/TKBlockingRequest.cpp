@@ -13,7 +13,9 @@ namespace TKBlockingRequest {
 namespace {
 
 constexpr int kSilenceMs = 60000;
-constexpr int kDefaultDeadlineMs = 30000;
+// Past the silence time-out, so that a reply the time-out lets finish is waited for; only a reply
+// that keeps trickling in is given up.
+constexpr int kDefaultDeadlineMs = 2 * kSilenceMs;
 
 }  // namespace
 

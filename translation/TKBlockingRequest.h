@@ -23,7 +23,7 @@ struct Limits {
 // Largest reply body taken by default: a translation of the largest message a peer may send
 // fits several times over.
 constexpr qint64 kMaxReplyBytes = 512 * 1024;
-// The setting "translationKit/requestDeadlineMs" (30 s when unset) and kMaxReplyBytes.
+// The setting "translationKit/requestDeadlineMs" (120 s when unset) and kMaxReplyBytes.
 [[nodiscard]] Limits defaultLimits();
 
 [[nodiscard]] Reply run(const QNetworkRequest& request, const QByteArray* postBody, const Limits& limits = defaultLimits());

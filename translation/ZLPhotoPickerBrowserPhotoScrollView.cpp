@@ -94,14 +94,14 @@ ZLPhotoPickerBrowserPhotoScrollView::ZLPhotoPickerBrowserPhotoScrollView(bool is
 void ZLPhotoPickerBrowserPhotoScrollView::setImage(const QImage& image)
 {
     m_image = image;
-    if (m_resultImage.isNull())
+    if (!m_showsResult)
         m_imageView->setImage(image);
 }
 
 void ZLPhotoPickerBrowserPhotoScrollView::setImageWithURL(const QUrl& url, std::function<void(bool loaded)> done)
 {
     m_image = QImage();
-    if (!m_resultImage.isNull()) {
+    if (m_showsResult) {
         if (done)
             done(true);
         return;
@@ -145,10 +145,9 @@ bool ZLPhotoPickerBrowserPhotoScrollView::showCached(const QString& key)
     list.close();
     if (list.open(QIODevice::ReadWrite))
         list.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
-    if (!picture.isNull()) {
-        m_resultImage = picture;
-        m_imageView->setImage(picture);
-    }
+    // A result picture that does not decode leaves the page without an image; the list shows.
+    m_showsResult = true;
+    m_imageView->setImage(picture);
     setTranResultArray(results);
     return true;
 }
@@ -198,7 +197,7 @@ void ZLPhotoPickerBrowserPhotoScrollView::recongize()
             if (!self || request != self->m_request)
                 return;
             self->store(key, picture, results);
-            self->m_resultImage = picture;
+            self->m_showsResult = true;
             self->m_imageView->setImage(picture);
             self->setTranResultArray(results);
         },

@@ -69,7 +69,8 @@ private:
     TableView* m_tableView = nullptr;
     Switch* m_switch = nullptr;
     QImage m_image;
-    QImage m_resultImage;
+    // The page shows its result (a cached one may be no picture at all): photos arriving later stay off it.
+    bool m_showsResult = false;
     QString m_fromLangaueCode;
     QList<TKTranslationModel> m_results;
     bool m_isHiddenReconrizeBtn = false;

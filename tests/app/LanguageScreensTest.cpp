@@ -441,9 +441,17 @@ TEST_F(LanguageScreensTest, PickingATabShellLanguageRebuildsTheInterfaceOnTheMeT
     }
     ASSERT_GT(japanese, 0);
     const QString chineseMe = AppLocalizedString(QStringLiteral("我的"));
+    // Each tab shell's messages screen asks for the conversation list when it loads.
+    QObject listener;
+    int shellsLoaded = 0;
+    NotificationCenter::defaultCenter().addObserver(&listener, QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"),
+                                                    [&](const Notification&) { ++shellsLoaded; });
     screen->tableView()->tapRow(IndexPath::forRow(japanese, 0));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<TOTabBarController*>(m_window->rootViewController()); }));
     settle();
+    NotificationCenter::defaultCenter().removeObserver(&listener);
+    // One shell for the app's window, then the one of the key window (the same window) on the Me tab.
+    EXPECT_EQ(shellsLoaded, 2);
     EXPECT_EQ(stringDefault(BRLanguageUtil::kAppLanguage), "ja");
     EXPECT_EQ(stringDefault(BRLanguageUtil::kCurrentLanguage), "ja");
     EXPECT_FALSE(UserDefaults::standard().boolForKey(BRLanguageUtil::kIsFollowedLanguage));

@@ -153,6 +153,9 @@ TEST_F(CallScreen, LateInvitationQueryIsAnsweredOncePerPendingInvitation)
         {"44", {"A", "B"}, "A", {"44 11", "44 10"}},
         {"42", {"A", "B"}, "Z", {"42 10", "42 10"}},
         {"44", {}, "A", {"44 10"}},
+        // A query that names no invitation matches none.
+        {"42", {"A"}, "", {"42 10"}},
+        {"44", {}, "", {"44 10"}},
     };
     const QString table = QStringLiteral("br_") + kScreenPeer;
     for (const Case& c : cases) {
@@ -166,7 +169,8 @@ TEST_F(CallScreen, LateInvitationQueryIsAnsweredOncePerPendingInvitation)
         const int before = int(server.receivedEvents(10001).size());
         const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
         QVariantMap query = message(QString::fromLatin1(c.type), QStringLiteral("12"));
-        query.insert(QStringLiteral("requestId"), QString::fromLatin1(c.requestId));
+        if (*c.requestId)
+            query.insert(QStringLiteral("requestId"), QString::fromLatin1(c.requestId));
         query.insert(QStringLiteral("msgId"), QStringLiteral("Q-%1").arg(c.requestId));
         query.insert(QStringLiteral("sendTime"), now);
         query.insert(QStringLiteral("receiveTime"), now);
@@ -420,6 +424,9 @@ TEST_F(CallScreen, AnsweredVideoCallShowsBothStreams)
         EXPECT_NEAR(centreX(screen->MeVideoBackView), d.centre.x(), 1.5);
         EXPECT_NEAR(screen->MeVideoBackView->geometry().center().y(), d.centre.y(), 1.5);
     }
+    // Snapped to the bottom band, the small video lies below the button row.
+    for (Button* b : {screen->voice_switch, screen->Disconnect, screen->switch_Camera})
+        EXPECT_FALSE(screen->MeVideoBackView->geometry().intersects(b->geometry())) << b->objectName().toStdString();
     // Dragged over the button row, the small video leaves the buttons on top.
     const QList<QObject*> stack = screen->voice_switch->parentWidget()->children();
     EXPECT_GT(stack.indexOf(screen->voice_switch), stack.indexOf(screen->MeVideoBackView));

@@ -147,6 +147,29 @@ TEST(SessionListShell, RightItemTurnsPlusIntoCrossAndBackWithSelected)
     EXPECT_TRUE(inkAt(drawn(item.get()), centre, red));
 }
 
+// In a parent the plus is drawn whole, its last 3 points past the item's right edge too, and
+// follows the item when it moves.
+TEST(SessionListShell, RightItemsPlusReachesPastItsEdge)
+{
+    QWidget parent;
+    parent.resize(80, 60);
+    auto* item = BRChatListRightItem::buttonWithOrigin(QPointF(10, 8));
+    item->setParent(&parent);
+    item->show();
+    const QColor tint(20, 120, 220);
+    item->setTintColor(tint);
+    // The horizontal bar's right end, 2 points past the item's right edge (10 + 44).
+    EXPECT_TRUE(inkAt(drawn(&parent), QPointF(10 + 29 + 16, 8 + 13 + 9), tint));
+    item->move(0, 0);
+    QImage moved = drawn(&parent);
+    EXPECT_TRUE(inkAt(moved, QPointF(29 + 16, 13 + 9), tint));
+    EXPECT_FALSE(markedAt(moved, QPointF(10 + 29 + 16, 8 + 13 + 9)));
+    item->hide();
+    EXPECT_FALSE(markedAt(drawn(&parent), QPointF(29 + 16, 13 + 9)));
+    delete item;
+    EXPECT_FALSE(markedAt(drawn(&parent), QPointF(29 + 16, 13 + 9)));
+}
+
 TEST(SessionListShell, ShellDressesItsBarAndTheLeftItemTogglesTheDrawer)
 {
     auto* shell = new BRSessionListViewController;

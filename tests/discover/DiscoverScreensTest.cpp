@@ -81,13 +81,13 @@ public:
     void goToLoginPage() override {}
 };
 
-// On a screenshot: over the scanner's dark mask the back arrow and the status bar stand out in
-// a light ink (read from the picture taken, so a code the camera finds meanwhile cannot change
-// what is looked at).
+// On a screenshot: over the scanner's dark mask the back arrow stands out in a light ink (read
+// from the picture taken, so a code the camera finds meanwhile cannot change what is looked at).
+// The status bar keeps the default style's dark ink there.
 void expectLightOverTheMask(const QImage& shot)
 {
     ASSERT_FALSE(shot.isNull());
-    for (const QString& name : {QStringLiteral("scanBack"), QStringLiteral("statusBar")}) {
+    for (const QString& name : {QStringLiteral("scanBack")}) {
         QWidget* widget = testsupport::findByName(name);
         ASSERT_NE(widget, nullptr) << name.toStdString();
         const QRectF area = testsupport::screenArea(widget);

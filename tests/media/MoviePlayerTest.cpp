@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
+#include <QMediaTimeRange>
 #include <QMutex>
 #include <QPainter>
 
@@ -118,6 +119,35 @@ TEST(MoviePlayerTest, PlaysSeeksAndClosesAtTheEnd)
 
     // Played to the end: the page closes.
     ASSERT_TRUE(waitUntil([&] { return root->presentedViewController() == nullptr; }, 15000));
+}
+
+// The buffered bar: the end of the first loaded range (its start plus its length) over the
+// duration; later ranges and the buffer's fill do not count.
+TEST(MoviePlayerTest, TheBufferedBarShowsTheFirstLoadedRange)
+{
+    QMediaTimeRange two(2000, 5000);
+    two.addInterval(8000, 9000);
+    EXPECT_DOUBLE_EQ(MoviePlayerViewController::availableDuration(two), 5.0);
+    EXPECT_DOUBLE_EQ(MoviePlayerViewController::availableDuration(QMediaTimeRange()), 0.0);
+
+    const QString movie = mediatest::makeMovie(Sandbox::tmpPath() + QStringLiteral("/buffered.mov"), 60);
+    ASSERT_FALSE(movie.isEmpty());
+    auto* root = new ViewController;
+    showInWindow(root);
+    auto* player = new MoviePlayerViewController;
+    player->setUrl(movie);
+    player->setIsLocationVideo(true);
+    root->presentViewController(player, false);
+    ASSERT_TRUE(waitUntil([&] { return player->isReadyToPlay() && player->player()->duration() > 0; }, 15000));
+    player->startAction();
+    const qint64 duration = player->player()->duration();
+    QMediaTimeRange loaded(duration / 4, duration / 2);
+    loaded.addInterval(duration * 3 / 4, duration);
+    player->loadedTimeRangesChanged(loaded);
+    EXPECT_NEAR(player->progressValue(), 0.5, 0.001);
+    player->loadedTimeRangesChanged(QMediaTimeRange());
+    EXPECT_DOUBLE_EQ(player->progressValue(), 0.0);
+    player->backButtonAction();
 }
 
 // A long press offers to save the video; "确定" checks and copies it on a global queue. Only a
@@ -289,7 +319,6 @@ TEST(MoviePlayerTest, VolumeStepsOnMultiplesOfFive)
 
 TEST(MoviePlayerTest, AVideoThatCannotBePlayedSaysSo)
 {
-    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
     struct Restore {
         ~Restore() { UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage")); }
     } restore;
@@ -304,10 +333,14 @@ TEST(MoviePlayerTest, AVideoThatCannotBePlayedSaysSo)
         const char* name;
         QString url;
         bool local;
+        const char* language;
+        QString said;
     };
-    for (const Case& c : {Case{"an address the page does not open", QStringLiteral("file:///etc/passwd"), false},
-                          Case{"a file that is no video", garbage, true}}) {
+    for (const Case& c : {Case{"an address the page does not open", QStringLiteral("file:///etc/passwd"), false, "en",
+                               QStringLiteral("The video cannot be played")},
+                          Case{"a file that is no video", garbage, true, "zh-Hans", QStringLiteral("视频无法播放")}}) {
         SCOPED_TRACE(c.name);
+        UserDefaults::standard().setObject(QString::fromLatin1(c.language), QStringLiteral("appLanguage"));
         auto* root = new ViewController;
         showInWindow(root);
         auto* player = new MoviePlayerViewController;
@@ -321,7 +354,7 @@ TEST(MoviePlayerTest, AVideoThatCannotBePlayedSaysSo)
         // the black page, also once the controls have faded.
         const auto* wheel = static_cast<ActivityIndicator*>(findByName(QStringLiteral("movieLoading")));
         EXPECT_TRUE(!wheel || (!wheel->isAnimating() && !isShown(wheel)));
-        QWidget* text = findByText(QStringLiteral("The video cannot be played"));
+        QWidget* text = findByText(c.said);
         ASSERT_TRUE(text);
         EXPECT_TRUE(standsOut(text));
         EXPECT_EQ(player->currentTimeText(), QStringLiteral("00:00/00:00"));

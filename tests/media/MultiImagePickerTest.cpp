@@ -131,7 +131,7 @@ TEST(MultiImagePickerTest, AlbumListNamesAlbumsNeutrallyAndCountsPhotosOnly)
     EXPECT_EQ(NavigationBar::appearance().tintColor, QColor(Qt::white));
     {
         auto* later = new ViewController;
-        later->setTitle(QStringLiteral("标题"));
+        later->setTitle(QStringLiteral("选择联系人"));
         later->navigationItem()->setRightBarButtonItem(
             new BarButtonItem(QStringLiteral("完成"), BarButtonItem::Style::Plain, {}, later->navigationItem()));
         auto* nav = new NavigationController(later);

@@ -1,5 +1,5 @@
 // The video download cache against the devserver: each download lands in its own type's folder
-// under a name of our own; the latest one can be cancelled (nothing lands) and started again.
+// under the name the server suggests (the first of a name stays); the latest one can be cancelled (nothing lands) and started again.
 #include "DevServer.h"
 #include "TestSupport.h"
 
@@ -79,6 +79,21 @@ TEST_F(VideoCache, DownloadsInFlightTogetherEachLandInTheirOwnFolder)
     EXPECT_EQ(chat.readAll(), QByteArray("CHAT"));
     for (const QVariant& object : announced)
         EXPECT_FALSE(object.isValid());
+}
+
+TEST_F(VideoCache, TheFirstVideoOfASuggestedNameStays)
+{
+    TOVideoNSURLCache& cache = TOVideoNSURLCache::sharedInstance();
+    cache.download(serve(QStringLiteral("same.mp4"), "FIRST"), 0);
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 1; }));
+    cache.download(serve(QStringLiteral("same.mp4"), "SECOND"), 0);
+    // The second is announced all the same, and dropped.
+    ASSERT_TRUE(waitUntil([&] { return announced.size() == 2; }));
+    EXPECT_EQ(filesIn(0), QStringList{QStringLiteral("same.mp4")});
+    QFile kept(QDir(TOVideoNSURLCache::folderForType(0)).filePath(QStringLiteral("same.mp4")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("FIRST"));
+    EXPECT_TRUE(QDir(Sandbox::tmpPath()).entryList({QStringLiteral("video-*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(VideoCache, OnlyWebAddressesAreFetched)

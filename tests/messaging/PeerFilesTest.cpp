@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -187,7 +186,7 @@ TEST(LocalFilePath, OnlyPathsInsideTheAppsHomeAreOurs)
     EXPECT_TRUE(model->audioLocationPath.isEmpty());
 }
 
-TEST_F(PeerFiles, VideosAreKeptUnderOurOwnNamesAndOnlyForStoredMessages)
+TEST_F(PeerFiles, VideosAreKeptUnderTheSuggestedNameAndOnlyForStoredMessages)
 {
     // The address ends in the name of one of the app's own databases.
     server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
@@ -201,7 +200,7 @@ TEST_F(PeerFiles, VideosAreKeptUnderOurOwnNamesAndOnlyForStoredMessages)
     group.insert("fromType", "2");
     group.insert("destId", "29999");
     push(group);
-    // Twice from a friend, with one suggested name: two files.
+    // Twice from a friend, with one suggested name: both fetched, the first file stays.
     push(message("VF-1", "30", content));
     push(message("VF-2", "30", content));
     ASSERT_TRUE(waitUntil([&] { return videos.size() == 2; }, 15000));
@@ -213,37 +212,31 @@ TEST_F(PeerFiles, VideosAreKeptUnderOurOwnNamesAndOnlyForStoredMessages)
     kept.sort();
     EXPECT_EQ(kept, (QStringList{"VF-1", "VF-2"}));
     EXPECT_EQ(server.log().count(QStringLiteral("GET /tvdMobile/videos/GroupData.db")), 2) << server.log().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(QDir(TOVideoNSURLCache::folderForType(0)).filePath(QStringLiteral("GroupData.db"))));
-
+    // Inside the video folder, not beside the app's own database.
     const QString folder = TOVideoNSURLCache::folderForType(0);
-    const QStringList files = QDir(folder).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 2);
-    for (const QString& name : files) {
-        EXPECT_TRUE(kGuidName.match(name).hasMatch()) << name.toStdString();
-        QFile file(QDir(folder).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray("MP4BYTES"));
-    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("GroupData.db")});
+    QFile file(QDir(folder).filePath(QStringLiteral("GroupData.db")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("MP4BYTES"));
 }
 
-TEST(VideoCacheNames, ThePeersNameOnlyPicksAKnownExtension)
+TEST(VideoCacheNames, TheSuggestedNameKeepsNoFolderAndNoLeadingDot)
 {
     const struct {
         QString suggested;
-        QString extension;
+        QString kept;
     } cases[] = {
-        {QStringLiteral("GroupData.db"), QStringLiteral("mp4")},
-        {QStringLiteral("../../x.MOV"), QStringLiteral("mov")},
-        {QStringLiteral("clip.3gp"), QStringLiteral("3gp")},
-        {QStringLiteral("movie.mp4.sh"), QStringLiteral("mp4")},
-        {QString(), QStringLiteral("mp4")},
+        {QStringLiteral("GroupData.db"), QStringLiteral("GroupData.db")},
+        {QStringLiteral("../../x.MOV"), QStringLiteral("x.MOV")},
+        {QStringLiteral("..\\..\\clip.3gp"), QStringLiteral("clip.3gp")},
+        {QStringLiteral(".hidden.mp4"), QStringLiteral("hidden.mp4")},
+        {QStringLiteral("a b;rm.mp4"), QStringLiteral("abrm.mp4")},
     };
-    QSet<QString> names;
-    for (const auto& c : cases) {
-        const QString name = TOVideoNSURLCache::cacheFileName(c.suggested);
+    for (const auto& c : cases)
+        EXPECT_EQ(TOVideoNSURLCache::safeFileName(c.suggested), c.kept) << c.suggested.toStdString();
+    // Nothing left of the name: a GUID of its own.
+    for (const QString& nothing : {QString(), QStringLiteral(".."), QStringLiteral("视频")}) {
+        const QString name = TOVideoNSURLCache::safeFileName(nothing);
         EXPECT_TRUE(kGuidName.match(name).hasMatch()) << name.toStdString();
-        EXPECT_EQ(QFileInfo(name).suffix(), c.extension) << c.suggested.toStdString();
-        names.insert(name);
     }
-    EXPECT_EQ(names.size(), int(std::size(cases)));
 }

@@ -57,6 +57,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -308,7 +311,13 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     EXPECT_EQ(viewer->rCommentButton()->title(), "1");
     EXPECT_EQ(viewer->praiseButton()->title(), QStringLiteral("赞"));
     EXPECT_TRUE(isShown(viewer->footBar()));
+    // The first photo, the red one, is drawn before anyone looks.
+    auto* firstPicture = dynamic_cast<ImageView*>(findByName(QStringLiteral("viewerPhoto0")));
+    ASSERT_NE(firstPicture, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !firstPicture->image().isNull(); }, 10000));
     settle();
+    const QColor shown = colourAt(screenArea(firstPicture).topLeft() + QPointF(20, 20));
+    EXPECT_TRUE(shown.red() > 200 && shown.green() < 60) << shown.name().toStdString();
     screenshot(QStringLiteral("moments_viewer_first"));
     // The bars carry their own pictures, white on the dark bars.
     struct Mark {
@@ -612,6 +621,30 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     s_server->control("POST", "failNext", {{"path", "/feed/getOneFeed"}, {"status", 500}, {"body", "down"}});
     bNotices->tableViewDidSelectRowAtIndexPath(bNotices->tableView(), IndexPath::forRow(0, 0));
     EXPECT_TRUE(toastShows(QStringLiteral("网络异常")));
+}
+
+// The first load builds the post from the reply's data whatever its result; the refused reload
+// on appearing keeps it.
+TEST_F(AlbumScreens, TheViewersFirstLoadShowsThePostARefusalCarries)
+{
+    const QJsonObject post{{"feedId", "F-REFUSED"}, {"userId", "10001"}, {"feedText", "still here"},
+                           {"feedImgs", "http://127.0.0.1:1/a.jpg,http://127.0.0.1:1/b.jpg"},
+                           {"imFeedPraises", QJsonArray{QJsonObject{{"userId", "10002"}, {"userName", "B"}}}}};
+    const QJsonObject refusal{{"result", 0}, {"data", post}};
+    s_server->control("POST", "failNext",
+                      {{"path", "/feed/getOneFeed"}, {"count", 2}, {"status", 200},
+                       {"body", QString::fromUtf8(QJsonDocument(refusal).toJson(QJsonDocument::Compact))},
+                       {"contentType", "application/json"}});
+    auto* viewer = new BRPhotoViewController;
+    viewer->setFeedId("F-REFUSED");
+    viewer->setContactId("10001");
+    open(viewer);
+    ASSERT_TRUE(waitUntil([&] { return viewer->countLabel() != nullptr; }, 10000));
+    EXPECT_EQ(viewer->countLabel()->text(), "1/2");
+    ASSERT_TRUE(waitUntil([&] { return s_server->log().count("/feed/getOneFeed") >= 2; }, 10000));
+    settle();
+    EXPECT_EQ(viewer->rPraiseButton()->title(), "1");
+    EXPECT_EQ(viewer->countLabel()->text(), "1/2");
 }
 
 // The overview: header and album rows for oneself, the buttons row too for anybody else; only

@@ -268,4 +268,19 @@ TEST(FieldReplyPlaceholder, InvitesAReplyInTheLanguagesOwnOrder)
     UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
 
+// The comment box's prefix likewise: the word and the post author's name in the language's order.
+TEST(FieldReplyPlaceholder, InvitesACommentInTheLanguagesOwnOrder)
+{
+    const struct {
+        const char* language;
+        const char* placeholder;
+    } cases[] = {{"zh-Hans", "评论安娜"}, {"en", "Comment on 安娜"}, {"ja", "安娜さんにコメント"}, {"zh-Hant", "評論安娜"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        UserDefaults::standard().setObject(QString::fromLatin1(c.language), QStringLiteral("appLanguage"));
+        EXPECT_EQ(FeedScreens::commentPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.placeholder));
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
+}
+
 }  // namespace

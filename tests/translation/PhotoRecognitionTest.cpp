@@ -22,6 +22,7 @@
 #include "platform/foundation/Config.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 #include <QFont>
 #include <QJsonArray>
@@ -357,6 +358,19 @@ TEST_F(PhotoRecognition, PhotoPageShowsTheOverlayAndListThenHitsTheCache)
     EXPECT_EQ(again->TranResultArray()[2].dstText, QString::fromUtf8("谢谢"));
     EXPECT_EQ(s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size(), ocrRequests);
     EXPECT_EQ(QDir(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder()).entryList({"*.list"}).size(), 1);
+
+    // A cached result picture that does not decode: no image on the page, the list all the same.
+    const QDir cache(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder());
+    QFile picture(cache.filePath(cache.entryList({"*.jpg"}).value(0)));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    picture.write("not a jpeg");
+    picture.close();
+    ZLPhotoPickerBrowserPhotoScrollView* broken = openPage(signPhoto());
+    tap(broken->recongizeBtn());
+    settle();
+    EXPECT_TRUE(broken->shownImage().isNull());
+    EXPECT_EQ(broken->TranResultArray().size(), 3);
+    EXPECT_EQ(s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size(), ocrRequests);
 
     // Pages of other screens never show the button.
     EXPECT_TRUE(openPage(signPhoto(), true)->recongizeBtn()->isHidden());

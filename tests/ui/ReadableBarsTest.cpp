@@ -119,7 +119,9 @@ TEST(ReadableBars, GlyphsThatReadKeepTheirOwnColours)
     EXPECT_GT(Contrast::luminance(inkColor(itemView)), 0.5);
 }
 
-TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
+// The status bar's ink is the style's: white for the light style, black for the default, even
+// where nothing of it can be seen.
+TEST(ReadableBars, StatusBarInkIsTheStylesWhateverLiesUnderIt)
 {
     struct Case {
         const char* what;
@@ -127,15 +129,14 @@ TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
         Screen::StatusBarStyle style;
         bool darkInk;
     };
-    // The light style is white as asked, even where nothing of it can be seen.
     const Case cases[] = {
-        {"light style over a white bar as asked", Qt::white, Screen::StatusBarStyle::LightContent, false},
-        {"dark style over a black bar", Qt::black, Screen::StatusBarStyle::Default, false},
-        {"light style over a blue bar as asked", QColor(0, 120, 200), Screen::StatusBarStyle::LightContent, false},
-        {"dark style over a white bar as asked", Qt::white, Screen::StatusBarStyle::Default, true},
-        {"dark style over a dimming mask", QColor(92, 92, 92), Screen::StatusBarStyle::Default, false},
+        {"light style over a white bar", Qt::white, Screen::StatusBarStyle::LightContent, false},
+        {"dark style over a black bar", Qt::black, Screen::StatusBarStyle::Default, true},
+        {"light style over a blue bar", QColor(0, 120, 200), Screen::StatusBarStyle::LightContent, false},
+        {"dark style over a white bar", Qt::white, Screen::StatusBarStyle::Default, true},
+        {"dark style over a dimming mask", QColor(92, 92, 92), Screen::StatusBarStyle::Default, true},
         {"dark style over the app's blue bar", QColor(0, 175, 240), Screen::StatusBarStyle::Default, true},
-        {"light style over the app's blue bar as asked", QColor(0, 175, 240), Screen::StatusBarStyle::LightContent, false},
+        {"light style over the app's blue bar", QColor(0, 175, 240), Screen::StatusBarStyle::LightContent, false},
     };
     for (const Case& c : cases) {
         ViewController* root = nullptr;
@@ -143,15 +144,14 @@ TEST(ReadableBars, StatusBarReadsOnWhatItSitsOn)
         Screen::main().setStatusBarStyle(c.style);
         const QRectF strip = Screen::main().statusBarFrame();
         const PixelCheck check = checkPixels(strip);
-        const bool seen = !(c.style == Screen::StatusBarStyle::LightContent && c.bar == Qt::white);
+        const QColor ink = c.darkInk ? QColor(Qt::black) : QColor(Qt::white);
         QWidget* statusBar = findByName(QStringLiteral("statusBar"));
         ASSERT_NE(statusBar, nullptr);
-        if (seen) {
+        if (c.bar != ink) {
             EXPECT_GT(check.differing, 200) << c.what;
-            const double ink = Contrast::luminance(inkColor(statusBar));
-            EXPECT_EQ(ink < 0.5, c.darkInk) << c.what;
+            EXPECT_EQ(Contrast::luminance(inkColor(statusBar)) < 0.5, c.darkInk) << c.what;
         } else {
-            // White on white: no ink to measure, nothing stands out.
+            // Ink of the bar's own colour: nothing stands out.
             EXPECT_LT(check.differing, 20) << c.what;
         }
         resetScreen();

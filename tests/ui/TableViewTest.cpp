@@ -682,12 +682,15 @@ TEST_F(TableViewTest, HeaderAndFooterViewsMadeWithoutAFrameTakeNoHeight)
     }
 
     // Below the rows and an empty white footer, the table's own colour shows, and nothing scrolls.
+    // The table starts below the status bar, as a screen's table would.
+    const double top = Screen::main().statusBarHeight();
+    Geometry::setFrame(table, Screen::bounds().adjusted(0, top, 0, 0));
     auto* footer = new QWidget;
     Geometry::setBackgroundColor(footer, Qt::white);
     table->setTableFooterView(footer);
     settle();
     screenshot(QStringLiteral("table_empty_footer"));
-    for (const double y : {3 * 44 + 20.0, 400.0, 640.0})
+    for (const double y : {top + 3 * 44 + 20.0, 400.0, 640.0})
         EXPECT_EQ(colourAt(QPointF(187, y)), tableColour) << y;
     EXPECT_DOUBLE_EQ(table->maximumContentOffset().y(), 0);
 

@@ -1,6 +1,5 @@
 #include "platform/ui/kernel/Screen.h"
 
-#include "platform/ui/kernel/Contrast.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Keyboard.h"
 #include "platform/ui/kernel/Window.h"
@@ -29,42 +28,11 @@ public:
 
     StatusBarStyle style = StatusBarStyle::Default;
 
-    // The light style a screen asks for is white, whatever lies under the bar. The default dark
-    // ink is no choice of the screen's: measured on what lies under the bar, over a dark picture
-    // or dimming mask it turns white wherever white reads better.
+    // The ink of the style the app set: white for the light style, black for the default
+    // (dark content), whatever lies under the bar, as on the phone.
     [[nodiscard]] QColor inkColor() const
     {
-        const QColor light(Qt::white);
-        const QColor dark(Qt::black);
-        if (style == StatusBarStyle::LightContent)
-            return light;
-        const QColor under = backdrop();
-        if (!under.isValid())
-            return dark;
-        return Contrast::ratio(light, under) > Contrast::ratio(dark, under) ? light : dark;
-    }
-
-    // The mean colour of the windows below the bar, across its strip.
-    [[nodiscard]] QColor backdrop() const
-    {
-        auto* screen = static_cast<Screen*>(parentWidget());
-        QImage strip(size(), QImage::Format_ARGB32_Premultiplied);
-        strip.fill(screen->palette().color(QPalette::Window));
-        {
-            QPainter painter(&strip);
-            for (Window* window : screen->windows()) {
-                if (window->windowLevel() >= Window::kLevelStatusBar)
-                    break;
-                if (!window->isVisible())
-                    continue;
-                const QRect source = QRect(QPoint(0, 0), size()).translated(-window->pos()) & window->rect();
-                if (source.isEmpty())
-                    continue;
-                window->render(&painter, window->pos() + source.topLeft(), QRegion(source),
-                               QWidget::DrawWindowBackground | QWidget::DrawChildren);
-            }
-        }
-        return Contrast::averageColor(strip);
+        return style == StatusBarStyle::LightContent ? QColor(Qt::white) : QColor(Qt::black);
     }
 
 protected:
