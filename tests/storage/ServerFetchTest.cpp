@@ -96,9 +96,10 @@ TEST_F(ServerFetch, FailedUserFetchStoresAndPostsNothing)
     EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("99999")));
 }
 
-// The lookup a friend or group notice starts is answered even when its connection closes before the
-// reply (the server closing a kept-alive connection as the request goes out): it is sent again.
-TEST_F(ServerFetch, NoticeLookupsWhoseConnectionDropsAreSentAgainAndStored)
+// The lookup a friend or group notice starts goes out once, also when its connection closes before
+// the reply (the server closing a kept-alive connection as the request goes out): nothing is stored
+// or posted, as for any failed lookup.
+TEST_F(ServerFetch, NoticeLookupsWhoseConnectionDropsAreSentOnceAndStoreNothing)
 {
     login(QStringLiteral("10001"), QStringLiteral("13800000001"));
     const auto received = [&](const QString& path) {
@@ -109,16 +110,19 @@ TEST_F(ServerFetch, NoticeLookupsWhoseConnectionDropsAreSentAgainAndStored)
     const QString userPath = QStringLiteral("/chat/getUserById");
     ASSERT_FALSE(m_server.control("POST", "failNext", {{"path", userPath}, {"drop", true}}).isUndefined());
     TOSQDBContactsDataModel::sharedInstance().uploadWithDataDic({{QStringLiteral("fromId"), 10002}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 1; }, 10000));
-    EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
-    EXPECT_EQ(received(userPath), 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received(userPath) >= 1; }, 10000));
+    testsupport::pump(1500);
+    EXPECT_EQ(received(userPath), 1);
+    EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QStringLiteral("10002")));
 
     const QString groupPath = QStringLiteral("/chat/getGroupById");
     ASSERT_FALSE(m_server.control("POST", "failNext", {{"path", groupPath}, {"drop", true}}).isUndefined());
     TOSQDBGroupDataModel::sharedInstance().uploadGroupDataWithDic({{QStringLiteral("destId"), 20001}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kGroups) == 2; }, 10000));
-    EXPECT_FALSE(TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).isEmpty());
-    EXPECT_EQ(received(groupPath), 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received(groupPath) >= 1; }, 10000));
+    testsupport::pump(1500);
+    EXPECT_EQ(received(groupPath), 1);
+    EXPECT_TRUE(TOSQDBGroupDataModel::sharedInstance().queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).isEmpty());
+    EXPECT_TRUE(log.names().isEmpty());
 }
 
 TEST_F(ServerFetch, GroupNoticeRefreshesTheGroupAndReplacesItsMembers)
