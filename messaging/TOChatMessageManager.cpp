@@ -1147,6 +1147,10 @@ void TOChatMessageManager::receiveReCallMeaaageWith(const QVariantMap& message)
 {
     if (Values::integer(message.value(QStringLiteral("messageType"))) != 32)
         return;
+    // A recall delivered again (its acknowledgement lost) is stored already: its observers took
+    // it once, and a second look would take one more off its conversation's unread count.
+    if (isRecallStored(message))
+        return;
     NotificationCenter::defaultCenter().post(QStringLiteral("MessageReCall"), message);
 }
 
@@ -1168,6 +1172,15 @@ bool isStoredRecall(const TOMessageModel& stored, const QVariantMap& recall)
 }
 
 }  // namespace
+
+bool TOChatMessageManager::isRecallStored(const QVariantMap& recall)
+{
+    const QString recallId = Values::string(recall.value(QStringLiteral("msgId")));
+    if (recallId.isEmpty())
+        return false;
+    const auto stored = TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(recallId);
+    return !stored.isEmpty() && stored.first() && isStoredRecall(*stored.first(), recall);
+}
 
 QString TOChatMessageManager::recalledMessageIdWith(const QVariantMap& recall)
 {

@@ -113,6 +113,9 @@ public:
     // message. Each screen that observes "MessageReCall" runs it; the second run changes nothing.
     // Main queue.
     static void applyRecall(const QVariantMap& recall);
+    // Whether this recall (type 32) is stored already, by its msgId, from its sender in its
+    // conversation: it was taken before. Main queue.
+    [[nodiscard]] static bool isRecallStored(const QVariantMap& recall);
     // A friend request or group notice (types 11 and 13): notice row and recorded request, once
     // a msgId (a notice delivered again changes nothing).
     static void receiveAddFriendApplyWith(const QVariantMap& message);

@@ -18,6 +18,7 @@
 #include "contacts/TOAddPeopleViewController.h"
 #include "discover/BRScanningViewController.h"
 #include "groups/TOGroupModel.h"
+#include "messaging/TOChatMessageManager.h"
 #include "messaging/TOMessageModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -530,6 +531,12 @@ TEST_F(ConversationList, ARecallDeletesOnlyItsSendersMessageAndIsShownWhateverIt
     EXPECT_FALSE(messages->queryDataFromDataBaseWithmsgId(QStringLiteral("R1")).isEmpty());
     EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 2);
     EXPECT_EQ(cellAt(0)->contentLabel->text(), QStringLiteral("[Friend撤回了一条消息]"));
+
+    // Delivered again (its acknowledgement lost): taken once, the count stays.
+    TOChatMessageManager::receiveReCallMeaaageWith(
+        incoming(QStringLiteral("1"), QStringLiteral("201"), kMe, 32, QStringLiteral("{\"id\":\"S1\",\"name\":\"Friend\"}"), QStringLiteral("R1")));
+    settle();
+    EXPECT_EQ(messages->getNumberFromDataBase(QStringLiteral("100000201")), 2);
 
     // A recall that names nothing stored: still stored, still on its row.
     center.post(QStringLiteral("MessageReCall"),
