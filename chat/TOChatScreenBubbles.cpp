@@ -212,6 +212,7 @@ std::shared_ptr<TOMessageModel> TOChatScreen::creatMessageFrameModelWithContentI
 {
     if (!m_chatMessageManager)
         return nullptr;
+    flushReadReceipts();
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
     QPointer<TOChatScreen> self(this);
     auto message = m_chatMessageManager->creatMessageMdodelWithmessageType(

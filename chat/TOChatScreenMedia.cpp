@@ -177,6 +177,7 @@ std::shared_ptr<TOMessageModel> TOChatScreen::sendRecordedVideo(const QUrl& url)
 {
     if (!m_chatMessageManager || !isOwnVideoFile(url))
         return nullptr;
+    flushReadReceipts();
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
     const QString text = url.toString();
     const QString content = convertToJsonData({{QStringLiteral("vedioUrl"), text},

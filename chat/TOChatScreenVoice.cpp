@@ -171,6 +171,7 @@ void TOChatScreen::didFinishRecoingVoiceAction(QWidget* recordView)
         TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("您录音时间太短了")), 0.8);
         return;
     }
+    flushReadReceipts();
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
     m_chatMessageManager->setSeconds(qint64(length));
     QPointer<TOChatScreen> self(this);

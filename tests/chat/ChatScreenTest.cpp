@@ -86,7 +86,7 @@ bool hidesTime(const TOChatScreen* chat, int row)
 
 }  // namespace
 
-TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
+TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEveryOpeningSendsTheReceipts)
 {
     const qint64 t0 = 1700000000000;
     // Sent at 0 s, 10 s and 130 s; a 30000 ms gap hides the label, 30001 ms shows it.
@@ -117,12 +117,54 @@ TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
     // A receipt never becomes a row.
     EXPECT_EQ(chat->messagesArray().size(), 5);
 
-    // Leaving and opening again sends none of them again.
+    // The screen leaves the stored status of received messages as it is: leaving and opening
+    // again sends the same three receipts again.
     navigation->popViewController(false);
     settle();
     (void)openSingle(navigation, kPeer, QStringLiteral("小李"));
-    pump(500);
-    EXPECT_EQ(receiptIds(server(), 10001).size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001).size() == 6; }, 5000));
+    ids = receiptIds(server(), 10001);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"H1", "H1", "H2", "H2", "H4", "H4"}));
+    pump(300);
+    EXPECT_EQ(receiptIds(server(), 10001).size(), 6);
+}
+
+// The receipts of a long unread history go out after the first frame, a slice at a time; a text
+// sent at once still goes out after all of them, and leaving the chat does not cut them short.
+TEST_F(ChatScreens, ReceiptsOfALongUnreadHistoryGoOutWholeAndInOrder)
+{
+    constexpr int kUnread = 450;
+    {
+        StoreBatch batch;
+        for (int i = 0; i < kUnread; ++i)
+            storedMessage(QStringLiteral("U%1").arg(i), kPeer, kMe, 1700000000000 + i * 1000LL, QStringLiteral("第%1条").arg(i));
+        batch.commit();
+    }
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), kUnread);
+    chat->didSendMesage(QStringLiteral("我看完了"));
+    navigation->popToRootViewController(false);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 2).size() == 1 && receiptIds(server(), 10001).size() == kUnread; }, 10000));
+    // In the order of the load, newest first, and every one before the text.
+    QStringList expected;
+    for (int i = kUnread - 1; i >= 0; --i)
+        expected << QStringLiteral("U%1").arg(i);
+    EXPECT_EQ(receiptIds(server(), 10001), expected);
+    int lastReceipt = -1;
+    int text = -1;
+    const QJsonArray events = server().receivedEvents(10001);
+    for (int i = 0; i < events.size(); ++i) {
+        const QJsonValue data = events.at(i).toObject().value(QStringLiteral("data"));
+        const QJsonObject m = (data.isArray() ? data.toArray().first() : data).toObject();
+        const qint64 type = Values::integer(m.value(QStringLiteral("messageType")).toVariant());
+        if (type == 33)
+            lastReceipt = i;
+        else if (type == 2)
+            text = i;
+    }
+    EXPECT_GT(text, lastReceipt);
 }
 
 TEST_F(ChatScreens, ABurstOfAnnouncedMessagesShowsEveryOneAndEndsOnTheLast)
@@ -287,12 +329,13 @@ TEST_F(ChatScreens, PeerMessageMarksOwnReadWhileOtherConversationsChangeNothing)
     EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(mine->msgId).value(0)->status,
               QStringLiteral("2"));
     ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001) == QStringList{QStringLiteral("P1")}; }, 5000));
-    // The same announcement again adds nothing and sends nothing.
+    // The same announcement again adds no row; its receipt goes out again, as for every
+    // announcement of the peer's.
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                                              chatMessage(10002, kMe, 2, QStringLiteral("好啊 [:smile]"), QStringLiteral("P1")).toVariantMap());
-    pump(300);
+    ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001).size() == 2; }, 5000));
     EXPECT_EQ(chat->messagesArray().size(), 2);
-    EXPECT_EQ(receiptIds(server(), 10001).size(), 1);
+    EXPECT_EQ(receiptIds(server(), 10001), (QStringList{QStringLiteral("P1"), QStringLiteral("P1")}));
     pump(600);
     settle();
     screenshot(QStringLiteral("chat-single-read"));
