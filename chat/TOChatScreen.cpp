@@ -671,7 +671,9 @@ void TOChatScreen::chatToolViewDidSelectItem(int index)
     } else if (index == 1) {
         checkImagePickerViewWith(1);
     } else if (index == 2) {
-        QPointer<TOChatScreen> self(this);
+        // Held until the place picker and the snapshot's upload are done: a place confirmed
+        // before the user left the chat is still sent into it.
+        Retained self(this);
         TOChatToolManager::choosePositionWithController(this, true, [self](const QString& json, const QImage&) {
             if (self && !json.isEmpty())
                 (void)self->creatMessageFrameModel(json, 0, 29);

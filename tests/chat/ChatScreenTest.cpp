@@ -870,6 +870,36 @@ TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
     EXPECT_TRUE(text.isEmpty());
 }
 
+// The chat is held until the place's snapshot is up: a place confirmed just before the user
+// leaves the chat is still sent into it, and leaving writes it as the conversation's last message.
+TEST_F(ChatScreens, APlaceConfirmedBeforeLeavingTheChatIsSentWhenTheUploadEnds)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    chat->chatToolViewDidSelectItem(2);
+    settle();
+    auto* picker = dynamic_cast<GaoDeNewLocationViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    QImage snapshot(60, 40, QImage::Format_RGB32);
+    snapshot.fill(Qt::darkCyan);
+    picker->confirmLocation(QStringLiteral("{\"addr\":\"西湖\",\"lat\":\"30.25\",\"lut\":\"120.15\",\"oriLat\":\"30.25\",\"oriLut\":\"120.15\"}"),
+                            snapshot);
+    // The upload has only started; the user leaves the chat.
+    navigation->popToRootViewController(false);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+    ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 29).size() == 1; }, 8000)) << server().log().toStdString();
+    const QJsonObject sent = sentOfType(server(), 10001, 29).first();
+    EXPECT_EQ(sent.value(QStringLiteral("destId")).toVariant().toString(), kPeer);
+    const QVariantMap content = Values::fromJson(sent.value(QStringLiteral("content")).toString().toUtf8()).toMap();
+    EXPECT_EQ(content.value(QStringLiteral("addr")).toString(), QStringLiteral("西湖"));
+    EXPECT_TRUE(content.value(QStringLiteral("url")).toString().startsWith(QStringLiteral("http://127.0.0.1")));
+    // Once the send has ended the chat goes, writing its conversation row.
+    ASSERT_TRUE(waitUntil([] {
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002"));
+        return !rows.isEmpty() && rows.first()->messageType.toInt() == 29;
+    }, 8000));
+}
+
 TEST_F(ChatScreens, OpenersPendingMessageIsSentOnTheFirstAppearanceOnly)
 {
     struct Case {
