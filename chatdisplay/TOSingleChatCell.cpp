@@ -1384,13 +1384,9 @@ void TOSingleChatCell::creatPositionMessageCell()
     setFrame(b->positionBgView, bounds);
     setFrame(b->positionImgView, bounds);
     loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("my_placeholder_image")));
+    // The label's white background is its own (TOMessageContentButton).
     b->positionAddressLabel->setText(field(J, "addr"));
-    Geometry::setBackgroundColor(b->positionAddressLabel, Qt::white);
-    // The band spans the bubble; the text keeps clear of the bubble's rounded and pointed edges.
-    setFrame(b->positionAddressBand, QRectF(0, 0, bounds.width(), bounds.height() - 60));
-    b->positionAddressBand->show();
-    b->positionAddressBand->raise();
     b->positionAddressLabel->raise();
-    setFrame(b->positionAddressLabel, QRectF(12, 0, bounds.width() - 24, bounds.height() - 60));
+    setFrame(b->positionAddressLabel, QRectF(0, 0, bounds.width(), bounds.height() - 60));
     addCoveringButton(b->positionBgView);
 }
