@@ -289,8 +289,12 @@ void TOSingleChatCell::cell_init()
 void TOSingleChatCell::prepareForReuse()
 {
     TableViewCell::prepareForReuse();
-    if (isPlaying)
-        audioPlayerDidFinishPlayVoice();
+    // The voice of the message this cell showed plays on, but no longer as this cell's: a tap on
+    // the next message's voice plays it, and the old voice's end reaches no bubble of another.
+    if (isPlaying && TOAudioPlayer::sharedInstance().delegate() == this)
+        TOAudioPlayer::sharedInstance().setDelegate(nullptr);
+    isPlaying = false;
+    audioPlayer = nullptr;
     const auto children = contentView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)
         delete child;
@@ -492,8 +496,7 @@ void TOSingleChatCell::audioPlayerDidStartPlayVoice()
 
 void TOSingleChatCell::audioPlayerDidFinishPlayVoice()
 {
-    if (!isPlaying)
-        return;
+    // Every cell stops the one player, also when the voice playing is no longer any bubble's.
     DeviceSensors::setProximityMonitoringEnabled(false);
     isPlaying = false;
     if (contentButton)

@@ -950,6 +950,66 @@ TEST_F(BubbleActions, OneVoicePlaysAtATimeTheEarMovesItsSoundAndLeavingTheAppSto
     qDeleteAll(cells);
 }
 
+// A voice whose bubble scrolls away plays on; the cell that drew it, reused for another voice,
+// plays that one at the first tap; leaving the screen still stops the voice of no bubble.
+TEST_F(BubbleActions, AVoiceWhoseCellIsReusedPlaysOnAndTheReusedCellPlaysItsOwn)
+{
+    QFile tone(toneFile(20));
+    ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
+    const QByteArray wav = tone.readAll();
+    const auto voice = [&](const QString& id) {
+        auto message = std::make_shared<TOMessageModel>();
+        message->msgId = id;
+        message->fromId = kPeer;
+        message->destId = kMe;
+        message->fromType = QStringLiteral("1");
+        message->messageType = QStringLiteral("16");
+        message->content = QStringLiteral("{\"url\":\"\",\"time\":\"20\"}");
+        message->durantion = QStringLiteral("20");
+        message->sendTime = QString::number(nowMs());
+        message->voiceData = wav;
+        return std::make_shared<TOMessageFrameModel>(message);
+    };
+    auto* cell = new TOSingleChatCell;
+    cell->setParent(root->view());
+    cell->setGeometry(0, 80, 375, 130);
+    cell->setMessageFrame(voice(QStringLiteral("R0")));
+    cell->show();
+    settle();
+    TOAudioPlayer& player = TOAudioPlayer::sharedInstance();
+    tap(cell->contentButton);
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }, 5000));
+    const QPointer<AudioPlayer> first = player.player();
+
+    // Scrolled away: the cell is reused for another voice (and shown again, as the table shows
+    // the cells it hands out), the first one is still heard.
+    cell->hide();
+    cell->prepareForReuse();
+    cell->setMessageFrame(voice(QStringLiteral("R1")));
+    cell->show();
+    settle();
+    EXPECT_FALSE(cell->isPlaying);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(player.player(), first.data());
+    EXPECT_EQ(player.delegate(), nullptr);
+
+    // The first tap on the new voice plays it in place of the first.
+    tap(cell->contentButton);
+    EXPECT_TRUE(cell->isPlaying);
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying() && player.player() != first.data(); }, 5000));
+    EXPECT_TRUE(cell->contentButton->voiceImageView->isAnimating());
+
+    // Scrolled away again, then the screen goes: the voice of no bubble stops too.
+    cell->prepareForReuse();
+    cell->setMessageFrame(voice(QStringLiteral("R2")));
+    ASSERT_TRUE(player.isPlaying());
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"));
+    settle();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(DeviceSensors::isProximityMonitoringEnabled());
+    delete cell;
+}
+
 TEST_F(BubbleActions, CopyTakesTheTextTheBubbleShowsWithItsTokens)
 {
     const struct {
