@@ -715,7 +715,6 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
     if (titles.isEmpty() || !contentButton)
         return;
     m_lastMenuTitles = titles;
-    m_menuShownAtMs = ClockTimer::nowMs();
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {
         return [self, action] {
@@ -744,8 +743,7 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
 
 void TOSingleChatCell::hiddenUIMenuControllerNotification()
 {
-    // The row selection that the same lifting finger makes does not close a menu just shown.
-    if (!menuController || (m_menuShownAtMs >= 0 && ClockTimer::nowMs() - m_menuShownAtMs < 400))
+    if (!menuController)
         return;
     if (menuController->isMenuVisible())
         menuController->setMenuVisible(false, true);

@@ -481,22 +481,22 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("hello [微笑] there"));
     EXPECT_FALSE(EditMenu::shared().isMenuVisible());
 
-    // A plain tap on a text bubble shows the same menu; a drag of the table hides it (once the
-    // 0.4 s in which the lifting finger's own row selection leaves a new menu up have passed).
+    // A plain tap on a text bubble shows the same menu and selects no row.
     TOSingleChatCell* peer = cellAt(chat, 1);
     ASSERT_TRUE(peer);
     {
         ManualClock clock;
         tap(peer->contentButton);
+        settle();
         EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("删除")}));
         EXPECT_EQ(peer->menuController, &EditMenu::shared());
+        EXPECT_FALSE(chat->tableView()->indexPathForSelectedRow().isValid());
         screenshot(QStringLiteral("bubbles-peer-text-menu"));
-        clock.advance(400);
         NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
         settle();
         EXPECT_FALSE(EditMenu::shared().isMenuVisible());
         // The bubble takes a press again once its second has passed.
-        clock.advance(600);
+        clock.advance(1000);
         pump(0);
         ASSERT_TRUE(peer->contentButton->isEnabled());
     }
@@ -508,6 +508,30 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     EXPECT_EQ(chat->messagesArray().first()->message()->msgId, QStringLiteral("A1"));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("A2")).isEmpty());
     screenshot(QStringLiteral("bubbles-after-delete"));
+}
+
+// A menu just shown closes on the screen's hide notice, however soon it comes: a row selected (a
+// second tap within the bubble's second lands on its row) or a drag of the table.
+TEST_F(BubbleActions, AMenuJustShownClosesWhenARowIsSelectedOrTheTableDragged)
+{
+    storedMessage(QStringLiteral("M1"), kPeer, kMe, nowMs() - 5000, QStringLiteral("only message"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    ManualClock clock;
+    for (const bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "drag" : "row selected");
+        tap(cell->contentButton);
+        ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+        if (drag)
+            chat->scrollViewWillBeginDragging(chat->tableView());
+        else
+            chat->tableViewDidSelectRowAtIndexPath(chat->tableView(), IndexPath::forRow(0, 0));
+        settle();
+        EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+        clock.advance(1000);
+        pump(0);
+    }
 }
 
 TEST_F(BubbleActions, RecallWithinTwoMinutesSendsTheNoticeAndLaterIsRefused)
