@@ -3,6 +3,7 @@
 #include "ChatSupport.h"
 #include "NavigationStack.h"
 #include "ScreenMessages.h"
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 
 #include "app/AppLocalizedString.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Label.h"
 #include "storage/StoreBatch.h"
 
@@ -491,6 +493,55 @@ TEST_F(ChatScreens, BlacklistedOrDeletedPeerWritesNoRow)
         EXPECT_EQ(navigation->topViewController(), root);
         Q_UNUSED(chat);
         EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002")).isEmpty());
+    }
+}
+
+// The keyboard lifts the input bar and the table's bottom by its height, in both screens;
+// dragging the table puts the bar back at the bottom edge, hides the keyboard and gives the table
+// its height back.
+TEST_F(ChatScreens, TheKeyboardMovesTheInputBarAndTheTableAndADragPutsThemBack)
+{
+    for (int i = 0; i < 12; ++i)
+        storedMessage(QStringLiteral("K%1").arg(i), i % 2 ? kMe : kPeer, i % 2 ? kPeer : kMe, 1700000000000 + i * 60000LL,
+                      QStringLiteral("第%1条消息").arg(i), false, QStringLiteral("2"));
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "one-to-one");
+        TOChatScreen* chat = group ? static_cast<TOChatScreen*>(openGroup(navigation, storeGroup(kGroup, QStringLiteral("Team"))))
+                                   : openSingle(navigation, kPeer, QStringLiteral("小李"));
+        pump(700);
+        settle();
+        TOInputFunctionView* bar = chat->inputFunctionView();
+        TableView* table = chat->tableView();
+        const double V = Geometry::frame(chat->view()).height();
+        const QRectF barAtRest = bar->frame();
+        const double tableAtRest = Geometry::frame(table).height();
+        EXPECT_NEAR(barAtRest.bottom(), V, 0.5);
+        EXPECT_NEAR(tableAtRest, barAtRest.top(), 0.5);
+
+        tap(bar->textView());
+        pump(700);
+        settle();
+        Keyboard& keyboard = Screen::main().keyboard();
+        ASSERT_TRUE(keyboard.isShown());
+        EXPECT_NEAR(bar->frame().bottom(), V - Keyboard::kHeight, 0.5);
+        EXPECT_NEAR(bar->frame().height(), barAtRest.height(), 0.5);
+        EXPECT_NEAR(Geometry::frame(table).bottom(), bar->frame().top(), 0.5);
+        EXPECT_NEAR(Geometry::frame(table).height(), tableAtRest - Keyboard::kHeight, 0.5);
+        // The bar's top edge meets the keyboard's on screen.
+        EXPECT_NEAR(testsupport::screenArea(bar).bottom(), keyboard.shownFrame().top(), 0.5);
+        if (!group)
+            screenshot(QStringLiteral("chat-keyboard-shown"));
+
+        const QRectF area = testsupport::screenArea(table);
+        dragOnClock(area.center(), area.center() + QPointF(0, 60));
+        settle();
+        EXPECT_FALSE(keyboard.isShown());
+        EXPECT_NEAR(bar->frame().bottom(), V, 0.5);
+        EXPECT_NEAR(Geometry::frame(table).height(), tableAtRest, 0.5);
+        if (!group)
+            screenshot(QStringLiteral("chat-keyboard-dragged-away"));
+        navigation->popViewController(false);
+        settle();
     }
 }
 
