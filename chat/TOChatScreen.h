@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "platform/media/AudioRecorder.h"
@@ -152,6 +153,8 @@ public:
     // A fresh recording file in Documents: a random 32-bit number, signed, and ".wav"; a number
     // whose file exists is drawn again.
     [[nodiscard]] static QString newRecordingPath();
+    // The same with the numbers drawn by draw.
+    [[nodiscard]] static QString newRecordingPath(const std::function<quint32()>& draw);
 
     // Stickers: the keyboard behind the emoji button, its popover and send key.
     void stickerCenterDidSelectSticker(const QString& code, const QString& name) override;

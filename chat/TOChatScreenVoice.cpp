@@ -84,10 +84,15 @@ void TOChatScreen::audioPlayerDidFinishPlaying(AudioPlayer* player, bool)
 
 QString TOChatScreen::newRecordingPath()
 {
+    return newRecordingPath([] { return QRandomGenerator::global()->generate(); });
+}
+
+QString TOChatScreen::newRecordingPath(const std::function<quint32()>& draw)
+{
     const QDir documents(Sandbox::documentsPath());
     documents.mkpath(QStringLiteral("."));
     for (;;) {
-        const auto number = static_cast<qint32>(QRandomGenerator::global()->generate());
+        const auto number = static_cast<qint32>(draw());
         const QString path = documents.filePath(QStringLiteral("%1.wav").arg(number));
         // An earlier recording, maybe sent, keeps its file.
         if (!QFileInfo::exists(path))

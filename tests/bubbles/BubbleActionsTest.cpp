@@ -356,6 +356,18 @@ TEST(BubbleVoiceFiles, RecordingsAreNumberedInDocuments)
     EXPECT_EQ(QFileInfo(fresh).absolutePath(), QFileInfo(documents).absoluteFilePath());
     EXPECT_TRUE(kRecordingName.match(QFileInfo(fresh).fileName()).hasMatch()) << fresh.toStdString();
     EXPECT_NE(fresh, TOChatScreen::newRecordingPath());
+    // A number whose file is there (an earlier recording, maybe sent) is drawn again; the earlier
+    // file stays as it was.
+    QFile earlier(QDir(documents).filePath(QStringLiteral("5.wav")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    QList<quint32> draws{5, 5, quint32(-7)};
+    const QString drawnAgain = TOChatScreen::newRecordingPath([&draws] { return draws.takeFirst(); });
+    EXPECT_EQ(QFileInfo(drawnAgain).fileName(), QStringLiteral("-7.wav"));
+    EXPECT_TRUE(draws.isEmpty());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
     // A path from a message keeps only a plain name from "Audio" on.
     EXPECT_EQ(TOSingleChatCell::localVoicePath(QStringLiteral("/old/home/Documents/AudioABC.amr")),
               QDir(documents).filePath(QStringLiteral("AudioABC.amr")));
