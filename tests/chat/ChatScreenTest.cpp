@@ -695,8 +695,12 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     // The panel's send button with nothing typed only says so.
     chat->emojiFaceViewDidSend();
     EXPECT_TRUE(chat->messagesArray().isEmpty());
-    // The toast covers the screen until it goes.
+    // The toast comes on the next turn of the event loop and covers the screen until it goes.
+    const QString empty = AppLocalizedString(QStringLiteral("消息不能为空哦"));
+    ASSERT_TRUE(waitUntil([&] { return !findAllByText(empty, Window::keyWindow()).isEmpty(); }, 3000));
+    screenshot(QStringLiteral("chat-emoji-empty-send"));
     ASSERT_TRUE(waitForToastsGone());
+    EXPECT_TRUE(findAllByText(empty, Window::keyWindow()).isEmpty());
 
     // The emoji button opens the sticker keyboard now; the screen still raises its emoji panel
     // in state 2.
