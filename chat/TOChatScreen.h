@@ -322,8 +322,9 @@ protected:
     // The upload chain outlives the screen: it stores and sends without it.
     static void uploadVideoWith(QPointer<TOChatScreen> self, std::shared_ptr<TOChatMessageManager> engine, bool group,
                                 const QUrl& videoUrl, const QString& photoUrl, const std::shared_ptr<TOMessageModel>& message);
+    // Marks the video failed and stores it; toast: an upload failed (not a resend without its file).
     static void finishFailedVideo(QPointer<TOChatScreen> self, bool group, const std::shared_ptr<TOMessageModel>& message,
-                                  bool thumbnailStep);
+                                  bool thumbnailStep, bool toast = true);
 
     struct ReceiptQueue;
     static void sendReceiptSlice(const std::shared_ptr<ReceiptQueue>& queue, qsizetype count);

@@ -189,8 +189,6 @@ bool TOSingleChatViewController::isFromPeer(const QVariant& fromType, const QVar
 
 void TOSingleChatViewController::sendReadReceipt(const QString& msgId)
 {
-    if (msgId.isEmpty())
-        return;
     queueReadReceipts({msgId});
     flushReadReceipts();
 }
@@ -199,7 +197,7 @@ void TOSingleChatViewController::historyRowAdded(const TOMessageModel& message, 
 {
     // The screen never sets the stored status of a received message: every load of the history
     // sends the receipts of the unread ones again.
-    if (message.status != QLatin1String("2") && message.fromId != me && !message.msgId.isEmpty())
+    if (message.status != QLatin1String("2") && message.fromId != me)
         queueReadReceipts({message.msgId});
 }
 
