@@ -7,8 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
-// Replaces the stored messages of the conversation session (and with them the marks of
-// receipts sent), in one batch.
+// Replaces the stored messages of the conversation session, in one batch.
 inline void replaceStoredMessages(const QString& session, const QList<QVariantMap>& messages)
 {
     auto store = TOSQDBMessageDataModel::sharedInstance();

@@ -30,7 +30,6 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
-#include "storage/StoreBatch.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
@@ -171,8 +170,6 @@ void TOChatScreen::loadHistoryRows()
     // answers to them.
     ChatClock::sortNewestFirst(messages);
     ++m_number;
-    // The marks of the read receipts sent on the way are written together.
-    StoreBatch batch;
     const QString me = StringExtension::acquireUserId();
     const qint64 serverAhead = ChatClock::serverAhead();
     const bool showsName = rowShowsName();
@@ -182,9 +179,8 @@ void TOChatScreen::loadHistoryRows()
             continue;
         const TOMessageModel* older = i + 1 < messages.size() ? messages.at(i + 1).get() : nullptr;
         messages.at(i)->hideTime = hidesTimeAfter(*messages.at(i), older, me, serverAhead);
-        addHistoryRow(messages.at(i), showsName);
+        addHistoryRow(messages.at(i), showsName, me);
     }
-    batch.commit();
 }
 
 void TOChatScreen::appendMessageRow(const std::shared_ptr<TOMessageModel>& message)
@@ -231,17 +227,17 @@ void TOChatScreen::redrawAfterAnnouncedMessage()
 
 void TOChatScreen::addMessageFrameModelToMessagesArrayWithDataMessage(const std::shared_ptr<TOMessageModel>& message)
 {
-    addHistoryRow(message, rowShowsName());
+    addHistoryRow(message, rowShowsName(), StringExtension::acquireUserId());
 }
 
-void TOChatScreen::addHistoryRow(const std::shared_ptr<TOMessageModel>& message, bool showsName)
+void TOChatScreen::addHistoryRow(const std::shared_ptr<TOMessageModel>& message, bool showsName, const QString& me)
 {
     if (!message)
         return;
     auto frame = std::make_shared<TOMessageFrameModel>();
     frame->setIsShowName(showsName);
     frame->setMessage(message);
-    historyRowAdded(message);
+    historyRowAdded(*message, me);
     m_messagesArray.prepend(frame);
 }
 
@@ -343,10 +339,73 @@ void TOChatScreen::keyboardWillChangeFrameNotification(const QString& name, cons
     }
 }
 
+// The receipts still to go out, and the engine that sends them.
+struct TOChatScreen::ReceiptQueue {
+    std::shared_ptr<TOChatMessageManager> engine;
+    QStringList msgIds;
+    qsizetype next = 0;
+    bool scheduled = false;
+};
+
+namespace {
+
+// How many receipts a turn of the event loop sends.
+constexpr qsizetype kReceiptsPerTurn = 200;
+
+QString receiptContent(const QString& msgId)
+{
+    return TOChatMessageManager::convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), msgId}}});
+}
+
+}  // namespace
+
+void TOChatScreen::queueReadReceipts(const QStringList& msgIds)
+{
+    if (msgIds.isEmpty() || !m_chatMessageManager)
+        return;
+    if (!m_receipts || m_receipts->next >= m_receipts->msgIds.size())
+        m_receipts = std::make_shared<ReceiptQueue>(ReceiptQueue{m_chatMessageManager, {}, 0, false});
+    m_receipts->msgIds += msgIds;
+    if (m_receipts->scheduled)
+        return;
+    m_receipts->scheduled = true;
+    Dispatch::asyncMain([queue = m_receipts] { sendReceiptSlice(queue, kReceiptsPerTurn); });
+}
+
+void TOChatScreen::sendReceiptSlice(const std::shared_ptr<ReceiptQueue>& queue, qsizetype count)
+{
+    queue->scheduled = false;
+    const qsizetype end = std::min(queue->msgIds.size(), queue->next + count);
+    // Sent as the engine sends any receipt: never stored, no completion.
+    for (; queue->next < end; ++queue->next)
+        (void)queue->engine->creatMessageMdodelWithmessageType(33, receiptContent(queue->msgIds.at(queue->next)), nullptr, {});
+    if (queue->next >= queue->msgIds.size())
+        return;
+    queue->scheduled = true;
+    Dispatch::asyncMain([queue] { sendReceiptSlice(queue, kReceiptsPerTurn); });
+}
+
+void TOChatScreen::flushReadReceipts()
+{
+    if (m_receipts && m_receipts->next < m_receipts->msgIds.size())
+        sendReceiptSlice(m_receipts, m_receipts->msgIds.size());
+}
+
+qsizetype TOChatScreen::pendingReadReceipts() const
+{
+    return m_receipts ? m_receipts->msgIds.size() - m_receipts->next : 0;
+}
+
 std::shared_ptr<TOMessageModel> TOChatScreen::creatMessageFrameModel(const QVariant& content, qint64, qint64 messageType)
 {
     if (!m_chatMessageManager)
         return nullptr;
+    // What the screen sends goes after the receipts of its history.
+    flushReadReceipts();
+    if (messageType == 33) {
+        // A receipt is sent and never shown: no row, no time label.
+        return m_chatMessageManager->creatMessageMdodelWithmessageType(33, content, nullptr, {});
+    }
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
     QPointer<TOChatScreen> self(this);
     auto message = m_chatMessageManager->creatMessageMdodelWithmessageType(
@@ -357,18 +416,17 @@ std::shared_ptr<TOMessageModel> TOChatScreen::creatMessageFrameModel(const QVari
     if (!message)
         return nullptr;
     message->hideTime = hidesTimeAfter(*message, previous.get());
-    if (messageType != 33) {
-        auto frame = std::make_shared<TOMessageFrameModel>();
-        frame->setIsShowName(rowShowsName());
-        frame->setMessage(message);
-        m_messagesArray.append(frame);
-        reloadDataAndTableViewScrollPositionBottom();
-    }
+    auto frame = std::make_shared<TOMessageFrameModel>();
+    frame->setIsShowName(rowShowsName());
+    frame->setMessage(message);
+    m_messagesArray.append(frame);
+    reloadDataAndTableViewScrollPositionBottom();
     return message;
 }
 
 void TOChatScreen::sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message)
 {
+    flushReadReceipts();
     if (m_chatMessageManager && message)
         m_chatMessageManager->sendMessageWithMessage(message, [](const std::shared_ptr<TOMessageModel>&) {});
 }
@@ -377,6 +435,7 @@ void TOChatScreen::singleChatCellDidClickResend(TOSingleChatCell*, const std::sh
 {
     if (!message || !m_chatMessageManager)
         return;
+    flushReadReceipts();
     message->isHide = false;
     message->sendStatus = 2;
     TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*message);
@@ -612,7 +671,9 @@ void TOChatScreen::chatToolViewDidSelectItem(int index)
     } else if (index == 1) {
         checkImagePickerViewWith(1);
     } else if (index == 2) {
-        QPointer<TOChatScreen> self(this);
+        // Held until the place picker and the snapshot's upload are done: a place confirmed
+        // before the user left the chat is still sent into it.
+        Retained self(this);
         TOChatToolManager::choosePositionWithController(this, true, [self](const QString& json, const QImage&) {
             if (self && !json.isEmpty())
                 (void)self->creatMessageFrameModel(json, 0, 29);

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "platform/media/AudioRecorder.h"
@@ -99,6 +100,15 @@ public:
     std::shared_ptr<TOMessageModel> creatMessageFrameModel(const QVariant& content, qint64 message, qint64 messageType);
     void sendMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
 
+    // Read receipts (type 33, content [{"id":msgId}]) for the messages named, in that order. They
+    // go out through the engine a slice a turn of the event loop, so that a history of thousands
+    // of unread messages opens at once; whatever the screen sends next goes after them, and they
+    // still go out when the screen goes meanwhile.
+    void queueReadReceipts(const QStringList& msgIds);
+    // Sends at once the queued receipts not sent yet.
+    void flushReadReceipts();
+    [[nodiscard]] qsizetype pendingReadReceipts() const;
+
     // A message that another engine of this conversation sends (a forward): its row replaces
     // the row of the same msgId, else it is appended; the table reloads.
     void showForwardedMessage(const std::shared_ptr<TOMessageModel>& message);
@@ -143,6 +153,8 @@ public:
     // A fresh recording file in Documents: a random 32-bit number, signed, and ".wav"; a number
     // whose file exists is drawn again.
     [[nodiscard]] static QString newRecordingPath();
+    // The same with the numbers drawn by draw.
+    [[nodiscard]] static QString newRecordingPath(const std::function<quint32()>& draw);
 
     // Stickers: the keyboard behind the emoji button, its popover and send key.
     void stickerCenterDidSelectSticker(const QString& code, const QString& name) override;
@@ -264,8 +276,9 @@ protected:
     [[nodiscard]] virtual bool displayShowsName() const = 0;
     // After the engine's acknowledgement of a sent message.
     virtual void messageDidEnd() = 0;
-    // Extra work for an incoming history row (one-to-one: the read receipt).
-    virtual void historyRowAdded(const std::shared_ptr<TOMessageModel>&) {}
+    // Extra work for a history row put in front, me the signed-in user (one-to-one: the read
+    // receipt of an unread received message).
+    virtual void historyRowAdded(const TOMessageModel&, const QString& /*me*/) {}
     // Whether leaving must not write the conversation row.
     [[nodiscard]] virtual bool rowWriteSuppressed() const = 0;
     // Fills the row's name (one-to-one) and notification flag before it is stored.
@@ -280,7 +293,7 @@ protected:
     // Reads the conversation again into the rows (newest first from the store).
     void loadHistoryRows();
     // Puts one history row in front, its sender names as showsName says.
-    void addHistoryRow(const std::shared_ptr<TOMessageModel>& message, bool showsName);
+    void addHistoryRow(const std::shared_ptr<TOMessageModel>& message, bool showsName, const QString& me);
     // hideTime of message against previous (none: counts as 0).
     static bool hidesTimeAfter(const TOMessageModel& message, const TOMessageModel* previous);
     // The same with the user's id and the server's lead on the phone's clock already read.
@@ -309,8 +322,13 @@ protected:
     // The upload chain outlives the screen: it stores and sends without it.
     static void uploadVideoWith(QPointer<TOChatScreen> self, std::shared_ptr<TOChatMessageManager> engine, bool group,
                                 const QUrl& videoUrl, const QString& photoUrl, const std::shared_ptr<TOMessageModel>& message);
+    // Marks the video failed and stores it; toast: an upload failed (not a resend without its file).
     static void finishFailedVideo(QPointer<TOChatScreen> self, bool group, const std::shared_ptr<TOMessageModel>& message,
-                                  bool thumbnailStep);
+                                  bool thumbnailStep, bool toast = true);
+
+    struct ReceiptQueue;
+    static void sendReceiptSlice(const std::shared_ptr<ReceiptQueue>& queue, qsizetype count);
+    std::shared_ptr<ReceiptQueue> m_receipts;
 
     qint64 m_fromType = 1;
     qint64 m_destId = 0;

@@ -212,6 +212,7 @@ std::shared_ptr<TOMessageModel> TOChatScreen::creatMessageFrameModelWithContentI
 {
     if (!m_chatMessageManager)
         return nullptr;
+    flushReadReceipts();
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
     QPointer<TOChatScreen> self(this);
     auto message = m_chatMessageManager->creatMessageMdodelWithmessageType(
@@ -355,12 +356,13 @@ void TOChatScreen::getRedPacketStatusWithRepacketDic(const QVariantMap& dic, con
                 popup->raise();
                 self->m_showRedPacketView = popup;
             } else if (code == -999 || code == -997) {
-                Dispatch::after(500, [self, map] {
-                    if (!self)
+                // The delayed step holds the screen until it has run.
+                Dispatch::after(500, [keep = Retained<TOChatScreen>(self.data()), map] {
+                    if (!keep)
                         return;
-                    self->showRedPacketResult(map);
-                    self->removeRedPacketView();
-                }, self);
+                    keep->showRedPacketResult(map);
+                    keep->removeRedPacketView();
+                });
             } else if (code == -998) {
                 TOShowLoding::sharedInstance().showText(QStringLiteral("红包已过期"));
                 self->removeRedPacketView();

@@ -177,6 +177,7 @@ std::shared_ptr<TOMessageModel> TOChatScreen::sendRecordedVideo(const QUrl& url)
 {
     if (!m_chatMessageManager || !isOwnVideoFile(url))
         return nullptr;
+    flushReadReceipts();
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
     const QString text = url.toString();
     const QString content = convertToJsonData({{QStringLiteral("vedioUrl"), text},
@@ -269,7 +270,7 @@ void TOChatScreen::videoUploadFailed(const std::shared_ptr<TOMessageModel>& mess
 }
 
 void TOChatScreen::finishFailedVideo(QPointer<TOChatScreen> self, bool group, const std::shared_ptr<TOMessageModel>& message,
-                                     bool thumbnailStep)
+                                     bool thumbnailStep, bool toast)
 {
     if (!message)
         return;
@@ -287,7 +288,7 @@ void TOChatScreen::finishFailedVideo(QPointer<TOChatScreen> self, bool group, co
             self->reloadDataAndTableViewScrollPositionBottom();
         }
     }
-    if (group || !thumbnailStep)
+    if (toast && (group || !thumbnailStep))
         TOShowLoding::sharedInstance().showText(QStringLiteral("视频上传失败"));
 }
 
@@ -297,8 +298,9 @@ void TOChatScreen::resendVideo(const std::shared_ptr<TOMessageModel>& message)
     // Only our own recording inside the app's home is uploaded again.
     const QImage thumbnail = isOwnVideoFile(url) ? getThumbnailImage(url) : QImage();
     if (thumbnail.isNull()) {
-        // The recording is gone: the bubble shows the failure again rather than a spinner.
-        finishFailedVideo(this, isGroupScreen(), message, false);
+        // The recording is gone: nothing more happens, but the bubble shows the failure again
+        // rather than a spinner.
+        finishFailedVideo(this, isGroupScreen(), message, false, false);
         return;
     }
     uploadPhoto(thumbnail, url, message);

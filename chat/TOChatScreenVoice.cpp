@@ -84,10 +84,15 @@ void TOChatScreen::audioPlayerDidFinishPlaying(AudioPlayer* player, bool)
 
 QString TOChatScreen::newRecordingPath()
 {
+    return newRecordingPath([] { return QRandomGenerator::global()->generate(); });
+}
+
+QString TOChatScreen::newRecordingPath(const std::function<quint32()>& draw)
+{
     const QDir documents(Sandbox::documentsPath());
     documents.mkpath(QStringLiteral("."));
     for (;;) {
-        const auto number = static_cast<qint32>(QRandomGenerator::global()->generate());
+        const auto number = static_cast<qint32>(draw());
         const QString path = documents.filePath(QStringLiteral("%1.wav").arg(number));
         // An earlier recording, maybe sent, keeps its file.
         if (!QFileInfo::exists(path))
@@ -171,6 +176,7 @@ void TOChatScreen::didFinishRecoingVoiceAction(QWidget* recordView)
         TOShowMessage::showOnKeyWindowWithMessage(AppLocalizedString(QStringLiteral("您录音时间太短了")), 0.8);
         return;
     }
+    flushReadReceipts();
     const std::shared_ptr<TOMessageModel> previous = m_messagesArray.isEmpty() ? nullptr : m_messagesArray.last()->message();
     m_chatMessageManager->setSeconds(qint64(length));
     QPointer<TOChatScreen> self(this);

@@ -26,11 +26,6 @@
 
 namespace {
 
-QString receiptContent(const QString& msgId)
-{
-    return TOChatMessageManager::convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), msgId}}});
-}
-
 // The first element of a receipt's content array, empty when the content is not one.
 QVariantMap firstReceiptElement(const QVariantMap& dic)
 {
@@ -192,45 +187,26 @@ bool TOSingleChatViewController::isFromPeer(const QVariant& fromType, const QVar
            && m_destId != 0;
 }
 
-void TOSingleChatViewController::sendReadReceiptFor(const QString& msgId)
+void TOSingleChatViewController::sendReadReceipt(const QString& msgId)
 {
-    if (msgId.isEmpty())
-        return;
-    auto store = TOSQDBMessageDataModel::sharedInstance();
-    const auto stored = store->queryDataFromDataBaseWithmsgId(msgId);
-    if (!stored.isEmpty() && stored.first())
-        sendReadReceiptForStored(*stored.first());
+    queueReadReceipts({msgId});
+    flushReadReceipts();
 }
 
-void TOSingleChatViewController::sendReadReceiptForStored(const TOMessageModel& m)
+void TOSingleChatViewController::historyRowAdded(const TOMessageModel& message, const QString& me)
 {
-    if (m.msgId.isEmpty() || m.receiptSent || m.sessionId != conversationId() || Values::integerValue(m.fromId) != m_destId)
-        return;
-    (void)creatMessageFrameModel(receiptContent(m.msgId), 0, 33);
-    TOSQDBMessageDataModel::sharedInstance()->markReceiptSentWithMsgId(m.msgId);
-}
-
-void TOSingleChatViewController::historyRowAdded(const std::shared_ptr<TOMessageModel>& message)
-{
-    if (message->status == QLatin1String("2") || message->fromId == StringExtension::acquireUserId())
-        return;
-    // A row read from the store came with the store's receipt mark.
-    if (message->fromStore)
-        sendReadReceiptForStored(*message);
-    else
-        sendReadReceiptFor(message->msgId);
+    // The screen never sets the stored status of a received message: every load of the history
+    // sends the receipts of the unread ones again.
+    if (message.status != QLatin1String("2") && message.fromId != me)
+        queueReadReceipts({message.msgId});
 }
 
 void TOSingleChatViewController::acquireNewMessage(const QVariantMap& dic)
 {
     if (!isFromPeer(dic.value(QStringLiteral("fromType")), dic.value(QStringLiteral("fromId"))))
         return;
-    // The stored form the row was made of needs no second look-up for its receipt.
-    const auto added = appendAnnouncedMessage(dic);
-    if (added && added->fromStore)
-        sendReadReceiptForStored(*added);
-    else
-        sendReadReceiptFor(Values::string(dic.value(QStringLiteral("msgId"))));
+    sendReadReceipt(Values::string(dic.value(QStringLiteral("msgId"))));
+    (void)appendAnnouncedMessage(dic);
     // The peer's message means the peer has seen our messages.
     const QString from = Values::string(dic.value(QStringLiteral("fromId")));
     const QString to = Values::string(dic.value(QStringLiteral("destId")));

@@ -69,17 +69,14 @@ public:
     void updataSessionNameWith(const QString& name, const QString& headUrl) override;
     void deleteMsgHistory() override { TOChatScreen::deleteMsgHistory(); }
 
-    // The read receipt for a received message, once: only for a message of this
-    // conversation from its peer that has not been receipted before.
-    void sendReadReceiptFor(const QString& msgId);
-    // The same for a message as the store holds it, without reading it again.
-    void sendReadReceiptForStored(const TOMessageModel& message);
+    // The read receipt of a received message: a type-33 message to the peer naming it.
+    void sendReadReceipt(const QString& msgId);
 
 protected:
     [[nodiscard]] bool displayShowsName() const override { return false; }
     void messageDidEnd() override { reloadDataAndTableViewScrollPositionBottom(); }
     void redrawAnnouncedMessages() override { reloadDataAndTableViewScrollPositionBottom(); }
-    void historyRowAdded(const std::shared_ptr<TOMessageModel>& message) override;
+    void historyRowAdded(const TOMessageModel& message, const QString& me) override;
     [[nodiscard]] bool rowWriteSuppressed() const override { return m_isSetback; }
     void fillSessionRow(TOMessageListModel& row) const override;
     void avatarTapped(qint64 userId) override { singleChatCellDidTapIconImageViewWithUserId(userId); }

@@ -23,15 +23,19 @@ Label* label(QWidget* parent, double pt, const QColor& color = Qt::black)
     return l;
 }
 
-// A white band that paints itself rather than asking Qt to fill it: a filled child counts as
-// opaque, so nothing is painted under it, and where the card's rounded corners cut it the
-// corners would stay unpainted (black).
-class WhiteBand final : public QWidget {
+// The place card's address: a label on white that paints the white itself rather than asking
+// Qt to fill it. A filled child counts as opaque, so nothing is painted under it, and where the
+// card's rounded corners cut it the corners would stay unpainted (black).
+class AddressLabel final : public Label {
 public:
-    explicit WhiteBand(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("positionAddressBand")); }
+    explicit AddressLabel(QWidget* parent) : Label(parent) { setObjectName(QStringLiteral("positionAddressLabel")); }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter(this).fillRect(rect(), Qt::white);
+        Label::paintEvent(event);
+    }
 };
 
 ImageView* makeImageView(QWidget* parent, const QString& image = {}, double radius = 0)
@@ -128,8 +132,9 @@ TOMessageContentButton::TOMessageContentButton(QWidget* parent) : Button(ButtonT
     positionBgView = container(this, 4, Qt::white);
     positionImgView = makeImageView(positionBgView, QStringLiteral("my_placeholder_image"), 4);
     positionNameLabel = label(positionBgView, 17);
-    positionAddressBand = new WhiteBand(positionBgView);
-    positionAddressLabel = label(positionBgView, 15, kLightGrey);
+    positionAddressLabel = new AddressLabel(positionBgView);
+    positionAddressLabel->setFont(Fonts::systemFont(15));
+    positionAddressLabel->setTextColor(kLightGrey);
     positionAddressLabel->setNumberOfLines(3);
 }
 

@@ -54,7 +54,6 @@ public:
     QWidget* positionBgView = nullptr;
     ImageView* positionImgView = nullptr;
     Label* positionNameLabel = nullptr;
+    // On white, painted by the label itself.
     Label* positionAddressLabel = nullptr;
-    // The white band behind the address, so the text can sit clear of the bubble's edges.
-    QWidget* positionAddressBand = nullptr;
 };

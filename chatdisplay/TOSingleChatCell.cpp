@@ -289,8 +289,12 @@ void TOSingleChatCell::cell_init()
 void TOSingleChatCell::prepareForReuse()
 {
     TableViewCell::prepareForReuse();
-    if (isPlaying)
-        audioPlayerDidFinishPlayVoice();
+    // The voice of the message this cell showed plays on, but no longer as this cell's: a tap on
+    // the next message's voice plays it, and the old voice's end reaches no bubble of another.
+    if (isPlaying && TOAudioPlayer::sharedInstance().delegate() == this)
+        TOAudioPlayer::sharedInstance().setDelegate(nullptr);
+    isPlaying = false;
+    audioPlayer = nullptr;
     const auto children = contentView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)
         delete child;
@@ -492,8 +496,7 @@ void TOSingleChatCell::audioPlayerDidStartPlayVoice()
 
 void TOSingleChatCell::audioPlayerDidFinishPlayVoice()
 {
-    if (!isPlaying)
-        return;
+    // Every cell stops the one player, also when the voice playing is no longer any bubble's.
     DeviceSensors::setProximityMonitoringEnabled(false);
     isPlaying = false;
     if (contentButton)
@@ -712,7 +715,6 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
     if (titles.isEmpty() || !contentButton)
         return;
     m_lastMenuTitles = titles;
-    m_menuShownAtMs = ClockTimer::nowMs();
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {
         return [self, action] {
@@ -741,8 +743,7 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
 
 void TOSingleChatCell::hiddenUIMenuControllerNotification()
 {
-    // The row selection that the same lifting finger makes does not close a menu just shown.
-    if (!menuController || (m_menuShownAtMs >= 0 && ClockTimer::nowMs() - m_menuShownAtMs < 400))
+    if (!menuController)
         return;
     if (menuController->isMenuVisible())
         menuController->setMenuVisible(false, true);
@@ -1384,13 +1385,9 @@ void TOSingleChatCell::creatPositionMessageCell()
     setFrame(b->positionBgView, bounds);
     setFrame(b->positionImgView, bounds);
     loadImage(b->positionImgView, field(J, "url"), Images::named(QStringLiteral("my_placeholder_image")));
+    // The label's white background is its own (TOMessageContentButton).
     b->positionAddressLabel->setText(field(J, "addr"));
-    Geometry::setBackgroundColor(b->positionAddressLabel, Qt::white);
-    // The band spans the bubble; the text keeps clear of the bubble's rounded and pointed edges.
-    setFrame(b->positionAddressBand, QRectF(0, 0, bounds.width(), bounds.height() - 60));
-    b->positionAddressBand->show();
-    b->positionAddressBand->raise();
     b->positionAddressLabel->raise();
-    setFrame(b->positionAddressLabel, QRectF(12, 0, bounds.width() - 24, bounds.height() - 60));
+    setFrame(b->positionAddressLabel, QRectF(0, 0, bounds.width(), bounds.height() - 60));
     addCoveringButton(b->positionBgView);
 }

@@ -209,9 +209,8 @@ private:
     QPointer<QObject> m_delegateObject;
     bool m_delegateIsObject = false;
     // On the UI clock (ms; -1 for never): the last delivered bubble tap (a card's cover and the
-    // bubble under it report one tap), and when the menu last showed.
+    // bubble under it report one tap).
     qint64 m_tapAtMs = -1;
     bool m_menuFromPress = false;
-    qint64 m_menuShownAtMs = -1;
     QStringList m_lastMenuTitles;
 };

@@ -10,7 +10,7 @@ const QStringList& TOMessageModel::storedColumns()
         QStringList names;
         for (const auto& column : TOMessageModelColumns::kTextColumns)
             names << QLatin1String(column.name);
-        return names << QStringLiteral("audioLocationPath") << QStringLiteral("sendStatus") << QStringLiteral("receiptSent");
+        return names << QStringLiteral("audioLocationPath") << QStringLiteral("sendStatus");
     }();
     return columns;
 }
@@ -28,15 +28,13 @@ QString text(const QVariant& value)
     return Values::isMissing(value) ? QString() : Values::string(value);
 }
 
-void finishStored(TOMessageModel& model, const QString& audioLocationPath, const QString& sendStatus, const QVariant& receiptSent)
+void finishStored(TOMessageModel& model, const QString& audioLocationPath, const QString& sendStatus)
 {
     // Checked again at every read: a row an older version stored may hold a peer's path.
     model.audioLocationPath = LocalFilePath::checked(audioLocationPath);
     model.isHide = true;
     model.isTranslateContentShow = true;
     model.sendStatus = int(Values::integerValue(sendStatus));
-    model.fromStore = true;
-    model.receiptSent = receiptSent.toInt() == 1;
 }
 
 }  // namespace TOMessageModelColumns

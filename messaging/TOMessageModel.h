@@ -19,8 +19,7 @@ public:
 
     // A model filled from a row of the message table (column name to value, NULL columns
     // absent): every text column of the same name, sendStatus as an integer; isHide and
-    // isTranslateContentShow on; the isRead column is not read; fromStore on and the
-    // receiptSent mark taken from its column.
+    // isTranslateContentShow on; the isRead column is not read.
     [[nodiscard]] static std::shared_ptr<TOMessageModel> initWithSQResultSet(const QVariantMap& row);
     // The columns of the message table that initWithSQResultSet reads, in one order; and the same
     // model made of a row's values in that order (value(i) of storedColumns()[i]; a NULL column an
@@ -59,15 +58,11 @@ public:
     QByteArray voiceData;
     int seconds = 0;
     bool isTranslateContentShow = false;
-    // Read from the message store (initWithSQResultSet), with the store's own marks below.
-    bool fromStore = false;
-    // The store's mark that the read receipt of this received message went out.
-    bool receiptSent = false;
 };
 
 namespace TOMessageModelColumns {
 
-// The text columns and their fields, first in storedColumns(); then the three columns below,
+// The text columns and their fields, first in storedColumns(); then the two columns below,
 // read with more care.
 struct TextColumn {
     const char* name;
@@ -84,12 +79,11 @@ inline constexpr TextColumn kTextColumns[] = {
     {"imageIconUrl", &TOMessageModel::imageIconUrl}, {"language_type", &TOMessageModel::language_type}};
 inline constexpr int kAudioLocationPath = int(std::size(kTextColumns));
 inline constexpr int kSendStatus = kAudioLocationPath + 1;
-inline constexpr int kReceiptSent = kSendStatus + 1;
 
 // A value as text the way it comes; a missing one gives a null text.
 [[nodiscard]] QString text(const QVariant& value);
-// The fields that the store's marks and checks set.
-void finishStored(TOMessageModel& model, const QString& audioLocationPath, const QString& sendStatus, const QVariant& receiptSent);
+// The fields that the store's checks set.
+void finishStored(TOMessageModel& model, const QString& audioLocationPath, const QString& sendStatus);
 
 }  // namespace TOMessageModelColumns
 
@@ -101,6 +95,6 @@ std::shared_ptr<TOMessageModel> TOMessageModel::initWithStoredValues(const Value
     for (int i = 0; i < int(std::size(columns::kTextColumns)); ++i)
         (*model).*columns::kTextColumns[i].field = columns::text(value(i));
     columns::finishStored(*model, columns::text(value(columns::kAudioLocationPath)),
-                          columns::text(value(columns::kSendStatus)), value(columns::kReceiptSent));
+                          columns::text(value(columns::kSendStatus)));
     return model;
 }

@@ -168,7 +168,7 @@ private:
     QPointer<SocketIOClient> m_socket;
     qint64 m_connectCount = 0;
     int m_ackTimeoutMs = kDefaultAckTimeoutMs;
-    std::vector<PendingSend> m_pendingSends;
+    std::deque<PendingSend> m_pendingSends;
     quint64 m_nextSendId = 1;
     int m_refusals = 0;
     bool m_signingIn = false;

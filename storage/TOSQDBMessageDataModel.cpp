@@ -26,7 +26,7 @@ const QString kCreateMessageData = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS MessageData (msgId TEXT PRIMARY KEY,fromType TEXT, destId TEXT, fromId TEXT, "
     "version TEXT, messageType TEXT, content TEXT, durantion TEXT, status TEXT, sendTime TEXT, fromName TEXT, "
     "imageIconUrl TEXT, devType TEXT, translateContent TEXT, audioLocationPath TEXT, isRead TEXT,sessionId TEXT,"
-    "language_type INT , sendStatus INT1, receiptSent INT1)");
+    "language_type INT , sendStatus INT1)");
 
 const QString kCreateSessionList = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS SessionList (sessionId TEXT PRIMARY KEY,destId TEXT,fromType TEXT,lastTime TEXT,"
@@ -155,8 +155,6 @@ void TOSQDBMessageDataModel::initDataBase()
          QStringLiteral("imageIconUrl")});
     messageColumns.append({QStringLiteral("language_type"), QStringLiteral("ALTER TABLE MessageData ADD language_type INT")});
     messageColumns.append({QStringLiteral("sendStatus"), QStringLiteral("ALTER TABLE MessageData ADD sendStatus INT1")});
-    // Set once the read receipt for a received message went out, so it goes out only once.
-    messageColumns.append({QStringLiteral("receiptSent"), QStringLiteral("ALTER TABLE MessageData ADD receiptSent INT1")});
     setUpTable(QStringLiteral("MessageData"), kCreateMessageData, messageColumns);
 
     QList<Column> sessionColumns = textColumns(
@@ -281,17 +279,6 @@ void TOSQDBMessageDataModel::updataStatusToDataBaseWithModel(const TOMessageMode
 void TOSQDBMessageDataModel::updataStatusToChatDataBaseUserStatus(const QString& msgId, const QString& status)
 {
     update(QStringLiteral("update MessageData set status=?  where  msgId = ?"), {value(status), value(msgId)});
-}
-
-void TOSQDBMessageDataModel::markReceiptSentWithMsgId(const QString& msgId)
-{
-    update(QStringLiteral("update MessageData set receiptSent = 1 where msgId = ?"), {value(msgId)});
-}
-
-bool TOSQDBMessageDataModel::isReceiptSentWithMsgId(const QString& msgId)
-{
-    const auto rows = query(QStringLiteral("select receiptSent from MessageData where msgId = ?"), {value(msgId)});
-    return !rows.isEmpty() && rows.first().value(QStringLiteral("receiptSent")).toInt() == 1;
 }
 
 void TOSQDBMessageDataModel::updataStatusToChatDataBaseUserMessageType(const QString& msgId,

@@ -36,9 +36,6 @@ public:
     void updataStatusToDataBaseWithModel(const TOMessageModel& message);
     void updataStatusToChatDataBaseUserStatus(const QString& msgId, const QString& status);
     void updataStatusToChatDataBaseUserMessageType(const QString& msgId, const QString& messageType);
-    // The read receipt of a received message went out (a mark of its own; status keeps its meaning).
-    void markReceiptSentWithMsgId(const QString& msgId);
-    [[nodiscard]] bool isReceiptSentWithMsgId(const QString& msgId);
     bool deleteDataFromDataBaseWithmsgId(const QString& msgId);
     bool deleteDataFromDataBaseWithUid(const QString& sessionId);
     void deleteDataBase();

@@ -356,6 +356,18 @@ TEST(BubbleVoiceFiles, RecordingsAreNumberedInDocuments)
     EXPECT_EQ(QFileInfo(fresh).absolutePath(), QFileInfo(documents).absoluteFilePath());
     EXPECT_TRUE(kRecordingName.match(QFileInfo(fresh).fileName()).hasMatch()) << fresh.toStdString();
     EXPECT_NE(fresh, TOChatScreen::newRecordingPath());
+    // A number whose file is there (an earlier recording, maybe sent) is drawn again; the earlier
+    // file stays as it was.
+    QFile earlier(QDir(documents).filePath(QStringLiteral("5.wav")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    QList<quint32> draws{5, 5, quint32(-7)};
+    const QString drawnAgain = TOChatScreen::newRecordingPath([&draws] { return draws.takeFirst(); });
+    EXPECT_EQ(QFileInfo(drawnAgain).fileName(), QStringLiteral("-7.wav"));
+    EXPECT_TRUE(draws.isEmpty());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
     // A path from a message keeps only a plain name from "Audio" on.
     EXPECT_EQ(TOSingleChatCell::localVoicePath(QStringLiteral("/old/home/Documents/AudioABC.amr")),
               QDir(documents).filePath(QStringLiteral("AudioABC.amr")));
@@ -481,22 +493,22 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("hello [微笑] there"));
     EXPECT_FALSE(EditMenu::shared().isMenuVisible());
 
-    // A plain tap on a text bubble shows the same menu; a drag of the table hides it (once the
-    // 0.4 s in which the lifting finger's own row selection leaves a new menu up have passed).
+    // A plain tap on a text bubble shows the same menu and selects no row.
     TOSingleChatCell* peer = cellAt(chat, 1);
     ASSERT_TRUE(peer);
     {
         ManualClock clock;
         tap(peer->contentButton);
+        settle();
         EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("删除")}));
         EXPECT_EQ(peer->menuController, &EditMenu::shared());
+        EXPECT_FALSE(chat->tableView()->indexPathForSelectedRow().isValid());
         screenshot(QStringLiteral("bubbles-peer-text-menu"));
-        clock.advance(400);
         NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
         settle();
         EXPECT_FALSE(EditMenu::shared().isMenuVisible());
         // The bubble takes a press again once its second has passed.
-        clock.advance(600);
+        clock.advance(1000);
         pump(0);
         ASSERT_TRUE(peer->contentButton->isEnabled());
     }
@@ -508,6 +520,30 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     EXPECT_EQ(chat->messagesArray().first()->message()->msgId, QStringLiteral("A1"));
     EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(QStringLiteral("A2")).isEmpty());
     screenshot(QStringLiteral("bubbles-after-delete"));
+}
+
+// A menu just shown closes on the screen's hide notice, however soon it comes: a row selected (a
+// second tap within the bubble's second lands on its row) or a drag of the table.
+TEST_F(BubbleActions, AMenuJustShownClosesWhenARowIsSelectedOrTheTableDragged)
+{
+    storedMessage(QStringLiteral("M1"), kPeer, kMe, nowMs() - 5000, QStringLiteral("only message"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    ManualClock clock;
+    for (const bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "drag" : "row selected");
+        tap(cell->contentButton);
+        ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+        if (drag)
+            chat->scrollViewWillBeginDragging(chat->tableView());
+        else
+            chat->tableViewDidSelectRowAtIndexPath(chat->tableView(), IndexPath::forRow(0, 0));
+        settle();
+        EXPECT_FALSE(EditMenu::shared().isMenuVisible());
+        clock.advance(1000);
+        pump(0);
+    }
 }
 
 TEST_F(BubbleActions, RecallWithinTwoMinutesSendsTheNoticeAndLaterIsRefused)
@@ -948,6 +984,66 @@ TEST_F(BubbleActions, OneVoicePlaysAtATimeTheEarMovesItsSoundAndLeavingTheAppSto
     EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayback);
     DeviceSensors::setProximityState(false);
     qDeleteAll(cells);
+}
+
+// A voice whose bubble scrolls away plays on; the cell that drew it, reused for another voice,
+// plays that one at the first tap; leaving the screen still stops the voice of no bubble.
+TEST_F(BubbleActions, AVoiceWhoseCellIsReusedPlaysOnAndTheReusedCellPlaysItsOwn)
+{
+    QFile tone(toneFile(20));
+    ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
+    const QByteArray wav = tone.readAll();
+    const auto voice = [&](const QString& id) {
+        auto message = std::make_shared<TOMessageModel>();
+        message->msgId = id;
+        message->fromId = kPeer;
+        message->destId = kMe;
+        message->fromType = QStringLiteral("1");
+        message->messageType = QStringLiteral("16");
+        message->content = QStringLiteral("{\"url\":\"\",\"time\":\"20\"}");
+        message->durantion = QStringLiteral("20");
+        message->sendTime = QString::number(nowMs());
+        message->voiceData = wav;
+        return std::make_shared<TOMessageFrameModel>(message);
+    };
+    auto* cell = new TOSingleChatCell;
+    cell->setParent(root->view());
+    cell->setGeometry(0, 80, 375, 130);
+    cell->setMessageFrame(voice(QStringLiteral("R0")));
+    cell->show();
+    settle();
+    TOAudioPlayer& player = TOAudioPlayer::sharedInstance();
+    tap(cell->contentButton);
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }, 5000));
+    const QPointer<AudioPlayer> first = player.player();
+
+    // Scrolled away: the cell is reused for another voice (and shown again, as the table shows
+    // the cells it hands out), the first one is still heard.
+    cell->hide();
+    cell->prepareForReuse();
+    cell->setMessageFrame(voice(QStringLiteral("R1")));
+    cell->show();
+    settle();
+    EXPECT_FALSE(cell->isPlaying);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(player.player(), first.data());
+    EXPECT_EQ(player.delegate(), nullptr);
+
+    // The first tap on the new voice plays it in place of the first.
+    tap(cell->contentButton);
+    EXPECT_TRUE(cell->isPlaying);
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying() && player.player() != first.data(); }, 5000));
+    EXPECT_TRUE(cell->contentButton->voiceImageView->isAnimating());
+
+    // Scrolled away again, then the screen goes: the voice of no bubble stops too.
+    cell->prepareForReuse();
+    cell->setMessageFrame(voice(QStringLiteral("R2")));
+    ASSERT_TRUE(player.isPlaying());
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIAudioPlayerDidFinishPlayVoiceNotification"));
+    settle();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(DeviceSensors::isProximityMonitoringEnabled());
+    delete cell;
 }
 
 TEST_F(BubbleActions, CopyTakesTheTextTheBubbleShowsWithItsTokens)

@@ -335,12 +335,16 @@ TEST_F(ChatMedia, FailedVideoUploadsMarkTheBubbleAndResendGoesThrough)
     EXPECT_TRUE(jsonOf(first->content).value(QStringLiteral("vedioUrl")).toString().startsWith(QStringLiteral("http")));
     EXPECT_EQ(sentOfType(server(), 10001, 30).size(), 1);
 
-    // A resend whose recording is gone shows the failure again instead of a spinner.
+    // A resend whose recording is gone shows the failure again instead of a spinner; nothing
+    // more happens (no toast).
+    TOShowLoding::sharedInstance().hiddenLoading();
     auto gone = std::make_shared<TOMessageModel>(*first);
     gone->content = TOChatScreen::convertToJsonData({{QStringLiteral("vedioPath"), QUrl::fromLocalFile(movie + QStringLiteral(".gone")).toString()}});
     chat->singleChatCellDidClickResend(nullptr, gone);
     EXPECT_TRUE(gone->isHide);
     EXPECT_EQ(gone->sendStatus, 0);
+    pump(100);
+    EXPECT_FALSE(hasText(QStringLiteral("视频上传失败")));
 
     // Group, thumbnail refused: not in the list, stored failed, and the toast says so.
     navigation->popViewController(false);

@@ -3,6 +3,7 @@
 #include "ChatSupport.h"
 #include "NavigationStack.h"
 #include "ScreenMessages.h"
+#include "PixelCheck.h"
 #include "ServerSuite.h"
 
 #include "app/AppLocalizedString.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Label.h"
 #include "storage/StoreBatch.h"
 
@@ -86,7 +88,7 @@ bool hidesTime(const TOChatScreen* chat, int row)
 
 }  // namespace
 
-TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
+TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEveryOpeningSendsTheReceipts)
 {
     const qint64 t0 = 1700000000000;
     // Sent at 0 s, 10 s and 130 s; a 30000 ms gap hides the label, 30001 ms shows it.
@@ -117,12 +119,54 @@ TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEachReceiptGoesOutOnce)
     // A receipt never becomes a row.
     EXPECT_EQ(chat->messagesArray().size(), 5);
 
-    // Leaving and opening again sends none of them again.
+    // The screen leaves the stored status of received messages as it is: leaving and opening
+    // again sends the same three receipts again.
     navigation->popViewController(false);
     settle();
     (void)openSingle(navigation, kPeer, QStringLiteral("小李"));
-    pump(500);
-    EXPECT_EQ(receiptIds(server(), 10001).size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001).size() == 6; }, 5000));
+    ids = receiptIds(server(), 10001);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"H1", "H1", "H2", "H2", "H4", "H4"}));
+    pump(300);
+    EXPECT_EQ(receiptIds(server(), 10001).size(), 6);
+}
+
+// The receipts of a long unread history go out after the first frame, a slice at a time; a text
+// sent at once still goes out after all of them, and leaving the chat does not cut them short.
+TEST_F(ChatScreens, ReceiptsOfALongUnreadHistoryGoOutWholeAndInOrder)
+{
+    constexpr int kUnread = 450;
+    {
+        StoreBatch batch;
+        for (int i = 0; i < kUnread; ++i)
+            storedMessage(QStringLiteral("U%1").arg(i), kPeer, kMe, 1700000000000 + i * 1000LL, QStringLiteral("第%1条").arg(i));
+        batch.commit();
+    }
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    ASSERT_EQ(chat->messagesArray().size(), kUnread);
+    chat->didSendMesage(QStringLiteral("我看完了"));
+    navigation->popToRootViewController(false);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 2).size() == 1 && receiptIds(server(), 10001).size() == kUnread; }, 10000));
+    // In the order of the load, newest first, and every one before the text.
+    QStringList expected;
+    for (int i = kUnread - 1; i >= 0; --i)
+        expected << QStringLiteral("U%1").arg(i);
+    EXPECT_EQ(receiptIds(server(), 10001), expected);
+    int lastReceipt = -1;
+    int text = -1;
+    const QJsonArray events = server().receivedEvents(10001);
+    for (int i = 0; i < events.size(); ++i) {
+        const QJsonValue data = events.at(i).toObject().value(QStringLiteral("data"));
+        const QJsonObject m = (data.isArray() ? data.toArray().first() : data).toObject();
+        const qint64 type = Values::integer(m.value(QStringLiteral("messageType")).toVariant());
+        if (type == 33)
+            lastReceipt = i;
+        else if (type == 2)
+            text = i;
+    }
+    EXPECT_GT(text, lastReceipt);
 }
 
 TEST_F(ChatScreens, ABurstOfAnnouncedMessagesShowsEveryOneAndEndsOnTheLast)
@@ -287,12 +331,13 @@ TEST_F(ChatScreens, PeerMessageMarksOwnReadWhileOtherConversationsChangeNothing)
     EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithmsgId(mine->msgId).value(0)->status,
               QStringLiteral("2"));
     ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001) == QStringList{QStringLiteral("P1")}; }, 5000));
-    // The same announcement again adds nothing and sends nothing.
+    // The same announcement again adds no row; its receipt goes out again, as for every
+    // announcement of the peer's.
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                                              chatMessage(10002, kMe, 2, QStringLiteral("好啊 [:smile]"), QStringLiteral("P1")).toVariantMap());
-    pump(300);
+    ASSERT_TRUE(waitUntil([&] { return receiptIds(server(), 10001).size() == 2; }, 5000));
     EXPECT_EQ(chat->messagesArray().size(), 2);
-    EXPECT_EQ(receiptIds(server(), 10001).size(), 1);
+    EXPECT_EQ(receiptIds(server(), 10001), (QStringList{QStringLiteral("P1"), QStringLiteral("P1")}));
     pump(600);
     settle();
     screenshot(QStringLiteral("chat-single-read"));
@@ -451,6 +496,55 @@ TEST_F(ChatScreens, BlacklistedOrDeletedPeerWritesNoRow)
     }
 }
 
+// The keyboard lifts the input bar and the table's bottom by its height, in both screens;
+// dragging the table puts the bar back at the bottom edge, hides the keyboard and gives the table
+// its height back.
+TEST_F(ChatScreens, TheKeyboardMovesTheInputBarAndTheTableAndADragPutsThemBack)
+{
+    for (int i = 0; i < 12; ++i)
+        storedMessage(QStringLiteral("K%1").arg(i), i % 2 ? kMe : kPeer, i % 2 ? kPeer : kMe, 1700000000000 + i * 60000LL,
+                      QStringLiteral("第%1条消息").arg(i), false, QStringLiteral("2"));
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "one-to-one");
+        TOChatScreen* chat = group ? static_cast<TOChatScreen*>(openGroup(navigation, storeGroup(kGroup, QStringLiteral("Team"))))
+                                   : openSingle(navigation, kPeer, QStringLiteral("小李"));
+        pump(700);
+        settle();
+        TOInputFunctionView* bar = chat->inputFunctionView();
+        TableView* table = chat->tableView();
+        const double V = Geometry::frame(chat->view()).height();
+        const QRectF barAtRest = bar->frame();
+        const double tableAtRest = Geometry::frame(table).height();
+        EXPECT_NEAR(barAtRest.bottom(), V, 0.5);
+        EXPECT_NEAR(tableAtRest, barAtRest.top(), 0.5);
+
+        tap(bar->textView());
+        pump(700);
+        settle();
+        Keyboard& keyboard = Screen::main().keyboard();
+        ASSERT_TRUE(keyboard.isShown());
+        EXPECT_NEAR(bar->frame().bottom(), V - Keyboard::kHeight, 0.5);
+        EXPECT_NEAR(bar->frame().height(), barAtRest.height(), 0.5);
+        EXPECT_NEAR(Geometry::frame(table).bottom(), bar->frame().top(), 0.5);
+        EXPECT_NEAR(Geometry::frame(table).height(), tableAtRest - Keyboard::kHeight, 0.5);
+        // The bar's top edge meets the keyboard's on screen.
+        EXPECT_NEAR(testsupport::screenArea(bar).bottom(), keyboard.shownFrame().top(), 0.5);
+        if (!group)
+            screenshot(QStringLiteral("chat-keyboard-shown"));
+
+        const QRectF area = testsupport::screenArea(table);
+        dragOnClock(area.center(), area.center() + QPointF(0, 60));
+        settle();
+        EXPECT_FALSE(keyboard.isShown());
+        EXPECT_NEAR(bar->frame().bottom(), V, 0.5);
+        EXPECT_NEAR(Geometry::frame(table).height(), tableAtRest, 0.5);
+        if (!group)
+            screenshot(QStringLiteral("chat-keyboard-dragged-away"));
+        navigation->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(ChatScreens, InputBarGrowsToFiveLinesAndShrinksWithTheTable)
 {
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
@@ -601,8 +695,12 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     // The panel's send button with nothing typed only says so.
     chat->emojiFaceViewDidSend();
     EXPECT_TRUE(chat->messagesArray().isEmpty());
-    // The toast covers the screen until it goes.
+    // The toast comes on the next turn of the event loop and covers the screen until it goes.
+    const QString empty = AppLocalizedString(QStringLiteral("消息不能为空哦"));
+    ASSERT_TRUE(waitUntil([&] { return !findAllByText(empty, Window::keyWindow()).isEmpty(); }, 3000));
+    screenshot(QStringLiteral("chat-emoji-empty-send"));
     ASSERT_TRUE(waitForToastsGone());
+    EXPECT_TRUE(findAllByText(empty, Window::keyWindow()).isEmpty());
 
     // The emoji button opens the sticker keyboard now; the screen still raises its emoji panel
     // in state 2.
@@ -825,6 +923,36 @@ TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
     });
     ASSERT_TRUE(waitUntil([&] { return answered; }, 8000));
     EXPECT_TRUE(text.isEmpty());
+}
+
+// The chat is held until the place's snapshot is up: a place confirmed just before the user
+// leaves the chat is still sent into it, and leaving writes it as the conversation's last message.
+TEST_F(ChatScreens, APlaceConfirmedBeforeLeavingTheChatIsSentWhenTheUploadEnds)
+{
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    chat->chatToolViewDidSelectItem(2);
+    settle();
+    auto* picker = dynamic_cast<GaoDeNewLocationViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    QImage snapshot(60, 40, QImage::Format_RGB32);
+    snapshot.fill(Qt::darkCyan);
+    picker->confirmLocation(QStringLiteral("{\"addr\":\"西湖\",\"lat\":\"30.25\",\"lut\":\"120.15\",\"oriLat\":\"30.25\",\"oriLut\":\"120.15\"}"),
+                            snapshot);
+    // The upload has only started; the user leaves the chat.
+    navigation->popToRootViewController(false);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+    ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 29).size() == 1; }, 8000)) << server().log().toStdString();
+    const QJsonObject sent = sentOfType(server(), 10001, 29).first();
+    EXPECT_EQ(sent.value(QStringLiteral("destId")).toVariant().toString(), kPeer);
+    const QVariantMap content = Values::fromJson(sent.value(QStringLiteral("content")).toString().toUtf8()).toMap();
+    EXPECT_EQ(content.value(QStringLiteral("addr")).toString(), QStringLiteral("西湖"));
+    EXPECT_TRUE(content.value(QStringLiteral("url")).toString().startsWith(QStringLiteral("http://127.0.0.1")));
+    // Once the send has ended the chat goes, writing its conversation row.
+    ASSERT_TRUE(waitUntil([] {
+        const auto rows = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("10000010002"));
+        return !rows.isEmpty() && rows.first()->messageType.toInt() == 29;
+    }, 8000));
 }
 
 TEST_F(ChatScreens, OpenersPendingMessageIsSentOnTheFirstAppearanceOnly)

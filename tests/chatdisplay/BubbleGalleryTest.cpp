@@ -283,6 +283,12 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
     // Until its map snapshot loads, the card shows the placeholder picture.
     EXPECT_TRUE(place->contentButton->positionImgView->image() == Images::named(QStringLiteral("my_placeholder_image")));
     QWidget* card = place->contentButton->positionBgView;
+    // The address spans the card's top on white, its 60-point foot left to the snapshot.
+    Label* address = place->contentButton->positionAddressLabel;
+    const QRectF cardBounds = Geometry::bounds(card);
+    EXPECT_EQ(Geometry::frame(address), QRectF(0, 0, cardBounds.width(), cardBounds.height() - 60));
+    const QRectF addressArea = testsupport::screenArea(address);
+    EXPECT_EQ(testsupport::colourAt(QPointF(addressArea.right() - 2, addressArea.bottom() - 2)), QColor(Qt::white));
     const QRectF area = Geometry::convertRect(Geometry::bounds(card), card, nullptr);
     const QImage shot = Screen::main().screenshot().convertToFormat(QImage::Format_RGB32);
     const double scale = shot.devicePixelRatio();

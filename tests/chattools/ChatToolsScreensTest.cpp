@@ -11,6 +11,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "app/TOGlobals.h"
 #include "chat/TOChatDetailInfoViewController.h"
+#include "chat/TOGroupChatViewController.h"
 #include "chat/TOSingleChatViewController.h"
 #include "chatdisplay/TOChatFileCell.h"
 #include "chatdisplay/TOChatFileHeadView.h"
@@ -25,6 +26,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
 #include "groups/TOGroupAllInfoModel.h"
+#include "groups/TOGroupModel.h"
 #include "messaging/TOMessageModel.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/text/TextField.h"
 #include "storage/StoreBatch.h"
 #include "storage/TOSQDBContactsDataModel.h"
+#include "storage/TOSQDBGroupDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDateTime>
@@ -213,11 +216,38 @@ TEST_F(ChatTools, LongRecordsOpenAtTheNewestRowAndLayOutOnlyTheRowsShown)
 TEST_F(ChatTools, GroupRecordsShowNoNamesEvenWithTheSettingOn)
 {
     storeConversation(true);
+    // The peer is a member of the group under his nickname.
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    groups.initGroupMemberTabel(kToolsGroup);
+    TOContactsModel member;
+    member.contactId = kToolsPeer;
+    member.nickName = QStringLiteral("李博文");
+    groups.upDataToGroupMemberDataBaseWithContactModel(member, kToolsGroup);
     QList<double> heightsWithout;
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
-        if (on)
+        if (on) {
             TOGlobals::groupShowNameAddGroupIdWith(kToolsGroup);
+            // The group's own chat now names the senders above their bubbles.
+            auto group = std::make_shared<TOGroupModel>();
+            group->groupId = kToolsGroup;
+            group->name = QStringLiteral("Team");
+            auto* chat = new TOGroupChatViewController;
+            chat->setFromType(2);
+            chat->setDestId(kToolsGroup.toLongLong());
+            chat->setGroupName(group->name);
+            chat->setGroupModel(group);
+            navigation->pushViewController(chat, false);
+            // The balance fetch finds no server here: its toast is waited away.
+            (void)waitUntil([] { return !findAllByText(QStringLiteral("网络连接失败"), Window::keyWindow()).isEmpty(); }, 3000);
+            ASSERT_TRUE(waitForToastsGone());
+            QWidget* name = findByText(QStringLiteral("李博文"), chat->tableView());
+            ASSERT_NE(name, nullptr);
+            EXPECT_TRUE(name->isVisible());
+            screenshot(QStringLiteral("chattools-group-chat-names-setting-on"));
+            navigation->popToRootViewController(false);
+            settle();
+        }
         ASSERT_EQ(TOGlobals::groupShowNameIsShowNameIdWith(kToolsGroup), on);
         auto* screen = openRecords<TOGroupChatRecordsViewController>();
         QList<double> heights;
@@ -236,9 +266,8 @@ TEST_F(ChatTools, GroupRecordsShowNoNamesEvenWithTheSettingOn)
         ASSERT_FALSE(cells.isEmpty());
         for (TOSingleChatCell* cell : cells)
             EXPECT_FALSE(cell->nameLabel->isVisible());
+        // Its records do not, as with the setting off (screenshot chattools-records-group).
         EXPECT_EQ(findByText(QStringLiteral("李博文")), nullptr);
-        if (on)
-            screenshot(QStringLiteral("chattools-records-group-names-setting-on"));
         navigation->popToRootViewController(false);
         settle();
     }

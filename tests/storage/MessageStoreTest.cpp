@@ -188,9 +188,10 @@ TEST_F(MessageStore, ModelInsertAndUpdateKeepTheirColumns)
 TEST_F(MessageStore, HistoryRowsReadAsTheSameModelsAsOneRowReadByItsId)
 {
     // Rows as any writer may have left them: empty columns, numbers in text columns, a path that
-    // is not the app's own, the receipt mark.
+    // is not the app's own, a column an older version added.
     store()->upDataToDataBaseWithDic(incoming(QStringLiteral("R1"), 10002, 10001));
     RawDatabase raw(store()->databasePath());
+    ASSERT_TRUE(raw.exec(QStringLiteral("alter table MessageData add receiptSent INT1")));
     ASSERT_TRUE(raw.exec(QStringLiteral("insert into MessageData (msgId, sessionId, sendTime, fromId, content, sendStatus, "
                                         "receiptSent, audioLocationPath, language_type) values ('R2', '10000010002', "
                                         "1700000000001, 10002, NULL, 1, 1, '/etc/passwd', 5)")));
@@ -207,14 +208,12 @@ TEST_F(MessageStore, HistoryRowsReadAsTheSameModelsAsOneRowReadByItsId)
         }
         EXPECT_EQ(m->audioLocationPath, one->audioLocationPath) << m->msgId.toStdString();
         EXPECT_EQ(m->sendStatus, one->sendStatus) << m->msgId.toStdString();
-        EXPECT_EQ(m->receiptSent, one->receiptSent) << m->msgId.toStdString();
-        EXPECT_TRUE(m->fromStore && m->isHide && m->isTranslateContentShow) << m->msgId.toStdString();
+        EXPECT_TRUE(m->isHide && m->isTranslateContentShow) << m->msgId.toStdString();
     }
     EXPECT_EQ(history.at(0)->msgId, QStringLiteral("R3"));
     EXPECT_TRUE(history.at(0)->content.isNull());
     EXPECT_EQ(history.at(1)->fromId, QStringLiteral("10002"));
     EXPECT_EQ(history.at(1)->language_type, QStringLiteral("5"));
-    EXPECT_TRUE(history.at(1)->receiptSent);
     EXPECT_EQ(history.at(1)->sendStatus, 1);
     EXPECT_TRUE(history.at(1)->audioLocationPath.isEmpty());
     EXPECT_EQ(history.at(2)->content, QStringLiteral("hi"));

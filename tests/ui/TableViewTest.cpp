@@ -233,6 +233,49 @@ TEST_F(TableViewTest, DraggingScrollsAndTappingSelects)
     EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
 }
 
+// A button of a cell takes the taps on it, words drawn on it included, and the row under it is
+// neither highlighted nor selected by them; a tap on the cell beside it selects the row.
+TEST_F(TableViewTest, ATapAButtonOfACellTakesSelectsNoRow)
+{
+    class ButtonRows final : public Rows {
+    public:
+        int taps = 0;
+        TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
+        {
+            TableViewCell* cell = Rows::tableViewCellForRowAtIndexPath(table, p);
+            if (!cell->findChild<Button*>(QStringLiteral("rowButton"))) {
+                auto* button = new Button(ButtonType::Custom, cell->contentView());
+                button->setObjectName(QStringLiteral("rowButton"));
+                Geometry::setFrame(button, QRectF(200, 5, 120, 40));
+                auto* words = new Label(QStringLiteral("bubble"), button);
+                Geometry::setFrame(words, QRectF(10, 5, 100, 30));
+                button->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { ++taps; }, button);
+            }
+            return cell;
+        }
+    };
+    ButtonRows rows;
+    rows.heights.assign(1, std::vector<double>(10, 50));
+    show(rows);
+    TableViewCell* cell = table->cellForRowAtIndexPath(IndexPath{0, 2});
+    ASSERT_TRUE(cell);
+    auto* button = cell->findChild<Button*>(QStringLiteral("rowButton"));
+    ASSERT_TRUE(button);
+    const QPointF onButton = QPointF(button->mapTo(&Screen::main(), QPoint(0, 0))) + QPointF(60, 20);
+    touchDown(onButton);
+    EXPECT_FALSE(cell->isHighlighted());
+    touchUp(onButton);
+    pump(0);
+    tap(button->findChild<Label*>());
+    EXPECT_EQ(rows.taps, 2);
+    EXPECT_TRUE(rows.selected.isEmpty());
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
+    tap(cell, QPointF(60, 25));
+    EXPECT_EQ(rows.taps, 2);
+    ASSERT_EQ(rows.selected.size(), 1);
+    EXPECT_EQ(rows.selected.first(), (IndexPath{0, 2}));
+}
+
 TEST_F(TableViewTest, SelectionPersistsAcrossReuseUntilReload)
 {
     Rows rows = Rows::uniform(1, 200, 44);
