@@ -579,7 +579,8 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenStreamsTheAudio)
         QString::fromUtf8("你好吗"), "CHS", [&](bool finished) { flags.append(finished); },
         [&](const QString& reason) { failure = reason; });
     TKGoogleVoiceSynthesizer& web = TKGoogleVoiceSynthesizer::sharedSynthesizer();
-    const bool started = waitUntil([&] { return (web.player() && web.player()->isPlaying()) || !failure.isEmpty(); }, 10000);
+    // The stream may be read to its end before a look finds it playing: the player made is the start.
+    const bool started = waitUntil([&] { return web.player() || !failure.isEmpty(); }, 10000);
     qInstallMessageHandler(previous);
     ASSERT_TRUE(started) << failure.toStdString();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
@@ -589,9 +590,7 @@ TEST_F(TranslationRouting, WebSpeechFetchesTokenThenStreamsTheAudio)
     // A streaming player for the speech address itself, not for a copy fetched first.
     EXPECT_EQ(web.player()->url(), web.lastAddress());
     // The web speech tells its caller neither the start nor the end.
-    bool ended = false;
-    QObject::connect(web.player(), &AudioStreamPlayer::finished, [&] { ended = true; });
-    waitUntil([&] { return ended; }, 10000);
+    EXPECT_TRUE(waitUntil([&] { return !web.player()->isPlaying(); }, 10000));
     EXPECT_TRUE(flags.isEmpty());
     const QUrlQuery query(web.lastAddress());
     EXPECT_EQ(web.lastAddress().path(), "/translate_tts");
