@@ -220,6 +220,7 @@ void BaseViewController::showAlertMessage(const QString& message, bool isCancel,
 void BaseViewController::alertView(const QString& title, const QString& content, const QString& cancelBtn,
                                    const QString& other)
 {
-    auto* alert = new AlertView(title, content, this, cancelBtn, {other});
+    // The further button only when it has a title.
+    auto* alert = new AlertView(title, content, this, cancelBtn, other.isEmpty() ? QStringList{} : QStringList{other});
     alert->show();
 }

@@ -50,7 +50,7 @@ GuideVC::GuideVC(QWidget* parent) : QWidget(parent)
     Geometry::setFrame(dots, QRectF((screen.width() - 100) * 0.5, screen.height() - 30, 100, 20));
     dots->setNumberOfPages(kPages);
     dots->setCurrentPage(0);
-    dots->setPageIndicatorTintColor(Qt::lightGray);
+    dots->setPageIndicatorTintColor(Color::lightGrey());
     // The current dot in the app's blue, so it shows on the light pages.
     dots->setCurrentPageIndicatorTintColor(Color::rgb(0, 175, 240));
     m_pageControl = dots;

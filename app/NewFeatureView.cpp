@@ -64,7 +64,7 @@ NewFeatureView::NewFeatureView(const QRectF& frame, QWidget* parent) : QWidget(p
 
         auto* subtitle = new Label(image);
         Geometry::setFrame(subtitle, QRectF(30, screen.height() * 0.825 + 45, screen.width() - 60, 30));
-        subtitle->setTextColor(Qt::gray);
+        subtitle->setTextColor(Color::grey());
         subtitle->setTextAlignment(TextAlignment::Center);
         subtitle->setFont(Fonts::systemFont(18));
         subtitle->setText(AppLocalizedString(QString::fromUtf8(page.subtitle)));
@@ -85,7 +85,7 @@ NewFeatureView::NewFeatureView(const QRectF& frame, QWidget* parent) : QWidget(p
     Geometry::setFrame(dots, QRectF(100, screen.height() - 40, screen.width() - 200, 20));
     dots->setNumberOfPages(kPages);
     dots->setCurrentPage(0);
-    dots->setPageIndicatorTintColor(Qt::gray);
+    dots->setPageIndicatorTintColor(Color::grey());
     dots->setCurrentPageIndicatorTintColor(Color::rgb(0, 175, 240));
     dots->raise();
     m_pageControl = dots;

@@ -27,13 +27,13 @@ QString convertToRichTime(const QString& milliseconds)
         return AppLocalizedString(QStringLiteral("刚刚"));
     const qint64 minutes = qint64(elapsed / 60);
     if (minutes <= 59)
-        return QStringLiteral("%1 %2").arg(minutes).arg(AppLocalizedString(QStringLiteral("分钟前")).trimmed());
+        return QStringLiteral("%1 %2").arg(minutes).arg(AppLocalizedString(QStringLiteral("分钟前")));
     const qint64 hours = qint64(elapsed / 3600);
     if (hours <= 23)
-        return QStringLiteral("%1 %2").arg(hours).arg(AppLocalizedString(QStringLiteral("小时前")).trimmed());
+        return QStringLiteral("%1 %2").arg(hours).arg(AppLocalizedString(QStringLiteral("小时前")));
     const qint64 days = hours / 24;
     if (days <= 29)
-        return QStringLiteral("%1 %2").arg(days).arg(AppLocalizedString(QStringLiteral("天前")).trimmed());
+        return QStringLiteral("%1 %2").arg(days).arg(AppLocalizedString(QStringLiteral("天前")));
     return DateClock::format(instantOf(milliseconds), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

@@ -15,7 +15,7 @@ TOPlaceHolderTextView::TOPlaceHolderTextView(const QRectF& frame, QWidget* paren
     Geometry::setFrame(m_placeHolderLabel, QRectF(5, 5, w, 20));
     m_placeHolderLabel->setTextAlignment(TextAlignment::Left);
     m_placeHolderLabel->setFont(Fonts::systemFont(14));
-    m_placeHolderLabel->setTextColor(Qt::gray);
+    m_placeHolderLabel->setTextColor(Color::grey());
     m_placeHolderLabel->setText(m_placeHolder);
     m_placeHolderLabel->show();
     m_textView = new TextView(this);

@@ -132,7 +132,7 @@ void TOSplashScreenViewControllerMV::viewDidLoad()
     skip->setTitleColor(Qt::black);
     Geometry::setBackgroundColor(skip, Qt::white);
     skip->setCornerRadius(12);
-    skip->setBorder(1, QColor(Qt::lightGray));
+    skip->setBorder(1, Color::lightGrey());
     Geometry::setFrame(skip, QRectF(screen.width() - 60, screen.height() - 80, 46, 26));
     skip->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { switchView(); }, this);
     skip->show();

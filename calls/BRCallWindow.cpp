@@ -421,4 +421,6 @@ void BRCallWindow::postDismissed()
     // Idle again once no call is up.
     DeviceSensors::setIdleTimerDisabled(false);
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_DISMISS_MEDIAVEW"));
+    // The call's records are stored: an open chat shows them.
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_VIDEOORVOICE_MESSAGE"));
 }

@@ -88,7 +88,7 @@ QWidget* TOChatDetailInfoViewController::tableViewViewForFooterInSection(TableVi
     Geometry::setFrame(footer, QRectF(0, 0, width, 36));
     auto* label = new Label(footer);
     Geometry::setFrame(label, QRectF(20, 20, width - 40, 36));
-    label->setTextColor(Qt::gray);
+    label->setTextColor(Color::grey());
     QFont f = label->font();
     f.setPixelSize(12);
     label->setFont(f);

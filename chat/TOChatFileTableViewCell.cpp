@@ -44,7 +44,7 @@ void TOChatFileTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const QRectF b = Geometry::bounds(contentView());
-    // The cell sits 10 pt below its slot (moveEvent), so its last 10 pt lie under what follows
+    // The cell sits 10 pt below its slot (frameForSlot), so its last 10 pt lie under what follows
     // the slot (the next row, a section footer or header): its texts and switch stay above them.
     const double h = std::max(0.0, b.height() - kShift);
     Geometry::setFrame(m_leftLable, QRectF(15, 0, b.width() - 100, h));
@@ -52,17 +52,9 @@ void TOChatFileTableViewCell::layoutSubviews()
     Geometry::setFrame(m_switchBtn, QRectF(b.width() - 66, (h - 31) / 2, 51, 31));
 }
 
-void TOChatFileTableViewCell::moveEvent(QMoveEvent* event)
+QRectF TOChatFileTableViewCell::frameForSlot(const QRectF& slot) const
 {
-    TableViewCell::moveEvent(event);
-    if (m_shifting || (m_ownPosition && pos() == *m_ownPosition))
-        return;
-    m_shifting = true;
-    QRectF frame = Geometry::frame(this);
-    frame.translate(0, kShift);
-    Geometry::setFrame(this, frame);
-    m_ownPosition = pos();
-    m_shifting = false;
+    return slot.translated(0, kShift);
 }
 
 void TOChatFileTableViewCell::clickToSwitch(Switch* sender)

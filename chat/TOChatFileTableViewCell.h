@@ -43,7 +43,7 @@ public:
 
 protected:
     // Every frame the table gives the cell is moved 10 points down.
-    void moveEvent(QMoveEvent* event) override;
+    [[nodiscard]] QRectF frameForSlot(const QRectF& slot) const override;
 
 private:
     Label* m_leftLable = nullptr;
@@ -52,8 +52,5 @@ private:
     TOChatFileTableViewCellDelegate* m_delegate = nullptr;
     bool m_isGroup = false;
     QString m_destId;
-    // Where the cell last put itself; a move elsewhere came from the table.
     static constexpr double kShift = 10;  // how far the cell moves below the slot the table gives it
-    std::optional<QPoint> m_ownPosition;
-    bool m_shifting = false;
 };

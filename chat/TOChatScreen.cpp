@@ -80,7 +80,6 @@ void TOChatScreen::viewDidLoad()
         center.addObserver(this, key, [this, key](const Notification& n) { keyboardWillChangeFrameNotification(key, n.userInfo); });
     }
     customBackButton();
-    getBiMoneyData();
 }
 
 void TOChatScreen::customBackButton()
@@ -134,8 +133,16 @@ void TOChatScreen::createSubViews()
     m_recordView->setParent(root);
     m_recordView->hide();
 
-    m_emojiFaceView = new TOEmojiFaceView(QRectF(0, Geometry::frame(m_inputFunctionView).bottom(), W, kPanelHeight), root);
-    m_emojiFaceView->setDelegate(this);
+    // The group screen shows its emoji panel (below the visible area) and answers it; the
+    // one-to-one screen keeps one that is neither shown nor answered.
+    const QRectF panelFrame(0, Geometry::frame(m_inputFunctionView).bottom(), W, kPanelHeight);
+    if (isGroupScreen()) {
+        m_emojiFaceView = new TOEmojiFaceView(panelFrame, root);
+        m_emojiFaceView->setDelegate(this);
+    } else {
+        m_unshownEmojiFaceView = std::make_unique<TOEmojiFaceView>(panelFrame, nullptr);
+        m_emojiFaceView = m_unshownEmojiFaceView.get();
+    }
 
     m_chatToolView = new TOChatToolView(QRectF(0, Geometry::frame(m_emojiFaceView).y(), W, kPanelHeight),
                                         destType() == QLatin1String("2") ? 2 : 1, root);
@@ -590,17 +597,17 @@ void TOChatScreen::didSendMesage(const QString& text)
 
 // Emoji panel.
 
-void TOChatScreen::emojiFaceViewDidSelectEmoji(const QString& token, const QString& imageName)
+void TOChatScreen::emojiFaceViewDidClickOnEmojiButton(const QString& token, const QString& imageName)
 {
     m_inputFunctionView->textView()->insertFaceWithEmojiNameStr(imageName, token);
 }
 
-void TOChatScreen::emojiFaceViewDidDelete()
+void TOChatScreen::emojiFaceViewDidClickOnDeleteButton()
 {
     m_inputFunctionView->textView()->deleteEmoji();
 }
 
-void TOChatScreen::emojiFaceViewDidSend()
+void TOChatScreen::emojiFaceViewDidClickOnSendButton()
 {
     TOTextView* textView = m_inputFunctionView->textView();
     const QString text = textView->text();
@@ -663,7 +670,7 @@ void TOChatScreen::scrollViewWillBeginDragging(ScrollView*)
     NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
 }
 
-void TOChatScreen::chatToolViewDidSelectItem(int index)
+void TOChatScreen::chatToolViewDidClickOnButtonWithIndex(int index)
 {
     const bool group = isGroupScreen();
     if (index == 0) {

@@ -213,11 +213,11 @@ public:
     void inputFunctionViewDidChangeHeight(TOInputFunctionView& view, double d) override;
     void didSendMesage(const QString& text) override;
     // TOEmojiFaceViewDelegate
-    void emojiFaceViewDidSelectEmoji(const QString& token, const QString& imageName) override;
-    void emojiFaceViewDidDelete() override;
-    void emojiFaceViewDidSend() override;
+    void emojiFaceViewDidClickOnEmojiButton(const QString& token, const QString& imageName) override;
+    void emojiFaceViewDidClickOnDeleteButton() override;
+    void emojiFaceViewDidClickOnSendButton() override;
     // TOChatToolViewDelegate: the dispatch of a tool item.
-    void chatToolViewDidSelectItem(int index) override;
+    void chatToolViewDidClickOnButtonWithIndex(int index) override;
     // The camera item: the permission question, then "相机不可用" without a camera.
     void openCamera();
     // A call to the peer (chat type 1 voice, 0 video); on mobile data the user confirms first.
@@ -355,6 +355,8 @@ protected:
     TableView* m_tableView = nullptr;
     TOInputFunctionView* m_inputFunctionView = nullptr;
     TOEmojiFaceView* m_emojiFaceView = nullptr;
+    // The one-to-one screen's panel, in no view.
+    std::unique_ptr<TOEmojiFaceView> m_unshownEmojiFaceView;
     TOChatToolView* m_chatToolView = nullptr;
 
     void endRecordingLook(TORecordView* overlay, bool inside);

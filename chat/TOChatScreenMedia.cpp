@@ -22,6 +22,7 @@
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/controllers/Retained.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "storage/TOSQDBStorageDataModel.h"
 
@@ -212,10 +213,13 @@ void TOChatScreen::uploadPhoto(const QImage& thumbnail, const QUrl& videoUrl, co
         videoUploadFailed(message, true);
         return;
     }
+    // The upload chain holds the screen until its last step: a chat left meanwhile still takes
+    // the video in and writes its row after it.
     QPointer<TOChatScreen> self(this);
     auto engine = m_chatMessageManager;
     const bool group = isGroupScreen();
-    TOBusinessManager::upLoadImageWithImage(thumbnail, [self, engine, group, videoUrl, message](int result, const QVariant& data) {
+    TOBusinessManager::upLoadImageWithImage(thumbnail, [self, keep = Retained<TOChatScreen>(this), engine, group, videoUrl,
+                                                        message](int result, const QVariant& data) {
         const QString address = TOChatMessageManager::uploadedAddress(data);
         if (result != 1 || address.isEmpty()) {
             finishFailedVideo(self, group, message, true);
@@ -236,8 +240,8 @@ void TOChatScreen::uploadVideoWith(QPointer<TOChatScreen> self, std::shared_ptr<
     if (!message)
         return;
     TOShowLoding::sharedInstance().showText(QStringLiteral("视频上传中,请稍后..."));
-    TOBusinessManager::upLoadProfile(videoUrl, QStringLiteral("mp4"), [self, engine, group, videoUrl, photoUrl, message](int result,
-                                                                                                                   const QVariant& data) {
+    TOBusinessManager::upLoadProfile(videoUrl, QStringLiteral("mp4"), [self, keep = Retained<TOChatScreen>(self.data()), engine, group,
+                                                                        videoUrl, photoUrl, message](int result, const QVariant& data) {
         const QString address = TOChatMessageManager::uploadedAddress(data);
         if (result != 1 || address.isEmpty() || !engine) {
             finishFailedVideo(self, group, message, false);
@@ -255,7 +259,7 @@ void TOChatScreen::uploadVideoWith(QPointer<TOChatScreen> self, std::shared_ptr<
             self->m_messagesArray.append(frame);
         }
         TOSQDBStorageDataModel::sharedInstance().updataContentToDataBase(message->destId, message->content, message->msgId);
-        engine->sendMessageWithMessage(message, [self](const std::shared_ptr<TOMessageModel>& sent) {
+        engine->sendMessageWithMessage(message, [self, keep](const std::shared_ptr<TOMessageModel>& sent) {
             if (sent)
                 TOSQDBMessageDataModel::sharedInstance()->upDataToDataBaseWithmessageModel(*sent);
             if (self)

@@ -4,6 +4,7 @@
 #include "messaging/TOChatMessageManager.h"
 #include "net/TOBusinessManager.h"
 #include "places/GaoDeNewLocationViewController.h"
+#include "places/LocationContent.h"
 #include "redpackets/TONewTransferViewController.h"
 #include "redpackets/TOSendGroupRedPacketViewController.h"
 #include "redpackets/TOSendSingleRedPacketViewController.h"
@@ -42,10 +43,9 @@ void TOChatToolManager::uploadSnapshot(const QString& json, const QImage& snapsh
                 completed(QString(), snapshot);
             return;
         }
-        QVariantMap location = parsed.toMap();
-        location.insert(QStringLiteral("url"), first);
+        // Written again by the shared JSON writer: blanks inside the address stay.
         if (completed)
-            completed(TOChatMessageManager::convertToJsonData(location), snapshot);
+            completed(LocationContent::withUrl(json, first), snapshot);
     });
 }
 

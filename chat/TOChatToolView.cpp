@@ -86,7 +86,7 @@ void TOChatToolView::viewOnTap(QWidget* item)
         return;
     const int index = Geometry::tag(item) - kItemTagBase;
     if (m_delegate && index >= 0)
-        m_delegate->chatToolViewDidSelectItem(index);
+        m_delegate->chatToolViewDidClickOnButtonWithIndex(index);
 }
 
 void TOChatToolView::layoutSubviews()

@@ -12,7 +12,7 @@ class TOChatToolView;
 class TOChatToolViewDelegate {
 public:
     virtual ~TOChatToolViewDelegate() = default;
-    virtual void chatToolViewDidSelectItem(int index) {}
+    virtual void chatToolViewDidClickOnButtonWithIndex(int index) {}
 };
 
 // The "more" panel under the input bar: a page of picture-and-title items. Chat type 1 gives

@@ -197,17 +197,17 @@ void TOEmojiFaceView::emojiButtonOnClick(int tag)
     const QString name = getEmojiNameStrWithIndex(index);
     const QString token = getEmojiFaceStrWithIndex(index);
     if (m_delegate && !token.isEmpty())
-        m_delegate->emojiFaceViewDidSelectEmoji(token, name);
+        m_delegate->emojiFaceViewDidClickOnEmojiButton(token, name);
 }
 
 void TOEmojiFaceView::deleteButtonOnClick()
 {
     if (m_delegate)
-        m_delegate->emojiFaceViewDidDelete();
+        m_delegate->emojiFaceViewDidClickOnDeleteButton();
 }
 
 void TOEmojiFaceView::sendButtonOnClick()
 {
     if (m_delegate)
-        m_delegate->emojiFaceViewDidSend();
+        m_delegate->emojiFaceViewDidClickOnSendButton();
 }

@@ -17,9 +17,9 @@ class TOEmojiFaceView;
 class TOEmojiFaceViewDelegate {
 public:
     virtual ~TOEmojiFaceViewDelegate() = default;
-    virtual void emojiFaceViewDidSelectEmoji(const QString& token, const QString& imageName) {}
-    virtual void emojiFaceViewDidDelete() {}
-    virtual void emojiFaceViewDidSend() {}
+    virtual void emojiFaceViewDidClickOnEmojiButton(const QString& token, const QString& imageName) {}
+    virtual void emojiFaceViewDidClickOnDeleteButton() {}
+    virtual void emojiFaceViewDidClickOnSendButton() {}
 };
 
 // The app's own emoji panel: a paged grid of the Face list's pictures (in the numeric order

@@ -90,6 +90,7 @@ void TOGroupChatViewController::viewDidLoad()
         if (self)
             self->scrollToBottomWithAnimated(true);
     });
+    getBiMoneyData();
 }
 
 void TOGroupChatViewController::viewWillAppear(bool animated)

@@ -59,6 +59,7 @@ void TOSingleChatViewController::viewDidLoad()
 {
     TOChatScreen::viewDidLoad();
     setTitle(m_name);
+    m_isSetback = false;
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"),
                        [this](const Notification& n) { acquireNewMessage(n.object.toMap()); });
@@ -91,6 +92,7 @@ void TOSingleChatViewController::viewDidLoad()
         if (self)
             self->reloadDataAndTableViewScrollPositionBottom();
     });
+    getBiMoneyData();
 }
 
 void TOSingleChatViewController::viewWillAppear(bool animated)

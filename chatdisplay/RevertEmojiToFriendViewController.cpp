@@ -101,7 +101,7 @@ void RevertEmojiToFriendViewController::creatTableViewHeaderView()
     m_chooseGroupLabel = new Label(QStringLiteral("  ") + AppLocalizedString(QStringLiteral("选择群组")), header);
     m_chooseGroupLabel->setObjectName(QStringLiteral("chooseGroupLabel"));
     Geometry::setFrame(m_chooseGroupLabel, QRectF(0, 44, W, 45));
-    m_chooseGroupLabel->setTextColor(Qt::gray);
+    m_chooseGroupLabel->setTextColor(Color::grey());
     m_chooseGroupLabel->setUserInteractionEnabled(true);
     QPointer<RevertEmojiToFriendViewController> self(this);
     new TapGesture(m_chooseGroupLabel, [self](GestureRecognizer&) {

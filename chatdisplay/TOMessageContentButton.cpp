@@ -127,7 +127,7 @@ TOMessageContentButton::TOMessageContentButton(QWidget* parent) : Button(ButtonT
     nameCardInfoLabel = label(nameCardBgView, 13, kLightGrey);
     nameCardInfoLabel->setText(AppLocalizedString(QStringLiteral("个人名片")));
     nameCardLineLabel = label(nameCardBgView, 12);
-    Geometry::setBackgroundColor(nameCardLineLabel, QColor(225, 225, 225));
+    Geometry::setBackgroundColor(nameCardLineLabel, kLightGrey);
 
     positionBgView = container(this, 4, Qt::white);
     positionImgView = makeImageView(positionBgView, QStringLiteral("my_placeholder_image"), 4);

@@ -714,6 +714,8 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
 {
     if (titles.isEmpty() || !contentButton)
         return;
+    // The cell takes the focus: a text being typed gives it up, and the keyboard goes down.
+    Responder::endEditing(window(), true);
     m_lastMenuTitles = titles;
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {

@@ -200,12 +200,7 @@ void TOContactsModel::reloadContact(std::function<void(const std::optional<Conta
     AddressBook::copyAllPeople([completed = std::move(completed)](bool granted, const QList<AddressBookEntry>& entries,
                                                                   const QString&) {
         if (!granted) {
-            // The key carries the settings path in English: without a chosen language the
-            // Chinese table's sentence is shown, never the key itself.
-            const QString key = QStringLiteral("请您设置允许APP访问您的通讯录\nSettings>General>Privacy");
-            QString message = AppLocalizedString(key);
-            if (message == key)
-                message = LocalizedText::lookup(LocalizedText::folderForLanguage(QStringLiteral("zh-Hans")), key);
+            const QString message = AppLocalizedString(QStringLiteral("请您设置允许APP访问您的通讯录\nSettings>General>Privacy"));
             auto* alert = new AlertView(AppLocalizedString(QStringLiteral("温馨提示")), message,
                                         nullptr, QString(), {AppLocalizedString(QStringLiteral("确定"))});
             alert->show();

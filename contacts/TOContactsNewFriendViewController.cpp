@@ -48,7 +48,7 @@ void TOContactsNewFriendViewController::viewDidLoad()
     auto* label = new Label(header);
     label->setObjectName(QStringLiteral("phoneContactsHeader"));
     label->setText(QStringLiteral("  ") + AppLocalizedString(QStringLiteral("手机联系人")));
-    label->setTextColor(Qt::gray);
+    label->setTextColor(Color::grey());
     label->setFont(Fonts::systemFont(14));
     Geometry::setFrame(label, QRectF(0, 0, width, 45));
     table->setTableHeaderView(header);

@@ -58,7 +58,7 @@ void TOContactsSearchContactViewController::creatTableViewHeaderView()
     bar->setBackgroundImage(GetImageWithColor(Qt::transparent, 32));
     Geometry::setBackgroundColor(bar, Qt::transparent);
     auto* label = new Label(QStringLiteral("  %1").arg(AppLocalizedString(QStringLiteral("好友"))), header);
-    label->setTextColor(Qt::gray);
+    label->setTextColor(Color::grey());
     Geometry::setFrame(label, QRectF(0, 44, width, 45));
     tableView()->setTableHeaderView(header);
     m_searchBar = bar;

@@ -309,7 +309,7 @@ QWidget* TOContactsViewController::tableViewViewForHeaderInSection(TableView* ta
     auto* label = new Label(header);
     label->setObjectName(QStringLiteral("sectionKey"));
     Geometry::setFrame(label, QRectF(13, 3, 15, 15));
-    label->setTextColor(Qt::gray);
+    label->setTextColor(Color::grey());
     label->setFont(Fonts::systemFont(15));
     if (section > 0 && section <= m_indexPathArray.size())
         label->setText(m_indexPathArray.at(section - 1));

@@ -40,7 +40,7 @@ void BRNearbyViewController::creatUI()
         alert->addAction(QStringLiteral("确定"), AlertAction::Style::Default, [](AlertAction&) { (void)CapturePermission::openSettings(); });
         QTimer::singleShot(0, this, [this, alert] { presentViewController(alert, true); });
     }
-    m_userId = StringExtension::acquireUserId();
+    m_userId = TOAccountModel::myself().uid;
     m_page = 1;
     setTitle(AppLocalizedString(QStringLiteral("附近的人")));
     view()->setAutoFillBackground(true);

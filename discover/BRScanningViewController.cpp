@@ -44,6 +44,11 @@ BRScanningViewController::~BRScanningViewController()
 {
     if (m_session)
         m_session->stopRunning();
+    // The one mask of the process outlives the scanner that showed it.
+    if (m_maskView && m_maskView->parentWidget() == viewIfLoaded()) {
+        m_maskView->hide();
+        m_maskView->setParent(nullptr);
+    }
 }
 
 CaptureSession* BRScanningViewController::session()
@@ -287,13 +292,22 @@ void BRScanningViewController::captureOutputDidOutputMetadataObjects(const QList
     // A delivery queued before the session stopped opens nothing.
     if (!m_session || !m_session->isRunning())
         return;
+    // A code that is ignored stays in view and is delivered again with every frame: it sounds
+    // once until something else is seen.
+    const std::optional<QString> seen = objects.isEmpty() ? std::nullopt
+                                        : std::optional<QString>(objects.first().hasText ? objects.first().stringValue : QString());
+    const bool ignored = !seen || seen->size() < 2;
+    if (ignored && m_lastIgnored.has_value() && *m_lastIgnored == seen)
+        return;
+    if (ignored)
+        m_lastIgnored = seen;
+    else
+        m_lastIgnored.reset();
     SystemSound::AudioServicesPlaySystemSound(SystemSound::kVibrate);
     SystemSound::AudioServicesPlaySystemSound(1052);
-    if (objects.isEmpty())
+    if (ignored)
         return;
     const MetadataObject& first = objects.first();
-    if (!first.hasText || first.stringValue.size() < 2)
-        return;
     m_session->stopRunning();
     dispatchText(first.stringValue);
 }

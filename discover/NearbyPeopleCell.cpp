@@ -30,7 +30,7 @@ NearbyPeopleCell::NearbyPeopleCell(const QString& reuseIdentifier, QWidget* pare
     m_distanceView->setFont(small);
     m_describeView = new Label(content);
     m_describeView->setObjectName(QStringLiteral("nearbyDistance"));
-    m_describeView->setTextColor(Qt::lightGray);
+    m_describeView->setTextColor(Color::lightGrey());
     m_describeView->setCornerRadius(3);  // clips, as the label's layer does
     m_describeView->setFont(small);
     m_describeView->setTextAlignment(TextAlignment::Right);

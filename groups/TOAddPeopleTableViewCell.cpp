@@ -27,9 +27,9 @@ TOAddPeopleTableViewCell::TOAddPeopleTableViewCell(const QString& reuseIdentifie
     m_arrowImage->setContentMode(ContentMode::Center);
 }
 
-void TOAddPeopleTableViewCell::setFrame(const QRectF& frame)
+QRectF TOAddPeopleTableViewCell::frameForSlot(const QRectF& slot) const
 {
-    Geometry::setFrame(this, frame.translated(0, 10));
+    return slot.translated(0, 10);
 }
 
 void TOAddPeopleTableViewCell::layoutSubviews()

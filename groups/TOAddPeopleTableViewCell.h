@@ -20,7 +20,8 @@ public:
     [[nodiscard]] Button* codeBtn() const { return m_codeBtn; }
     [[nodiscard]] ImageView* arrowImage() const { return m_arrowImage; }
 
-    void setFrame(const QRectF& frame);
+    // The row sits 10 points below the slot the table gives it.
+    [[nodiscard]] QRectF frameForSlot(const QRectF& slot) const override;
     void layoutSubviews() override;
 
 private:

@@ -478,10 +478,14 @@ void TOGroupSituationViewController::groupMemberViewBeCollection(const IndexPath
     bool isFriend = false;
     std::shared_ptr<TOContactsModel> record = TOGroupMemberCollectionViewCell::friendRecordForMember(*member, &isFriend);
     if (!isFriend) {
-        const QString groupId = m_groupModel ? m_groupModel->groupId : groupIdText();
-        const auto rows = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(
-            groupId, member->contactId);
-        record = rows.isEmpty() ? nullptr : rows.first();
+        // The member's row in the stored group's member table; none without a stored group.
+        record = nullptr;
+        if (m_groupModel) {
+            const auto rows = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(
+                m_groupModel->groupId, member->contactId);
+            if (!rows.isEmpty())
+                record = rows.first();
+        }
     }
     page->setPreFriend(record);
     if (navigation)

@@ -63,7 +63,7 @@ void BRBindingPhoneNumberViewController::makeUI()
         AppLocalizedString(QStringLiteral("您的账号尚未绑定手机，为了您的账号安全，请进行手机号绑定。")), view());
     hint->setObjectName(QStringLiteral("bindingHint"));
     hint->setFont(font);
-    hint->setTextColor(Qt::lightGray);
+    hint->setTextColor(Color::lightGrey());
     hint->setTextAlignment(TextAlignment::Center);
     hint->setNumberOfLines(0);
     const double hintWidth = width - 82;

@@ -39,7 +39,7 @@ void ConfirmTeleVC::viewDidLoad()
 
     auto* hint = new Label(AppLocalizedString(QStringLiteral("该账号绑定的手机号为:")), view());
     hint->setFont(Fonts::systemFont(14));
-    hint->setTextColor(Qt::lightGray);
+    hint->setTextColor(Color::lightGrey());
     hint->sizeToFit();
     Geometry::setOrigin(hint, QPointF((width - Geometry::bounds(hint).width()) / 2, 20));
 

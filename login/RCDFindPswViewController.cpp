@@ -112,7 +112,7 @@ void RCDFindPswViewController::viewDidLoad()
         field->setDelegate(this);
         field->setPlaceholder(placeholder);
         field->setPlaceholderFont(Fonts::systemFont(14));
-        field->setPlaceholderColor(Qt::gray);
+        field->setPlaceholderColor(Color::grey());
         field->setClearButtonMode(TextField::ViewMode::WhileEditing);
         field->setFont(Fonts::font(QStringLiteral("Heiti SC"), 18));
         Geometry::setFrame(field, QRectF(0, top, fieldWidth, fieldHeight));
@@ -134,11 +134,11 @@ void RCDFindPswViewController::viewDidLoad()
     m_userNameTextField = makeField(kPhoneTag, QStringLiteral("phoneField"), AppLocalizedString(QStringLiteral("手机号")),
                                     64, 60, formWidth);
     m_userNameTextField->setKeyboardType(KeyInput::KeyboardType::NumberPad);
-    m_userNameTextField->setTextColor(Qt::gray);
+    m_userNameTextField->setTextColor(Color::grey());
     m_userNameTextField->setAdjustsFontSizeToFitWidth(true);
     Geometry::setBackgroundColor(m_userNameTextField, LoginScreenKit::kFieldBackground);
     Label* phoneHint = smallHint(AppLocalizedString(QStringLiteral("手机号码")), m_inputBackground);
-    phoneHint->setTextColor(Qt::gray);
+    phoneHint->setTextColor(Color::grey());
     Geometry::setFrame(phoneHint, QRectF(0, 64 + 46, formWidth - 8, 12));
 
     // SMS code (tag 1004) with the code button at its right.
@@ -148,7 +148,7 @@ void RCDFindPswViewController::viewDidLoad()
     Geometry::setBackgroundColor(m_verificationCodeField, LoginScreenKit::kFieldBackground);
     Label* codeHint = smallHint(AppLocalizedString(QStringLiteral("验证码")), m_inputBackground);
     codeHint->setObjectName(QStringLiteral("codeHint"));
-    codeHint->setTextColor(Qt::gray);
+    codeHint->setTextColor(Color::grey());
     Geometry::setFrame(codeHint, QRectF(0, 132 + 46, formWidth - 116, 12));
     codeHint->hide();
     const QRectF codeButtonFrame(formWidth - 100, 132 + 12.5, 100, 35);

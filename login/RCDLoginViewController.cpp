@@ -44,6 +44,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 namespace {
 
@@ -86,14 +87,18 @@ bool openDownloadAddress(const QVariant& address)
     return urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
 }
 
-// A flag of a version reply read as an integer; a missing or non-numeric value gives
-// nothing.
+// A flag of a version reply read as an integer: the digits it starts with (after blanks and a
+// sign; "1.0" is 1); a missing value, or one that starts with no digit, gives nothing.
 std::optional<qint64> flagValue(const QVariant& value)
 {
     if (Values::isMissing(value) || Values::isMap(value) || Values::isList(value))
         return std::nullopt;
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*([+-]?\d+))"));
+    const QRegularExpressionMatch match = leading.match(Values::string(value));
+    if (!match.hasMatch())
+        return std::nullopt;
     bool ok = false;
-    const qint64 v = Values::string(value).trimmed().toLongLong(&ok);
+    const qint64 v = match.captured(1).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return v;
@@ -150,7 +155,7 @@ void RCDLoginViewController::setUrlOpener(std::function<bool(const QUrl&)> opene
 
 QColor RCDLoginViewController::idleButtonColor()
 {
-    return QColor(Qt::lightGray);
+    return Color::lightGrey();
 }
 
 QColor RCDLoginViewController::readyButtonColor()

@@ -128,7 +128,7 @@ void TORegisterViewController::creatUI()
     m_getCodeBtn->setObjectName(QStringLiteral("getCodeBtn"));
     m_getCodeBtn->setTitle(AppLocalizedString(QStringLiteral("获取验证码")));
     m_getCodeBtn->setTitleColor(kBlue);
-    m_getCodeBtn->setTitleColor(Qt::gray, ControlStateFlag::Disabled);
+    m_getCodeBtn->setTitleColor(Color::grey(), ControlStateFlag::Disabled);
     m_getCodeBtn->titleLabel()->setFont(Fonts::systemFont(14));
     m_getCodeBtn->setCornerRadius(8);
     m_getCodeBtn->setBorder(1, kBlue);
@@ -150,7 +150,7 @@ void TORegisterViewController::creatUI()
     const QString agree = QStringLiteral("    %1").arg(AppLocalizedString(QStringLiteral("同意")));
     m_selectBtn->setTitle(agree);
     m_selectBtn->setTitle(agree, ControlStateFlag::Selected);
-    m_selectBtn->setTitleColor(Qt::darkGray);
+    m_selectBtn->setTitleColor(Color::darkGrey());
     m_selectBtn->setImage(Images::named(QStringLiteral("Rectangle 5")));
     m_selectBtn->setImage(Images::named(QStringLiteral("Group 4")), ControlStateFlag::Selected);
     m_selectBtn->titleLabel()->setFont(Fonts::systemFont(14));

@@ -20,7 +20,7 @@ SGTip* SGTip::loadTipWithContent(const QString& content, QWidget* view)
     tip->setText(content);
     tip->setTextAlignment(TextAlignment::Center);
     tip->setTextColor(Qt::green);
-    Geometry::setBackgroundColor(tip, Qt::darkGray);
+    Geometry::setBackgroundColor(tip, Color::darkGrey());
     Geometry::setCornerRadius(tip, 8);
     const QRectF bounds = Geometry::bounds(view);
     Geometry::setFrame(tip, QRectF(bounds.center().x() - 75, bounds.center().y() - 15, 150, 30));

@@ -72,7 +72,7 @@ void TOImageCycleScrollView::setImageArray(const QStringList& names)
     m_pageControl = new PageControl;
     m_pageControl->setObjectName(QStringLiteral("cyclePageControl"));
     m_pageControl->setNumberOfPages(int(names.size()));
-    m_pageControl->setCurrentPageIndicatorTintColor(Qt::gray);
+    m_pageControl->setCurrentPageIndicatorTintColor(Color::grey());
     m_pageControl->setPageIndicatorTintColor(Qt::white);
     m_pageControl->setCurrentPage(0);
     m_pageControl->setEnabled(false);

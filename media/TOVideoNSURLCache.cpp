@@ -6,6 +6,7 @@
 #include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ReplyReadBuffer.h"
+#include "storage/TOFilesManager.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -163,10 +164,9 @@ qint64 TOVideoNSURLCache::maxUnaskedBytes()
 
 QString TOVideoNSURLCache::folderForType(int videoCacheType)
 {
-    const QString folder = QDir(Sandbox::documentsPath())
-                               .filePath(videoCacheType != 0 ? QStringLiteral("FriendsCircleVideo") : QStringLiteral("ChatVideo"));
-    QDir().mkpath(folder);
-    return folder;
+    const QString name = videoCacheType != 0 ? QStringLiteral("FriendsCircleVideo") : QStringLiteral("ChatVideo");
+    TOFilesManager::sharedInstance().creatFolder(name);
+    return Sandbox::home() + QStringLiteral("/Documents/") + name;
 }
 
 QString TOVideoNSURLCache::safeFileName(const QString& suggested)

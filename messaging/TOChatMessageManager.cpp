@@ -624,7 +624,10 @@ void TOChatMessageManager::reSendMessage(const std::shared_ptr<TOMessageModel>& 
         uploadVoice(message, QStringLiteral("amr"), sendStatus);
         return;
     }
-    if (type == 3 && message->image.isNull() && message->content.isEmpty()) {
+    // A picture, burning or not, whose upload never ended: uploaded again (an image object is
+    // no content for the wire).
+    const bool picture = type == 3 || type == 46;
+    if (picture && message->image.isNull() && message->content.isEmpty()) {
         // Not uploaded before the app was closed: the kept picture goes up; without it there
         // is nothing to send.
         message->image = keptPicture(message->msgId);
@@ -633,7 +636,7 @@ void TOChatMessageManager::reSendMessage(const std::shared_ptr<TOMessageModel>& 
             return;
         }
     }
-    if (type == 3 && !message->image.isNull() && !message->content.startsWith(QLatin1String("http"))) {
+    if (picture && !message->image.isNull() && message->content.isEmpty()) {
         uploadImage(message, sendStatus);
         return;
     }
@@ -862,7 +865,8 @@ void TOChatMessageManager::receiveNewMessageWith(const QVariantMap& received)
         const QString known = incomingSourceLanguage(Values::describe(message.value(QStringLiteral("language_type"))));
         const QString source = known.isNull() ? own : known;
         const QString skip = UserDefaults::standard().stringForKey(QStringLiteral("langCodeString"));
-        if (source == own || source.isEmpty() || own.isEmpty() || skip.contains(source)) {
+        // An empty code is part of no text.
+        if (source == own || (!source.isEmpty() && skip.contains(source))) {
             saveNewMessage(message);
             return;
         }

@@ -48,7 +48,7 @@ BRAlbumHeaderCell::BRAlbumHeaderCell(const QString& reuseIdentifier, QWidget* pa
     m_idLabel = new Label(m_backView);
     m_idLabel->setObjectName(QStringLiteral("overviewId"));
     m_idLabel->setFont(Fonts::systemFont(14));
-    m_idLabel->setTextColor(Qt::gray);
+    m_idLabel->setTextColor(Color::grey());
 }
 
 BRAlbumHeaderCell* BRAlbumHeaderCell::cellWithTableView(TableView* tableView)

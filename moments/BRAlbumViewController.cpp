@@ -21,7 +21,8 @@ void BRAlbumViewController::viewDidLoad()
     getUserInfoWithId(m_userId);
     getThumbAlbumWithId(m_userId);
     customNavigationBar();
-    m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Plain, view());
+    const QRectF bounds = Geometry::bounds(view());
+    m_tableView = new TableView(QRectF(0, 0, bounds.width(), bounds.height() - 64), TableViewStyle::Plain, view());
     m_tableView->setObjectName(QStringLiteral("overviewTable"));
     m_tableView->setTableFooterView(new QWidget);
     Geometry::setBackgroundColor(m_tableView, QColor(244, 244, 244));

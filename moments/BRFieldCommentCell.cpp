@@ -21,7 +21,7 @@ AttributedString commentCellLine(const QString& line, const QList<BRCommentUserM
 {
     AttributedString text(line);
     text.setFont(Fonts::systemFont(14));
-    text.setForegroundColor(QColor(Qt::gray));
+    text.setForegroundColor(Color::grey());
     for (const BRCommentUserModel& person : persons) {
         if (person.name.isEmpty())
             continue;
@@ -135,7 +135,7 @@ void BRFieldCommentCell::setCommentFrame(const std::shared_ptr<BRFieldCommentFra
     commentCellRuns(m_titleL, m_persons);
     AttributedString text(c.commentText);
     text.setFont(Fonts::systemFont(14));
-    text.setForegroundColor(QColor(Qt::gray));
+    text.setForegroundColor(Color::grey());
     m_contentLabel->setAttributedText(text);
     commentCellRuns(m_contentLabel, m_persons);
 }

@@ -56,7 +56,7 @@ void BRFieldPraiseCell::setPraiseFrame(const std::shared_ptr<BRFieldPraiseFrame>
         names.appendString(praise.userName, name);
         TextAttributes separator;
         separator.font = Fonts::systemFont(12);
-        separator.foregroundColor = QColor(Qt::gray);
+        separator.foregroundColor = Color::grey();
         names.appendString(QStringLiteral("、"), separator);
         persons << praise.userName;
     }

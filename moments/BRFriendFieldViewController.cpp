@@ -128,7 +128,7 @@ void BRFriendFieldViewController::buildTable()
 {
     QWidget* root = view();
     const QRectF bounds = Geometry::bounds(root);
-    m_tableView = new TableView(QRectF(0, 0, bounds.width(), bounds.height()), TableViewStyle::Grouped, root);
+    m_tableView = new TableView(QRectF(0, 0, bounds.width(), bounds.height() - 64), TableViewStyle::Grouped, root);
     m_tableView->setObjectName(QStringLiteral("feedTable"));
     Geometry::setBackgroundColor(m_tableView, Qt::white);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -785,13 +785,10 @@ void BRFriendFieldViewController::uploadBackground(const QImage& image)
         }
         // The uploaded picture becomes the background even when the screen was left meanwhile.
         const QString url = urls.first().toString();
-        BRFieldManager::sharedManager().modifyHeadImageWithUrl(url, [self, url](int saved, const QVariant& reply) {
-            // A refused change keeps the picture that the server still has.
-            if (saved != 1) {
-                const QString info = feedInfoOf(reply);
-                feedToast(info.isEmpty() ? AppLocalizedString(QStringLiteral("发送失败")) : info);
+        BRFieldManager::sharedManager().modifyHeadImageWithUrl(url, [self, url](int saved, const QVariant&) {
+            // A refused change says nothing and keeps the picture that the server still has.
+            if (saved != 1)
                 return;
-            }
             if (!self)
                 return;
             self->m_headImageUrlString = url;

@@ -20,7 +20,7 @@ BRMessageButton::BRMessageButton(QWidget* parent)
     m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_textLabel = new Label(this);
     m_textLabel->setObjectName(QStringLiteral("messageButtonText"));
-    m_textLabel->setTextColor(Qt::gray);
+    m_textLabel->setTextColor(Color::grey());
     m_textLabel->setFont(Fonts::systemFont(10));
     m_textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

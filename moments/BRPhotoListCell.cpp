@@ -40,7 +40,7 @@ BRPhotoListCell::BRPhotoListCell(const QString& reuseIdentifier, QWidget* parent
     m_countLabel = new Label(m_backView);
     m_countLabel->setObjectName(QStringLiteral("albumCount"));
     m_countLabel->setFont(Fonts::systemFont(12));
-    m_countLabel->setTextColor(Qt::gray);
+    m_countLabel->setTextColor(Color::grey());
 }
 
 BRPhotoListCell* BRPhotoListCell::cellWithTableView(TableView* tableView, const IndexPath& indexPath)

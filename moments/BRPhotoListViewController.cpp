@@ -55,7 +55,7 @@ void BRPhotoListViewController::viewDidLoad()
     handleMessageButton();
 
     const QRectF bounds = Geometry::bounds(view());
-    m_tableView = new TableView(QRectF(0, 0, bounds.width(), bounds.height()), TableViewStyle::Plain, view());
+    m_tableView = new TableView(QRectF(0, 0, bounds.width(), bounds.height() - 64), TableViewStyle::Plain, view());
     m_tableView->setObjectName(QStringLiteral("albumTable"));
     m_tableView->setTableHeaderView(header);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);

@@ -64,8 +64,8 @@ void FriendFieldDetailPraiseIconCell::setField(const std::shared_ptr<BRFieldMess
         Geometry::setFrame(avatar, QRectF(40.0 * i, (stripHeight - 30) / 2, 30, 30));
         BRFieldImages::load(avatar, praise.userHeadUrl);
         avatar->setUserInteractionEnabled(true);
-        const int userId = praise.userId.toInt();
-        Geometry::setTag(avatar, userId);
+        const qint64 userId = praise.userId.toLongLong();
+        Geometry::setTag(avatar, int(userId));
         new TapGesture(avatar, [this, userId](GestureRecognizer&) { toPersonnalInfo(userId); });
         avatar->show();
     }
@@ -73,7 +73,7 @@ void FriendFieldDetailPraiseIconCell::setField(const std::shared_ptr<BRFieldMess
     m_scrollView->setContentSize(QSizeF(qMax(40.0 * praises.size(), Geometry::bounds(m_scrollView).width()), stripHeight));
 }
 
-void FriendFieldDetailPraiseIconCell::toPersonnalInfo(int userId)
+void FriendFieldDetailPraiseIconCell::toPersonnalInfo(qint64 userId)
 {
     if (m_delegate)
         m_delegate->gotoPersonalDetailVcWithFieldMessageUserId(QString::number(userId));

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] ScrollView* scrollView() const { return m_scrollView; }
 
 private:
-    void toPersonnalInfo(int userId);
+    void toPersonnalInfo(qint64 userId);
 
     std::shared_ptr<BRFieldMessageModel> m_field;
     gotoDetailVcDelegate* m_delegate = nullptr;

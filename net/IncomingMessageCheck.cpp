@@ -131,12 +131,6 @@ std::optional<qint64> readTime(const QVariant& value)
     }
 }
 
-bool showable(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0x20 ? u != 0x7f : (u == u'\t' || u == u'\n' || u == u'\r');
-}
-
 }  // namespace
 
 QVariantMap normalised(const QVariantMap& message, qint64 serverNowMs, bool keepSendTime)
@@ -155,18 +149,6 @@ QVariantMap normalised(const QVariantMap& message, qint64 serverNowMs, bool keep
         if (!sent)
             sent = plausible(message.value(QStringLiteral("receiveTime")));
         out.insert(QStringLiteral("sendTime"), QString::number(sent.value_or(serverNowMs)));
-    }
-    const QVariant content = message.value(QStringLiteral("content"));
-    if (content.typeId() == QMetaType::QString) {
-        const QString text = content.toString();
-        if (!std::all_of(text.cbegin(), text.cend(), showable)) {
-            QString kept;
-            kept.reserve(text.size());
-            for (QChar c : text)
-                if (showable(c))
-                    kept.append(c);
-            out.insert(QStringLiteral("content"), kept);
-        }
     }
     return out;
 }

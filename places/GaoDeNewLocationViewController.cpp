@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 
 GaoDeNewLocationViewController::GaoDeNewLocationViewController(QObject* parent) : BaseTableViewController(parent) {}
 
@@ -183,7 +184,8 @@ void GaoDeNewLocationViewController::tapRightNavigationBar(Button*)
         return;
     const PoiInfo place = m_choice.selectPoiInfo;
     if (m_isNeedSnapshot) {
-        const QRectF screen = Geometry::bounds(view());
+        // The screen's own size, whatever the view's below the bar.
+        const QRectF screen = Screen::bounds();
         const QImage snapshot =
             m_mapView ? m_mapView->takeSnapshotInRect(QRectF(0, 0, screen.width(), 0.6 * screen.height())) : QImage();
         const std::optional<Location> phone = m_locationManager ? m_locationManager->location() : std::nullopt;

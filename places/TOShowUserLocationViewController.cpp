@@ -66,7 +66,7 @@ void TOShowUserLocationViewController::viewDidLoad()
     auto* address = new Label(content.addr, panel);
     address->setObjectName(QStringLiteral("locationAddress"));
     address->setFont(Fonts::systemFont(14));
-    address->setTextColor(QColor(150, 150, 150));
+    address->setTextColor(QColor(170, 170, 170));
     address->setNumberOfLines(0);
     const double addressWidth = bounds.width() - 10 - 100;
     const double tagBottom = Geometry::frame(tag).bottom();

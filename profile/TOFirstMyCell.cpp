@@ -34,7 +34,7 @@ TOFirstMyCell::TOFirstMyCell(QWidget* parent)
     m_idLabel = new Label(contentView());
     m_idLabel->setObjectName(QStringLiteral("meAccount"));
     m_idLabel->setFont(Fonts::systemFont(14));
-    m_idLabel->setTextColor(Qt::gray);
+    m_idLabel->setTextColor(Color::grey());
     m_codeImageView = new ImageTouchView(contentView());
     m_codeImageView->setObjectName(QStringLiteral("meCode"));
     m_codeImageView->setImage(Images::named(QStringLiteral("my_qr_small")));

@@ -175,7 +175,6 @@ void TOMyViewController::dealWithTableView()
     m_tableView = new TableView(Geometry::bounds(view()), TableViewStyle::Plain, view());
     m_tableView->setObjectName(QStringLiteral("meTable"));
     Geometry::setBackgroundColor(m_tableView, kMeBackground);
-    Geometry::setBackgroundColor(view(), kMeBackground);
     m_tableView->setShowsVerticalScrollIndicator(false);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setDataSource(this);
@@ -235,7 +234,7 @@ TableViewCell* TOMyViewController::tableViewCellForRowAtIndexPath(TableView* tab
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     if (indexPath.section == m_dataSourceArray.size() - 1) {
         auto* background = new View;
-        Geometry::setBackgroundColor(background, kMeBackground);
+        Geometry::setBackgroundColor(background, Geometry::backgroundColor(view()));
         cell->setBackgroundView(background);
         Geometry::setBackgroundColor(cell->contentView(), Qt::transparent);
         // On the cell, not its content view: the chevron narrows that, and the button keeps its width.

@@ -296,7 +296,7 @@ TableViewCell* ToPersonnalInfoVc::tableViewCellForRowAtIndexPath(TableView*, con
     if (section == 2 && row == 0)
         return infoValueCell(infoText("手机号"), Mobile, true);
     if (section == 2)
-        return infoValueCell(infoText("性别"), Gender.isEmpty() ? QString() : AppLocalizedString(Gender), true);
+        return infoValueCell(infoText("性别"), Gender.isEmpty() ? QString() : AppLocalizedString(Gender), false);
     if (row == 0)
         return infoValueCell(infoText("国家"), Country.isEmpty() ? QString() : AppLocalizedString(Country), true);
     // The "not chosen" markers are cleared in the fields themselves, so a save sends them empty.

@@ -11,9 +11,9 @@
 class TOMessageModel;
 
 // An opened red packet as the chat that opened it hands it over: the sender (the group's member
-// row, or the friend store or the server when the member table lacks him; the message's own
-// name and avatar in a one-to-one chat), the greeting, this user's share and one section per
-// grab record. No server call for the packet itself.
+// row, or the friend store when the member table lacks him; the message's own name and avatar
+// in a one-to-one chat), the greeting, this user's share and one section per grab record. No
+// server call.
 class GetRedPacketSucVC final : public BaseTableViewController {
     Q_OBJECT
 public:

@@ -107,6 +107,10 @@ void TONewTransferViewController::viewWillAppear(bool animated)
     if (m_contactModel) {
         m_avatar->setImageWithURL(QUrl(m_contactModel->headUrl), Images::named(QStringLiteral("my_placeholder_image")));
         m_nameLabel->setText(m_contactModel->nickName);
+    } else if (!m_preaToId.isEmpty()) {
+        // The friend is no longer stored: nobody's name or face.
+        m_avatar->setImageWithURL(QUrl(), Images::named(QStringLiteral("my_placeholder_image")));
+        m_nameLabel->setText(QString());
     }
     refreshMoney();
 }

@@ -16,7 +16,7 @@
 class TOContactsModel;
 
 // Sends an amount of the change balance to one friend with an optional note: checks the amount
-// against the balance (in cents), takes the pay password (sent as its MD5 only), creates the
+// against the balance, takes the pay password (sent as its MD5 only), creates the
 // transfer and hands the type-18 content to the opener's block, or, opened from the friend
 // picker, opens the chat with the friend, which sends it. One request at a time.
 class TONewTransferViewController final : public BaseViewController {

@@ -374,26 +374,16 @@ void TOSQDBContactsDataModel::uploadWithUid(const QString& uid)
 void TOSQDBContactsDataModel::learnSenderWithUid(const QString& uid, std::function<void(LookupAnswer)> done)
 {
     const QString owner = currentUserId();
+    // A user record says nothing of friendship, which the friends store alone knows (filled by the
+    // friend list and the friendship notices): a sender the server knows but the store does not
+    // yet is not a friend so far, counted as a refusal, so that he is asked about again until the
+    // notice has stored him or the refusals are many. A refusal, or a reply without a readable
+    // code or record, is told apart from a request that failed.
     TOContactsManager::queryUserWithdestId(uid, [uid, owner, done](int result, const QVariant& data) {
-        // Only the server's record of him decides: a refusal, or a reply without a readable
-        // code or record, is told apart from a request that failed.
         if (owner.isEmpty() || owner != currentUserId() || result == -1)
             return done(LookupAnswer::NoAnswer);
-        if (result != 1 || !Values::isMap(data))
+        if (result != 1 || !Values::isMap(data) || !sharedInstance().isFriendWithContactId(uid))
             return done(LookupAnswer::Refused);
-        const QVariantMap record = data.toMap();
-        if (!record.contains(QStringLiteral("isBlack")) || integer(record, QStringLiteral("isBlack")) != 0)
-            return done(LookupAnswer::Answered);
-        auto contact = TOContactsModel::initWithDic(record);
-        contact->isBlack = QStringLiteral("0");
-        if (contact->receiveTip.isEmpty())
-            contact->receiveTip = QStringLiteral("1");
-        TOSQDBContactsDataModel& friends = sharedInstance();
-        friends.upDataToDataBaseWithContactsModel(*contact);
-        if (!friends.isFriendWithContactId(uid))
-            return done(LookupAnswer::NoAnswer);
-        post("NOTIFICATION_REFRESH_FRIENDS");
-        post("NOTIFICATION_REFRESH_GROUPS");
         done(LookupAnswer::Answered);
     });
 }

@@ -61,13 +61,12 @@ public:
     // Fetch the user from the server and store him as a notifying friend; return at once.
     void uploadWithDataDic(const QVariantMap& dic);
     void uploadWithUid(const QString& uid);
-    // Asks the server who uid is, for a message of his that came before the notice that he is a
-    // friend: he is stored when the server's record carries the user's own settings for him (only
-    // a friend's does) and he is not blacklisted. done(Answered) once the server gave his record (a
-    // friend stored, or a stranger); done(Refused) when it answered with another code, or with
-    // code 1 and no record; done(NoAnswer) when it could not be asked, the request failed or
-    // named someone else, the row could not be written or the account changed meanwhile. Main
-    // thread.
+    // Asks the server who uid is, for a message of his that came before he is stored as a friend,
+    // so that the friendship notice's own fetch can store him meanwhile; stores nothing.
+    // done(Answered) once the server gave his record and he is a stored friend; done(Refused)
+    // when it answered with another code, with code 1 and no record, or with his record while he
+    // is no stored friend; done(NoAnswer) when it could not be asked, the request failed or named
+    // someone else, or the account changed meanwhile. Main thread.
     void learnSenderWithUid(const QString& uid, std::function<void(LookupAnswer)> done);
 
     TOSQDBContactsDataModel();

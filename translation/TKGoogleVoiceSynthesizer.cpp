@@ -36,7 +36,7 @@ void TKGoogleVoiceSynthesizer::synthesizeWithText(const QString& text, const QSt
                 return;  // a newer text took over
             const QVariantMap map = reply.toMap();
             const QString token = map.value(QStringLiteral("data")).toMap().value(QStringLiteral("tk")).toString();
-            if (map.value(QStringLiteral("code")).toInt() != 200 || token.isEmpty()) {
+            if (map.value(QStringLiteral("code")).toInt() != 200) {
                 if (failure)
                     failure(QStringLiteral("no speech token"));
                 return;

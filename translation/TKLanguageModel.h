@@ -34,7 +34,7 @@ public:
     [[nodiscard]] bool isEmpty() const;
     [[nodiscard]] QVariantMap dictionary() const;
 
-    // The table file is parsed again only when it changed (path, size or modification time).
+    // The table file, read and parsed at each call.
     [[nodiscard]] static QList<TKLanguageModel> languages();
     // The raw objects of the table file, in file order (non-objects skipped).
     [[nodiscard]] static QVariantList languageDictionaries();

@@ -7,22 +7,31 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdlib>
 
 namespace ChangeArt {
 
+// The decimal number the text starts with (after blanks), or 0: hexadecimal, "inf" and "nan"
+// are no decimal numbers.
+QByteArray decimalPrefix(const QString& text)
+{
+    static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    const QRegularExpressionMatch match = decimal.match(text);
+    return match.hasMatch() ? match.captured(0).toLatin1() : QByteArray("0");
+}
+
 double leadingDecimal(const QString& text)
 {
-    const QByteArray bytes = text.toLatin1();
-    const double value = std::strtod(bytes.constData(), nullptr);
+    const double value = std::strtod(decimalPrefix(text).constData(), nullptr);
     return std::isfinite(value) ? value : 0;
 }
 
 float leadingFloat(const QString& text)
 {
-    const QByteArray bytes = text.toLatin1();
-    const float value = std::strtof(bytes.constData(), nullptr);
+    const float value = std::strtof(decimalPrefix(text).constData(), nullptr);
     return std::isfinite(value) ? value : 0;
 }
 

@@ -189,9 +189,8 @@ void TOBalanceWithdrawViewController::finishWithPassword(const QString& digits)
             self->showText(QStringLiteral("密码错误，支付失败"));
             return;
         }
-        // A user who left the screen meanwhile withdraws nothing.
-        if (!self->isReleased())
-            self->preaPushViewController();
+        // The reply holds the screen: a password verified after the user left still withdraws.
+        self->preaPushViewController();
     });
 }
 

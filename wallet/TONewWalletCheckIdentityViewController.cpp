@@ -178,9 +178,8 @@ void TONewWalletCheckIdentityViewController::tapGetCodeBtn(Button*)
     TOAboutLoginManager::acquireCodeWithMobile(m_phoneTF->text(), [self](int result, const QVariant& data) {
         if (!self || result != 1)
             return;
+        // The reply's code as it is, an empty one too: no older check stays usable.
         const QString code = Values::string(data);
-        if (code.isEmpty())
-            return;
         UserDefaults& defaults = UserDefaults::standard();
         defaults.setString(storedCheck(self->m_phoneCodeTF->text() + self->m_phoneTF->text(), code,
                                        QDateTime::currentSecsSinceEpoch()),

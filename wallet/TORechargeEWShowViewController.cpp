@@ -19,7 +19,7 @@ TORechargeEWShowViewController::TORechargeEWShowViewController(QObject* parent)
 void TORechargeEWShowViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    setTitle(QStringLiteral("微信支付二维码"));
+    setTitle(QStringLiteral("支付二维码"));
     if (!m_imgUrl.isEmpty())
         m_imgView->setImageWithURL(QUrl(m_imgUrl));
     TOMyManager::userWChatSaveOrderWithoutTradeNo(m_outTradeNo, m_money, [](int, const QVariant&) {});

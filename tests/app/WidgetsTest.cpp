@@ -1,4 +1,5 @@
 #include "app/BRVerticalLabel.h"
+#include "app/BaseViewController.h"
 #include "app/ImageTouchView.h"
 #include "app/NVTabButton.h"
 #include "app/NVTabView.h"
@@ -11,9 +12,11 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/AlertController.h"
 
 #include "QtPrinters.h"
 #include "TestSupport.h"
+#include "ScreenMessages.h"
 #include "UiDriver.h"
 
 #include <QPainter>
@@ -214,3 +217,31 @@ TEST_F(WidgetsTest, VerticalLabel)
 }
 
 }  // namespace
+
+// The base screen's alert has its further button only when that button has a title.
+TEST(BaseScreenAlert, HasTheFurtherButtonOnlyWithATitle)
+{
+    const struct {
+        const char* name;
+        QString other;
+        QStringList titles;
+    } cases[] = {
+        {"no further title", QString(), {QStringLiteral("确定")}},
+        {"a further title", QStringLiteral("重试"), {QStringLiteral("确定"), QStringLiteral("重试")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* screen = new BaseViewController;
+        showInWindow(screen);
+        settle();
+        screen->alertView(QStringLiteral("解析失败"), QStringLiteral("扫描的不是二维码"), QStringLiteral("确定"), c.other);
+        AlertController* alert = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (alert = dynamic_cast<AlertController*>(screen->presentedViewController())) != nullptr; }, 3000));
+        settle();
+        QStringList titles;
+        for (AlertAction* action : alert->actions())
+            titles << action->title();
+        EXPECT_EQ(titles, c.titles);
+        ASSERT_TRUE(chooseAlertAction(screen, QStringLiteral("确定")));
+    }
+}

@@ -35,7 +35,9 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/EditMenu.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "app/JSON.h"
 #include "redpackets/GetRedPacketSucVC.h"
@@ -484,10 +486,21 @@ TEST_F(BubbleActions, TextMenuCopiesWithTokensAndDeleteRemovesRowAndStore)
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
     ASSERT_EQ(chat->messagesArray().size(), 2);
 
+    // With the keyboard up, the menu takes the focus: the keyboard goes down.
+    tap(chat->inputFunctionView()->textView());
+    pump(700);
+    settle();
+    ASSERT_TRUE(Screen::main().keyboard().isShown());
     TOSingleChatCell* own = cellAt(chat, 0);
     ASSERT_TRUE(own);
     longPress(own->contentButton);
     EXPECT_EQ(shownMenuTitles(), (QStringList{QStringLiteral("复制"), QStringLiteral("撤回"), QStringLiteral("删除")}));
+    pump(700);
+    settle();
+    EXPECT_FALSE(Screen::main().keyboard().isShown());
+    EXPECT_TRUE(EditMenu::shared().isMenuVisible());
+    own = cellAt(chat, 0);
+    ASSERT_TRUE(own);
     screenshot(QStringLiteral("bubbles-own-text-menu"));
     tap(EditMenu::shared().itemButton(QStringLiteral("复制")));
     EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("hello [微笑] there"));

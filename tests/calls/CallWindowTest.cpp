@@ -170,13 +170,21 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
     Animation::finishAll();
     Animation::setEnabled(false);
     QPointer<BRAudioChatView> guard(window);
+    // Closing, the window tells an open chat that its call records are stored.
+    QObject chat;
+    int recordsStored = 0;
+    NotificationCenter::defaultCenter().addObserver(&chat, QStringLiteral("NOTIFICATION_VIDEOORVOICE_MESSAGE"),
+                                                    [&](const Notification&) { ++recordsStored; });
     clock.advance(1999);
     pump(0);
     ASSERT_TRUE(guard);
     EXPECT_FALSE(guard->isDismissed());
+    EXPECT_EQ(recordsStored, 0);
     clock.advance(1);
     pump(0);
     ASSERT_TRUE(!guard || guard->isDismissed());
+    EXPECT_EQ(recordsStored, 1);
+    NotificationCenter::defaultCenter().removeObserver(&chat);
     EXPECT_TRUE(busy().isEmpty());
     EXPECT_TRUE(BRDBManager::shareIntance().selectFromDB(QStringLiteral("br_") + kPeer).isEmpty());
     EXPECT_FALSE(dispatcher.audioChatView());

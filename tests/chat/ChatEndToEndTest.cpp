@@ -105,7 +105,7 @@ TEST(ChatEndToEnd, FriendsChatReadReceiptsOnceAndOtherChatsStayApart)
     tap(text);
     text->insertText(QStringLiteral("周末去爬山吗？\U0001F60A"));
     pressReturn();
-    chat->emojiFaceViewDidSelectEmoji(TOEmojiFaceView::getEmojiFaceStrWithIndex(2), TOEmojiFaceView::getEmojiNameStrWithIndex(2));
+    chat->emojiFaceViewDidClickOnEmojiButton(TOEmojiFaceView::getEmojiFaceStrWithIndex(2), TOEmojiFaceView::getEmojiNameStrWithIndex(2));
     text->insertText(QStringLiteral(" 好的"));
     pressReturn();
     ASSERT_EQ(chat->messagesArray().size(), 2);

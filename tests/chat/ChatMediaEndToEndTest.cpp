@@ -165,7 +165,7 @@ TEST(ChatMediaEndToEnd, PicturesBurningPictureAndVideoReachTheFriend)
     ASSERT_NE(chat, nullptr);
     // Three album pictures in one pick, then one burning picture.
     for (const auto& [tool, count] : {std::pair{1, 3}, std::pair{4, 1}}) {
-        chat->chatToolViewDidSelectItem(tool);
+        chat->chatToolViewDidClickOnButtonWithIndex(tool);
         settle();
         ASSERT_NO_FATAL_FAILURE(pickFromAlbum(chat, count));
         ASSERT_TRUE(waitUntil([&] { return chat->presentedViewController() == nullptr; }));
@@ -179,7 +179,7 @@ TEST(ChatMediaEndToEnd, PicturesBurningPictureAndVideoReachTheFriend)
             return true;
         }, 20000)) << server.log().toStdString();
     }
-    chat->chatToolViewDidSelectItem(3);
+    chat->chatToolViewDidClickOnButtonWithIndex(3);
     settle();
     ASSERT_NE(chat->picker(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !chat->picker()->cameraPage()->recorder()->lastFrame().isNull(); }, 8000));

@@ -690,10 +690,10 @@ TEST_F(ChatScreens, ReturnKeySendsOnlyTextThatIsNotBlank)
 
 TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
 {
-    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOChatScreen* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
     TOInputFunctionView* bar = chat->inputFunctionView();
     // The panel's send button with nothing typed only says so.
-    chat->emojiFaceViewDidSend();
+    chat->emojiFaceViewDidClickOnSendButton();
     EXPECT_TRUE(chat->messagesArray().isEmpty());
     // The toast comes on the next turn of the event loop and covers the screen until it goes.
     const QString empty = AppLocalizedString(QStringLiteral("消息不能为空哦"));
@@ -702,8 +702,17 @@ TEST_F(ChatScreens, EmojiFromThePanelTravelsAsTokens)
     ASSERT_TRUE(waitForToastsGone());
     EXPECT_TRUE(findAllByText(empty, Window::keyWindow()).isEmpty());
 
-    // The emoji button opens the sticker keyboard now; the screen still raises its emoji panel
-    // in state 2.
+    // The one-to-one screen keeps an emoji panel it never shows, even in state 2.
+    chat->inputFunctionViewAutoChangeWithRect(Geometry::frame(chat->emojiFaceView()), bar->frame(), 0, 2);
+    settle();
+    EXPECT_FALSE(isShown(chat->emojiFaceView()));
+    navigation->popViewController(false);
+    settle();
+
+    // The emoji button opens the sticker keyboard now; the group screen still raises its emoji
+    // panel in state 2.
+    chat = openGroup(navigation, storeGroup(kGroup, QStringLiteral("Team")));
+    bar = chat->inputFunctionView();
     chat->inputFunctionViewAutoChangeWithRect(Geometry::frame(chat->emojiFaceView()), bar->frame(), 0, 2);
     settle();
     TOEmojiFaceView* panel = chat->emojiFaceView();
@@ -898,17 +907,18 @@ TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isNeedSnapshot());
     screenshot(QStringLiteral("chat-tool-place-picker"));
-    // A place confirmed there: the snapshot goes up and the location message carries its address.
+    // A place confirmed there: the snapshot goes up and the location message carries its address,
+    // blanks and all.
     QImage snapshot(60, 40, QImage::Format_RGB32);
     snapshot.fill(Qt::darkGreen);
-    picker->confirmLocation(QStringLiteral("{\"addr\":\"外滩\",\"lat\":\"31.24\",\"lut\":\"121.49\",\"oriLat\":\"31.24\",\"oriLut\":\"121.49\"}"),
+    picker->confirmLocation(QStringLiteral("{\"addr\":\"外滩 中山东一路 18 号\",\"lat\":\"31.24\",\"lut\":\"121.49\",\"oriLat\":\"31.24\",\"oriLut\":\"121.49\"}"),
                             snapshot);
     ASSERT_TRUE(waitUntil([&] { return chat->messagesArray().size() == 1; }, 8000));
     settle();
     auto location = chat->messagesArray().first()->message();
     EXPECT_EQ(location->messageType, QStringLiteral("29"));
     const QVariantMap content = Values::fromJson(location->content.toUtf8()).toMap();
-    EXPECT_EQ(content.value(QStringLiteral("addr")).toString(), QStringLiteral("外滩"));
+    EXPECT_EQ(content.value(QStringLiteral("addr")).toString(), QStringLiteral("外滩 中山东一路 18 号"));
     EXPECT_TRUE(content.value(QStringLiteral("url")).toString().startsWith(QStringLiteral("http://127.0.0.1")));
     ASSERT_TRUE(waitUntil([&] { return location->sendStatus == 1; }, 8000));
 
@@ -930,7 +940,7 @@ TEST_F(ChatScreens, ToolItemsCameraPromptCallPromptAndThePlaceRoad)
 TEST_F(ChatScreens, APlaceConfirmedBeforeLeavingTheChatIsSentWhenTheUploadEnds)
 {
     auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
-    chat->chatToolViewDidSelectItem(2);
+    chat->chatToolViewDidClickOnButtonWithIndex(2);
     settle();
     auto* picker = dynamic_cast<GaoDeNewLocationViewController*>(navigation->topViewController());
     ASSERT_NE(picker, nullptr);

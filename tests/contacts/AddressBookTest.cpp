@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppLocalizedString.h"
 #include "contacts/TOContactsModel.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/sdk/AddressBook.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,10 @@ TEST(AddressBookTest, WithoutABookAccessIsRefusedWithTheAlert)
 {
     AppDelegate::installIntegrations();
     showInWindow(new BaseViewController);
+    // Chinese chosen: the sentence of the Chinese table.
+    const QVariant language = UserDefaults::standard().objectForKey(QStringLiteral("appLanguage"));
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+    const auto restore = qScopeGuard([&] { UserDefaults::standard().setObject(language, QStringLiteral("appLanguage")); });
     for (const QString& setting : {QString(), QStringLiteral("/nonexistent/contacts.vcf")}) {
         Config::setOverride(QStringLiteral("addressBook/vcard"), setting);
         std::optional<std::optional<TOContactsModel::Contacts>> answer;

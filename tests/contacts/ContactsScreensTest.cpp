@@ -17,6 +17,7 @@
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsSearchContactViewController.h"
 #include "contacts/TOContactsViewController.h"
+#include "platform/ui/text/Fonts.h"
 #include "contacts/TODetailInfoTableViewCell.h"
 #include "contacts/TODetailViewController.h"
 #include "contacts/TOGroupMembersTableViewCell.h"
@@ -267,6 +268,9 @@ TEST_F(ContactsScreens, DropDownMenuIsItsPictureWithThreeEntries)
         auto* item = qobject_cast<Button*>(findByName(QStringLiteral("contactsMenuItem%1").arg(i)));
         ASSERT_TRUE(item) << i;
         EXPECT_TRUE(testsupport::standsOut(item)) << i;
+        // Its title is whole.
+        EXPECT_GE(Geometry::frame(item->titleLabel()).width() + 0.5,
+                  Fonts::boundingSize(item->title(), item->titleLabel()->font(), 0).width()) << i;
         // Its picture is light on the dark panel.
         const QColor ink = testsupport::inkColor(item->imageView());
         ASSERT_TRUE(ink.isValid()) << i;

@@ -493,8 +493,20 @@ TEST_F(DiscoverScreens, PinchAndDoubleTapFollowTheZoomRules)
     SystemSound::setObserver([&](unsigned id) { sounds << id; });
     const qsizetype history = scanner->scanningArray().size();
     scanner->captureOutputDidOutputMetadataObjects({});
-    SystemSound::setObserver({});
     EXPECT_EQ(sounds, (QList<unsigned>{SystemSound::kVibrate, 1052}));
+    // A code that is ignored and stays in view, delivered with every frame, sounds once; another
+    // one sounds again.
+    sounds.clear();
+    MetadataObject oneCharacter;
+    oneCharacter.hasText = true;
+    oneCharacter.stringValue = QStringLiteral("y");
+    for (int frame = 0; frame < 5; ++frame)
+        scanner->captureOutputDidOutputMetadataObjects({oneCharacter});
+    EXPECT_EQ(sounds, (QList<unsigned>{SystemSound::kVibrate, 1052}));
+    oneCharacter.stringValue = QStringLiteral("z");
+    scanner->captureOutputDidOutputMetadataObjects({oneCharacter});
+    SystemSound::setObserver({});
+    EXPECT_EQ(sounds.size(), 4);
     EXPECT_EQ(navigation->topViewController(), scanner);
     EXPECT_EQ(scanner->scanningArray().size(), history);
 }

@@ -65,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         else
             check(stored.value(QStringLiteral("sendTime")) == message.value(QStringLiteral("sendTime")));
         const QVariant content = stored.value(QStringLiteral("content"));
+        // A text is kept as it was sent.
         if (content.typeId() == QMetaType::QString) {
             checkEmojiTokens(content.toString());
-            for (QChar c : content.toString())
-                check(c.unicode() >= 0x20 ? c.unicode() != 0x7f : (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')));
+            check(content == message.value(QStringLiteral("content")));
         }
         // Normalising never turns a refused message into an accepted one by growing it.
         check(stored.size() == message.size() + (keep || message.contains(QStringLiteral("sendTime")) ? 0 : 1));

@@ -45,6 +45,9 @@ TEST_F(UpdateCheck, TheReplyDecidesWhetherThePromptShows)
         {"new as text", QJsonObject{{"isNew", "0"}, {"isForce", "1"}}, true},
         {"current as text", QJsonObject{{"isNew", "1"}}, false},
         {"not a number", QJsonObject{{"isNew", "abc"}}, false},
+        // Read as an integer: the digits it starts with.
+        {"new as a decimal", QJsonObject{{"isNew", "0.0"}}, true},
+        {"current as a decimal", QJsonObject{{"isNew", " 1.0"}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -695,7 +695,7 @@ TEST_F(MessageEngineAgainstServer, UploadsPickTheirFormatAndAFailedOneGoesUpAgai
         qint64 type;
         QVariant content;
         const char* resentAs;  // what the uploaded address ends with (the server names pictures)
-    } failures[] = {{"10002", 3, picture, ""}, {"10003", 16, recording, ".amr"}};
+    } failures[] = {{"10002", 3, picture, ""}, {"10002", 46, picture, ""}, {"10003", 16, recording, ".amr"}};
     for (const auto& f : failures) {
         SCOPED_TRACE(f.type);
         server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
@@ -713,7 +713,7 @@ TEST_F(MessageEngineAgainstServer, UploadsPickTheirFormatAndAFailedOneGoesUpAgai
         ASSERT_EQ(stored.size(), 1);
         EXPECT_EQ(stored.first()->sendStatus, 0);
         EXPECT_TRUE(findMessage(server.receivedEvents(10001), message->msgId).isEmpty());
-        if (f.type == 3) {
+        if (f.type != 16) {
             EXPECT_FALSE(message->image.isNull());
             EXPECT_FALSE(message->content.startsWith(QLatin1String("http")));
         } else {
@@ -730,7 +730,8 @@ TEST_F(MessageEngineAgainstServer, UploadsPickTheirFormatAndAFailedOneGoesUpAgai
         ASSERT_TRUE(waitUntil([&] { return ended != nullptr; }, 10000));
         EXPECT_EQ(message->sendStatus, 1);
         EXPECT_TRUE(message->isHide);
-        const QString address = f.type == 3 ? message->content : uploadedUrl(*message);
+        // A burning picture too goes up again: never sent without its address.
+        const QString address = f.type != 16 ? message->content : uploadedUrl(*message);
         EXPECT_TRUE(address.startsWith(server.baseUrl())) << address.toStdString();
         EXPECT_TRUE(address.endsWith(QLatin1String(f.resentAs))) << address.toStdString();
         const QJsonObject sent = findMessage(server.receivedEvents(10001), message->msgId);

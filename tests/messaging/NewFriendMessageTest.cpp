@@ -167,6 +167,9 @@ TEST_F(NewFriendMessage, ALookupWithoutHisRecordIsAskedAgainAndTheMessageKept)
         server.control(QStringLiteral("POST"), QStringLiteral("failNext"), reply);
         const int lookupsBefore = lookups();
         push(from(id, msgId, QDateTime::currentMSecsSinceEpoch()));
+        // His friendship notice comes once the first lookup is out: its own fetch stores him.
+        ASSERT_TRUE(waitUntil([&] { return lookups() > lookupsBefore; }, 15000));
+        friendNotice(id);
         ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(msgId); }, 15000)) << "lost";
         EXPECT_GE(lookups() - lookupsBefore, 2) << "asked again";
         EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)));
@@ -216,12 +219,25 @@ TEST_F(NewFriendMessage, ASenderTheServerKeepsRefusingIsDroppedAfterFiveRefusals
             clock.advance(wait);
             ++asked;
         }
+        if (c.stored) {
+            // The server answers at last, and his friendship notice stores him: the next look
+            // (or this one) finds him a friend.
+            friendNotice(id);
+            ASSERT_TRUE(waitUntil([&] { return TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)); }, 15000));
+            for (int i = 0; i < 20 && pending(msgId); ++i) {
+                clock.advance(TOSocketManager::kPeerRetryMaxMs);
+                testsupport::pump(300);
+            }
+        }
         ASSERT_TRUE(waitUntil([&] { return !pending(msgId); }, 15000)) << "acknowledged";
         EXPECT_EQ(store->isExistWithMsgId(msgId), c.stored);
         EXPECT_EQ(announced.contains(msgId), c.stored);
         EXPECT_EQ(sockets.peerRetryWaitMs(key), 0);
+        const int settled = lookups();
         testsupport::pump(100);
-        EXPECT_EQ(lookups() - before, asked) << "not asked again";
+        if (!c.stored)
+            EXPECT_EQ(settled - before, asked);
+        EXPECT_EQ(lookups(), settled) << "not asked again";
     }
 }
 
@@ -251,7 +267,14 @@ TEST_F(NewFriendMessage, AFriendRequestDeliveredAgainCountsOnce)
 TEST_F(NewFriendMessage, AStrangersMessageIsDroppedAndAcknowledged)
 {
     const qint64 id = newUser(QStringLiteral("陌生人"), false);
+    // The server knows him, the friends store does not: asked about again while a friendship
+    // notice could still store him, then dropped.
+    ManualClock clock;
     push(from(id, QStringLiteral("STRANGER-1"), QDateTime::currentMSecsSinceEpoch()));
+    for (int i = 0; i < 20 && !server.pendingMessages(10001).isEmpty(); ++i) {
+        testsupport::pump(300);
+        clock.advance(TOSocketManager::kPeerRetryMaxMs);
+    }
     ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
     auto store = TOSQDBMessageDataModel::sharedInstance();
     EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("STRANGER-1")));

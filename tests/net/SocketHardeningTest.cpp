@@ -185,7 +185,7 @@ TEST_F(HostileEvents, AnOversizedChatMessageLeavesAVisibleRowWithNothingOfItsCon
     }
 }
 
-TEST_F(HostileEvents, SendTimesThatAreNoTimesAndUnshowableCharactersAreNotStored)
+TEST_F(HostileEvents, SendTimesThatAreNoTimesAreNotStoredAndTextsAreStoredAsSent)
 {
     struct Case {
         const char* msgId;
@@ -200,7 +200,7 @@ TEST_F(HostileEvents, SendTimesThatAreNoTimesAndUnshowableCharactersAreNotStored
         {"T-FRACTION", 1.5e300, "hello", false, "hello"},
         {"T-NUMBER", 1700000000000.0, "hello", true, "hello"},
         {"T-HUGE", 17000000010000100.0, "hello", false, "hello"},
-        {"T-NUL", "1700000000000", QString(QChar(0)) + "hi" + QChar(1) + " there\n", true, "hi there\n"},
+        {"T-NUL", "1700000000000", QString(QChar(0)) + "hi" + QChar(1) + " there\n", true, QString(QChar(0)) + "hi" + QChar(1) + " there\n"},
         {"T-2100", "4102444800000", "hello", false, "hello"},
         {"T-1970", "0", "hello", false, "hello"},
         {"T-1970-DAY", 86400000.0, "hello", false, "hello"},

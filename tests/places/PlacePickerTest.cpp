@@ -102,7 +102,8 @@ TEST_F(PlacePicker, ListFollowsThePinAndConfirmSendsTheTappedPlace)
     tap(row(picker, 1));
     settle();
     const PoiInfo expected = picker->addPoiInfoArray().at(1);
-    const QSize snapshotSize = (QSizeF(Geometry::bounds(picker->view()).width(), 0.6 * Geometry::bounds(picker->view()).height()) * 2).toSize();
+    // 0.6 of the screen's height (667), not of the view's below the bar.
+    const QSize snapshotSize = (QSizeF(375, 0.6 * 667) * 2).toSize();
     tap(findByText(QStringLiteral("确定")));
     settle();
     EXPECT_EQ(navigation->topViewController(), root);

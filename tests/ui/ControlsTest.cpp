@@ -95,7 +95,21 @@ TEST_F(ControlsTest, ButtonLaysOutImageAndTitleTogetherWithInsets)
     button->setContentEdgeInsets(QMarginsF(10, 0, 0, 0));
     EXPECT_DOUBLE_EQ(Geometry::frame(button->imageView()).left(), 10);
 
+    // A title inset takes its room from the space left beside the image: with room to spare the
+    // title keeps its whole width, moved by the inset.
     button->setContentEdgeInsets({});
+    button->setTitleEdgeInsets(QMarginsF(10, 0, 0, 0));
+    button->layoutIfNeeded();
+    const double natural = Fonts::boundingSize(QStringLiteral("Title"), button->titleLabel()->font(), 0).width();
+    EXPECT_NEAR(Geometry::frame(button->titleLabel()).left(), 20 + 10, 0.01);
+    EXPECT_NEAR(Geometry::frame(button->titleLabel()).width(), natural, 0.01);
+    // Without the room, the inset narrows the title.
+    Geometry::setFrame(button, QRectF(0, 0, 20 + 10 + 20, 44));
+    button->layoutIfNeeded();
+    EXPECT_NEAR(Geometry::frame(button->titleLabel()).width(), 20, 0.01);
+    button->setTitleEdgeInsets({});
+    Geometry::setFrame(button, QRectF(0, 0, 200, 44));
+
     button->sizeToFit();
     EXPECT_NEAR(Geometry::frame(button).width(), 20 + Fonts::boundingSize(QStringLiteral("Title"), button->titleLabel()->font(), 0).width(), 0.01);
 }

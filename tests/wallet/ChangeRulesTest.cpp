@@ -66,6 +66,8 @@ TEST_F(ChangeRules, AmountTexts)
         {"1.2.3", true, false},  {"12.345", true, true},   {"0.01", true, true},   {"5000", true, true},
         {" 5", true, true},      {"1e3", true, true},      {"5\n", true, true},   {"5 ", true, true},
         {"-0.5x", false, false},
+        // Only decimal numbers count: hexadecimal, infinities and NaN read as 0.
+        {"0x10", false, false},  {"inf", false, false},   {"nan", false, false},  {" INF", false, false},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromLatin1(c.text);

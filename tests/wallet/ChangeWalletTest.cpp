@@ -324,9 +324,10 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     testsupport::screenshot(QStringLiteral("change_details"));
 }
 
-// A user who leaves while the password check is on its way withdraws nothing; a withdrawal
-// already posted finishes, is told and refreshes the balance below.
-TEST_F(ChangeWallet, LeavingBeforeThePasswordIsVerifiedWithdrawsNothing)
+// The replies hold the screen: a user who leaves while the password check is on its way still
+// withdraws once it is verified, and a withdrawal already posted finishes; each is told and
+// refreshes the balance below.
+TEST_F(ChangeWallet, LeavingBeforeTheRepliesStillWithdraws)
 {
     ASSERT_NO_FATAL_FAILURE(givePayPassword());
     auto* balance = new TOBalanceViewController;
@@ -340,7 +341,7 @@ TEST_F(ChangeWallet, LeavingBeforeThePasswordIsVerifiedWithdrawsNothing)
         int posted;
         const char* balanceAfter;
     };
-    for (const Case& c : {Case{"/pay/validatePayPwd", 0, "1000.00"}, Case{"/user/walletupdate", 1, "987.50"}}) {
+    for (const Case& c : {Case{"/pay/validatePayPwd", 1, "987.50"}, Case{"/user/walletupdate", 1, "975.00"}}) {
         SCOPED_TRACE(c.held);
         auto* withdraw = new TOBalanceWithdrawViewController;
         withdraw->setBalanceStr(balance->moneyLabel()->text());

@@ -317,31 +317,39 @@ QRectF Button::titleRectForContentRect(const QRectF& contentRect) const
     const QSizeF title = titleSize();
     const QImage image = m_imageView->image();
     const double imageWidth = image.isNull() ? 0.0 : std::min(Images::size(image).width(), contentRect.width());
-    const double width = std::max(0.0, std::min(title.width(), contentRect.width() - imageWidth));
-    const double total = imageWidth + width;
+    if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill)
+        return inset(QRectF(contentRect.x() + imageWidth, contentRect.y(), contentRect.width() - imageWidth,
+                            contentRect.height()),
+                     m_titleInsets);
+    // The insets take their room from what the content rectangle leaves the title, before the
+    // title is fitted into it: a title with room to spare keeps its whole width.
+    const double left = m_titleInsets.left();
+    const double right = m_titleInsets.right();
+    const double width = std::max(0.0, std::min(title.width(), contentRect.width() - imageWidth - left - right));
+    const double total = imageWidth + left + width + right;
     double x = contentRect.x();
     switch (contentHorizontalAlignment()) {
     case ContentHorizontalAlignment::Center:
         x += (contentRect.width() - total) / 2.0;
         break;
-    case ContentHorizontalAlignment::Fill:
-        return inset(QRectF(contentRect.x() + imageWidth, contentRect.y(), contentRect.width() - imageWidth,
-                            contentRect.height()),
-                     m_titleInsets);
     case ContentHorizontalAlignment::Right:
         x += contentRect.width() - total;
         break;
     case ContentHorizontalAlignment::Left:
+    case ContentHorizontalAlignment::Fill:
         break;
     }
-    x += imageWidth;
-    const double height = std::min(title.height(), contentRect.height());
-    double y = contentRect.y() + (contentRect.height() - height) / 2.0;
+    x += imageWidth + left;
+    const double top = m_titleInsets.top();
+    const double bottom = m_titleInsets.bottom();
+    const double room = contentRect.height() - top - bottom;
+    const double height = std::max(0.0, std::min(title.height(), room));
+    double y = contentRect.y() + top + (room - height) / 2.0;
     if (contentVerticalAlignment() == ContentVerticalAlignment::Top)
-        y = contentRect.y();
+        y = contentRect.y() + top;
     else if (contentVerticalAlignment() == ContentVerticalAlignment::Bottom)
-        y = contentRect.bottom() - height;
-    return inset(QRectF(x, y, width, height), m_titleInsets);
+        y = contentRect.bottom() - bottom - height;
+    return QRectF(x, y, width, height);
 }
 
 void Button::layoutContent()

@@ -93,5 +93,10 @@ namespace Color {
 [[nodiscard]] QColor hex(quint32 rgb, double alpha = 1.0);
 // r, g, b 0…255 and alpha 0…1.
 [[nodiscard]] QColor rgb(int r, int g, int b, double alpha = 1.0);
+// The phone's named greys (not the desktop toolkit's): grey 50 %, dark grey a third, light grey
+// two thirds white.
+[[nodiscard]] inline QColor grey() { return QColor(128, 128, 128); }
+[[nodiscard]] inline QColor darkGrey() { return QColor(85, 85, 85); }
+[[nodiscard]] inline QColor lightGrey() { return QColor(170, 170, 170); }
 
 }  // namespace Color

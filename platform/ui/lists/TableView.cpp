@@ -923,7 +923,7 @@ void TableView::boundsSizeChanged()
 {
     setContentSize(QSizeF(width(), m_contentHeight));
     for (const auto& [path, cell] : m_cells.visible())
-        cell->setGeometry(widgetRect(rectForRowAtIndexPath(path)));
+        cell->setGeometry(widgetRect(cell->frameForSlot(rectForRowAtIndexPath(path))));
     layoutRows();
 }
 
@@ -1154,7 +1154,7 @@ void TableView::layoutRows()
                     cell->setHighlighted(true);
                 cell->setEditing(m_editing);
                 cell->setShowsEditingControl(isEditable(p));
-                cell->setGeometry(widgetRect(rectForRowAtIndexPath(p)));
+                cell->setGeometry(widgetRect(cell->frameForSlot(rectForRowAtIndexPath(p))));
                 m_cells.show(p, cell);
                 if (m_delegate)
                     m_delegate->tableViewWillDisplayCellForRowAtIndexPath(this, cell, p);
@@ -1165,7 +1165,7 @@ void TableView::layoutRows()
                 return true;
             },
             [this](const IndexPath& p, TableViewCell* cell) {
-                cell->setGeometry(widgetRect(rectForRowAtIndexPath(p)));
+                cell->setGeometry(widgetRect(cell->frameForSlot(rectForRowAtIndexPath(p))));
             });
         if (!self)
             return;

@@ -60,6 +60,10 @@ public:
     [[nodiscard]] QWidget* selectedBackgroundView() const { return m_backgrounds.selectedBackground(); }
     void setSelectedBackgroundView(QWidget* view);
 
+    // Where the cell goes for the row's slot in the table: the slot itself unless a cell places
+    // itself otherwise (as a cell overriding the frame setter does).
+    [[nodiscard]] virtual QRectF frameForSlot(const QRectF& slot) const { return slot; }
+
     [[nodiscard]] bool isSelected() const { return m_selected; }
     virtual void setSelected(bool selected, bool animated = false);
     [[nodiscard]] bool isHighlighted() const { return m_highlighted; }
