@@ -570,6 +570,11 @@ QVariant SQLiteConnection::Row::value(int i) const
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, i)),
                                    sqlite3_column_bytes(m_statement, i)));
     default: {
+        // ASCII as it is stored; other text converted by SQLite, as Qt's driver has it.
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+        const int length = sqlite3_column_bytes(m_statement, i);
+        if (utf8 && std::all_of(utf8, utf8 + length, [](char c) { return uchar(c) < 0x80; }))
+            return QVariant(QString::fromLatin1(utf8, length));
         const void* text = sqlite3_column_text16(m_statement, i);
         const int bytes = sqlite3_column_bytes16(m_statement, i);
         return QVariant(QString(static_cast<const QChar*>(text), bytes / qsizetype(sizeof(QChar))));

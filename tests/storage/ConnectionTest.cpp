@@ -286,6 +286,7 @@ TEST(StoreConnections, RowsReadDirectlyGiveTheValuesOfQtsDriver)
             for (int c = 0; c < 3; ++c) {
                 EXPECT_EQ(direct.at(r).at(c).typeId(), viaQt.at(r).at(c).typeId()) << r << "/" << c;
                 EXPECT_EQ(direct.at(r).at(c), viaQt.at(r).at(c)) << r << "/" << c;
+                EXPECT_EQ(direct.at(r).at(c).toString().isNull(), viaQt.at(r).at(c).toString().isNull()) << r << "/" << c;
             }
         }
     }
