@@ -5,13 +5,17 @@
 #include "platform/foundation/Values.h"
 
 #include <QDateTime>
-#include <QUuid>
+#include <QRandomGenerator>
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
+
+#include <sys/random.h>
 
 #ifndef TAVRENDO_VERSION
 #define TAVRENDO_VERSION "1.0.0"
@@ -47,7 +51,33 @@ QString getNowTimeTimestamp()
 
 QString createUUID()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // Random bytes come from the system a batch at a time: a receipt run makes thousands of ids.
+    constexpr int kBatch = 64 * 16;
+    alignas(quint32) thread_local std::array<uchar, kBatch> pool;
+    thread_local int used = kBatch;
+    if (used == kBatch) {
+        // The kernel's generator; Qt's system generator asks the processor a word at a time,
+        // which costs microseconds on some machines.
+        if (getrandom(pool.data(), kBatch, 0) != kBatch)
+            QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(pool.data()), kBatch / 4);
+        used = 0;
+    }
+    uchar bytes[16];
+    std::memcpy(bytes, pool.data() + used, 16);
+    std::memset(pool.data() + used, 0, 16);
+    used += 16;
+    bytes[6] = uchar((bytes[6] & 0x0f) | 0x40);  // version 4: random
+    bytes[8] = uchar((bytes[8] & 0x3f) | 0x80);  // the RFC 4122 variant
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QString text(36, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = QLatin1Char('-');
+        *out++ = QLatin1Char(kHex[bytes[i] >> 4]);
+        *out++ = QLatin1Char(kHex[bytes[i] & 0xf]);
+    }
+    return text;
 }
 
 bool isBlankWithStr(const QVariant& value)

@@ -359,11 +359,6 @@ namespace {
 // How many receipts a turn of the event loop sends.
 constexpr qsizetype kReceiptsPerTurn = 200;
 
-QString receiptContent(const QString& msgId)
-{
-    return TOChatMessageManager::convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), msgId}}});
-}
-
 }  // namespace
 
 void TOChatScreen::queueReadReceipts(const QStringList& msgIds)
@@ -384,8 +379,8 @@ void TOChatScreen::sendReceiptSlice(const std::shared_ptr<ReceiptQueue>& queue, 
     queue->scheduled = false;
     const qsizetype end = std::min(queue->msgIds.size(), queue->next + count);
     // Sent as the engine sends any receipt: never stored, no completion.
-    for (; queue->next < end; ++queue->next)
-        (void)queue->engine->creatMessageMdodelWithmessageType(33, receiptContent(queue->msgIds.at(queue->next)), nullptr, {});
+    const qsizetype from = std::exchange(queue->next, end);
+    queue->engine->sendReadReceipts(queue->msgIds.mid(from, end - from));
     if (queue->next >= queue->msgIds.size())
         return;
     queue->scheduled = true;

@@ -44,6 +44,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -427,10 +428,11 @@ QString writeVoiceFile(const QString& url, const QByteArray& bytes)
 
 // The fields of every chat event this device sends: sender, receiver, kinds, time, body, id and
 // the user's avatar.
-QVariantMap outgoingFields(const TOMessageModel& message, const QString& msgId, const QVariantMap& userInfo)
+QVariantMap outgoingFields(const TOMessageModel& message, const QString& msgId, const QVariantMap& userInfo,
+                           const QString& userId)
 {
     return {
-        {QStringLiteral("fromId"), StringExtension::acquireUserId()},
+        {QStringLiteral("fromId"), userId},
         {QStringLiteral("destId"), message.destId},
         {QStringLiteral("devType"), QStringLiteral("2")},
         {QStringLiteral("fromType"), message.fromType},
@@ -442,11 +444,85 @@ QVariantMap outgoingFields(const TOMessageModel& message, const QString& msgId, 
     };
 }
 
+// The chat event of a message of the engine (a group message's sender name is the caller's),
+// userId the signed-in user's id.
+QVariantMap chatEvent(const TOMessageModel& message, const QVariantMap& userInfo, const QString& userId)
+{
+    QVariantMap dic = outgoingFields(message, message.msgId, userInfo, userId);
+    dic.insert(QStringLiteral("language_type"), message.language_type);
+    dic.insert(QStringLiteral("sendStatus"), message.sendStatus == 1 ? 1 : 0);
+    dic.insert(QStringLiteral("fromName"), message.fromName.isNull() ? QString(QLatin1String("")) : message.fromName);
+    if (!message.requestId.isEmpty())
+        dic.insert(QStringLiteral("requestId"), message.requestId);
+    if (message.fromType == QLatin1String("1"))
+        dic.insert(QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name"))));
+    return dic;
+}
+
+// The language id of the app's language setting.
+QString appLanguageType()
+{
+    return TKLanguageModel::queryLanguagesWithAppleCode(UserDefaults::standard().stringForKey(QStringLiteral("appLanguage")))
+        .language_id;
+}
+
 }  // namespace
 
 TOChatMessageManager::TOChatMessageManager(const QString& conversationKey, const QString& fromType)
     : m_conversationKey(conversationKey), m_fromType(fromType)
 {
+}
+
+void TOChatMessageManager::fillNewMessage(TOMessageModel& message, qint64 messageType, const QString& content,
+                                          const QString& userId, const QString& languageType) const
+{
+    message.fromId = userId;
+    message.messageType = QString::number(messageType);
+    message.isHide = false;
+    message.content = content;
+    message.fromType = m_fromType;
+    message.destId = m_conversationKey;
+    message.sendTime = QString::number(QDateTime::currentMSecsSinceEpoch());
+    message.msgId = StringExtension::createUUID();
+    message.language_type = languageType;
+    message.version = QStringLiteral("-1");
+    message.status = QStringLiteral("0");
+    message.sessionId = message.fromType + QStringLiteral("00000") + message.destId;
+    message.sendStatus = 0;
+}
+
+void TOChatMessageManager::sendReadReceipts(const QStringList& msgIds)
+{
+    if (m_fromType != QLatin1String("1")) {
+        for (const QString& msgId : msgIds)
+            (void)creatMessageMdodelWithmessageType(33, readReceiptContent(msgId), nullptr, {});
+        return;
+    }
+    // What every receipt of the run shares is read once: nothing else runs meanwhile.
+    const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
+    const QString userId = StringExtension::acquireUserId();
+    const QString languageType = appLanguageType();
+    TOSocketManager& socket = TOSocketManager::sharedInstance();
+    for (const QString& msgId : msgIds) {
+        TOMessageModel message;
+        fillNewMessage(message, 33, readReceiptContent(msgId), userId, languageType);
+        // A receipt is never stored and nobody keeps its model: its acknowledgement changes nothing.
+        socket.sendChatMessageWithMessage(chatEvent(message, userInfo, userId), {});
+    }
+}
+
+QString TOChatMessageManager::readReceiptContent(const QString& msgId)
+{
+    // An id of printable ASCII without quote, backslash or space is written as it is.
+    const bool plain = std::all_of(msgId.cbegin(), msgId.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    });
+    if (!plain)
+        return convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), msgId}}});
+    QString content;
+    content.reserve(msgId.size() + 12);
+    content.append(QLatin1String("[{\"id\":\"")).append(msgId).append(QLatin1String("\"}]"));
+    return content;
 }
 
 std::shared_ptr<TOChatMessageManager> TOChatMessageManager::initWithConversationKey(const QString& conversationKey,
@@ -465,20 +541,8 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
     UpdateSendStatus updateSendStatus)
 {
     auto message = std::make_shared<TOMessageModel>();
-    message->fromId = StringExtension::acquireUserId();
-    message->messageType = QString::number(messageType);
-    message->isHide = false;
-    message->content = isImage(content) ? QString() : Values::string(content);
-    message->fromType = m_fromType;
-    message->destId = m_conversationKey;
-    message->sendTime = QString::number(QDateTime::currentMSecsSinceEpoch());
-    message->msgId = StringExtension::createUUID();
-    message->language_type = TKLanguageModel::queryLanguagesWithAppleCode(
-        UserDefaults::standard().stringForKey(QStringLiteral("appLanguage"))).language_id;
-    message->version = QStringLiteral("-1");
-    message->status = QStringLiteral("0");
-    message->sessionId = message->fromType + QStringLiteral("00000") + message->destId;
-    message->sendStatus = 0;
+    fillNewMessage(*message, messageType, isImage(content) ? QString() : Values::string(content),
+                   StringExtension::acquireUserId(), appLanguageType());
     const qint64 previousTime = previousMessage ? Values::integerValue(previousMessage->sendTime) : 0;
     message->hideTime = Values::integerValue(message->sendTime) - previousTime < 30001;
     if (previousMessage)
@@ -567,15 +631,8 @@ void TOChatMessageManager::sendMessageWithMessage(const std::shared_ptr<TOMessag
 {
     Q_ASSERT(message);
     const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
-    QVariantMap dic = outgoingFields(*message, message->msgId, userInfo);
-    dic.insert(QStringLiteral("language_type"), message->language_type);
-    dic.insert(QStringLiteral("sendStatus"), message->sendStatus == 1 ? 1 : 0);
-    dic.insert(QStringLiteral("fromName"), message->fromName.isNull() ? QString(QLatin1String("")) : message->fromName);
-    if (!message->requestId.isEmpty())
-        dic.insert(QStringLiteral("requestId"), message->requestId);
-    if (message->fromType == QLatin1String("1")) {
-        dic.insert(QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name"))));
-    } else if (message->fromType == QLatin1String("2")) {
+    QVariantMap dic = chatEvent(*message, userInfo, StringExtension::acquireUserId());
+    if (message->fromType == QLatin1String("2")) {
         dic.insert(QStringLiteral("fromName"), groupSenderName(message->destId));
         NotificationCenter::defaultCenter().post(QStringLiteral("SETCHATTOTOP"), message->destId);
     }
@@ -694,7 +751,7 @@ void TOChatMessageManager::emitCallMessage(const std::shared_ptr<TOMessageModel>
                                            std::function<void(int)> sent)
 {
     const QVariantMap userInfo = UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).toMap();
-    QVariantMap dic = outgoingFields(*message, msgId, userInfo);
+    QVariantMap dic = outgoingFields(*message, msgId, userInfo, StringExtension::acquireUserId());
     dic.insert(QStringLiteral("fromName"), Values::string(userInfo.value(QStringLiteral("name"))));
     if (!message->requestId.isNull())
         dic.insert(QStringLiteral("requestId"), message->requestId);

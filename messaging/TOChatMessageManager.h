@@ -57,6 +57,12 @@ public:
     void addVideoRequstMessageWithMessage(const std::shared_ptr<TOMessageModel>& message);
     // JSON text with every space and line break removed.
     [[nodiscard]] static QString convertToJsonData(const QVariant& value);
+    // Read receipts naming msgIds, in that order: for each the chat event that
+    // creatMessageMdodelWithmessageType sends for type 33 with readReceiptContent, built without
+    // a model that anyone keeps.
+    void sendReadReceipts(const QStringList& msgIds);
+    // A receipt's content: [{"id":msgId}] as convertToJsonData writes it.
+    [[nodiscard]] static QString readReceiptContent(const QString& msgId);
     // The remote address in an upload reply: the first element of its list (or of its "data").
     [[nodiscard]] static QString uploadedAddress(const QVariant& data);
     // The file of the picture kept for a picture message whose upload has not ended (see
@@ -186,6 +192,9 @@ private:
     // Whether an alert may sound now (none sounded within kAlertQuietMs); notes it when so.
     [[nodiscard]] static bool alertIsDue();
 
+    // The fields every new message of the engine starts with (a new msgId, now as sendTime).
+    void fillNewMessage(TOMessageModel& message, qint64 messageType, const QString& content, const QString& userId,
+                        const QString& languageType) const;
     std::shared_ptr<TOMessageModel> callMessage(qint64 messageType, const QString& content, const QString& userid);
     void emitCallMessage(const std::shared_ptr<TOMessageModel>& message, const QString& msgId, std::function<void(int)> sent = {});
     void uploadImage(const std::shared_ptr<TOMessageModel>& message, UpdateSendStatus block);

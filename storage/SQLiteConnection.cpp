@@ -493,45 +493,127 @@ sqlite3* SQLiteConnection::handle() const
     return *static_cast<sqlite3* const*>(value.constData());
 }
 
-std::optional<int> SQLiteConnection::stepOwnStatement(const QString& sql, const QVariantList& values)
+sqlite3_stmt* SQLiteConnection::boundOwnStatement(const QString& sql, const QVariantList& values, bool& failed)
 {
+    failed = false;
     sqlite3* db = handle();
     if (!db)
-        return std::nullopt;
+        return nullptr;
     sqlite3_stmt* statement = m_ownStatements.value(sql);
     if (!statement) {
         if (m_ownStatements.size() >= kMaxCachedStatements)
-            return std::nullopt;
+            return nullptr;
         const int prepared = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * qsizetype(sizeof(QChar))),
                                                   SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
         if (prepared != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(statement);
             fail(sql, prepared, message);
-            return SQLITE_ERROR;
+            failed = true;
+            return nullptr;
         }
         if (!statement)  // no statement in the text
-            return std::nullopt;
+            return nullptr;
         m_ownStatements.insert(sql, statement);
+    } else if (sqlite3_stmt_busy(statement)) {
+        // Asked again while its rows are being read.
+        return nullptr;
     }
     const int parameters = sqlite3_bind_parameter_count(statement);
     if (parameters != values.size()) {
         fail(sql, QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(parameters));
-        return SQLITE_ERROR;
+        failed = true;
+        return nullptr;
     }
-    int step = SQLITE_OK;
-    for (int i = 0; i < parameters && step == SQLITE_OK; ++i)
-        step = bindValue(statement, i + 1, values.at(i));
-    if (step == SQLITE_OK)
-        step = sqlite3_step(statement);
-    const bool failed = step != SQLITE_DONE && step != SQLITE_ROW;
-    const QString message = failed ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    int bound = SQLITE_OK;
+    for (int i = 0; i < parameters && bound == SQLITE_OK; ++i)
+        bound = bindValue(statement, i + 1, values.at(i));
+    if (bound != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_clear_bindings(statement);
+        fail(sql, bound, message);
+        failed = true;
+        return nullptr;
+    }
+    return statement;
+}
+
+std::optional<int> SQLiteConnection::stepOwnStatement(const QString& sql, const QVariantList& values)
+{
+    bool failed = false;
+    sqlite3_stmt* statement = boundOwnStatement(sql, values, failed);
+    if (!statement)
+        return failed ? std::optional<int>(SQLITE_ERROR) : std::nullopt;
+    const int step = sqlite3_step(statement);
+    const bool stepFailed = step != SQLITE_DONE && step != SQLITE_ROW;
+    const QString message = stepFailed ? QString::fromUtf8(sqlite3_errmsg(handle())) : QString();
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     // Reported once the statement is reset: a damaged file is set aside, which finalizes it.
-    if (failed)
+    if (stepFailed)
         fail(sql, step, message);
     return step;
+}
+
+QVariant SQLiteConnection::Row::value(int i) const
+{
+    if (m_query)
+        return m_query->isNull(i) ? QVariant() : m_query->value(i);
+    switch (sqlite3_column_type(m_statement, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_statement, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, i)),
+                                   sqlite3_column_bytes(m_statement, i)));
+    default: {
+        // ASCII as it is stored; other text converted by SQLite, as Qt's driver has it.
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+        const int length = sqlite3_column_bytes(m_statement, i);
+        if (utf8 && std::all_of(utf8, utf8 + length, [](char c) { return uchar(c) < 0x80; }))
+            return QVariant(QString::fromLatin1(utf8, length));
+        const void* text = sqlite3_column_text16(m_statement, i);
+        const int bytes = sqlite3_column_bytes16(m_statement, i);
+        return QVariant(QString(static_cast<const QChar*>(text), bytes / qsizetype(sizeof(QChar))));
+    }
+    }
+}
+
+bool SQLiteConnection::executeRows(const QString& sql, const QVariantList& values,
+                                   const std::function<bool(const Row&)>& onRow)
+{
+    if (!open())
+        return false;
+    bool failed = false;
+    sqlite3_stmt* statement = m_cacheStatements ? boundOwnStatement(sql, values, failed) : nullptr;
+    if (failed)
+        return false;
+    Row row;
+    if (!statement) {
+        return executeQueryRows(sql, values, [&](const QSqlQuery& query) {
+            row.m_query = &query;
+            return onRow(row);
+        });
+    }
+    row.m_statement = statement;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!onRow(row))
+            break;
+    }
+    const bool stepFailed = step != SQLITE_DONE && step != SQLITE_ROW;
+    const QString message = stepFailed ? QString::fromUtf8(sqlite3_errmsg(handle())) : QString();
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    // Reported once the statement is reset: a damaged file is set aside, which finalizes it.
+    if (stepFailed) {
+        fail(sql, step, message);
+        return false;
+    }
+    return true;
 }
 
 bool SQLiteConnection::hasRow(const QString& sql, const QVariantList& values)

@@ -83,6 +83,21 @@ public:
     // position (value(i), isNull(i)), without a record or map made per row.
     bool executeQueryRows(const QString& sql, const QVariantList& values,
                           const std::function<bool(const QSqlQuery&)>& onRow);
+    // A row of executeRows, read by position: value(i) as Qt's SQLite driver gives it (an
+    // integer as qint64, a real as double, a blob as QByteArray, text as QString) and an
+    // invalid value for NULL.
+    class Row final {
+    public:
+        [[nodiscard]] QVariant value(int i) const;
+    private:
+        friend class SQLiteConnection;
+        sqlite3_stmt* m_statement = nullptr;
+        const QSqlQuery* m_query = nullptr;
+    };
+    // As executeQueryRows, with the columns read straight from SQLite's own cached statement
+    // (Qt's driver copies every value of a row into a cache of its own first); through Qt's
+    // query when that cannot take the statement.
+    bool executeRows(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& onRow);
     // Whether the query gives a row (false when it fails).
     [[nodiscard]] bool hasRow(const QString& sql, const QVariantList& values = {});
 
@@ -116,6 +131,10 @@ private:
     // (SQLITE_ROW, SQLITE_DONE or the failure, reported); nullopt when it cannot take one (no
     // handle, or the cache is full), and the statement goes through Qt's.
     std::optional<int> stepOwnStatement(const QString& sql, const QVariantList& values);
+    // SQLite's own cached statement of sql with values bound, or nullptr: failed then tells
+    // whether SQLite refused it (reported) or only cannot take it (no handle, a full cache, a
+    // statement still being stepped).
+    sqlite3_stmt* boundOwnStatement(const QString& sql, const QVariantList& values, bool& failed);
     [[nodiscard]] sqlite3* handle() const;
     void finalizeOwnStatements();
     void fail(const QString& sql, const QString& error);

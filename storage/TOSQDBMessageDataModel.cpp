@@ -342,8 +342,8 @@ QList<std::shared_ptr<TOMessageModel>> TOSQDBMessageDataModel::queryDataFromData
     QList<std::shared_ptr<TOMessageModel>> list;
     withConnection([&](SQLiteConnection& db) {
         list.clear();
-        db.executeQueryRows(sql, {sessionId}, [&list](const QSqlQuery& row) {
-            list.append(TOMessageModel::initWithStoredValues([&row](int i) { return row.isNull(i) ? QVariant() : row.value(i); }));
+        db.executeRows(sql, {sessionId}, [&list](const SQLiteConnection::Row& row) {
+            list.append(TOMessageModel::initWithStoredValues([&row](int i) { return row.value(i); }));
             return true;
         });
     });

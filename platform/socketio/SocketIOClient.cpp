@@ -11,7 +11,6 @@
 #include <QSslError>
 #include <QThread>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QVarLengthArray>
 #include <QWebSocket>
 
@@ -162,6 +161,12 @@ SocketIOClient::SocketIOClient(const QUrl& url, Options options, QObject* parent
     m_connectTimer->setSingleShot(true);
     connect(m_connectTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("connect timeout"), true); });
 
+    m_ackTimer = new QTimer(this);
+    m_ackTimer->setSingleShot(true);
+    m_ackTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_ackTimer, &QTimer::timeout, this, [this] { expireAcks(); });
+    m_ackClock.start();
+
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
@@ -179,6 +184,7 @@ SocketIOClient::~SocketIOClient()
     m_wantConnection = false;
     m_handlers.clear();
     m_pendingAcks.clear();
+    m_ackDeadlines.clear();
     if (m_socket && m_stage != Stage::Idle && m_stage != Stage::Opening)
         sendPacket(SocketIOPacket{SocketIOPacket::Type::Disconnect, m_options.nsp, -1, 0, {}});
     retireSocket(true);
@@ -293,10 +299,12 @@ void SocketIOClient::emitWithAck(const QString& event, const QVariantList& items
 {
     Q_ASSERT(QThread::currentThread() == thread());
     const qint64 id = m_nextAckId++;
-    PendingAck pending{std::move(callback), 0};
+    PendingAck pending{std::move(callback), -1};
     if (timeoutMs > 0) {
-        pending.timerId = startTimer(timeoutMs);
-        m_ackTimers.insert(pending.timerId, id);
+        pending.deadline = m_ackClock.elapsed() + timeoutMs;
+        const auto [at, inserted] = m_ackDeadlines.emplace(pending.deadline, id);
+        if (at == m_ackDeadlines.begin())
+            armAckTimer();
     }
     m_pendingAcks.insert(id, std::move(pending));
 
@@ -307,22 +315,33 @@ void SocketIOClient::emitWithAck(const QString& event, const QVariantList& items
     queueOrSend({SocketIOPacket{SocketIOPacket::Type::Event, m_options.nsp, id, 0, data}.encode(), id});
 }
 
-void SocketIOClient::timerEvent(QTimerEvent* event)
+void SocketIOClient::armAckTimer()
 {
-    const auto it = m_ackTimers.find(event->timerId());
-    if (it == m_ackTimers.end()) {
-        QObject::timerEvent(event);
+    if (m_ackDeadlines.empty()) {
+        m_ackTimer->stop();
         return;
     }
-    const qint64 id = it.value();
-    m_ackTimers.erase(it);
-    killTimer(event->timerId());
-    PendingAck pending = m_pendingAcks.take(id);
-    // The caller now treats the emit as failed: one still waiting for a connection is
-    // withdrawn, so that it cannot arrive after all.
-    m_buffer.removeIf([id](const Outgoing& outgoing) { return outgoing.ackId == id; });
-    if (pending.callback)
-        pending.callback({kNoAck});
+    m_ackTimer->start(int(std::max<qint64>(0, m_ackDeadlines.begin()->first - m_ackClock.elapsed())));
+}
+
+void SocketIOClient::expireAcks()
+{
+    // One timer for every awaited acknowledgement, set to the earliest time-out: a Qt timer for
+    // each emit cost its registration and, with thousands waiting, a long search to remove it.
+    QPointer<SocketIOClient> self(this);
+    while (!m_ackDeadlines.empty() && m_ackDeadlines.begin()->first <= m_ackClock.elapsed()) {
+        const qint64 id = m_ackDeadlines.begin()->second;
+        m_ackDeadlines.erase(m_ackDeadlines.begin());
+        PendingAck pending = m_pendingAcks.take(id);
+        // The caller now treats the emit as failed: one still waiting for a connection is
+        // withdrawn, so that it cannot arrive after all.
+        m_buffer.removeIf([id](const Outgoing& outgoing) { return outgoing.ackId == id; });
+        if (pending.callback)
+            pending.callback({kNoAck});
+        if (!self)
+            return;
+    }
+    armAckTimer();
 }
 
 // --- connection ---------------------------------------------------------------------
@@ -526,10 +545,9 @@ void SocketIOClient::handlePacket(const SocketIOPacket& packet)
         }
         PendingAck pending = std::move(it.value());
         m_pendingAcks.erase(it);
-        if (pending.timerId) {
-            killTimer(pending.timerId);
-            m_ackTimers.remove(pending.timerId);
-        }
+        // The timer stays set: when it goes off with nothing due it is set again.
+        if (pending.deadline >= 0)
+            m_ackDeadlines.erase({pending.deadline, packet.id});
         if (pending.callback)
             pending.callback(packet.data.toList());
         return;

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -85,9 +87,6 @@ public:
     // The handshake address for the options (websocket scheme, path, query).
     [[nodiscard]] QUrl handshakeUrl() const;
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
 private:
     friend class SocketAckEmitter;
 
@@ -98,7 +97,7 @@ private:
     };
     struct PendingAck {
         AckCallback callback;
-        int timerId = 0;
+        qint64 deadline = -1;  // on m_ackClock, in ms; -1: no time-out
     };
     struct Outgoing {
         QString frame;
@@ -124,6 +123,10 @@ private:
     void sendFrame(const QString& frame);
     void sendPacket(const SocketIOPacket& packet);
     void sendAck(qint64 id, quint64 generation, const QVariantList& items);
+    // Sets the acknowledgement timer to the earliest time-out (stops it when none is left).
+    void armAckTimer();
+    // Answers [kNoAck] to every emit whose time-out has passed, earliest first.
+    void expireAcks();
     void queueOrSend(Outgoing outgoing);
     void flushBuffer();
     // Sets the status and reports a change; false when the client was destroyed meanwhile.
@@ -154,7 +157,9 @@ private:
     std::vector<HandlerEntry> m_handlers;
     quint64 m_nextHandlerId = 1;
     QHash<qint64, PendingAck> m_pendingAcks;
-    QHash<int, qint64> m_ackTimers;
+    std::set<std::pair<qint64, qint64>> m_ackDeadlines;  // (deadline, ack id) of timed emits
+    QElapsedTimer m_ackClock;
+    QTimer* m_ackTimer = nullptr;
     qint64 m_nextAckId = 0;
     QList<Outgoing> m_buffer;
 };

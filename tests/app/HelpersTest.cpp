@@ -16,6 +16,7 @@
 #include "platform/ui/text/Fonts.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -49,12 +50,25 @@ TEST(StringExtensionTest, VersionTimestampAndUuid)
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+(\\.\\d+)?$").match(StringExtension::acquireCurrentVersion()).hasMatch());
     const QString seconds = StringExtension::getNowTimeTimestamp();
     EXPECT_EQ(seconds.size(), 10) << seconds.toStdString();
-    const QRegularExpression uuid("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+    // Random (version 4) ids of the RFC 4122 variant.
+    const QRegularExpression uuid("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
     const QString a = StringExtension::createUUID();
     const QString b = StringKEncode::GUIDString();
     EXPECT_TRUE(uuid.match(a).hasMatch()) << a.toStdString();
     EXPECT_TRUE(uuid.match(b).hasMatch()) << b.toStdString();
     EXPECT_NE(a, b);
+    // Ids made in a run (past the batch of random bytes they are cut from) are all well formed
+    // and all different, and their random digits are not stuck.
+    QSet<QString> made;
+    QSet<QChar> firstDigits;
+    for (int i = 0; i < 300; ++i) {
+        const QString id = StringExtension::createUUID();
+        EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
+        made.insert(id);
+        firstDigits.insert(id.at(0));
+    }
+    EXPECT_EQ(made.size(), 300);
+    EXPECT_GT(firstDigits.size(), 8);
 }
 
 TEST(StringExtensionTest, Blank)

@@ -242,6 +242,47 @@ TEST_F(MessageEngineAgainstServer, ReadReceiptAndRecallReachTheApp)
     EXPECT_TRUE(waitUntil([&] { return recalls == 1; }, 5000));
 }
 
+// A run of read receipts sends, for each id in order, the event that the engine's one-message
+// path sends for a receipt: the same fields, only its own msgId and time; none is stored.
+TEST_F(MessageEngineAgainstServer, ReceiptRunSendsTheEventsOfSingleReceipts)
+{
+    TOChatMessageManager engine(QStringLiteral("10002"), QStringLiteral("1"));
+    const QStringList ids{QStringLiteral("A-1"), QStringLiteral("B 2"), QStringLiteral("中\"3")};
+    auto single = engine.creatMessageMdodelWithmessageType(33, TOChatMessageManager::readReceiptContent(ids.first()), nullptr, {});
+    engine.sendReadReceipts(ids);
+    const auto receipts = [&] {
+        QList<QJsonObject> found;
+        for (const QJsonValue& e : server.receivedEvents(10001)) {
+            QJsonValue data = e.toObject().value(QStringLiteral("data"));
+            if (data.isArray())
+                data = data.toArray().first();
+            if (data.toObject().value(QStringLiteral("messageType")).toString() == QLatin1String("33"))
+                found << data.toObject();
+        }
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return receipts().size() == 4; }, 5000));
+    const QList<QJsonObject> sent = receipts();
+    EXPECT_EQ(sent.first().value(QStringLiteral("msgId")).toString(), single->msgId);
+    QSet<QString> msgIds;
+    for (int i = 0; i < ids.size(); ++i) {
+        QJsonObject expected = sent.first();
+        QJsonObject got = sent.at(i + 1);
+        expected[QStringLiteral("content")] = TOChatMessageManager::readReceiptContent(ids.at(i));
+        EXPECT_EQ(got.value(QStringLiteral("content")).toString(),
+                  TOChatMessageManager::convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), ids.at(i)}}}));
+        msgIds.insert(got.take(QStringLiteral("msgId")).toString());
+        EXPECT_FALSE(got.take(QStringLiteral("sendTime")).toString().isEmpty());
+        expected.remove(QStringLiteral("msgId"));
+        expected.remove(QStringLiteral("sendTime"));
+        EXPECT_EQ(got, expected) << QJsonDocument(got).toJson().toStdString();
+    }
+    msgIds.insert(single->msgId);
+    EXPECT_EQ(msgIds.size(), 4);
+    for (const QString& id : std::as_const(msgIds))
+        EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(id));
+}
+
 TEST_F(MessageEngineAgainstServer, GroupMessageCarriesMemberNameAndMovesGroupToTop)
 {
     TOChatMessageManager engine(QStringLiteral("20001"), QStringLiteral("2"));

@@ -228,6 +228,19 @@ TEST(MessageEngine, ReceivedVoiceIsSavedUnderOurOwnNameOrDropped)
     EXPECT_EQ(posts.count(QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE")), 2);
 }
 
+// A receipt's content is the text convertToJsonData writes for [{"id":msgId}], for every id.
+TEST(MessageEngine, ReceiptContentIsTheJsonOfItsId)
+{
+    const QString ids[] = {QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"), QStringLiteral("U1-1-9999"),
+                           QString(), QStringLiteral(""), QStringLiteral("with space"), QStringLiteral("quote\"d"),
+                           QStringLiteral("back\\slash"), QStringLiteral("line\nbreak\ttab"), QStringLiteral("中文😀"),
+                           QStringLiteral("{}[],:/~"), QString(QChar(0xd800)), QStringLiteral("\x7f")};
+    for (const QString& id : ids)
+        EXPECT_EQ(TOChatMessageManager::readReceiptContent(id),
+                  TOChatMessageManager::convertToJsonData(QVariantList{QVariantMap{{QStringLiteral("id"), id}}}))
+            << id.toStdString();
+}
+
 TEST(MessageEngine, HelpersGiveGuidJsonAndCacheFolder)
 {
     const QString guid = TOChatMessageManager::generateGUID();

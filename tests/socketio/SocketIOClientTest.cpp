@@ -196,6 +196,45 @@ TEST_P(SocketIOClientTest, AcknowledgementTimeOutGivesTheMarkerOnce)
     EXPECT_EQ(client->status(), Status::Connected);
 }
 
+// Emits of different time-outs, answered or not, mixed: each silent one gets the marker, the
+// earliest time-out first whatever the order of the emits; the answered ones get their answers
+// and never the marker, and a silent one emitted from a time-out's callback still gets its own.
+TEST_P(SocketIOClientTest, TimeOutsOfManyEmitsComeEarliestFirst)
+{
+    SocketPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.error().toStdString();
+    Recorder recorder;
+    auto client = connected(peer, recorder);
+
+    QStringList order;
+    const auto silent = [&](const QString& name, int timeoutMs) {
+        client->emitWithAck("noack", {name}, timeoutMs, [&order, name](const QVariantList& items) {
+            order << name + (items == QVariantList{SocketIOClient::kNoAck} ? QString() : QStringLiteral("?"));
+        });
+    };
+    silent(QStringLiteral("c"), 1500);
+    client->emitWithAck("echo", {"e1"}, 400, [&](const QVariantList& items) { order << items.value(0).toString(); });
+    silent(QStringLiteral("a"), 150);
+    client->emitWithAck("noack", {"b"}, 400, [&](const QVariantList& items) {
+        order << QStringLiteral("b") + (items == QVariantList{SocketIOClient::kNoAck} ? QString() : QStringLiteral("?"));
+        silent(QStringLiteral("d"), 50);
+    });
+    client->emitWithAck("echo", {"e2"}, 5000, [&](const QVariantList& items) { order << items.value(0).toString(); });
+
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 6; }));
+    pump(200);
+    // The answers come at once; then a, b, and d (50 ms after b) before c (1.5 s).
+    const QStringList timedOut = [&] {
+        QStringList names = order;
+        names.removeAll(QStringLiteral("e1"));
+        names.removeAll(QStringLiteral("e2"));
+        return names;
+    }();
+    EXPECT_EQ(timedOut, (QStringList{"a", "b", "d", "c"})) << order.join(u',').toStdString();
+    EXPECT_EQ(order.size(), 6);
+    EXPECT_EQ(client->status(), Status::Connected);
+}
+
 TEST_P(SocketIOClientTest, BufferedEmitWhoseTimeOutPassedIsNeverSent)
 {
     SocketPeer peer;

@@ -1,7 +1,15 @@
 #include "platform/foundation/Values.h"
 #include "platform/socketio/SocketIOPacket.h"
 
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -110,6 +118,62 @@ TEST(SocketIOPacket, EncodesTheWireForm)
     EXPECT_EQ(SocketIOPacket({Type::Connect, "/", -1, 0, {}}).encode(), "0");
     EXPECT_EQ(SocketIOPacket({Type::Connect, "/admin", -1, 0, {}}).encode(), "0/admin,");
     EXPECT_EQ(SocketIOPacket({Type::Disconnect, "/", -1, 0, {}}).encode(), "1");
+}
+
+// The payload as the JSON document writes it: the text the encoder gave before it wrote payloads
+// itself, and must still give.
+QString documentText(const QVariant& data)
+{
+    const QJsonValue json = QJsonValue::fromVariant(data);
+    if (json.isArray())
+        return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
+    if (json.isObject())
+        return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+    return {};
+}
+
+TEST(SocketIOPacket, WritesPayloadsAsTheJsonDocumentDoes)
+{
+    const QString lone[] = {QString(QChar(0xd83d)), QString(QChar(0xde00)), QString(QChar(0xde00)) + QChar(0xd83d),
+                            QStringLiteral("a") + QChar(0xd83d) + QStringLiteral("b")};
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls.append(QChar(c));
+    controls += QStringLiteral("\x7f\u0080\u2028\u2029\ufeff\ufffe\uffff");
+    QVariantMap chat{{"fromId", "10001"},        {"destId", "10002"},   {"devType", "2"},
+                     {"fromType", "1"},          {"sendTime", "1700000000000"}, {"messageType", "33"},
+                     {"content", R"([{"id":"U-1"}])"}, {"msgId", "8F0C-1"}, {"imageIconUrl", ""},
+                     {"language_type", 3},       {"sendStatus", 0},     {"fromName", "小李 😀"}};
+    const QVariantList payloads[] = {
+        {"chat", chat},
+        {"chat", QVariantMap{}},
+        {},
+        {QVariantList{}, QVariantMap{{"", ""}}, QStringList{}, QStringList{"a", "\"b\"", "丙"}},
+        {"escapes \" \\ / \b \f \n \r \t", controls, lone[0], lone[1], lone[2], lone[3]},
+        {QString(), QString(""), QVariant(), QVariant::fromValue(nullptr), true, false},
+        {0, -1, 2147483647, int(-2147483647 - 1), 4294967295u, 9007199254740993LL, -9223372036854775807LL - 1,
+         std::numeric_limits<qint64>::max()},
+        {"emoji 😀 and 中文 and ü", QVariantMap{{"ключ", "значение"}, {"Zeta", 1}, {"alpha", 2}, {"é", 3}}},
+        {QVariantMap{{"a", QVariantList{QVariantMap{{"b", QVariantList{QVariantList{}, QVariantMap{}}}}}}}},
+        // Shapes the direct writer leaves to the document: the same text still.
+        {1.5, 3.0, -0.0, 1e300, 0.1, std::numeric_limits<double>::infinity(), qQNaN()},
+        {QVariantHash{{"b", 1}, {"a", 2}}, QByteArray("bytes"), QDateTime(), QVariant::fromValue(quint64(1) << 63)},
+        {QVariantMap{{"deep", QVariantList{1, QVariantMap{{"x", 0.25}}}}}},
+    };
+    for (const QVariantList& items : payloads) {
+        for (const QVariant& data : {QVariant(items), QVariant(QVariantMap{{"items", items}})}) {
+            const SocketIOPacket packet{Type::Event, "/", 5, 0, data};
+            EXPECT_EQ(packet.encode(), "25" + documentText(data)) << documentText(data).toStdString();
+        }
+    }
+    // Nesting past the direct writer's depth.
+    QVariant nested = QVariantList{"core"};
+    for (int i = 0; i < 100; ++i)
+        nested = QVariantList{nested};
+    EXPECT_EQ(SocketIOPacket({Type::Event, "/", -1, 0, nested}).encode(), "2" + documentText(nested));
+    // A payload that is neither a list nor a map writes nothing, as before.
+    for (const QVariant& data : {QVariant(QStringLiteral("text")), QVariant(7), QVariant(QVariantHash{{"a", 1}})})
+        EXPECT_EQ(SocketIOPacket({Type::Ack, "/", 1, 0, data}).encode(), "31" + documentText(data));
 }
 
 TEST(SocketIOPacket, RoundTripsEventsAndAcks)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,64 @@ TEST(StoreConnections, AFileInRollbackModeFromAnotherProgramStillOpens)
 
 // A connection that caches its statements runs its writes on SQLite's own statements: every kind
 // of value is stored exactly as Qt's driver stores it, the first time and from the cache.
+// Rows read straight from SQLite's statement give every column as Qt's driver gives it, the
+// same through Qt's query when the statement cannot be taken, and a failure as a failure.
+TEST(StoreConnections, RowsReadDirectlyGiveTheValuesOfQtsDriver)
+{
+    const QString path = documentsFile(QStringLiteral("Reading.db"));
+    SQLiteConnection db(path);
+    ASSERT_TRUE(db.open());
+    db.setShouldCacheStatements(true);
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (i INTEGER PRIMARY KEY, k TEXT, v)")));
+    const QVariantList values{QVariant(), QStringLiteral(""), QStringLiteral("文本 😀 'x'"), QString(5000, QLatin1Char('y')),
+                              42, qint64(-1) << 50, 3.25, -0.5, 1e300, QByteArray(""), QByteArray("\0\1\2", 3),
+                              QStringLiteral("12"), QString(QChar(0xd800))};
+    for (int i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES(?, 'a', ?)"), {i, values.at(i)})) << i;
+    const QString sql = QStringLiteral("SELECT i, k, v FROM t WHERE k = ? ORDER BY i");
+    QList<QVariantList> viaQt;
+    ASSERT_TRUE(db.executeQueryRows(sql, {QStringLiteral("a")}, [&](const QSqlQuery& row) {
+        viaQt.append({row.value(0), row.value(1), row.isNull(2) ? QVariant() : row.value(2)});
+        return true;
+    }));
+    ASSERT_EQ(viaQt.size(), values.size());
+    for (const bool cached : {true, false}) {
+        db.setShouldCacheStatements(cached);
+        QList<QVariantList> direct;
+        ASSERT_TRUE(db.executeRows(sql, {QStringLiteral("a")}, [&](const SQLiteConnection::Row& row) {
+            direct.append({row.value(0), row.value(1), row.value(2)});
+            return true;
+        }));
+        ASSERT_EQ(direct.size(), viaQt.size());
+        for (qsizetype r = 0; r < direct.size(); ++r) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(direct.at(r).at(c).typeId(), viaQt.at(r).at(c).typeId()) << r << "/" << c;
+                EXPECT_EQ(direct.at(r).at(c), viaQt.at(r).at(c)) << r << "/" << c;
+                EXPECT_EQ(direct.at(r).at(c).toString().isNull(), viaQt.at(r).at(c).toString().isNull()) << r << "/" << c;
+            }
+        }
+    }
+    db.setShouldCacheStatements(true);
+    // Stopping early, and the same query asked again inside its own rows (read through Qt's).
+    int outer = 0;
+    int inner = 0;
+    ASSERT_TRUE(db.executeRows(sql, {QStringLiteral("a")}, [&](const SQLiteConnection::Row&) {
+        EXPECT_TRUE(db.executeRows(sql, {QStringLiteral("a")}, [&](const SQLiteConnection::Row& row) {
+            inner += row.value(0).toInt() == 0;
+            return true;
+        }));
+        return ++outer < 2;
+    }));
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 2);
+    // A statement SQLite refuses, and one given the wrong number of values, fail with a reason.
+    EXPECT_FALSE(db.executeRows(QStringLiteral("SELECT x FROM missing"), {}, [](const SQLiteConnection::Row&) { return true; }));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("missing"))) << db.lastError().toStdString();
+    db.clearLastError();
+    EXPECT_FALSE(db.executeRows(sql, {}, [](const SQLiteConnection::Row&) { return true; }));
+    EXPECT_FALSE(db.lastError().isEmpty());
+}
+
 TEST(StoreConnections, CachedWritesStoreEveryValueAsQtsDriverDoes)
 {
     const QString path = documentsFile(QStringLiteral("Binding.db"));
