@@ -15,12 +15,17 @@
 // Holds what the network layer keeps of reply unread to bytes, from the first byte on. The
 // network layer hands the size to its network thread only once the request has started, and a
 // request with a body starts on a later turn of the run loop: a size set before then is dropped,
-// and the body pours in unbounded, faster than the thread reading it is told. So it is set now
-// and again after the start (which is queued ahead of this call).
+// and the body pours in unbounded, faster than the thread reading it is told. So it is set now,
+// again on the next turn (the start is usually queued ahead of it), and again when the request
+// has gone out and when the reply's headers are in: by then the start has run however late the
+// body's reading made it, and the thread reads no more than the size from there on.
 inline void limitReplyReadBuffer(QNetworkReply* reply, qint64 bytes)
 {
+    const auto apply = [reply, bytes] { reply->setReadBufferSize(bytes); };
     reply->setReadBufferSize(bytes);
-    QMetaObject::invokeMethod(reply, [reply, bytes] { reply->setReadBufferSize(bytes); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(reply, apply, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, apply);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, apply);
 }
 
 // A reply's body taken as it comes, at most a cap: a reply announcing more, or bringing more,
