@@ -291,8 +291,9 @@ void BRPhotoListViewController::uploadBackground(const QImage& image)
         const QString url = urls.first().toString();
         if (self)
             self->m_headImageUrlString = url;
-        BRFieldManager::sharedManager().modifyHeadImageWithUrl(url, [self, url](int, const QVariant&) {
-            if (self)
+        // A refused change says nothing and keeps the picture that the server still has.
+        BRFieldManager::sharedManager().modifyHeadImageWithUrl(url, [self, url](int saved, const QVariant&) {
+            if (self && saved == 1)
                 BRFieldImages::load(self->m_imageView, url);
         });
     });

@@ -235,8 +235,9 @@ TEST_F(NewFriendMessage, ASenderTheServerKeepsRefusingIsDroppedAfterFiveRefusals
         EXPECT_EQ(sockets.peerRetryWaitMs(key), 0);
         const int settled = lookups();
         testsupport::pump(100);
-        if (!c.stored)
+        if (!c.stored) {
             EXPECT_EQ(settled - before, asked);
+        }
         EXPECT_EQ(lookups(), settled) << "not asked again";
     }
 }

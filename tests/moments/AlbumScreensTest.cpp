@@ -57,6 +57,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QFile>
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -809,6 +810,29 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)
     EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10002", c); }).data.toString(), url);
     EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10001", c); }).data.toString(),
               friendsBefore);
+
+    // A refused change says nothing and the album keeps the picture the server still has.
+    QFile::remove(ImagePickerController::libraryFolder() + "/beach.png");
+    ASSERT_TRUE(picture(QColor(30, 90, 200)).save(ImagePickerController::libraryFolder() + "/sea.png"));
+    const QImage kept = album->imageView()->image();
+    s_server->control("POST", "failNext", {{"path", "/feed/changeBackImage"}, {"contentType", "application/json"},
+                                           {"body", QJsonObject{{"code", 0}, {"data", QJsonObject{{"info", "更换失败"}}}}}});
+    tap(album->imageView());
+    settle();
+    tap(findByText(QStringLiteral("从相册选择")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("pickerPhoto")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("pickerPhoto")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("cropConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return album->headImageUrlString() != url; }, 10000));
+    pump(1500);
+    settle();
+    EXPECT_EQ(album->imageView()->image(), kept);
+    EXPECT_EQ(findByText(QStringLiteral("更换失败")), nullptr);
+    EXPECT_EQ(findByText(QStringLiteral("发送失败")), nullptr);
+    EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10002", c); }).data.toString(), url);
 }
 
 // The publishing picker's camera cell: the photo taken is saved in the camera roll and joins
