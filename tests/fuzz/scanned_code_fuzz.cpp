@@ -56,9 +56,10 @@ void checkNotice(const QVariantMap& notice)
         for (const char* amount : {"8.80", "10"}) {
             if (!PaymentCode::noticeSettles(notice, counterparts, QLatin1String(amount), code, me))
                 continue;
-            // A user it names is this user or a counterpart; knowing none, it is addressed here.
-            for (const QString& id : {from, dest})
-                check(!PaymentCode::isUserId(id) || id == me || counterparts.contains(id));
+            // A user it names is this user or a counterpart; knowing none, the sender may be
+            // anyone, but it is addressed here.
+            check(!PaymentCode::isUserId(dest) || dest == me || counterparts.contains(dest));
+            check(counterparts.isEmpty() || !PaymentCode::isUserId(from) || from == me || counterparts.contains(from));
             check(!counterparts.isEmpty() || !PaymentCode::isUserId(dest) || dest == me);
             // A notice naming a code settles that code only, and one naming an amount that amount only.
             const QString named = PaymentCode::text(notice.value(QStringLiteral("codeId")));
