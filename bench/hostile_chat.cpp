@@ -14,6 +14,7 @@
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "StoredChat.h"
+#include "ThreadCpu.h"
 
 #include "app/RCDNavigationViewController.h"
 #include "chat/TOSingleChatViewController.h"
@@ -33,7 +34,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <time.h>
 
 namespace {
 
@@ -44,13 +44,6 @@ const QString kPeer = QStringLiteral("100001");
 QString sessionOf(const QString& peer)
 {
     return QStringLiteral("100000") + peer;
-}
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Text i of the conversation with peer, from the peer on odd i.

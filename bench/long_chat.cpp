@@ -29,6 +29,7 @@
 #include "FriendSeed.h"
 #include "ScreenBench.h"
 #include "StoredChat.h"
+#include "ThreadCpu.h"
 
 #include "app/RCDNavigationViewController.h"
 #include "app/TOGlobals.h"
@@ -63,7 +64,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <time.h>
 
 namespace {
 
@@ -222,13 +222,6 @@ double msSince(const QElapsedTimer& clock)
 }
 
 // Processor time of the calling thread, in milliseconds.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // The measured steps are functions of their own ("timed…"), so that an instruction count can be
 // taken of them alone: valgrind --tool=callgrind --toggle-collect='*timed*'.
 

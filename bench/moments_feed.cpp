@@ -7,9 +7,10 @@
 // load-more under 30 ms a page and flat.
 // TAVRENDO_BENCH_SMALL=1 takes 300 posts (15 pages).
 #include "BenchSize.h"
-#include "ScreenBench.h"
 #include "DevServer.h"
+#include "ScreenBench.h"
 #include "TestSupport.h"
+#include "ThreadCpu.h"
 
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
@@ -38,7 +39,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <time.h>
 
 using testsupport::DevServer;
 using testsupport::waitUntil;
@@ -98,13 +98,6 @@ struct FeedScene {
     }
     void draw() { window->render(&frame); }
 };
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 QList<std::shared_ptr<BRFieldMessageModel>> allPosts()
 {

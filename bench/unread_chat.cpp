@@ -15,6 +15,7 @@
 #include "DevServer.h"
 #include "StoredChat.h"
 #include "TestSupport.h"
+#include "ThreadCpu.h"
 
 #include "app/AppDelegate.h"
 #include "app/RCDNavigationViewController.h"
@@ -40,7 +41,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <time.h>
 
 using testsupport::DevServer;
 using testsupport::waitUntil;
@@ -50,13 +50,6 @@ namespace {
 const QString kMe = QStringLiteral("10001");
 const QString kPeer = QStringLiteral("10002");
 const QString kGroup = QStringLiteral("20001");
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 QString sessionOf(bool group)
 {

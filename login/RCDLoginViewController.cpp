@@ -93,15 +93,11 @@ std::optional<qint64> flagValue(const QVariant& value)
 {
     if (Values::isMissing(value) || Values::isMap(value) || Values::isList(value))
         return std::nullopt;
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*([+-]?\d+))"));
-    const QRegularExpressionMatch match = leading.match(Values::string(value));
-    if (!match.hasMatch())
+    static const QRegularExpression leadingDigit(QStringLiteral(R"(^\s*[+-]?[0-9])"));
+    const QString text = Values::string(value);
+    if (!leadingDigit.match(text).hasMatch())
         return std::nullopt;
-    bool ok = false;
-    const qint64 v = match.captured(1).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    return Values::integerValue(text);
 }
 
 // What a tap on one of the prompt's buttons does. It uses only the prompt and the reply
