@@ -533,8 +533,6 @@ void MoviePlayerViewController::backButtonAction()
 
 void MoviePlayerViewController::close()
 {
-    if (m_closing)
-        return;
     m_closing = true;
     if (m_refresh)
         m_refresh->stop();

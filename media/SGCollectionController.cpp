@@ -229,6 +229,9 @@ void SGCollectionController::finishSelecting()
         dismissViewController(true);
         return;
     }
+    // A second "完成" while the picker is closing would hand the same photos over again.
+    if (picker->isBeingDismissed())
+        return;
     const SGImagePickerController::ImagesBlock imagesBlock = picker->didFinishSelectImages();
     const SGImagePickerController::ImagesBlock thumbnailsBlock = picker->didFinishSelectThumbnails();
     if (!imagesBlock && !thumbnailsBlock) {

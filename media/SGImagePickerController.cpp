@@ -44,3 +44,20 @@ void SGImagePickerController::dismiss()
     if (presentingViewController())
         dismissViewController(true);
 }
+
+void SGImagePickerController::viewWillAppear(bool animated)
+{
+    NavigationController::viewWillAppear(animated);
+    Screen& screen = Screen::main();
+    if (!m_statusBarBefore)
+        m_statusBarBefore = screen.statusBarStyle();
+    screen.setStatusBarStyle(Screen::StatusBarStyle::LightContent);
+}
+
+void SGImagePickerController::viewWillDisappear(bool animated)
+{
+    NavigationController::viewWillDisappear(animated);
+    if (m_statusBarBefore)
+        Screen::main().setStatusBarStyle(*m_statusBarBefore);
+    m_statusBarBefore.reset();
+}

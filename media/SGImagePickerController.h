@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/kernel/Screen.h"
 
 #include <QImage>
 #include <QList>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 class SGAssetsGroupController;
 
@@ -21,7 +23,9 @@ class SGAssetsGroupController;
 //   chosen. It may run after the picker has closed.
 // With showsCamera, the camera roll's grid starts with a camera cell: a photo taken there is
 // saved into the camera roll, appears at the grid's end checked (when the limit allows) and
-// goes to didTakePhoto. The picker tints only its own navigation bar. Main thread.
+// goes to didTakePhoto. Like the photo package's browser it has a dark bar, over which the
+// status bar reads light while the picker is on screen. Making one tints every navigation bar
+// made afterwards white, its own too. Main thread.
 class SGImagePickerController final : public NavigationController {
     Q_OBJECT
 public:
@@ -52,11 +56,17 @@ public:
     // Closes the picker (animated).
     void dismiss();
 
+protected:
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
 private:
     qint64 m_maxCount = kNoLimit;
     ImagesBlock m_didFinishSelectImages;
     ImagesBlock m_didFinishSelectThumbnails;
     PhotoBlock m_didTakePhoto;
     bool m_showsCamera = false;
+    // The status bar's style before the picker showed, given back when it goes.
+    std::optional<Screen::StatusBarStyle> m_statusBarBefore;
     QPointer<SGAssetsGroupController> m_assetsGroupVC;
 };

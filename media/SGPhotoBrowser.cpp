@@ -141,9 +141,6 @@ void SGPhotoBrowser::show()
 
 void SGPhotoBrowser::back()
 {
-    if (m_leaving)
-        return;
-    m_leaving = true;
     QPointer<SGPhotoBrowser> self(this);
     QPointer<Label> label = m_indexLabel;
     Animation::animate(

@@ -29,7 +29,8 @@ public:
 
     // Puts the browser on the key window at the current page.
     void show();
-    // Fades the browser and its label out and removes them.
+    // Fades the browser and its label out and removes them; a tap during the fade fades them
+    // from where they are, and either fade's end removes them.
     void back();
 
 private:
@@ -37,5 +38,4 @@ private:
     qint64 m_currentIndex = 0;
     QPointer<Label> m_indexLabel;
     std::unique_ptr<SGCollectionDelegate> m_daili;
-    bool m_leaving = false;
 };

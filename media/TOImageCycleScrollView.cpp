@@ -35,6 +35,8 @@ TOImageCycleScrollView::TOImageCycleScrollView(const QRectF& frame, QWidget* par
         m_timer->setInterval(kAdvanceMs);
         cycleScrollImage();
     });
+    // The automatic advance runs from creation on, names or not.
+    m_timer->start(kAdvanceMs);
 }
 
 TOImageCycleScrollView::~TOImageCycleScrollView()
@@ -85,7 +87,6 @@ void TOImageCycleScrollView::setImageArray(const QStringList& names)
         if (self)
             self->addPageControl();
     }, this);
-    updateTimer();
 }
 
 void TOImageCycleScrollView::addPageControl()
@@ -111,21 +112,12 @@ int TOImageCycleScrollView::msUntilNextAdvance() const
     return m_timer->isActive() ? m_timer->remainingTime() : -1;
 }
 
-void TOImageCycleScrollView::updateTimer()
-{
-    const bool onScreen = isVisible() && window() && window()->isVisible();
-    if (onScreen && m_imageArray.size() > 1) {
-        if (!m_timer->isActive())
-            m_timer->start(kAdvanceMs);
-    } else {
-        m_timer->stop();
-    }
-}
-
 void TOImageCycleScrollView::showEvent(QShowEvent* event)
 {
     ScrollView::showEvent(event);
-    updateTimer();
+    // Back on screen after it was hidden: the advance starts again from now.
+    if (!m_timer->isActive())
+        m_timer->start(kAdvanceMs);
 }
 
 void TOImageCycleScrollView::hideEvent(QHideEvent* event)

@@ -15,9 +15,9 @@ class PageControl;
 class ClockTimer;
 
 // A paging banner of named images in an endless cycle over three image views (previous,
-// current, next); it advances by itself every 4 s while it is on screen, and keeps its page
-// indicator in its superview 20 points above its bottom edge. A swipe postpones the next
-// advance to 3 s after it has come to rest.
+// current, next); it advances by itself every 4 s from its creation (not while hidden), and
+// keeps its page indicator in its superview 20 points above its bottom edge. A swipe postpones
+// the next advance to 3 s after it has come to rest.
 class TOImageCycleScrollView final : public ScrollView, public ScrollViewDelegate {
     Q_OBJECT
 public:
@@ -53,7 +53,6 @@ protected:
 private:
     void refill();
     void addPageControl();
-    void updateTimer();
 
     QStringList m_imageArray;
     QStringList m_shownNames;

@@ -2,6 +2,7 @@
 
 #include "media/TOSendButton.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/Retained.h"
 
 #include "media/TOPhotoListViewController.h"
 #include "platform/media/PhotoLibrary.h"
@@ -21,8 +22,12 @@ class TOPhotoPreviewPager : public ViewController, public CollectionViewDataSour
 public:
     explicit TOPhotoPreviewPager(QObject* parent = nullptr);
 
-    void setPhotoListViewController(TOPhotoListViewController* grid) { m_photoListViewController = grid; }
-    [[nodiscard]] TOPhotoListViewController* photoListViewController() const { return m_photoListViewController; }
+    // Held strongly: the grid lives as long as its preview does.
+    void setPhotoListViewController(TOPhotoListViewController* grid)
+    {
+        m_photoListViewController = Retained<TOPhotoListViewController>(grid);
+    }
+    [[nodiscard]] TOPhotoListViewController* photoListViewController() const { return m_photoListViewController.get(); }
     [[nodiscard]] const QList<bool>& selectPhotoTagArray() const { return m_selectPhotoTagArray; }
     [[nodiscard]] const QList<PhotoAsset>& photosArray() const { return m_photosArray; }
     [[nodiscard]] CollectionView* collectionView() const { return m_collectionView; }
@@ -61,7 +66,7 @@ protected:
     [[nodiscard]] QList<PhotoAsset> checkedPages() const;
     void showFlag(int index);
 
-    QPointer<TOPhotoListViewController> m_photoListViewController;
+    Retained<TOPhotoListViewController> m_photoListViewController;
     QList<bool> m_selectPhotoTagArray;
     QList<PhotoAsset> m_photosArray;
 

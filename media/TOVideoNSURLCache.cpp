@@ -174,7 +174,7 @@ QString TOVideoNSURLCache::safeFileName(const QString& suggested)
     QString name = suggested;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     name = name.section(QLatin1Char('/'), -1);
-    name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")));
+    name.remove(QRegularExpression(QStringLiteral("[^\\p{L}\\p{M}\\p{N}._-]"), QRegularExpression::UseUnicodePropertiesOption));
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     if (name.isEmpty())

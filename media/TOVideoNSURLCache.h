@@ -45,7 +45,8 @@ public:
     // The folder of a cache type (created when missing).
     [[nodiscard]] static QString folderForType(int videoCacheType);
     // A safe file name from the name the server suggests (or the address's last part):
-    // no folders, only letters, digits, ".", "-" and "_"; a GUID name when nothing is left.
+    // no folders, only letters and digits (of any script), ".", "-" and "_"; a GUID name when
+    // nothing is left.
     [[nodiscard]] static QString safeFileName(const QString& suggested);
 
     // Largest video fetched without being asked for: the setting "media/autoVideoMaxBytes"

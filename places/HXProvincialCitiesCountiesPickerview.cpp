@@ -208,9 +208,8 @@ void HXProvincialCitiesCountiesPickerview::showPickerWithProvinceName(const QStr
     for (int i = 0; i < m_secondAry.size(); ++i) {
         if (RegionTable::entryName(m_secondAry, i + 1, "city") == city) {
             m_secondCurrentIndex = i + 1;
-            const QStringList areas = RegionTable::areas(m_secondAry, i + 1);
-            if (!areas.isEmpty())
-                m_thirdAry = areas;
+            if (RegionTable::hasAreasList(m_secondAry, i + 1))
+                m_thirdAry = RegionTable::areas(m_secondAry, i + 1);
         }
     }
     for (int i = 0; i < m_thirdAry.size(); ++i)

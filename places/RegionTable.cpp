@@ -44,4 +44,9 @@ QStringList areas(const QVariantList& cities, int row)
     return areas.typeId() == QMetaType::QVariantList ? areas.toStringList() : QStringList();
 }
 
+bool hasAreasList(const QVariantList& cities, int row)
+{
+    return entryAt(cities, row).value(QStringLiteral("areas")).typeId() == QMetaType::QVariantList;
+}
+
 }  // namespace RegionTable

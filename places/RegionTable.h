@@ -20,5 +20,7 @@ namespace RegionTable {
 [[nodiscard]] QVariantList cities(const QVariantList& provinces, int row);
 // The county names of the city at row; empty for row 0, a row past the list or no list.
 [[nodiscard]] QStringList areas(const QVariantList& cities, int row);
+// Whether the city at row has a list under "areas" (an empty one too).
+[[nodiscard]] bool hasAreasList(const QVariantList& cities, int row);
 
 }  // namespace RegionTable

@@ -1,7 +1,6 @@
 #include "places/TOShowUserLocationViewController.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppLocalizedString.h"
 #include "places/LocationContent.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -24,6 +23,7 @@ void TOShowUserLocationViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     navigationItem()->setTitle(QStringLiteral("地理位置"));
+    // The screen hears the route link's answer for as long as it lives, covered or not.
     m_search = new AMapSearchService(this);
     m_search->setDelegate(this);
 
@@ -33,7 +33,7 @@ void TOShowUserLocationViewController::viewDidLoad()
         m_invalid = true;
         auto* error = new Label(view());
         error->setObjectName(QStringLiteral("locationError"));
-        error->setText(AppLocalizedString(QStringLiteral("位置信息无效")));
+        error->setText(QStringLiteral("位置信息无效"));
         error->setFont(Fonts::systemFont(16));
         error->setTextColor(QColor(120, 120, 120));
         error->setTextAlignment(TextAlignment::Center);
@@ -95,20 +95,6 @@ void TOShowUserLocationViewController::viewDidLayoutSubviews()
     if (QWidget* window = view()->window(); window && window != view())
         bottom = std::min(bottom, Geometry::bounds(window).height() - Geometry::convertPoint(QPointF(), view(), window).y());
     Geometry::setFrame(m_panel, QRectF(0, bottom - 150, bounds.width(), 150));
-}
-
-void TOShowUserLocationViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    if (m_search)
-        m_search->setDelegate(this);
-}
-
-void TOShowUserLocationViewController::viewWillDisappear(bool animated)
-{
-    BaseViewController::viewWillDisappear(animated);
-    if (m_search)
-        m_search->setDelegate(nullptr);
 }
 
 void TOShowUserLocationViewController::navigateClick()

@@ -23,8 +23,6 @@ public:
     [[nodiscard]] QString jsonStr() const { return m_jsonStr; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     // The panel sits on the bottom of the part of the view the screen shows.
     void viewDidLayoutSubviews() override;
 

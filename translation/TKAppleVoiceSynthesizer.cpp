@@ -43,13 +43,10 @@ bool TKAppleVoiceSynthesizer::isSpeaking() const
 
 void TKAppleVoiceSynthesizer::synthesizeWithText(const QString& text, const QString& language, CallBack callBack)
 {
-    if (text.isEmpty() || isSpeaking() || !isAvailable()) {
-        // Nothing will be spoken for this request: say so to its own caller only.
-        if (callBack)
-            callBack(true);
-        return;
-    }
+    // The callback is kept first: a text dropped below still hears the running speech's end.
     m_callBack = std::move(callBack);
+    if (text.isEmpty() || isSpeaking() || !isAvailable())
+        return;
 #ifdef TAVRENDO_HAVE_TEXTTOSPEECH
     delete m_synthesizer;
     m_synthesizer = new QTextToSpeech(this);

@@ -8,12 +8,13 @@
 class QTextToSpeech;
 
 // The platform speech voice (Qt TextToSpeech where the module and an engine exist).
-// Speaks one text at a time: a text asked for while one is spoken is dropped, and its own
-// callback hears at once that nothing will be spoken. Main thread.
+// Speaks one text at a time. Each request's callback replaces the one before, also when its
+// text is dropped: an empty text, or one asked for while another is spoken (its callback then
+// hears that speech's end). Main thread.
 class TKAppleVoiceSynthesizer final : public QObject {
     Q_OBJECT
 public:
-    // finished false when speaking starts, true when it has ended (or was dropped).
+    // finished false when speaking starts, true when it has ended.
     using CallBack = std::function<void(bool finished)>;
 
     static TKAppleVoiceSynthesizer& sharedSynthesizer();

@@ -188,22 +188,22 @@ void ZLPhotoPickerBrowserPhotoScrollView::recongize()
     if (showCached(key))
         return;
     TOShowLoding::sharedInstance().showLoadingWithTitle(AppLocalizedString(QStringLiteral("努力识别中...")));
-    const int request = ++m_request;
     QPointer<ZLPhotoPickerBrowserPhotoScrollView> self(this);
     TKImageRecognizer::sharedRecognizer().recognizeWithImage(
         shown, source, target,
-        [self, request, key](const QImage& picture, const QList<TKTranslationModel>& results) {
+        [self, key](const QImage& picture, const QList<TKTranslationModel>& results) {
             TOShowLoding::sharedInstance().hiddenLoading();
-            if (!self || request != self->m_request)
+            // Cached even when the page has gone meanwhile; only the drawing needs the page.
+            store(key, picture, results);
+            if (!self)
                 return;
-            self->store(key, picture, results);
             self->m_showsResult = true;
             self->m_imageView->setImage(picture);
             self->setTranResultArray(results);
         },
-        [self, request](const QString&) {
+        [self](const QString&) {
             TOShowLoding::sharedInstance().hiddenLoading();
-            if (!self || request != self->m_request)
+            if (!self)
                 return;
             // The user hears of the failure; the page stays as it is (button gone, switch and
             // an empty list).

@@ -62,7 +62,7 @@ public:
 
 private:
     bool showCached(const QString& key);
-    void store(const QString& key, const QImage& picture, const QList<TKTranslationModel>& results);
+    static void store(const QString& key, const QImage& picture, const QList<TKTranslationModel>& results);
 
     ImageView* m_imageView = nullptr;
     Button* m_recongizeBtn = nullptr;
@@ -74,5 +74,4 @@ private:
     QString m_fromLangaueCode;
     QList<TKTranslationModel> m_results;
     bool m_isHiddenReconrizeBtn = false;
-    int m_request = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/PanGesture.h"
+#include "platform/ui/gestures/PinchGesture.h"
 #include "platform/ui/gestures/RotationGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -226,4 +227,119 @@ TEST(ChatPictureGestures, RotationTurnsAndPanMovesTheirView)
     TOShowImageControl::panView(*pan);
     EXPECT_EQ(Geometry::frame(view), QRectF(40, 5, 100, 100));
     EXPECT_EQ(pan->translationIn(&superview), QPointF(0, 0));
+}
+
+// A pinch scales the whole viewer while it goes on; when it ends, a viewer much narrower than
+// the screen closes, a little narrower one fills the screen again, a larger one stays larger.
+TEST(ChatPictureGestures, APinchScalesTheViewerThenClosesSnapsBackOrKeepsIt)
+{
+    auto* root = new ViewController;
+    showInWindow(root);
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(QColor(30, 160, 60));
+    auto* bubble = new ImageView(picture, root->view());
+    Geometry::setFrame(bubble, QRectF(200, 300, 120, 80));
+    bubble->show();
+    settle();
+    enum class End { Closes, FillsTheScreen, StaysLarger };
+    const struct {
+        const char* name;
+        QList<double> steps;
+        End end;
+    } cases[] = {
+        {"to 63 %: 139 points narrower", {0.9, 0.7}, End::Closes},
+        {"to 81 %: 71 points narrower", {0.9, 0.9}, End::FillsTheScreen},
+        {"to 150 %", {1.5}, End::StaysLarger},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOShowImageControl::showImageView(bubble, 3, nullptr);
+        settle();
+        const QPointer<QWidget> background = TOShowImageControl::backgroundView();
+        ASSERT_TRUE(background);
+        auto* pinch = background->findChild<PinchGesture*>();
+        ASSERT_NE(pinch, nullptr);
+        double scale = 1;
+        for (double step : c.steps) {
+            pinch->setScale(step);
+            pinch->forceState(GestureRecognizer::State::Changed);
+            TOShowImageControl::pinchView(*pinch);
+            // Each step applies only the change since the one before.
+            EXPECT_EQ(pinch->scale(), 1);
+            scale *= step;
+            EXPECT_NEAR(Geometry::transform(background).m11(), scale, 1e-9);
+        }
+        pinch->forceState(GestureRecognizer::State::Ended);
+        TOShowImageControl::pinchView(*pinch);
+        settle();
+        pump(50);
+        switch (c.end) {
+        case End::Closes:
+            EXPECT_FALSE(background);
+            EXPECT_EQ(TOShowImageControl::backgroundView(), nullptr);
+            EXPECT_NE(colourAt(QPointF(20, 20)), picture.pixelColor(0, 0));
+            break;
+        case End::FillsTheScreen: {
+            ASSERT_TRUE(background);
+            EXPECT_TRUE(Geometry::transform(background).isIdentity());
+            EXPECT_EQ(Geometry::frame(background), Screen::bounds());
+            QWidget* shown = Geometry::viewWithTag(background, TOShowImageControl::kPictureTag);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(Geometry::frame(shown), Geometry::bounds(background));
+            // The picture, scaled to fill, covers the screen to its corners.
+            for (const QPointF& at : {QPointF(3, 3), QPointF(372, 664), Screen::bounds().center()})
+                EXPECT_EQ(colourAt(at), picture.pixelColor(0, 0)) << at.x() << "," << at.y();
+            screenshot(QStringLiteral("media_burn_picture_pinch_snapped"));
+            break;
+        }
+        case End::StaysLarger:
+            ASSERT_TRUE(background);
+            EXPECT_NEAR(Geometry::transform(background).m11(), 1.5, 1e-9);
+            break;
+        }
+        TOShowImageControl::hideImage();
+        settle();
+        pump(50);
+        ASSERT_EQ(TOShowImageControl::backgroundView(), nullptr);
+    }
+}
+
+// The immediate opening: the given picture over the whole screen on a dimmed background, a burn
+// message deleted at once, the block told "yes"; a tap closes it.
+TEST(BurnPictureTest, TheImmediateViewerShowsThePictureAndDeletesABurnMessageAtOnce)
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}, QStringLiteral("userInfo"));
+    auto* root = new ViewController;
+    showInWindow(root);
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(40, 80, 220));
+    const struct {
+        int type;
+        bool deleted;
+    } cases[] = {{46, true}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString msgId = QStringLiteral("at-once-%1").arg(c.type);
+        const auto message = storeBurnMessage(msgId, QString());
+        QStringList told;
+        TOShowImageControl::showImage(picture, c.type, message, [&told](const QString& text) { told << text; });
+        EXPECT_EQ(told, QStringList{QStringLiteral("yes")});
+        EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId), !c.deleted);
+        QWidget* background = TOShowImageControl::backgroundView();
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(Geometry::frame(background), Screen::bounds());
+        EXPECT_EQ(Geometry::backgroundColor(background), QColor(0, 0, 0, 178));
+        auto* shown = qobject_cast<ImageView*>(Geometry::viewWithTag(background, TOShowImageControl::kPictureTag));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(Geometry::frame(shown), Screen::bounds());
+        settle();
+        for (const QPointF& at : {QPointF(3, 3), Screen::bounds().center()})
+            EXPECT_EQ(colourAt(at), picture.pixelColor(0, 0));
+        if (c.deleted)
+            screenshot(QStringLiteral("media_show_image_at_once"));
+        tapAt(Screen::bounds().center());
+        settle();
+        pump(50);
+        EXPECT_EQ(TOShowImageControl::backgroundView(), nullptr);
+    }
 }

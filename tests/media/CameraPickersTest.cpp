@@ -206,7 +206,14 @@ TEST(MultiImagePickerCameraTest, APhotoTakenIsSavedAndComesBackCheckedWithinTheL
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->showsCameraCell());
     EXPECT_EQ(grid->collectionView()->numberOfItemsInSection(0), 4);
-    ASSERT_TRUE(waitUntil([&] { return findAllByType<SGShowCell>().size() == 3; }));
+    // The camera cell, then the three photos with their thumbnails.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto cells = findAllByType<SGShowCell>();
+        for (auto* cell : cells)
+            if (cell->thumbnailView()->image().isNull())
+                return false;
+        return cells.size() == 3;
+    }));
     settle();
     screenshot(QStringLiteral("media_sg_camera_cell"));
 

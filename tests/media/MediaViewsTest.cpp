@@ -174,8 +174,11 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     other->setNumberOfPages(2);
     auto* cycle = new TOImageCycleScrollView(QRectF(0, 0, 375, 180), host);
     cycle->show();
+    // The names come a second after creation; the advance still counts from creation.
+    clock.advance(1000);
     cycle->setImageArray({QStringLiteral("playBtn"), QStringLiteral("pauseBtn"), QStringLiteral("nextPlayer")});
     EXPECT_EQ(cycle->shownNames(), (QStringList{"nextPlayer", "playBtn", "pauseBtn"}));
+    EXPECT_EQ(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAdvanceMs - 1000);
     ASSERT_NE(cycle->pageControl(), nullptr);
     // The indicator moves into the superview a tenth of a second later.
     clock.advance(100);
@@ -188,8 +191,11 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     settle();
     screenshot(QStringLiteral("media_image_cycle"));
 
-    // The page lands 0.4 s after the scroll starts.
-    cycle->cycleScrollImage();
+    // The first advance, 4 s after creation; the page lands 0.4 s after the scroll starts.
+    clock.advance(TOImageCycleScrollView::kAdvanceMs - 1000 - 100 - 1);
+    EXPECT_DOUBLE_EQ(cycle->contentOffset().x(), 375);
+    clock.advance(1);
+    EXPECT_EQ(cycle->msUntilNextAdvance(), TOImageCycleScrollView::kAdvanceMs);
     clock.advance(399);
     EXPECT_EQ(cycle->pageControl()->currentPage(), 0);
     clock.advance(1);
@@ -241,7 +247,10 @@ TEST(ImageCycleTest, CyclesBothWaysOverThreeViews)
     EXPECT_TRUE(cycle->isAdvancing());
     for (const QStringList& few : {QStringList{}, QStringList{QStringLiteral("playBtn")}}) {
         cycle->setImageArray(few);
-        EXPECT_FALSE(cycle->isAdvancing());
+        const double offset = cycle->contentOffset().x();
+        clock.advance(TOImageCycleScrollView::kAdvanceMs + 400);
+        EXPECT_EQ(cycle->currentImageNum(), 0);
+        EXPECT_DOUBLE_EQ(cycle->contentOffset().x(), offset);
         cycle->cycleScrollImage();
         cycle->setContentOffset(QPointF(0, 0));
         cycle->scrollViewDidEndDecelerating(cycle);

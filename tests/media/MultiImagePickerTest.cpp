@@ -8,6 +8,7 @@
 #include "media/SGImagePickerController.h"
 #include "media/SGPhotoBrowser.h"
 #include "media/SGShowCell.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/text/Label.h"
@@ -124,10 +126,23 @@ TEST(MultiImagePickerTest, AlbumListNamesAlbumsNeutrallyAndCountsPhotosOnly)
     // Every bar made afterwards is tinted white; on the app's white bar its items still read.
     EXPECT_EQ(NavigationBar::appearance().tintColor, QColor(Qt::white));
     waitUntil([] { return false; }, 300);  // posters come in
+    // The time and battery read light over the dark bar, and dark again once the picker went.
+    const auto lightInkInStatusBar = [] {
+        const QImage shot = Screen::main().screenshot();
+        const int strip = int(Screen::kStatusBarHeight * Screen::kScale);
+        for (int y = 0; y < strip; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (QColor(shot.pixel(x, y)).lightness() > 200)
+                    return true;
+        return false;
+    };
+    EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::LightContent);
+    EXPECT_TRUE(lightInkInStatusBar());
     screenshot(QStringLiteral("media_sg_album_list"));
     tap(findByText(QStringLiteral("取消")));
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(Screen::main().statusBarStyle(), Screen::StatusBarStyle::Default);
     EXPECT_EQ(NavigationBar::appearance().tintColor, QColor(Qt::white));
     {
         auto* later = new ViewController;
@@ -299,6 +314,40 @@ TEST(MultiImagePickerTest, AnUnreadablePhotoIsLeftOutAndTheBlockStillRunsOnce)
     EXPECT_EQ(widths(delivered.images.first()), (QList<int>{301, 303}));
 }
 
+// A person taps "完成" again while the picker slides away: the photos go out once.
+TEST(MultiImagePickerTest, ASecondFinishWhileThePickerClosesDeliversNothingMore)
+{
+    fillSGLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Delivered delivered;
+    SGImagePickerController* picker = presentPicker(root, &delivered);
+    SGCollectionController* grid = openAlbum(picker, 0);
+    ASSERT_NE(grid, nullptr);
+    for (int item : {1, 3})
+        ASSERT_TRUE(grid->toggleSelectionAtIndex(item));
+    {
+        // The dismissal is under way while the clock stands still.
+        ManualClock clock;
+        Animation::setEnabled(true);
+        QWidget* finish = findByText(QStringLiteral("完成"));
+        ASSERT_NE(finish, nullptr);
+        tap(finish);
+        ASSERT_TRUE(picker->isBeingDismissed());
+        ASSERT_TRUE(finish->isVisible());
+        tap(finish);
+        Animation::finishAll();
+        Animation::setEnabled(false);
+    }
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !delivered.images.isEmpty(); }));
+    pump(200);
+    EXPECT_EQ(delivered.thumbnails.size(), 1);
+    ASSERT_EQ(delivered.images.size(), 1);
+    EXPECT_EQ(widths(delivered.images.first()), (QList<int>{302, 304}));
+}
+
 TEST(MultiImagePickerTest, AnotherAlbumStartsWithNoSelectionAndTheWholeLimit)
 {
     fillSGLibrary();
@@ -358,8 +407,20 @@ TEST(MultiImagePickerTest, BrowserFollowsTheScrollAndUndoesZoom)
     settle();
     EXPECT_TRUE(Geometry::transform(image).isIdentity());
 
-    // A tap takes the browser and its label away.
-    tap(browser);
+    // A tap fades the browser and its label away; a second tap during the fade fades them on
+    // from where they are, and they go once.
+    {
+        ManualClock clock;
+        Animation::setEnabled(true);
+        tap(browser);
+        clock.advance(250);
+        ASSERT_EQ(findByType<SGPhotoBrowser>(), browser);
+        EXPECT_TRUE(Animation::isAnimating(browser));
+        tap(browser);
+        clock.advance(500);
+        Animation::finishAll();
+        Animation::setEnabled(false);
+    }
     settle();
     pump(50);
     EXPECT_EQ(findByType<SGPhotoBrowser>(), nullptr);

@@ -608,4 +608,31 @@ TEST(PhotoPickerTest, SelectedPhotosPreviewHandsBackWhatStaysChecked)
     EXPECT_EQ(picked.deliveries.first(), (QStringList{"IMG_3.jpg", "IMG_4.jpg", "IMG_2.jpg"}));
 }
 
+// A preview holds its grid strongly: with the grid let go by the stack beneath it, a send from
+// the preview still reaches the grid's result block.
+TEST(PhotoPickerTest, APreviewKeepsItsGridAndSendsThroughIt)
+{
+    fillLibrary();
+    auto* root = new ViewController;
+    showInWindow(root);
+    Picked picked;
+    TOPhotoListViewController* grid = presentGrid(root, picked);
+    grid->checkPhotoAtIndex(2);
+    grid->openPreviewAtIndex(0);
+    settle();
+    NavigationController* stack = grid->navigationController();
+    auto* preview = qobject_cast<TOPreviewAllPhotosViewController*>(stack->topViewController());
+    ASSERT_NE(preview, nullptr);
+    const QPointer<TOPhotoListViewController> kept(grid);
+    stack->setViewControllers({preview}, false);
+    settle();
+    pump(50);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(preview->photoListViewController(), grid);
+    preview->sendPhotos();
+    settle();
+    ASSERT_EQ(picked.deliveries.size(), 1);
+    EXPECT_EQ(picked.deliveries.first(), QStringList{"IMG_3.jpg"});
+}
+
 }  // namespace

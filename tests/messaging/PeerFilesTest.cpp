@@ -231,11 +231,13 @@ TEST(VideoCacheNames, TheSuggestedNameKeepsNoFolderAndNoLeadingDot)
         {QStringLiteral("..\\..\\clip.3gp"), QStringLiteral("clip.3gp")},
         {QStringLiteral(".hidden.mp4"), QStringLiteral("hidden.mp4")},
         {QStringLiteral("a b;rm.mp4"), QStringLiteral("abrm.mp4")},
+        {QStringLiteral("视频.mp4"), QStringLiteral("视频.mp4")},
+        {QStringLiteral("../年会 视频.mov"), QStringLiteral("年会视频.mov")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TOVideoNSURLCache::safeFileName(c.suggested), c.kept) << c.suggested.toStdString();
     // Nothing left of the name: a GUID of its own.
-    for (const QString& nothing : {QString(), QStringLiteral(".."), QStringLiteral("视频")}) {
+    for (const QString& nothing : {QString(), QStringLiteral(".."), QStringLiteral("/;\u3000")}) {
         const QString name = TOVideoNSURLCache::safeFileName(nothing);
         EXPECT_TRUE(kGuidName.match(name).hasMatch()) << name.toStdString();
     }

@@ -1,6 +1,7 @@
 #include "PlacesFixture.h"
 
 #include "places/TOShowUserLocationViewController.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/text/Label.h"
 
@@ -72,6 +73,29 @@ TEST_F(LocationViewer, PinAtThePlaceAndNavigationFromTheSendersPosition)
     }
 }
 
+// The route link that answers while another screen covers the viewer still opens.
+TEST_F(LocationViewer, ARouteLinkAnsweredWhileTheViewerIsCoveredStillOpens)
+{
+    placePhone(31.2304, 121.4737);
+    TOShowUserLocationViewController* viewer =
+        open(QStringLiteral(R"({"addr":"外滩","lat":"31.24","lut":"121.49","oriLat":"30.000000","oriLut":"120.000000"})"));
+    tap(findByName(QStringLiteral("navigateButton")));
+    // Covered before the answer can have come.
+    auto* cover = new ViewController;
+    navigation->pushViewController(cover, false);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 8000));
+    EXPECT_EQ(QUrlQuery(opened.first()).queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded), QStringLiteral("30,120"));
+    EXPECT_EQ(navigation->topViewController(), cover);
+    // Uncovered, it answers again.
+    navigation->popViewController(false);
+    settle();
+    opened.clear();
+    tap(findByName(QStringLiteral("navigateButton")));
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 8000));
+    EXPECT_EQ(navigation->topViewController(), viewer);
+}
+
 TEST_F(LocationViewer, WithoutThePhonesPositionTheSendersOrNothing)
 {
     denyLocation();
@@ -106,13 +130,17 @@ TEST_F(LocationViewer, WithoutThePhonesPositionTheSendersOrNothing)
 
 TEST_F(LocationViewer, APlaceOffTheEarthShowsAnErrorAndOnlyWebLinksOpen)
 {
+    // The screen's texts are set as written, whatever the UI language.
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
     for (const QString& content : {QStringLiteral(R"({"addr":"x","lat":"91","lut":"0"})"),
                                    QStringLiteral(R"({"addr":"x","lat":"0","lut":"-181"})"), QStringLiteral("garbage")}) {
         SCOPED_TRACE(content.toStdString());
         TOShowUserLocationViewController* viewer = open(content);
         EXPECT_TRUE(viewer->showsError());
         EXPECT_FALSE(viewer->mapView());
-        EXPECT_TRUE(findByName(QStringLiteral("locationError")));
+        auto* error = dynamic_cast<Label*>(findByName(QStringLiteral("locationError")));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->text(), QStringLiteral("位置信息无效"));
         EXPECT_FALSE(findByName(QStringLiteral("navigateButton")));
         screenshot(QStringLiteral("places-viewer-invalid"));
         viewer->navigateClick();

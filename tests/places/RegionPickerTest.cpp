@@ -127,6 +127,12 @@ TEST_F(RegionPicker, SimplifiedChineseListsProvincesAndCitiesAndNoCounty)
     EXPECT_EQ(picker->selectedRow(0), zhejiang);
     EXPECT_EQ(picker->selectedRow(1), 1);
     EXPECT_EQ(picker->selectedRow(2), 0);
+    // A city whose county list is empty takes that empty list, not the last city's counties.
+    EXPECT_TRUE(picker->names(2).contains(QStringLiteral("西湖区")));
+    picker->showPickerWithProvinceName(QStringLiteral("浙江省"), QStringLiteral("宁波市"), QStringLiteral("西湖区"));
+    settle();
+    EXPECT_EQ(picker->names(1).value(picker->selectedRow(1) - 1), QStringLiteral("宁波市"));
+    EXPECT_TRUE(picker->names(2).isEmpty());
     turnWheel(picker->pickView(), 0, -zhejiang);
     EXPECT_EQ(picker->visibleColumnCount(), 1);
     EXPECT_EQ(picker->pickView()->wheelOfComponent(1), nullptr);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace storagetest;
@@ -242,25 +243,63 @@ bool lock(const QString& file, bool locked)
                                                    | QFileDevice::ExeOwner));
 }
 
+// A folder that resists removal whoever runs the trim, root too: it holds a file whose name is
+// not UTF-8, which no path built from a listed name reaches, so the folder never empties.
+// Returns the file's own path (bytes), empty when it could not be made.
+QByteArray makeFolderWithUnreachableFile(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return {};
+    const QByteArray raw = QFile::encodeName(folder) + QByteArray("/\xff\xfe.bin");
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return raw;
+}
+
 }  // namespace
 
+// An entry the trim cannot remove is passed over: the trim comes to an end, the next entry goes
+// and the trim stops once the folder is small enough.
 TEST(VideoCache, EntryThatCannotBeRemovedDoesNotStopTheTrim)
 {
     auto& files = TOFilesManager::sharedInstance();
-    files.creatFolder(QStringLiteral("ChatVideo"));
     const QString folder = Sandbox::documentsPath() + QStringLiteral("/ChatVideo");
-    const QString stuck = folder + QStringLiteral("/1_locked/inner.bin");
-    writeFile(stuck, 15 * kMegabyte);
-    writeFile(folder + QStringLiteral("/2_v.mp4"), 10 * kMegabyte);
-    writeFile(folder + QStringLiteral("/3_v.mp4"), 1 * kMegabyte);
-    if (!lock(stuck, true))
-        GTEST_SKIP() << "cannot make an entry that resists removal here";
-    files.deleteChatVideoFile(QStringLiteral("ChatVideo"));  // must come to an end
-    lock(stuck, false);
-    EXPECT_TRUE(QFileInfo::exists(stuck));
-    // Passed over, the next entry goes, and the trim stops at 16 MB.
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/2_v.mp4")));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/3_v.mp4")));
+    {
+        SCOPED_TRACE("a folder holding a file no listed name reaches");
+        files.creatFolder(QStringLiteral("ChatVideo"));
+        const QString stuck = folder + QStringLiteral("/1_stuck");
+        const QByteArray unreachable = makeFolderWithUnreachableFile(stuck);
+        ASSERT_FALSE(unreachable.isEmpty());
+        writeFile(folder + QStringLiteral("/2_v.mp4"), 15 * kMegabyte);
+        writeFile(folder + QStringLiteral("/3_v.mp4"), 10 * kMegabyte);
+        files.deleteChatVideoFile(QStringLiteral("ChatVideo"));  // must come to an end
+        EXPECT_TRUE(QFileInfo(stuck).isDir());
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/2_v.mp4")));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/3_v.mp4")));
+        EXPECT_TRUE(files.delSuccess());
+        // Gone by its own name, so the sandbox can go too.
+        ASSERT_EQ(::unlink(unreachable.constData()), 0);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
+    {
+        SCOPED_TRACE("a locked entry that counts towards the size");
+        files.creatFolder(QStringLiteral("ChatVideo"));
+        const QString stuck = folder + QStringLiteral("/1_locked/inner.bin");
+        writeFile(stuck, 15 * kMegabyte);
+        writeFile(folder + QStringLiteral("/2_v.mp4"), 10 * kMegabyte);
+        writeFile(folder + QStringLiteral("/3_v.mp4"), 1 * kMegabyte);
+        // Root can lock only with a capability containers rarely give; the case above holds there.
+        if (lock(stuck, true)) {
+            files.deleteChatVideoFile(QStringLiteral("ChatVideo"));  // must come to an end
+            lock(stuck, false);
+            EXPECT_TRUE(QFileInfo::exists(stuck));
+            // Passed over, the next entry goes, and the trim stops at 16 MB.
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/2_v.mp4")));
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/3_v.mp4")));
+        }
+    }
 }
 
 TEST(VideoCache, HelpersAndRefusedNames)

@@ -376,6 +376,28 @@ TEST_F(PhotoRecognition, PhotoPageShowsTheOverlayAndListThenHitsTheCache)
     EXPECT_TRUE(openPage(signPhoto(), true)->recongizeBtn()->isHidden());
 }
 
+// A page closed while its photo is recognised: the result is cached all the same, and the
+// photo opened again shows it without a request.
+TEST_F(PhotoRecognition, APageClosedBeforeItsResultStillCachesIt)
+{
+    UserDefaults::standard().setObject("zh-Hans", "appLanguage");
+    Config::setOverride("translationKit/kitBase", s_server->baseUrl());
+    s_server->control("POST", "kit/ocr", QJsonObject{{"pieces", QJsonArray{piece("Hello", 20, 20, 120, 24)}}});
+    QPointer<ZLPhotoPickerBrowserPhotoScrollView> page = openPage(signPhoto());
+    page->recongize();
+    delete page.data();
+    const QDir cache(ZLPhotoPickerBrowserPhotoScrollView::cacheFolder());
+    ASSERT_TRUE(waitUntil([&] { return cache.entryList({"*.list"}).size() == 1; }, 15000));
+    const int requests = s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size();
+    ZLPhotoPickerBrowserPhotoScrollView* again = openPage(signPhoto());
+    tap(again->recongizeBtn());
+    settle();
+    ASSERT_EQ(again->TranResultArray().size(), 1);
+    EXPECT_EQ(again->TranResultArray()[0].dstText, QString::fromUtf8("你好"));
+    EXPECT_EQ(s_server->control("GET", "kit/requests").toObject().value("requests").toArray().size(), requests);
+    TOShowLoding::sharedInstance().hiddenLoading();
+}
+
 TEST_F(PhotoRecognition, PhotoPageFailureIsToldAndThePageStaysAsItIs)
 {
     s_server->control("POST", "kit/fail", QJsonObject{{"path", "/api_com/web/index.php"}, {"status", 500}});

@@ -529,6 +529,14 @@ TEST_F(TranslationRouting, KitServicesAnswerOnTheMainQueue)
     ASSERT_EQ(annotations.size(), 2);
     EXPECT_EQ(annotations[1].toMap().value("description").toString(), "Hello");
     EXPECT_EQ(kitRequests().last()["languageHints"].toArray(), QJsonArray{"eng"});
+    // A code the table does not know sends an empty hint, and is answered all the same.
+    ocr.clear();
+    kit.googleOrcWithImage(photo, "ZZZ", [&](const QVariant& reply) { ocr = reply.toMap(); });
+    ASSERT_TRUE(waitUntil([&] { return !ocr.isEmpty(); }, 10000));
+    const QJsonArray hints = kitRequests().last()["languageHints"].toArray();
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints.first().isString());
+    EXPECT_EQ(hints.first().toString(), "");
 
     s_server->control("POST", "kit/fail", QJsonObject{{"path", "/api_com/web/index.php"}, {"status", 502}});
     QString reason;
@@ -674,12 +682,14 @@ TEST_F(TranslationRouting, PlatformVoiceSpeaksEveryRowWithAVoiceLanguage)
 {
     Config::setOverride("translationKit/kitBase", s_server->baseUrl());
     Config::setOverride("translationKit/speechBase", s_server->baseUrl());
-    if (!TKAppleVoiceSynthesizer::isAvailable())
-        GTEST_SKIP() << "no platform speech engine installed";
-    // An empty text speaks nothing and says so at once.
+    // An empty text speaks nothing and calls nothing back (its callback only replaces the one
+    // before).
     QList<bool> empty;
     TKAppleVoiceSynthesizer::sharedSynthesizer().synthesizeWithText({}, "en-US", [&](bool f) { empty.append(f); });
-    EXPECT_EQ(empty, QList<bool>{true});
+    pump(50);
+    EXPECT_TRUE(empty.isEmpty());
+    if (!TKAppleVoiceSynthesizer::isAvailable())
+        GTEST_SKIP() << "no platform speech engine installed";
     for (const TKLanguageModel& row : TKLanguageModel::languages()) {
         if (row.apple_flag.isEmpty())
             continue;

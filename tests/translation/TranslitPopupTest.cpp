@@ -76,6 +76,38 @@ TEST_F(TranslitPopupTest, ResultCardShowsBothTextsInRowsOfAtLeastHalfTheArea)
     EXPECT_EQ(popup.model().dstText, cases[2].dst);
 }
 
+// A translation longer than the card scrolls inside the 220-point list: a drag brings its last
+// line into view.
+TEST_F(TranslitPopupTest, ALongTranslationScrollsToItsEndInsideTheCard)
+{
+    ToShowTextTranslit& popup = ToShowTextTranslit::defaultProcessor();
+    const QString ending = "THE LAST WORDS";
+    popup.toShowTextTranslitWithTranslationModel(
+        TKTranslationModel{"Hello", "zh", QString("A long translated line that wraps. ").repeated(12) + ending, "en"});
+    settle();
+    TableView* list = table();
+    ASSERT_TRUE(list);
+    const double shownHeight = Geometry::bounds(list).height();
+    EXPECT_EQ(shownHeight, 220);
+    ASSERT_GT(list->contentSize().height(), shownHeight);
+    const QRectF onScreen = Geometry::convertRect(Geometry::bounds(list), list, nullptr);
+    for (int drags = 0; drags < 4; ++drags) {
+        dragOnClock(QPointF(onScreen.center().x(), onScreen.bottom() - 10), QPointF(onScreen.center().x(), onScreen.top() + 10),
+                    8, 16, 200);
+        settle();
+    }
+    EXPECT_NEAR(list->contentOffset().y(), list->contentSize().height() - shownHeight, 1);
+    // The row with the translation ends inside the card, its last words drawn there.
+    Label* translation = nullptr;
+    for (Label* label : findAllByType<Label>())
+        if (label->text().endsWith(ending))
+            translation = label;
+    ASSERT_TRUE(translation);
+    const QRectF lastLine = Geometry::convertRect(Geometry::bounds(translation), translation, nullptr);
+    EXPECT_LE(lastLine.bottom(), onScreen.bottom() + 0.5);
+    screenshot("translit-long-scrolled");
+}
+
 TEST_F(TranslitPopupTest, ErrorCardWrapsItsTextAndClosesOnItsButton)
 {
     ToShowTextTranslit& popup = ToShowTextTranslit::defaultProcessor();
