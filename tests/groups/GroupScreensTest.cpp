@@ -517,6 +517,7 @@ TEST_F(GroupScreens, LocalRemovalsGoBackToTheSetUpScreenOnlyThroughSure)
         auto p = std::make_shared<TOContactsModel>();
         p->contactId = QStringLiteral("1009") + QString::number(chosen.size());
         p->nickName = QString::fromLatin1(nick);
+        p->headUrl = chosen.at(chosen.size() - 3)->headUrl;
         chosen.append(p);
     }
     auto* setUp = new ToSetUpGroupMemberVC;
