@@ -35,10 +35,13 @@ void TOBlackListTableViewCell::reloadWithObject(const std::shared_ptr<TOContacts
 {
     const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
     const QUrl url(person ? person->headUrl : QString());
-    if (url.isValid() && !url.scheme().isEmpty())
+    if (url.isValid() && !url.scheme().isEmpty()) {
         m_iconImgView->setImageWithURL(url, placeholder);
-    else
+    } else {
+        // A reused row may still be loading its previous person's face.
+        m_iconImgView->cancelImageLoad();
         m_iconImgView->setImage(placeholder);
+    }
     m_nameLabel->setText(person ? person->nickName : QString());
 }
 

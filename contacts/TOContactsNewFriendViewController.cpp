@@ -18,14 +18,17 @@
 namespace {
 const QString kNewFriendCellId = QStringLiteral("TOContactsNewFriendTableViewCell");
 
-// The entry separators cannot travel inside a name.
-QString phonesField(const QString& value, const QString& empty)
+// The entry separators cannot travel inside a name or number: they go as blanks.
+QString sent(const QString& value)
 {
-    if (value.isEmpty())
-        return empty;
     QString cleaned = value;
     cleaned.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char(' '));
     return cleaned;
+}
+
+QString phonesField(const QString& value, const QString& empty)
+{
+    return value.isEmpty() ? empty : sent(value);
 }
 }  // namespace
 
@@ -89,8 +92,9 @@ TOContactsNewFriendViewController::Contacts TOContactsNewFriendViewController::r
         person->nickName = Values::string(entry.value(QStringLiteral("nickName")));
         person->mobile = Values::string(entry.value(QStringLiteral("phone")));
         person->isRegflag = Values::string(entry.value(QStringLiteral("isreg")));
+        // The server answers with the name and number as they were sent.
         for (const auto& known : addressBook) {
-            if (known && known->nickName == person->nickName && known->mobile == person->mobile) {
+            if (known && sent(known->nickName) == person->nickName && sent(known->mobile) == person->mobile) {
                 person->contactImgData = known->contactImgData;
                 break;
             }

@@ -4,6 +4,7 @@
 #include "app/StringExtension.h"
 #include "chat/TOSingleChatViewController.h"
 #include "contacts/FriendChat.h"
+#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsViewController.h"
@@ -94,6 +95,18 @@ void takeProfile(TOContactsModel& p, const QVariantMap& d)
     p.contactId = dicText(d, "id");
     p.status = dicText(d, "status");
     p.country = dicText(d, "country");
+}
+
+// Pops to each screen of the type in the stack, in stack order. Popping to one takes the later
+// ones off the stack, and a pop to a screen no longer on it is the platform's invalid-argument
+// error: only those still on it are popped to.
+template <class Screen>
+void popToEach(NavigationController* navigation)
+{
+    for (ViewController* c : navigation->viewControllers()) {
+        if (dynamic_cast<Screen*>(c) && navigation->viewControllers().contains(c))
+            navigation->popToViewController(c, true);
+    }
 }
 
 Button* footerButton(QWidget* parent, const QString& title, double y, const QString& name)
@@ -246,12 +259,15 @@ void TODetailViewController::requestFriend()
         if (!self->m_preFriend)
             self->m_preFriend = std::make_shared<TOContactsModel>();
         takeProfile(*self->m_preFriend, self->m_dic);
+        // The refresh below drops the record of somebody who is no stored friend (and the reply's
+        // "name" from dic): his chat keeps the name and avatar the lookup gave.
+        const TOContactsModel looked = *self->m_preFriend;
         post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
         if (!self)
             return;
         if (TODetailViewControllerDelegate* delegate = self->liveDelegate()) {
-            const QString headUrl = self->m_preFriend ? self->m_preFriend->headUrl : dicText(self->m_dic, "headUrl");
-            delegate->updataSessionNameWith(self->displayName(), headUrl);
+            const TOContactsModel& told = self->m_preFriend ? *self->m_preFriend : looked;
+            delegate->updataSessionNameWith(!told.markName.isEmpty() ? told.markName : told.nickName, told.headUrl);
         }
         if (self)
             self->reloadLater();
@@ -348,12 +364,7 @@ void TODetailViewController::callPhone()
     QPointer<NavigationController> navigation = navigationController();
     if (!navigation || id.isEmpty())
         return;
-    for (ViewController* c : navigation->viewControllers()) {
-        if (dynamic_cast<TOSingleChatViewController*>(c)) {
-            navigation->popToViewController(c, true);
-            break;
-        }
-    }
+    popToEach<TOSingleChatViewController>(navigation);
     if (navigation)
         navigation->pushViewController(FriendChat::screen(id, name, headUrl), true);
 }
@@ -365,7 +376,8 @@ void TODetailViewController::addFriend()
     TOContactsManager::requestFriendWithdestId(id, QStringLiteral("1"), [self, id](int result, const QVariant&) {
         if (!self)
             return;
-        NavigationController* navigation = self->navigationController();
+        // A page already popped (by an earlier answer) pops nothing more.
+        NavigationController* navigation = ScreenStack::holds(self.get()) ? self->navigationController() : nullptr;
         if (result == 2) {
             TOSQDBContactsDataModel::sharedInstance().uploadWithDataDic({{QStringLiteral("fromId"), id}});
             self->showText(QStringLiteral("已成功添加对方为好友"));
@@ -375,16 +387,10 @@ void TODetailViewController::addFriend()
             self->showText(QStringLiteral("申请成功，等待对方同意"));
             if (!navigation)
                 return;
-            if (self->m_fromSaoyisaoFlag == 15) {
-                for (ViewController* c : navigation->viewControllers()) {
-                    if (dynamic_cast<TOContactsViewController*>(c)) {
-                        navigation->popToViewController(c, true);
-                        break;
-                    }
-                }
-            } else {
+            if (self->m_fromSaoyisaoFlag == 15)
+                popToEach<TOContactsViewController>(navigation);
+            else
                 navigation->popViewController(true);
-            }
         } else {
             self->showText(QStringLiteral("添加好友失败"));
         }
@@ -429,7 +435,8 @@ void TODetailViewController::delFriend()
             self->showText(QStringLiteral("删除好友失败"));
             return;
         }
-        self->popViewController();
+        if (ScreenStack::holds(self.get()))
+            self->popViewController();
         TOSQDBContactsDataModel::deleteFriendWithUid(id);
         TOSQDBAddFriendRequestDataModel::sharedInstance().deleteAddFriendRequestStatusWithRequestId(
             id, StringExtension::acquireUserId(), QStringLiteral("1"));
@@ -560,7 +567,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
         self->showText(QStringLiteral("已加入黑名单"));
         if (fromMenu) {
             Dispatch::after(kMenuLeaveDelayMs, [self] {
-                if (self)
+                if (self && ScreenStack::holds(self.get()))
                     self->popViewController();
             }, self.get());
         }

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "contacts/SavedRemark.h"
+#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -77,7 +78,7 @@ bool TOUpdateRemarkViewController::textFieldShouldReturn(TextField& field)
 void TOUpdateRemarkViewController::saveButtonOnClick()
 {
     Responder::endEditing(view());
-    if (!m_textField || m_saving)
+    if (!m_textField)
         return;
     // Text units as the platform counts them: a character outside the basic plane counts twice.
     const QString text = m_textField->text();
@@ -85,20 +86,18 @@ void TOUpdateRemarkViewController::saveButtonOnClick()
         showText(QStringLiteral("备注应该小于十大于二个字符"));
         return;
     }
-    m_saving = true;
     const QString destId = m_destId;
     Retained self(this);
     TOContactsManager::updateRemarkWithDestId(destId, text, [self, destId, text](int result, const QVariant&) {
-        if (self)
-            self->m_saving = false;
         if (!showChangeResult(self.get(), result, true))
             return;
         // The text that was sent, whatever the field holds now.
         SavedRemark::store(destId, text);
         if (!self)
             return;
+        // After two saves the later one finds the screen popped already.
         Dispatch::after(kReturnDelayMs, [self] {
-            if (self)
+            if (self && ScreenStack::holds(self.get()))
                 self->popViewController();
         }, self.get());
     });

@@ -32,5 +32,4 @@ private:
     QString m_remark;
     QString m_destId;
     QPointer<TextField> m_textField;
-    bool m_saving = false;
 };

@@ -177,9 +177,6 @@ void DeleteGroupMemberVC::btnClick(int buttonTag)
         removeCover();
         return;
     }
-    if (m_requesting)
-        return;
-    m_requesting = true;
     const QString groupId = m_destId;
     const QString memberId = person->contactId;
     Retained self(this);
@@ -189,8 +186,6 @@ void DeleteGroupMemberVC::btnClick(int buttonTag)
          {QStringLiteral("destId"), memberId}},
         {},
         [self, groupId, memberId](HttpOperation&, const QVariant& reply) {
-            if (self)
-                self->m_requesting = false;
             const int code = TOBusinessManager::replyCode(reply);
             if (code == 1) {
                 auto& store = TOSQDBGroupDataModel::sharedInstance();
@@ -215,10 +210,8 @@ void DeleteGroupMemberVC::btnClick(int buttonTag)
         },
         [self](HttpOperation&, const HttpError&) {
             TOShowMessage::showOnKeyWindowWithMessage(QStringLiteral("网路连接错误"), kRemoveMessageSeconds);
-            if (!self)
-                return;
-            self->m_requesting = false;
-            self->removeCover();
+            if (self)
+                self->removeCover();
         });
 }
 

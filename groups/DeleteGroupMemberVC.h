@@ -45,5 +45,4 @@ private:
     QString m_destId;
     int m_tag = -1;
     QPointer<QWidget> m_coverView;
-    bool m_requesting = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
+#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/TOGroupModel.h"
@@ -48,6 +49,7 @@ void TOAloneLineTextFieldViewController::viewDidLoad()
     auto* field = new TextField(QRectF(15, 0, width - 15, 44), strip);
     field->setObjectName(QStringLiteral("titleTF"));
     field->setClearButtonMode(TextField::ViewMode::WhileEditing);
+    field->setPlaceholder(AppLocalizedString(QStringLiteral("请输入群昵称")));
     strip->show();
     field->show();
     m_titleTF = field;
@@ -135,9 +137,11 @@ void TOAloneLineTextFieldViewController::rightBarButtonItemAction(Button*)
                            QStringLiteral("groupsInfo"));
         if (!self)
             return;
-        Dispatch::after(kNicknamePopDelayMs, [self] {
-            if (self)
-                self->popViewController();
-        }, self.get());
+        // The pop holds the editor weakly; after two saves the later one finds it popped already.
+        QPointer<TOAloneLineTextFieldViewController> editor(self.get());
+        Dispatch::after(kNicknamePopDelayMs, [editor] {
+            if (editor && ScreenStack::holds(editor.data()))
+                editor->popViewController();
+        }, editor.data());
     });
 }

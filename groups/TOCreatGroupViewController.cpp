@@ -1,6 +1,7 @@
 #include "groups/TOCreatGroupViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsSearchContactViewController.h"
@@ -241,17 +242,14 @@ void TOCreatGroupViewController::creatGroupBtn()
 
 void TOCreatGroupViewController::tapRightNavigationBar(Button*)
 {
-    if (!isAddMode() || m_adding)
+    if (!isAddMode())
         return;
-    m_adding = true;
     const QString ids = allSelectedID();
     // Without the group's record the server is asked for no group and refuses.
     const QString groupId = m_preaGroupModel ? m_preaGroupModel->groupId : QString(QLatin1String(""));
     const QString groupName = m_preaGroupModel ? m_preaGroupModel->name : QString(QLatin1String(""));
     Retained self(this);
     TOContactsManager::addGroupMemberWithinviteIds(ids, groupId, [self, ids, groupId, groupName](int result, const QVariant&) {
-        if (self)
-            self->m_adding = false;
         if (result != 1) {
             if (self)
                 self->showText(QStringLiteral("添加群成员失败"));
@@ -263,7 +261,8 @@ void TOCreatGroupViewController::tapRightNavigationBar(Button*)
             auto& center = NotificationCenter::defaultCenter();
             center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS"));
             center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {}, {{QStringLiteral("name"), groupName}, {QStringLiteral("groupId"), groupId}});
-            if (self)
+            // After two adds the later one finds the picker popped already.
+            if (self && ScreenStack::holds(self.get()))
                 self->popViewController();
         });
     });

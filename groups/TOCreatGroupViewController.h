@@ -72,5 +72,4 @@ private:
     QPointer<QWidget> m_searchBar;
     QPointer<QWidget> m_chooseGroupRow;
     QPointer<QWidget> m_bottomBar;
-    bool m_adding = false;
 };

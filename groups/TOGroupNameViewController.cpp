@@ -1,6 +1,7 @@
 #include "groups/TOGroupNameViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -102,8 +103,9 @@ void TOGroupNameViewController::clickToDeterMine()
         center.post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
         if (!self)
             return;
+        // After two saves the later one finds the screen popped already.
         Dispatch::after(kGroupNamePopDelayMs, [self] {
-            if (self)
+            if (self && ScreenStack::holds(self.get()))
                 self->popViewController();
         }, self.get());
     });

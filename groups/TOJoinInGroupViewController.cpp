@@ -1,6 +1,7 @@
 #include "groups/TOJoinInGroupViewController.h"
 
 #include "app/AppLocalizedString.h"
+#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
@@ -137,15 +138,9 @@ void TOJoinInGroupViewController::tapAddGroupBtn(Button* sender)
 {
     if (!m_preaGroupModel)
         return;
-    // One request at a time: the button waits for the reply.
-    if (sender)
-        sender->setEnabled(false);
     const QString groupId = m_preaGroupModel->groupId;
     Retained self(this);
-    QPointer<Button> button(sender);
-    TOContactsManager::requestFriendWithdestId(groupId, QStringLiteral("2"), [self, button, groupId](int result, const QVariant& data) {
-        if (button)
-            button->setEnabled(true);
+    TOContactsManager::requestFriendWithdestId(groupId, QStringLiteral("2"), [self, groupId](int result, const QVariant& data) {
         if (result != 1) {
             if (self)
                 self->showText(QStringLiteral("加群失败"));
@@ -159,7 +154,9 @@ void TOJoinInGroupViewController::tapAddGroupBtn(Button* sender)
         if (!self)
             return;
         self->showText(QStringLiteral("加群成功"));
-        self->popViewController();
+        // A second join answered after the first closed the card finds nothing more to close.
+        if (ScreenStack::holds(self.get()))
+            self->popViewController();
     });
 }
 

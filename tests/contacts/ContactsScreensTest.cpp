@@ -11,8 +11,11 @@
 #include "app/AppLocalizedString.h"
 #include "app/BaseViewController.h"
 #include "app/RCDNavigationViewController.h"
+#include "chat/TOChatDetailInfoViewController.h"
 #include "chat/TOSingleChatViewController.h"
+#include "contacts/FriendChat.h"
 #include "contacts/TOAddFriendCell.h"
+#include "contacts/TOBlackListTableViewCell.h"
 #include "contacts/TOBlackListViewController.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsSearchContactViewController.h"
@@ -29,15 +32,19 @@
 #include "messaging/TOMessageListModel.h"
 #include "moments/BRDetailAlbumCell.h"
 #include "net/TOSocketManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/images/ImageView.h"
@@ -145,6 +152,14 @@ protected:
         table->layoutIfNeeded();
         return table->cellForRowAtIndexPath(IndexPath::forRow(0, section));
     }
+};
+
+// Navigation moves animated while one lives, as on the phone.
+struct Animations {
+    Animations() { Animation::setEnabled(true); }
+    ~Animations() { Animation::setEnabled(false); }
+    Animations(const Animations&) = delete;
+    Animations& operator=(const Animations&) = delete;
 };
 
 // Told the person's name and avatar after a lookup.
@@ -888,6 +903,245 @@ TEST_F(ContactsScreens, FriendChangesAnsweredAfterThePageWasLeftAreStillStored)
         EXPECT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
         resetScreen();
     }
+}
+
+// A server whose user record carries the nickname under "name" only: a stranger's chat, whose
+// settings open his page, takes the name and avatar the lookup gave, though the friends refresh
+// leaves the page no person record.
+TEST_F(ContactsScreens, AStrangersChatTakesTheLookedUpNameFromAReplyWithoutNickName)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    TOSingleChatViewController* chat = FriendChat::screen(QStringLiteral("10005"), QStringLiteral("旧名字"), QString());
+    navigation->pushViewController(chat, false);
+    settle();
+    chat->detailInfoButtonOnClick();
+    settle();
+    auto* settings = dynamic_cast<TOChatDetailInfoViewController*>(navigation->topViewController());
+    ASSERT_NE(settings, nullptr);
+    const QString head = QStringLiteral("http://127.0.0.1:9/z.png");
+    arm("/chat/getUserById", {{"code", 1}, {"data", QJsonObject{{"id", 10005}, {"name", "赵小雨"}, {"headUrl", head}}}});
+    settings->iconImageViewOnTap();
+    settle();
+    auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->hasDic(); }, 10000));
+    settle();
+    EXPECT_EQ(page->preFriend(), nullptr) << "no stored friend: the refresh leaves no record";
+    EXPECT_EQ(chat->name(), QStringLiteral("赵小雨"));
+    ASSERT_TRUE(chat->preSession());
+    EXPECT_EQ(chat->preSession()->headImg, head);
+    navigation->popToViewController(chat, false);
+    settle();
+    QWidget* title = findByName(QStringLiteral("navigationTitle"), navigation->navigationBar());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(textOf(title), QStringLiteral("赵小雨"));
+    screenshot(QStringLiteral("contacts_stranger_chat_retitled"));
+}
+
+// "同意" on the page the new-friends list opens for a request: a refusal changes nothing and says
+// nothing; an accept marks the request, stores the friend, gives the page the friend's buttons and
+// the menu button, whose tap opens and closes the menu.
+TEST_F(ContactsScreens, AgreeingOnTheRequestersPageMakesHimAFriendAndBringsTheMenu)
+{
+    TONewFriendListModel::saveNewAddFriendMessage(
+        {{"fromId", 10005}, {"destId", "10001"}, {"messageType", "11"},
+         {"content", R"({"name":"赵小雨","headUrl":"","sendTime":"1700000000000"})"}});
+    auto* list = new TONewFriendViewController;
+    NavigationController* navigation = show(list);
+    list->tableView()->tapRow(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+    auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+    ASSERT_TRUE(waitUntil([&] { return page->hasDic(); }, 10000));
+    settle();
+    ASSERT_NE(page->againBtn(), nullptr);
+    EXPECT_EQ(page->againBtn()->title(), AppLocalizedString(QStringLiteral("同意")));
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem(), nullptr) << "no menu before an accept";
+    QObject owner;
+    int listRefreshes = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_ADDFRIENDLIST"),
+                                                    [&](const Notification&) { ++listRefreshes; });
+    const auto request = [] {
+        return TOSQDBAddFriendRequestDataModel::sharedInstance().queryDataFromDataBaseWithRequestId(QStringLiteral("10005"),
+                                                                                                   QStringLiteral("1"));
+    };
+
+    const auto accepts = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/chat/acceptRequest"}}).toObject().value("count").toInt();
+    };
+    arm("/chat/acceptRequest", {{"code", 0}, {"data", "没有该好友申请"}});
+    tap(page->againBtn());
+    ASSERT_TRUE(waitUntil([&] { return accepts() == 1; }));
+    pump(300);
+    EXPECT_EQ(page->friendStatus(), QStringLiteral("2"));
+    EXPECT_EQ(page->chatBtn(), nullptr);
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_TRUE(toastTexts().isEmpty()) << "a refused accept shows nothing";
+    EXPECT_EQ(listRefreshes, 0);
+
+    // The server's own handling notes the fields; its answer is the armed acceptance.
+    s_server->control("POST", "failNext",
+                      {{"path", "/chat/acceptRequest"}, {"contentType", "application/json"}, {"afterHandling", true},
+                       {"body", QJsonObject{{"code", 1}, {"data", QJsonObject()}}}});
+    tap(page->againBtn());
+    ASSERT_TRUE(waitUntil([&] { return page->friendStatus() == QLatin1String("1"); }));
+    const QVariantMap sent = lastFields(QStringLiteral("/chat/acceptRequest"));
+    EXPECT_EQ(sent.value("destId").toString(), QStringLiteral("10005"));
+    EXPECT_EQ(sent.value("destType").toString(), QStringLiteral("1"));
+    EXPECT_EQ(sent.value("userId").toString(), QStringLiteral("10001"));
+    EXPECT_EQ(listRefreshes, 1);
+    ASSERT_FALSE(request().isEmpty());
+    EXPECT_EQ(request().first()->audit_status, QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return stored(QStringLiteral("10005")) != nullptr; })) << "the new friend is fetched";
+    ASSERT_TRUE(waitUntil([&] { return page->preFriend() != nullptr; })) << "and the refresh gives the page his record";
+    ASSERT_NE(page->chatBtn(), nullptr);
+    ASSERT_NE(page->delBtn(), nullptr);
+    EXPECT_EQ(page->chatBtn()->title(), AppLocalizedString(QStringLiteral("发消息")));
+    EXPECT_EQ(page->delBtn()->title(), AppLocalizedString(QStringLiteral("删除好友")));
+    ASSERT_NE(page->navigationItem()->rightBarButtonItem(), nullptr);
+    ASSERT_TRUE(waitForToastsGone());
+    settle();
+    screenshot(QStringLiteral("contacts_person_agreed"));
+
+    QWidget* menuButton = findByName(QStringLiteral("barButtonItem"), navigation->navigationBar());
+    ASSERT_NE(menuButton, nullptr);
+    tap(menuButton);
+    settle();
+    ASSERT_NE(page->myMenuView(), nullptr);
+    EXPECT_TRUE(isShown(page->myMenuView()));
+    EXPECT_EQ(page->centerCount(), 1);
+    for (const char* item : {"设置备注", "加入黑名单", "删除好友"})
+        EXPECT_NE(findByText(AppLocalizedString(QString::fromUtf8(item)), page->myMenuView()), nullptr) << item;
+    screenshot(QStringLiteral("contacts_person_menu"));
+    tap(menuButton);
+    settle();
+    EXPECT_EQ(page->myMenuView(), nullptr);
+    EXPECT_EQ(page->centerCount(), 0);
+}
+
+// A second "确定" while the first save runs goes to the server too; when both succeed the editor
+// leaves once, and the person page under it stays, also while the first pop is still moving.
+TEST_F(ContactsScreens, ASecondRemarkSaveIsSentAndTheEditorLeavesOnce)
+{
+    NavigationController* navigation = show(new BaseViewController);
+    auto* page = openPage(navigation, 10003, stored(QStringLiteral("10003")));
+    page->mainTableView()->tapRow(IndexPath::forRow(0, 1));
+    settle();
+    auto* editor = dynamic_cast<TOUpdateRemarkViewController*>(navigation->topViewController());
+    ASSERT_NE(editor, nullptr);
+    editor->textField()->setText(QStringLiteral("佳琪同学"));
+    const QString path = QStringLiteral("/chat/updateRemark");
+    s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}, {"count", 2}});
+    QObject owner;
+    int taken = 0;
+    // The friend list is told each remark the server took, with its text.
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"),
+                                                    [&](const Notification& n) { taken += n.userInfo.contains(QStringLiteral("name")); });
+    QPointer<ViewController> left(editor);
+    {
+        const Animations moving;
+        ManualClock clock;
+        QWidget* save = findByName(QStringLiteral("remarkSave"));
+        ASSERT_NE(save, nullptr);
+        tap(save);
+        tap(save);
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 2; }, 8000)) << "the second save is sent too";
+        releaseReply(path);
+        ASSERT_TRUE(waitUntil([&] { return taken == 2; }, 8000));
+        // Both returns are due at once: the first pop starts moving, the second finds it under way.
+        clock.advance(1000);
+        pump(0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_EQ(navigation->viewControllers().size(), 2);
+    EXPECT_EQ(stored(QStringLiteral("10003"))->markName, QStringLiteral("佳琪同学"));
+}
+
+// A page opened after a scan (flag 15): a sent request pops to each friend list in the stack,
+// the first taking the later ones with it, and the page stays when there is none; deleting a
+// friend leaves to the root.
+TEST_F(ContactsScreens, AScannedPersonsPageReturnsToTheFriendListOrTheRoot)
+{
+    for (const int lists : {0, 1, 2}) {
+        SCOPED_TRACE(lists);
+        NavigationController* navigation = show(new BaseViewController);
+        ViewController* firstList = nullptr;
+        for (int i = 0; i < lists; ++i) {
+            auto* list = new TOContactsViewController;
+            navigation->pushViewController(list, false);
+            navigation->pushViewController(new BaseViewController, false);
+            if (!firstList)
+                firstList = list;
+        }
+        auto* page = new TODetailViewController;
+        page->setUserId(10005);
+        page->setFromSaoyisaoFlag(15);
+        navigation->pushViewController(page, false);
+        ASSERT_TRUE(waitUntil([&] { return page->hasDic(); }, 10000));
+        settle();
+        arm("/chat/requestFriend", {{"code", 1}, {"data", QJsonObject()}});
+        tap(page->againBtn());
+        ASSERT_TRUE(waitUntil([] { return toastTexts().contains(AppLocalizedString(QStringLiteral("申请成功，等待对方同意"))); }, 8000));
+        settle();
+        EXPECT_EQ(navigation->topViewController(), firstList ? firstList : page);
+        if (firstList) {
+            EXPECT_EQ(navigation->viewControllers().size(), 2);
+        }
+        resetScreen();
+    }
+
+    NavigationController* navigation = show(new BaseViewController);
+    navigation->pushViewController(new BaseViewController, false);
+    auto* page = new TODetailViewController;
+    page->setUserId(10002);
+    page->setPreFriend(stored(QStringLiteral("10002")));
+    page->setFromSaoyisaoFlag(15);
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(waitUntil([&] { return page->hasDic(); }, 10000));
+    page->mainTableView()->setContentOffset(page->mainTableView()->maximumContentOffset());
+    settle();
+    tap(page->delBtn());
+    ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
+    EXPECT_EQ(stored(QStringLiteral("10002")), nullptr);
+}
+
+// A blacklist row reused for a person without an address shows the placeholder, never the face
+// still loading for the person it showed before.
+TEST_F(ContactsScreens, AReusedBlacklistRowDropsTheEarlierPersonsLoad)
+{
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString first = QDir(Sandbox::home()).filePath(QStringLiteral("blocked.png"));
+    const QString second = QDir(Sandbox::home()).filePath(QStringLiteral("blocked-too.png"));
+    ASSERT_TRUE(red.save(first));
+    ASSERT_TRUE(red.save(second));
+    const QImage placeholder = Images::named(QStringLiteral("my_placeholder_image"));
+    const auto isRed = [](ImageView* view) {
+        const QImage shown = view->image();
+        return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(Qt::red);
+    };
+    const auto withFace = [](const QString& id, const QString& file) {
+        auto p = person(id, QStringLiteral("Bo"), {}, QStringLiteral("1"));
+        if (!file.isEmpty())
+            p->headUrl = QUrl::fromLocalFile(file).toString();
+        return p;
+    };
+    TOBlackListTableViewCell row;
+    Geometry::setFrame(&row, QRectF(0, 0, 375, 60));
+    row.layoutSubviews();
+    row.reloadWithObject(withFace(QStringLiteral("10004"), first));
+    ASSERT_TRUE(waitUntil([&] { return isRed(row.iconImgView()); }));
+
+    // Reused for another person while his face loads, then for one without an address.
+    row.reloadWithObject(withFace(QStringLiteral("10007"), second));
+    row.reloadWithObject(withFace(QStringLiteral("10008"), QString()));
+    EXPECT_TRUE(row.iconImgView()->image() == placeholder);
+    ImageView witness;
+    Geometry::setFrame(&witness, Geometry::frame(row.iconImgView()));
+    witness.setImageWithURL(QUrl::fromLocalFile(second), QImage());
+    ASSERT_TRUE(waitUntil([&] { return isRed(&witness); }));
+    settle();
+    EXPECT_TRUE(row.iconImgView()->image() == placeholder);
 }
 
 }  // namespace

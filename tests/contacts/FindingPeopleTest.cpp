@@ -489,6 +489,16 @@ TEST(AddressBookUpload, EntriesAndAnswerRows)
     EXPECT_EQ(rows[0]->contactImgData, QByteArray("first")) << "the first of two equal entries gives the picture";
     EXPECT_EQ(rows[0]->isRegflag, QStringLiteral("1"));
     EXPECT_TRUE(rows[1]->contactImgData.isEmpty()) << "a different name takes no picture";
+    // The server answers with a name or number as it went, its separators sent as blanks: the
+    // entry still finds its picture.
+    const TOContactsModel::Contacts marked{person("138", "李,四", "comma"), person("1|39", "王|五", "bar")};
+    const auto echoed = TOContactsNewFriendViewController::rowsFromAnswer(
+        QVariantList{QVariantMap{{"nickName", "李 四"}, {"phone", "138"}, {"isreg", 0}},
+                     QVariantMap{{"nickName", "王 五"}, {"phone", "1 39"}, {"isreg", 0}}},
+        marked);
+    ASSERT_EQ(echoed.size(), 2);
+    EXPECT_EQ(echoed[0]->contactImgData, QByteArray("comma"));
+    EXPECT_EQ(echoed[1]->contactImgData, QByteArray("bar"));
     // The store link follows the text directly; it is the app's own setting.
     for (const QString& link : {QStringLiteral("https://apps.example.com/brisel"), QStringLiteral("store://app/brisel"), QStringLiteral(" http://x/y "), QString()}) {
         Config::setOverride(QStringLiteral("invite/storeLink"), link);

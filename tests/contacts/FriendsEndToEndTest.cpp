@@ -24,7 +24,9 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/TextField.h"
@@ -86,6 +88,17 @@ void runPeerCommand(PeerScreens& screens, const QString& command, const QString&
             ids.append(r->request_id);
         screenshot(QStringLiteral("contacts_e2e_peer_new_friends"));
         PeerSide::report(QStringLiteral("requests"), QVariantMap{{QStringLiteral("ids"), ids}});
+    } else if (command == QLatin1String("ask")) {
+        // B asks A from A's page: the page leaves once the request is sent.
+        auto* page = new TODetailViewController;
+        page->setUserId(argument.toLongLong());
+        screens.navigation->pushViewController(page, false);
+        const bool loaded = waitUntil([&] { return page->hasDic(); });
+        settle();
+        if (loaded && page->againBtn())
+            tap(page->againBtn());
+        const bool sent = waitUntil([&] { return screens.navigation->topViewController() == screens.tab; });
+        PeerSide::report(QStringLiteral("asked"), QVariantMap{{QStringLiteral("ok"), loaded && sent}});
     } else if (command == QLatin1String("agree")) {
         auto* list = dynamic_cast<TONewFriendViewController*>(screens.navigation->topViewController());
         auto* cell = list ? dynamic_cast<TOAddFriendCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0))) : nullptr;
@@ -225,24 +238,8 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     ASSERT_TRUE(waitUntil([&] { return !tabFriends(tab).contains(peerId); }));
     tapAfterToasts(page->addBlockFriendBtn());
     ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }));
-    // Blacklist with the menu (the page leaves after a second), restore from the blacklist screen.
-    page->clickToDetail();
-    settle();
-    screenshot(QStringLiteral("contacts_e2e_menu"));
-    tapAfterToasts(findByName(QStringLiteral("detailMenuItem1")));
-    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == tab; }, 5000));
-    EXPECT_FALSE(tabFriends(tab).contains(peerId));
-    auto* blacklist = new TOBlackListViewController;
-    navigation->pushViewController(blacklist, false);
-    settle();
-    ASSERT_EQ(blacklist->contactsArray().size(), 2);
-    screenshot(QStringLiteral("contacts_e2e_blacklist"));
-    for (int i = 0; i < blacklist->contactsArray().size(); ++i) {
-        if (blacklist->contactsArray().at(i)->contactId == peerId)
-            blacklist->deleteBtn(blacklist->contactsArray().at(i));
-    }
-    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }));
     navigation->popViewController(false);
+    settle();
 
     // A deletes B: B's list loses A.
     page = openPeerPage();
@@ -255,6 +252,62 @@ TEST_F(FriendsEndToEnd, RequestAcceptRemarkBlacklistAndDelete)
     const QVariantMap after = peer.askUntil(QStringLiteral("friends"), QStringLiteral("friends"),
                                             [](const PeerReport& f) { return !f.contains(QStringLiteral("10001")); });
     EXPECT_FALSE(after.contains(QStringLiteral("10001")));
+
+    // B asks A; A agrees on the page the new-friends list opens for the request, which brings the
+    // menu button; the menu blacklists B (the page leaves after a second) and the blacklist
+    // screen takes him off again.
+    ASSERT_TRUE(peer.ask(QStringLiteral("ask 10001"), QStringLiteral("asked")).value(QStringLiteral("ok")).toBool()) << peerTrail();
+    auto* requestList = new TONewFriendViewController;
+    navigation->pushViewController(requestList, false);
+    int requestRow = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        requestList->loadRequests();
+        requestRow = -1;
+        for (int i = 0; i < requestList->dataSourceArray().size(); ++i)
+            if (requestList->dataSourceArray().at(i)->request_id == peerId)
+                requestRow = i;
+        return requestRow >= 0;
+    }, 10000)) << peerTrail();
+    settle();
+    requestList->tableView()->tapRow(IndexPath::forRow(requestRow, 0));
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<TODetailViewController*>(navigation->topViewController()); }));
+    page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+    ASSERT_TRUE(waitUntil([&] { return page->hasDic(); }));
+    ASSERT_NE(page->againBtn(), nullptr);
+    EXPECT_EQ(page->flag(), 99);
+    tapAfterToasts(page->againBtn());
+    ASSERT_TRUE(waitUntil([&] { return page->friendStatus() == QLatin1String("1"); })) << peerTrail();
+    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }, 10000));
+    ASSERT_NE(page->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_TRUE(waitForToastsGone());
+    tap(findByName(QStringLiteral("barButtonItem"), navigation->navigationBar()));
+    settle();
+    ASSERT_NE(page->myMenuView(), nullptr);
+    screenshot(QStringLiteral("contacts_e2e_menu"));
+    tap(findByName(QStringLiteral("detailMenuItem1")));
+    ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() == requestList; }, 5000));
+    navigation->popViewController(false);
+    settle();
+    EXPECT_FALSE(tabFriends(tab).contains(peerId));
+    auto* blacklist = new TOBlackListViewController;
+    navigation->pushViewController(blacklist, false);
+    settle();
+    ASSERT_EQ(blacklist->contactsArray().size(), 2);
+    screenshot(QStringLiteral("contacts_e2e_blacklist"));
+    for (int i = 0; i < blacklist->contactsArray().size(); ++i) {
+        if (blacklist->contactsArray().at(i)->contactId == peerId)
+            blacklist->deleteBtn(blacklist->contactsArray().at(i));
+    }
+    ASSERT_TRUE(waitUntil([&] { return tabFriends(tab).contains(peerId); }));
+    navigation->popViewController(false);
+    settle();
+
+    // A deletes B once more, for the next request.
+    page = openPeerPage();
+    page->mainTableView()->setContentOffset(page->mainTableView()->maximumContentOffset());
+    settle();
+    tapAfterToasts(page->delBtn());
+    ASSERT_TRUE(waitUntil([&] { return !store.isFriendWithContactId(peerId); }));
 
     // With B needing no consent the request makes friends at once.
     server.control("POST", "state", {{"users", QJsonObject{{peerId, QJsonObject{{"needAuth", "0"}}}}}});

@@ -24,6 +24,7 @@
 #include "groups/TOInitiateGroupTableViewCell.h"
 #include "groups/TOInitiateGroupViewController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/SearchBar.h"
@@ -241,9 +242,12 @@ TEST(GroupOwnerTransfer, NewOwnerSearchIsLiteralAndConfirmingChangesNothing)
     screen->groupID = 20001;
     screen->originalArray = {member(2, QStringLiteral("Anna")), member(3, QStringLiteral("bob")),
                              member(4, QStringLiteral("Hannah")), member(5, QStringLiteral("a.n"))};
-    auto* navigation = new RCDNavigationViewController(screen);
+    // Pushed, as an opener would show it: its bar leads back.
+    auto* navigation = new RCDNavigationViewController(new BaseViewController);
     showInWindow(navigation);
+    navigation->pushViewController(screen, false);
     settle();
+    EXPECT_NE(findByName(QStringLiteral("backButton"), navigation->navigationBar()), nullptr);
     EXPECT_EQ(screen->title(), AppLocalizedString(QStringLiteral("选择新群主")));
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr);
     EXPECT_EQ(screen->TheOneTableview()->numberOfRowsInSection(0), 4);

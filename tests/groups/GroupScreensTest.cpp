@@ -32,11 +32,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/lists/CollectionView.h"
 #include "platform/ui/lists/TableView.h"
@@ -90,6 +92,14 @@ const Failure kFailures[] = {
     {"refused", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 0}, {"data", "no"}}}}},
     {"server error", {{"status", 500}}},
     {"connection dropped", {{"drop", true}}},
+};
+
+// Navigation moves animated while one lives, as on the phone.
+struct Animations {
+    Animations() { Animation::setEnabled(true); }
+    ~Animations() { Animation::setEnabled(false); }
+    Animations(const Animations&) = delete;
+    Animations& operator=(const Animations&) = delete;
 };
 
 class GroupScreens : public ServerSuite {
@@ -464,9 +474,22 @@ TEST_F(GroupScreens, OwnerRemovesMembersUntilThreeAreLeft)
     EXPECT_EQ(remove->coverView(), nullptr);
     EXPECT_EQ(serverMembers(QStringLiteral("20001")).size(), 4);
 
+    // "删除" twice while the removal runs: both go to the server, which refuses the second.
+    const QString path = QStringLiteral("/chat/deleteGroupMember");
+    const auto removals = [&] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt();
+    };
+    const int before = removals();
     remove->deleteMember(target);
+    s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}, {"count", 2}});
     tap(findByName(QStringLiteral("removeConfirm")));
+    tap(findByName(QStringLiteral("removeConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 2; }, 5000)) << "the second tap is sent too";
+    EXPECT_EQ(removals(), before + 2);
+    releaseReply(path);
     ASSERT_TRUE(waitUntil([&] { return remove->selectedArray().size() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 0; }, 5000));
+    settle();
     EXPECT_EQ(refreshes, 1) << "every removal tells the screens at once";
     EXPECT_FALSE(memberIds(QStringLiteral("20001")).contains(QStringLiteral("10003")));
     EXPECT_FALSE(serverMembers(QStringLiteral("20001")).contains(QStringLiteral("10003")));
@@ -482,16 +505,214 @@ TEST_F(GroupScreens, OwnerRemovesMembersUntilThreeAreLeft)
     EXPECT_EQ(page->groupMemberArray().size(), 3);
 }
 
+// The set-up screen's remove entry opens the remove screen on its chosen friends (local mode):
+// "取消" changes nothing, "删除" takes the person out of the grid and asks no server, three are
+// kept; "确定" hands the list back, which the set-up screen shows, the back button hands nothing.
+TEST_F(GroupScreens, LocalRemovalsGoBackToTheSetUpScreenOnlyThroughSure)
+{
+    QList<std::shared_ptr<TOContactsModel>> chosen;
+    for (const char* id : {"10002", "10003", "10006"})
+        chosen.append(TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QString::fromLatin1(id)).first());
+    for (const char* nick : {"Ann", "Bo"}) {
+        auto p = std::make_shared<TOContactsModel>();
+        p->contactId = QStringLiteral("1009") + QString::number(chosen.size());
+        p->nickName = QString::fromLatin1(nick);
+        p->headUrl = chosen.at(chosen.size() - 3)->headUrl;
+        chosen.append(p);
+    }
+    auto* setUp = new ToSetUpGroupMemberVC;
+    setUp->setSelectedArray(chosen);
+    NavigationController* navigation = show(setUp);
+    settle();
+    const QString path = QStringLiteral("/chat/deleteGroupMember");
+    const auto removals = [&] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", path}}).toObject().value("count").toInt();
+    };
+    const auto openRemove = [&] {
+        tap(findByName(QStringLiteral("setUpRemove")));
+        settle();
+        return dynamic_cast<DeleteGroupMemberVC*>(navigation->topViewController());
+    };
+    const auto badge = [](DeleteGroupMemberVC* screen, int i) -> QWidget* {
+        for (auto* b : findAllByType<Button>(screen->view()))
+            if (b->objectName() == QLatin1String("removeBadge") && b->tag() == i)
+                return b;
+        return nullptr;
+    };
+    const auto shownCount = [] { return textOf(findByName(QStringLiteral("removeMembersCount"))); };
+
+    // Removed, then left by the back button: the set-up screen keeps its five.
+    DeleteGroupMemberVC* remove = openRemove();
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isDeleteGroupMember());
+    EXPECT_EQ(remove->title(), AppLocalizedString(QStringLiteral("减少群成员")));
+    EXPECT_EQ(shownCount(), QStringLiteral("5人"));
+    screenshot(QStringLiteral("groups_remove_local"));
+    tap(badge(remove, 4));
+    settle();
+    EXPECT_NE(findByText(QStringLiteral("将Bo从群组列表中删除")), nullptr);
+    tap(findByName(QStringLiteral("removeConfirm")));
+    settle();
+    EXPECT_EQ(shownCount(), QStringLiteral("4人"));
+    tap(findByName(QStringLiteral("backButton"), navigation->navigationBar()));
+    settle();
+    ASSERT_EQ(navigation->topViewController(), setUp);
+    EXPECT_EQ(setUp->selectedArray().size(), 5);
+    EXPECT_EQ(textOf(findByName(QStringLiteral("setUpCount"))), QStringLiteral("5人"));
+
+    // "取消", two removals, a refused third; "确定" hands back the three left.
+    remove = openRemove();
+    ASSERT_NE(remove, nullptr);
+    tap(badge(remove, 0));
+    settle();
+    ASSERT_NE(remove->coverView(), nullptr);
+    screenshot(QStringLiteral("groups_remove_local_confirm"));
+    tap(findByName(QStringLiteral("removeCancel")));
+    settle();
+    EXPECT_EQ(remove->coverView(), nullptr);
+    EXPECT_EQ(remove->selectedArray().size(), 5);
+    for (int i : {3, 0}) {
+        tap(badge(remove, i));
+        settle();
+        tap(findByName(QStringLiteral("removeConfirm")));
+        settle();
+    }
+    EXPECT_EQ(shownCount(), QStringLiteral("3人"));
+    QStringList left;
+    for (const auto& p : remove->selectedArray())
+        left.append(p->contactId);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("10003"), QStringLiteral("10006"), QStringLiteral("10094")}));
+    tap(badge(remove, 0));
+    settle();
+    EXPECT_EQ(remove->coverView(), nullptr);
+    EXPECT_TRUE(toastShown(QStringLiteral("群成员数量不能小于三人")));
+    waitForToasts();
+    screenshot(QStringLiteral("groups_remove_local_three"));
+    EXPECT_EQ(removals(), 0) << "local removals ask no server";
+    tap(findByName(QStringLiteral("removeMembersSure")));
+    settle();
+    ASSERT_EQ(navigation->topViewController(), setUp);
+    QStringList handedBack;
+    for (const auto& p : setUp->selectedArray())
+        handedBack.append(p->contactId);
+    EXPECT_EQ(handedBack, left);
+    EXPECT_EQ(textOf(findByName(QStringLiteral("setUpCount"))), QStringLiteral("3人"));
+    screenshot(QStringLiteral("groups_set_up_after_removal"));
+}
+
+// A second save of a nickname or a group name while the first runs goes to the server too; when
+// both are taken the editor leaves once, and the detail page under it stays, also when the second
+// return comes while the first pop still moves.
+TEST_F(GroupScreens, ASecondSaveIsSentAndTheEditorLeavesOnce)
+{
+    struct Case {
+        const char* what;
+        const char* path;
+        const char* save;
+        const char* signal;  // posted once for each save the server took
+        std::function<BaseViewController*()> make;
+    };
+    const Case cases[] = {
+        {"nickname", "/chat/updateGroupMemberMark", "nicknameSave", "NOTIFICATION_REFRESH_GROUPS",
+         [] {
+             auto* editor = new TOAloneLineTextFieldViewController;
+             editor->setGroupId(QStringLiteral("20001"));
+             return static_cast<BaseViewController*>(editor);
+         }},
+        {"group name", "/chat/updateGroup", "groupNameSave", "NOTIFICATION_REFRESH_GROUPS_NAME",
+         [] {
+             auto* editor = new TOGroupNameViewController;
+             editor->setGroupId(20001);
+             editor->setGroupName(QStringLiteral("周末爬山群"));
+             return static_cast<BaseViewController*>(editor);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavigationController* navigation = nullptr;
+        auto* page = openDetail(navigation, QStringLiteral("20001"));
+        BaseViewController* editor = c.make();
+        navigation->pushViewController(editor, false);
+        settle();
+        auto* field = findAllByType<TextField>(editor->view()).value(0);
+        ASSERT_NE(field, nullptr);
+        field->setText(QStringLiteral("新名字"));
+        const QString path = QString::fromLatin1(c.path);
+        s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}, {"count", 2}});
+        QObject owner;
+        int taken = 0;
+        NotificationCenter::defaultCenter().addObserver(&owner, QString::fromLatin1(c.signal), [&](const Notification&) { ++taken; });
+        QPointer<ViewController> left(editor);
+        {
+            const Animations moving;
+            ManualClock clock;
+            QWidget* save = findByName(QString::fromLatin1(c.save));
+            ASSERT_NE(save, nullptr);
+            tap(save);
+            tap(save);
+            ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 2; }, 8000)) << "the second save is sent too";
+            releaseReply(path);
+            ASSERT_TRUE(waitUntil([&] { return taken == 2; }, 8000));
+            // Both returns are due at once: the first pop starts moving, the second finds it under way.
+            clock.advance(1000);
+            pump(0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+        EXPECT_EQ(navigation->topViewController(), page);
+        EXPECT_EQ(navigation->viewControllers().size(), 2);
+        NotificationCenter::defaultCenter().removeObserver(&owner);
+        resetScreen();
+    }
+}
+
+// In add mode a second "确定" while the add runs goes to the server too (which refuses it, the
+// friend being a member by then); the picker leaves once, to the detail page.
+TEST_F(GroupScreens, AddModeSendsASecondConfirmAndLeavesOnce)
+{
+    NavigationController* navigation = nullptr;
+    auto* page = openDetail(navigation, QStringLiteral("20002"));
+    page->groupMemberViewBeCollection(IndexPath::forItem(3, 0));
+    settle();
+    auto* picker = dynamic_cast<TOCreatGroupViewController*>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    for (int s = 0; s < picker->indexPathArray().size(); ++s)
+        for (int r = 0; r < picker->tableViewNumberOfRowsInSection(picker->tableView(), s); ++r)
+            if (picker->contactsDic().value(picker->indexPathArray().at(s)).at(r)->contactId == QStringLiteral("10003"))
+                tapRow(picker->tableView(), s, r);
+    const QString path = QStringLiteral("/chat/addGroupMember");
+    s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}, {"count", 2}});
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    tap(findByName(QStringLiteral("creatGroupConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 2; }, 8000)) << "the second confirm is sent too";
+    QPointer<ViewController> left(picker);
+    releaseReply(path);
+    ASSERT_TRUE(waitUntil([&] { return left.isNull(); }, 8000));
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_EQ(serverMembers(QStringLiteral("20002")).count(QStringLiteral("10003")), 1);
+}
+
 TEST_F(GroupScreens, NicknameEditorChecksAndWritesEverywhere)
 {
     UserDefaults::standard().setObject(QVariantList{QVariantMap{{QStringLiteral("id"), 20001},
                                                                 {QStringLiteral("memberNum"), 4},
                                                                 {QStringLiteral("name"), QStringLiteral("周末爬山群")}}},
                                        QStringLiteral("groupsInfo"));
+    // The user's row of the member table, as the group's fetch stores it.
+    TOSQDBGroupDataModel::sharedInstance().uploadGroupDataWithDic({{QStringLiteral("destId"), QStringLiteral("20001")}});
+    ASSERT_TRUE(waitUntil([] { return memberIds(QStringLiteral("20001")).contains(QStringLiteral("10001")); }, 8000));
+    const auto myRow = [] {
+        return TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(QStringLiteral("20001"),
+                                                                                                   QStringLiteral("10001"));
+    };
+    ASSERT_FALSE(myRow().isEmpty());
+    const QString shownFirst = !myRow().first()->markName.isEmpty() ? myRow().first()->markName : myRow().first()->nickName;
+    ASSERT_FALSE(shownFirst.isEmpty());
     auto* editor = new TOAloneLineTextFieldViewController;
     editor->setTitle(AppLocalizedString(QStringLiteral("修改群昵称")));
     editor->setGroupId(QStringLiteral("20001"));
     NavigationController* navigation = show(editor);
+    EXPECT_EQ(editor->titleTF()->text(), shownFirst) << "the field starts with the user's name in the group";
+    EXPECT_EQ(editor->titleTF()->placeholder(), AppLocalizedString(QStringLiteral("请输入群昵称")));
     struct Bad {
         QString text;
         QString message;
@@ -509,11 +730,8 @@ TEST_F(GroupScreens, NicknameEditorChecksAndWritesEverywhere)
     screenshot(QStringLiteral("groups_nickname_editor"));
     tap(findByName(QStringLiteral("nicknameSave")));
     ASSERT_TRUE(waitUntil([&] { return navigation->topViewController() != editor; }, 5000));
-    const auto me = TOSQDBGroupDataModel::sharedInstance().queryDataFromGroupMemberDataBaseWithGroupIdUid(
-        QStringLiteral("20001"), QStringLiteral("10001"));
-    if (!me.isEmpty()) {
-        EXPECT_EQ(me.first()->markName, QStringLiteral("安娜"));
-    }
+    ASSERT_FALSE(myRow().isEmpty());
+    EXPECT_EQ(myRow().first()->markName, QStringLiteral("安娜"));
     const QVariantMap entry = UserDefaults::standard().objectForKey(QStringLiteral("groupsInfo")).toList().value(0).toMap();
     EXPECT_EQ(entry.value(QStringLiteral("markName")).toString(), QStringLiteral("安娜"));
     EXPECT_EQ(entry.value(QStringLiteral("name")).toString(), QStringLiteral("周末爬山群")) << "the group's own fields stay";
@@ -546,6 +764,8 @@ TEST_F(GroupScreens, PickerListsGroupsAndOpensWhatItsTagSays)
         QString tag;
         bool chat;
     };
+    // The footer's sentence is looked up in the chosen language's table.
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
     for (const Case& c : {Case{QStringLiteral("Chat"), true}, Case{QStringLiteral("红包"), false}}) {
         auto* picker = new TOChooseGroupsViewController;
         picker->setViewTag(c.tag);
@@ -559,8 +779,10 @@ TEST_F(GroupScreens, PickerListsGroupsAndOpensWhatItsTagSays)
         const int members = int(memberIds(picker->groups().first()->groupId).size());
         EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("(%1 人)").arg(members));
         EXPECT_EQ(cell->headerImage()->findChildren<ImageView*>().size(), qMin(members, 4));
-        if (c.chat)
+        if (c.chat) {
+            EXPECT_NE(findByText(QStringLiteral("二个群聊")), nullptr);
             screenshot(QStringLiteral("groups_picker"));
+        }
         tapRow(picker->tableView(), 0, 0);
         if (c.chat) {
             auto* chat = dynamic_cast<TOGroupChatViewController*>(navigation->topViewController());

@@ -28,6 +28,7 @@
 #include "groups/TOJoinInGroupViewController.h"
 #include "groups/TOSearchGroupViewController.h"
 #include "messaging/TOMessageListModel.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -137,6 +138,7 @@ TEST_F(MyGroupsAndJoining, TheListShowsTheStoreFetchesMissingMembersAndFollowsTh
     // 20002's member table is empty: the list fetches it.
     store.deleteGroupMemberDataBaseWithGroupId(QStringLiteral("20002"));
     ASSERT_FALSE(store.hasGroupMembersWithGroupId(QStringLiteral("20002")));
+    UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
     auto* list = new TOCompanyGroupChatViewController;
     NavigationController* navigation = show(list);
     EXPECT_EQ(list->title(), AppLocalizedString(QStringLiteral("群聊")));
@@ -149,6 +151,7 @@ TEST_F(MyGroupsAndJoining, TheListShowsTheStoreFetchesMissingMembersAndFollowsTh
     EXPECT_EQ(store.queryDataFromGroupMemberDataBaseWithGroupId(QStringLiteral("20002")).size(), 3);
     EXPECT_EQ(&TOGroupModelManager::sharedInstance(), &TOGroupModelManager::sharedInstance());
     settle();
+    EXPECT_NE(findByText(QStringLiteral("二个群聊")), nullptr);
     screenshot(QStringLiteral("groups_my_groups"));
 
     // A group gone from the store leaves at the next notice; so does one left.
@@ -340,7 +343,7 @@ TEST_F(MyGroupsAndJoining, SearchTextsGoOutAsTypedAndFailuresKeepTheResults)
     screenshot(QStringLiteral("groups_search_not_found"));
 }
 
-TEST_F(MyGroupsAndJoining, TheCardShowsFiveMembersAndJoinsOnce)
+TEST_F(MyGroupsAndJoining, TheCardShowsFiveMembersAndSendsEveryJoinTap)
 {
     // demo01 is in it on the server but not in his store, as after joining on another device.
     addServerGroup(20012, QStringLiteral("六人群"), {10002, 10003, 10004, 10005, 10006, 10001});
@@ -388,10 +391,14 @@ TEST_F(MyGroupsAndJoining, TheCardShowsFiveMembersAndJoinsOnce)
     EXPECT_FALSE(storeHolds(QStringLiteral("20012")));
     waitForToasts();
 
-    // Two taps while the request runs join once.
-    raw->tapAddGroupBtn(raw->applyBtn());
-    EXPECT_FALSE(raw->applyBtn()->isEnabled());
+    // A second tap while the request runs sends a second request; the server keeps the user
+    // once, and the card closes once.
+    const QString path = QStringLiteral("/chat/requestFriend");
+    s_server->control("POST", "failNext", QJsonObject{{"path", path}, {"hold", true}, {"count", 2}});
     tap(raw->applyBtn());
+    tap(raw->applyBtn());
+    ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 2; }, 8000)) << "the second tap is sent too";
+    releaseReply(path);
     ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers().size() == 1; }, 8000));
     EXPECT_EQ(serverMembers(QStringLiteral("20012")).count(QStringLiteral("10001")), 1);
     // The group shows up once the store has fetched it.
