@@ -48,6 +48,7 @@
 #include "redpackets/TOShowRedPacketView.h"
 #include "redpackets/TOTransferResultViewController.h"
 #include "redpackets/TranslateMoneyViewController.h"
+#include "redpackets/ZZTextViewController.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "messaging/TOMessageListModel.h"
@@ -69,6 +70,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -445,6 +447,20 @@ TEST_F(PacketScreens, RefusedOrLostTransferAndAcceptanceSayWhatFailed)
         EXPECT_FALSE(testsupport::toastTexts().contains(QStringLiteral("您已收款成功")));
         testsupport::waitUntil([] { return testsupport::toastTexts().isEmpty(); }, 4000);
     }
+
+    // Nothing holds back a second tap while the acceptance runs: each tap asks the server, which
+    // credits the transfer once and refuses the second.
+    const auto confirms = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/transfer/confimTransfer"}}).toObject().value("count").toInt(-1);
+    };
+    const int asked = confirms();
+    holdReply(QStringLiteral("/transfer/confimTransfer"));
+    testsupport::tap(detail->resultView()->confirmButton());
+    testsupport::tap(detail->resultView()->confirmButton());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return confirms() == asked + 2; }, 10000)) << confirms();
+    releaseReply(QStringLiteral("/transfer/confimTransfer"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.has_value(); }, 10000));
+    EXPECT_EQ(changeBalance(), QStringLiteral("15.00"));
 }
 
 TEST_F(PacketScreens, SingleRedPacketIsSentAndItsPopupOpensIt)
@@ -671,6 +687,9 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     EXPECT_EQ(data.value("amount").toString(), QStringLiteral("8.80"));
     EXPECT_EQ(code->payload(), QStringLiteral("c_") + JSON::stringWithObject(data));
     EXPECT_EQ(decodeQr(code->qrImageView()->image()), code->payload());
+    // The code's side is the image view's width.
+    EXPECT_EQ(code->qrImageView()->image().size(),
+              QSize(int(Geometry::frame(code->qrImageView()).width()), int(Geometry::frame(code->qrImageView()).width())));
     ProgressHUD::hideAllFor(window, false);
     testsupport::settle();
     testsupport::screenshot(QStringLiteral("redpackets-receipt-code"));
@@ -719,6 +738,56 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
+TEST_F(PacketScreens, APaymentNoticeOpensTheResultPageAlsoBeforeTheCodeOrTheRequest)
+{
+    // A receipt code whose create reply has not come yet, and a payment code scanned for
+    // collecting on which "确定" was not pressed: a payment notice that names no other payment
+    // opens the result page on either.
+    struct Case {
+        const char* name;
+        std::function<ViewController*()> make;
+        const char* page;
+    };
+    const QVariantMap code{{"qrcodeType", 2}, {"amount", "2.50"}, {"paymentId", "10002"}, {"paymentName", "B"}};
+    const Case cases[] = {
+        {"receipt code not yet shown",
+         [] {
+             auto* qr = new CreatQrViewController;
+             qr->setType(QStringLiteral("1"));
+             qr->setAmount(QStringLiteral("2.5"));
+             return static_cast<ViewController*>(qr);
+         },
+         "收款成功"},
+        {"payment code before 确定",
+         [&code] {
+             auto* scan = new ZZTextViewController;
+             scan->setContentStr(QStringLiteral("d_") + JSON::stringWithObject(code));
+             return static_cast<ViewController*>(scan);
+         },
+         "收款成功"},
+    };
+    for (const Case& c : cases) {
+        ViewController* screen = c.make();
+        push(screen);
+        if (auto* qr = qobject_cast<CreatQrViewController*>(screen))
+            ASSERT_TRUE(qr->payload().isEmpty()) << c.name;
+        if (auto* scan = qobject_cast<ZZTextViewController*>(screen)) {
+            ASSERT_TRUE(scan->isPaymentCode()) << c.name;
+            ASSERT_TRUE(scan->conmmitBtn()->isEnabled()) << c.name;
+        }
+        NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"),
+                                                 QVariantMap{{"messageType", "39"}, {"destId", "10001"}});
+        testsupport::settle();
+        auto* page = top<ReceivePayViewController>();
+        ASSERT_TRUE(page) << c.name;
+        EXPECT_EQ(page->noticeStr(), QString::fromUtf8(c.page)) << c.name;
+        EXPECT_EQ(page->title(), QString::fromUtf8(c.page)) << c.name;
+        testsupport::screenshot(QStringLiteral("redpackets-notice-early-%1").arg(&c - cases));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
 TEST_F(PacketScreens, CodeScreenPushesTheBalancePaymentWithTheNotificationsRecord)
 {
     auto* code = new CreatQrViewController;
@@ -727,8 +796,13 @@ TEST_F(PacketScreens, CodeScreenPushesTheBalancePaymentWithTheNotificationsRecor
     push(code);
     const QVariantMap record{{"type", 2},
                              {"message", QVariantMap{{"fromId", "10002"}, {"destId", "10001"}, {"content", "5"}, {"fromName", "李博文"}}}};
-    // Registered for no notification: a payment notice carrying a record opens no such screen.
+    // Registered for no notification: a payment notice carrying a record opens no such screen,
+    // only the success page every notice opens.
     NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariant(), record);
+    EXPECT_EQ(top<TOPayOrReceiveMoneyViewController>(), nullptr);
+    ASSERT_TRUE(top<ReceivePayViewController>());
+    navigation->popToViewController(code, false);
+    testsupport::settle();
     EXPECT_EQ(top<CreatQrViewController>(), code);
     code->receivePayOrReceiveMoneyNoti(Notification{QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariant(), record});
     auto* pay = top<TOPayOrReceiveMoneyViewController>();
