@@ -439,6 +439,19 @@ TEST_F(PacketScreens, RefusedOrLostTransferAndAcceptanceSayWhatFailed)
         arm(f, "/transfer/confimTransfer");
         testsupport::tap(detail->resultView()->confirmButton());
         ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::toastTexts().contains(QStringLiteral("收款失败")); }, 10000));
+        // The toast leaves "确认收款" to be read and tapped again.
+        QWidget* button = detail->resultView()->confirmButton();
+        const QRectF buttonOnScreen(QPointF(button->mapTo(button->window(), QPoint(0, 0))), QSizeF(button->size()));
+        for (QWidget* toast : TOShowLoding::hudViews()) {
+            if (!TOShowLoding::isTextHud(toast) || !testsupport::isShown(toast))
+                continue;
+            for (QWidget* part : toast->findChildren<QWidget*>()) {
+                if (!testsupport::isShown(part))
+                    continue;
+                const QRectF partOnScreen(QPointF(part->mapTo(part->window(), QPoint(0, 0))), QSizeF(part->size()));
+                EXPECT_FALSE(partOnScreen.intersects(buttonOnScreen)) << part->objectName().toStdString();
+            }
+        }
         testsupport::screenshot(QStringLiteral("redpackets-transfer-accept-failed"));
         EXPECT_EQ(navigation->topViewController(), detail);
         EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("待收钱"));
@@ -1053,7 +1066,10 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
                                           QVariantMap{{"userId", "10002"}, {"amount", "2.25"}, {"name", "Grabber"}}}},
         {"time", 30}};
     const TORedPacketModel packet = TORedPacketModel::initWithDataDic(dataDic);
-    auto* header = new TORedPacketDetailHeaderView(root->view());
+    // Shown on a screen of its own, as a detail screen holds it, with the way back.
+    auto* host = new BaseViewController;
+    push(host);
+    auto* header = new TORedPacketDetailHeaderView(host->view());
     header->viewCreatWithModel(packet);
     header->viewCreatWithModel(packet);
     header->show();
@@ -1066,7 +1082,7 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
     EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](Label* l) { return l->text() == QStringLiteral("拼"); }), 1);
 
     // A one-to-one packet never gets the badge.
-    auto* single = new TORedPacketDetailHeaderView(root->view());
+    auto* single = new TORedPacketDetailHeaderView(host->view());
     single->viewCreatWithModel(reply_for_single());
     EXPECT_FALSE(single->luckyBadge());
 
@@ -1108,7 +1124,10 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
     history.setDic(QVariantMap{{"account", "Bob"}, {"dateline", "2026-01-02 03:04:05"}, {"tbnum", "0.5"}, {"ubnum", "9"}});
     EXPECT_EQ(history.moneyL()->text(), QStringLiteral("0.5通币"));
     EXPECT_EQ(history.timeL()->text(), QStringLiteral("2026-01-02 03:04:05"));
+    single->hide();
     testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), host);
+    EXPECT_GT(navigation->viewControllers().size(), 1);
     testsupport::screenshot(QStringLiteral("redpackets-detail-header"));
 }
 
