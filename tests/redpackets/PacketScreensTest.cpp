@@ -782,8 +782,9 @@ TEST_F(PacketScreens, APaymentNoticeOpensTheResultPageAlsoBeforeTheCodeOrTheRequ
     for (const Case& c : cases) {
         ViewController* screen = c.make();
         push(screen);
-        if (auto* qr = qobject_cast<CreatQrViewController*>(screen))
+        if (auto* qr = qobject_cast<CreatQrViewController*>(screen)) {
             ASSERT_TRUE(qr->payload().isEmpty()) << c.name;
+        }
         if (auto* scan = qobject_cast<ZZTextViewController*>(screen)) {
             ASSERT_TRUE(scan->isPaymentCode()) << c.name;
             ASSERT_TRUE(scan->conmmitBtn()->isEnabled()) << c.name;
