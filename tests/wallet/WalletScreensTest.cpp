@@ -491,8 +491,10 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
     EXPECT_EQ(set->textF1()->text(), QStringLiteral("246810"));
     testsupport::tap(set->setBtn());
     EXPECT_TRUE(testsupport::waitUntil([&] { return sets() == 2; }, 10000)) << sets();
-    ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
-    EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
+    // The server takes the first and refuses the same password again; the two toasts replace
+    // each other in the order the replies come, so the stored state tells the success.
+    ASSERT_TRUE(testsupport::waitUntil([] { return UserDefaults::standard().stringForKey("payInfo") == QStringLiteral("1"); },
+                                       10000));
     ASSERT_TRUE(backAtRoot());
     EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), 1);
 
