@@ -90,7 +90,7 @@ void CreatQrViewController::create(const QString& path, const QString& prefix)
                 self->m_codeData = data.toMap();
                 self->m_payload = prefix + JSON::stringWithObject(data);
                 self->m_qrImageView->setImage(
-                    QRCodeGenerator::qrImageForString(self->m_payload, Geometry::frame(self->m_qrImageView).width() * 2));
+                    QRCodeGenerator::qrImageForString(self->m_payload, Geometry::frame(self->m_qrImageView).width()));
             });
         },
         [](HttpOperation&, const HttpError&) {});
@@ -104,9 +104,6 @@ QString CreatQrViewController::codeAmount() const
 
 bool CreatQrViewController::settles(const QVariantMap& notice) const
 {
-    // Nobody can have paid a receipt code before it is shown.
-    if (!isPaymentCode() && m_payload.isEmpty())
-        return false;
     // A payment code deals with the requesters it answered; a receipt code with whoever pays it.
     return PaymentPanel::noticeSettles(notice, isPaymentCode() ? m_requesterIds : QStringList(), codeAmount(),
                                        PaymentPanel::text(m_codeData.value(QStringLiteral("id"))));

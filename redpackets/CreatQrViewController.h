@@ -14,7 +14,7 @@ struct Notification;
 // any other type) for an amount, and the payment notices while it exists, each pushed on this
 // screen's navigation stack also when another screen lies over it: every payment notice (types
 // 39 and 40) opens a success page, unless it names another payment (another user, amount or
-// code; a receipt code not yet shown has none); a payment request (type 41, from any peer)
+// code); a payment request (type 41, from any peer)
 // opens the payment screen only while this screen shows a payment code, and only for that
 // code's amount.
 class CreatQrViewController final : public BaseViewController {

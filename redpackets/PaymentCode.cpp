@@ -88,7 +88,8 @@ Reading read(const QString& scanned, const QString& myUserId)
 
 bool collects(const QVariantMap& json)
 {
-    return text(json.value(QStringLiteral("qrcodeType"))) == QLatin1String("2");
+    // An integer as a number or a decimal text: "2.0" is 2.
+    return Values::integer(json.value(QStringLiteral("qrcodeType"))) == 2;
 }
 
 QString amount(const QVariantMap& json)

@@ -25,7 +25,7 @@ void TORedPacketRecordViewController::viewDidLoad()
 
 void TORedPacketRecordViewController::creatTableViewHeaderView()
 {
-    if (m_header || !tableView())
+    if (!tableView())
         return;
     m_header = new TORedPacketRecordHeaderView;
     Geometry::setFrame(m_header, QRectF(0, 0, Geometry::bounds(view()).width(), 314));

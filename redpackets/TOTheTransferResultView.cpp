@@ -22,6 +22,9 @@ Label* transferLabel(QWidget* parent, const char* name, const QFont& font, const
     return LabelAdditions::centredLabel(parent, name, font, colour);
 }
 
+// The accept button sits below the window's middle, where the screen's toasts appear.
+constexpr double kButtonTop = 320;
+
 }  // namespace
 
 TOTheTransferResultView::TOTheTransferResultView(QWidget* parent) : QWidget(parent)
@@ -42,7 +45,7 @@ TOTheTransferResultView::TOTheTransferResultView(QWidget* parent) : QWidget(pare
     m_confirmButton->setTitleColor(Qt::white);
     m_confirmButton->setCornerRadius(4);
     Geometry::setBackgroundColor(m_confirmButton, QColor(9, 187, 7));
-    Geometry::setFrame(m_confirmButton, QRectF(30, 215, width - 60, 44));
+    Geometry::setFrame(m_confirmButton, QRectF(30, kButtonTop, width - 60, 44));
     m_confirmButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control* c) { tapConfirmBtn(static_cast<Button*>(c)); }, this);
     // The payee area: the layout's own, no state changes it.
     m_payeeView = new QWidget(this);
@@ -63,7 +66,7 @@ TOTheTransferResultView::TOTheTransferResultView(QWidget* parent) : QWidget(pare
         self->m_refundAlert = new AlertView(transferText("提示"), transferText("立即退还"), nullptr, transferText("确定"));
         self->m_refundAlert->show();
     });
-    Geometry::setFrame(m_promptLabel, QRectF(0, 275, width, 40));
+    Geometry::setFrame(m_promptLabel, QRectF(0, kButtonTop + 60, width, 40));
     m_transferTimeLabel = transferLabel(this, "transferTimeLabel", Fonts::systemFont(12), QColor(153, 153, 153));
     m_receiveTimeLabel = transferLabel(this, "receiveTimeLabel", Fonts::systemFont(12), QColor(153, 153, 153));
 }
@@ -76,8 +79,8 @@ void TOTheTransferResultView::creatResultView()
     Geometry::setFrame(m_showImgView, QRectF((width - 60) / 2, 40, 60, 60));
     Geometry::setFrame(m_stateLabel, QRectF(0, 115, width, 24));
     Geometry::setFrame(m_amountLabel, QRectF(0, 150, width, 50));
-    Geometry::setFrame(m_confirmButton, QRectF(30, 215, width - 60, 44));
-    Geometry::setFrame(m_promptLabel, QRectF(0, 275, width, 40));
+    Geometry::setFrame(m_confirmButton, QRectF(30, kButtonTop, width - 60, 44));
+    Geometry::setFrame(m_promptLabel, QRectF(0, kButtonTop + 60, width, 40));
     Geometry::setFrame(m_payeeView, QRectF(0, 0, width, 30));
     Geometry::setFrame(m_transferTimeLabel, QRectF(0, bottom - 70, width, 18));
     Geometry::setFrame(m_receiveTimeLabel, QRectF(0, bottom - 50, width, 18));

@@ -61,15 +61,11 @@ void TOTransferResultViewController::resetUI(int type)
 
 void TOTransferResultViewController::resultViewConfirmButtonBeTap()
 {
-    if (m_confirming)
-        return;
-    m_confirming = true;
     Retained self(this);
     TOMessageManager::confimTransferWithtransId(Values::string(m_transferModel.transferId), StringExtension::acquireUserId(),
                                                 [self](int result, const QVariant&) {
         if (!self)
             return;
-        self->m_confirming = false;
         if (result != 1) {
             self->showText(QStringLiteral("收款失败"));
             return;

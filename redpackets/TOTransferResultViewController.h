@@ -42,5 +42,4 @@ private:
     ConfirmBlock m_returnTransferConfirmBlock;
     TOTransferModel m_transferModel;
     QPointer<TOTheTransferResultView> m_resultView;
-    bool m_confirming = false;
 };

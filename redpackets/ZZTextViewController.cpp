@@ -184,10 +184,9 @@ void ZZTextViewController::copyAllData()
 
 void ZZTextViewController::receivePay(const Notification& notification)
 {
-    // A payment code is paid only after its payer got the request: a notice before that is
-    // another payment's. Otherwise every notice counts unless it names another payment.
+    // Every notice counts, also before "确定", unless it names another payment.
     const QVariantMap notice = notification.object.toMap();
-    if (!m_valid || (collects() && !m_requestSent)
+    if (!m_valid
         || !PaymentPanel::noticeSettles(notice, {otherUserId()}, PaymentPanel::text(m_jsonDic.value(QStringLiteral("amount"))),
                                         PaymentPanel::text(m_jsonDic.value(QStringLiteral("id")))))
         return;

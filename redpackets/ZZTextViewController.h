@@ -17,8 +17,7 @@ struct Notification;
 // when it is "c_" or "d_" and a JSON object with a positive amount and another user's id to
 // collect from or to pay; the other user's name and avatar come from the friend store or the
 // server, never from the code. Every other text is shown as plain text. "一键复制" copies it.
-// A payment notice opens "%@成功" of the title unless it names another payment, on the
-// collecting road only once the request went out.
+// A payment notice opens "%@成功" of the title unless it names another payment.
 class ZZTextViewController : public ViewController {
     Q_OBJECT
 public:

@@ -106,8 +106,6 @@ void SetPayCodeVC::succeeded(const QString& message)
 
 void SetPayCodeVC::setComplete()
 {
-    if (m_sending)
-        return;
     const QString first = m_textF1->text();
     const QString second = m_textF2->text();
     Retained self(this);
@@ -118,7 +116,6 @@ void SetPayCodeVC::setComplete()
             showText(QStringLiteral("支付密码只能是6位数字哦"));
             return;
         }
-        m_sending = true;
         Responder::endEditing(view(), true);
         TOBusinessManager::POST(
             QStringLiteral("/pay/updatePayPwd"),
@@ -131,14 +128,11 @@ void SetPayCodeVC::setComplete()
                     return;
                 if (TOBusinessManager::replyCode(reply) == 1)
                     return self->succeeded(QStringLiteral("您已成功重置了支付密码"));
-                self->m_sending = false;
                 self->showText(QStringLiteral("重置密码失败"));
             },
             [self](HttpOperation&, const HttpError&) {
-                if (!self)
-                    return;
-                self->m_sending = false;
-                self->showText(QStringLiteral("网络链接失败"));
+                if (self)
+                    self->showText(QStringLiteral("网络链接失败"));
             });
         return;
     }
@@ -150,14 +144,12 @@ void SetPayCodeVC::setComplete()
         showText(QStringLiteral("支付密码只能是6位数字哦"));
         return;
     }
-    m_sending = true;
     Responder::endEditing(view(), true);
     TOMyManager::setOrUpdatePayPassword(first, QString(), QString(), [self](int, const QVariant& reply) {
         if (!self)
             return;
         if (TOBusinessManager::replyCode(reply) == 1)
             return self->succeeded(QStringLiteral("您已成功设置支付密码"));
-        self->m_sending = false;
         self->showText(QStringLiteral("设置失败，请重试"));
     });
 }

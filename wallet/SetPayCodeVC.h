@@ -10,8 +10,8 @@
 
 // Sets the pay password when the user has none ("payInfo" empty) and changes it otherwise.
 // Six digits only. The password goes to the server as typed; after a success the marker of a
-// set pay password is stored (never the password), and the screen leaves 1 s later. A press
-// while a request runs, or after a success, is ignored; a failure leaves the fields as typed.
+// set pay password is stored (never the password), and the screen leaves 1 s later. Every
+// press sends, also while a request runs; a failure leaves the fields as typed.
 class SetPayCodeVC : public BaseViewController, public TextFieldDelegate {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ public:
     [[nodiscard]] TextField* textF2() const { return m_textF2; }
     [[nodiscard]] Button* setBtn() const { return m_setBtn; }
     [[nodiscard]] bool isChangeMode() const;
-    [[nodiscard]] bool isSending() const { return m_sending; }
 
     static const QColor kReadyColour;
     static const QColor kIdleColour;
@@ -41,5 +40,4 @@ private:
     QPointer<TextField> m_textF1;
     QPointer<TextField> m_textF2;
     QPointer<Button> m_setBtn;
-    bool m_sending = false;
 };

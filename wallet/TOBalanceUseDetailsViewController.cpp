@@ -34,9 +34,9 @@ void TOBalanceUseDetailsViewController::testData()
         if (!self || result != 1)
             return;
         QVariantList& entries = self->dataArray();
+        // Every element is an entry; one that is no object has every field missing.
         for (const QVariant& entry : reply.toMap().value(QStringLiteral("data")).toList())
-            if (entry.canConvert<QVariantMap>())
-                entries << QVariant::fromValue(TOBalanceUserDetailModel::initWithDic(entry.toMap()));
+            entries << QVariant::fromValue(TOBalanceUserDetailModel::initWithDic(entry.toMap()));
         // The last of the server's list first.
         std::reverse(entries.begin(), entries.end());
         self->tableView()->reloadData();

@@ -36,13 +36,13 @@ QString TOBalanceUserDetailModel::title() const
         return tr("提现");
     case 3:
         return tr("发红包");
-    // Each of these is one sentence looked up whole, so that a language can order its words.
+    // Each word looked up on its own; the other party's name put in as it comes.
     case 4:
-        return LocalizedText::fill(tr("来自%@红包"), {content});
+        return tr("来自") + content + tr("红包");
     case 5:
-        return LocalizedText::fill(tr("转账给%@"), {content});
+        return tr("转账给") + content;
     case 6:
-        return LocalizedText::fill(tr("%@转账给你"), {content});
+        return content + tr("转账给") + tr("你");
     case 7:
         return tr("红包退回");
     case 8:

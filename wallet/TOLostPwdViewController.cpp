@@ -128,10 +128,8 @@ void TOLostPwdViewController::tapGetCodeBtn(Button*)
             UserDefaults::standard().synchronize();
             return;
         }
-        const QVariant message = data.toMap().contains(QStringLiteral("error"))
-                                     ? data.toMap().value(QStringLiteral("error"))
-                                     : data;
-        TOShowLoding::sharedInstance().showText(Values::string(message));
+        // The value handed back, unchanged: a text as it is, an object or a list as its JSON.
+        TOShowLoding::sharedInstance().showText(Values::isMissing(data) ? QString() : Values::describe(data));
         if (self->m_getCodeBtn)
             self->m_getCodeBtn->setEnabled(false);
         self->m_count = 0;

@@ -56,7 +56,7 @@ void TOWalletViewController::creatUI()
 {
     QWidget* root = view();
     const double width = Screen::bounds().width();
-    const double height = Geometry::bounds(root).height();
+    const double height = Screen::bounds().height();
     m_headerView = new TOCustomWalletView(root);
     m_headerView->setObjectName(QStringLiteral("walletHeader"));
     Geometry::setFrame(m_headerView, QRectF(0, 0, width, kWalletHeaderHeight));

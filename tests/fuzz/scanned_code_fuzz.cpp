@@ -5,6 +5,7 @@
 // a payment notice (JSON) that settles a code only when it names no other user, amount or code.
 #include "discover/ScannedCode.h"
 #include "discover/ScannedLink.h"
+#include "platform/foundation/Values.h"
 #include "redpackets/PaymentCode.h"
 
 #include <QByteArray>
@@ -41,8 +42,7 @@ void checkPaymentCode(const QString& text)
     check(PaymentCode::isAmount(PaymentCode::amount(code.json)));
     const QString other = PaymentCode::otherUserId(code.json);
     check(PaymentCode::isUserId(other) && other != me);
-    const QString kind = PaymentCode::text(code.json.value(QStringLiteral("qrcodeType")));
-    check(PaymentCode::collects(code.json) == (kind == QLatin1String("2")));
+    check(PaymentCode::collects(code.json) == (Values::integer(code.json.value(QStringLiteral("qrcodeType"))) == 2));
 }
 
 void checkNotice(const QVariantMap& notice)

@@ -537,8 +537,13 @@ TEST_F(GroupPacketAndQrPay, PaymentCodeIsCollectedThroughARequestThePayerConfirm
     EXPECT_EQ(screen->panel().actionLabel->text(), QStringLiteral("收款"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->panel().nameLabel->text().isEmpty(); }, 10000));
     testsupport::screenshot(QStringLiteral("redpackets-scan-payment-code"));
-    // Nobody can have paid before the request went out: a notice now is another payment's.
+    // A notice that names no other payment opens the page also before "确定".
     NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariantMap{{"messageType", "39"}});
+    auto* early = top<ReceivePayViewController>();
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->noticeStr(), QStringLiteral("收款成功"));
+    navigation->popToViewController(screen, false);
+    testsupport::settle();
     EXPECT_EQ(top<ZZTextViewController>(), screen);
     testsupport::tap(screen->conmmitBtn());
     testsupport::tap(screen->conmmitBtn());

@@ -233,6 +233,10 @@ TEST(ScannedPaymentCode, ActsOnlyOnCodesWithAPositiveAmountAndAnotherUser)
         {R"(c_{"qrcodeType":1,"amount":"8.80","receiptId":"10002"})", true, false},
         {R"(d_{"qrcodeType":2,"amount":10,"paymentId":10002})", true, true},
         {R"(d_{"qrcodeType":"2","amount":0.3,"paymentId":"10002"})", true, true},
+        // The kind is an integer, as a number or a decimal text.
+        {R"(d_{"qrcodeType":"2.0","amount":1,"paymentId":"10002"})", true, true},
+        {R"(d_{"qrcodeType":2.0,"amount":1,"paymentId":"10002"})", true, true},
+        {R"(c_{"qrcodeType":"1.0","amount":1,"receiptId":"10002"})", true, false},
         // Without a kind, or with another one, the code is paid to its payee.
         {R"(c_{"amount":"8.80","receiptId":"10002","paymentId":"10003"})", true, false},
         {R"(c_{"qrcodeType":3,"amount":"8.80","receiptId":"10002"})", true, false},

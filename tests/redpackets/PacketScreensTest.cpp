@@ -48,6 +48,7 @@
 #include "redpackets/TOShowRedPacketView.h"
 #include "redpackets/TOTransferResultViewController.h"
 #include "redpackets/TranslateMoneyViewController.h"
+#include "redpackets/ZZTextViewController.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBMessageDataModel.h"
 #include "messaging/TOMessageListModel.h"
@@ -69,6 +70,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -437,6 +439,19 @@ TEST_F(PacketScreens, RefusedOrLostTransferAndAcceptanceSayWhatFailed)
         arm(f, "/transfer/confimTransfer");
         testsupport::tap(detail->resultView()->confirmButton());
         ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::toastTexts().contains(QStringLiteral("收款失败")); }, 10000));
+        // The toast leaves "确认收款" to be read and tapped again.
+        QWidget* button = detail->resultView()->confirmButton();
+        const QRectF buttonOnScreen(QPointF(button->mapTo(button->window(), QPoint(0, 0))), QSizeF(button->size()));
+        for (QWidget* toast : TOShowLoding::hudViews()) {
+            if (!TOShowLoding::isTextHud(toast) || !testsupport::isShown(toast))
+                continue;
+            for (QWidget* part : toast->findChildren<QWidget*>()) {
+                if (!testsupport::isShown(part))
+                    continue;
+                const QRectF partOnScreen(QPointF(part->mapTo(part->window(), QPoint(0, 0))), QSizeF(part->size()));
+                EXPECT_FALSE(partOnScreen.intersects(buttonOnScreen)) << part->objectName().toStdString();
+            }
+        }
         testsupport::screenshot(QStringLiteral("redpackets-transfer-accept-failed"));
         EXPECT_EQ(navigation->topViewController(), detail);
         EXPECT_EQ(detail->resultView()->stateText(), QStringLiteral("待收钱"));
@@ -445,6 +460,20 @@ TEST_F(PacketScreens, RefusedOrLostTransferAndAcceptanceSayWhatFailed)
         EXPECT_FALSE(testsupport::toastTexts().contains(QStringLiteral("您已收款成功")));
         testsupport::waitUntil([] { return testsupport::toastTexts().isEmpty(); }, 4000);
     }
+
+    // Nothing holds back a second tap while the acceptance runs: each tap asks the server, which
+    // credits the transfer once and refuses the second.
+    const auto confirms = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/transfer/confimTransfer"}}).toObject().value("count").toInt(-1);
+    };
+    const int asked = confirms();
+    holdReply(QStringLiteral("/transfer/confimTransfer"));
+    testsupport::tap(detail->resultView()->confirmButton());
+    testsupport::tap(detail->resultView()->confirmButton());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return confirms() == asked + 2; }, 10000)) << confirms();
+    releaseReply(QStringLiteral("/transfer/confimTransfer"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.has_value(); }, 10000));
+    EXPECT_EQ(changeBalance(), QStringLiteral("15.00"));
 }
 
 TEST_F(PacketScreens, SingleRedPacketIsSentAndItsPopupOpensIt)
@@ -671,6 +700,9 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     EXPECT_EQ(data.value("amount").toString(), QStringLiteral("8.80"));
     EXPECT_EQ(code->payload(), QStringLiteral("c_") + JSON::stringWithObject(data));
     EXPECT_EQ(decodeQr(code->qrImageView()->image()), code->payload());
+    // The code's side is the image view's width.
+    EXPECT_EQ(code->qrImageView()->image().size(),
+              QSize(int(Geometry::frame(code->qrImageView()).width()), int(Geometry::frame(code->qrImageView()).width())));
     ProgressHUD::hideAllFor(window, false);
     testsupport::settle();
     testsupport::screenshot(QStringLiteral("redpackets-receipt-code"));
@@ -719,6 +751,57 @@ TEST_F(PacketScreens, ReceiptCodeCarriesTheReplyAndPaymentsOpenOnePage)
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
+TEST_F(PacketScreens, APaymentNoticeOpensTheResultPageAlsoBeforeTheCodeOrTheRequest)
+{
+    // A receipt code whose create reply has not come yet, and a payment code scanned for
+    // collecting on which "确定" was not pressed: a payment notice that names no other payment
+    // opens the result page on either.
+    struct Case {
+        const char* name;
+        std::function<ViewController*()> make;
+        const char* page;
+    };
+    const QVariantMap code{{"qrcodeType", 2}, {"amount", "2.50"}, {"paymentId", "10002"}, {"paymentName", "B"}};
+    const Case cases[] = {
+        {"receipt code not yet shown",
+         [] {
+             auto* qr = new CreatQrViewController;
+             qr->setType(QStringLiteral("1"));
+             qr->setAmount(QStringLiteral("2.5"));
+             return static_cast<ViewController*>(qr);
+         },
+         "收款成功"},
+        {"payment code before 确定",
+         [&code] {
+             auto* scan = new ZZTextViewController;
+             scan->setContentStr(QStringLiteral("d_") + JSON::stringWithObject(code));
+             return static_cast<ViewController*>(scan);
+         },
+         "收款成功"},
+    };
+    for (const Case& c : cases) {
+        ViewController* screen = c.make();
+        push(screen);
+        if (auto* qr = qobject_cast<CreatQrViewController*>(screen)) {
+            ASSERT_TRUE(qr->payload().isEmpty()) << c.name;
+        }
+        if (auto* scan = qobject_cast<ZZTextViewController*>(screen)) {
+            ASSERT_TRUE(scan->isPaymentCode()) << c.name;
+            ASSERT_TRUE(scan->conmmitBtn()->isEnabled()) << c.name;
+        }
+        NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"),
+                                                 QVariantMap{{"messageType", "39"}, {"destId", "10001"}});
+        testsupport::settle();
+        auto* page = top<ReceivePayViewController>();
+        ASSERT_TRUE(page) << c.name;
+        EXPECT_EQ(page->noticeStr(), QString::fromUtf8(c.page)) << c.name;
+        EXPECT_EQ(page->title(), QString::fromUtf8(c.page)) << c.name;
+        testsupport::screenshot(QStringLiteral("redpackets-notice-early-%1").arg(&c - cases));
+        navigation->popToRootViewController(false);
+        testsupport::settle();
+    }
+}
+
 TEST_F(PacketScreens, CodeScreenPushesTheBalancePaymentWithTheNotificationsRecord)
 {
     auto* code = new CreatQrViewController;
@@ -727,8 +810,13 @@ TEST_F(PacketScreens, CodeScreenPushesTheBalancePaymentWithTheNotificationsRecor
     push(code);
     const QVariantMap record{{"type", 2},
                              {"message", QVariantMap{{"fromId", "10002"}, {"destId", "10001"}, {"content", "5"}, {"fromName", "李博文"}}}};
-    // Registered for no notification: a payment notice carrying a record opens no such screen.
+    // Registered for no notification: a payment notice carrying a record opens no such screen,
+    // only the success page every notice opens.
     NotificationCenter::defaultCenter().post(QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariant(), record);
+    EXPECT_EQ(top<TOPayOrReceiveMoneyViewController>(), nullptr);
+    ASSERT_TRUE(top<ReceivePayViewController>());
+    navigation->popToViewController(code, false);
+    testsupport::settle();
     EXPECT_EQ(top<CreatQrViewController>(), code);
     code->receivePayOrReceiveMoneyNoti(Notification{QStringLiteral("RECEIVE_OR_PAY_SUC_NOTI"), QVariant(), record});
     auto* pay = top<TOPayOrReceiveMoneyViewController>();
@@ -979,7 +1067,10 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
                                           QVariantMap{{"userId", "10002"}, {"amount", "2.25"}, {"name", "Grabber"}}}},
         {"time", 30}};
     const TORedPacketModel packet = TORedPacketModel::initWithDataDic(dataDic);
-    auto* header = new TORedPacketDetailHeaderView(root->view());
+    // Shown on a screen of its own, as a detail screen holds it, with the way back.
+    auto* host = new BaseViewController;
+    push(host);
+    auto* header = new TORedPacketDetailHeaderView(host->view());
     header->viewCreatWithModel(packet);
     header->viewCreatWithModel(packet);
     header->show();
@@ -992,7 +1083,7 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
     EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](Label* l) { return l->text() == QStringLiteral("拼"); }), 1);
 
     // A one-to-one packet never gets the badge.
-    auto* single = new TORedPacketDetailHeaderView(root->view());
+    auto* single = new TORedPacketDetailHeaderView(host->view());
     single->viewCreatWithModel(reply_for_single());
     EXPECT_FALSE(single->luckyBadge());
 
@@ -1034,7 +1125,10 @@ TEST_F(PacketScreens, DetailHeaderAndRowsShowThePacketAndItsGrabs)
     history.setDic(QVariantMap{{"account", "Bob"}, {"dateline", "2026-01-02 03:04:05"}, {"tbnum", "0.5"}, {"ubnum", "9"}});
     EXPECT_EQ(history.moneyL()->text(), QStringLiteral("0.5通币"));
     EXPECT_EQ(history.timeL()->text(), QStringLiteral("2026-01-02 03:04:05"));
+    single->hide();
     testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), host);
+    EXPECT_GT(navigation->viewControllers().size(), 1);
     testsupport::screenshot(QStringLiteral("redpackets-detail-header"));
 }
 

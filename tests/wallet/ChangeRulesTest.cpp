@@ -140,11 +140,11 @@ TEST_F(ChangeRules, DetailRows)
     EXPECT_EQ(TOBalanceUserDetailModel::initWithDic({}).occurTime,
               QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
-    // A title with the other party is one sentence of the UI language, the name put in as it
-    // comes (a "%@" in it included).
+    // A title with the other party joins words each looked up in the UI language, the name put
+    // in between as it comes (a "%@" in it included).
     UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
-    const QPair<int, const char*> english[] = {{4, "Red packet from Alice %@"}, {5, "Transfer to Alice %@"},
-                                               {6, "Alice %@ transferred to you"}};
+    const QPair<int, const char*> english[] = {{4, "From Alice %@Red packet"}, {5, "Transfer to Alice %@"},
+                                               {6, "Alice %@Transfer to you"}};
     for (const auto& [type, title] : english) {
         const auto model = TOBalanceUserDetailModel::initWithDic({{"moneyType", type}, {"content", "Alice %@"}});
         EXPECT_EQ(model.title(), QString::fromUtf8(title));

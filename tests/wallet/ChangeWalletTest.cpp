@@ -42,11 +42,14 @@
 #include "wallet/ZPTradeInputView.h"
 #include "wallet/ZPTradeView.h"
 
+#include <QDateTime>
 #include <QDir>
 
+#include <algorithm>
 #include <optional>
 
 using wallettest::clearMessages;
+using wallettest::messages;
 using wallettest::type;
 using wallettest::waitForMessage;
 
@@ -114,6 +117,8 @@ TEST_F(ChangeWallet, HomeBalanceGridAndPickers)
     ASSERT_EQ(grid->numberOfSections(), 2);
     EXPECT_EQ(grid->numberOfItemsInSection(0), 2);
     EXPECT_EQ(grid->numberOfItemsInSection(1), 9);
+    // Below the 140-point header down to the screen's height, whatever the bars take.
+    EXPECT_EQ(Geometry::frame(home->collectionView()), QRectF(0, 140, Screen::bounds().width(), Screen::bounds().height() - 140));
     EXPECT_NE(testsupport::findByText(QStringLiteral("发红包"), home->view()), nullptr);
     testsupport::screenshot(QStringLiteral("change_wallet_home"));
 
@@ -321,7 +326,37 @@ TEST_F(ChangeWallet, WithdrawalThroughTheSheetLowersTheBalanceOnce)
     ASSERT_TRUE(top);
     EXPECT_EQ(top->titleLabel()->text(), QStringLiteral("提现"));
     EXPECT_EQ(top->moneyLabel()->text(), QStringLiteral("- 12.50"));
+    // The withdrawal's toast is not part of this screen's picture.
+    clearMessages();
+    EXPECT_TRUE(testsupport::toastTexts().isEmpty());
     testsupport::screenshot(QStringLiteral("change_details"));
+}
+
+// Every element of the history is a row, in reverse order; one that is no object is an entry
+// with every field missing: no title, money out, the first second of 1970.
+TEST_F(ChangeWallet, DetailsBuildAnEntryForEveryElement)
+{
+    s_server->control("POST", "failNext",
+                      QJsonObject{{"path", "/wallet/getWalletHistory"}, {"status", 200}, {"contentType", "application/json"},
+                                  {"body", QStringLiteral(R"({"code":1,"data":[{"moneyType":1,"moneyDirect":"1","amount":"5.00"},)"
+                                                          R"("junk",7,null,[1]]})")}});
+    auto* details = new TOBalanceUseDetailsViewController;
+    push(details);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return details->entries().size() == 5; }, 10000)) << details->entries().size();
+    testsupport::settle();
+    const QString epoch = QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (int row = 0; row < 4; ++row) {
+        auto* cell = dynamic_cast<TOBalanceUseDetailTableViewCell*>(details->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->titleLabel()->text(), QString()) << row;
+        EXPECT_EQ(cell->moneyLabel()->text(), QStringLiteral("- ")) << row;
+        EXPECT_EQ(cell->timeLabel()->text(), epoch) << row;
+    }
+    auto* last = dynamic_cast<TOBalanceUseDetailTableViewCell*>(details->tableView()->cellForRowAtIndexPath(IndexPath::forRow(4, 0)));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->titleLabel()->text(), QStringLiteral("充值"));
+    EXPECT_EQ(last->moneyLabel()->text(), QStringLiteral("+ 5.00"));
+    testsupport::screenshot(QStringLiteral("change_details_odd_elements"));
 }
 
 // The replies hold the screen: a user who leaves while the password check is on its way still
@@ -622,6 +657,20 @@ TEST_F(ChangeWallet, ResetInLoginModeChecksItsFieldsAndAFailedCodeEndsTheCountdo
     EXPECT_TRUE(reset->getCodeBtn()->isEnabled());
     EXPECT_TRUE(reset->vfcode().isEmpty());
     testsupport::screenshot(QStringLiteral("change_reset_login_mode"));
+    // Whatever the refusal hands back is shown whole: an object's members are not picked out.
+    clearMessages();
+    s_server->control("POST", "failNext",
+                      QJsonObject{{"path", "/chat/getValidateNum"},
+                                  {"body", QJsonObject{{"code", 0}, {"data", QJsonObject{{"error", QStringLiteral("次数过多")}}}}}});
+    reset->tapGetCodeBtn(reset->getCodeBtn());
+    EXPECT_TRUE(testsupport::waitUntil([] {
+        const QStringList shown = messages();
+        return std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+            return t.contains(QStringLiteral("\"error\"")) && t.contains(QStringLiteral("次数过多"));
+        });
+    }, 10000)) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return reset->getCodeBtn()->title() == QStringLiteral("重新获取验证码"); }, 3000));
 
     // The login-password checks, in their order.
     type(reset->codeTF(), QStringLiteral("1"));

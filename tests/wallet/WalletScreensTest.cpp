@@ -19,6 +19,7 @@
 #include "wallet/BRMyWalletManager.h"
 #include "wallet/BRMyWalletViewController.h"
 #include "wallet/BRRechargeButton.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "wallet/BRRechargeViewController.h"
 #include "wallet/BRYearMonthPicker.h"
 #include "wallet/InputView.h"
@@ -33,9 +34,9 @@
 #include <QDate>
 #include <QPointer>
 
-#include <optional>
-
 #include <functional>
+#include <optional>
+#include <string>
 
 using wallettest::clearMessages;
 using wallettest::messages;
@@ -245,6 +246,34 @@ TEST_F(WalletScreens, ShowsOnlyTheShownCoinsProductsAndBuysTheMarkedTile)
     testsupport::tap(recharge->contentView()->rechargeButton());
     EXPECT_EQ(PaymentQueue::defaultQueue().payments().last(), QStringLiteral("100015"));
     clearMessages();
+
+    // The failures are information HUDs (an "i", not the error cross); a check keeps its spinner.
+    const struct {
+        const char* name;
+        std::function<void()> report;
+        bool info;
+        const char* text;
+    } reports[] = {
+        {"cancelled", [&] { recharge->IAPToolCanceldWithProductID(QStringLiteral("100015")); }, true, "购买失败"},
+        {"credit refused",
+         [&] { recharge->IAPToolBoughtProductSuccessedWithProductID(QStringLiteral("100015"), {{"code", 500}, {"msg", "x"}}, {}); },
+         true, "充值失败:x"},
+        {"checked twice", [&] { recharge->IAPToolCheckRedundantWithProductID(QStringLiteral("100015")); }, true, "重复验证了"},
+        {"checking", [&] { recharge->IAPToolBeginCheckingdWithProductID(QStringLiteral("100015")); }, false, "正在验证购买..."},
+    };
+    for (const auto& r : reports) {
+        r.report();
+        testsupport::settle();
+        ASSERT_TRUE(recharge->hud()) << r.name;
+        EXPECT_NE(recharge->hud()->mode(), ProgressHUD::Mode::Error) << r.name;
+        EXPECT_EQ(recharge->hud()->mode() == ProgressHUD::Mode::CustomView, r.info) << r.name;
+        QWidget* mark = testsupport::findByName(QStringLiteral("hudInfoMark"), recharge->hud());
+        EXPECT_EQ(mark != nullptr && testsupport::isShown(mark), r.info) << r.name;
+        EXPECT_EQ(recharge->hud()->labelText(), QString::fromUtf8(r.text)) << r.name;
+        if (std::string(r.name) == "cancelled")
+            testsupport::screenshot(QStringLiteral("wallet_recharge_info_hud"));
+        clearMessages();
+    }
 }
 
 TEST_F(WalletScreens, ACreditedPurchaseShowsInTheWallet)
@@ -420,6 +449,9 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
     EXPECT_FALSE(set->isChangeMode());
     EXPECT_EQ(set->textF1()->placeholder(), QStringLiteral("请输入支付密码"));
     EXPECT_EQ(set->textF2()->placeholder(), QStringLiteral("请输入确认支付密码"));
+    const auto sets = [] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/pay/setPayPwd"}}).toObject().value("count").toInt(-1);
+    };
 
     struct Case {
         const char* name;
@@ -445,7 +477,7 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
         if (c.toast != QStringLiteral("两次输入的密码不同")) {
             EXPECT_TRUE(waitForMessage(c.toast));
         }
-        EXPECT_FALSE(set->isSending());
+        EXPECT_EQ(sets(), 0);
     }
     // A seventh character is cut at once.
     type(set->textF1(), QStringLiteral("2468101"));
@@ -454,13 +486,15 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
     EXPECT_EQ(Geometry::backgroundColor(set->setBtn()), SetPayCodeVC::kReadyColour);
     testsupport::screenshot(QStringLiteral("wallet_set_pay_code"));
     clearMessages();
+    // Nothing holds back a second press while the first request runs: each press sends.
     testsupport::tap(set->setBtn());
-    EXPECT_TRUE(set->isSending());
     EXPECT_EQ(set->textF1()->text(), QStringLiteral("246810"));
     testsupport::tap(set->setBtn());
-    ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
-    EXPECT_TRUE(set->isSending()) << "a press before the screen leaves sends nothing";
-    EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return sets() == 2; }, 10000)) << sets();
+    // The server takes the first and refuses the same password again; the two toasts replace
+    // each other in the order the replies come, so the stored state tells the success.
+    ASSERT_TRUE(testsupport::waitUntil([] { return UserDefaults::standard().stringForKey("payInfo") == QStringLiteral("1"); },
+                                       10000));
     ASSERT_TRUE(backAtRoot());
     EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), 1);
 
