@@ -36,13 +36,14 @@ QString TOBalanceUserDetailModel::title() const
         return tr("提现");
     case 3:
         return tr("发红包");
-    // Each word looked up on its own; the other party's name put in as it comes.
+    // Each word looked up on its own, the other party's name put in as it comes; a blank goes
+    // between words of a language that spaces them.
     case 4:
-        return tr("来自") + content + tr("红包");
+        return LocalizedText::joinWords({tr("来自"), content, tr("红包")});
     case 5:
-        return tr("转账给") + content;
+        return LocalizedText::joinWords({tr("转账给"), content});
     case 6:
-        return content + tr("转账给") + tr("你");
+        return LocalizedText::joinWords({content, tr("转账给"), tr("你")});
     case 7:
         return tr("红包退回");
     case 8:

@@ -140,14 +140,20 @@ TEST_F(ChangeRules, DetailRows)
     EXPECT_EQ(TOBalanceUserDetailModel::initWithDic({}).occurTime,
               QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
-    // A title with the other party joins words each looked up in the UI language, the name put
-    // in between as it comes (a "%@" in it included).
+    // A title with the other party joins words each looked up in the UI language, a blank between
+    // English words, the name put in between as it comes (a "%@" in it included).
     UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
-    const QPair<int, const char*> english[] = {{4, "From Alice %@Red packet"}, {5, "Transfer to Alice %@"},
-                                               {6, "Alice %@Transfer to you"}};
-    for (const auto& [type, title] : english) {
-        const auto model = TOBalanceUserDetailModel::initWithDic({{"moneyType", type}, {"content", "Alice %@"}});
-        EXPECT_EQ(model.title(), QString::fromUtf8(title));
+    const struct {
+        int type;
+        const char* content;
+        const char* title;
+    } english[] = {{4, "Alice", "From Alice Red packet"}, {5, "Alice", "Transfer to Alice"},
+                   {6, "Alice", "Alice Transfer to you"}, {4, "Alice %@", "From Alice %@Red packet"},
+                   {6, "Alice %@", "Alice %@Transfer to you"}};
+    for (const auto& c : english) {
+        const auto model =
+            TOBalanceUserDetailModel::initWithDic({{"moneyType", c.type}, {"content", QString::fromUtf8(c.content)}});
+        EXPECT_EQ(model.title(), QString::fromUtf8(c.title)) << c.content;
     }
     UserDefaults::standard().setObject(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
 }
