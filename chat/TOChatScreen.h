@@ -281,6 +281,8 @@ protected:
     virtual void historyRowAdded(const TOMessageModel&, const QString& /*me*/) {}
     // Whether leaving must not write the conversation row.
     [[nodiscard]] virtual bool rowWriteSuppressed() const = 0;
+    // Leaving with the row's write suppressed, at the moment the user left the chat.
+    virtual void leftWithRowWriteSuppressed() {}
     // Fills the row's name (one-to-one) and notification flag before it is stored.
     virtual void fillSessionRow(TOMessageListModel& row) const = 0;
     // The group screen's person answers to avatar taps.
