@@ -688,17 +688,8 @@ bool TOSingleChatCell::canPerformAction(const QString& action)
 
 void TOSingleChatCell::longPressGestureRecognizer(GestureRecognizer& recognizer)
 {
-    // The lifting finger counts as a touch outside the menu; the menu stays up after it.
-    if (recognizer.state() == GestureRecognizer::State::Ended && m_menuFromPress) {
-        m_menuFromPress = false;
-        if (!m_lastMenuTitles.isEmpty() && !EditMenu::shared().isMenuVisible())
-            showMenuWithTitles(m_lastMenuTitles);
-        return;
-    }
     if (recognizer.state() != GestureRecognizer::State::Began)
         return;
-    m_menuFromPress = true;
-    m_lastMenuTitles.clear();
     const auto message = currentMessage();
     if (!message)
         return;
@@ -739,7 +730,6 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
         return;
     // The cell takes the focus: a text being typed gives it up, and the keyboard goes down.
     Responder::endEditing(window(), true);
-    m_lastMenuTitles = titles;
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {
         return [self, action] {

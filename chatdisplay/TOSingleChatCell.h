@@ -215,6 +215,4 @@ private:
     // On the UI clock (ms; -1 for never): the last delivered bubble tap (a card's cover and the
     // bubble under it report one tap).
     qint64 m_tapAtMs = -1;
-    bool m_menuFromPress = false;
-    QStringList m_lastMenuTitles;
 };

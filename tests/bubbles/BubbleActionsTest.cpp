@@ -563,6 +563,35 @@ TEST_F(BubbleActions, AMenuJustShownClosesWhenARowIsSelectedOrTheTableDragged)
     }
 }
 
+// The lift that ends a long press belongs to the press: the menu it showed stays up, also when
+// the bubble still refuses presses after a tap (the press then lands on its row).
+TEST_F(BubbleActions, TheLiftOfALongPressLeavesItsMenuUp)
+{
+    storedMessage(QStringLiteral("L1"), kPeer, kMe, nowMs() - 5000, QStringLiteral("hold me"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    ManualClock clock;
+    for (const bool afterATap : {false, true}) {
+        SCOPED_TRACE(afterATap ? "within the second after a tap" : "a first press");
+        if (afterATap) {
+            tap(cell->contentButton);
+            ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+            NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+            settle();
+            ASSERT_FALSE(cell->contentButton->isEnabled());
+        }
+        longPress(cell->contentButton);
+        settle();
+        EXPECT_TRUE(EditMenu::shared().isMenuVisible());
+        EXPECT_FALSE(chat->tableView()->indexPathForSelectedRow().isValid());
+        NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+        settle();
+        clock.advance(1000);
+        pump(0);
+    }
+}
+
 TEST_F(BubbleActions, RecallWithinTwoMinutesSendsTheNoticeAndLaterIsRefused)
 {
     const qint64 t = nowMs();
