@@ -50,7 +50,9 @@ TOChatDetailInfoHeaderView::TOChatDetailInfoHeaderView(const QRectF& frame, QWid
 void TOChatDetailInfoHeaderView::creatHeaderViewWithContactId(const QString& contactId)
 {
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(contactId);
-    if (rows.isEmpty() || !rows.first()) {
+    if (contactId.isEmpty() || rows.isEmpty() || !rows.first()) {
+        m_iconImageView->cancelImageLoad();
+        m_iconImageView->setImage(Images::named(QStringLiteral("my_placeholder_image")));
         m_nameLabel->setText(QString());
         return;
     }

@@ -57,8 +57,9 @@ void TOChatDetailInfoViewController::changeName()
 {
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(QString::number(m_destId));
     m_friendModel = rows.isEmpty() ? nullptr : rows.first();
-    if (m_friendModel && m_header)
-        m_header->creatHeaderViewWithContactId(m_friendModel->contactId);
+    // A friend row gone meanwhile leaves the placeholder and no name.
+    if (m_header)
+        m_header->creatHeaderViewWithContactId(m_friendModel ? m_friendModel->contactId : QString());
 }
 
 int TOChatDetailInfoViewController::numberOfSectionsInTableView(TableView*)

@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/lists/TableView.h"
 #include "platform/ui/text/Label.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
@@ -69,11 +70,17 @@ void TOChatFileTableViewCell::userSetFriendPrivate()
     const QString title = m_leftLable->text();
     const bool on = m_switchBtn->isOn();
     const QString destId = m_destId;
-    QPointer<Switch> sw(m_switchBtn);
-    // A change the server refused shows the state before it again.
-    auto putBack = [sw, on] {
-        if (sw)
-            sw->setOn(!on);
+    // A change the server refused shows the state before it again, on the row it was made on:
+    // by then this cell may have been reused for another row, and that row shown by another cell.
+    QPointer<TOChatFileTableViewCell> self(this);
+    QPointer<TableView> table(tableView());
+    const IndexPath row = table ? table->indexPathForCell(this) : IndexPath();
+    auto putBack = [self, table, row, title, destId, on] {
+        TOChatFileTableViewCell* cell = self;
+        if (table)
+            cell = row.isValid() ? dynamic_cast<TOChatFileTableViewCell*>(table->cellForRowAtIndexPath(row)) : nullptr;
+        if (cell && cell->m_leftLable->text() == title && cell->m_destId == destId)
+            cell->m_switchBtn->setOn(!on);
     };
     if (title == AppLocalizedString(QStringLiteral("消息免打扰"))) {
         const QString receiveTip = on ? QStringLiteral("0") : QStringLiteral("1");

@@ -107,6 +107,8 @@ void TOChatScreen::didLetGo()
     // conversation row is written when the screen goes, after the reply that holds it.
     ViewController::didLetGo();
     removeRedPacketView();
+    if (rowWriteSuppressed())
+        leftWithRowWriteSuppressed();
     m_leftWhileHeld = true;
 }
 
@@ -510,6 +512,8 @@ void TOChatScreen::returnButtonOnClick()
 
 void TOChatScreen::writeSessionRow()
 {
+    if (rowWriteSuppressed() && !m_leftWhileHeld)
+        leftWithRowWriteSuppressed();
     if (m_messagesArray.isEmpty() || rowWriteSuppressed() || !m_preSession)
         return;
     const auto message = m_messagesArray.last()->message();
@@ -730,6 +734,8 @@ void TOChatScreen::openCamera()
 void TOChatScreen::startCall(qint64 chatType)
 {
     const QString peer = QString::number(m_destId);
+    // The invitation goes after the receipts of the history, as every message of the screen does.
+    flushReadReceipts();
     if (BRDevice::currentDevice().isUsingWifi()) {
         BRMediaNotification::sharedInstance().startChatType(chatType, 0, peer);
         return;
@@ -738,7 +744,13 @@ void TOChatScreen::startCall(qint64 chatType)
                                           : QStringLiteral("在移动网络环境下会影响视频聊天质量，并产生手机流量，确定继续");
     auto* ask = new AlertController(QStringLiteral("提示"), message);
     ask->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
-    ask->addAction(QStringLiteral("继续"), AlertAction::Style::Destructive, [chatType, peer](AlertAction&) {
+    // The screen may be gone by the answer; its receipts still go first.
+    QPointer<TOChatScreen> self(this);
+    ask->addAction(QStringLiteral("继续"), AlertAction::Style::Destructive, [self, queue = m_receipts, chatType, peer](AlertAction&) {
+        if (self)
+            self->flushReadReceipts();
+        else if (queue && queue->next < queue->msgIds.size())
+            sendReceiptSlice(queue, queue->msgIds.size());
         BRMediaNotification::sharedInstance().startChatType(chatType, 0, peer);
     });
     presentViewController(ask, true);

@@ -102,8 +102,8 @@ public:
 
     // Read receipts (type 33, content [{"id":msgId}]) for the messages named, in that order. They
     // go out through the engine a slice a turn of the event loop, so that a history of thousands
-    // of unread messages opens at once; whatever the screen sends next goes after them, and they
-    // still go out when the screen goes meanwhile.
+    // of unread messages opens at once; whatever the screen sends next, a call it starts
+    // included, goes after them, and they still go out when the screen goes meanwhile.
     void queueReadReceipts(const QStringList& msgIds);
     // Sends at once the queued receipts not sent yet.
     void flushReadReceipts();
@@ -281,6 +281,8 @@ protected:
     virtual void historyRowAdded(const TOMessageModel&, const QString& /*me*/) {}
     // Whether leaving must not write the conversation row.
     [[nodiscard]] virtual bool rowWriteSuppressed() const = 0;
+    // Leaving with the row's write suppressed, at the moment the user left the chat.
+    virtual void leftWithRowWriteSuppressed() {}
     // Fills the row's name (one-to-one) and notification flag before it is stored.
     virtual void fillSessionRow(TOMessageListModel& row) const = 0;
     // The group screen's person answers to avatar taps.

@@ -29,7 +29,6 @@
 #include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 TOGroupChatViewController::TOGroupChatViewController(QObject* parent) : TOChatScreen(parent)
 {
@@ -52,8 +51,7 @@ void TOGroupChatViewController::setGroupInfo(const TOGroupInfoModel& info)
     m_groupInfo = info;
     m_groupName = info.groupName;
     setTitle(info.groupName);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}\\z"));
-    m_destId = digits.match(info.groupId).hasMatch() ? info.groupId.toLongLong() : 0;
+    m_destId = Values::integerValue(info.groupId);
 }
 
 void TOGroupChatViewController::viewDidLoad()
@@ -268,6 +266,21 @@ void TOGroupChatViewController::groupInfoButtonOnClick()
         navigationController()->pushViewController(detail, true);
     else
         delete detail;
+}
+
+void TOGroupChatViewController::leftWithRowWriteSuppressed()
+{
+    if (!m_preSession)
+        return;
+    const auto store = TOSQDBMessageDataModel::sharedInstance();
+    const auto stored = store->querySessionListWithmsgId(m_preSession->sessionId);
+    // A group quit from its page has no row any more: nothing comes back.
+    if (stored.isEmpty() || !stored.first() || stored.first()->unReadMessageNum == m_preSession->unReadMessageNum)
+        return;
+    TOMessageListModel row = *stored.first();
+    row.unReadMessageNum = m_preSession->unReadMessageNum;
+    store->upDataToSessionListWithSessionModel(row);
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
 }
 
 void TOGroupChatViewController::fillSessionRow(TOMessageListModel& row) const

@@ -33,8 +33,8 @@ public:
     [[nodiscard]] std::shared_ptr<TOGroupModel> groupModel() const { return m_groupModel; }
     void setGroupModel(const std::shared_ptr<TOGroupModel>& group) { m_groupModel = group; }
     [[nodiscard]] const TOGroupInfoModel& groupInfo() const { return m_groupInfo; }
-    // Another opener's group record: the title becomes its name and destId its id (digits
-    // only; any other id leaves destId 0, which names no group).
+    // Another opener's group record: the title becomes its name and destId its id's integer
+    // value (its leading integer; 0 when it has none).
     void setGroupInfo(const TOGroupInfoModel& info);
     [[nodiscard]] bool isDelGroup() const { return m_isDelGroup; }
 
@@ -76,6 +76,9 @@ protected:
     void messageDidEnd() override;
     void redrawAnnouncedMessages() override;
     [[nodiscard]] bool rowWriteSuppressed() const override { return m_isDelGroup; }
+    // A lost group's row is not written, but what the open chat showed was read: the row's
+    // unread count goes back to the opener's.
+    void leftWithRowWriteSuppressed() override;
     void fillSessionRow(TOMessageListModel& row) const override;
     void avatarTapped(qint64 userId) override { singleChatCellDidTapIconImageViewWithUserId(userId); }
     void avatarLongPressed(qint64 userId) override { singleChatCellDidLongPrassTapIconImageViewWithUserId(userId); }

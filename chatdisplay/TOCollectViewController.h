@@ -9,8 +9,8 @@
 #include <QPointer>
 
 // The favourites ("收藏"): one row per saved item, a text, photo or file row by its
-// category. No store or server keeps favourites, so the list starts empty; an item deleted
-// by a swipe leaves the list.
+// category. No store or server keeps favourites, so the list starts empty; a swipe's delete
+// closes the swipe and the item stays.
 class TOCollectViewController final : public BaseViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:

@@ -118,7 +118,6 @@ TOMessageContentButton::TOMessageContentButton(QWidget* parent) : Button(ButtonT
     // White text needs a darker pill than black at 10 % to be read on the chat's grey.
     Geometry::setBackgroundColor(redPacketReceiveMessageLabel, QColor(0, 0, 0, 26));
     redPacketReceiveMessageLabel->setCornerRadius(8);
-    redPacketReceiveImgView->raise();
 
     nameCardBgView = container(this, 4, Qt::white);
     nameCardHeadImgView = makeImageView(nameCardBgView, QStringLiteral("my_placeholder_image"), 4);

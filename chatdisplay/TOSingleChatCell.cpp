@@ -65,9 +65,6 @@
 
 namespace {
 
-// Extra width of a notice pill that shows the red-packet icon (7 in, 10 wide, then a gap).
-constexpr double kNoticeIconRoom = 14;
-
 QString L(const char* key)
 {
     return AppLocalizedString(QString::fromUtf8(key));
@@ -427,6 +424,17 @@ void TOSingleChatCell::contentButtonOnClick(Control* sender)
         actionFixMultiClick_enabled(guardedTap);
 }
 
+std::function<QByteArray(const QByteArray&)>& TOSingleChatCell::voiceDecoder()
+{
+    static std::function<QByteArray(const QByteArray&)> decoder = [](const QByteArray& data) { return decodeVoiceAmr(data); };
+    return decoder;
+}
+
+void TOSingleChatCell::setVoiceDecoderForTesting(std::function<QByteArray(const QByteArray&)> decoder)
+{
+    voiceDecoder() = decoder ? std::move(decoder) : [](const QByteArray& data) { return decodeVoiceAmr(data); };
+}
+
 QString TOSingleChatCell::localVoicePath(const QString& storedPath)
 {
     const qsizetype at = storedPath.indexOf(QLatin1String("Audio"));
@@ -460,18 +468,35 @@ void TOSingleChatCell::playVoice()
     const QUrl url(voicePath);
     const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
     QPointer<TOSingleChatCell> self(this);
-    auto withBody = [self, local](const QByteArray& body) {
-        if (!self || !self->isPlaying)
-            return;
-        const QByteArray wav = decodeVoiceAmr(body);
-        if (!wav.isEmpty() && self->voiceFailedMark) {
-            self->voiceFailedMark->hide();
-            self->voiceFailedText->hide();
+    // Played only while this bubble still shows the voice and has not been stopped.
+    const auto stillWanted = [message](const QPointer<TOSingleChatCell>& cell) {
+        return cell && cell->isPlaying && cell->currentMessage() == message;
+    };
+    const auto play = [local](TOSingleChatCell& cell, const QByteArray& wav) {
+        if (!wav.isEmpty() && cell.voiceFailedMark) {
+            cell.voiceFailedMark->hide();
+            cell.voiceFailedText->hide();
         }
         if (!wav.isEmpty())
             TOAudioPlayer::sharedInstance().playWithVoiceData(wav);
         else
             TOAudioPlayer::sharedInstance().playWithVoiceUrl(local);
+    };
+    auto withBody = [self, stillWanted, play](const QByteArray& body) {
+        if (!stillWanted(self))
+            return;
+        if (body.isEmpty()) {
+            play(*self, {});
+            return;
+        }
+        // A peer's file may hold thousands of frames: decoded off the main thread, as pictures are.
+        Dispatch::asyncGlobal([self, stillWanted, play, body] {
+            const QByteArray wav = voiceDecoder()(body);
+            Dispatch::asyncMain([self, stillWanted, play, wav] {
+                if (stillWanted(self))
+                    play(*self, wav);
+            });
+        });
     };
     if (!web) {
         withBody(QByteArray());
@@ -506,8 +531,6 @@ void TOSingleChatCell::audioPlayerDidFinishPlayVoice()
 
 void TOSingleChatCell::deviceProximityStateDidChangeNotification()
 {
-    if (!isPlaying)
-        return;
     AudioSession::sharedInstance().setCategory(DeviceSensors::proximityState() ? AudioSession::kCategoryPlayAndRecord
                                                                               : AudioSession::kCategoryPlayback);
 }
@@ -665,17 +688,8 @@ bool TOSingleChatCell::canPerformAction(const QString& action)
 
 void TOSingleChatCell::longPressGestureRecognizer(GestureRecognizer& recognizer)
 {
-    // The lifting finger counts as a touch outside the menu; the menu stays up after it.
-    if (recognizer.state() == GestureRecognizer::State::Ended && m_menuFromPress) {
-        m_menuFromPress = false;
-        if (!m_lastMenuTitles.isEmpty() && !EditMenu::shared().isMenuVisible())
-            showMenuWithTitles(m_lastMenuTitles);
-        return;
-    }
     if (recognizer.state() != GestureRecognizer::State::Began)
         return;
-    m_menuFromPress = true;
-    m_lastMenuTitles.clear();
     const auto message = currentMessage();
     if (!message)
         return;
@@ -716,7 +730,6 @@ void TOSingleChatCell::showMenuWithTitles(const QStringList& titles)
         return;
     // The cell takes the focus: a text being typed gives it up, and the keyboard goes down.
     Responder::endEditing(window(), true);
-    m_lastMenuTitles = titles;
     QPointer<TOSingleChatCell> self(this);
     auto run = [self](void (TOSingleChatCell::*action)()) {
         return [self, action] {
@@ -1221,10 +1234,7 @@ void TOSingleChatCell::resetMessageTextFrame()
         const double W = Screen::bounds().width();
         const QSizeF size = Fonts::boundingSize(label->text(), Fonts::systemFont(11), 0);
         const double w = std::nearbyint(size.width());
-        // The red-packet icon sits inside the pill's left edge: the pill widens so that the
-        // centred text starts clear of it.
-        const double room = icon->isHidden() ? 0 : kNoticeIconRoom;
-        Geometry::setFrame(label, QRectF((W - w - 30 - room) / 2, 2, w + 30 + room, 20));
+        Geometry::setFrame(label, QRectF((W - w - 30) / 2, 2, w + 30, 20));
         Geometry::setFrame(icon, QRectF(Geometry::frame(label).x() + 7, 5, 10, 14));
     });
 }
@@ -1349,9 +1359,9 @@ void TOSingleChatCell::creatTranferMessageCell()
     } else {
         b->transferMessageLabel->setText(field(J, "msg"));
     }
-    // An amount no transfer can carry is never shown as a sum.
-    const std::optional<qint64> cents = MessageContent::moneyCents(J.value(QStringLiteral("amount")));
-    b->transferMoneyLabel->setText(cents ? QStringLiteral("¥") + MessageContent::yuanText(*cents) : L("金额无效"));
+    // What is no number is never shown as a sum.
+    const std::optional<QString> amount = MessageContent::amountText(J.value(QStringLiteral("amount")));
+    b->transferMoneyLabel->setText(amount ? QStringLiteral("¥") + *amount : L("金额无效"));
     addCoveringButton(b->transferBgView);
 }
 

@@ -128,6 +128,9 @@ public:
     void deviceProximityStateDidChangeNotification();
     // The local file of a voice: Documents + the part from "Audio", else the stored path.
     [[nodiscard]] static QString localVoicePath(const QString& storedPath);
+    // The decoder of fetched voice files, run off the main thread; a test may gate it (null: the
+    // AMR decoder again).
+    static void setVoiceDecoderForTesting(std::function<QByteArray(const QByteArray&)> decoder);
     TOAudioPlayer* audioPlayer = nullptr;
 
     // Translation: shows or hides a text's translation, fetching one when there is none.
@@ -176,6 +179,7 @@ Q_SIGNALS:
     void contentTapped(TOSingleChatCell* cell);
 
 private:
+    [[nodiscard]] static std::function<QByteArray(const QByteArray&)>& voiceDecoder();
     void showMenuWithTitles(const QStringList& titles);
     [[nodiscard]] std::shared_ptr<TOMessageModel> currentMessage() const;
     [[nodiscard]] bool isOwn() const;
@@ -211,6 +215,4 @@ private:
     // On the UI clock (ms; -1 for never): the last delivered bubble tap (a card's cover and the
     // bubble under it report one tap).
     qint64 m_tapAtMs = -1;
-    bool m_menuFromPress = false;
-    QStringList m_lastMenuTitles;
 };

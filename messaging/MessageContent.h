@@ -24,6 +24,11 @@ constexpr qint64 kMaxMoneyCents = 99'999'999'999;
 [[nodiscard]] std::optional<qint64> moneyCents(const QVariant& value);
 // Cents as yuan with two decimals ("1234.50").
 [[nodiscard]] QString yuanText(qint64 cents);
+// An amount as a transfer card shows it: a number, or a text that reads whole as one ("12",
+// "-3", "12.345", "1e3"), in yuan with two decimals ("12.35", "-3.00"), whatever its sign and
+// decimals. None for what is no number, or a number of 10^13 or more in size, which no card
+// line holds.
+[[nodiscard]] std::optional<QString> amountText(const QVariant& value);
 
 // A name card (type 28): {"nickName", "contactId", "headUrl"}.
 struct NameCard {

@@ -13,6 +13,7 @@
 #include "chatdisplay/TOAudioPlayer.h"
 #include "chatdisplay/TOMessageContentButton.h"
 #include "chatdisplay/TOSingleChatCell.h"
+#include "messaging/VoiceAmr.h"
 #include "net/TOBusinessManager.h"
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
@@ -58,9 +59,12 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QJsonDocument>
+#include <QSemaphore>
+#include <QThread>
 #include <QUrlQuery>
 #include <QPainter>
 
+#include <atomic>
 #include <cmath>
 
 using namespace chattest;
@@ -559,6 +563,35 @@ TEST_F(BubbleActions, AMenuJustShownClosesWhenARowIsSelectedOrTheTableDragged)
     }
 }
 
+// The lift that ends a long press belongs to the press: the menu it showed stays up, also when
+// the bubble still refuses presses after a tap (the press then lands on its row).
+TEST_F(BubbleActions, TheLiftOfALongPressLeavesItsMenuUp)
+{
+    storedMessage(QStringLiteral("L1"), kPeer, kMe, nowMs() - 5000, QStringLiteral("hold me"));
+    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+    TOSingleChatCell* cell = cellAt(chat, 0);
+    ASSERT_TRUE(cell);
+    ManualClock clock;
+    for (const bool afterATap : {false, true}) {
+        SCOPED_TRACE(afterATap ? "within the second after a tap" : "a first press");
+        if (afterATap) {
+            tap(cell->contentButton);
+            ASSERT_TRUE(EditMenu::shared().isMenuVisible());
+            NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+            settle();
+            ASSERT_FALSE(cell->contentButton->isEnabled());
+        }
+        longPress(cell->contentButton);
+        settle();
+        EXPECT_TRUE(EditMenu::shared().isMenuVisible());
+        EXPECT_FALSE(chat->tableView()->indexPathForSelectedRow().isValid());
+        NotificationCenter::defaultCenter().post(QStringLiteral("UIMenuControllerHiddenNotification"));
+        settle();
+        clock.advance(1000);
+        pump(0);
+    }
+}
+
 TEST_F(BubbleActions, RecallWithinTwoMinutesSendsTheNoticeAndLaterIsRefused)
 {
     const qint64 t = nowMs();
@@ -929,6 +962,103 @@ TEST_F(BubbleActions, AReceivedVoiceOfSeveralMegabytesIsDecodedAndPlays)
     ASSERT_EQ(TOAudioPlayer::sharedInstance().player(), nullptr);
     tap(cell->contentButton);
     EXPECT_TRUE(waitUntil([] { return TOAudioPlayer::sharedInstance().player() != nullptr; }, 20000));
+}
+
+// A fetched voice file is decoded off the main thread: the screen goes on while a decode runs,
+// and what it gives plays only in a bubble that still shows that voice and was not stopped.
+TEST_F(BubbleActions, AFetchedVoiceIsDecodedOffTheMainThreadAndPlaysOnlyWhereItStillIs)
+{
+    QString stream = QStringLiteral("#!AMR\n");
+    for (int i = 0; i < 50; ++i)
+        stream += QChar(0x3C) + QString(31, QChar(0));
+    QUrl address(server().baseUrl() + QStringLiteral("/_control/raw"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("body"), stream + QStringLiteral("!"));
+    query.addQueryItem(QStringLiteral("contentType"), QStringLiteral("audio/amr"));
+    address.setQuery(query);
+    const QString content = QString::fromUtf8(QJsonDocument(QJsonObject{{"url", address.toString(QUrl::FullyEncoded)}, {"time", "1"}})
+                                                  .toJson(QJsonDocument::Compact));
+    storedOfType(QStringLiteral("VGATE"), kPeer, kMe, nowMs() - 5000, QStringLiteral("16"), content);
+    // The decode waits for the test; one run on the main thread is counted and not held.
+    QSemaphore gate;
+    std::atomic<int> onMain{0};
+    std::atomic<int> started{0};
+    std::atomic<int> done{0};
+    TOSingleChatCell::setVoiceDecoderForTesting([&](const QByteArray& body) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            ++onMain;
+        } else {
+            ++started;
+            gate.acquire();
+        }
+        const QByteArray wav = decodeVoiceAmr(body);
+        ++done;
+        return wav;
+    });
+    struct Case {
+        const char* what;
+        // What happens to the bubble while its voice is decoded (nothing: it still shows it).
+        std::function<void(TOSingleChatViewController*, TOSingleChatCell*)> meanwhile;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"the bubble still shows the voice", {}, true},
+        {"the voice stopped by a second tap", [](auto*, TOSingleChatCell* cell) { cell->playVoice(); }, false},
+        {"the cell drawing another message",
+         [](TOSingleChatViewController* chat, TOSingleChatCell* cell) {
+             auto other = std::make_shared<TOMessageFrameModel>();
+             auto message = std::make_shared<TOMessageModel>(*chat->messagesArray().first()->message());
+             message->msgId = QStringLiteral("VOTHER");
+             other->setMessage(message);
+             cell->setMessageFrame(other);
+         },
+         false},
+        {"the chat left", [this](auto*, auto*) { navigation->popToRootViewController(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        started = done = onMain = 0;
+        auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
+        TOSingleChatCell* cell = cellAt(chat, 0);
+        ASSERT_TRUE(cell);
+        TOAudioPlayer::sharedInstance().setDelegate(nullptr);
+        TOAudioPlayer::sharedInstance().playVoiceWithVoiceData(QByteArray());
+        ASSERT_EQ(TOAudioPlayer::sharedInstance().player(), nullptr);
+        tap(cell->contentButton);
+        // The main thread goes on answering while the decode is held.
+        ASSERT_TRUE(waitUntil([&] { return started == 1 || onMain > 0; }, 10000));
+        EXPECT_EQ(onMain, 0) << "decoded on the main thread";
+        ASSERT_EQ(started, 1);
+        settle();
+        EXPECT_EQ(TOAudioPlayer::sharedInstance().player(), nullptr);
+        if (c.meanwhile)
+            c.meanwhile(chat, cell);
+        gate.release();
+        ASSERT_TRUE(waitUntil([&] { return done == 1; }, 10000));
+        settle();
+        EXPECT_EQ(TOAudioPlayer::sharedInstance().player() != nullptr, c.plays);
+        TOAudioPlayer::sharedInstance().stopPlayVoice();
+        navigation->popToRootViewController(false);
+        settle();
+    }
+    TOSingleChatCell::setVoiceDecoderForTesting({});
+}
+
+// Every bubble follows the sensor while the sensor is watched, whether it plays or not: the sound
+// goes to the earpiece near the ear and back to the loudspeaker away from it.
+TEST_F(BubbleActions, EveryBubbleMovesTheSoundWithTheSensorWhileItIsWatched)
+{
+    auto* cell = new TOSingleChatCell;
+    cell->setParent(root->view());
+    ASSERT_FALSE(cell->isPlaying);
+    AudioSession::sharedInstance().setCategory(AudioSession::kCategoryPlayback);
+    DeviceSensors::setProximityMonitoringEnabled(true);  // as another bubble's voice or a call turns it on
+    DeviceSensors::setProximityState(true);
+    EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayAndRecord);
+    DeviceSensors::setProximityState(false);
+    EXPECT_EQ(AudioSession::sharedInstance().category(), AudioSession::kCategoryPlayback);
+    DeviceSensors::setProximityMonitoringEnabled(false);
+    delete cell;
 }
 
 TEST_F(BubbleActions, OneVoicePlaysAtATimeTheEarMovesItsSoundAndLeavingTheAppStopsIt)

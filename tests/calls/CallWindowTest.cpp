@@ -225,6 +225,11 @@ TEST_F(CallWindows, VoiceCallMutesSwitchesTheLoudspeakerAndFollowsTheSensor)
     EXPECT_TRUE(shows(mute, "voice_enable"));
     EXPECT_TRUE(shows(speaker, "voice_speaker_enable"));
     ASSERT_TRUE(outputIs(AudioSession::PortOverride::Speaker));
+    // The label keeps its "稍等..." until the duration timer's first tick, half a second on.
+    EXPECT_EQ(window->callStatusLabel()->text(), QStringLiteral("稍等..."));
+    window->onBRTimerFired(*window->timer());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{2}:[0-9]{2}$")).match(window->callStatusLabel()->text()).hasMatch())
+        << window->callStatusLabel()->text().toStdString();
     pump(100);
     screenshot(QStringLiteral("calls_voice_on_call"));
 

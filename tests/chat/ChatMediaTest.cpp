@@ -138,17 +138,18 @@ TEST_F(ChatMedia, ToolItemCellAndGroupOpenerRecord)
     settle();
     screenshot(QStringLiteral("chat-tool-item-cells"));
 
-    // Another opener's group record: title and id, digits only.
+    // Another opener's group record: title, and the id's integer value.
     struct Case {
         QString name;
         QString id;
         qint64 destId;
     };
     for (const Case& c : {Case{QStringLiteral("Team"), QStringLiteral("20001"), 20001},
-                          Case{QStringLiteral("周末爬山"), QStringLiteral("20001 OR 1=1"), 0},
+                          Case{QStringLiteral("周末爬山"), QStringLiteral("20001 OR 1=1"), 20001},
                           Case{QStringLiteral("x"), QStringLiteral("../20001"), 0},
-                          Case{QStringLiteral("y"), QStringLiteral("20001\n"), 0},
-                          Case{QStringLiteral("z"), QStringLiteral(" 20001"), 0},
+                          Case{QStringLiteral("y"), QStringLiteral("20001\n"), 20001},
+                          Case{QStringLiteral("z"), QStringLiteral(" 20001"), 20001},
+                          Case{QStringLiteral("负"), QStringLiteral("-5"), -5},
                           Case{QStringLiteral("空"), QString(), 0}}) {
         auto chat = std::make_unique<TOGroupChatViewController>();
         TOGroupInfoModel info;

@@ -19,6 +19,12 @@
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/CapturePermission.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/overlays/AlertController.h"
+#include "calls/BRAudioChatView.h"
+#include "calls/BRChatManager.h"
+#include "calls/BRMediaNotification.h"
+#include "calls/BRVideoChatHelper.h"
+#include "calls/BRVideoChatView.h"
 
 
 #include "chat/TOEmojiFaceView.h"
@@ -132,41 +138,99 @@ TEST_F(ChatScreens, HistoryOpensWholeWithTimeLabelsAndEveryOpeningSendsTheReceip
     EXPECT_EQ(receiptIds(server(), 10001).size(), 6);
 }
 
-// The receipts of a long unread history go out after the first frame, a slice at a time; a text
-// sent at once still goes out after all of them, and leaving the chat does not cut them short.
-TEST_F(ChatScreens, ReceiptsOfALongUnreadHistoryGoOutWholeAndInOrder)
+// The receipts of a long unread history go out after the first frame, a slice at a time; what
+// the user sends while they are still going out (a text, a call's invitation, also one confirmed
+// on mobile data) goes out after all of them, and leaving the chat does not cut them short.
+TEST_F(ChatScreens, ReceiptsOfALongUnreadHistoryGoOutWholeBeforeWhatTheUserSendsNext)
 {
     constexpr int kUnread = 450;
-    {
-        StoreBatch batch;
-        for (int i = 0; i < kUnread; ++i)
-            storedMessage(QStringLiteral("U%1").arg(i), kPeer, kMe, 1700000000000 + i * 1000LL, QStringLiteral("第%1条").arg(i));
-        batch.commit();
+    struct Case {
+        const char* what;
+        int type;  // the message type the user's action sends
+        std::function<void(TOSingleChatViewController*)> act;
+    };
+    const Case cases[] = {
+        {"a text", 2, [](TOSingleChatViewController* chat) { chat->didSendMesage(QStringLiteral("我看完了")); }},
+        {"a voice call on Wi-Fi", 42,
+         [](TOSingleChatViewController* chat) {
+             Reachability::sharedManager().simulateStatus(Reachability::ReachableViaWiFi);
+             chat->chatToolViewDidClickOnButtonWithIndex(5);
+         }},
+        {"a video call confirmed on mobile data", 44,
+         [](TOSingleChatViewController* chat) {
+             Reachability::sharedManager().simulateStatus(Reachability::ReachableViaWWAN);
+             chat->chatToolViewDidClickOnButtonWithIndex(6);
+             auto* ask = dynamic_cast<AlertController*>(chat->presentedViewController());
+             ASSERT_NE(ask, nullptr);
+             for (AlertAction* action : ask->actions())
+                 if (action->title() == QStringLiteral("继续"))
+                     ask->choose(action);
+         }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString tag = QStringLiteral("U%1-").arg(round++);
+        TOSQDBMessageDataModel::sharedInstance()->deleteDataFromDataBaseWithUid(QStringLiteral("100000") + kPeer);
+        {
+            StoreBatch batch;
+            for (int i = 0; i < kUnread; ++i)
+                storedMessage(tag + QString::number(i), kPeer, kMe, 1700000000000 + i * 1000LL, QStringLiteral("第%1条").arg(i));
+            batch.commit();
+        }
+        const qsizetype eventsBefore = server().receivedEvents(10001).size();
+        // Opened and acted on before the event loop runs: no receipt has gone out yet.
+        auto* chat = new TOSingleChatViewController;
+        chat->setFromType(1);
+        chat->setDestId(kPeer.toLongLong());
+        chat->setName(QStringLiteral("小李"));
+        chat->setPreSession(sessionRow(QStringLiteral("1"), kPeer, QStringLiteral("小李")));
+        navigation->pushViewController(chat, false);
+        ASSERT_EQ(chat->messagesArray().size(), kUnread);
+        ASSERT_EQ(chat->pendingReadReceipts(), kUnread);
+        c.act(chat);
+        navigation->popToRootViewController(false);
+        settle();
+        // The events of this round: the receipts in the order of the load, newest first, and every
+        // one before the user's message.
+        QStringList receipts;
+        int lastReceipt = -1;
+        int sent = -1;
+        ASSERT_TRUE(waitUntil([&] {
+            const QJsonArray events = server().receivedEvents(10001);
+            receipts.clear();
+            lastReceipt = sent = -1;
+            for (qsizetype i = eventsBefore; i < events.size(); ++i) {
+                const QJsonValue data = events.at(i).toObject().value(QStringLiteral("data"));
+                const QJsonObject m = (data.isArray() ? data.toArray().first() : data).toObject();
+                const qint64 type = Values::integer(m.value(QStringLiteral("messageType")).toVariant());
+                if (type == 33) {
+                    lastReceipt = int(i);
+                    const QJsonArray content = QJsonDocument::fromJson(m.value(QStringLiteral("content")).toString().toUtf8()).array();
+                    receipts << content.first().toObject().value(QStringLiteral("id")).toString();
+                } else if (type == c.type && sent < 0) {
+                    sent = int(i);
+                }
+            }
+            return receipts.size() == kUnread && sent >= 0;
+        }, 10000)) << receipts.size() << " receipts";
+        QStringList expected;
+        for (int i = kUnread - 1; i >= 0; --i)
+            expected << tag + QString::number(i);
+        EXPECT_EQ(receipts, expected);
+        EXPECT_GT(sent, lastReceipt);
+        // A call started is ended again.
+        auto& dispatcher = BRMediaNotification::sharedInstance();
+        for (BRCallWindow* window : {static_cast<BRCallWindow*>(dispatcher.audioChatView()),
+                                     static_cast<BRCallWindow*>(dispatcher.videoChatView())})
+            if (window && !window->isDismissed())
+                window->onDisConnect();
+        BRVideoChatHelper::sharedInstance().exitRoom();
+        BRChatManager::sharedInstance().endRinging();
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("NSUSERDEFILE_ISBUSY"));
+        settle();
     }
-    auto* chat = openSingle(navigation, kPeer, QStringLiteral("小李"));
-    ASSERT_EQ(chat->messagesArray().size(), kUnread);
-    chat->didSendMesage(QStringLiteral("我看完了"));
-    navigation->popToRootViewController(false);
-    settle();
-    ASSERT_TRUE(waitUntil([&] { return sentOfType(server(), 10001, 2).size() == 1 && receiptIds(server(), 10001).size() == kUnread; }, 10000));
-    // In the order of the load, newest first, and every one before the text.
-    QStringList expected;
-    for (int i = kUnread - 1; i >= 0; --i)
-        expected << QStringLiteral("U%1").arg(i);
-    EXPECT_EQ(receiptIds(server(), 10001), expected);
-    int lastReceipt = -1;
-    int text = -1;
-    const QJsonArray events = server().receivedEvents(10001);
-    for (int i = 0; i < events.size(); ++i) {
-        const QJsonValue data = events.at(i).toObject().value(QStringLiteral("data"));
-        const QJsonObject m = (data.isArray() ? data.toArray().first() : data).toObject();
-        const qint64 type = Values::integer(m.value(QStringLiteral("messageType")).toVariant());
-        if (type == 33)
-            lastReceipt = i;
-        else if (type == 2)
-            text = i;
-    }
-    EXPECT_GT(text, lastReceipt);
+    Reachability::sharedManager().startMonitoring();
 }
 
 TEST_F(ChatScreens, ABurstOfAnnouncedMessagesShowsEveryOneAndEndsOnTheLast)

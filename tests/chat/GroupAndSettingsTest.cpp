@@ -6,6 +6,7 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOGlobals.h"
+#include "chat/TOChatDetailInfoHeaderView.h"
 #include "chat/TOChatDetailInfoViewController.h"
 #include "chat/TOChatFileTableViewCell.h"
 #include "chat/TOInputFunctionView.h"
@@ -14,8 +15,10 @@
 #include "groups/TOGroupSituationViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/SystemSound.h"
+#include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/images/ImageView.h"
+#include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/Responder.h"
 #include "platform/ui/lists/TableView.h"
@@ -404,4 +407,175 @@ TEST_F(GroupAndSettings, SettingsSwitchesAgainstTheServerAndARefusalPutsThemBack
     settle();
     EXPECT_EQ(navigation->topViewController()->title(), AppLocalizedString(QStringLiteral("创建群组")));
     screenshot(QStringLiteral("chat-settings-create-group"));
+}
+
+namespace {
+
+// A host of many mute rows, one a conversation each, that sets each row's switch from its own list,
+// as the settings screens set theirs from the flags they read when they load.
+class MuteRows : public TableViewDataSource, public TableViewDelegate {
+public:
+    QList<bool> shown;
+    int numberOfSectionsInTableView(TableView*) override { return 1; }
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return int(shown.size()); }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& p) override
+    {
+        auto* cell = dynamic_cast<TOChatFileTableViewCell*>(table->dequeueReusableCell(QStringLiteral("ChatFile"), p));
+        cell->leftLable()->setText(AppLocalizedString(QStringLiteral("消息免打扰")));
+        cell->setDestId(QString::number(90000 + p.row));  // no friends: the server refuses each
+        cell->switchBtn()->setOn(shown.at(p.row));
+        return cell;
+    }
+};
+
+}  // namespace
+
+// A refused switch is put back on the row it was flipped on: when the user scrolled on and its
+// cell now shows another row, that row keeps what its host gave it.
+TEST_F(GroupAndSettings, ARefusedSwitchIsPutBackOnItsOwnRowOnly)
+{
+    MuteRows rows;
+    for (int i = 0; i < 40; ++i)
+        rows.shown << (i != 0);  // the first conversation not muted, the others muted
+    auto* host = new ViewController;
+    auto* table = new TableView(TableViewStyle::Plain, host->view());
+    Geometry::setFrame(table, QRectF(0, 0, 375, 300));
+    table->registerCellFactory(QStringLiteral("ChatFile"), [] { return new TOChatFileTableViewCell(QStringLiteral("ChatFile")); });
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    navigation->pushViewController(host, false);
+    table->reloadData();
+    settle();
+    const QString path = QStringLiteral("/chat/setIgonre");
+    const auto shownAsTheHostSays = [&] {
+        for (TableViewCell* visible : table->visibleCells()) {
+            auto* cell = dynamic_cast<TOChatFileTableViewCell*>(visible);
+            const IndexPath p = table->indexPathForCell(cell);
+            if (!cell || cell->switchBtn()->isOn() != rows.shown.at(p.row))
+                return false;
+        }
+        return true;
+    };
+    for (const bool scrolledOn : {false, true}) {
+        SCOPED_TRACE(scrolledOn ? "its cell reused for another row" : "its row still shown");
+        table->scrollToRowAtIndexPath(IndexPath::forRow(0, 0), TableViewScrollPosition::Top, false);
+        settle();
+        QPointer<TOChatFileTableViewCell> flipped = dynamic_cast<TOChatFileTableViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(flipped);
+        holdReply(path);
+        tap(flipped->switchBtn());
+        ASSERT_TRUE(waitUntil([&] { return heldReplies(path) == 1; }, 8000));
+        EXPECT_TRUE(flipped->switchBtn()->isOn());
+        if (scrolledOn) {
+            // Scrolled on until the flipped row's cell shows a row further down.
+            for (int row = 1; row < 40 && flipped && table->indexPathForCell(flipped) == IndexPath::forRow(0, 0); ++row) {
+                table->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Bottom, false);
+                settle();
+            }
+            ASSERT_TRUE(flipped);
+            ASSERT_TRUE(table->indexPathForCell(flipped).isValid());
+            ASSERT_NE(table->indexPathForCell(flipped), IndexPath::forRow(0, 0));
+            ASSERT_FALSE(table->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        }
+        releaseReply(path);
+        ASSERT_TRUE(waitUntil([&] { return findByText(AppLocalizedString(QStringLiteral("设置失败"))) != nullptr; }, 8000));
+        settle();
+        EXPECT_TRUE(shownAsTheHostSays());
+        if (scrolledOn)
+            screenshot(QStringLiteral("chat-switch-refused-after-scrolling"));
+        // The refused row itself, shown again, is not muted.
+        table->scrollToRowAtIndexPath(IndexPath::forRow(0, 0), TableViewScrollPosition::Top, false);
+        settle();
+        auto* first = dynamic_cast<TOChatFileTableViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(first->switchBtn()->isOn());
+        ASSERT_TRUE(waitForToastsGone());
+    }
+}
+
+// The settings header follows the friend's row: a new remark shows at once, and a row that is
+// gone leaves the placeholder picture and no name.
+TEST_F(GroupAndSettings, TheSettingsHeaderFollowsTheFriendsRowAlsoWhenItIsGone)
+{
+    auto* detail = new TOChatDetailInfoViewController;
+    detail->setFromType(1);
+    detail->setDestId(10002);
+    detail->setSessionId(QStringLiteral("10000010002"));
+    navigation->pushViewController(detail, false);
+    settle();
+    TOChatDetailInfoHeaderView* header = detail->chatDetailInfoHeaderView();
+    EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("小李"));
+    storeFriend(kPeer, QStringLiteral("李博文"), QStringLiteral("博文"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+    EXPECT_EQ(header->nameLabel()->text(), QStringLiteral("博文"));
+    header->iconImageView()->setImage(Images::named(QStringLiteral("add")));  // as a loaded picture would
+    TOSQDBContactsDataModel::deleteFriendWithUid(kPeer);
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_FRIENDS"));
+    settle();
+    EXPECT_EQ(header->nameLabel()->text(), QString());
+    EXPECT_TRUE(header->iconImageView()->image() == Images::named(QStringLiteral("my_placeholder_image")));
+    screenshot(QStringLiteral("chat-settings-friend-gone"));
+}
+
+// Removed from a group while its chat and its detail page are open: the page shows the group as
+// the stores now hold it (no record, no members), the chat stays open, and leaving it writes no
+// conversation row; what it showed meanwhile is not left counted unread.
+TEST_F(GroupAndSettings, RemovedFromAGroupWhileItsChatAndPageAreOpen)
+{
+    const QString group = QStringLiteral("20002");
+    const QString session = QStringLiteral("200000") + group;
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    groups.uploadGroupDataWithDic({{QStringLiteral("destId"), group}});
+    ASSERT_TRUE(waitUntil([&] { return groups.queryDataFromGroupMemberDataBaseWithGroupId(group).size() == 3; }, 8000));
+    auto* list = new TOMessageViewController;
+    auto* tab = testsupport::showInNavigation(list);
+    settle();
+    const auto unread = [&] { return TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(session); };
+    pushTo(server(), 10001, chatMessage(10002, group, 2, QStringLiteral("明天开会"), QStringLiteral("W0"), true));
+    ASSERT_TRUE(waitUntil([&] { return unread() == 1; }, 8000)) << server().log().right(2000).toStdString();
+    // Opened from the list, then its page.
+    list->pushSessionViewController(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(session).first());
+    settle();
+    auto* chat = dynamic_cast<TOGroupChatViewController*>(tab->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(unread(), 0);
+    chat->groupInfoButtonOnClick();
+    settle();
+    auto* page = dynamic_cast<TOGroupSituationViewController*>(tab->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(findByText(QStringLiteral("共3人>")), nullptr);
+
+    // A member writes, then the owner removes the user: the list counts what comes meanwhile.
+    pushTo(server(), 10001, chatMessage(10004, group, 2, QStringLiteral("收到"), QStringLiteral("W1"), true));
+    ASSERT_TRUE(waitUntil([&] { return unread() == 1; }, 8000));
+    server().control(QStringLiteral("POST"), QStringLiteral("state"),
+                     {{QStringLiteral("groups"), QJsonArray{QJsonObject{{QStringLiteral("id"), 20002},
+                                                                        {QStringLiteral("removeMembers"), QJsonArray{10001}}}}}});
+    server().control(QStringLiteral("POST"), QStringLiteral("notice"),
+                     {{QStringLiteral("kind"), QStringLiteral("memberLeft")}, {QStringLiteral("from"), 10001},
+                      {QStringLiteral("group"), 20002}, {QStringLiteral("to"), QJsonArray{10001}}});
+    ASSERT_TRUE(waitUntil([&] { return groups.queryDataFromDataBaseWithGroupId(group).isEmpty() && chat->isDelGroup(); }, 8000));
+    settle();
+    EXPECT_EQ(unread(), 1);
+    // The page as its stores now have it: no name, no members, the entries to add and remove.
+    EXPECT_EQ(page->groupModel(), nullptr);
+    EXPECT_NE(findByText(QStringLiteral("共0人>")), nullptr);
+    screenshot(QStringLiteral("chat-group-removed-page"));
+    tab->popViewController(false);
+    settle();
+    // The chat stays, with what came while it was open (the creator alone sees the removal).
+    ASSERT_EQ(tab->topViewController(), chat);
+    EXPECT_EQ(rowIds(chat), (QStringList{QStringLiteral("W0"), QStringLiteral("W1")}));
+    screenshot(QStringLiteral("chat-group-removed-chat"));
+    const QString lastMsg = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(session).first()->lastMsg;
+    tab->popViewController(false);
+    settle();
+    // No row is written (its last message stays the list's), and what the chat showed is read.
+    const auto row = TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(session);
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.first()->lastMsg, lastMsg);
+    EXPECT_EQ(unread(), 0);
+    settle();
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), QString());
+    screenshot(QStringLiteral("chat-group-removed-list"));
 }

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPainter>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -259,7 +260,8 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
         EXPECT_GE(testsupport::pixelsNear(area, Qt::white, 12).pixels, 8) << pill->objectName().toStdString();
     }
 
-    // The red-packet icon inside a notice pill stays clear of the text's first letter.
+    // The red-packet icon sits inside a notice pill's left edge, under the pill, whose width is
+    // its text's and 30 more.
     for (int row : {25, 26}) {
         SCOPED_TRACE(row);
         table->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::Middle, false);
@@ -269,11 +271,14 @@ TEST_F(BubbleGallery, OneToOneEveryKind)
         Label* pill = cell->contentButton->redPacketReceiveMessageLabel;
         ImageView* icon = cell->contentButton->redPacketReceiveImgView;
         ASSERT_TRUE(isShown(icon));
-        const QRectF pillFrame = Geometry::frame(pill);
-        const double textWidth = Fonts::boundingSize(pill->text(), pill->font(), 0).width();
-        const double textLeft = pillFrame.x() + (pillFrame.width() - textWidth) / 2;
-        EXPECT_LE(Geometry::frame(icon).right() + 2, textLeft) << pill->text().toStdString();
+        const double w = std::nearbyint(Fonts::boundingSize(pill->text(), Fonts::systemFont(11), 0).width());
+        const double W = Screen::bounds().width();
+        EXPECT_EQ(Geometry::frame(pill), QRectF((W - w - 30) / 2, 2, w + 30, 20)) << pill->text().toStdString();
+        EXPECT_EQ(Geometry::frame(icon), QRectF(Geometry::frame(pill).x() + 7, 5, 10, 14));
+        const QObjectList order = pill->parent()->children();
+        EXPECT_LT(order.indexOf(icon), order.indexOf(pill)) << "the pill lies over the icon";
     }
+    screenshot(QStringLiteral("chatdisplay-notice-icons"));
 
     // The place card is white up to its rounded corners: nothing dark shows at its top corners.
     table->scrollToRowAtIndexPath(IndexPath::forRow(15, 0), TableViewScrollPosition::Middle, false);
@@ -601,8 +606,8 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
         message(18, QStringLiteral("{\"msg\":\"Lunch\",\"amount\":\"12.5\"}"), false)));
     EXPECT_EQ(transfer.contentButton->transferMoneyLabel->text(), QStringLiteral("¥12.50"));
     EXPECT_EQ(Geometry::frame(transfer.contentButton->transferMessageLabel).x(), 55);
-    // Only an amount a transfer can carry (above 0, nine whole digits, two decimals) shows as a
-    // sum; anything else, a debt, "inf" or a 309-digit number among them, shows as invalid.
+    // Any number shows as yuan with two decimals, whatever its sign, decimals or digits; what is
+    // no number, and numbers no card line holds (10^13 and more), show as invalid.
     const QString invalid = QStringLiteral("金额无效");
     const struct {
         const char* amount;  // as the content's JSON writes it
@@ -611,11 +616,14 @@ TEST_F(BubbleGallery, NoticeTextsAndCards)
         {"\"12.5\"", QStringLiteral("¥12.50")}, {"12.5", QStringLiteral("¥12.50")}, {"\"0.01\"", QStringLiteral("¥0.01")},
         {"0.29", QStringLiteral("¥0.29")}, {"100000", QStringLiteral("¥100000.00")}, {"\" 8 \"", QStringLiteral("¥8.00")},
         {"\"999999999.99\"", QStringLiteral("¥999999999.99")}, {"999999999.99", QStringLiteral("¥999999999.99")},
-        {"\"1000000000\"", invalid}, {"1000000000", invalid}, {"1e308", invalid}, {"\"1e308\"", invalid},
-        {"1e999", invalid}, {"\"12.345\"", invalid}, {"12.345", invalid}, {"0.001", invalid}, {"0", invalid},
-        {"\"0.00\"", invalid}, {"\"-20\"", invalid}, {"-3.5", invalid}, {"\"inf\"", invalid}, {"\"nan\"", invalid},
-        {"\"abc\"", invalid}, {"\"12.\"", invalid}, {"\".5\"", invalid}, {"\"\"", invalid}, {"true", invalid},
-        {"null", invalid}, {"[1]", invalid}, {"{}", invalid},
+        {"\"1000000000\"", QStringLiteral("¥1000000000.00")}, {"1000000000", QStringLiteral("¥1000000000.00")},
+        {"9999999999999.99", QStringLiteral("¥9999999999999.99")}, {"\"10000000000000\"", invalid},
+        {"1e308", invalid}, {"\"1e308\"", invalid}, {"1e999", invalid}, {"\"1e3\"", QStringLiteral("¥1000.00")},
+        {"\"12.345\"", QStringLiteral("¥12.35")}, {"12.345", QStringLiteral("¥12.35")}, {"0.001", QStringLiteral("¥0.00")},
+        {"0", QStringLiteral("¥0.00")}, {"\"0.00\"", QStringLiteral("¥0.00")}, {"\"-20\"", QStringLiteral("¥-20.00")},
+        {"-3.5", QStringLiteral("¥-3.50")}, {"\"12.\"", QStringLiteral("¥12.00")}, {"\".5\"", QStringLiteral("¥0.50")},
+        {"\"inf\"", invalid}, {"\"nan\"", invalid}, {"\"abc\"", invalid}, {"\"12元\"", invalid}, {"\"\"", invalid},
+        {"true", invalid}, {"null", invalid}, {"[1]", invalid}, {"{}", invalid},
     };
     for (const auto& a : amounts) {
         transfer.setMessageFrame(std::make_shared<TOMessageFrameModel>(
