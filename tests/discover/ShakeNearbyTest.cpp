@@ -635,8 +635,8 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     EXPECT_EQ(geo.value("count").toInt(), 1);
     EXPECT_EQ(geo.value("fields").toObject(),
               (QJsonObject{{"userId", uid}, {"latitude", "31.230400"}, {"longitude", "121.473700"}}));
-    EXPECT_EQ(s_server->control("GET", "requests", QJsonObject{{"path", "/geo/findNearby"}}).toObject().value("query").toString(),
-              QStringLiteral("?latitude=31.230400&longitude=121.473700&pageNo=3&userId=%1").arg(uid));
+    EXPECT_EQ(s_server->control("GET", "requests", QJsonObject{{"path", "/geo/findNearby"}}).toObject().value("query").toString().toStdString(),
+              QStringLiteral("?latitude=31.230400&longitude=121.473700&pageNo=3&userId=%1").arg(uid).toStdString());
     nearby->tableView()->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
     testsupport::settle();
     const std::shared_ptr<TOContactsModel> tapped = nearby->peopleArr().first();
@@ -672,8 +672,8 @@ TEST_F(ShakeAndNearby, NearbyWithoutAPositionAndFailedPages)
     navigation->pushViewController(nearby, false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->requestsSent() == 1 && !nearby->isLoading(); }, 10000));
     testsupport::settle();
-    EXPECT_EQ(request("/geo/findNearby").value("query").toString(),
-              QStringLiteral("?latitude=&longitude=&pageNo=1&userId=%1").arg(uid));
+    EXPECT_EQ(request("/geo/findNearby").value("query").toString().toStdString(),
+              QStringLiteral("?latitude=&longitude=&pageNo=1&userId=%1").arg(uid).toStdString());
     EXPECT_EQ(request("/geo/updateGeo").value("count").toInt(), 0);
     ASSERT_EQ(nearby->peopleArr().size(), 20);
     EXPECT_EQ(nearby->totalCount(), 25);
@@ -684,7 +684,7 @@ TEST_F(ShakeAndNearby, NearbyWithoutAPositionAndFailedPages)
         return !nearby->isLoading() && std::none_of(huds.begin(), huds.end(), [](ProgressHUD* h) { return h->isShown(); })
                && !nearby->tableView()->refreshHeader()->isRefreshing() && !nearby->tableView()->loadMoreFooter()->isRefreshing();
     };
-    const auto askedPage = [&] { return request("/geo/findNearby").value("fields").toObject().value("pageNo").toString(); };
+    const auto askedPage = [&] { return request("/geo/findNearby").value("fields").toObject().value("pageNo").toString().toStdString(); };
 
     // A failed refresh: the rows stay as they were.
     const QString firstName = nearby->peopleArr().first()->name;
@@ -706,7 +706,7 @@ TEST_F(ShakeAndNearby, NearbyWithoutAPositionAndFailedPages)
     EXPECT_EQ(nearby->peopleArr().size(), 20);
     nearby->tableView()->loadMoreFooter()->beginRefreshing();
     ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->requestsSent() == 4 && idle(); }, 10000));
-    EXPECT_EQ(askedPage(), QStringLiteral("2"));
+    EXPECT_EQ(askedPage(), "2");
     EXPECT_EQ(nearby->peopleArr().size(), 25);
     EXPECT_EQ(nearby->tableView()->numberOfRowsInSection(0), 25);
 }

@@ -42,6 +42,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -826,8 +827,18 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)
     tap(findByName(QStringLiteral("pickerPhoto")));
     ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
     settle();
+    // The picker may have hidden the bars: once it is gone they show again.
+    const auto hideBars = [&] {
+        Screen::main().setStatusBarHidden(true);
+        album->navigationController()->setNavigationBarHidden(true, false);
+    };
+    const auto barsShown = [&] {
+        return !Screen::main().isStatusBarHidden() && !album->navigationController()->isNavigationBarHidden();
+    };
+    hideBars();
     tap(findByName(QStringLiteral("cropConfirm")));
     ASSERT_TRUE(waitUntil([&] { return !album->headImageUrlString().isEmpty(); }, 10000));
+    EXPECT_TRUE(waitUntil(barsShown, 5000));
     const QString url = album->headImageUrlString();
     // The uploaded square crop is what the album shows.
     EXPECT_TRUE(waitUntil([&] {
@@ -839,6 +850,21 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)
     EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10002", c); }).data.toString(), url);
     EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10001", c); }).data.toString(),
               friendsBefore);
+
+    // A cancelled crop also shows the bars again, and changes nothing.
+    tap(album->imageView());
+    settle();
+    tap(findByText(QStringLiteral("从相册选择")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("pickerPhoto")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("pickerPhoto")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
+    settle();
+    hideBars();
+    tap(findByName(QStringLiteral("cropCancel")));
+    EXPECT_TRUE(waitUntil([&] { return findByName(QStringLiteral("imageCropper")) == nullptr && barsShown(); }, 5000));
+    settle();
+    EXPECT_EQ(album->headImageUrlString(), url);
 
     // A refused change says nothing and the album keeps the picture the server still has.
     QFile::remove(ImagePickerController::libraryFolder() + "/beach.png");

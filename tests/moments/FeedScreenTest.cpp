@@ -245,8 +245,9 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
         EXPECT_LE(rowBottom, shownBottom + 1);
         EXPECT_GE(answered.top() - table->contentOffset().y(), table->adjustedContentInset().top() - 1);
         // Down to the bottom edge unless the list cannot scroll that far.
-        if (table->contentOffset().y() < table->maximumContentOffset().y() - 1)
+        if (table->contentOffset().y() < table->maximumContentOffset().y() - 1) {
             EXPECT_NEAR(rowBottom, shownBottom, 1);
+        }
     }
     screenshot(QStringLiteral("moments_feed_reply_box"));
     tap(box->sendButton());
