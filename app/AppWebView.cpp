@@ -1,5 +1,6 @@
 #include "app/AppWebView.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -12,7 +13,6 @@
 
 #include <QEvent>
 #include <QResizeEvent>
-#include <QTimer>
 
 AppWebView::AppWebView(QWidget* parent) : QWidget(parent)
 {
@@ -23,6 +23,13 @@ AppWebView::AppWebView(QWidget* parent) : QWidget(parent)
     hooks.loadStarted = [self] {
         if (self)
             self->loadBegan();
+    };
+    hooks.loadProgress = [self](int percent) {
+        if (!self)
+            return;
+        self->dataArrived();
+        if (self)
+            Q_EMIT self->loadProgress(percent);
     };
     hooks.loadFinished = [self](bool ok) {
         if (self)
@@ -37,12 +44,9 @@ AppWebView::AppWebView(QWidget* parent) : QWidget(parent)
         m_engine->widget()->setGeometry(rect());
         m_engine->widget()->show();
     }
-    m_timeout = new QTimer(this);
+    m_timeout = new ClockTimer(this);
     m_timeout->setSingleShot(true);
-    connect(m_timeout, &QTimer::timeout, this, [this] {
-        if (m_loading)
-            stop();
-    });
+    connect(m_timeout, &ClockTimer::timeout, this, [this] { stop(); });
 }
 
 AppWebView::~AppWebView()
@@ -86,7 +90,8 @@ bool AppWebView::loadRequest(const QUrl& url, int timeoutMs)
 {
     if (!url.isValid() || url.isRelative() || !m_engine)
         return false;
-    m_timeout->start(std::max(0, timeoutMs));
+    m_requestedIdleMs = std::max(1, timeoutMs);
+    m_timeout->start(*m_requestedIdleMs);
     load(url);
     return true;
 }
@@ -166,7 +171,7 @@ void AppWebView::openFullPage(AppWebViewDelegate* delegate, const QString& url, 
 
     // The spinner is there before the load can report its start.
     setDelegate(delegate);
-    loadRequest(QUrl(url, QUrl::StrictMode));
+    loadRequest(QUrl(url, QUrl::StrictMode), kPageTimeoutMs);
     setFollowsSuperviewHeight(true);
 }
 
@@ -214,11 +219,21 @@ bool AppWebView::shouldStart(const QUrl& url, bool mainFrame)
 void AppWebView::loadBegan()
 {
     m_loading = true;
+    // A load the page starts itself (a link, a redirect by script) is a plain request.
+    m_idleMs = m_requestedIdleMs.value_or(kDefaultTimeoutMs);
+    m_requestedIdleMs.reset();
+    m_timeout->start(m_idleMs);
     QPointer<AppWebView> self(this);
     if (m_delegate)
         m_delegate->webViewDidStartLoad(*this);
     if (self)
         Q_EMIT loadStarted();
+}
+
+void AppWebView::dataArrived()
+{
+    if (m_loading)
+        m_timeout->start(m_idleMs);
 }
 
 void AppWebView::loadEnded(bool ok)

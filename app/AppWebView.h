@@ -6,10 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ActivityIndicator;
 class AppWebView;
-class QTimer;
+class ClockTimer;
 class ViewController;
 class WebEngine;
 
@@ -25,12 +26,15 @@ public:
 };
 
 // The in-app web view over the browser engine, off the record (nothing kept on disk), with
-// a time-out for each load and a height that follows its superview when asked. The engine
-// fills the view; its module is loaded when the first web view is made.
+// an idle time-out for each load and a height that follows its superview when asked. The
+// engine fills the view; its module is loaded when the first web view is made.
+// A load that receives nothing for its time-out (counted on the UI clock from its start, and
+// again from each arrival of data) is stopped and reported failed; there is no overall limit.
 class AppWebView final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kDefaultTimeoutMs = 20000;
+    // A plain request's idle time-out, and that of every load the page starts itself.
+    static constexpr int kDefaultTimeoutMs = 60000;
 
     explicit AppWebView(QWidget* parent = nullptr);
     ~AppWebView() override;
@@ -38,8 +42,8 @@ public:
     [[nodiscard]] AppWebViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(AppWebViewDelegate* delegate) { m_delegate = delegate; }
 
-    // Loads url; a load still running after timeoutMs is stopped (and reported failed).
-    // Only absolute addresses load; false for any other.
+    // Loads url with an idle time-out of timeoutMs. Only absolute addresses load; false for
+    // any other.
     bool loadRequest(const QUrl& url, int timeoutMs = kDefaultTimeoutMs);
     [[nodiscard]] bool isLoading() const { return m_loading; }
     // Loads without the time-out and the address check.
@@ -70,8 +74,9 @@ public:
     void setFollowsSuperviewHeight(bool follows);
 
     // A page screen's start: the view fills its parent, spinner becomes a 32-point orange
-    // spinner (hidden while stopped) over it, then delegate hears the load of url, and the view
-    // follows its parent's height from then on.
+    // spinner (hidden while stopped) over it, then delegate hears the load of url (idle
+    // time-out kPageTimeoutMs), and the view follows its parent's height from then on.
+    static constexpr int kPageTimeoutMs = 20000;
     void openFullPage(AppWebViewDelegate* delegate, const QString& url, QPointer<ActivityIndicator>& spinner);
     // Before a page screen appears: the view as wide as the screen, spinner (when there is one)
     // centred on it and on top.
@@ -79,6 +84,8 @@ public:
 
 Q_SIGNALS:
     void loadStarted();
+    // Data of the running load arrived (the engine's estimate of its progress, in percent).
+    void loadProgress(int percent);
     void loadFinished(bool ok);
     void urlChanged(const QUrl& url);
 
@@ -89,11 +96,15 @@ protected:
 private:
     bool shouldStart(const QUrl& url, bool mainFrame);
     void loadBegan();
+    void dataArrived();
     void loadEnded(bool ok);
 
     std::unique_ptr<WebEngine> m_engine;
     AppWebViewDelegate* m_delegate = nullptr;
-    QTimer* m_timeout = nullptr;
+    ClockTimer* m_timeout = nullptr;
+    // The idle time-out of the load running, and that of the load asked for but not begun.
+    int m_idleMs = kDefaultTimeoutMs;
+    std::optional<int> m_requestedIdleMs;
     bool m_loading = false;
     bool m_followsHeight = false;
 };

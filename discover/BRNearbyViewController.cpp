@@ -19,7 +19,7 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 
 #include <QTimer>
-#include <QUrlQuery>
+#include <QUrl>
 
 namespace {
 
@@ -123,7 +123,7 @@ void BRNearbyViewController::loadMore()
 {
     // Nothing more once the whole pages of the total lie behind (a total of 40 still asks for
     // a third page, which comes back empty).
-    if (m_loading || m_totalCount / kPageSize < m_page) {
+    if (m_totalCount / kPageSize < m_page) {
         if (m_tableView && m_tableView->loadMoreFooter())
             m_tableView->loadMoreFooter()->endRefreshing();
         return;
@@ -141,12 +141,11 @@ void BRNearbyViewController::requestPage(int page, bool replacing)
         hud->setMask(ProgressHUD::Mask::Black);
     else
         hud->setLabelText(QStringLiteral("正在加载"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("latitude"), m_usertLat);
-    query.addQueryItem(QStringLiteral("longitude"), m_usertLng);
-    query.addQueryItem(QStringLiteral("pageNo"), QString::number(page));
-    query.addQueryItem(QStringLiteral("userId"), m_userId);
-    const QString address = QStringLiteral("/geo/findNearby?") + query.toString(QUrl::FullyEncoded);
+    // Every value written, an absent one as the empty text ("latitude=&longitude=&…"); the
+    // encoding leaves decimals and digit ids as they are.
+    const auto value = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    const QString address = QStringLiteral("/geo/findNearby?latitude=%1&longitude=%2&pageNo=%3&userId=%4")
+                                .arg(value(m_usertLat), value(m_usertLng), QString::number(page), value(m_userId));
     QPointer<BRNearbyViewController> self(this);
     TONetRequest::sharedInstance().requestDataWithApiStr(
         address, TONetRequest::POSTMethod, {},
@@ -157,8 +156,7 @@ void BRNearbyViewController::requestPage(int page, bool replacing)
             const QVariantMap data = reply.toMap().value(QStringLiteral("data")).toMap();
             QList<std::shared_ptr<TOContactsModel>> people;
             for (const QVariant& entry : data.value(QStringLiteral("list")).toList())
-                if (entry.typeId() == QMetaType::QVariantMap)
-                    people << TOContactsModel::initWithNearByPeopleDic(entry.toMap());
+                people << TOContactsModel::initWithNearByPeopleDic(entry.toMap());
             if (replacing) {
                 self->m_peopleArr = people;
                 self->m_totalCount = data.value(QStringLiteral("totalCount")).toInt();

@@ -19,7 +19,7 @@ class TOContactsModel;
 // distance from the phone; a row opens the person page. The first list request waits for
 // the fix (or for its failure, when it goes without coordinates), so that no row is measured
 // from 0, 0; a pull-up stops once the total divided by 20 is below the page number, and a
-// failed page is asked for again.
+// failed page is asked for again. While a page is asked for, its progress HUD takes every touch.
 class BRNearbyViewController : public BaseViewController, public TableViewDataSource, public TableViewDelegate,
                                public LocationManagerDelegate {
     Q_OBJECT

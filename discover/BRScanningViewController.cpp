@@ -289,15 +289,21 @@ void BRScanningViewController::doubleTapZoom()
 
 void BRScanningViewController::captureOutputDidOutputMetadataObjects(const QList<MetadataObject>& objects)
 {
-    // A delivery queued before the session stopped opens nothing.
-    if (!m_session || !m_session->isRunning())
+    if (!m_session)
         return;
-    // A code that is ignored stays in view and is delivered again with every frame: it sounds
-    // once until something else is seen.
-    const std::optional<QString> seen = objects.isEmpty() ? std::nullopt
-                                        : std::optional<QString>(objects.first().hasText ? objects.first().stringValue : QString());
-    const bool ignored = !seen || seen->size() < 2;
-    if (ignored && m_lastIgnored.has_value() && *m_lastIgnored == seen)
+    if (objects.isEmpty()) {
+        // Sounds, and opens nothing.
+        m_lastIgnored.reset();
+        SystemSound::AudioServicesPlaySystemSound(SystemSound::kVibrate);
+        SystemSound::AudioServicesPlaySystemSound(1052);
+        return;
+    }
+    // A code that is ignored (no text, one character) stays in view and is delivered again with
+    // every frame: it sounds once until something else is seen.
+    const MetadataObject& first = objects.first();
+    const QString seen = first.hasText ? first.stringValue : QString();
+    const bool ignored = !first.hasText || seen.size() < 2;
+    if (ignored && m_lastIgnored == seen)
         return;
     if (ignored)
         m_lastIgnored = seen;
@@ -305,9 +311,9 @@ void BRScanningViewController::captureOutputDidOutputMetadataObjects(const QList
         m_lastIgnored.reset();
     SystemSound::AudioServicesPlaySystemSound(SystemSound::kVibrate);
     SystemSound::AudioServicesPlaySystemSound(1052);
-    if (ignored)
+    // A delivery queued before the session stopped opens nothing: the one that stopped it has.
+    if (ignored || !m_session->isRunning())
         return;
-    const MetadataObject& first = objects.first();
     m_session->stopRunning();
     dispatchText(first.stringValue);
 }

@@ -91,7 +91,7 @@ private:
     std::shared_ptr<VideoCaptureDevice> m_device;
     QPointer<BRMaskView> m_maskView;
     // The code last delivered and ignored (no text: an empty text), while it stays in view.
-    std::optional<std::optional<QString>> m_lastIgnored;
+    std::optional<QString> m_lastIgnored;
     QPointer<VideoPreviewView> m_preview;
     QPointer<ZZOptionsView> m_optionsView;
     QPointer<Label> m_noCameraLabel;

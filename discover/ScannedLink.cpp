@@ -14,7 +14,8 @@ std::function<bool(const QUrl&)>& scannedLinkOpener()
 
 QUrl ScannedLink::webAddress(const QString& text)
 {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    // As read: a text with blanks around it is no address.
+    const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         return {};

@@ -62,7 +62,7 @@ private:
     QList<QPointer<ImageView>> m_thumbs;
 };
 
-// The album overview's row for other users: "发消息" (opens the chat).
+// The album overview's row for other users: "发消息" and "删除好友", two buttons without an action.
 class BRAlbumOtherCell final : public TableViewCell {
     Q_OBJECT
 public:

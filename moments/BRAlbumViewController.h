@@ -11,7 +11,7 @@
 #include <QVariantMap>
 
 // An album overview of one user: a header row, an album row with thumbnails that opens the
-// user's album, and for other users a row that opens the chat with them.
+// user's album, and for other users a row of two buttons that do nothing.
 class BRAlbumViewController : public BaseViewController, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:

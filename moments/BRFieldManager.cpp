@@ -2,7 +2,6 @@
 
 #include "app/StringExtension.h"
 #include "net/TOBusinessManager.h"
-#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Values.h"
 
 #include <QJsonDocument>
@@ -26,25 +25,35 @@ BRFieldManager::Reading BRFieldManager::readReply(const QByteArray& body)
     // A code that is neither a number nor a decimal text counts as 0.
     reading.result = code.isValid() ? int(Values::integerValue(Values::describe(code))) : 0;
     reading.data = object.value(QStringLiteral("data"));
+    reading.failed = false;
     return reading;
 }
 
 void BRFieldManager::postDataWithInterfaceName(const QString& path, const QVariantMap& parameters,
                                                Completed completed)
 {
+    postDataWithInterfaceName(path, parameters, Answered([completed = std::move(completed)](int result, const QVariant& data, bool) {
+                                  if (completed)
+                                      completed(result, data);
+                              }));
+}
+
+void BRFieldManager::postDataWithInterfaceName(const QString& path, const QVariantMap& parameters,
+                                               Answered answered)
+{
     QVariantMap fields = parameters;
     fields.insert(QStringLiteral("userId"), StringExtension::acquireUserId());
     TOBusinessManager::POST(
         path, fields, {},
-        [completed](HttpOperation& operation, const QVariant&) {
+        [answered](HttpOperation& operation, const QVariant&) {
             const Reading reading = readReply(operation.responseData());
             // An unreadable body carries no data; a server's own code -1 keeps its data.
-            if (completed)
-                completed(reading.result, reading.data);
+            if (answered)
+                answered(reading.result, reading.data, reading.failed);
         },
-        [completed](HttpOperation&, const HttpError&) {
-            if (completed)
-                completed(-1, {});
+        [answered](HttpOperation&, const HttpError&) {
+            if (answered)
+                answered(-1, {}, true);
         });
 }
 
@@ -58,6 +67,12 @@ void BRFieldManager::getFieldDetailWithFeedId(const QString& feedId, Completed c
 {
     postDataWithInterfaceName(QStringLiteral("/feed/getOneFeed"), {{QStringLiteral("feedId"), feedId}},
                               std::move(completed));
+}
+
+void BRFieldManager::getFieldDetailWithFeedId(const QString& feedId, Answered answered)
+{
+    postDataWithInterfaceName(QStringLiteral("/feed/getOneFeed"), {{QStringLiteral("feedId"), feedId}},
+                              std::move(answered));
 }
 
 void BRFieldManager::getFieldBackgroundWithId(const QString& friendId, Completed completed)
@@ -136,18 +151,6 @@ void BRFieldManager::publishWithContent(const QString& content, const QStringLis
 
 void BRFieldManager::getUserInfoWithDestId(const QString& destId, Completed completed)
 {
-    postDataWithInterfaceName(
-        QStringLiteral("/chat/getUserById"), {{QStringLiteral("destId"), destId}},
-        [destId, completed = std::move(completed)](int result, const QVariant& data) {
-            // A reply about another user (or none) is no answer: reported as a failed lookup.
-            if (result == 1 && !TOBusinessManager::recordIsAbout(data, destId)) {
-                RateLimitedLog::info(QStringLiteral("moments"),
-                                     QStringLiteral("a reply about another user than %1 dropped").arg(destId));
-                if (completed)
-                    completed(-1, {});
-                return;
-            }
-            if (completed)
-                completed(result, data);
-        });
+    postDataWithInterfaceName(QStringLiteral("/chat/getUserById"), {{QStringLiteral("destId"), destId}},
+                              std::move(completed));
 }

@@ -15,11 +15,15 @@
 class BRFieldManager final {
 public:
     using Completed = std::function<void(int result, const QVariant& data)>;
+    // As Completed, and whether the request failed (no usable reply came): result -1 alone does
+    // not tell that from a server's own code -1.
+    using Answered = std::function<void(int result, const QVariant& data, bool failed)>;
 
     static BRFieldManager& sharedManager();
 
     void getFieldListWithPage(int page, Completed completed);
     void getFieldDetailWithFeedId(const QString& feedId, Completed completed);
+    void getFieldDetailWithFeedId(const QString& feedId, Answered answered);
     void getFieldBackgroundWithId(const QString& friendId, Completed completed);
     void getPersonFieldListWithPage(int page, const QString& friendId, Completed completed);
     void getStrangerFieldListWithPage(int page, const QString& friendId, Completed completed);
@@ -35,13 +39,16 @@ public:
     void publishWithContent(const QString& content, const QStringList& image, Completed completed);
     void getUserInfoWithDestId(const QString& destId, Completed completed);
 
-    // The transport of every operation above: "userId" first, then parameters.
+    // The transport of every operation above: parameters with "userId" added.
     void postDataWithInterfaceName(const QString& path, const QVariantMap& parameters, Completed completed);
+    void postDataWithInterfaceName(const QString& path, const QVariantMap& parameters, Answered answered);
 
-    // The (result, data) of a reply body, as the completion receives it.
+    // The (result, data) of a reply body, as the completion receives it; failed when the body
+    // is no JSON object.
     struct Reading {
         int result = -1;
         QVariant data;
+        bool failed = true;
     };
     [[nodiscard]] static Reading readReply(const QByteArray& body);
 

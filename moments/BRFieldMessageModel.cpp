@@ -40,12 +40,11 @@ BRFieldMessageModel::BRFieldMessageModel(const QVariantMap& d)
     , userId(textValue(d.value(QStringLiteral("userId"))))
     , userName(textValue(d.value(QStringLiteral("userName"))))
 {
+    // Elements that are no objects have none of the keys: empty entries in their places.
     for (const QVariant& item : d.value(QStringLiteral("imFeedComments")).toList())
-        if (item.typeId() == QMetaType::QVariantMap)
-            imFeedComments.append(BRFeedCommentModel(item.toMap()));
+        imFeedComments.append(BRFeedCommentModel(item.toMap()));
     for (const QVariant& item : d.value(QStringLiteral("imFeedPraises")).toList())
-        if (item.typeId() == QMetaType::QVariantMap)
-            imFeedPraises.append(BRFeedPraiseModel(item.toMap()));
+        imFeedPraises.append(BRFeedPraiseModel(item.toMap()));
 }
 
 std::shared_ptr<BRFieldMessageModel> BRFieldMessageModel::modelWithDictionary(const QVariantMap& dictionary)

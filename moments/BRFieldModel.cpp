@@ -11,10 +11,9 @@ BRFieldModel::BRFieldModel(const QVariantMap& d)
     , totalCount(BRFieldMessageModel::textValue(d.value(QStringLiteral("totalCount"))))
     , totalPage(BRFieldMessageModel::textValue(d.value(QStringLiteral("totalPage"))))
 {
-    // Elements that are no objects are dropped.
+    // An element that is no object has none of the keys: an empty post in its place.
     for (const QVariant& item : d.value(QStringLiteral("list")).toList())
-        if (item.typeId() == QMetaType::QVariantMap)
-            list.append(BRFieldMessageModel::modelWithDictionary(item.toMap()));
+        list.append(BRFieldMessageModel::modelWithDictionary(item.toMap()));
 }
 
 BRFieldModel BRFieldModel::modelWithDictionary(const QVariantMap& dictionary)

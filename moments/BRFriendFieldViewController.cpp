@@ -1,4 +1,5 @@
 #include "moments/BRFriendFieldViewController.h"
+#include "platform/foundation/Values.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
@@ -169,7 +170,6 @@ void BRFriendFieldViewController::buildHeader()
     m_headButton->setCornerRadius(40);
     m_headButton->setClipsToBounds(true);
     m_headButton->setBorder(2, QColor(235, 237, 244));
-    Geometry::setBackgroundColor(m_headButton, QColor(235, 237, 244));
     m_headButton->setAdjustsImageWhenHighlighted(false);
     m_headButton->addTarget(ControlEventFlag::TouchUpInside, [this](Control*) { enterInfo(); }, this);
 
@@ -665,12 +665,8 @@ void BRFriendFieldViewController::fieldPraiseDidSelectedUserId(const QString& us
 
 void BRFriendFieldViewController::gotoDetailViewControllerWithUserId(const QString& userId)
 {
-    bool ok = false;
-    const qint64 id = userId.toLongLong(&ok);
-    if (!ok || id <= 0)
-        return;
     auto* detail = new TODetailViewController;
-    detail->setUserId(id);
+    detail->setUserId(Values::integerValue(userId));
     const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(userId);
     if (!rows.isEmpty())
         detail->setPreFriend(rows.first());

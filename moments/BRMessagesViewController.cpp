@@ -48,8 +48,7 @@ void BRMessagesViewController::viewDidLoad()
     m_tMessages = UserDefaults::standard().arrayForKey(key);
     m_messages.clear();
     for (const QVariant& record : std::as_const(m_tMessages)) {
-        if (record.typeId() != QMetaType::QVariantMap)
-            continue;  // a malformed record is dropped
+        // A record that is no dictionary shows as a row of empty texts.
         BRMessageFrameModel frame;
         frame.setMessage(BRMessageModel::initWithDictionary(record.toMap()));
         m_messages.append(frame);
@@ -81,20 +80,22 @@ void BRMessagesViewController::history()
 void BRMessagesViewController::getOneFieldWithFeedId(const QString& feedId)
 {
     QPointer<BRMessagesViewController> self(this);
-    BRFieldManager::sharedManager().getFieldDetailWithFeedId(feedId, [self, feedId](int result, const QVariant& data) {
-        if (!self)
-            return;
-        if (result == 1 && data.toMap().contains(QStringLiteral("feedId"))) {
-            auto* detail = new BRPhotoDetailViewController;
-            detail->setFeedId(feedId);
-            detail->setFrom(QStringLiteral("list"));
-            self->pushViewController(detail);
-            return;
-        }
-        // Only the server's answer says the post is gone; a failed request says so itself.
-        TOShowLoding::sharedInstance().showText(result == -1 ? AppLocalizedString(QStringLiteral("网络异常"))
-                                                             : QStringLiteral("此贴已经被删除"));
-    });
+    BRFieldManager::sharedManager().getFieldDetailWithFeedId(
+        feedId, BRFieldManager::Answered([self, feedId](int result, const QVariant& data, bool failed) {
+            if (!self)
+                return;
+            if (result == 1 && data.toMap().contains(QStringLiteral("feedId"))) {
+                auto* detail = new BRPhotoDetailViewController;
+                detail->setFeedId(feedId);
+                detail->setFrom(QStringLiteral("list"));
+                self->pushViewController(detail);
+                return;
+            }
+            // Only the server's answer says the post is gone (whatever its code); a request that
+            // failed says so itself.
+            TOShowLoding::sharedInstance().showText(failed ? AppLocalizedString(QStringLiteral("网络异常"))
+                                                           : QStringLiteral("此贴已经被删除"));
+        }));
 }
 
 int BRMessagesViewController::tableViewNumberOfRowsInSection(TableView*, int)

@@ -1,4 +1,5 @@
 #include "moments/BRPhotoDetailViewController.h"
+#include "platform/foundation/Values.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
@@ -411,12 +412,10 @@ void BRPhotoDetailViewController::fieldDidDeleteWithFeedId(const QString& feedId
 
 void BRPhotoDetailViewController::openPerson(const QString& userId, bool storedFriend)
 {
-    bool ok = false;
-    const qint64 id = userId.toLongLong(&ok);
-    if (!ok || id <= 0 || !navigationController())
+    if (!navigationController())
         return;
     auto* detail = new TODetailViewController;
-    detail->setUserId(id);
+    detail->setUserId(Values::integerValue(userId));
     if (storedFriend) {
         const auto rows = TOSQDBContactsDataModel::sharedInstance().queryDataFromDataBaseWithContactId(userId);
         if (!rows.isEmpty())

@@ -23,6 +23,7 @@
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/lists/TableView.h"
@@ -31,7 +32,7 @@
 #include "storage/FriendFieldData.h"
 
 BRPhotoListViewController::BRPhotoListViewController(QObject* parent)
-    : BaseViewController(parent)
+    : ViewController(parent)
 {
 }
 
@@ -47,7 +48,7 @@ bool BRPhotoListViewController::isOwnAlbum() const
 
 void BRPhotoListViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
+    ViewController::viewDidLoad();
     getPersonPhotoList();
     getFriendFieldBackgroundImage(m_friendId);
     QWidget* header = buildHeader();
@@ -189,6 +190,14 @@ void BRPhotoListViewController::handleMessageButton()
     }
 }
 
+void BRPhotoListViewController::pushScreen(ViewController* screen)
+{
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(screen, true);
+    else
+        delete screen;
+}
+
 void BRPhotoListViewController::enterMessage()
 {
     FeedScreens::openNotices(this, m_noticeL);
@@ -199,7 +208,7 @@ void BRPhotoListViewController::photoListDidSelectedThumbImageWithFeedId(const Q
     auto* viewer = new BRPhotoViewController;
     viewer->setFeedId(feedId);
     viewer->setContactId(m_friendId);
-    pushViewController(viewer);
+    pushScreen(viewer);
 }
 
 // --- table ---------------------------------------------------------------------------------
@@ -234,7 +243,7 @@ void BRPhotoListViewController::tableViewDidSelectRowAtIndexPath(TableView*, con
     detail->setFeedId(post->feedId);
     detail->setContactId(m_contactId);
     detail->setFrom(QStringLiteral("list"));
-    pushViewController(detail);
+    pushScreen(detail);
 }
 
 // --- background picture ----------------------------------------------------------------------
@@ -268,14 +277,24 @@ void BRPhotoListViewController::imagePickerDidCancel(ImagePickerController* pick
 void BRPhotoListViewController::imageCropperDidFinished(ImageCropViewController*, const QImage& edited)
 {
     uploadBackground(edited);
-    if (m_picker)
-        m_picker->dismissViewController(true);
+    dismissPickerShowingBars();
 }
 
 void BRPhotoListViewController::imageCropperDidCancel(ImageCropViewController*)
 {
-    if (m_picker)
-        m_picker->dismissViewController(true);
+    dismissPickerShowingBars();
+}
+
+void BRPhotoListViewController::dismissPickerShowingBars()
+{
+    if (!m_picker)
+        return;
+    QPointer<BRPhotoListViewController> self(this);
+    m_picker->dismissViewController(true, [self] {
+        Screen::main().setStatusBarHidden(false);
+        if (self && self->navigationController())
+            self->navigationController()->setNavigationBarHidden(false, true);
+    });
 }
 
 void BRPhotoListViewController::uploadBackground(const QImage& image)

@@ -5,7 +5,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/lists/TableView.h"
 
-#include "app/BaseViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "moments/BRFieldMessageModel.h"
 #include "moments/BRPhotoListCell.h"
 #include "platform/ui/controllers/ImageCropViewController.h"
@@ -24,12 +25,13 @@
 // then one row per post with the date on the first post of each day. Rows open the post, a
 // thumbnail opens the photo viewer, the bell opens the notices; on one's own album a tap on the
 // background picture changes it.
-class BRPhotoListViewController : public BaseViewController,
+class BRPhotoListViewController : public ViewController,
                                   public TableViewDataSource,
                                   public TableViewDelegate,
                                   public BRPhotoListDelegate,
                                   public ImagePickerControllerDelegate,
-                                  public ImageCropViewControllerDelegate {
+                                  public ImageCropViewControllerDelegate,
+                                  public AlertViewDelegate {
     Q_OBJECT
 public:
     explicit BRPhotoListViewController(QObject* parent = nullptr);
@@ -87,6 +89,10 @@ private:
     QWidget* buildHeader();
     void presentPicker(ImagePickerController::SourceType source);
     void uploadBackground(const QImage& image);
+    // Pushed animated on the screen's navigation stack (deleted when it has none).
+    void pushScreen(ViewController* screen);
+    // The picker goes; then the status and navigation bars show again.
+    void dismissPickerShowingBars();
 
     QString m_friendId;
     QString m_contactId;

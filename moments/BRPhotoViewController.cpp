@@ -141,8 +141,7 @@ void BRPhotoViewController::setupScrollViewWithImages(const QString& feedImgs)
     for (int i = 0; i < m_images.size(); ++i) {
         auto* photo = new ImageView(m_scrollView->contentView());
         photo->setObjectName(QStringLiteral("viewerPhoto%1").arg(i));
-        photo->setContentMode(ContentMode::ScaleAspectFill);
-        photo->setClipsToBounds(true);
+        photo->setContentMode(ContentMode::ScaleToFill);
         Geometry::setFrame(photo, QRectF(i * bounds.width(), (Screen::bounds().height() - h) / 2, bounds.width(), h));
         BRFieldImages::load(photo, m_images.at(i));
         Geometry::setTag(photo, i);

@@ -1,4 +1,5 @@
 #include "moments/FeedScreens.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/BaseViewController.h"
@@ -27,12 +28,12 @@ namespace FeedScreens {
 
 QString replyPlaceholder(const QString& name)
 {
-    return AppLocalizedString(QStringLiteral("回复%1")).arg(name);
+    return AppLocalizedString(QStringLiteral("回复")) + name;
 }
 
 QString commentPlaceholder(const QString& name)
 {
-    return AppLocalizedString(QStringLiteral("评论%1")).arg(name);
+    return AppLocalizedString(QStringLiteral("评论")) + name;
 }
 
 namespace {
@@ -125,13 +126,18 @@ NoticeBell addNoticeBell(QWidget* header, const QRectF& bell, const QString& pre
     return {button, badge};
 }
 
-void openNotices(BaseViewController* screen, Label* badge)
+void openNotices(ViewController* screen, Label* badge)
 {
     badge->hide();
     auto* messages = new BRMessagesViewController;
     if (badge->text().isEmpty())
         messages->setCleanMessages(true);
-    screen->pushViewController(messages);
+    if (auto* base = qobject_cast<BaseViewController*>(screen))
+        base->pushViewController(messages);
+    else if (NavigationController* navigation = screen->navigationController())
+        navigation->pushViewController(messages, true);
+    else
+        delete messages;
     badge->setText(QString());
 }
 

@@ -22,11 +22,11 @@ class ViewController;
 // comment, the notices bell and the picker of the background picture.
 namespace FeedScreens {
 
-// The comment box's placeholder for an answer to name: "回复" and the name in Chinese, an
-// invitation to reply in the UI language's own word order.
+// The comment box's placeholder for an answer to name: the word "回复" in the UI language,
+// directly followed by the name.
 [[nodiscard]] QString replyPlaceholder(const QString& name);
-// The comment box's placeholder for a comment on name's post: "评论" and the name in Chinese, in
-// the UI language's own words and order.
+// The comment box's placeholder for a comment on name's post: the word "评论" in the UI
+// language, directly followed by the name.
 [[nodiscard]] QString commentPlaceholder(const QString& name);
 
 // Opens the comment box with the placeholder. An empty text is refused with "请输入内容" and
@@ -55,7 +55,7 @@ NoticeBell addNoticeBell(QWidget* header, const QRectF& bell, const QString& pre
 
 // Opens the notices list on screen's stack and empties the badge: a list opened while the badge
 // showed no count starts cleaned.
-void openNotices(BaseViewController* screen, Label* badge);
+void openNotices(ViewController* screen, Label* badge);
 
 // The menu a post's comment button opens: praiseText and "评论" in frame, tagged tag, carrying
 // userName, with delegate; shown takes it, and the menu it held before goes.

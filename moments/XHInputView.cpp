@@ -251,8 +251,8 @@ void XHInputView::textViewDidChange(TextView& view)
     if (text.size() > kTextLimit) {
         // Warned only: the text stays as it is and nothing else changes.
         ProgressHUD* hud = ProgressHUD::showAddedTo(Window::of(this) ? static_cast<QWidget*>(Window::of(this)) : this, true);
-        hud->setMode(ProgressHUD::Mode::Text);
-        hud->setLabelText(AppLocalizedString(QStringLiteral("不能超过500个字符")));
+        hud->setMode(ProgressHUD::Mode::Info);
+        hud->setLabelText(QStringLiteral("不能超过500个字符"));
         hud->hide(true, 1500);
         return;
     }

@@ -194,9 +194,10 @@ async function trickle(res, data, spec) {
 function createControl({ state, realtime, ctx, log, settings }) {
   const failNext = [];
   // Requests received by API path since the last reset, armed replies and drops included; and the
-  // form fields of the last one the API handled.
+  // form fields and the query as sent ("?…", or '') of the last one the API handled.
   const requests = new Map();
   const lastFields = new Map();
+  const lastQuery = new Map();
   // Held replies by API path: the paths released, and the replies waiting for their release.
   const released = new Set();
   const waiting = new Map();
@@ -310,6 +311,7 @@ function createControl({ state, realtime, ctx, log, settings }) {
       failNext.length = 0;
       requests.clear();
       lastFields.clear();
+      lastQuery.clear();
       endless.written = 0;
       for (const path of [...waiting.keys()]) releaseHeld(path);
       released.clear();
@@ -515,12 +517,13 @@ function createControl({ state, realtime, ctx, log, settings }) {
 
     'GET failNext': () => armed(),
 
-    // How many requests reached an API path since the reset, and the form fields of the last one
-    // (`{path, count, fields}`, fields null before any), or every path's count.
+    // How many requests reached an API path since the reset, and the form fields and the query as
+    // sent of the last one (`{path, count, fields, query}`, fields and query null before any), or
+    // every path's count.
     'GET requests': (body) => {
       if (body.path === undefined) return { requests: Object.fromEntries(requests) };
       const path = apiPathOf(body.path);
-      return { path, count: requests.get(path) ?? 0, fields: lastFields.get(path) ?? null };
+      return { path, count: requests.get(path) ?? 0, fields: lastFields.get(path) ?? null, query: lastQuery.get(path) ?? null };
     },
 
     // The blanks the endless replies since the reset wrote (`written`, bytes) and how many of
@@ -632,9 +635,10 @@ function createControl({ state, realtime, ctx, log, settings }) {
     }
   }
 
-  // The form fields of a request the API is about to handle.
-  function noteFields(apiPath, fields) {
+  // The form fields and the query as sent of a request the API is about to handle.
+  function noteFields(apiPath, fields, query = '') {
     lastFields.set(apiPath, { ...fields });
+    lastQuery.set(apiPath, query);
   }
 
   return { handle, takeFailNext, awaitRelease, noteFields };

@@ -151,7 +151,7 @@ class DevServer {
       const apiPath = path.slice(CONTEXT.length);
       if (!this.api.paths.includes(apiPath)) return sendJson(res, 404, { code: 0, message: `no such call ${apiPath}` });
       const { fields, files } = await parseRequest(req, url);
-      this.control.noteFields(apiPath, fields);
+      this.control.noteFields(apiPath, fields, url.search);
       req.cookies = parseCookies(req.headers.cookie);
       const reply = await this.api.handle(apiPath, { req, res, fields, files });
       this.log(`${req.method} ${path} -> code ${reply.code}`);

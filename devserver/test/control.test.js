@@ -290,6 +290,18 @@ describe('test control for the HTTP layer', () => {
       assert.equal(await fields('/chat/getServerTime'), null);
     });
 
+    it('tells the query of the last call as it was sent, a value without "=" kept apart from an empty one', async () => {
+      const query = async (path) => (await control(server.base, 'GET', 'requests', { path })).query;
+      assert.equal(await query('/chat/getServerTime'), null);
+      const port = server.ports.http;
+      for (const sent of ['?a=&b=1', '?a&b=1', '']) {
+        await rawExchange(port, `POST /tvdMobile/chat/getServerTime${sent} HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`);
+        assert.equal(await query('/chat/getServerTime'), sent);
+      }
+      await control(server.base, 'POST', 'reset');
+      assert.equal(await query('/chat/getServerTime'), null);
+    });
+
     it('holds the real reply of a call that ran until the path is released', async () => {
       await control(server.base, 'POST', 'failNext', { path: '/chat/getServerTime', hold: true });
       let answered = null;

@@ -18,6 +18,8 @@ public:
         // Before a navigation; false refuses it.
         std::function<bool(const QUrl& url, bool mainFrame)> shouldStart;
         std::function<void()> loadStarted;
+        // As a load's data arrives: the engine's estimate of how far it is, in percent.
+        std::function<void(int percent)> loadProgress;
         std::function<void(bool ok)> loadFinished;
         std::function<void(const QUrl& url)> urlChanged;
     };

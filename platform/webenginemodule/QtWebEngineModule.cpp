@@ -46,6 +46,10 @@ public:
             if (m_hooks.loadStarted)
                 m_hooks.loadStarted();
         });
+        QObject::connect(page, &QWebEnginePage::loadProgress, m_view, [this](int percent) {
+            if (m_hooks.loadProgress)
+                m_hooks.loadProgress(percent);
+        });
         QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
             if (m_hooks.loadFinished)
                 m_hooks.loadFinished(ok);

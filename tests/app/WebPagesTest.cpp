@@ -3,6 +3,7 @@
 #include "app/TOWebViewFirstViewController.h"
 #include "app/TOWebViewSecondViewController.h"
 
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/webengine/WebEngine.h"
 
+#include "DevServer.h"
 #include "PixelCheck.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
@@ -290,6 +292,52 @@ TEST_F(WebPagesTest, FullScreenPageHidesTheBarsWhileItShows)
     runScript(titled->webView(), QStringLiteral("location.href = 'backapp/done.html';"));
     EXPECT_TRUE(waitUntil([&] { return m_navigation->viewControllers().size() == 1; }, kLoadMs));
     EXPECT_FALSE(m_navigation->isNavigationBarHidden());
+}
+
+// A page's 20 s are an idle time-out on the UI clock: a load that receives nothing for 20 s is
+// stopped, one that keeps receiving data runs on however long it takes.
+TEST_F(WebPagesTest, TwentySecondsWithoutDataStopALoadThatRunsOnWhileDataComes)
+{
+    testsupport::DevServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    const auto raw = [&](const QString& query) {
+        return QStringLiteral("http://127.0.0.1:%1/_control/raw?contentType=text/html&%2").arg(server.httpPort()).arg(query);
+    };
+    ManualClock clock;
+
+    // Nothing comes: the load is stopped 20 s after it started, not before.
+    TOWebViewSecondViewController* stalled = pushSecond(raw(QStringLiteral("delayMs=60000&body=late")));
+    QSignalSpy stalledEnd(stalled->webView(), &AppWebView::loadFinished);
+    ASSERT_TRUE(waitUntil([&] { return stalled->webView()->isLoading(); }, kLoadMs));
+    clock.advance(AppWebView::kPageTimeoutMs - 1);
+    pump(300);
+    EXPECT_TRUE(stalledEnd.isEmpty());
+    EXPECT_TRUE(stalled->webView()->isLoading());
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return !stalledEnd.isEmpty(); }, kLoadMs));
+    EXPECT_FALSE(stalledEnd.first().first().toBool());
+    m_navigation->popViewController(false);
+    settle();
+
+    // The page comes a byte at a time: each arrival gives the load 20 s more, so 15 s between
+    // arrivals never stop it, and it ends when the page is complete.
+    const QString html = QStringLiteral("<html><head><title>Slow page</title></head><body>one byte at a time</body></html>");
+    TOWebViewSecondViewController* slow =
+        pushSecond(raw(QStringLiteral("trickleMs=60&body=") + QString::fromLatin1(QUrl::toPercentEncoding(html))));
+    QSignalSpy progress(slow->webView(), &AppWebView::loadProgress);
+    QSignalSpy slowEnd(slow->webView(), &AppWebView::loadFinished);
+    int passedMs = 0;
+    while (slowEnd.isEmpty()) {
+        const qsizetype seen = progress.size();
+        ASSERT_TRUE(waitUntil([&] { return progress.size() > seen || !slowEnd.isEmpty(); }, kLoadMs));
+        if (!slowEnd.isEmpty())
+            break;
+        clock.advance(15000);
+        passedMs += 15000;
+    }
+    EXPECT_TRUE(slowEnd.first().first().toBool());
+    EXPECT_GT(passedMs, AppWebView::kPageTimeoutMs);
+    EXPECT_TRUE(waitUntil([&] { return slow->navigationItem()->title() == "Slow page"; }, kLoadMs));
 }
 
 TEST_F(WebPagesTest, FullScreenPagePresentedIsDismissedByItsCloseButton)

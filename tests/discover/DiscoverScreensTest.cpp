@@ -42,6 +42,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CodeReader.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/media/SystemSound.h"
 #include "platform/sdk/LocationManager.h"
 #include "platform/ui/controllers/ImagePickerController.h"
@@ -69,6 +70,8 @@
 #include <QPainter>
 
 #include <cmath>
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -488,12 +491,13 @@ TEST_F(DiscoverScreens, PinchAndDoubleTapFollowTheZoomRules)
     scanner->pinchZoom(false, 2);
     EXPECT_NEAR(scanner->device()->videoZoomFactor(), 1 + 4, 1e-9);
 
-    // An empty delivery still vibrates and sounds, and opens nothing.
+    // An empty delivery still vibrates and sounds, each one, and opens nothing.
     QList<unsigned> sounds;
     SystemSound::setObserver([&](unsigned id) { sounds << id; });
     const qsizetype history = scanner->scanningArray().size();
     scanner->captureOutputDidOutputMetadataObjects({});
-    EXPECT_EQ(sounds, (QList<unsigned>{SystemSound::kVibrate, 1052}));
+    scanner->captureOutputDidOutputMetadataObjects({});
+    EXPECT_EQ(sounds, (QList<unsigned>{SystemSound::kVibrate, 1052, SystemSound::kVibrate, 1052}));
     // A code that is ignored and stays in view, delivered with every frame, sounds once; another
     // one sounds again.
     sounds.clear();
@@ -505,10 +509,24 @@ TEST_F(DiscoverScreens, PinchAndDoubleTapFollowTheZoomRules)
     EXPECT_EQ(sounds, (QList<unsigned>{SystemSound::kVibrate, 1052}));
     oneCharacter.stringValue = QStringLiteral("z");
     scanner->captureOutputDidOutputMetadataObjects({oneCharacter});
-    SystemSound::setObserver({});
     EXPECT_EQ(sounds.size(), 4);
     EXPECT_EQ(navigation->topViewController(), scanner);
     EXPECT_EQ(scanner->scanningArray().size(), history);
+
+    // Two deliveries before the session has stopped: each sounds, only the first opens a page.
+    ASSERT_TRUE(scanner->session() && scanner->session()->isRunning());
+    sounds.clear();
+    MetadataObject words;
+    words.hasText = true;
+    words.stringValue = QStringLiteral("扫到的一句话");
+    const qsizetype screens = navigation->viewControllers().size();
+    scanner->captureOutputDidOutputMetadataObjects({words});
+    scanner->captureOutputDidOutputMetadataObjects({words});
+    SystemSound::setObserver({});
+    EXPECT_EQ(sounds, (QList<unsigned>{SystemSound::kVibrate, 1052, SystemSound::kVibrate, 1052}));
+    ASSERT_TRUE(waitForTop<ZZTextViewController>());
+    EXPECT_EQ(navigation->viewControllers().size(), screens + 1);
+    EXPECT_EQ(scanner->scanningArray().size(), history + 1);
 }
 
 TEST_F(DiscoverScreens, MyQrCodeDecodesToTheUserCard)
@@ -622,6 +640,53 @@ TEST_F(DiscoverScreens, ScanResultPagesTitleAndShowWhatWasRead)
     EXPECT_TRUE(testsupport::findByText(QStringLiteral("6901234567892")));
     EXPECT_FALSE(both->webView()) << "the bar code wins: nothing is loaded";
     backToRoot();
+}
+
+// The three pages load a plain request: a server that sends nothing is waited for as long as a
+// plain request waits (a minute on the UI clock), not the in-app pages' 20 s.
+TEST_F(DiscoverScreens, ScanResultPagesLoadAPlainRequest)
+{
+    const QString stalled = QStringLiteral("http://127.0.0.1:%1/_control/raw?contentType=text/html&delayMs=60000&body=late")
+                                .arg(s_server->httpPort());
+    ManualClock clock;
+    const std::function<AppWebView*()> pages[] = {
+        [&] {
+            auto* web = new ZZWebViewController;
+            web->setUrl(stalled);
+            navigation->pushViewController(web, false);
+            testsupport::settle();
+            return web->webView();
+        },
+        [&] {
+            auto* plain = new TOTheUrlFromQrCodeViewController;
+            plain->setUrlString(stalled);
+            navigation->pushViewController(plain, false);
+            testsupport::settle();
+            return plain->webView();
+        },
+        [&] {
+            auto* jump = new ScanSuccessJumpVC;
+            jump->setJump_URL(stalled);
+            navigation->pushViewController(jump, false);
+            testsupport::settle();
+            return jump->webView();
+        },
+    };
+    int index = 0;
+    for (const auto& open : pages) {
+        SCOPED_TRACE(index++);
+        AppWebView* view = open();
+        ASSERT_TRUE(view);
+        QSignalSpy ended(view, &AppWebView::loadFinished);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return view->isLoading(); }, 20000));
+        clock.advance(AppWebView::kPageTimeoutMs);
+        testsupport::pump(300);
+        EXPECT_TRUE(ended.isEmpty());
+        clock.advance(AppWebView::kDefaultTimeoutMs - AppWebView::kPageTimeoutMs);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !ended.isEmpty(); }, 20000));
+        EXPECT_FALSE(ended.first().first().toBool());
+        backToRoot();
+    }
 }
 
 // The older scanner's dispatch, text by text: a card or a bare id opens the person page (only

@@ -1,8 +1,10 @@
 #include "CodeImages.h"
+#include "DevServer.h"
 #include "NavigationStack.h"
 #include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
+#include "WebPageSupport.h"
 
 #include "app/AppLocalizedString.h"
 #include "app/BaseViewController.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/text/Label.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include <cmath>
 
@@ -191,10 +194,16 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     ASSERT_TRUE(testsupport::waitUntil([&] { return scanner->presentedViewController() == nullptr; }));
     testsupport::settle();
 
-    // "相册": the library picker over a stopped camera; its picture's code is read.
+    // "相册": the library picker over a stopped camera; its picture's code is read. The code is the
+    // address of a small page of the local server.
+    testsupport::DevServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    const QString address = QStringLiteral("http://127.0.0.1:%1/_control/raw?contentType=text/html&body=").arg(server.httpPort())
+                            + QString::fromLatin1(QUrl::toPercentEncoding(
+                                QStringLiteral("<title>Older</title><h1>Found by the older scanner</h1>")));
     const QString folder = ImagePickerController::libraryFolder();
     QDir().mkpath(folder);
-    ASSERT_TRUE(discovertest::qrFrame(QStringLiteral("http://127.0.0.1:9/older")).save(QDir(folder).filePath(QStringLiteral("older-code.png"))));
+    ASSERT_TRUE(discovertest::qrFrame(address).save(QDir(folder).filePath(QStringLiteral("older-code.png"))));
     EXPECT_TRUE(testsupport::findByText(QStringLiteral("相册")));
     scanner->clickToPhoto();
     ImagePickerController* picker = nullptr;
@@ -203,10 +212,15 @@ TEST_F(OlderScreens, OlderScannerWithAndWithoutACamera)
     testsupport::settle();
     picker->pickImageAtPath(QDir(folder).filePath(QStringLiteral("older-code.png")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<ZZWebViewController*>(navigation->topViewController()) != nullptr; }));
-    EXPECT_EQ(static_cast<ZZWebViewController*>(navigation->topViewController())->url(), QStringLiteral("http://127.0.0.1:9/older"));
-    // Leaving the scanner brings its bar back for the web page.
+    auto* web = static_cast<ZZWebViewController*>(navigation->topViewController());
+    EXPECT_EQ(web->url(), address);
+    // Leaving the scanner brings its bar back for the web page, titled by the page once loaded.
     testsupport::settle();
     EXPECT_FALSE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return web->title() == QStringLiteral("Older"); }, 20000));
+    EXPECT_TRUE(testsupport::pageText(web->webView()).contains(QStringLiteral("Found by the older scanner")));
+    EXPECT_TRUE(testsupport::waitForPageDrawn(web->webView()));
+    testsupport::settle();
     testsupport::screenshot(QStringLiteral("discover_older_scanner_web_page"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "discover/BRScanningViewController.h"
 #include "discover/NearbyPeopleCell.h"
+#include "discover/ScannedLink.h"
 #include "discover/TOShakeFineUserView.h"
 #include "platform/foundation/Config.h"
 #include "platform/sdk/LocationManager.h"
@@ -60,6 +61,21 @@ TEST(ScanDispatch, DecidesWhatEachTextOpens)
     EXPECT_EQ(BRScanningViewController::webPageAddress(QStringLiteral("ftp://files.example.com/x")),
               QStringLiteral("ftp://files.example.com/x"));
     EXPECT_TRUE(BRScanningViewController::webPageAddress(QStringLiteral("example.com/a")).isEmpty());
+}
+
+// Only an absolute http(s) address with a host loads, taken as it was read.
+TEST(ScannedLinks, OnlyHttpAddressesAsRead)
+{
+    const struct {
+        const char* text;
+        bool loads;
+    } cases[] = {{"http://example.com/a?b=1", true}, {"HTTPS://127.0.0.1:9/p", true}, {" http://example.com", false},
+                 {"http://example.com\n", false}, {"ftp://example.com/f", false}, {"file:///etc/hosts", false},
+                 {"http:///nohost", false}, {"example.com", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScannedLink::webAddress(QString::fromUtf8(c.text)).isValid(), c.loads);
+    }
 }
 
 TEST(Distances, CardAndRowTexts)

@@ -18,6 +18,7 @@
 #include "discover/TOShakeFineUserView.h"
 #include "discover/TOYaoYiYaoViewController.h"
 #include "net/NetIntegration.h"
+#include "net/TOAccountModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
@@ -32,10 +33,12 @@
 #include "platform/ui/kernel/Screen.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/lists/LoadMoreFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/controllers/ImageCropViewController.h"
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/overlays/AlertController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "storage/BRDBManager.h"
 #include "storage/BRFileLocationHelper.h"
 
@@ -626,9 +629,14 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     testsupport::pump(200);
     EXPECT_EQ(nearby->requestsSent(), asked);
 
-    // The server reported the position.
-    const QJsonObject state = s_server->control("GET", "state").toObject();
-    Q_UNUSED(state);
+    // The fix went to the server once, and every list request carried it.
+    const QString uid = TOAccountModel::myself().uid;
+    const QJsonObject geo = s_server->control("GET", "requests", QJsonObject{{"path", "/geo/updateGeo"}}).toObject();
+    EXPECT_EQ(geo.value("count").toInt(), 1);
+    EXPECT_EQ(geo.value("fields").toObject(),
+              (QJsonObject{{"userId", uid}, {"latitude", "31.230400"}, {"longitude", "121.473700"}}));
+    EXPECT_EQ(s_server->control("GET", "requests", QJsonObject{{"path", "/geo/findNearby"}}).toObject().value("query").toString().toStdString(),
+              QStringLiteral("?latitude=31.230400&longitude=121.473700&pageNo=3&userId=%1").arg(uid).toStdString());
     nearby->tableView()->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
     testsupport::settle();
     const std::shared_ptr<TOContactsModel> tapped = nearby->peopleArr().first();
@@ -640,6 +648,67 @@ TEST_F(ShakeAndNearby, NearbyPagesOfTwentyThenNone)
     EXPECT_EQ(page->name(), tapped->name);
     EXPECT_EQ(page->contactId(), tapped->contactId);
     EXPECT_FALSE(page->contactId().isEmpty());
+}
+
+// Without a position the list is asked for with empty values ("latitude=&"), and nothing is
+// reported to the geo service. A failed refresh keeps the rows; a failed pull-up is asked for
+// again by the next one. Both end their spinner and take their progress HUD away.
+TEST_F(ShakeAndNearby, NearbyWithoutAPositionAndFailedPages)
+{
+    QJsonArray positions;
+    for (int i = 0; i < 25; ++i) {
+        const QJsonObject made = s_server->control("POST", "users", QJsonObject{
+            {"account", QStringLiteral("far%1").arg(i)}, {"name", QStringLiteral("远%1").arg(i)}}).toObject();
+        positions.append(QJsonObject{{"userId", made.value("id")}, {"latitude", 31.2304 + (i + 1) * 0.001},
+                                     {"longitude", 121.4737}});
+    }
+    ASSERT_FALSE(s_server->control("POST", "geo", QJsonObject{{"clear", true}, {"positions", positions}}).isUndefined());
+    const auto request = [&](const char* path) {
+        return s_server->control("GET", "requests", QJsonObject{{"path", path}}).toObject();
+    };
+    const QString uid = TOAccountModel::myself().uid;
+    LocationManager::clearSimulatedPosition();
+    auto* nearby = new BRNearbyViewController;
+    navigation->pushViewController(nearby, false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->requestsSent() == 1 && !nearby->isLoading(); }, 10000));
+    testsupport::settle();
+    EXPECT_EQ(request("/geo/findNearby").value("query").toString().toStdString(),
+              QStringLiteral("?latitude=&longitude=&pageNo=1&userId=%1").arg(uid).toStdString());
+    EXPECT_EQ(request("/geo/updateGeo").value("count").toInt(), 0);
+    ASSERT_EQ(nearby->peopleArr().size(), 20);
+    EXPECT_EQ(nearby->totalCount(), 25);
+    LocationManager::setSimulatedPosition(31.2304, 121.4737);
+
+    const auto idle = [&] {
+        const QList<ProgressHUD*> huds = ProgressHUD::allIn(nearby->view());
+        return !nearby->isLoading() && std::none_of(huds.begin(), huds.end(), [](ProgressHUD* h) { return h->isShown(); })
+               && !nearby->tableView()->refreshHeader()->isRefreshing() && !nearby->tableView()->loadMoreFooter()->isRefreshing();
+    };
+    const auto askedPage = [&] { return request("/geo/findNearby").value("fields").toObject().value("pageNo").toString().toStdString(); };
+
+    // A failed refresh: the rows stay as they were.
+    const QString firstName = nearby->peopleArr().first()->name;
+    s_server->control("POST", "failNext", QJsonObject{{"path", "/geo/findNearby"}, {"status", 500}, {"body", "down"}});
+    nearby->tableView()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->requestsSent() == 2 && idle(); }, 10000));
+    testsupport::settle();
+    EXPECT_EQ(nearby->peopleArr().size(), 20);
+    EXPECT_EQ(nearby->peopleArr().first()->name, firstName);
+    EXPECT_EQ(nearby->tableView()->numberOfRowsInSection(0), 20);
+    EXPECT_EQ(nearby->page(), 1);
+
+    // A failed pull-up adds nothing; the next one asks for the same page and adds its rows.
+    const int reached = request("/geo/findNearby").value("count").toInt();
+    s_server->control("POST", "failNext", QJsonObject{{"path", "/geo/findNearby"}, {"status", 500}, {"body", "down"}});
+    nearby->tableView()->loadMoreFooter()->beginRefreshing();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->requestsSent() == 3 && idle(); }, 10000));
+    EXPECT_EQ(request("/geo/findNearby").value("count").toInt(), reached + 1);
+    EXPECT_EQ(nearby->peopleArr().size(), 20);
+    nearby->tableView()->loadMoreFooter()->beginRefreshing();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nearby->requestsSent() == 4 && idle(); }, 10000));
+    EXPECT_EQ(askedPage(), "2");
+    EXPECT_EQ(nearby->peopleArr().size(), 25);
+    EXPECT_EQ(nearby->tableView()->numberOfRowsInSection(0), 25);
 }
 
 // The older shake screen: a success reply that names no person is no match: no card for nobody,

@@ -41,6 +41,8 @@
 #include "net/TOSocketManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/images/ImageView.h"
@@ -104,10 +106,13 @@ protected:
         return image;
     }
 
+    // On a stack with an opaque bar, as the tabs' stacks that open these screens have.
     template <class Screen>
     static Screen* open(Screen* screen)
     {
-        showInWindow(new RCDNavigationViewController(screen));
+        auto* navigation = new RCDNavigationViewController(screen);
+        navigation->navigationBar()->setTranslucent(false);
+        showInWindow(navigation);
         settle();
         return screen;
     }
@@ -524,6 +529,9 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->title(), QStringLiteral("历史消息"));
     EXPECT_EQ(history->messages().size(), 2);
+    // Nothing of the earlier steps is left over the list.
+    waitForToasts();
+    settle();
     screenshot(QStringLiteral("moments_notices_history"));
     history->back();
     settle();
@@ -618,10 +626,32 @@ TEST_F(AlbumScreens, AlbumViewerDetailNoticesAndDeletion)
     EXPECT_EQ(top(bNotices), bNotices);
     screenshot(QStringLiteral("moments_notice_deleted_post"));
     waitForToasts();
-    // A failed request says so instead.
-    s_server->control("POST", "failNext", {{"path", "/feed/getOneFeed"}, {"status", 500}, {"body", "down"}});
-    bNotices->tableViewDidSelectRowAtIndexPath(bNotices->tableView(), IndexPath::forRow(0, 0));
-    EXPECT_TRUE(toastShows(QStringLiteral("网络异常")));
+    // Any answer of the server other than 1 says the post is gone, its own code -1 too; only a
+    // request that failed says so instead.
+    struct Answer {
+        const char* what;
+        QJsonObject reply;
+        const char* toast;
+    };
+    const Answer answers[] = {
+        {"code -1 with data", {{"contentType", "application/json"},
+                               {"body", QJsonObject{{"code", -1}, {"data", QJsonObject{{"info", "动态不存在"}}}}}},
+         "此贴已经被删除"},
+        {"code -1 alone", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", -1}}}}, "此贴已经被删除"},
+        {"code 1 without a post", {{"contentType", "application/json"}, {"body", QJsonObject{{"code", 1}}}}, "此贴已经被删除"},
+        {"an HTTP error", {{"status", 500}, {"body", "down"}}, "网络异常"},
+        {"a body that is no JSON object", {{"contentType", "text/html"}, {"body", "<html>busy</html>"}}, "网络异常"},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.what);
+        QJsonObject armed = a.reply;
+        armed.insert("path", "/feed/getOneFeed");
+        s_server->control("POST", "failNext", armed);
+        bNotices->tableViewDidSelectRowAtIndexPath(bNotices->tableView(), IndexPath::forRow(0, 0));
+        EXPECT_TRUE(toastShows(QString::fromUtf8(a.toast)));
+        EXPECT_EQ(top(bNotices), bNotices);
+        waitForToasts();
+    }
 }
 
 // The first load builds the post from the reply's data whatever its result; the refused reload
@@ -797,8 +827,18 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)
     tap(findByName(QStringLiteral("pickerPhoto")));
     ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
     settle();
+    // The picker may have hidden the bars: once it is gone they show again.
+    const auto hideBars = [&] {
+        Screen::main().setStatusBarHidden(true);
+        album->navigationController()->setNavigationBarHidden(true, false);
+    };
+    const auto barsShown = [&] {
+        return !Screen::main().isStatusBarHidden() && !album->navigationController()->isNavigationBarHidden();
+    };
+    hideBars();
     tap(findByName(QStringLiteral("cropConfirm")));
     ASSERT_TRUE(waitUntil([&] { return !album->headImageUrlString().isEmpty(); }, 10000));
+    EXPECT_TRUE(waitUntil(barsShown, 5000));
     const QString url = album->headImageUrlString();
     // The uploaded square crop is what the album shows.
     EXPECT_TRUE(waitUntil([&] {
@@ -810,6 +850,21 @@ TEST_F(AlbumScreens, AnotherUsersAlbumKeepsItsTitleAndChangesOnesOwnBackground)
     EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10002", c); }).data.toString(), url);
     EXPECT_EQ(call([](auto c) { BRFieldManager::sharedManager().getFieldBackgroundWithId("10001", c); }).data.toString(),
               friendsBefore);
+
+    // A cancelled crop also shows the bars again, and changes nothing.
+    tap(album->imageView());
+    settle();
+    tap(findByText(QStringLiteral("从相册选择")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("pickerPhoto")) != nullptr; }, 5000));
+    settle();
+    tap(findByName(QStringLiteral("pickerPhoto")));
+    ASSERT_TRUE(waitUntil([] { return findByName(QStringLiteral("imageCropper")) != nullptr; }, 5000));
+    settle();
+    hideBars();
+    tap(findByName(QStringLiteral("cropCancel")));
+    EXPECT_TRUE(waitUntil([&] { return findByName(QStringLiteral("imageCropper")) == nullptr && barsShown(); }, 5000));
+    settle();
+    EXPECT_EQ(album->headImageUrlString(), url);
 
     // A refused change says nothing and the album keeps the picture the server still has.
     QFile::remove(ImagePickerController::libraryFolder() + "/beach.png");
@@ -900,3 +955,50 @@ TEST_F(AlbumScreens, PublishingPickerTakesAPhotoWithItsCameraCell)
 }
 
 }  // namespace
+
+// Each photo of the viewer is scaled to fill its box (the view's width, half its height): the
+// whole picture shows, stretched, and nothing of its sides is cut away.
+TEST_F(AlbumScreens, TheViewersPhotosAreScaledToFillTheirBox)
+{
+    QImage wide(400, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QPainter paint(&wide);
+    paint.fillRect(QRect(0, 0, 80, 100), Qt::blue);
+    paint.fillRect(QRect(320, 0, 80, 100), Qt::green);
+    paint.end();
+    std::optional<QVariantList> urls;
+    TOBusinessManager::upLoadImageWithArray({wide}, [&](int result, const QVariant& data) {
+        urls = result == 1 ? data.toList() : QVariantList();
+    });
+    ASSERT_TRUE(waitUntil([&] { return urls.has_value(); }, 10000));
+    ASSERT_EQ(urls->size(), 1);
+    const Reply published = call([&](auto c) {
+        BRFieldManager::sharedManager().publishWithContent(QStringLiteral("宽照片"), {urls->first().toString()}, c);
+    });
+    ASSERT_EQ(published.result, 1);
+    auto* viewer = new BRPhotoViewController;
+    viewer->setFeedId(published.data.toMap().value("feedId").toString());
+    viewer->setContactId(QStringLiteral("10001"));
+    open(viewer);
+    ImageView* photo = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        photo = dynamic_cast<ImageView*>(findByName(QStringLiteral("viewerPhoto0")));
+        return photo && !photo->image().isNull();
+    }, 10000));
+    settle();
+    const QRectF box = screenArea(photo);
+    const double w = Geometry::bounds(viewer->view()).width();
+    EXPECT_NEAR(box.width(), w, 1);
+    EXPECT_NEAR(box.height(), Geometry::bounds(viewer->view()).height() / 2, 1);
+    const auto near = [](const QColor& seen, const QColor& want) {
+        return std::abs(seen.red() - want.red()) < 60 && std::abs(seen.green() - want.green()) < 60
+               && std::abs(seen.blue() - want.blue()) < 60;
+    };
+    const double y = box.center().y();
+    for (const auto& [x, colour] : {std::pair{box.left() + 20, QColor(Qt::blue)}, std::pair{box.center().x(), QColor(Qt::red)},
+                                    std::pair{box.right() - 20, QColor(Qt::green)}}) {
+        const QColor seen = colourAt(QPointF(x, y));
+        EXPECT_TRUE(near(seen, colour)) << x << ": " << seen.name().toStdString();
+    }
+    screenshot(QStringLiteral("moments_viewer_wide_photo"));
+}

@@ -19,6 +19,7 @@
 #include "moments/BRFriendFieldViewController.h"
 #include "moments/BRMessageButton.h"
 #include "moments/BRMessagesViewController.h"
+#include "moments/BRPhotoDetailViewController.h"
 #include "moments/BRPopupView.h"
 #include "moments/CirclePhotoView.h"
 #include "moments/XHInputView.h"
@@ -39,6 +40,7 @@
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/lists/TableView.h"
 #include "platform/ui/lists/TableViewCell.h"
+#include "platform/ui/text/Keyboard.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/Pasteboard.h"
 #include "platform/ui/text/RichLabel.h"
@@ -229,12 +231,32 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     EXPECT_EQ(feed->replyUserId(), "10001");
     box->textView()->insertText(QStringLiteral("周末一起去"));
     settle();
+    {
+        // With the keyboard up the table is moved up by the keyboard's height less 44 points and
+        // is 44 points shorter, and the row answered sits at the bottom of what it shows.
+        const QRectF bounds = Geometry::bounds(feed->view());
+        const double keyboardTop = Screen::bounds().height() - Keyboard::kHeight;
+        EXPECT_EQ(Geometry::frame(feed->tableView()),
+                  QRectF(0, keyboardTop - Screen::bounds().height() + 44, bounds.width(), bounds.height() - 44));
+        TableView* table = feed->tableView();
+        const QRectF answered = table->rectForRowAtIndexPath(IndexPath::forRow(2, section));
+        const double shownBottom = Geometry::bounds(table).height() - table->adjustedContentInset().bottom();
+        const double rowBottom = answered.bottom() - table->contentOffset().y();
+        EXPECT_LE(rowBottom, shownBottom + 1);
+        EXPECT_GE(answered.top() - table->contentOffset().y(), table->adjustedContentInset().top() - 1);
+        // Down to the bottom edge unless the list cannot scroll that far.
+        if (table->contentOffset().y() < table->maximumContentOffset().y() - 1) {
+            EXPECT_NEAR(rowBottom, shownBottom, 1);
+        }
+    }
     screenshot(QStringLiteral("moments_feed_reply_box"));
     tap(box->sendButton());
     ASSERT_TRUE(waitUntil([&] {
         const int s = sectionOf(feed, feedId);
         return s >= 0 && feed->datas().at(s)->field()->imFeedComments.size() == 2;
     }, 10000));
+    // The keyboard gone, the table has the whole view again.
+    EXPECT_EQ(Geometry::frame(feed->tableView()), Geometry::bounds(feed->view()));
     EXPECT_TRUE(feed->replyUserId().isEmpty());
     const BRFeedCommentModel reply = feed->datas().at(sectionOf(feed, feedId))->field()->imFeedComments.last();
     EXPECT_EQ(reply.replyUserId, "10001");
@@ -275,6 +297,30 @@ TEST_F(FeedScreen, FriendsPostWithGridPraiseReplyAndNoticesBackToTheAuthor)
     EXPECT_EQ(page->userId(), 10002);
     feed->navigationController()->popViewController(false);
     settle();
+
+    // A long press on B's reply offers only "复制", which puts its text on the pasteboard.
+    ASSERT_TRUE(waitUntil([&] {
+        section = sectionOf(feed, feedId);
+        commentCell = dynamic_cast<BRFieldCommentCell*>(showRow(feed, IndexPath::forRow(3, section), TableViewScrollPosition::Middle));
+        if (!commentCell || !commentCell->commentFrame() || commentCell->commentFrame()->comment().userId != "10002")
+            return false;
+        longPress(commentCell->backView());
+        settle();
+        return feed->popupView() && feed->popupView()->feedId == feedId && feed->popupView()->text == QStringLiteral("周末一起去");
+    }, 10000));
+    {
+        const QList<Control*> copyOnly = feed->popupView()->itemButtons();
+        ASSERT_EQ(copyOnly.size(), 1);
+        EXPECT_EQ(static_cast<Button*>(copyOnly.at(0))->title(), QStringLiteral("复制"));
+        EXPECT_DOUBLE_EQ(Geometry::frame(copyOnly.at(0)).width(), 60);
+        Pasteboard::general().setString(QString());
+        tap(copyOnly.at(0));
+        settle();
+        EXPECT_EQ(Pasteboard::general().string(), QStringLiteral("周末一起去"));
+        EXPECT_TRUE(waitUntil([] { return findByText(QStringLiteral("已复制到系统剪贴板")) != nullptr; }, 5000));
+        screenshot(QStringLiteral("moments_feed_comment_copied"));
+        waitForToasts();
+    }
 
     // A deletes her own comment from the long-press popover. The row is taken afresh for each
     // press: a refresh coming in late reloads the table, and a cell taken before may by then show
@@ -641,4 +687,63 @@ TEST_F(FeedScreen, AlbumEntryShowsTheStoredProfilesAvatarOnly)
     settle();
     EXPECT_TRUE(albumAvatar->imageURL().isEmpty());
     EXPECT_TRUE(albumAvatar->image().isNull());
+}
+
+// The header's big avatar is a round frame with a border only: while it has no picture, the
+// header shows through it (the picture's blue above its middle, white below).
+TEST_F(FeedScreen, TheHeaderAvatarWithoutAPictureShowsTheHeaderThroughIt)
+{
+    const QString uid = TOAccountModel::myself().uid;
+    s_server->control("POST", "state", QJsonObject{{"users", QJsonObject{{uid, QJsonObject{{"headUrl", ""}}}}}});
+    EXPECT_EQ(call([&](auto c) { BRFieldManager::sharedManager().publishWithContent(QStringLiteral("没有头像"), {}, c); }).result, 1);
+    BRFriendFieldViewController* feed = openFeed();
+    auto* head = feed->view()->findChild<Button*>(QStringLiteral("feedHeadButton"));
+    ASSERT_TRUE(head);
+    pump(300);
+    settle();
+    ASSERT_TRUE(head->image().isNull());
+    ASSERT_TRUE(feed->imageView()->image().isNull());
+    const QRectF area = screenArea(head);
+    const QColor above = colourAt(area.center() - QPointF(0, 20));
+    const QColor below = colourAt(area.center() + QPointF(0, 20));
+    EXPECT_TRUE(std::abs(above.red() - 0) < 12 && std::abs(above.green() - 175) < 12 && std::abs(above.blue() - 240) < 12)
+        << above.name().toStdString();
+    EXPECT_EQ(below, QColor(Qt::white)) << below.name().toStdString();
+    screenshot(QStringLiteral("moments_feed_avatar_without_picture"));
+}
+
+// A tapped name opens the person page with the integer value of its user id, whatever the text
+// holds, on the feed as on a post's detail screen.
+TEST_F(FeedScreen, ATappedNameOpensThePersonPageWithTheIdsIntegerValue)
+{
+    BRFriendFieldViewController* feed = openFeed();
+    NavigationController* navigation = feed->navigationController();
+    auto* detail = new BRPhotoDetailViewController;
+    detail->setFeedId(feed->datas().first()->field()->feedId);
+    detail->setFrom(QStringLiteral("list"));
+    const struct {
+        const char* id;
+        qint64 userId;
+    } cases[] = {{"10002", 10002}, {"12abc", 12}, {"abc", 0}, {"", 0}};
+    for (ViewController* screen : {static_cast<ViewController*>(feed), static_cast<ViewController*>(detail)}) {
+        if (screen == detail) {
+            navigation->pushViewController(detail, false);
+            ASSERT_TRUE(waitUntil([&] { return detail->feedFrame() != nullptr; }, 10000));
+            settle();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(screen == feed ? "feed, " : "detail, ") + c.id);
+            if (screen == feed)
+                feed->fieldCommentDidSelectedUserId(QString::fromLatin1(c.id));
+            else
+                detail->fieldCommentDidSelectedUserId(QString::fromLatin1(c.id));
+            settle();
+            auto* page = dynamic_cast<TODetailViewController*>(navigation->topViewController());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->userId(), c.userId);
+            navigation->popViewController(false);
+            settle();
+            ASSERT_EQ(navigation->topViewController(), screen);
+        }
+    }
 }

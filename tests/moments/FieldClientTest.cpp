@@ -141,27 +141,25 @@ TEST_F(FieldClientTest, ReadsCodeAndDataAsTheRepliesGiveThem)
     }
 }
 
-// A user lookup answered about another user, or about none, is a failed lookup: a screen never
-// shows that user as the one it asked for.
-TEST_F(FieldClientTest, AUserLookupAnsweredAboutAnotherUserFails)
+// A user lookup is handed on as the server answered it, whoever the record names.
+TEST_F(FieldClientTest, AUserLookupIsHandedOnAsAnswered)
 {
     struct Case {
         const char* name;
         QJsonObject data;
-        int result;
     };
     const QList<Case> cases{
-        {"another user", {{"id", "10003"}, {"nickName", "王佳琪"}}, -1},
-        {"no id", {{"nickName", "王佳琪"}}, -1},
-        {"the user asked for, as a number", {{"id", 10002}, {"nickName", "王佳琪"}}, 1},
+        {"another user", {{"id", "10003"}, {"nickName", "王佳琪"}}},
+        {"no id", {{"nickName", "王佳琪"}}},
+        {"the user asked for, as a number", {{"id", 10002}, {"nickName", "王佳琪"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         armReply("/chat/getUserById", QJsonObject{{"code", 1}, {"data", c.data}});
         const auto reply = run([](auto done) { BRFieldManager::sharedManager().getUserInfoWithDestId("10002", done); });
         ASSERT_TRUE(reply.has_value());
-        EXPECT_EQ(reply->result, c.result);
-        EXPECT_EQ(reply->data.toMap().value("nickName").toString(), c.result == 1 ? QString("王佳琪") : QString());
+        EXPECT_EQ(reply->result, 1);
+        EXPECT_EQ(reply->data.toMap().value("nickName").toString(), QString("王佳琪"));
     }
 }
 
@@ -206,12 +204,20 @@ TEST(FieldModelTest, BuildsFromDictionariesWithMissingAndOddValues)
     EXPECT_TRUE(BRFieldModel::modelWithDictionary({{"list", QVariantList{}}}).list.isEmpty());
     EXPECT_TRUE(BRFieldModel::modelWithDictionary({}).list.isEmpty());
     EXPECT_TRUE(BRFieldModel::modelWithDictionary({{"list", QVariant()}}).list.isEmpty());
-    // Elements that are no objects are dropped; order is kept.
+    // An element that is no object gives an empty post in its place; order is kept.
     const BRFieldModel page = BRFieldModel::modelWithDictionary(
         {{"list", QVariantList{QVariantMap{{"feedId", "b"}}, 5, QVariantMap{{"feedId", "a"}}}}});
-    ASSERT_EQ(page.list.size(), 2);
+    ASSERT_EQ(page.list.size(), 3);
     EXPECT_EQ(page.list.at(0)->feedId, "b");
-    EXPECT_EQ(page.list.at(1)->feedId, "a");
+    EXPECT_EQ(*page.list.at(1), *BRFieldMessageModel::modelWithDictionary({}));
+    EXPECT_EQ(page.list.at(2)->feedId, "a");
+    const auto odd = BRFieldMessageModel::modelWithDictionary(
+        {{"imFeedComments", QVariantList{"x", QVariantMap{{"id", "c1"}}}}, {"imFeedPraises", QVariantList{7}}});
+    ASSERT_EQ(odd->imFeedComments.size(), 2);
+    EXPECT_TRUE(odd->imFeedComments.at(0).id.isNull());
+    EXPECT_EQ(odd->imFeedComments.at(1).id, "c1");
+    ASSERT_EQ(odd->imFeedPraises.size(), 1);
+    EXPECT_TRUE(odd->imFeedPraises.at(0).userId.isNull());
 
     const auto post = BRFieldMessageModel::modelWithDictionary(
         {{"feedId", 42}, {"createTime", 1700000000123.0}, {"feedImgs", ""}, {"userId", QVariantMap{}}});

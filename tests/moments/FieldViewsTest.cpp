@@ -163,9 +163,11 @@ TEST_F(FieldInputBoxTest, RidesOnTheKeyboardAndGrowsUpwardUpToTheTop)
     EXPECT_NEAR(box->frame().bottom(), keyboardTop, 1);
 }
 
-// Above 500 characters the box warns and leaves the text as typed; nothing else changes.
+// Above 500 characters the box warns with the information HUD, in the text it always has, and
+// leaves the text as typed; nothing else changes.
 TEST_F(FieldInputBoxTest, WarnsAbove500AndLeavesTheTextAsTyped)
 {
+    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
     XHInputView* box = open([](const QString&) { return true; });
     box->textView()->insertText(QString(500, QLatin1Char('a')));
     settle();
@@ -179,6 +181,9 @@ TEST_F(FieldInputBoxTest, WarnsAbove500AndLeavesTheTextAsTyped)
     const QList<ProgressHUD*> huds = ProgressHUD::allIn(Window::keyWindow());
     ASSERT_FALSE(huds.isEmpty());
     EXPECT_EQ(huds.first()->labelText(), QStringLiteral("不能超过500个字符"));
+    EXPECT_EQ(huds.first()->mode(), ProgressHUD::Mode::Info);
+    screenshot(QStringLiteral("moments_input_box_over_500"));
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
 
 TEST_F(FieldInputBoxTest, SendBlockDecidesAndShowingClearsTheText)
@@ -250,35 +255,21 @@ TEST(FieldPhotoGrid, AReusedGridShowsOnlyItsNewPhotos)
     testsupport::settle();
 }
 
-// The reply box's prefix invites a reply in each language's own words and order, while the
-// comment line keeps "replied to".
-TEST(FieldReplyPlaceholder, InvitesAReplyInTheLanguagesOwnOrder)
+// The comment box's placeholders: the word looked up in the UI language, directly followed by
+// the name, as in the comment line.
+TEST(FieldReplyPlaceholder, TheWordInTheLanguageDirectlyFollowedByTheName)
 {
     const struct {
         const char* language;
-        const char* placeholder;
-    } cases[] = {{"zh-Hans", "回复安娜"}, {"en", "Reply to 安娜"}, {"fr", "Répondre à 安娜"}, {"ja", "安娜さんに返信"}};
+        const char* reply;
+        const char* comment;
+    } cases[] = {{"zh-Hans", "回复安娜", "评论安娜"}, {"en", "replied to安娜", "Comment安娜"},
+                 {"ja", "返信安娜", "コメント安娜"}, {"zh-Hant", "回覆安娜", "評論安娜"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         UserDefaults::standard().setObject(QString::fromLatin1(c.language), QStringLiteral("appLanguage"));
-        EXPECT_EQ(FeedScreens::replyPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.placeholder));
-    }
-    UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));
-    EXPECT_EQ(AppLocalizedString(QStringLiteral("回复")), QStringLiteral("replied to"));
-    UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
-}
-
-// The comment box's prefix likewise: the word and the post author's name in the language's order.
-TEST(FieldReplyPlaceholder, InvitesACommentInTheLanguagesOwnOrder)
-{
-    const struct {
-        const char* language;
-        const char* placeholder;
-    } cases[] = {{"zh-Hans", "评论安娜"}, {"en", "Comment on 安娜"}, {"ja", "安娜さんにコメント"}, {"zh-Hant", "評論安娜"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        UserDefaults::standard().setObject(QString::fromLatin1(c.language), QStringLiteral("appLanguage"));
-        EXPECT_EQ(FeedScreens::commentPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.placeholder));
+        EXPECT_EQ(FeedScreens::replyPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.reply));
+        EXPECT_EQ(FeedScreens::commentPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.comment));
     }
     UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }

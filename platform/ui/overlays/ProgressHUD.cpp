@@ -166,7 +166,7 @@ void ProgressHUD::relayout()
     const double maxWidth = std::max(60.0, width() - 2 * kMargin - 40);
     QSizeF content;
     const bool indicator = m_mode == Mode::Indeterminate || m_mode == Mode::Success || m_mode == Mode::Error ||
-                           m_mode == Mode::Determinate;
+                           m_mode == Mode::Info || m_mode == Mode::Determinate;
     if (indicator)
         content = QSizeF(kIndicator, kIndicator);
     if (m_mode == Mode::CustomView && m_customView) {
@@ -307,6 +307,15 @@ void ProgressHUD::paintEvent(QPaintEvent*)
         p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(-12, -12), c + QPointF(12, 12));
         p.drawLine(c + QPointF(12, -12), c + QPointF(-12, 12));
+        y += kIndicator;
+        break;
+    case Mode::Info:
+        p.setPen(QPen(Qt::white, 2));
+        p.drawEllipse(QRectF(c.x() - 16, c.y() - 16, 32, 32));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(c.x() - 2, c.y() - 10, 4, 4));
+        p.drawRoundedRect(QRectF(c.x() - 1.75, c.y() - 3, 3.5, 13), 1.5, 1.5);
         y += kIndicator;
         break;
     case Mode::Determinate: {

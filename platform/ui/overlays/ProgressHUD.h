@@ -8,8 +8,8 @@
 class QTimer;
 
 // A progress HUD: a dark rounded box in the middle of the view it is added to, with a
-// spinner and a label (Indeterminate), the label alone (Text), a check mark or a cross
-// (Success, Error), a custom view, or a progress ring (Determinate). The HUD covers its
+// spinner and a label (Indeterminate), the label alone (Text), a check mark, a cross or an
+// "i" in a ring (Success, Error, Info), a custom view, or a progress ring (Determinate). The HUD covers its
 // view: with the default mask it takes every touch while shown (Mask::None lets them
 // through; Mask::Black also dims the view, Mask::Gradient darkens it towards its edges).
 // setDefaultMask changes the mask of every HUD made afterwards. It starts hidden; show() and hide() fade it.
@@ -17,7 +17,7 @@ class QTimer;
 class ProgressHUD : public QWidget {
     Q_OBJECT
 public:
-    enum class Mode { Indeterminate, Text, Success, Error, CustomView, Determinate };
+    enum class Mode { Indeterminate, Text, Success, Error, Info, CustomView, Determinate };
     enum class Mask { None, Clear, Black, Gradient };
 
     explicit ProgressHUD(QWidget* view);
