@@ -28,12 +28,12 @@ namespace FeedScreens {
 
 QString replyPlaceholder(const QString& name)
 {
-    return AppLocalizedString(QStringLiteral("回复")) + name;
+    return LocalizedText::joinWords({AppLocalizedString(QStringLiteral("回复")), name});
 }
 
 QString commentPlaceholder(const QString& name)
 {
-    return AppLocalizedString(QStringLiteral("评论")) + name;
+    return LocalizedText::joinWords({AppLocalizedString(QStringLiteral("评论")), name});
 }
 
 namespace {

@@ -22,11 +22,11 @@ class ViewController;
 // comment, the notices bell and the picker of the background picture.
 namespace FeedScreens {
 
-// The comment box's placeholder for an answer to name: the word "回复" in the UI language,
-// directly followed by the name.
+// The comment box's placeholder for an answer to name: the word "回复" in the UI language
+// followed by the name (a blank between them where the language spaces its words).
 [[nodiscard]] QString replyPlaceholder(const QString& name);
 // The comment box's placeholder for a comment on name's post: the word "评论" in the UI
-// language, directly followed by the name.
+// language followed by the name (a blank between them where the language spaces its words).
 [[nodiscard]] QString commentPlaceholder(const QString& name);
 
 // Opens the comment box with the placeholder. An empty text is refused with "请输入内容" and

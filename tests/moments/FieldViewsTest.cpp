@@ -255,21 +255,23 @@ TEST(FieldPhotoGrid, AReusedGridShowsOnlyItsNewPhotos)
     testsupport::settle();
 }
 
-// The comment box's placeholders: the word looked up in the UI language, directly followed by
-// the name, as in the comment line.
-TEST(FieldReplyPlaceholder, TheWordInTheLanguageDirectlyFollowedByTheName)
+// The comment box's placeholders: the word looked up in the UI language followed by the name, a
+// blank between them where the language spaces its words.
+TEST(FieldReplyPlaceholder, TheWordInTheLanguageFollowedByTheName)
 {
     const struct {
         const char* language;
+        const char* name;
         const char* reply;
         const char* comment;
-    } cases[] = {{"zh-Hans", "回复安娜", "评论安娜"}, {"en", "replied to安娜", "Comment安娜"},
-                 {"ja", "返信安娜", "コメント安娜"}, {"zh-Hant", "回覆安娜", "評論安娜"}};
+    } cases[] = {{"zh-Hans", "安娜", "回复安娜", "评论安娜"},  {"en", "安娜", "replied to安娜", "Comment安娜"},
+                 {"en", "Anna", "replied to Anna", "Comment Anna"}, {"ja", "安娜", "返信安娜", "コメント安娜"},
+                 {"zh-Hant", "安娜", "回覆安娜", "評論安娜"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + " " + c.name);
         UserDefaults::standard().setObject(QString::fromLatin1(c.language), QStringLiteral("appLanguage"));
-        EXPECT_EQ(FeedScreens::replyPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.reply));
-        EXPECT_EQ(FeedScreens::commentPlaceholder(QStringLiteral("安娜")), QString::fromUtf8(c.comment));
+        EXPECT_EQ(FeedScreens::replyPlaceholder(QString::fromUtf8(c.name)), QString::fromUtf8(c.reply));
+        EXPECT_EQ(FeedScreens::commentPlaceholder(QString::fromUtf8(c.name)), QString::fromUtf8(c.comment));
     }
     UserDefaults::standard().removeObjectForKey(QStringLiteral("appLanguage"));
 }
