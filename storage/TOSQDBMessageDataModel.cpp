@@ -39,6 +39,11 @@ const QString kCreateNoticeReceived = QStringLiteral("CREATE TABLE IF NOT EXISTS
 // How many of them are kept, the newest: a notice comes again only while it is unacknowledged.
 constexpr int kNoticesKept = 2000;
 
+// Received messages not yet stored or dropped, by arrival (seq); a decided one keeps only its id.
+const QString kCreateIncomingInbox = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS IncomingInbox (seq INTEGER PRIMARY KEY, msgId TEXT NOT NULL UNIQUE, message TEXT, "
+    "decided INTEGER NOT NULL DEFAULT 0)");
+
 const QString kInsertSession = QStringLiteral(
     "INSERT INTO SessionList (sessionId,destId,fromType,lastTime,topFlag,disturbFlag,lastMsg,name,headImg,hidden,"
     "unReadMessageNum,status,messageType,version,fromId) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -168,6 +173,7 @@ void TOSQDBMessageDataModel::initDataBase()
     sessionColumns.append({QStringLiteral("fromId"), QStringLiteral("ALTER TABLE SessionList ADD fromId TEXT")});
     setUpTable(QStringLiteral("SessionList"), kCreateSessionList, sessionColumns);
     setUpTable(QStringLiteral("NoticeReceived"), kCreateNoticeReceived, {});
+    setUpTable(QStringLiteral("IncomingInbox"), kCreateIncomingInbox, {});
     // A conversation's newest page is read for every message received and whenever a chat
     // opens: without this index each read scans and sorts the whole table.
     db.executeUpdate(QStringLiteral("CREATE INDEX IF NOT EXISTS MessageData_sessionId_sendTime "
@@ -413,6 +419,50 @@ bool TOSQDBMessageDataModel::markNoticeReceivedWithMsgId(const QString& msgId)
     update(QStringLiteral("DELETE FROM NoticeReceived WHERE rowid <= (SELECT max(rowid) FROM NoticeReceived) - ?"),
            {kNoticesKept});
     return true;
+}
+
+bool TOSQDBMessageDataModel::keepIncomingWithMsgId(const QString& msgId, const QVariantMap& message)
+{
+    if (msgId.isEmpty())
+        return false;
+    return update(QStringLiteral("INSERT OR IGNORE INTO IncomingInbox (msgId, message) VALUES(?, ?)"),
+                  {msgId, QString::fromUtf8(Values::toJson(message))});
+}
+
+bool TOSQDBMessageDataModel::decideIncomingWithMsgId(const QString& msgId)
+{
+    if (msgId.isEmpty())
+        return false;
+    if (!update(QStringLiteral("UPDATE IncomingInbox SET decided = 1, message = NULL WHERE msgId = ?"), {msgId}))
+        return false;
+    update(QStringLiteral("DELETE FROM IncomingInbox WHERE decided = 1 AND seq <= (SELECT max(seq) FROM IncomingInbox) - ?"),
+           {kDecidedIncomingKept});
+    return true;
+}
+
+bool TOSQDBMessageDataModel::isIncomingDecidedWithMsgId(const QString& msgId)
+{
+    if (msgId.isEmpty())
+        return false;
+    return hasRow(QStringLiteral("select msgId from IncomingInbox where msgId = ? and decided = 1 limit 1"), {msgId});
+}
+
+QList<QVariantMap> TOSQDBMessageDataModel::waitingIncoming()
+{
+    QList<QVariantMap> messages;
+    const QList<QVariantMap> rows =
+        query(QStringLiteral("select msgId, message from IncomingInbox where decided = 0 ORDER BY seq"));
+    for (const QVariantMap& row : rows) {
+        const QString msgId = StoreSupport::string(row, QStringLiteral("msgId"));
+        const QVariant message = Values::fromJson(StoreSupport::string(row, QStringLiteral("message")).toUtf8());
+        if (!Values::isMap(message) || Values::string(message.toMap().value(QStringLiteral("msgId"))) != msgId) {
+            qWarning() << "storage: unreadable received message" << msgId << "dropped";
+            decideIncomingWithMsgId(msgId);
+            continue;
+        }
+        messages.append(message.toMap());
+    }
+    return messages;
 }
 
 // ---- Conversation rows ----
