@@ -45,16 +45,29 @@ constexpr qint64 kIncomingBudgetNs = 8'000'000;
 // while the rest of the slice is handled, not once it ends.
 constexpr qint64 kAckEveryNs = 1'000'000;
 
-// A value of a moments notice record: as received when it is text or a number, else "".
-QString noticeField(const QVariantMap& source, const QString& key)
+// A value of a moments notice record: as received when it is a text or a number, else "" (the
+// preferences hold no JSON null, and a list or a map is no field).
+QVariant noticeField(const QVariantMap& source, const QString& key)
 {
-    return Values::string(source.value(key));
+    const QVariant value = source.value(key);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value;
+    default:
+        return QString(QLatin1String(""));
+    }
 }
 
 // A text of a notice record, cut to its bound at a whole character.
-QString noticeText(const QVariantMap& source, const QString& key)
+QVariant noticeText(const QVariantMap& source, const QString& key)
 {
-    const QString text = noticeField(source, key);
+    const QVariant value = noticeField(source, key);
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
     qsizetype keep = TOSocketManager::kMaxNoticeTextLength;
     if (text.size() <= keep)
         return text;
@@ -63,11 +76,13 @@ QString noticeText(const QVariantMap& source, const QString& key)
     return text.left(keep);
 }
 
-// An address or id of a notice record: one longer than its bound is no real one and is left out.
-QString noticeName(const QVariantMap& source, const QString& key, qsizetype bound)
+// An address or id of a notice record: a text longer than its bound is no real one and is left out.
+QVariant noticeName(const QVariantMap& source, const QString& key, qsizetype bound)
 {
-    const QString text = noticeField(source, key);
-    return text.size() <= bound ? text : QString(QLatin1String(""));
+    const QVariant value = noticeField(source, key);
+    if (value.typeId() == QMetaType::QString && value.toString().size() > bound)
+        return QString(QLatin1String(""));
+    return value;
 }
 
 }  // namespace
@@ -805,11 +820,13 @@ void TOSocketManager::signInRequired()
 void TOSocketManager::receiveSocketMessage(const QVariantMap& received)
 {
     const qint64 type = ChatEventFilter::messageType(received);
-    const bool call = (type >= 42 && type <= 45) || (type >= 47 && type <= 49);
+    // Call signalling judges an invitation's age by what the sender wrote; a moments notice
+    // records its time as it came.
+    const bool keepsTime = (type >= 42 && type <= 45) || (type >= 47 && type <= 49) || type == 37 || type == 38;
     // Others' times are on the server's clock: the phone's plus "syncTime".
     const qint64 serverNow = QDateTime::currentMSecsSinceEpoch()
         + UserDefaults::standard().integerForKey(QStringLiteral("syncTime"));
-    const QVariantMap dic = IncomingMessageCheck::normalised(received, serverNow, call);
+    const QVariantMap dic = IncomingMessageCheck::normalised(received, serverNow, keepsTime);
     switch (type) {
     case 0: case 4: case 5: case 6: case 26: case 31: case 36:
         return;

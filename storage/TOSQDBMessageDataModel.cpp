@@ -215,40 +215,23 @@ bool TOSQDBMessageDataModel::insertNewMessageWithDic(const QVariantMap& dic)
             dicValue(dic, "status"), dicValue(dic, "sendTime"), dicValue(dic, "devType"),
             dicValue(dic, "translateContent"), dicValue(dic, "audioLocationPath"), dicValue(dic, "isRead"),
             sessionIdForMessage(dic), dicValue(dic, "fromName"), dicValue(dic, "imageIconUrl"),
-            StoreSupport::text(language), dicValue(dic, "sendStatus")});
+            describe(language), dicValue(dic, "sendStatus")});
 }
 
 void TOSQDBMessageDataModel::updataStatusToDataBase(const QVariantMap& dic)
 {
     if (Values::isMissing(dic.value(QStringLiteral("msgId"))))
         return;
-    // Only the columns the dictionary names: a partial dictionary must not wipe the rest.
-    QStringList assignments;
-    QVariantList values;
-    auto set = [&](const char* column, const QVariant& v) {
-        assignments.append(QStringLiteral("%1 = ?").arg(QLatin1String(column)));
-        values.append(v);
-    };
-    static const char* const plain[] = {"version", "msgId", "messageType", "content", "durantion", "status",
-                                        "sendTime", "devType", "translateContent", "audioLocationPath", "isRead",
-                                        "language_type", "sendStatus"};
-    if (hasKey(dic, "fromType"))
-        set("fromType", dicValue(dic, "fromType"));
-    if (hasKey(dic, "destId"))
-        set("destId", describe(dic.value(QStringLiteral("destId"))));
-    if (hasKey(dic, "fromId"))
-        set("fromId", describe(dic.value(QStringLiteral("fromId"))));
-    for (const char* column : plain) {
-        if (hasKey(dic, column))
-            set(column, dicValue(dic, column));
-    }
-    const bool canDerive = hasKey(dic, "fromType") && hasKey(dic, "destId")
-        && (describe(dic.value(QStringLiteral("fromType"))) != QLatin1String("1") || hasKey(dic, "fromId"));
-    if (canDerive)
-        set("sessionId", sessionIdForMessage(dic));
-    values.append(describe(dic.value(QStringLiteral("msgId"))));
-    update(QStringLiteral("update MessageData set %1 where  msgId = ?").arg(assignments.join(QLatin1Char(','))),
-           values);
+    // Every column from the dictionary, a missing value as none; the conversation id derived again.
+    update(QStringLiteral("update MessageData set fromType = ?,destId = ?,fromId = ?,version = ?,msgId = ?,messageType = ?,"
+                          "content = ?,durantion = ?,status = ?,sendTime = ?,devType = ?,translateContent = ?,"
+                          "audioLocationPath = ?,isRead = ? ,sessionId = ? ,language_type = ? ,sendStatus = ? where  msgId = ?"),
+           {describe(dic.value(QStringLiteral("fromType"))), describe(dic.value(QStringLiteral("destId"))),
+            describe(dic.value(QStringLiteral("fromId"))), dicValue(dic, "version"), dicValue(dic, "msgId"),
+            dicValue(dic, "messageType"), dicValue(dic, "content"), dicValue(dic, "durantion"), dicValue(dic, "status"),
+            dicValue(dic, "sendTime"), dicValue(dic, "devType"), dicValue(dic, "translateContent"),
+            dicValue(dic, "audioLocationPath"), dicValue(dic, "isRead"), sessionIdForMessage(dic),
+            dicValue(dic, "language_type"), dicValue(dic, "sendStatus"), describe(dic.value(QStringLiteral("msgId")))});
 }
 
 void TOSQDBMessageDataModel::upDataToDataBaseWithmessageModel(const TOMessageModel& m)
