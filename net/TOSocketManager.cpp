@@ -45,8 +45,8 @@ constexpr qint64 kIncomingBudgetNs = 8'000'000;
 // while the rest of the slice is handled, not once it ends.
 constexpr qint64 kAckEveryNs = 1'000'000;
 
-// A value of a moments notice record: as received when it is a text or a number, else "" (the
-// preferences hold no JSON null, and a list or a map is no field).
+// A value of a moments notice record: as received when it is a text, a number or a flag, else ""
+// (the preferences hold no JSON null, and a list or a map is no field).
 QVariant noticeField(const QVariantMap& source, const QString& key)
 {
     const QVariant value = source.value(key);
@@ -54,7 +54,7 @@ QVariant noticeField(const QVariantMap& source, const QString& key)
     case QMetaType::QString:
         return value;
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double:
+    case QMetaType::Double: case QMetaType::Bool:
         return value;
     default:
         return QString(QLatin1String(""));
