@@ -152,6 +152,12 @@ TEST_F(MessageStore, DictionaryUpdateRewritesEveryColumnOfTheStatement)
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->sessionId, QStringLiteral("(null)00000(null)"));
     EXPECT_EQ(bare->fromId, QStringLiteral("(null)"));
+
+    // Inserted, a missing language mark is written in its text form too.
+    QVariantMap unmarked = incoming(QStringLiteral("M2"), 10002, 10001);
+    unmarked.remove(QStringLiteral("language_type"));
+    store()->upDataToDataBaseWithDic(unmarked);
+    EXPECT_EQ(store()->queryDataFromDataBaseWithmsgId(QStringLiteral("M2")).value(0)->language_type, QStringLiteral("(null)"));
 }
 
 TEST_F(MessageStore, ModelInsertAndUpdateKeepTheirColumns)
