@@ -802,7 +802,7 @@ void TOMessageViewController::createAddView()
         item->titleLabel()->setFont(Fonts::systemFont(15));
         item->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
         item->setContentEdgeInsets(QMarginsF(10, 0, 0, 0));
-        item->setTitleEdgeInsets(QMarginsF(10, 0, -10, 0));
+        item->setTitleEdgeInsets(QMarginsF(10, 0, 0, 0));
         Geometry::setTag(item, entries[i].tag);
         const int tag = entries[i].tag;
         item->addTarget(ControlEventFlag::TouchUpInside, [this, tag](Control*) { buttonOnClick(tag); }, this);

@@ -996,13 +996,19 @@ bool TOChatMessageManager::isKept(const QVariantMap& message)
     return kind == QLatin1String("2") && incomingGroup(text(message, QStringLiteral("destId"))).stored;
 }
 
+bool TOChatMessageManager::isUserIdText(const QString& id)
+{
+    // "010002" names no one the stores could ever hold: they key by the server's own text.
+    return StoreSupport::isDigits(id) && id.size() <= kMaxUserIdLength && (id.size() == 1 || id.front() != QLatin1Char('0'));
+}
+
 QString TOChatMessageManager::personalSenderOf(const QVariantMap& message)
 {
     const qint64 type = Values::integer(message.value(QStringLiteral("messageType")));
     if (type == 8 || type == 9 || text(message, QStringLiteral("fromType")) != QLatin1String("1"))
         return {};
     const QString sender = text(message, QStringLiteral("fromId"));
-    if (!StoreSupport::isDigits(sender) || sender.size() > kMaxUserIdLength || sender == StringExtension::acquireUserId())
+    if (!isUserIdText(sender) || sender == StringExtension::acquireUserId())
         return {};
     return sender;
 }
@@ -1019,7 +1025,7 @@ QString TOChatMessageManager::groupOf(const QVariantMap& message)
         return {};
     // A refunded group red packet names the group in "fromId".
     const QString group = text(message, type == 22 ? QStringLiteral("fromId") : QStringLiteral("destId"));
-    if (!StoreSupport::isDigits(group) || group.size() > kMaxUserIdLength)
+    if (!isUserIdText(group))
         return {};
     return group;
 }
@@ -1112,15 +1118,12 @@ bool TOChatMessageManager::storeNewMessage(const QVariantMap& message, bool& ale
             return false;
         alert = group.receiveTip == 1 && gap > 5000;
     }
-    // One row and one announcement a message, however often it is delivered.
+    // One row and one announcement a message, however often it is delivered. The store keeps no
+    // message without an id: nothing to announce either.
     const QString msgId = Values::string(message.value(QStringLiteral("msgId")));
-    if (!msgId.isEmpty() && store->isExistWithMsgId(msgId))
+    if (msgId.isEmpty() || store->isExistWithMsgId(msgId))
         return false;
     const quint64 writesBefore = store->writeCount();
-    if (msgId.isEmpty()) {
-        store->upDataToDataBaseWithDic(message);
-        return true;
-    }
     // The message and its conversation row's count, both or neither: a count written apart
     // could be lost for good, or counted twice. The row as this slice last wrote it is not read again.
     IncomingMemo& memo = incomingMemo();

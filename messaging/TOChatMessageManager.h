@@ -87,14 +87,17 @@ public:
     // Stores a one-to-one message from a friend who is not blacklisted, or a group message
     // of a stored group, and posts "NOTIFICATION_ACQUIRE_MESSAGE"; drops anything else.
     static void saveNewMessage(const QVariantMap& message);
+    // Whether id is written as the server writes user and group ids: decimal digits without a
+    // leading zero, at most kMaxUserIdLength of them.
+    [[nodiscard]] static bool isUserIdText(const QString& id);
     // The sender of a one-to-one message (fromType "1"; not a group notice) when he is someone else
-    // than the user and his id is a user id; an empty text for any other message.
+    // than the user and his id is a user id (isUserIdText); an empty text for any other message.
     [[nodiscard]] static QString personalSenderOf(const QVariantMap& message);
     // Whether the contacts store holds him, as a friend or blacklisted: a message of his can be
     // decided now. Anyone else may be a friend whose notice has not been handled yet.
     [[nodiscard]] static bool isKnownSender(const QString& uid);
     // The group whose store decides a message (a group message, a member joined or left, a refunded
-    // group red packet) when its id is a group id; an empty text for any other message.
+    // group red packet) when its id is a group id (isUserIdText); an empty text for any other message.
     [[nodiscard]] static QString groupOf(const QVariantMap& message);
     // Whether the groups store holds the group: a message of it can be decided now. Any other
     // group may be one the user was added to whose notice has not been handled yet.
@@ -167,11 +170,10 @@ public:
     [[nodiscard]] static bool isDelivered(const QVariantMap& message);
 
     // A received voice message (with a web address) and a text to translate are stored, with
-    // their announcement, only when the download or the translation has ended; their
-    // acknowledgement waits for that, and never goes when the account signed out meanwhile (the
-    // server then delivers the message again). How many messages left their acknowledgement to
-    // such work since start: a message whose handling raised it is not acknowledged with its
-    // slice; the socket layer hands its block to acknowledgeWhenStored with the new count, and
+    // their announcement, only when the download or the translation has ended, and never when the
+    // account signed out meanwhile. How many messages left their storing to such work since start:
+    // the socket layer keeps a message whose handling raised it in the inbox (or, when it cannot,
+    // holds its acknowledgement) and hands its block to acknowledgeWhenStored with the new count;
     // the block runs once the work has ended: with true when the message is stored (or dropped
     // for good), false when the store refused it or the account changed. Main thread.
     [[nodiscard]] static quint64 deferredAcknowledgements();

@@ -153,11 +153,6 @@ QVariantMap normalised(const QVariantMap& message, qint64 serverNowMs, bool keep
     return out;
 }
 
-bool isKnownType(qint64 type)
-{
-    return type >= 0 && type <= 49 && type != 35;
-}
-
 QString rejection(const QVariantMap& message)
 {
     const auto typeIt = message.constFind(QStringLiteral("messageType"));
@@ -165,8 +160,6 @@ QString rejection(const QVariantMap& message)
         qint64 type = 0;
         if (!readType(*typeIt, &type))
             return QStringLiteral("message type is not an integer");
-        if (!isKnownType(type))
-            return QStringLiteral("unknown message type %1").arg(type);
         // A text message's content is its text: a map or a list would be stored as an empty row.
         const QVariant content = message.value(QStringLiteral("content"));
         if (type == 2 && (Values::isMap(content) || Values::isList(content)))

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The bounds a message dictionary from the realtime socket must keep before anything in the
-// app looks at it: a message type that is an integer of the type table (or missing), ids of
+// app looks at it: a message type that is an integer (or missing), ids of
 // at most kMaxIdLength characters, a text content of at most kMaxContentBytes (a text message's
 // content a text, not a map or a list) and nothing else larger than that. What breaks a bound
 // is dropped whole, never cut and stored.
@@ -40,8 +40,5 @@ constexpr qint64 kMostAheadMs = 5 * 60 * 1000;
 // keepSendTime (call signalling judges an invitation's age by what the sender wrote); a text
 // "content" loses the control characters that cannot be shown (all but tab and line breaks).
 [[nodiscard]] QVariantMap normalised(const QVariantMap& message, qint64 serverNowMs, bool keepSendTime = false);
-
-// Whether type is a code of the type table (0 to 34, 36 to 49).
-[[nodiscard]] bool isKnownType(qint64 type);
 
 }  // namespace IncomingMessageCheck

@@ -298,12 +298,14 @@ void TOAboutLoginManager::checkUserNameWithAccount(const QString& account, Compl
 void TOAboutLoginManager::updateVoIPTokenToServerDeviceToken(const QString& token, Completed completed)
 {
     const TOAccountModel me = TOAccountModel::myself();
-    if (me.account.isEmpty() || me.uid.isEmpty())
+    // Both present, even when empty: only a missing one keeps the call from going out.
+    const QVariantMap myInfo = UserDefaults::standard().dictionaryForKey(QStringLiteral("myInfo"));
+    if (Values::isMissing(myInfo.value(QStringLiteral("account"))) || Values::isMissing(myInfo.value(QStringLiteral("id"))))
         return;
     TOBusinessManager::POST(
         QStringLiteral("/chat/updateDeviceToken"),
-        {{QStringLiteral("account"), me.account},
-         {QStringLiteral("userId"), me.uid},
+        {{QStringLiteral("account"), me.account.isNull() ? QString(QLatin1String("")) : me.account},
+         {QStringLiteral("userId"), me.uid.isNull() ? QString(QLatin1String("")) : me.uid},
          {QStringLiteral("deviceToken"), token.isNull() ? QString(QLatin1String("")) : token}},
         {},
         [completed](HttpOperation&, const QVariant& reply) {

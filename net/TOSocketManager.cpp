@@ -22,6 +22,7 @@
 #include "storage/TOSQDBAddFriendRequestDataModel.h"
 #include "storage/TOSQDBContactsDataModel.h"
 #include "storage/TOSQDBGroupDataModel.h"
+#include "storage/TOSQDBMessageDataModel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,16 +45,29 @@ constexpr qint64 kIncomingBudgetNs = 8'000'000;
 // while the rest of the slice is handled, not once it ends.
 constexpr qint64 kAckEveryNs = 1'000'000;
 
-// A value of a moments notice record: as received when it is text or a number, else "".
-QString noticeField(const QVariantMap& source, const QString& key)
+// A value of a moments notice record: as received when it is a text, a number or a flag, else ""
+// (the preferences hold no JSON null, and a list or a map is no field).
+QVariant noticeField(const QVariantMap& source, const QString& key)
 {
-    return Values::string(source.value(key));
+    const QVariant value = source.value(key);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Bool:
+        return value;
+    default:
+        return QString(QLatin1String(""));
+    }
 }
 
 // A text of a notice record, cut to its bound at a whole character.
-QString noticeText(const QVariantMap& source, const QString& key)
+QVariant noticeText(const QVariantMap& source, const QString& key)
 {
-    const QString text = noticeField(source, key);
+    const QVariant value = noticeField(source, key);
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
     qsizetype keep = TOSocketManager::kMaxNoticeTextLength;
     if (text.size() <= keep)
         return text;
@@ -62,11 +76,13 @@ QString noticeText(const QVariantMap& source, const QString& key)
     return text.left(keep);
 }
 
-// An address or id of a notice record: one longer than its bound is no real one and is left out.
-QString noticeName(const QVariantMap& source, const QString& key, qsizetype bound)
+// An address or id of a notice record: a text longer than its bound is no real one and is left out.
+QVariant noticeName(const QVariantMap& source, const QString& key, qsizetype bound)
 {
-    const QString text = noticeField(source, key);
-    return text.size() <= bound ? text : QString(QLatin1String(""));
+    const QVariant value = noticeField(source, key);
+    if (value.typeId() == QMetaType::QString && value.toString().size() > bound)
+        return QString(QLatin1String(""));
+    return value;
 }
 
 }  // namespace
@@ -119,6 +135,7 @@ QVariantMap TOSocketManager::presenceMessage()
 
 void TOSocketManager::connect()
 {
+    takeUpInbox();
     if (m_socket && m_isConnect)
         return;
 
@@ -185,7 +202,7 @@ void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, 
         // Too large to take, yet the receiver sees that something came: a row in its place,
         // with nothing of the content, acknowledged once stored like any other.
         RateLimitedLog::info(kLogKey, QStringLiteral("a chat message over the size limit is kept as a notice: ") + rejection);
-        m_incoming.push_back({QVariantList{*standIn}, accepted->msgId, ack, client});
+        m_incoming.push_back({QVariantList{*standIn}, accepted->msgId, ack, client, StringExtension::acquireUserId()});
         scheduleDrain();
         return;
     }
@@ -197,8 +214,8 @@ void TOSocketManager::onChat(SocketIOClient* client, const QVariantList& items, 
         RateLimitedLog::info(kLogKey, QStringLiteral("dropped a chat event: ") + rejection);
         return;
     }
-    // Acknowledged only once handled: a message the server believes delivered is stored.
-    m_incoming.push_back({items, accepted->msgId, ack, client});
+    // Acknowledged only once stored or kept: a message the server believes delivered is on disk.
+    m_incoming.push_back({items, accepted->msgId, ack, client, StringExtension::acquireUserId()});
     scheduleDrain();
 }
 
@@ -234,20 +251,39 @@ void TOSocketManager::drainIncoming()
         while (!m_incoming.empty() && frame.nsecsElapsed() < kIncomingBudgetNs) {
             Incoming next = std::move(m_incoming.front());
             m_incoming.pop_front();
-            // Events of a connection that was closed meanwhile are left to the server to deliver again.
-            if (!next.client || next.client != m_socket)
+            // Events of a connection that was closed meanwhile are left to the server to deliver
+            // again; kept ones of an account no longer signed in wait in its inbox.
+            if (isStale(next)) {
+                forget(next);
                 continue;
+            }
+            // Handed out again while the copy kept before waits here: only acknowledged.
+            if (!next.kept && !m_keptInMemory.isEmpty() && m_keptInMemory.contains(keyOf(next.owner, next.msgId))) {
+                segment.handled.push_back(std::move(next));
+                continue;
+            }
             if (const QString peer = awaitedPeerOf(next); !peer.isEmpty()) {
+                if (!next.kept) {
+                    if (!keepInInbox(next)) {
+                        segment.taken.push_back(std::move(next));
+                        waits = !acknowledgeStored(batch, segment, true);
+                        if (waits)
+                            break;
+                        continue;
+                    }
+                    segment.keptWaiting.emplace_back(peer, Values::string(next.msgId));
+                }
                 awaitPeer(peer, std::move(next));
                 continue;
             }
             const quint64 failuresBefore = TOChatMessageManager::storeFailures();
             const quint64 deferredBefore = TOChatMessageManager::deferredAcknowledgements();
             receiveSocketMessageWith(next.items);
-            // One stored by later work (a voice file, a translation) is acknowledged when that
-            // work stored it.
+            // One stored by later work (a voice file, a translation) is kept in the inbox meanwhile,
+            // and decided there once that work stored it.
             if (TOChatMessageManager::deferredAcknowledgements() != deferredBefore) {
-                segment.deferred.emplace_back(TOChatMessageManager::deferredAcknowledgements(), std::move(next));
+                const bool keptNow = !next.kept && keepInInbox(next);
+                segment.deferred.push_back({TOChatMessageManager::deferredAcknowledgements(), std::move(next), keptNow});
                 continue;
             }
             segment.taken.push_back(next);
@@ -259,6 +295,9 @@ void TOSocketManager::drainIncoming()
                     break;
                 continue;
             }
+            // Stored or dropped: decided in the inbox, in the same commit.
+            if (next.kept)
+                TOSQDBMessageDataModel::sharedInstance()->decideIncomingWithMsgId(Values::string(next.msgId));
             segment.handled.push_back(std::move(next));
             if (frame.nsecsElapsed() - acknowledgedAt >= kAckEveryNs) {
                 waits = !acknowledgeStored(batch, segment);
@@ -303,10 +342,16 @@ bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, boo
     // handled again below). A damaged store's notice stays.
     if (!committed)
         NotificationCenter::defaultCenter().dropHeldSince(segment.heldMark, {QString::fromLatin1(SQLiteStore::kSetAsideNotification)});
-    // Stored by their own work, outside the slice: they wait for that whatever became of it.
+    bool acknowledged = false;
+    // Stored by their own work, outside the slice: acknowledged now when kept in the inbox by this
+    // commit, else once that work has ended, whatever became of it.
     QPointer<TOSocketManager> self(this);
-    for (auto& [number, waiting] : segment.deferred) {
-        TOChatMessageManager::acknowledgeWhenStored(number, [self, done = waiting](bool stored) mutable {
+    for (Deferred& deferred : segment.deferred) {
+        if (committed && deferred.keptNow) {
+            markKept(deferred.event);
+            acknowledged = true;
+        }
+        TOChatMessageManager::acknowledgeWhenStored(deferred.number, [self, done = deferred.event](bool stored) mutable {
             if (self)
                 self->deferredSettled(std::move(done), stored);
         });
@@ -322,12 +367,29 @@ bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, boo
         bool recovered = false;
         for (Incoming& done : segment.handled) {
             recovered = recovered || done.waitedForStore;
-            if (done.client && done.client == m_socket)
+            if (done.kept) {
+                forget(done);
+            } else if (done.client && done.client == m_socket) {
                 done.ack.with({done.msgId});
+                acknowledged = true;
+            }
+        }
+        // Those waiting for their sender or group are acknowledged as kept; where they wait.
+        for (const auto& [peer, msgId] : segment.keptWaiting) {
+            const auto waiting = m_awaitingPeers.find(peer);
+            if (waiting == m_awaitingPeers.end())
+                continue;
+            for (Incoming& event : *waiting) {
+                if (!event.kept && Values::string(event.msgId) == msgId) {
+                    markKept(event);
+                    acknowledged = true;
+                    break;
+                }
+            }
         }
         // On their way at once: the rest of the slice, or a long burst still being read, would
         // hold them back.
-        if (!segment.handled.empty() && m_socket)
+        if (acknowledged && m_socket)
             m_socket->flush();
         if (recovered) {
             // The store takes messages again: a later refusal is told anew.
@@ -359,6 +421,7 @@ bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, boo
     segment.taken.clear();
     segment.handled.clear();
     segment.deferred.clear();
+    segment.keptWaiting.clear();
     segment.setAsideBefore = SQLiteStore::setAsideCount();
     segment.heldMark = NotificationCenter::defaultCenter().heldCount();
     return !waits;
@@ -366,11 +429,18 @@ bool TOSocketManager::acknowledgeStored(StoreBatch& batch, Segment& segment, boo
 
 void TOSocketManager::deferredSettled(Incoming event, bool stored)
 {
-    if (!event.client || event.client != m_socket)
+    if (isStale(event)) {
+        forget(event);
         return;
+    }
     if (stored) {
-        event.ack.with({event.msgId});
-        m_socket->flush();
+        if (event.kept) {
+            TOSQDBMessageDataModel::sharedInstance()->decideIncomingWithMsgId(Values::string(event.msgId));
+            forget(event);
+        } else {
+            event.ack.with({event.msgId});
+            m_socket->flush();
+        }
         if (event.waitedForStore) {
             m_storeRetryMs = kFirstStoreRetryMs;
             m_toldNotSaved = false;
@@ -382,6 +452,67 @@ void TOSocketManager::deferredSettled(Incoming event, bool stored)
     m_incoming.push_front(std::move(event));
     if (!m_draining && !(m_storeRetry && m_storeRetry->isActive()))
         waitForStore();
+}
+
+QString TOSocketManager::keyOf(const QString& owner, const QVariant& msgId)
+{
+    return owner + QLatin1Char('\n') + Values::string(msgId);
+}
+
+bool TOSocketManager::keepInInbox(const Incoming& event)
+{
+    if (event.items.isEmpty() || !Values::isMap(event.items.first()))
+        return false;
+    return TOSQDBMessageDataModel::sharedInstance()->keepIncomingWithMsgId(Values::string(event.msgId),
+                                                                          event.items.first().toMap());
+}
+
+void TOSocketManager::markKept(Incoming& event)
+{
+    if (event.client && event.client == m_socket)
+        event.ack.with({event.msgId});
+    event.kept = true;
+    m_keptInMemory.insert(keyOf(event.owner, event.msgId));
+}
+
+bool TOSocketManager::isStale(const Incoming& event) const
+{
+    if (event.kept)
+        return event.owner != StringExtension::acquireUserId();
+    return !event.client || event.client != m_socket;
+}
+
+void TOSocketManager::forget(const Incoming& event)
+{
+    if (event.kept)
+        m_keptInMemory.remove(keyOf(event.owner, event.msgId));
+}
+
+void TOSocketManager::takeUpInbox()
+{
+    const QString owner = StringExtension::acquireUserId();
+    if (owner.isEmpty())
+        return;
+    const QList<QVariantMap> waiting = TOSQDBMessageDataModel::sharedInstance()->waitingIncoming();
+    std::vector<Incoming> again;
+    for (const QVariantMap& message : waiting) {
+        Incoming event;
+        event.items = {message};
+        event.msgId = message.value(QStringLiteral("msgId"));
+        event.owner = owner;
+        event.kept = true;
+        const QString key = keyOf(owner, event.msgId);
+        if (m_keptInMemory.contains(key))
+            continue;
+        m_keptInMemory.insert(key);
+        again.push_back(std::move(event));
+    }
+    if (again.empty())
+        return;
+    RateLimitedLog::info(kLogKey, QStringLiteral("%1 received messages taken up again").arg(again.size()));
+    for (auto it = again.rbegin(); it != again.rend(); ++it)
+        m_incoming.push_front(std::move(*it));
+    scheduleDrain();
 }
 
 namespace {
@@ -421,7 +552,12 @@ QString TOSocketManager::awaitedPeerOf(const Incoming& event) const
     if (type == 32)
         return {};
     const bool known = sender.isEmpty() ? TOChatMessageManager::isKnownGroup(group) : TOChatMessageManager::isKnownSender(sender);
-    return known ? QString() : key;
+    if (known)
+        return {};
+    // The same message decided before (handed out again): the stores decide at once.
+    if (!event.kept && TOSQDBMessageDataModel::sharedInstance()->isIncomingDecidedWithMsgId(Values::string(event.msgId)))
+        return {};
+    return key;
 }
 
 void TOSocketManager::awaitPeer(const QString& key, Incoming event)
@@ -451,8 +587,14 @@ void TOSocketManager::peerKnown(const QString& key, LookupAnswer answer)
     const auto it = m_awaitingPeers.find(key);
     if (it == m_awaitingPeers.end())
         return;
-    // Those of a connection closed meanwhile are the server's to deliver again.
-    std::erase_if(*it, [this](const Incoming& event) { return !event.client || event.client != m_socket; });
+    // Those of a connection closed meanwhile are the server's to deliver again; kept ones of an
+    // account no longer signed in wait in its inbox.
+    std::erase_if(*it, [this](const Incoming& event) {
+        if (!isStale(event))
+            return false;
+        forget(event);
+        return true;
+    });
     if (it->empty()) {
         m_awaitingPeers.erase(it);
         m_peerRetryMs.remove(key);
@@ -460,12 +602,12 @@ void TOSocketManager::peerKnown(const QString& key, LookupAnswer answer)
         return;
     }
     // A server that refuses again and again (a sender it says does not exist) has answered: the
-    // stores decide as they stand (a stranger's message is dropped) and the messages are
-    // acknowledged. A request that failed is no answer and is asked again for as long as it takes.
+    // stores decide as they stand (a stranger's message is dropped). A request that failed is no
+    // answer and is asked again for as long as it takes.
     if (answer == LookupAnswer::Refused && ++m_peerRefusals[key] >= kPeerRefusalsBeforeDrop)
         answer = LookupAnswer::Answered;
     if (answer != LookupAnswer::Answered) {
-        // Unacknowledged meanwhile; the server is asked again later, each time a little later.
+        // Kept meanwhile; the server is asked again later, each time a little later.
         int& wait = m_peerRetryMs[key];
         wait = wait == 0 ? kPeerRetryMs : qMin(wait * 2, kPeerRetryMaxMs);
         Timer::scheduledTimer(wait, false, this, [this, key](Timer&) {
@@ -678,11 +820,13 @@ void TOSocketManager::signInRequired()
 void TOSocketManager::receiveSocketMessage(const QVariantMap& received)
 {
     const qint64 type = ChatEventFilter::messageType(received);
-    const bool call = (type >= 42 && type <= 45) || (type >= 47 && type <= 49);
+    // Call signalling judges an invitation's age by what the sender wrote; a moments notice
+    // records its time as it came.
+    const bool keepsTime = (type >= 42 && type <= 45) || (type >= 47 && type <= 49) || type == 37 || type == 38;
     // Others' times are on the server's clock: the phone's plus "syncTime".
     const qint64 serverNow = QDateTime::currentMSecsSinceEpoch()
         + UserDefaults::standard().integerForKey(QStringLiteral("syncTime"));
-    const QVariantMap dic = IncomingMessageCheck::normalised(received, serverNow, call);
+    const QVariantMap dic = IncomingMessageCheck::normalised(received, serverNow, keepsTime);
     switch (type) {
     case 0: case 4: case 5: case 6: case 26: case 31: case 36:
         return;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -18,14 +19,17 @@ class QTimer;
 class StoreBatch;
 
 // The app's one realtime connection to the message server: opens it after login, announces
-// the user, routes every incoming "chat" event and acknowledges it once it is stored (or
-// dropped for good), and sends chat messages with an acknowledgement. Incoming events wait in
-// arrival order and are handled a frame's worth at a time; those the store refuses wait, ahead of
-// the newer ones, until it takes them. A one-to-one message from someone the contacts store does
-// not know waits, with whatever of his comes after it, until the server said who he is; a message
-// of a group the groups store does not hold waits likewise until the server said whether the user
-// is one of its members. A server that refuses to say, kPeerRefusalsBeforeDrop times, has said: the
-// messages are then decided as the stores stand. Main thread only.
+// the user, routes every incoming "chat" event and acknowledges it, and sends chat messages with an
+// acknowledgement. Incoming events wait in arrival order and are handled a frame's worth at a time;
+// those the store refuses wait, ahead of the newer ones, until it takes them. An event is
+// acknowledged once what it brought is stored (or dropped for good), or, when that has to wait, once
+// it is kept as received in the message store's inbox: a one-to-one message from someone the
+// contacts store does not know, with whatever of his comes after it, until the server said who he is;
+// a message of a group the groups store does not hold likewise, until the server said whether the
+// user is one of its members; a text to translate or a voice to fetch until that work has ended. A
+// server that refuses to say, kPeerRefusalsBeforeDrop times, has said: the messages are then decided
+// as the stores stand. What the inbox holds is decided, stored and announced from there, and what a
+// closed app left in it is taken up again at the account's next connect. Main thread only.
 class TOSocketManager final : public QObject {
 public:
     // Called once with 1 when the server acknowledged the message, 0 when it did not.
@@ -54,14 +58,15 @@ public:
     static constexpr int kPeerRetryMs = 2000;
     static constexpr int kPeerRetryMaxMs = 60000;
     // Refusals (an answer without the record asked for) after which the server counts as having
-    // answered: the waiting messages are decided by the stores as they stand, and acknowledged.
-    // Asked at 0, 2, 6, 14 and 30 s.
+    // answered: the waiting messages are decided by the stores as they stand. Asked at 0, 2, 6, 14
+    // and 30 s.
     static constexpr int kPeerRefusalsBeforeDrop = 5;
 
     static TOSocketManager& sharedInstance();
 
     // Opens the connection; nothing when one is up. A client that is still connecting or
-    // has dropped is replaced, and shut down so that nothing is dispatched twice.
+    // has dropped is replaced, and shut down so that nothing is dispatched twice. Either way the
+    // messages the signed-in account's inbox still holds are taken up, ahead of what comes next.
     void connect();
     // Closes the connection and clears both connection flags.
     void disconnect();
@@ -128,15 +133,25 @@ private:
         QVariant msgId;
         SocketAckEmitter ack;
         QPointer<SocketIOClient> client;
+        QString owner;  // the account it came for
+        bool kept = false;  // in the owner's inbox and acknowledged: no longer the connection's
         bool retried = false;  // handled once more after a damaged store was set aside
         bool peerAsked = false;  // waited for the server's word on its sender or group
         bool waitedForStore = false;  // the store refused it before
+    };
+    // One whose storing waits for later work (a voice file, a translation).
+    struct Deferred {
+        quint64 number = 0;
+        Incoming event;
+        bool keptNow = false;  // its inbox row is part of this slice's commit
     };
     // What a slice took since its last commit.
     struct Segment {
         std::vector<Incoming> taken;    // every event, for one more go after a damaged store
         std::vector<Incoming> handled;  // stored, or dropped for good
-        std::vector<std::pair<quint64, Incoming>> deferred;  // acknowledged once later work stored them
+        std::vector<Deferred> deferred;
+        // Waiting for their sender or group (by that key), kept in the inbox by this slice.
+        std::vector<std::pair<QString, QString>> keptWaiting;
         int setAsideBefore = 0;
         qsizetype heldMark = 0;  // the announcements made since wait from here
     };
@@ -149,9 +164,22 @@ private:
     // a group the groups store does not hold, or anything of theirs that comes while an earlier
     // one waits): "100000" and the sender, or "200000" and the group; empty for the rest.
     [[nodiscard]] QString awaitedPeerOf(const Incoming& event) const;
-    // A message stored by later work (a voice file, a translation): acknowledged when stored,
-    // handled again when the store refused it.
+    // A message stored by later work (a voice file, a translation): decided in the inbox (or, when
+    // it could not be kept there, acknowledged) when stored, handled again when the store refused it.
     void deferredSettled(Incoming event, bool stored);
+    // Writes the event's message into its owner's inbox (inside the slice's batch); false when the
+    // store refused it.
+    static bool keepInInbox(const Incoming& event);
+    // Once kept and committed: acknowledged, and no longer the connection's.
+    void markKept(Incoming& event);
+    // Whether the event belongs to nobody any more: a kept one of an account no longer signed in,
+    // any other of a connection that was closed (the server hands it out again).
+    [[nodiscard]] bool isStale(const Incoming& event) const;
+    // Lets an event go from memory (its inbox row, if any, stays).
+    void forget(const Incoming& event);
+    // The inbox's messages of the signed-in account that are not in memory, ahead of the queue.
+    void takeUpInbox();
+    [[nodiscard]] static QString keyOf(const QString& owner, const QVariant& msgId);
     void awaitPeer(const QString& key, Incoming event);
     void askAboutPeer(const QString& key);
     void peerKnown(const QString& key, LookupAnswer answer);
@@ -183,6 +211,9 @@ private:
     QHash<QString, int> m_peerRetryMs;
     // The refusals heard about it, by conversation, while its messages wait.
     QHash<QString, int> m_peerRefusals;
+    // The kept events in memory (owner and msgId): a copy handed out again is only acknowledged,
+    // and the inbox is not taken up twice.
+    QSet<QString> m_keptInMemory;
     // While it runs, the store refused received messages: the queue waits for it.
     QTimer* m_storeRetry = nullptr;
     int m_storeRetryMs = kFirstStoreRetryMs;

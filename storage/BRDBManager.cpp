@@ -151,7 +151,8 @@ QString BRDBManager::lastError() const
 
 bool BRDBManager::isValidTableName(const QString& tableName)
 {
-    static const QRegularExpression peerTable(QStringLiteral("^br_[0-9]+\\z"));
+    // "br_" and a peer's id: any id that keeps the name an identifier.
+    static const QRegularExpression peerTable(QStringLiteral("^br_[A-Za-z0-9_]+\\z"));
     if (peerTable.match(tableName).hasMatch())
         return true;
     return isIdentifier(tableName) && BRDBModelRegistry::isRegistered(tableName);

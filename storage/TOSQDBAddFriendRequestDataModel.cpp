@@ -71,28 +71,30 @@ void TOSQDBAddFriendRequestDataModel::upDataToDataBaseWithDic(const TONewFriendL
         updataStatusToDataBase(r);
         return;
     }
-    const QString userId = currentUserIdText();
+    // The user id is bound as none while nobody is signed in (no lookup matches that row again);
+    // addFriend_id holds its text form.
+    const QString userId = currentUserId();
     const bool inserted = update(
         QStringLiteral("INSERT INTO AddFriendData (request_id,audit_comment,audit_status,applyId,request_attach_info,"
                        "request_comment,request_head_img,request_time,request_user_name,uid,category,messageType,"
                        "addFriend_id) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
         {r.request_id, r.audit_comment, r.audit_status, r.applyId, r.request_attach_info, r.request_comment,
          r.request_head_img, r.request_time, r.request_user_name, userId, r.category, r.messageType,
-         addFriendId(userId, r.request_id)});
+         addFriendId(currentUserIdText(), r.request_id)});
     if (inserted)
         NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_REFRESH_SESSIONLIST"));
 }
 
 void TOSQDBAddFriendRequestDataModel::updataStatusToDataBase(const TONewFriendListModel& r)
 {
-    const QString userId = currentUserIdText();
+    const QString userId = currentUserId();
     update(QStringLiteral("update AddFriendData set audit_comment = ?,audit_status = ?,applyId = ?,"
                           "request_attach_info = ?,request_comment = ?,request_head_img = ?,request_time = ?,"
                           "request_user_name = ?,messageType = ? where  request_id = ? and uid = ? and category = ? "
                           "and addFriend_id = ?"),
            {r.audit_comment, r.audit_status, r.applyId, r.request_attach_info, r.request_comment, r.request_head_img,
             r.request_time, r.request_user_name, r.messageType, textForm(r.request_id), userId,
-            textForm(r.category), addFriendId(userId, r.request_id)});
+            textForm(r.category), addFriendId(currentUserIdText(), r.request_id)});
 }
 
 TOSQDBAddFriendRequestDataModel::Requests TOSQDBAddFriendRequestDataModel::queryDataFromDataBaseWithRequestId(
@@ -100,22 +102,21 @@ TOSQDBAddFriendRequestDataModel::Requests TOSQDBAddFriendRequestDataModel::query
 {
     if (requestId.isNull() || category.isNull())
         return {};
-    const QString userId = currentUserIdText();
     return requests(query(QStringLiteral("select * from AddFriendData where request_id = ? and uid = ? and "
                                          "category = ? and addFriend_id = ?"),
-                          {requestId, userId, category, addFriendId(userId, requestId)}));
+                          {requestId, currentUserId(), category, addFriendId(currentUserIdText(), requestId)}));
 }
 
 TOSQDBAddFriendRequestDataModel::Requests TOSQDBAddFriendRequestDataModel::queryAllAddFriendRequestListWithcategory(
     const QString& category)
 {
     return requests(query(QStringLiteral("select * from AddFriendData where uid = ? and category = ?"),
-                          {currentUserIdText(), category}));
+                          {currentUserId(), category}));
 }
 
 TOSQDBAddFriendRequestDataModel::Requests TOSQDBAddFriendRequestDataModel::queryAllAddFriendRequestList()
 {
-    return requests(query(QStringLiteral("select * from AddFriendData where uid = ?"), {currentUserIdText()}));
+    return requests(query(QStringLiteral("select * from AddFriendData where uid = ?"), {currentUserId()}));
 }
 
 void TOSQDBAddFriendRequestDataModel::updataAddFriendRequestStatusWithRequestId(const QString& requestId,
@@ -124,7 +125,7 @@ void TOSQDBAddFriendRequestDataModel::updataAddFriendRequestStatusWithRequestId(
 {
     update(QStringLiteral("update AddFriendData set audit_status=? where request_id = ? and uid = ? and "
                           "category = ?"),
-           {auditStatus, requestId, currentUserIdText(), category});
+           {auditStatus, requestId, currentUserId(), category});
 }
 
 void TOSQDBAddFriendRequestDataModel::deleteAddFriendRequestStatusWithRequestId(const QString& requestId,
@@ -132,5 +133,5 @@ void TOSQDBAddFriendRequestDataModel::deleteAddFriendRequestStatusWithRequestId(
                                                                                 const QString& category)
 {
     update(QStringLiteral("DELETE FROM AddFriendData where request_id = ? and uid = ? and category = ?"),
-           {requestId, currentUserIdText(), category});
+           {requestId, currentUserId(), category});
 }

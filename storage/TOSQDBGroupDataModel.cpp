@@ -5,6 +5,7 @@
 #include "groups/TOGroupModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RateLimitedLog.h"
 #include "platform/foundation/Values.h"
 #include "storage/HanziInitialLetter.h"
 #include "storage/KeyedFields.h"
@@ -641,9 +642,15 @@ void TOSQDBGroupDataModel::uploadGroupDataWithGroupNameChangeDic(const QVariantM
     const QString groupId = describe(dic.value(QStringLiteral("destId")));
     const RemovalMark mark = removalMark(groupId);
     Dispatch::asyncGlobal([groupId, mark] {
-        TOContactsManager::queryGroupWithGroupId(groupId, [mark](int result, const QVariant& data) {
-            if (result != 1 || !Values::isMap(data) || sharedInstance().removedSince(mark))
+        TOContactsManager::queryGroupWithGroupId(groupId, [groupId, mark](int result, const QVariant& data) {
+            if (result != 1 || !Values::isMap(data))
                 return;
+            // A new name brings back no group the user left (before the notice or since): only
+            // joining or being added does.
+            if (sharedInstance().removedSince(mark) || sharedInstance().queryDataFromDataBaseWithGroupId(groupId).isEmpty()) {
+                RateLimitedLog::info(QStringLiteral("groups"), QStringLiteral("the new name of a group not stored is not kept"));
+                return;
+            }
             auto group = TOGroupModel::initWithDic(data.toMap());
             // A rename does not unmute a group the user muted.
             if (!sharedInstance().queryGroupReceiveTipWithGroupId(group->groupId))

@@ -39,6 +39,11 @@ const QString kCreateNoticeReceived = QStringLiteral("CREATE TABLE IF NOT EXISTS
 // How many of them are kept, the newest: a notice comes again only while it is unacknowledged.
 constexpr int kNoticesKept = 2000;
 
+// Received messages not yet stored or dropped, by arrival (seq); a decided one keeps only its id.
+const QString kCreateIncomingInbox = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS IncomingInbox (seq INTEGER PRIMARY KEY, msgId TEXT NOT NULL UNIQUE, message TEXT, "
+    "decided INTEGER NOT NULL DEFAULT 0)");
+
 const QString kInsertSession = QStringLiteral(
     "INSERT INTO SessionList (sessionId,destId,fromType,lastTime,topFlag,disturbFlag,lastMsg,name,headImg,hidden,"
     "unReadMessageNum,status,messageType,version,fromId) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -168,6 +173,7 @@ void TOSQDBMessageDataModel::initDataBase()
     sessionColumns.append({QStringLiteral("fromId"), QStringLiteral("ALTER TABLE SessionList ADD fromId TEXT")});
     setUpTable(QStringLiteral("SessionList"), kCreateSessionList, sessionColumns);
     setUpTable(QStringLiteral("NoticeReceived"), kCreateNoticeReceived, {});
+    setUpTable(QStringLiteral("IncomingInbox"), kCreateIncomingInbox, {});
     // A conversation's newest page is read for every message received and whenever a chat
     // opens: without this index each read scans and sorts the whole table.
     db.executeUpdate(QStringLiteral("CREATE INDEX IF NOT EXISTS MessageData_sessionId_sendTime "
@@ -209,40 +215,23 @@ bool TOSQDBMessageDataModel::insertNewMessageWithDic(const QVariantMap& dic)
             dicValue(dic, "status"), dicValue(dic, "sendTime"), dicValue(dic, "devType"),
             dicValue(dic, "translateContent"), dicValue(dic, "audioLocationPath"), dicValue(dic, "isRead"),
             sessionIdForMessage(dic), dicValue(dic, "fromName"), dicValue(dic, "imageIconUrl"),
-            StoreSupport::text(language), dicValue(dic, "sendStatus")});
+            describe(language), dicValue(dic, "sendStatus")});
 }
 
 void TOSQDBMessageDataModel::updataStatusToDataBase(const QVariantMap& dic)
 {
     if (Values::isMissing(dic.value(QStringLiteral("msgId"))))
         return;
-    // Only the columns the dictionary names: a partial dictionary must not wipe the rest.
-    QStringList assignments;
-    QVariantList values;
-    auto set = [&](const char* column, const QVariant& v) {
-        assignments.append(QStringLiteral("%1 = ?").arg(QLatin1String(column)));
-        values.append(v);
-    };
-    static const char* const plain[] = {"version", "msgId", "messageType", "content", "durantion", "status",
-                                        "sendTime", "devType", "translateContent", "audioLocationPath", "isRead",
-                                        "language_type", "sendStatus"};
-    if (hasKey(dic, "fromType"))
-        set("fromType", dicValue(dic, "fromType"));
-    if (hasKey(dic, "destId"))
-        set("destId", describe(dic.value(QStringLiteral("destId"))));
-    if (hasKey(dic, "fromId"))
-        set("fromId", describe(dic.value(QStringLiteral("fromId"))));
-    for (const char* column : plain) {
-        if (hasKey(dic, column))
-            set(column, dicValue(dic, column));
-    }
-    const bool canDerive = hasKey(dic, "fromType") && hasKey(dic, "destId")
-        && (describe(dic.value(QStringLiteral("fromType"))) != QLatin1String("1") || hasKey(dic, "fromId"));
-    if (canDerive)
-        set("sessionId", sessionIdForMessage(dic));
-    values.append(describe(dic.value(QStringLiteral("msgId"))));
-    update(QStringLiteral("update MessageData set %1 where  msgId = ?").arg(assignments.join(QLatin1Char(','))),
-           values);
+    // Every column from the dictionary, a missing value as none; the conversation id derived again.
+    update(QStringLiteral("update MessageData set fromType = ?,destId = ?,fromId = ?,version = ?,msgId = ?,messageType = ?,"
+                          "content = ?,durantion = ?,status = ?,sendTime = ?,devType = ?,translateContent = ?,"
+                          "audioLocationPath = ?,isRead = ? ,sessionId = ? ,language_type = ? ,sendStatus = ? where  msgId = ?"),
+           {describe(dic.value(QStringLiteral("fromType"))), describe(dic.value(QStringLiteral("destId"))),
+            describe(dic.value(QStringLiteral("fromId"))), dicValue(dic, "version"), dicValue(dic, "msgId"),
+            dicValue(dic, "messageType"), dicValue(dic, "content"), dicValue(dic, "durantion"), dicValue(dic, "status"),
+            dicValue(dic, "sendTime"), dicValue(dic, "devType"), dicValue(dic, "translateContent"),
+            dicValue(dic, "audioLocationPath"), dicValue(dic, "isRead"), sessionIdForMessage(dic),
+            dicValue(dic, "language_type"), dicValue(dic, "sendStatus"), describe(dic.value(QStringLiteral("msgId")))});
 }
 
 void TOSQDBMessageDataModel::upDataToDataBaseWithmessageModel(const TOMessageModel& m)
@@ -413,6 +402,50 @@ bool TOSQDBMessageDataModel::markNoticeReceivedWithMsgId(const QString& msgId)
     update(QStringLiteral("DELETE FROM NoticeReceived WHERE rowid <= (SELECT max(rowid) FROM NoticeReceived) - ?"),
            {kNoticesKept});
     return true;
+}
+
+bool TOSQDBMessageDataModel::keepIncomingWithMsgId(const QString& msgId, const QVariantMap& message)
+{
+    if (msgId.isEmpty())
+        return false;
+    return update(QStringLiteral("INSERT OR IGNORE INTO IncomingInbox (msgId, message) VALUES(?, ?)"),
+                  {msgId, QString::fromUtf8(Values::toJson(message))});
+}
+
+bool TOSQDBMessageDataModel::decideIncomingWithMsgId(const QString& msgId)
+{
+    if (msgId.isEmpty())
+        return false;
+    if (!update(QStringLiteral("UPDATE IncomingInbox SET decided = 1, message = NULL WHERE msgId = ?"), {msgId}))
+        return false;
+    update(QStringLiteral("DELETE FROM IncomingInbox WHERE decided = 1 AND seq <= (SELECT max(seq) FROM IncomingInbox) - ?"),
+           {kDecidedIncomingKept});
+    return true;
+}
+
+bool TOSQDBMessageDataModel::isIncomingDecidedWithMsgId(const QString& msgId)
+{
+    if (msgId.isEmpty())
+        return false;
+    return hasRow(QStringLiteral("select msgId from IncomingInbox where msgId = ? and decided = 1 limit 1"), {msgId});
+}
+
+QList<QVariantMap> TOSQDBMessageDataModel::waitingIncoming()
+{
+    QList<QVariantMap> messages;
+    const QList<QVariantMap> rows =
+        query(QStringLiteral("select msgId, message from IncomingInbox where decided = 0 ORDER BY seq"));
+    for (const QVariantMap& row : rows) {
+        const QString msgId = StoreSupport::string(row, QStringLiteral("msgId"));
+        const QVariant message = Values::fromJson(StoreSupport::string(row, QStringLiteral("message")).toUtf8());
+        if (!Values::isMap(message) || Values::string(message.toMap().value(QStringLiteral("msgId"))) != msgId) {
+            qWarning() << "storage: unreadable received message" << msgId << "dropped";
+            decideIncomingWithMsgId(msgId);
+            continue;
+        }
+        messages.append(message.toMap());
+    }
+    return messages;
 }
 
 // ---- Conversation rows ----

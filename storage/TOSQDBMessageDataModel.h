@@ -52,6 +52,18 @@ public:
     // kept). mark... is false when SQLite refused the row (or the id is empty).
     [[nodiscard]] bool isNoticeReceivedWithMsgId(const QString& msgId);
     bool markNoticeReceivedWithMsgId(const QString& msgId);
+    // Received messages taken in before they could be stored or dropped (one waits for the server's
+    // word on its sender or group, for its translation or its voice file), each as it came, by its
+    // msgId, in arrival order. Once decided only its msgId stays (the newest kDecidedIncomingKept),
+    // so that the same message handed out again is decided at once. keep... is false when SQLite
+    // refused the row; a msgId kept already keeps its row and its place.
+    static constexpr int kDecidedIncomingKept = 2000;
+    bool keepIncomingWithMsgId(const QString& msgId, const QVariantMap& message);
+    bool decideIncomingWithMsgId(const QString& msgId);
+    [[nodiscard]] bool isIncomingDecidedWithMsgId(const QString& msgId);
+    // The messages still waiting, oldest first; a row that does not read back as a message with
+    // its own msgId is decided and left out.
+    [[nodiscard]] QList<QVariantMap> waitingIncoming();
     // The "sendTime" of the conversation's newest message as an integer, 0 when it has none;
     // reads that one value only, however large the conversation or its messages.
     [[nodiscard]] qint64 newestSendTimeWithSessionId(const QString& sessionId);

@@ -817,6 +817,31 @@ TEST_F(ConversationList, AddMenuOpensClosesAndPushes)
     }
 }
 
+// Each entry: its picture at the content inset, its title 10 points after the picture, in every
+// language the menu is read in.
+TEST_F(ConversationList, AddMenuEntriesKeepTheirInsetsInEveryLanguage)
+{
+    for (const char* language : {"zh-Hans", "ru", "ja"}) {
+        SCOPED_TRACE(language);
+        resetScreen();
+        UserDefaults::standard().setObject(QString::fromLatin1(language), QStringLiteral("appLanguage"));
+        show();
+        tap(findByName(QStringLiteral("addButton")));
+        settle();
+        int entries = 0;
+        for (Button* item : m_list->bgView->findChildren<Button*>()) {
+            if (item->titleLabel()->text().isEmpty())
+                continue;
+            ++entries;
+            const QRectF picture = item->imageView()->geometry();
+            EXPECT_DOUBLE_EQ(picture.left(), 10);
+            EXPECT_DOUBLE_EQ(item->titleLabel()->geometry().left(), picture.right() + 10) << item->titleLabel()->text().toStdString();
+        }
+        EXPECT_EQ(entries, 3);
+        screenshot(QStringLiteral("conversations-add-menu-%1").arg(QString::fromLatin1(language)));
+    }
+}
+
 TEST_F(ConversationList, DrawerButtonByLanguageAndTitleBySocket)
 {
     UserDefaults::standard().setObject(QStringLiteral("en"), QStringLiteral("appLanguage"));

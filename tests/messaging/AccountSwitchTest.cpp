@@ -1,9 +1,9 @@
 // Work in flight across a change of account: a translation and a voice download that the first
 // user's messages started are still running when he signs out; they end after another user signed
 // in, or while nobody is. What they finish must reach neither the second user's stores nor his
-// screens, and no store is made for nobody. Those messages were neither stored nor acknowledged:
-// when the first user signs in again the server delivers them once more, and they are stored
-// with their conversation's row.
+// screens, and no store is made for nobody. Those messages were kept in the first user's inbox and
+// acknowledged: when she signs in again they are taken up from there, and stored with their
+// conversation's row.
 #include "DevServer.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
@@ -95,11 +95,15 @@ TEST(AccountSwitch, WorkInFlightOfTheFirstUserNeverReachesTheNext)
         server.control(QStringLiteral("POST"), QStringLiteral("push"),
                        {{"userId", 10001},
                         {"message", fromLi(voiceId, "16", QStringLiteral("{\"url\":\"%1\",\"time\":\"2\"}").arg(slowVoice))}});
-        // Both received and their work under way: neither is stored nor acknowledged yet.
+        // Both received and their work under way: kept and acknowledged, neither stored yet.
         ASSERT_TRUE(waitUntil([&] { return TOChatMessageManager::deferredAcknowledgements() == deferredBefore + 2; }, 10000));
-        for (const QString& id : {textId, voiceId})
+        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 10000)) << "acknowledged";
+        const QList<QVariantMap> kept = TOSQDBMessageDataModel::sharedInstance()->waitingIncoming();
+        for (const QString& id : {textId, voiceId}) {
             EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(id)) << id.toStdString();
-        EXPECT_EQ(server.pendingMessages(10001).size(), 2);
+            EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const QVariantMap& m) { return m.value("msgId").toString() == id; }))
+                << id.toStdString();
+        }
         const QStringList audioBefore = QDir(Sandbox::documentsPath() + QStringLiteral("/Audio")).entryList(QDir::Files);
         QStringList announced;
         QObject owner;
@@ -141,13 +145,16 @@ TEST(AccountSwitch, WorkInFlightOfTheFirstUserNeverReachesTheNext)
         TOBusinessManager::userLogOut();
         testsupport::settle();
 
-        // 陈安娜 again: both come once more, and are stored with their conversation's row.
+        // 陈安娜 again: both are taken up from her inbox, and stored with their conversation's row.
         ASSERT_TRUE(testsupport::signInDemoUser(QStringLiteral("13800000001")));
         auto* hers = new TOMessageViewController;
         testsupport::showInWindow(new RCDNavigationViewController(hers));
         testsupport::settle();
         ASSERT_TRUE(testsupport::connectClientSocket(5000));
-        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 20000)) << "acknowledged at last";
+        ASSERT_TRUE(waitUntil([&] {
+            const auto store = TOSQDBMessageDataModel::sharedInstance();
+            return store->isExistWithMsgId(textId) && store->isExistWithMsgId(voiceId) && store->waitingIncoming().isEmpty();
+        }, 20000)) << "taken up again";
         auto again = TOSQDBMessageDataModel::sharedInstance();
         for (const QString& id : {textId, voiceId})
             EXPECT_TRUE(again->isExistWithMsgId(id)) << id.toStdString();

@@ -2,7 +2,9 @@
 // acknowledged: a second run of this test binary signs in as the receiver with a sandbox home of
 // the test's choosing, takes a burst of queued messages, is killed, and is started again on the
 // same home. The database must pass an integrity check after the kill, hold every acknowledged
-// message, and after the re-delivery hold every message exactly once.
+// message, and after the re-delivery hold every message exactly once. Messages acknowledged while
+// they wait to be decided (a sender not known yet, a translation) are kept in the inbox through a
+// kill, taken up at the next connect and shown once.
 #include "DevServer.h"
 #include "TestSupport.h"
 
@@ -11,9 +13,11 @@
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "storage/SQLiteConnection.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -35,6 +40,9 @@ using testsupport::waitUntil;
 namespace {
 
 constexpr char kReceiverHome[] = "TAVRENDO_DURABILITY_HOME";
+// Set: the receiver translates through the local server into Simplified Chinese, and says which
+// messages it announced.
+constexpr char kReceiverTranslates[] = "TAVRENDO_DURABILITY_TRANSLATES";
 // As many as the server queues for one user: the receiver must still be in the middle of the
 // burst when the kill comes, however fast it stores.
 constexpr int kBurst = 5000;
@@ -49,10 +57,12 @@ void say(const char* line)
 // The receiver process, driven by lines on its standard input.
 class Receiver final {
 public:
-    bool start(const DevServer& server, const QString& home)
+    bool start(const DevServer& server, const QString& home, bool translates = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kReceiverHome), home);
+        if (translates)
+            env.insert(QString::fromLatin1(kReceiverTranslates), QStringLiteral("1"));
         env.insert(QStringLiteral("TAVRENDO_E2E_API"), server.baseUrl());
         env.insert(QStringLiteral("TAVRENDO_E2E_SOCKET"), QString::number(server.socketPort()));
         env.insert(QStringLiteral("TAVRENDO_E2E_VERSION"), server.versionBaseUrl());
@@ -87,6 +97,11 @@ public:
         return m_process.waitForFinished(15000) && m_process.exitStatus() == QProcess::NormalExit;
     }
     [[nodiscard]] QString log() const { return QString::fromUtf8(m_log); }
+    // How often the receiver said it announced msgId.
+    [[nodiscard]] int announced(const QString& msgId) const
+    {
+        return int(m_output.count(QByteArray("DURABILITY announced ") + msgId.toUtf8() + '\n'));
+    }
 
 private:
     QProcess m_process;
@@ -111,6 +126,7 @@ struct Contents {
     QString integrity;
     qint64 rows = 0;
     QSet<QString> ids;
+    QSet<QString> waiting;  // kept in the inbox, not yet decided
 };
 
 // Opens the receiver's file as a restarted app would (recovering its journal) and reads it.
@@ -130,6 +146,10 @@ Contents readDatabase(const QString& path)
             contents.ids.insert(r.value(0).toString());
             return true;
         });
+        db.executeQuery(QStringLiteral("SELECT msgId FROM IncomingInbox WHERE decided = 0"), {}, [&](const QSqlRecord& r) {
+            contents.waiting.insert(r.value(0).toString());
+            return true;
+        });
         db.close();
     }
     return contents;
@@ -147,6 +167,11 @@ TEST(DurabilityReceiver, DISABLED_Run)
     Config::setOverride(QStringLiteral("server/apiBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
     Config::setOverride(QStringLiteral("server/socketPort"), qEnvironmentVariableIntValue("TAVRENDO_E2E_SOCKET"));
     Config::setOverride(QStringLiteral("server/versionBase"), qEnvironmentVariable("TAVRENDO_E2E_VERSION"));
+    const bool translates = qEnvironmentVariableIsSet(kReceiverTranslates);
+    if (translates) {
+        Config::setOverride(QStringLiteral("translation/baiduBase"), qEnvironmentVariable("TAVRENDO_E2E_API"));
+        UserDefaults::standard().setString(QStringLiteral("zh-Hans"), QStringLiteral("appLanguage"));
+    }
     bool done = false;
     int result = 0;
     TOAboutLoginManager::loginWithMobile(QStringLiteral("13800000001"), QStringLiteral("demo1234"),
@@ -157,7 +182,9 @@ TEST(DurabilityReceiver, DISABLED_Run)
     ASSERT_TRUE(waitUntil([&] { return done; }, 15000) && result == 1);
     QObject owner;
     int announced = 0;
-    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [&](const Notification&) {
+    NotificationCenter::defaultCenter().addObserver(&owner, QStringLiteral("NOTIFICATION_ACQUIRE_MESSAGE"), [&](const Notification& n) {
+        if (translates)
+            say(("announced " + n.object.toMap().value(QStringLiteral("msgId")).toString().toStdString()).c_str());
         if (++announced == kKillAfter)
             say("midway");
         // Past the middle the receiver goes slowly, so that the kill lands inside the burst
@@ -256,4 +283,69 @@ TEST(Durability, KilledInABurstKeepsEveryAcknowledgedMessageOnce)
     EXPECT_EQ(afterRestart.integrity, QStringLiteral("ok"));
     EXPECT_EQ(afterRestart.rows, kBurst);
     EXPECT_EQ(afterRestart.ids, all);
+}
+
+// Acknowledged while they wait (the server's answer about a new friend and the translation of a
+// text are both held back), then killed: nothing is stored, the inbox holds them. Started again on
+// the same files, with the server answering again: each is stored once and announced once.
+TEST(Durability, KilledWhileMessagesWaitKeepsThemAndShowsEachOnce)
+{
+    DevServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString database = home.path() + QStringLiteral("/Documents/MessageData_10001.db");
+    auto receiver = std::make_unique<Receiver>();
+    ASSERT_TRUE(receiver->start(server, home.path(), true)) << receiver->log().toStdString();
+
+    // A friend made on the server after the receiver signed in: the device does not know him yet.
+    const qint64 newFriend = qint64(server.control(QStringLiteral("POST"), QStringLiteral("users"),
+                                                   {{QStringLiteral("name"), QStringLiteral("新朋友")},
+                                                    {QStringLiteral("friends"), QJsonArray{10001}}})
+                                        .toObject().value(QStringLiteral("id")).toDouble());
+    ASSERT_GT(newFriend, 0);
+    server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                   {{QStringLiteral("path"), QStringLiteral("/chat/getUserById")}, {QStringLiteral("hold"), true}});
+    server.control(QStringLiteral("POST"), QStringLiteral("kit/hold"));
+    const auto message = [](qint64 from, const QString& msgId, const QString& text, qint64 at) {
+        return QJsonObject{{QStringLiteral("msgId"), msgId}, {QStringLiteral("fromId"), from},
+                           {QStringLiteral("destId"), 10001}, {QStringLiteral("fromType"), QStringLiteral("1")},
+                           {QStringLiteral("messageType"), 2}, {QStringLiteral("content"), text},
+                           {QStringLiteral("language_type"), QStringLiteral("3")},
+                           {QStringLiteral("sendTime"), QString::number(at)}};
+    };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QStringList fromNewFriend{QStringLiteral("KEPT-1"), QStringLiteral("KEPT-2"), QStringLiteral("KEPT-3")};
+    for (int i = 0; i < fromNewFriend.size(); ++i)
+        server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                       {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), message(newFriend, fromNewFriend[i], QStringLiteral("你好 %1").arg(i), now + i)}});
+    server.control(QStringLiteral("POST"), QStringLiteral("push"),
+                   {{QStringLiteral("userId"), 10001}, {QStringLiteral("message"), message(10002, QStringLiteral("KEPT-T"), QStringLiteral("Good morning"), now + 5)}});
+    const QSet<QString> all{fromNewFriend[0], fromNewFriend[1], fromNewFriend[2], QStringLiteral("KEPT-T")};
+
+    receiver->send("connect");
+    ASSERT_TRUE(waitUntil([&] { return pendingIds(server).isEmpty(); }, 20000)) << receiver->log().toStdString();
+    receiver->kill();
+    const Contents afterKill = readDatabase(database);
+    EXPECT_EQ(afterKill.integrity, QStringLiteral("ok"));
+    EXPECT_TRUE((afterKill.ids & all).isEmpty()) << "nothing was decided before the kill";
+    EXPECT_EQ(afterKill.waiting, all);
+
+    server.control(QStringLiteral("POST"), QStringLiteral("release"), {{QStringLiteral("path"), QStringLiteral("/chat/getUserById")}});
+    server.control(QStringLiteral("POST"), QStringLiteral("kit/release"));
+    receiver = std::make_unique<Receiver>();
+    ASSERT_TRUE(receiver->start(server, home.path(), true)) << receiver->log().toStdString();
+    receiver->send("connect");
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(all.begin(), all.end(), [&](const QString& id) { return receiver->announced(id) > 0; });
+    }, 30000)) << receiver->log().toStdString();
+    testsupport::pump(300);
+    ASSERT_TRUE(receiver->quit());
+    for (const QString& id : all)
+        EXPECT_EQ(receiver->announced(id), 1) << id.toStdString();
+    const Contents afterRestart = readDatabase(database);
+    EXPECT_EQ(afterRestart.integrity, QStringLiteral("ok"));
+    EXPECT_EQ(afterRestart.ids & all, all);
+    EXPECT_TRUE(afterRestart.waiting.isEmpty());
+    EXPECT_TRUE(pendingIds(server).isEmpty());
 }

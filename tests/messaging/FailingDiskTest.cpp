@@ -347,7 +347,8 @@ TEST_F(FailingDisk, RefusedMessagesAreToldOnceAndStoredBeforeNewerOnesOnceWrites
         // Writes succeed again: the two come in, before the newer one, on the same connection.
         refusing::g_refusal = SQLITE_OK;
         push(fromLi(newer, base + 2 + round * 10));
-        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000))
+        // Acknowledged, and the voice (kept while its file is fetched again) stored too.
+        ASSERT_TRUE(waitUntil([&] { return allSettled(); }, 15000))
             << "acknowledged: " << QJsonDocument(server.pendingMessages(10001)).toJson().toStdString();
         for (const QString& id : {first, second, newer, voice})
             EXPECT_TRUE(store->isExistWithMsgId(id)) << id.toStdString();

@@ -180,6 +180,35 @@ TEST(MessageEngineReceive, SecondDeliveryIsNeitherStoredAgainNorAnnouncedAgain)
     EXPECT_EQ(rows.first()->status, QStringLiteral("2"));
 }
 
+// The store keeps no message without an id: the engine announces none either.
+TEST(MessageEngineReceive, AMessageWithoutAnIdIsNeitherStoredNorAnnounced)
+{
+    signIn();
+    addFriend(QStringLiteral("10002"));
+    Announced announced;
+    const struct {
+        const char* name;
+        QVariant msgId;  // invalid: the key is missing
+    } cases[] = {
+        {"no msgId", QVariant()},
+        {"an empty msgId", QStringLiteral("")},
+        {"a null msgId", QVariant::fromValue(nullptr)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap message = incoming(QString(), 1700000000000, QStringLiteral("10002"), QStringLiteral("1"),
+                                       QStringLiteral("10001"), QStringLiteral("2"), QStringLiteral("hello"));
+        message.remove(QStringLiteral("msgId"));
+        if (c.msgId.isValid())
+            message.insert(QStringLiteral("msgId"), c.msgId);
+        TOChatMessageManager::receiveNewMessageWith(message);
+        TOChatMessageManager::saveNewMessage(message);
+    }
+    EXPECT_TRUE(announced.objects.isEmpty());
+    EXPECT_TRUE(TOSQDBMessageDataModel::sharedInstance()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).isEmpty());
+    EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->getNumberFromDataBase(QStringLiteral("10000010002")), 0);
+}
+
 // A voice message whose content names no web address has nothing to download: dropped. One whose
 // download failed is kept without a local file (fetched again when played).
 TEST(MessageEngineReceive, VoiceWithoutAWebAddressIsDroppedOneWhoseFetchFailedIsKept)

@@ -1,7 +1,8 @@
 // A one-to-one message from someone who is a friend on the server but not yet on this device (his
-// friend notice comes after the message): the app asks the server who he is, stores the message in
-// his chat and only then acknowledges it; his later messages wait behind it. A stranger's message
-// is dropped, and acknowledged; a reply that is not the server's record of him is asked again.
+// friend notice comes after the message): the app keeps it and acknowledges it at once, asks the
+// server who he is and stores the message in his chat once his notice stored him; his later
+// messages wait behind it. A stranger's message is dropped; a reply that is not the server's record
+// of him is asked again.
 #include "SignedInClient.h"
 #include "PeerProcess.h"
 #include "TestSupport.h"
@@ -116,13 +117,14 @@ TEST_F(NewFriendMessage, ComesBeforeTheNoticeAndIsInHisChatInOrder)
             ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(marker); }, 15000));
             EXPECT_FALSE(store->isExistWithMsgId(a));
             EXPECT_FALSE(store->isExistWithMsgId(later)) << "the later one waits behind the first";
-            EXPECT_TRUE(pending(a)) << "not acknowledged before it is stored";
+            EXPECT_FALSE(pending(a)) << "acknowledged while it waits";
+            EXPECT_TRUE(inboxWaiting().contains(a));
             server.control(QStringLiteral("POST"), QStringLiteral("release"), {{QStringLiteral("path"), kLookup}});
             expected << later;
         } else {
             friendNotice(id);
         }
-        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
+        ASSERT_TRUE(waitUntil([&] { return allSettled(); }, 15000)) << "acknowledged and decided";
         for (const QString& msgId : expected)
             EXPECT_TRUE(store->isExistWithMsgId(msgId)) << msgId.toStdString();
         announced.removeIf([&](const QString& msgId) { return !expected.contains(msgId); });
@@ -173,14 +175,15 @@ TEST_F(NewFriendMessage, ALookupWithoutHisRecordIsAskedAgainAndTheMessageKept)
         ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(msgId); }, 15000)) << "lost";
         EXPECT_GE(lookups() - lookupsBefore, 2) << "asked again";
         EXPECT_TRUE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)));
-        ASSERT_TRUE(waitUntil([&] { return !pending(msgId); }, 15000)) << "acknowledged once stored";
+        EXPECT_FALSE(pending(msgId)) << "acknowledged";
+        EXPECT_FALSE(inboxWaiting().contains(msgId));
         EXPECT_EQ(announced.count(msgId), 1);
     }
 }
 
 // A sender the server says does not exist is asked about at 0, 2, 6, 14 and 30 s; after the fifth
-// refusal his message is dropped and acknowledged. A server that cannot be reached is asked on,
-// once a minute at most, and the message kept until it answers.
+// refusal his message is dropped. A server that cannot be reached is asked on, once a minute at
+// most, and the message kept until it answers. Acknowledged all along.
 TEST_F(NewFriendMessage, ASenderTheServerKeepsRefusingIsDroppedAfterFiveRefusals)
 {
     const struct {
@@ -215,7 +218,8 @@ TEST_F(NewFriendMessage, ASenderTheServerKeepsRefusingIsDroppedAfterFiveRefusals
             if (!c.stored && asked == TOSocketManager::kPeerRefusalsBeforeDrop)
                 break;
             ASSERT_TRUE(waitUntil([&] { return sockets.peerRetryWaitMs(key) == wait; }, 15000)) << sockets.peerRetryWaitMs(key);
-            EXPECT_TRUE(pending(msgId));
+            EXPECT_FALSE(pending(msgId));
+            EXPECT_TRUE(inboxWaiting().contains(msgId));
             clock.advance(wait);
             ++asked;
         }
@@ -224,12 +228,13 @@ TEST_F(NewFriendMessage, ASenderTheServerKeepsRefusingIsDroppedAfterFiveRefusals
             // (or this one) finds him a friend.
             friendNotice(id);
             ASSERT_TRUE(waitUntil([&] { return TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)); }, 15000));
-            for (int i = 0; i < 20 && pending(msgId); ++i) {
+            for (int i = 0; i < 20 && inboxWaiting().contains(msgId); ++i) {
                 clock.advance(TOSocketManager::kPeerRetryMaxMs);
                 testsupport::pump(300);
             }
         }
-        ASSERT_TRUE(waitUntil([&] { return !pending(msgId); }, 15000)) << "acknowledged";
+        ASSERT_TRUE(waitUntil([&] { return !inboxWaiting().contains(msgId); }, 15000)) << "decided";
+        EXPECT_FALSE(pending(msgId));
         EXPECT_EQ(store->isExistWithMsgId(msgId), c.stored);
         EXPECT_EQ(announced.contains(msgId), c.stored);
         EXPECT_EQ(sockets.peerRetryWaitMs(key), 0);
@@ -265,18 +270,18 @@ TEST_F(NewFriendMessage, AFriendRequestDeliveredAgainCountsOnce)
     EXPECT_EQ(store->unreadSumWithoutMuted(), tabBefore + 2);
 }
 
-TEST_F(NewFriendMessage, AStrangersMessageIsDroppedAndAcknowledged)
+TEST_F(NewFriendMessage, AStrangersMessageIsAcknowledgedAndDropped)
 {
     const qint64 id = newUser(QStringLiteral("陌生人"), false);
     // The server knows him, the friends store does not: asked about again while a friendship
     // notice could still store him, then dropped.
     ManualClock clock;
     push(from(id, QStringLiteral("STRANGER-1"), QDateTime::currentMSecsSinceEpoch()));
-    for (int i = 0; i < 20 && !server.pendingMessages(10001).isEmpty(); ++i) {
+    for (int i = 0; i < 20 && !allSettled(); ++i) {
         testsupport::pump(300);
         clock.advance(TOSocketManager::kPeerRetryMaxMs);
     }
-    ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
+    ASSERT_TRUE(waitUntil([&] { return allSettled(); }, 15000)) << "acknowledged and decided";
     auto store = TOSQDBMessageDataModel::sharedInstance();
     EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("STRANGER-1")));
     EXPECT_FALSE(TOSQDBContactsDataModel::sharedInstance().isFriendWithContactId(QString::number(id)));

@@ -1,11 +1,12 @@
 // Messages of a group the user was just added to, which come before the notice that he was: the
-// app asks the server about the group, stores the messages in its chat in order and only then
-// acknowledges them; later ones wait behind them. Those of a group whose members do not include
-// him are dropped, and acknowledged.
+// app keeps them and acknowledges them at once, asks the server about the group and stores the
+// messages in its chat in order; later ones wait behind them. Those of a group whose members do
+// not include him are dropped.
 #include "SignedInClient.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
+#include "messaging/TOMessageModel.h"
 #include "net/TOSocketManager.h"
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -128,14 +129,15 @@ TEST_F(NewGroupMessage, ComesBeforeTheNoticeAndIsInTheGroupsChatInOrder)
             ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(marker); }, 15000));
             EXPECT_FALSE(store->isExistWithMsgId(expected.first()));
             EXPECT_FALSE(store->isExistWithMsgId(later)) << "the later one waits behind the first";
-            EXPECT_TRUE(pending(expected.first())) << "not acknowledged before it is stored";
+            EXPECT_FALSE(pending(expected.first())) << "acknowledged while it waits";
+            EXPECT_TRUE(inboxWaiting().contains(expected.first()));
             server.control(QStringLiteral("POST"), QStringLiteral("release"), {{QStringLiteral("path"), kGroupLookup}});
             expected << later;
         } else {
             ASSERT_TRUE(waitUntil([&] { return store->isExistWithMsgId(expected.last()); }, 15000)) << "lost";
             addedNotice(group);
         }
-        ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
+        ASSERT_TRUE(waitUntil([&] { return allSettled(); }, 15000)) << "acknowledged and decided";
         if (!c.first.isEmpty()) {
             EXPECT_GE(requests(kGroupLookup) - lookupsBefore, 2) << "asked again";
         }
@@ -169,7 +171,7 @@ TEST_F(NewGroupMessage, AGroupWhoseMembersLeaveTheUserOutIsNotStoredAndItsMessag
                    {{QStringLiteral("path"), kMemberList},
                     {QStringLiteral("body"), QJsonObject{{"code", 1}, {"data", QJsonObject{{"info", QJsonArray{QJsonObject{{"id", 10002}, {"name", "李博文"}}}}}}}}});
     push(inGroup(group, QStringLiteral("OTHERS-1"), QDateTime::currentMSecsSinceEpoch()));
-    ASSERT_TRUE(waitUntil([&] { return server.pendingMessages(10001).isEmpty(); }, 15000)) << "acknowledged";
+    ASSERT_TRUE(waitUntil([&] { return allSettled(); }, 15000)) << "acknowledged and decided";
     EXPECT_EQ(requests(kMemberList) - listsBefore, 1);
     EXPECT_FALSE(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(QStringLiteral("OTHERS-1")));
     EXPECT_FALSE(groupStored(group));
@@ -178,7 +180,7 @@ TEST_F(NewGroupMessage, AGroupWhoseMembersLeaveTheUserOutIsNotStoredAndItsMessag
 
 // A lookup the server cannot answer is asked again after 2 s, then each time twice as late, at
 // most once a minute; once answered the messages are stored. One the server refuses (the user is
-// no member) five times is its answer: the messages are dropped, and acknowledged.
+// no member) five times is its answer: the messages are dropped. Acknowledged all along.
 TEST_F(NewGroupMessage, ALookupFailingAgainAndAgainIsAskedLessAndLessOftenARefusedOneEnds)
 {
     const struct {
@@ -216,11 +218,12 @@ TEST_F(NewGroupMessage, ALookupFailingAgainAndAgainIsAskedLessAndLessOftenARefus
             clock.advance(wait - 1);
             testsupport::pump(50);
             EXPECT_EQ(requests(kGroupLookup) - before, asked) << "asked again too early";
-            EXPECT_TRUE(pending(msgId));
+            EXPECT_FALSE(pending(msgId));
+            EXPECT_TRUE(inboxWaiting().contains(msgId));
             clock.advance(1);
             ++asked;
         }
-        ASSERT_TRUE(waitUntil([&] { return !pending(msgId); }, 15000)) << "acknowledged";
+        ASSERT_TRUE(waitUntil([&] { return !inboxWaiting().contains(msgId); }, 15000)) << "decided";
         EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->isExistWithMsgId(msgId), c.stored);
         EXPECT_EQ(groupStored(group), c.stored);
         EXPECT_EQ(requests(kGroupLookup) - before, asked);

@@ -8,6 +8,7 @@
 #include "app/RCDNavigationViewController.h"
 #include "conversations/TOMessageViewController.h"
 #include "net/TOSocketManager.h"
+#include "storage/TOSQDBMessageDataModel.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -65,6 +66,18 @@ protected:
             if (m.toObject().value(QStringLiteral("msgId")).toString() == msgId)
                 return true;
         return false;
+    }
+    // Whether 10001 has done with everything the server handed out: acknowledged, and nothing left
+    // waiting in the inbox to be decided.
+    bool allSettled() { return server.pendingMessages(10001).isEmpty() && inboxWaiting().isEmpty(); }
+    // The msgIds waiting in 10001's inbox to be decided (a sender or group not known yet, a
+    // translation or a voice file under way).
+    static QStringList inboxWaiting()
+    {
+        QStringList ids;
+        for (const QVariantMap& m : TOSQDBMessageDataModel::sharedInstance()->waitingIncoming())
+            ids << m.value(QStringLiteral("msgId")).toString();
+        return ids;
     }
     testsupport::DevServer server;
     TOMessageViewController* list = nullptr;

@@ -182,6 +182,8 @@ TEST_F(Dispatch, MomentsNoticesAreCountedAndRecordedInOrder)
     QVariantMap second = chat("38");
     second.insert("content", "not json");
     second.insert("fromName", QVariant::fromValue(nullptr));
+    // A time far ahead, as a number: recorded as it came (only chat messages have their times set right).
+    second.insert("sendTime", 4102444800000LL);
     UserDefaults::standard().setInteger(3, "BRUnReadMessageCount");
 
     TOSocketManager::sharedInstance().receiveSocketMessage(first);
@@ -200,8 +202,11 @@ TEST_F(Dispatch, MomentsNoticesAreCountedAndRecordedInOrder)
     EXPECT_EQ(r1.value("reply").toString(), "nice");
     EXPECT_EQ(r1.value("feedText").toString(), "my trip");
     EXPECT_EQ(r1.value("feedId").toString(), "42");
+    EXPECT_NE(r1.value("feedId").typeId(), QMetaType::QString) << "a number stays a number";
     EXPECT_EQ(r1.value("buildTime").toString(), "1700000000000");
     const QVariantMap r2 = aboutMe.at(1).toMap();
+    EXPECT_EQ(r2.value("buildTime").toLongLong(), 4102444800000LL);
+    EXPECT_NE(r2.value("buildTime").typeId(), QMetaType::QString);
     EXPECT_EQ(r2.value("reply").toString(), "");
     EXPECT_EQ(r2.value("feedId").toString(), "");
     EXPECT_EQ(r2.value("name").toString(), "");

@@ -381,4 +381,35 @@ TEST_F(Login, VoipTokenGoesOutOnlyForAKnownUser)
             EXPECT_EQ(u.toObject().value("deviceToken").toString(), "");
         }
     }
+
+    // An account that is present goes out however it reads; a missing one keeps the call back.
+    const QVariantMap known = UserDefaults::standard().dictionaryForKey("userInfo");
+    const struct {
+        const char* name;
+        QVariant account;  // invalid: the key is missing
+        bool goesOut;
+    } cases[] = {
+        {"an empty account", QStringLiteral(""), true},
+        {"no account", QVariant(), false},
+        {"a null account", QVariant::fromValue(nullptr), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap myInfo = known;
+        myInfo.remove("account");
+        if (c.account.isValid())
+            myInfo.insert("account", c.account);
+        UserDefaults::standard().setObject(myInfo, "myInfo");
+        const int before = server().control("GET", "requests", {{"path", "/chat/updateDeviceToken"}}).toObject().value("count").toInt();
+        result.reset();
+        TOAboutLoginManager::updateVoIPTokenToServerDeviceToken("def", [&](int r, const QVariant&) { result = r; });
+        if (c.goesOut) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, 10000));
+        } else {
+            testsupport::pump(300);
+            EXPECT_FALSE(result.has_value());
+        }
+        EXPECT_EQ(server().control("GET", "requests", {{"path", "/chat/updateDeviceToken"}}).toObject().value("count").toInt() - before,
+                  c.goesOut ? 1 : 0);
+    }
 }

@@ -1,7 +1,11 @@
 // The realtime connection facing a hostile peer and a server that forgets its sessions.
 #include "ServerFixture.h"
 
+#include "chatdisplay/TOMessageFrameModel.h"
+#include "conversations/TOMessageCell.h"
+#include "messaging/TOMessageListModel.h"
 #include "net/IncomingMessageCheck.h"
+#include "platform/foundation/Values.h"
 #include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RateLimitedLog.h"
@@ -81,9 +85,9 @@ TEST(IncomingMessageCheck, BoundsTypesIdsAndSizes)
         {"fraction", "messageType", 2.5, false},
         {"fraction as text", "messageType", QStringLiteral("2.5"), false},
         {"exponent as text", "messageType", QStringLiteral("1e300"), false},
-        {"negative", "messageType", -3, false},
-        {"unnamed 35", "messageType", 35, false},
-        {"unnamed 50", "messageType", QStringLiteral("50"), false},
+        {"negative", "messageType", -3, true},
+        {"unnamed 35", "messageType", 35, true},
+        {"unnamed 50", "messageType", QStringLiteral("50"), true},
         {"not a number", "messageType", QStringLiteral("abc"), false},
         {"text type with a line break", "messageType", QStringLiteral("2\n"), false},
         {"text type with spaces", "messageType", QStringLiteral(" 2 "), false},
@@ -125,8 +129,6 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
     const Case cases[] = {
         {"huge type", "messageType", 1e300},
         {"fractional type", "messageType", 2.5},
-        {"negative type", "messageType", -2},
-        {"unnamed type", "messageType", 77},
         {"long sender id", "fromId", QString(300, QLatin1Char('9'))},
         {"70 KB of a payment notice", "content", big},
         {"text content as a map", "content", QJsonObject{{"text", "hi"}}},
@@ -155,12 +157,39 @@ TEST_F(HostileEvents, AreAnsweredButNeverStoredAndTheirLogLinesAreLimited)
         EXPECT_FALSE(store->isExistWithMsgId(QStringLiteral("BAD-%1").arg(i)));
     EXPECT_FALSE(store->isExistWithMsgId(longId));
 
-    // Eight drops, but only the first few lines; each names what was wrong.
+    // Six drops, but only the first few lines; each names what was wrong.
     ASSERT_EQ(m_log.size(), RateLimitedLog::kBurst);
     EXPECT_TRUE(m_log.first().contains("not an integer")) << m_log.first().toStdString();
     for (const QString& line : m_log)
         EXPECT_LT(line.size(), 300);
     EXPECT_TRUE(TOSocketManager::sharedInstance().isConnect());
+}
+
+// A type without a row of its own in the routing table (35, 50 and above, below 0) is a chat message:
+// a friend's is stored and announced; its bubble has no size and its conversation row no summary.
+TEST_F(HostileEvents, TypesWithoutARowOfTheirOwnAreChatMessages)
+{
+    const QJsonValue types[] = {35, QStringLiteral("50"), 77, -2};
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    int n = 0;
+    for (const QJsonValue& type : types) {
+        const QString msgId = QStringLiteral("ODD-%1").arg(++n);
+        SCOPED_TRACE(msgId.toStdString());
+        QJsonObject event = textFrom10002(msgId);
+        event.insert("messageType", type);
+        EXPECT_EQ(inject(event).toArray(), QJsonArray{msgId});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_stored.contains(msgId); }, 5000));
+        const auto rows = store->queryDataFromDataBaseWithmsgId(msgId);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(Values::integerValue(rows.first()->messageType), type.isString() ? type.toString().toLongLong() : type.toInteger());
+        TOMessageFrameModel bubble;
+        bubble.setMessage(rows.first());
+        EXPECT_EQ(bubble.buttonFrame().size(), QSizeF(0, 0));
+        TOMessageListModel row;
+        row.messageType = rows.first()->messageType;
+        row.lastMsg = rows.first()->content;
+        EXPECT_EQ(TOMessageCell::summaryText(row), QString());
+    }
 }
 
 TEST_F(HostileEvents, AnOversizedChatMessageLeavesAVisibleRowWithNothingOfItsContent)

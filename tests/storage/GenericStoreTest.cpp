@@ -143,8 +143,9 @@ TEST(GenericStore, TableAndColumnNamesFromOutsideAreRefused)
     const QString attacks[] = {
         QStringLiteral("br_1; DROP TABLE br_1"),
         QStringLiteral("br_1 --"),
-        QStringLiteral("br_abc"),
         QStringLiteral("br_"),
+        QStringLiteral("br_a-b"),
+        QStringLiteral("br_1\"x"),
         QStringLiteral("sqlite_master"),
         QStringLiteral("NotAModel"),
         QStringLiteral("br_1' OR '1'='1"),
@@ -152,6 +153,9 @@ TEST(GenericStore, TableAndColumnNamesFromOutsideAreRefused)
         QStringLiteral(" br_1"),
         QStringLiteral("BRChatStatusModel\n"),
     };
+    // A peer's id that is no number still names a table of its own.
+    for (const QString& table : {QStringLiteral("br_abc"), QStringLiteral("br_u_7")})
+        EXPECT_TRUE(BRDBManager::isValidTableName(table)) << qPrintable(table);
     for (const QString& table : attacks) {
         EXPECT_FALSE(BRDBManager::isValidTableName(table)) << qPrintable(table);
         db.insertDBWithModelTablename(call(QStringLiteral("x")), table);

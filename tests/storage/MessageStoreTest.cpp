@@ -128,17 +128,36 @@ TEST_F(MessageStore, MessageWithoutIdIsNotStored)
     EXPECT_TRUE(store()->queryDataFromDataBaseWithUid(QStringLiteral("10000010002")).isEmpty());
 }
 
-TEST_F(MessageStore, PartialDictionaryUpdateKeepsTheOtherColumns)
+// A message stored again from a dictionary: every column of the update takes the dictionary's
+// value (a missing one none), the conversation id is derived again; sender name and avatar stay.
+TEST_F(MessageStore, DictionaryUpdateRewritesEveryColumnOfTheStatement)
 {
     store()->upDataToDataBaseWithDic(incoming(QStringLiteral("M1"), 10002, 10001));
-    store()->upDataToDataBaseWithDic({{QStringLiteral("msgId"), QStringLiteral("M1")},
-                                      {QStringLiteral("status"), QStringLiteral("2")}});
+    store()->updataStatusToChatDataBaseUserStatus(QStringLiteral("M1"), QStringLiteral("2"));
+    QVariantMap again = incoming(QStringLiteral("M1"), 10002, 10001);
+    again.remove(QStringLiteral("content"));
+    again.remove(QStringLiteral("fromName"));
+    again.insert(QStringLiteral("fromType"), QStringLiteral("2"));
+    store()->upDataToDataBaseWithDic(again);
     const auto m = store()->queryDataFromDataBaseWithmsgId(QStringLiteral("M1")).value(0);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->status, QStringLiteral("2"));
-    EXPECT_EQ(m->content, QStringLiteral("hi"));
-    EXPECT_EQ(m->sessionId, QStringLiteral("10000010002"));
+    EXPECT_TRUE(m->status.isNull()) << m->status.toStdString();
+    EXPECT_TRUE(m->content.isNull()) << m->content.toStdString();
+    EXPECT_EQ(m->sessionId, QStringLiteral("20000010001"));
     EXPECT_EQ(m->fromName, QStringLiteral("Li"));
+
+    // Only the id: the conversation id made of missing values, as "%@" writes them.
+    store()->upDataToDataBaseWithDic({{QStringLiteral("msgId"), QStringLiteral("M1")}});
+    const auto bare = store()->queryDataFromDataBaseWithmsgId(QStringLiteral("M1")).value(0);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->sessionId, QStringLiteral("(null)00000(null)"));
+    EXPECT_EQ(bare->fromId, QStringLiteral("(null)"));
+
+    // Inserted, a missing language mark is written in its text form too.
+    QVariantMap unmarked = incoming(QStringLiteral("M2"), 10002, 10001);
+    unmarked.remove(QStringLiteral("language_type"));
+    store()->upDataToDataBaseWithDic(unmarked);
+    EXPECT_EQ(store()->queryDataFromDataBaseWithmsgId(QStringLiteral("M2")).value(0)->language_type, QStringLiteral("(null)"));
 }
 
 TEST_F(MessageStore, ModelInsertAndUpdateKeepTheirColumns)

@@ -279,9 +279,64 @@ TEST_F(ServerFetch, MemberJoinedAndGroupRenamed)
     row.sessionId = QStringLiteral("20000020001");
     row.name = QStringLiteral("old");
     TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(row);
+    TOGroupModel stored;
+    stored.groupId = QStringLiteral("20001");
+    stored.name = QStringLiteral("old");
+    groups.upDataToDataBaseWithGroupModel(stored);
     log.clear();
     groups.uploadGroupDataWithGroupNameChangeDic({{QStringLiteral("destId"), 20001}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(kSessions) == 1; }, 10000));
     EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("20000020001")).value(0)->name,
               QStringLiteral("周末爬山群"));
+    EXPECT_EQ(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).value(0)->name, QStringLiteral("周末爬山群"));
+}
+
+// The new name of a group the user left, whether he left before the notice came or while its
+// fetch ran, stores nothing: the group list does not show it again and its messages are not kept.
+TEST_F(ServerFetch, ARenameBringsBackNoGroupTheUserLeft)
+{
+    login(QStringLiteral("10001"), QStringLiteral("13800000001"));
+    auto& groups = TOSQDBGroupDataModel::sharedInstance();
+    const struct {
+        const char* name;
+        bool leftWhileFetching;
+    } cases[] = {
+        {"left before the notice", false},
+        {"left while the group is fetched", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOGroupModel group;
+        group.groupId = QStringLiteral("20001");
+        group.name = QStringLiteral("old");
+        groups.upDataToDataBaseWithGroupModel(group);
+        TOMessageListModel row;
+        row.sessionId = QStringLiteral("20000020001");
+        row.name = QStringLiteral("old");
+        TOSQDBMessageDataModel::sharedInstance()->upDataToSessionListWithSessionModel(row);
+        QStringList dropped;
+        RateLimitedLog::setSink([&](const QString& line) {
+            if (line.contains(QLatin1String("group not stored")))
+                dropped << line;
+        });
+        if (c.leftWhileFetching)
+            m_server.control(QStringLiteral("POST"), QStringLiteral("failNext"),
+                             {{QStringLiteral("path"), QStringLiteral("/chat/getGroupById")}, {QStringLiteral("hold"), true}});
+        else
+            ASSERT_TRUE(groups.deleteDataFromDataBaseWithGroupId(QStringLiteral("20001")));
+        NotificationLog log({kGroups, kSessions});
+        groups.uploadGroupDataWithGroupNameChangeDic({{QStringLiteral("destId"), 20001}});
+        if (c.leftWhileFetching) {
+            ASSERT_TRUE(groups.deleteDataFromDataBaseWithGroupId(QStringLiteral("20001")));
+            m_server.control(QStringLiteral("POST"), QStringLiteral("release"), {{QStringLiteral("path"), QStringLiteral("/chat/getGroupById")}});
+        }
+        const bool done = testsupport::waitUntil([&] { return !dropped.isEmpty() || log.count(kGroups) > 0; }, 10000);
+        RateLimitedLog::setSink(nullptr);
+        ASSERT_TRUE(done);
+        testsupport::pump(50);
+        EXPECT_TRUE(groups.queryDataFromDataBaseWithGroupId(QStringLiteral("20001")).isEmpty());
+        EXPECT_EQ(log.count(kGroups), 0);
+        EXPECT_EQ(TOSQDBMessageDataModel::sharedInstance()->querySessionListWithmsgId(QStringLiteral("20000020001")).value(0)->name,
+                  QStringLiteral("old"));
+    }
 }

@@ -254,6 +254,23 @@ TEST(FriendRequestStore, RequestsBelongToTheUserWhoReceivedThem)
     EXPECT_EQ(requests.queryAllAddFriendRequestList().size(), 2);
 }
 
+// With nobody signed in the receiver is no one: the row holds no user id, and no lookup finds it,
+// then or after a sign-in.
+TEST(FriendRequestStore, ARequestStoredWhileNobodyIsSignedInBelongsToNoOne)
+{
+    signOut();
+    TONewFriendListModel::saveNewAddFriendMessage(requestMessage(11, 10002, 10001, QStringLiteral("Li"), QStringLiteral("1")));
+    auto& requests = TOSQDBAddFriendRequestDataModel::sharedInstance();
+    EXPECT_TRUE(requests.queryAllAddFriendRequestList().isEmpty());
+    RawDatabase raw(documentsFile(QStringLiteral("AddFriendData.db")));
+    const auto rows = raw.rows(QStringLiteral("select uid, addFriend_id from AddFriendData"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().at(0).isNull()) << rows.first().at(0).toString().toStdString();
+    EXPECT_EQ(rows.first().at(1).toString(), QStringLiteral("(null)_10002"));
+    signIn(QStringLiteral("10001"));
+    EXPECT_TRUE(requests.queryAllAddFriendRequestList().isEmpty());
+}
+
 TEST(FriendRequestStore, ListComesOldestFirstAndUnstoredAnswersChangeNothing)
 {
     signIn(QStringLiteral("10001"));
