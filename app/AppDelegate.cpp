@@ -416,10 +416,8 @@ void AppDelegate::checkVersion()
             return;
         self->m_resultObject = result.toMap();
         // Only an offer that says so shows the overlay: a reply without "isNew" is no offer.
-        const QVariant isNew = self->m_resultObject.value(QStringLiteral("isNew"));
-        bool ok = false;
-        const qint64 value = Values::string(isNew).trimmed().toLongLong(&ok);
-        if (isNew.isValid() && ok && value == 0)
+        const auto isNew = VersionCheck::flagValue(self->m_resultObject.value(QStringLiteral("isNew")));
+        if (isNew && *isNew == 0)
             self->showVersionView();
     });
 }
@@ -475,9 +473,8 @@ void AppDelegate::updateClick(Button* sender)
         overlay->deleteLater();
     }
     if (tag == VersionCheck::kLaterButtonTag) {
-        bool ok = false;
-        const qint64 force = Values::string(m_resultObject.value(QStringLiteral("isForce"))).trimmed().toLongLong(&ok);
-        if (ok && force != 0 && m_terminate)
+        const auto force = VersionCheck::flagValue(m_resultObject.value(QStringLiteral("isForce")));
+        if (force && *force != 0 && m_terminate)
             m_terminate(0);
         return;
     }

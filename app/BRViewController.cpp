@@ -1,7 +1,6 @@
 #include "app/BRViewController.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppLocalizedString.h"
 #include "app/BRHelper.h"
 #include "app/BRLanguageUtil.h"
 #include "app/NewFeatureView.h"
@@ -62,15 +61,12 @@ void BRViewController::login(const QString& phone, const QString& password)
     UserDefaults::standard().removeObjectForKey(QStringLiteral("UserCookies"));
     TOAboutLoginManager::loginWithMobile(phone, password, [](int result, const QVariant& data) {
         if (result != 1) {
-            // The remembered fields stay: the login page shows the phone number, and the next
-            // launch tries again.
+            // Silently, refusal or failure alike: the remembered fields stay, the login page
+            // shows the phone number, and the next launch tries again. Only a certificate the
+            // app does not trust is told: an intercepting server must not pass for a busy one.
             BRHelper::goToLoginPage();
-            // A refusal by the server stays silent; a failure to reach it is told as the login
-            // button tells it, since the login page alone would not say why nobody is signed in.
             if (TOAboutLoginManager::isUntrustedCertificate(data))
                 TOShowLoding::sharedInstance().showText(TOAboutLoginManager::untrustedCertificateText());
-            else if (TOAboutLoginManager::isNetworkFailure(data))
-                TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("网络繁忙，请稍后重试~")));
             return;
         }
         TOSocketManager::sharedInstance().connect();

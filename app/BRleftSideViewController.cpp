@@ -54,7 +54,7 @@ BRleftSideViewController::~BRleftSideViewController()
 
 QString BRleftSideViewController::badgeText(qint64 unread)
 {
-    if (unread <= 0 || unread == kMutedUnreadMarker)
+    if (unread == 0 || unread == kMutedUnreadMarker)
         return QString();
     if (unread >= 100)
         return QStringLiteral("99+");
@@ -110,9 +110,11 @@ void BRleftSideViewController::makeUI()
 
 void BRleftSideViewController::loadData()
 {
+    // A muted conversation counts nothing, as on the conversation list's tab: its marker would
+    // add 10086 and turn one unread message elsewhere into "99+".
     qint64 unread = 0;
     if (auto store = TOSQDBMessageDataModel::sharedInstance())
-        unread = store->updataNumberToDataBase();
+        unread = store->unreadSumWithoutMuted();
     m_badgeValueData = {badgeText(unread), QString(), QString(), QString(), QString()};
     m_dataSource = {
         {AppLocalizedString(QStringLiteral("消息")), QStringLiteral("chat"), QStringLiteral("TOMessageViewController")},

@@ -148,7 +148,7 @@ void TOSplashScreenViewControllerMV::viewDidLayoutSubviews()
 
 void TOSplashScreenViewControllerMV::play()
 {
-    if (!m_movie || m_finished || m_movie->source().isEmpty())
+    if (!m_movie || m_movie->source().isEmpty())
         return;
     m_movie->play();
 }

@@ -11,9 +11,25 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
+#include "platform/foundation/Values.h"
+
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace VersionCheck {
+
+std::optional<qint64> flagValue(const QVariant& value)
+{
+    if (Values::isMissing(value) || Values::isMap(value) || Values::isList(value))
+        return std::nullopt;
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray)
+        return Values::integer(value);
+    static const QRegularExpression leadingDigit(QStringLiteral(R"(^\s*[+-]?[0-9])"));
+    const QString text = Values::string(value);
+    if (!leadingDigit.match(text).hasMatch())
+        return std::nullopt;
+    return Values::integerValue(text);
+}
 
 void send(std::function<void(const QVariant& reply)> replied)
 {

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class Button;
@@ -18,6 +19,11 @@ namespace VersionCheck {
 // Tags of the prompt's buttons: "稍后更新" and "立即更新".
 inline constexpr int kLaterButtonTag = 10;
 inline constexpr int kUpdateButtonTag = 20;
+
+// A flag of the reply ("isNew", "isForce") read as an integer, from a number or a text: a number
+// truncated, a text by the digits it starts with (after blanks and a sign; "1.0" is 1, "0.0" is 0);
+// nothing for a missing value, an object, a list or a text that starts with no digit.
+[[nodiscard]] std::optional<qint64> flagValue(const QVariant& value);
 
 // POSTs the version request ("mark" "brisel_project", "versionNumber" this build, "type" "IOS")
 // as JSON to the version server's update path, with JSON serialisers that accept "text/plain",

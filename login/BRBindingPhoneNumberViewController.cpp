@@ -130,9 +130,6 @@ void BRBindingPhoneNumberViewController::timeFireMethod()
 
 void BRBindingPhoneNumberViewController::nextClick()
 {
-    if (m_submitting || m_teleNumTextField->text().isEmpty() || m_validateNumTextField->text().isEmpty())
-        return;
-    m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("提交中...")));
     Retained self(this);
     TOAboutLoginManager::bindingCellPhoneNumber(m_teleNumTextField->text(), m_validateNumTextField->text(),
@@ -144,13 +141,11 @@ void BRBindingPhoneNumberViewController::nextClick()
 
 void BRBindingPhoneNumberViewController::bindingFinished(int result)
 {
-    m_submitting = false;
     if (result != 1) {
         LoginScreenKit::finishHud(false, AppLocalizedString(QStringLiteral("绑定失败")));
         return;
     }
     LoginScreenKit::finishHud(true, AppLocalizedString(QStringLiteral("设置成功")));
-    m_finished = true;
     // The card goes with the screen: a screen already left shows none.
     if (window())
         presentSuccessCard();
@@ -212,13 +207,5 @@ void BRBindingPhoneNumberViewController::dismissSuccessCard(std::function<void()
 
 void BRBindingPhoneNumberViewController::onBack()
 {
-    logOutOnce();
-}
-
-void BRBindingPhoneNumberViewController::logOutOnce()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
     TOBusinessManager::userLogOut();
 }

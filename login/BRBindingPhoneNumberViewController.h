@@ -54,7 +54,6 @@ public:
 
 private:
     void bindingFinished(int result);
-    void logOutOnce();
 
     QPointer<RCUnderlineTextField> m_teleNumTextField;
     QPointer<RCUnderlineTextField> m_validateNumTextField;
@@ -63,6 +62,4 @@ private:
     QPointer<Button> m_nextBtn;
     QPointer<BRBindingSuccessViewController> m_card;
     QPointer<QWidget> m_cardContainer;
-    bool m_submitting = false;
-    bool m_finished = false;  // bound and entering the main interface, or signed out
 };

@@ -4,6 +4,7 @@
 #include "app/TOShowLoding.h"
 #include "login/ConfirmTeleVC.h"
 #include "login/LoginScreenKit.h"
+#include "platform/ui/controllers/Retained.h"
 #include "login/RCUnderlineTextField.h"
 #include "net/TOBusinessManager.h"
 #include "platform/ui/controls/Button.h"
@@ -65,7 +66,8 @@ void ChangeCodeStepOneVC::nextClick()
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请先输入用户名")));
         return;
     }
-    QPointer<ChangeCodeStepOneVC> self(this);
+    // The reply runs on this screen even when it has been left meanwhile: its message still shows.
+    Retained self(this);
     TOBusinessManager::POST(
         QStringLiteral("/chat/checkAccount"), {{QStringLiteral("account"), account}}, {},
         [self](HttpOperation&, const QVariant& reply) {
@@ -91,7 +93,7 @@ void ChangeCodeStepOneVC::accountChecked(const QVariant& reply)
     if (TOBusinessManager::replyCode(reply) != 1) {
         m_okImageV->hide();
         TOShowLoding::sharedInstance().showText(
-            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("用户不存在"))));
+            LoginScreenKit::messageFromData(data));
         return;
     }
     // The SMS step needs a number it can show masked and send the code to.

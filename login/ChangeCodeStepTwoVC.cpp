@@ -41,8 +41,7 @@ void ChangeCodeStepTwoVC::addSubViews()
     m_confirmNewCodeTextF = makeField(QStringLiteral("confirmNewCodeTextF"),
                                       AppLocalizedString(QStringLiteral("请再次输入密码")), 29 + 46 + 15);
 
-    // Light blue yet enabled until the first edit; a tap then sends nothing, as an empty
-    // password is never sent.
+    // Light blue yet enabled until the first edit: a tap then sends an empty password.
     m_confirmChangeBtn = new Button(ButtonType::Custom, view());
     m_confirmChangeBtn->setObjectName(QStringLiteral("confirmChangeBtn"));
     LoginScreenKit::styleFormButton(m_confirmChangeBtn, AppLocalizedString(QStringLiteral("确认修改")),
@@ -62,18 +61,11 @@ void ChangeCodeStepTwoVC::textfieldDidChanges()
 
 void ChangeCodeStepTwoVC::nexconfirmChangeBtntClick()
 {
-    if (m_submitting)
-        return;
     const QString password = m_confirmNewCodeTextF->text();
     if (password != m_codeTextF->text()) {
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("两次输入不同")));
         return;
     }
-    if (password.isEmpty()) {
-        TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入新密码")));
-        return;
-    }
-    m_submitting = true;
     LoginScreenKit::showStatusHud(AppLocalizedString(QStringLiteral("正在提交")));
     Retained self(this);
     TOAboutLoginManager::userGetLosePwdWithMobile(m_teleNum, m_userName, password, m_validataNum,
@@ -85,7 +77,6 @@ void ChangeCodeStepTwoVC::nexconfirmChangeBtntClick()
 
 void ChangeCodeStepTwoVC::resetFinished(int result)
 {
-    m_submitting = false;
     if (result != 1) {
         LoginScreenKit::finishHud(false, AppLocalizedString(QStringLiteral("修改失败")));
         return;

@@ -40,5 +40,4 @@ private:
     QPointer<RCUnderlineTextField> m_codeTextF;
     QPointer<RCUnderlineTextField> m_confirmNewCodeTextF;
     QPointer<Button> m_confirmChangeBtn;
-    bool m_submitting = false;
 };

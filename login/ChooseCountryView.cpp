@@ -107,14 +107,10 @@ void ChooseCountryView::tableViewDidSelectRowAtIndexPath(TableView*, const Index
 
 void ChooseCountryView::sureClick()
 {
-    if (m_closed)
-        return;
     if (m_countryString.isEmpty()) {
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请先选择国家")));
         return;
     }
-    // Closed first, so a second tap while the block runs reports nothing more.
-    m_closed = true;
     const QString chosen = m_countryString;
     const ReturnCountryBlock block = m_retuenCountryBlock;
     QPointer<ChooseCountryView> self(this);
@@ -126,9 +122,6 @@ void ChooseCountryView::sureClick()
 
 void ChooseCountryView::cancelClick()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     close();
 }
 

@@ -57,7 +57,6 @@ private:
     bool m_rowsTaken = false;
     ReturnCountryBlock m_retuenCountryBlock;
     QString m_countryString;
-    bool m_closed = false;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_bar;
     QPointer<TableView> m_tableView;

@@ -93,8 +93,6 @@ void ConfirmTeleVC::timeFireMethod()
 void ConfirmTeleVC::nextClick()
 {
     const QString code = m_validateNumTextField->text();
-    if (code.isEmpty())
-        return;
     auto* stepTwo = new ChangeCodeStepTwoVC;
     stepTwo->setUserName(m_userName);
     stepTwo->setTeleNum(m_phone);

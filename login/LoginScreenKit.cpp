@@ -4,6 +4,8 @@
 #include "app/TOShowLoding.h"
 #include "login/SmsCountdownLabel.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/controllers/Retained.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/kernel/Window.h"
-
-#include <QPointer>
 
 namespace LoginScreenKit {
 
@@ -79,16 +79,11 @@ std::tuple<Button*, SmsCountdownLabel*, Button*> addCodeButtons(QWidget* view, c
     return {button, countdown, nextButton};
 }
 
-QString messageFromData(const QVariant& data, const QString& fallback)
+QString messageFromData(const QVariant& data)
 {
-    if (data.typeId() == QMetaType::QString && !data.toString().isEmpty())
-        return data.toString();
-    if (data.typeId() == QMetaType::QVariantMap) {
-        const QVariant error = data.toMap().value(QStringLiteral("error"));
-        if (error.typeId() == QMetaType::QString && !error.toString().isEmpty())
-            return error.toString();
-    }
-    return fallback;
+    if (Values::isMap(data))
+        return Values::string(data.toMap().value(QStringLiteral("error")));
+    return Values::string(data);
 }
 
 ProgressHUD* showStatusHud(const QString& status)
@@ -117,10 +112,10 @@ void finishHud(bool success, const QString& text)
     hud->hide(true, kResultShownMs);
 }
 
-void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()> sent,
+void requestSmsCode(ViewController* owner, const QString& mobile, std::function<void()> sent,
                     std::function<void(const QString&)> refused)
 {
-    QPointer<QObject> guard(owner);
+    Retained<ViewController> guard(owner);
     TOAboutLoginManager::acquireCodeWithMobile(
         mobile, [guard, sent = std::move(sent), refused = std::move(refused)](int result, const QVariant& data) {
             if (!guard)
@@ -130,7 +125,7 @@ void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()>
                     sent();
                 return;
             }
-            const QString text = messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败")));
+            const QString text = messageFromData(data);
             if (refused)
                 refused(text);
             else

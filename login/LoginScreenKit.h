@@ -13,6 +13,7 @@ class ProgressHUD;
 class QObject;
 class SmsCountdownLabel;
 class TextField;
+class ViewController;
 class QWidget;
 
 // Looks and small helpers shared by the password-reset, binding and change-phone screens.
@@ -43,9 +44,10 @@ void setFormButtonEnabled(Button* button, bool enabled);
 std::tuple<Button*, SmsCountdownLabel*, Button*> addCodeButtons(QWidget* view, const QWidget* codeField, QObject* owner,
                                                                 std::function<void()> getCode, std::function<void()> next);
 
-// The text a screen shows for a refused or failed request: the server's message when it is
-// a text, the "error" of a failure record, otherwise the fallback.
-[[nodiscard]] QString messageFromData(const QVariant& data, const QString& fallback);
+// The text a screen shows for a refused or failed request, as it came: the server's "data" when
+// it is a text (also an empty one), the "error" of a failure record, a number as its digits;
+// anything else (no data, an object, a list) gives the empty text.
+[[nodiscard]] QString messageFromData(const QVariant& data);
 
 // The progress HUD over the key window (dimmed, taking every touch) with a status text.
 ProgressHUD* showStatusHud(const QString& status);
@@ -53,9 +55,10 @@ ProgressHUD* showStatusHud(const QString& status);
 void finishHud(bool success, const QString& text);
 
 
-// Asks the server to text a code to mobile. While owner lives: sent() when it went out,
-// otherwise refused() with the server's message or "获取验证码失败" (a toast when refused is empty).
-void requestSmsCode(QObject* owner, const QString& mobile, std::function<void()> sent,
+// Asks the server to text a code to mobile. The reply runs on owner even when it has left its
+// stack meanwhile (the request holds it): sent() when the code went out, otherwise refused()
+// with messageFromData of the reply, or that text as a toast when refused is empty.
+void requestSmsCode(ViewController* owner, const QString& mobile, std::function<void()> sent,
                     std::function<void(const QString&)> refused = {});
 
 }  // namespace LoginScreenKit

@@ -313,21 +313,15 @@ void RCDFindPswViewController::getVerficationCode()
         m_errorMsgLb->setText(AppLocalizedString(QStringLiteral("手机号输入有误")));
         return;
     }
-    // One request at a time, and no new one while the countdown runs.
-    if (m_codeRequested || m_countDownLable->isCounting())
-        return;
-    m_codeRequested = true;
-    QPointer<RCDFindPswViewController> self(this);
+    Retained self(this);
     TOAboutLoginManager::acquireCodeWithMobile(m_phoneNumber, [self](int result, const QVariant& data) {
         if (!self)
             return;
-        self->m_codeRequested = false;
         if (result == 1) {
             self->CountDown(SmsCountdownLabel::kStartSeconds);
             return;
         }
-        self->m_errorMsgLb->setText(
-            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("获取验证码失败"))));
+        self->m_errorMsgLb->setText(LoginScreenKit::messageFromData(data));
     });
 }
 
@@ -377,22 +371,19 @@ void RCDFindPswViewController::btnDoneClicked(Button* sender)
     const QString code = fieldText(kCodeTag);
     const QString password = fieldText(kPasswordTag);
     const QString userName = fieldText(kUserNameTag);
-    if ((sender && !sender->isEnabled()) || m_resetting)
+    if (sender && !sender->isEnabled())
         return;
-    m_resetting = true;
     Retained self(this);
     TOAboutLoginManager::userGetLosePwdWithMobile(phone, userName, password, code, [self](int result, const QVariant& data) {
         if (!self)
             return;
-        self->m_resetting = false;
         if (result == 1) {
             TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("修改成功")));
             if (NavigationController* navigation = self->navigationController())
                 navigation->popToRootViewController(true);
             return;
         }
-        TOShowLoding::sharedInstance().showText(
-            LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("修改失败"))));
+        TOShowLoding::sharedInstance().showText(LoginScreenKit::messageFromData(data));
     });
 }
 

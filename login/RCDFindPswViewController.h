@@ -89,6 +89,4 @@ private:
     QPointer<RCUnderlineTextField> m_rePasswordTextField;
     QPointer<Button> m_loginButton;
     QString m_phoneNumber;
-    bool m_codeRequested = false;
-    bool m_resetting = false;
 };

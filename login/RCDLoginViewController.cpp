@@ -44,7 +44,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QRegularExpression>
 
 namespace {
 
@@ -87,19 +86,6 @@ bool openDownloadAddress(const QVariant& address)
     return urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
 }
 
-// A flag of a version reply read as an integer: the digits it starts with (after blanks and a
-// sign; "1.0" is 1); a missing value, or one that starts with no digit, gives nothing.
-std::optional<qint64> flagValue(const QVariant& value)
-{
-    if (Values::isMissing(value) || Values::isMap(value) || Values::isList(value))
-        return std::nullopt;
-    static const QRegularExpression leadingDigit(QStringLiteral(R"(^\s*[+-]?[0-9])"));
-    const QString text = Values::string(value);
-    if (!leadingDigit.match(text).hasMatch())
-        return std::nullopt;
-    return Values::integerValue(text);
-}
-
 // What a tap on one of the prompt's buttons does. It uses only the prompt and the reply
 // it was built from, so it works after the login screen has gone.
 void handleUpdateButton(int tag, QWidget* prompt, const QVariantMap& result)
@@ -109,7 +95,7 @@ void handleUpdateButton(int tag, QWidget* prompt, const QVariantMap& result)
         prompt->deleteLater();
     }
     if (tag == RCDLoginViewController::kLaterButtonTag) {
-        const auto force = flagValue(result.value(QStringLiteral("isForce")));
+        const auto force = VersionCheck::flagValue(result.value(QStringLiteral("isForce")));
         if (force && *force != 0)
             terminateApp(0);
         return;
@@ -359,9 +345,6 @@ bool RCDLoginViewController::validateUserName(const QString& userName, const QSt
 
 void RCDLoginViewController::login(const QString& userName, const QString& password)
 {
-    // One attempt at a time: further taps while the request runs are ignored.
-    if (m_loggingIn)
-        return;
     if (!validateUserName(userName, password)) {
         TOShowLoding::sharedInstance().showText(AppLocalizedString(QStringLiteral("请输入正确的手机号和密码")));
         return;
@@ -376,7 +359,6 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
         hud->setRemoveFromSuperviewOnHide(true);
         m_hud = hud;
     }
-    m_loggingIn = true;
 
     // The completion keeps the screen alive until the reply arrives; should the screen still be
     // deleted outright, the login it started finishes without it.
@@ -384,8 +366,6 @@ void RCDLoginViewController::login(const QString& userName, const QString& passw
     const EnteredLogin entered{fieldText(kUserNameTag), fieldText(kPasswordTag)};
     const QPointer<QWidget> hud = m_hud;
     TOAboutLoginManager::loginWithMobile(userName, password, [self, entered, hud](int result, const QVariant& data) {
-        if (self)
-            self->m_loggingIn = false;
         if (result == 1 && Values::isMap(data)) {
             if (self)
                 self->loginSuccess(data);
@@ -674,7 +654,7 @@ void RCDLoginViewController::checkVersion()
         if (self)
             self->m_resultObject = result;
         // Only a reply that says "isNew" 0 offers an update; one without it offers none.
-        const auto isNew = flagValue(result.value(QStringLiteral("isNew")));
+        const auto isNew = VersionCheck::flagValue(result.value(QStringLiteral("isNew")));
         if (!isNew || *isNew != 0)
             return;
         // A quick login may have replaced the screen meanwhile: the prompt still goes on the

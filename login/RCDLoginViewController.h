@@ -84,7 +84,6 @@ public:
     void setAnimatedImagesView(RCAnimatedImagesView* view);
     [[nodiscard]] QWidget* versionView() const { return m_versionView; }
     [[nodiscard]] QVariantMap resultObject() const { return m_resultObject; }
-    [[nodiscard]] bool isLoggingIn() const { return m_loggingIn; }
 
     // How the app ends (a forced update refused) and opens the download address; tests
     // replace them. Null restores the default.
@@ -123,5 +122,4 @@ private:
     QPointer<QWidget> m_versionView;
     QPointer<QWidget> m_hud;
     QVariantMap m_resultObject;
-    bool m_loggingIn = false;
 };

@@ -5,11 +5,11 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/TOShowLoding.h"
+#include "login/LoginScreenKit.h"
 #include "login/RCUnderlineTextField.h"
 #include "net/TOAboutLoginManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/text/Fonts.h"
@@ -340,31 +340,28 @@ void RCDRegisterViewController::touchesBegan(const QList<Touch>&)
 
 void RCDRegisterViewController::getVerficationCode()
 {
-    // One request at a time; while the countdown runs the button is hidden anyway.
-    if (m_requestingCode || isCountingDown())
-        return;
     if (m_phoneNumber.size() != 11) {
         toast(L(u"手机号输入有误"));
         return;
     }
-    m_requestingCode = true;
-    QPointer<RCDRegisterViewController> self(this);
+    // The button stays as it is while the request runs: each tap asks for a code.
+    Retained self(this);
     TOAboutLoginManager::acquireCodeWithMobile(m_phoneNumber, [self](int result, const QVariant& data) {
         if (!self)
             return;
-        self->m_requestingCode = false;
         if (result == 1) {
             self->m_getVerificationCodeBt->hide();
             self->m_countDownLable->show();
             self->CountDown(kCountDownStart);
         } else {
-            toast(failureText(data, L(u"获取验证码失败")));
+            TOShowLoding::sharedInstance().showText(LoginScreenKit::messageFromData(data));
         }
     });
 }
 
 void RCDRegisterViewController::CountDown(int seconds)
 {
+    // A second code answered while counting counts anew; the earlier timer must not tick beside it.
     stopCountDown();
     m_seconds = seconds;
     if (m_seconds < 1) {
@@ -443,7 +440,7 @@ void RCDRegisterViewController::btnDoneClicked(Button*)
                 return;
             --self->m_registrations;
             if (result != 1) {
-                toast(failureText(data, L(u"注册失败")));
+                TOShowLoding::sharedInstance().showText(LoginScreenKit::messageFromData(data));
                 return;
             }
             self->saveUserDefault();
@@ -469,26 +466,16 @@ void RCDRegisterViewController::saveUserDefault()
     NotificationCenter::defaultCenter().post(kRegisterSuccessNotification);
 }
 
-QString RCDRegisterViewController::failureText(const QVariant& data, const QString& fallback)
-{
-    QString text;
-    if (Values::isMap(data))
-        text = Values::string(data.toMap().value(QStringLiteral("error")));
-    else
-        text = Values::string(data);
-    return text.trimmed().isEmpty() ? fallback : text;
-}
-
 void RCDRegisterViewController::toLogBtn()
 {
-    if (NavigationController* navigation = navigationController(); navigation && navigation->topViewController() == this)
+    if (NavigationController* navigation = navigationController())
         navigation->popViewController(true);
 }
 
 void RCDRegisterViewController::keyboardWillShow(const QVariantMap&)
 {
     QWidget* root = viewIfLoaded();
-    if (!root || !isOnScreen())
+    if (!root)
         return;
     if (!m_keyboardMoved) {
         m_restY = Geometry::frame(root).y();

@@ -64,7 +64,6 @@ public:
     [[nodiscard]] int Seconds() const { return m_seconds; }
     [[nodiscard]] Timer* CountDownTimer() const { return m_countDownTimer; }
     [[nodiscard]] bool isCountingDown() const { return m_countDownTimer && m_countDownTimer->isValid(); }
-    [[nodiscard]] bool isRequestingCode() const { return m_requestingCode; }
     // Registrations sent and not answered yet.
     [[nodiscard]] bool isRegistering() const { return m_registrations > 0; }
 
@@ -76,7 +75,6 @@ private:
     void setGetCodeButtonState(const QString& phone);
     void stopCountDown();
     [[nodiscard]] QString fieldText(int tag) const;
-    [[nodiscard]] static QString failureText(const QVariant& data, const QString& fallback);
 
     QPointer<RCUnderlineTextField> m_rePasswordTextField;
     QPointer<RCUnderlineTextField> m_userNameTextField;
@@ -91,7 +89,6 @@ private:
     int m_seconds = 0;
     QPointer<Timer> m_countDownTimer;
     bool m_protocolTicked = false;
-    bool m_requestingCode = false;
     int m_registrations = 0;
     bool m_keyboardMoved = false;
     double m_restY = 0;

@@ -24,8 +24,11 @@ SmsCountdownLabel::SmsCountdownLabel(Button* button, QWidget* parent) : Label(pa
 
 void SmsCountdownLabel::CountDown(int seconds)
 {
-    if (isCounting())
-        return;
+    // Two code requests answered one after the other: the second answer counts anew, and the
+    // first timer must not tick beside it.
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer = nullptr;
     m_seconds = qMax(1, seconds);
     if (m_button)
         m_button->hide();

@@ -10,7 +10,7 @@ class Button;
 // The countdown of a get-code button on the login screens: a label laid exactly over the
 // button that, once started, takes the button's place and counts "%d秒后发送" down once a
 // second; when it reaches 0 it hides, gives the button back and reads "60秒后发送" again.
-// At most one countdown runs: a second start while counting is ignored.
+// At most one countdown runs: a second start stops the earlier timer and counts from its value.
 class SmsCountdownLabel final : public Label {
     Q_OBJECT
 public:

@@ -132,12 +132,8 @@ bool TOAccountManagerViewController::deleteAccountInSection(int section)
 {
     if (section < 0 || section >= m_accountManagerArray.size())
         return false;
-    const QString uid = m_accountManagerArray.at(section).uid;
-    TOSQDBAccountDataModel& store = TOSQDBAccountDataModel::sharedInstance();
-    // "Deleted" only when a row was there and is gone afterwards.
-    if (uid.isEmpty() || store.queryDataFromDataBaseWithAccountUid(QString(), uid).isEmpty())
-        return false;
-    if (!store.deleteDataFromDataBaseWithUid(uid) || !store.queryDataFromDataBaseWithAccountUid(QString(), uid).isEmpty())
+    // The store's delete succeeds also when no row matched: a row already gone is removed too.
+    if (!TOSQDBAccountDataModel::sharedInstance().deleteDataFromDataBaseWithUid(m_accountManagerArray.at(section).uid))
         return false;
     m_accountManagerArray.removeAt(section);
     tableView()->deleteSections({section}, TableViewRowAnimation::Fade);

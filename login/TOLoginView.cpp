@@ -222,9 +222,6 @@ void TOLoginView::saveUserDefault()
 void TOLoginView::clickToSure()
 {
     endEditing(true);
-    // One sign-in at a time: taps while it runs are ignored.
-    if (m_signingIn)
-        return;
     const QString phone = m_phoneNumberFiled ? m_phoneNumberFiled->text() : QString();
     const QString password = m_passWordFiled ? m_passWordFiled->text() : QString();
     if (phone.isEmpty()) {
@@ -236,7 +233,6 @@ void TOLoginView::clickToSure()
         return;
     }
     TOShowLoding::sharedInstance().showLoading();
-    m_signingIn = true;
 
     // What was entered is saved, and the delegate told, even when the form goes away before
     // the reply. A delegate that is not a QObject is told only while the form lives: without
@@ -249,8 +245,6 @@ void TOLoginView::clickToSure()
     TOAboutLoginManager::loginWithMobile(mobile, password, [self, entered, delegateAtTap, delegateGuard](
                                                                int result, const QVariant&) {
         TOShowLoding::sharedInstance().hiddenLoading();
-        if (self)
-            self->m_signingIn = false;
         switch (result) {
         case 1:
             if (self) {

@@ -52,7 +52,6 @@ public:
     [[nodiscard]] QWidget* activityView() const { return m_activityView; }
     [[nodiscard]] QString phoneCode() const { return m_phoneCodeStr; }
     [[nodiscard]] QString countryName() const { return m_countryNameStr; }
-    [[nodiscard]] bool isSigningIn() const { return m_signingIn; }
 
 private:
     void build();
@@ -66,5 +65,4 @@ private:
     TOLoginViewDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateGuard;
     bool m_delegateIsObject = false;
-    bool m_signingIn = false;
 };

@@ -6,7 +6,6 @@
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "app/TOShowLoding.h"
-#include "login/LoginScreenKit.h"
 #include "login/TOCountryGroupModel.h"
 #include "login/TOCountryViewController.h"
 #include "login/TOGetCodeButton.h"
@@ -396,24 +395,17 @@ void TORegisterViewController::sureReferralInfoBtn()
 
 void TORegisterViewController::registerAccount()
 {
-    if (m_registering)
-        return;
-    m_registering = true;
     const QString headUrl = m_headImgUpLoadUrl.isEmpty() ? QString() : m_headImgUpLoadUrl;
     Retained self(this);
     TOAboutLoginManager::userRegisterWithMobile(
         m_phoneCodeTF->text() + m_phoneTF->text(), m_pwdTF->text(), m_codeTF->text(), headUrl, m_nameTF->text(),
         m_referralTF->text().isNull() ? QStringLiteral("") : m_referralTF->text(),
-        [self](int result, const QVariant& data) {
+        [self](int result, const QVariant&) {
             if (!self)
                 return;
-            self->m_registering = false;
-            if (result != 1) {
-                // The server's reason, so the user knows what to correct.
-                TOShowLoding::sharedInstance().showText(
-                    LoginScreenKit::messageFromData(data, AppLocalizedString(QStringLiteral("注册失败"))));
+            // A refusal or failure says nothing; the user may tap register again.
+            if (result != 1)
                 return;
-            }
             self->showText(QStringLiteral("注册成功"));
             self->saveUserDefault();
             QPointer<TORegisterViewController> screen = self.get();

@@ -85,5 +85,4 @@ private:
     QString m_countryNameStr;
     QString m_phoneCodeStr;
     QPointer<TOShowReferralInfoView> m_showReferralInfoView;
-    bool m_registering = false;
 };

@@ -27,11 +27,10 @@ QVariant replyData(const QVariant& reply)
 }
 
 const QString kUntrustedCertificate = QStringLiteral("untrustedCertificate");
-const QString kNetworkFailure = QStringLiteral("networkFailure");
 
 QVariantMap errorData(const HttpError& error)
 {
-    QVariantMap data{{QStringLiteral("error"), error.description}, {kNetworkFailure, true}};
+    QVariantMap data{{QStringLiteral("error"), error.description}};
     if (error.kind == HttpError::Kind::UntrustedCertificate)
         data.insert(kUntrustedCertificate, true);
     return data;
@@ -353,11 +352,6 @@ HttpOperationPtr TOAboutLoginManager::weiboLoginWithType(const QVariant& type, c
 bool TOAboutLoginManager::isUntrustedCertificate(const QVariant& data)
 {
     return Values::isMap(data) && data.toMap().value(kUntrustedCertificate).toBool();
-}
-
-bool TOAboutLoginManager::isNetworkFailure(const QVariant& data)
-{
-    return Values::isMap(data) && data.toMap().value(kNetworkFailure).toBool();
 }
 
 QString TOAboutLoginManager::untrustedCertificateText()

@@ -59,8 +59,4 @@ public:
     [[nodiscard]] static bool isUntrustedCertificate(const QVariant& data);
     // What a person is told then.
     [[nodiscard]] static QString untrustedCertificateText();
-    // Whether a failed call's data says that no usable reply came (a transport failure, a time-out,
-    // an HTTP error status, a body that is not JSON or is too large): {"networkFailure": true}
-    // beside the "error" text. A refusal by the server is not one.
-    [[nodiscard]] static bool isNetworkFailure(const QVariant& data);
 };

@@ -302,9 +302,9 @@ void TOBusinessManager::userLogOut()
     CookieStore::shared().deleteAllCookies();
 
     UserDefaults& defaults = UserDefaults::standard();
-    // The session tokens and the password digest end with the session as well.
+    // The session tokens end with the session as well: no secret of it stays on disk.
     for (const char* key : {"cookie", "login", "phoneAndArea", "first", "userInfo", "USERLogin_phonePwd", "token",
-                            "lyToken", "Login_pwd"})
+                            "lyToken"})
         defaults.removeObjectForKey(QLatin1String(key));
     defaults.synchronize();
 

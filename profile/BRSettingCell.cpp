@@ -88,13 +88,18 @@ bool BRSettingCell::isSwitch() const
 
 void BRSettingCell::setSelected(bool, bool) {}
 
+QRectF BRSettingCell::frameForSlot(const QRectF& slot) const
+{
+    return slot.translated(0, kSettingGap);
+}
+
 void BRSettingCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const QRectF bounds = Geometry::bounds(this);
     const double height = std::max(0.0, bounds.height() - kSettingGap);
     const double width = bounds.width();
-    Geometry::setFrame(m_backView, QRectF(0, kSettingGap, width, height));
+    Geometry::setFrame(m_backView, QRectF(0, 0, width, height));
     Geometry::setFrame(m_titleLabel, QRectF(kSettingTitleLeft, 0, kSettingTitleWidth, height));
     const double arrowX = width - kSettingRightInset - kSettingArrowWidth;
     Geometry::setFrame(m_indicator,

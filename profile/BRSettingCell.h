@@ -8,8 +8,9 @@ class Switch;
 class TableView;
 
 // A row of the settings list: a white panel with the title on the left and, on the right,
-// either a grey subtitle with an arrow or a switch. Panels are 10 points shorter than the row,
-// so rows show gaps of the table's background between them. The cell keeps no state beyond
+// either a grey subtitle with an arrow or a switch. The cell sits 10 points below its slot and
+// its panel is 10 points shorter than the row, so rows show gaps of the table's background
+// between them; a gap belongs to the row above it. The cell keeps no state beyond
 // its views: a reused cell shows its last texts and mode until they are set again.
 class BRSettingCell final : public TableViewCell {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
 
     void setSelected(bool selected, bool animated = false) override;
     void layoutSubviews() override;
+    [[nodiscard]] QRectF frameForSlot(const QRectF& slot) const override;
 
 private:
     QWidget* m_backView = nullptr;

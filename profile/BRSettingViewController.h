@@ -50,5 +50,4 @@ private:
     QList<bool> m_types;
     QPointer<Switch> m_messageNewSwitch;
     QPointer<Switch> m_searchWithPhoneSwitch;
-    bool m_saving = false;
 };

@@ -1,6 +1,5 @@
 #include "profile/FillPersonalStatisticsVc.h"
 
-#include "app/AppLocalizedString.h"
 #include "login/ChooseCountryView.h"
 #include "login/RCUnderlineTextField.h"
 #include "login/TOCountryGroupModel.h"
@@ -283,7 +282,7 @@ void FillPersonalStatisticsVc::chooseCountrytap()
         if (!self)
             return;
         self->countryString = chosen;
-        if (chosen == QStringLiteral("中国") || chosen == AppLocalizedString(QStringLiteral("中国")))
+        if (chosen == QStringLiteral("中国"))
             self->showAdressPickerView();
         self->m_countryL->setText(self->countryString);
     });

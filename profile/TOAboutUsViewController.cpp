@@ -54,8 +54,8 @@ void TOAboutUsViewController::setSubViewsInSelfView()
     const QColor grey = QColor::fromRgbF(0, 0, 0, 0.4);
     m_versionLabel->setTextColor(grey);
     m_companyLabel->setTextColor(grey);
-    const double logoTop = std::max(10.0, m_top - kAboutLogoSide - 30);
-    Geometry::setFrame(m_logo, QRectF((bounds.width() - kAboutLogoSide) / 2, logoTop, kAboutLogoSide, kAboutLogoSide));
-    Geometry::setFrame(m_versionLabel, QRectF(10, m_top, bounds.width() - 20, 24));
+    // The page's content, the product picture first, starts at the top line.
+    Geometry::setFrame(m_logo, QRectF((bounds.width() - kAboutLogoSide) / 2, m_top, kAboutLogoSide, kAboutLogoSide));
+    Geometry::setFrame(m_versionLabel, QRectF(10, m_top + kAboutLogoSide + 15, bounds.width() - 20, 24));
     Geometry::setFrame(m_companyLabel, QRectF(20, bounds.height() - 120, bounds.width() - 40, 40));
 }

@@ -148,12 +148,16 @@ TEST_F(Accounts, EditModeAndDeletion)
     EXPECT_FALSE(stored("2"));
     EXPECT_EQ(screen->tableView()->numberOfSections(), 2);
 
-    // A row that is no longer in the store is not reported deleted.
+    // The store's delete succeeds also when no row matched: an account already gone from the
+    // store leaves the list as well.
     clearMessages();
     TOSQDBAccountDataModel::sharedInstance().deleteDataFromDataBaseWithUid("3");
+    ASSERT_FALSE(stored("3"));
     screen->tableViewCommitEditingStyle(screen->tableView(), TableViewCellEditingStyle::Delete, IndexPath::forRow(0, 1));
-    EXPECT_TRUE(waitForMessage(QStringLiteral("删除失败")));
-    EXPECT_EQ(uids(screen), (QStringList{"1", "3"}));
+    EXPECT_TRUE(waitForMessage(QStringLiteral("删除成功")));
+    EXPECT_FALSE(messages().contains(QStringLiteral("删除失败")));
+    EXPECT_EQ(uids(screen), (QStringList{"1"}));
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 1);
     EXPECT_FALSE(screen->deleteAccountInSection(7));
     EXPECT_FALSE(screen->deleteAccountInSection(-1));
 

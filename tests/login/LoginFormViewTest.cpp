@@ -113,7 +113,9 @@ TEST_F(LoginFormView, EmptyFieldsStopTheSignInPhoneFirst)
     type(form->phoneNumberFiled(), QStringLiteral("13800000001"));
     form->clickToSure();
     EXPECT_TRUE(waitForMessage(QStringLiteral("密码不能为空")));
-    EXPECT_FALSE(form->isSigningIn());
+    // Nothing was sent: no loading indicator came up.
+    for (QWidget* hud : TOShowLoding::hudViews())
+        EXPECT_TRUE(TOShowLoding::isTextHud(hud));
 }
 
 TEST_F(LoginFormView, SignInJoinsTheCodeAndTheNumberAndSavesAfterSuccess)

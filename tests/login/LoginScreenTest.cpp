@@ -54,6 +54,15 @@ protected:
         type(login->passwordTextField(), password);
         login->loginButton()->tap();
     }
+
+    // Whether the sign-in's "正在登录..." indicator is up.
+    bool loginHudShown() const
+    {
+        for (ProgressHUD* hud : ProgressHUD::allIn(window))
+            if (hud->objectName() == QStringLiteral("loginHud") && hud->isShown())
+                return true;
+        return false;
+    }
 };
 
 TEST_F(LoginScreen, FirstStartShowsEmptyFieldsAndTheButtonFollowsBothTexts)
@@ -150,7 +159,7 @@ TEST_F(LoginScreen, LocalChecksStopTheRequest)
         TOShowLoding::sharedInstance().hiddenLoading();
         signIn(QString::fromUtf8(c.user), QString::fromUtf8(c.password));
         EXPECT_TRUE(waitForMessage(QStringLiteral("请输入正确的手机号和密码")));
-        EXPECT_FALSE(login->isLoggingIn());
+        EXPECT_FALSE(loginHudShown());
         EXPECT_TRUE(ProgressHUD::allIn(window).isEmpty() || !ProgressHUD::allIn(window).last()->isShown()
                     || ProgressHUD::allIn(window).last()->objectName() != QStringLiteral("loginHud"));
         QWidget* alert = testsupport::findByText(QStringLiteral("密码中不能有空格!"));
@@ -171,10 +180,10 @@ TEST_F(LoginScreen, AWrongPasswordShowsTheRefusalAndStoresNothing)
 {
     showLoginScreen();
     signIn(QStringLiteral("13800000001"), QStringLiteral("wrongpass"));
-    EXPECT_TRUE(login->isLoggingIn());
+    EXPECT_TRUE(loginHudShown());
     ASSERT_TRUE(waitForMessage(QStringLiteral("用户不存在或者密码错误"), 15000));
     testsupport::screenshot(QStringLiteral("login_wrong_password"));
-    EXPECT_FALSE(login->isLoggingIn());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !loginHudShown(); }));
     EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("USERLogin_phonePwd")));
     EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("USERLogin_phoneNumber")));
     EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("wrongpass"));
@@ -211,17 +220,19 @@ TEST_F(LoginScreen, RefusalsAndFailuresShowTheirTexts)
     EXPECT_EQ(windowRoot(), navigation.data());
 }
 
-TEST_F(LoginScreen, RepeatedTapsSendOneLoginAndPushOneScreen)
+TEST_F(LoginScreen, TheIndicatorTakesTapsWhileSigningInAndOneScreenIsPushed)
 {
-    // The first answer comes late; taps meanwhile must not send more requests.
+    // The first answer comes late; the dimmed indicator takes every touch meanwhile, so taps on
+    // the login button send nothing more.
     ASSERT_FALSE(s_server->control("POST", "failNext",
                                    QJsonObject{{"path", "/chat/doLogin"}, {"count", 2}, {"delayMs", 400},
                                                {"body", QJsonObject{{"code", 3}, {"data", "用户不存在或者密码错误"}}}})
                      .isUndefined());
     showLoginScreen();
     signIn(QStringLiteral("13800000001"), QStringLiteral("demo1234"));
-    login->loginButton()->tap();
-    login->loginButton()->tap();
+    ASSERT_TRUE(loginHudShown());
+    testsupport::tap(login->loginButton());
+    testsupport::tap(login->loginButton());
     ASSERT_TRUE(waitForMessage(QStringLiteral("用户不存在或者密码错误"), 15000));
     const QJsonArray armed = s_server->control("GET", "failNext").toObject().value("armed").toArray();
     ASSERT_EQ(armed.size(), 1);

@@ -235,14 +235,22 @@ TEST_F(PasswordReset, NewPasswordButtonWaitsForTwoEqualEntries)
     two->setTeleNum(QStringLiteral("13800000002"));
     two->setValidataNum(QStringLiteral("123456"));
     push(two);
-    // A fresh screen's button is enabled and light blue; a tap sends no empty password.
+    // A fresh screen's button is enabled and light blue: a tap passes the equality test with two
+    // empty fields and sends the reset with an empty password; the server judges it.
     EXPECT_TRUE(two->confirmChangeBtn()->isEnabled());
     EXPECT_EQ(Geometry::backgroundColor(two->confirmChangeBtn()), kLightBlue);
-    const auto resets = s_server->log().count(QStringLiteral("/chat/findPwd"));
+    const int resets = s_server->control("GET", "requests", QJsonObject{{"path", "/chat/findPwd"}}).toObject().value("count").toInt();
     clearMessages();
     testsupport::tap(two->confirmChangeBtn());
-    EXPECT_TRUE(waitForMessage(QStringLiteral("请输入新密码")));
-    EXPECT_EQ(s_server->log().count(QStringLiteral("/chat/findPwd")), resets);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return s_server->control("GET", "requests", QJsonObject{{"path", "/chat/findPwd"}}).toObject().value("count").toInt() == resets + 1;
+    }, 10000));
+    const QJsonObject sent = s_server->control("GET", "requests", QJsonObject{{"path", "/chat/findPwd"}}).toObject().value("fields").toObject();
+    EXPECT_TRUE(sent.contains("pwd"));
+    EXPECT_EQ(sent.value("pwd").toString(), QString());
+    EXPECT_FALSE(messages().contains(QStringLiteral("请输入新密码")));
+    EXPECT_TRUE(testsupport::waitUntil([] { return !messages().isEmpty(); }, 10000));
+    testsupport::settle();
 
     struct Case {
         const char* first;

@@ -7,6 +7,7 @@
 #include "PixelCheck.h"
 
 #include "login/BRPresentingAnimator.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -198,9 +199,74 @@ TEST_F(PhoneBinding, CountdownTicksBackToTheButton)
     EXPECT_FALSE(testsupport::isShown(screen->countDownLable()));
     EXPECT_TRUE(testsupport::isShown(screen->getValidataNumBtn()));
     EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("60秒后发送"));
-    // A second start while counting keeps one timer.
+    // A second start while counting stops the first timer and counts from its value anew.
     screen->CountDown(60);
-    Timer* first = screen->CountDownTimer();
+    QPointer<Timer> first = screen->CountDownTimer();
+    screen->timeFireMethod();
+    screen->timeFireMethod();
+    EXPECT_EQ(screen->Seconds(), 58);
     screen->CountDown(60);
-    EXPECT_EQ(screen->CountDownTimer(), first);
+    EXPECT_TRUE(!first || !first->isValid());
+    ASSERT_TRUE(screen->CountDownTimer());
+    EXPECT_NE(screen->CountDownTimer(), first.data());
+    EXPECT_EQ(screen->Seconds(), 60);
+    screen->CountDownTimer()->fire();
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("59秒后发送"));
+}
+
+// The button stays as it is while a request runs: two taps ask twice.
+TEST_F(PhoneBinding, EachTapWhileTheRequestRunsAsksForACode)
+{
+    type(screen->teleNumTextField(), QStringLiteral("13900000005"));
+    const auto before = s_server->log().count(QStringLiteral("SMS code for"));
+    screen->getValidataNumBtn()->tap();
+    ASSERT_TRUE(testsupport::isShown(screen->getValidataNumBtn()));
+    screen->getValidataNumBtn()->tap();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return s_server->log().count(QStringLiteral("SMS code for")) - before == 2; }, 10000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return screen->countDownLable()->isCounting(); }, 10000));
+}
+
+// A second successful code request starts the countdown at 60 anew, with one timer.
+TEST_F(PhoneBinding, ASecondCodeCountsAnewWithOneTimer)
+{
+    ManualClock clock;
+    requestCode(QStringLiteral("13900000005"));
+    QPointer<Timer> first = screen->CountDownTimer();
+    clock.advance(2000);
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("58秒后发送"));
+    screen->getValidata();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->CountDownTimer() && screen->CountDownTimer() != first.data(); }, 10000));
+    EXPECT_TRUE(!first || !first->isValid()) << "the first timer still runs";
+    EXPECT_EQ(screen->Seconds(), 60);
+    clock.advance(1000);
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("59秒后发送"));
+}
+
+// A refused code request shows the reply's "data" as it came: an empty text is an empty toast.
+TEST_F(PhoneBinding, RefusalShowsItsDataUnchanged)
+{
+    type(screen->teleNumTextField(), QStringLiteral("13900000005"));
+    for (const QString& data : {QString(), QStringLiteral("号码已被占用")}) {
+        SCOPED_TRACE(data.toStdString());
+        clearMessages();
+        s_server->control("POST", "failNext",
+                          QJsonObject{{"path", "/chat/getValidateNum"}, {"body", QJsonObject{{"code", 0}, {"data", data}}}});
+        screen->getValidataNumBtn()->tap();
+        ASSERT_TRUE(testsupport::waitUntil([] { return !testsupport::toastLabelTexts().isEmpty(); }, 10000));
+        EXPECT_EQ(testsupport::toastLabelTexts(), QStringList{data});
+        EXPECT_FALSE(screen->countDownLable()->isCounting());
+        EXPECT_TRUE(testsupport::isShown(screen->getValidataNumBtn()));
+    }
+}
+
+// The back button signs out each time it is tapped; two taps in a row leave one login page.
+TEST_F(PhoneBinding, BackTwiceSignsOutTwiceAndLeavesOneLoginPage)
+{
+    BarButtonItem* back = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(back);
+    back->trigger();
+    back->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([] { return ScreensIntegration::loginPages == 2; }));
+    EXPECT_FALSE(signedIn());
+    EXPECT_TRUE(testsupport::waitUntil([] { return shownRoot<RCDLoginViewController>() != nullptr; }));
 }

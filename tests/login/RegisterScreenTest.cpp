@@ -9,6 +9,7 @@
 #include "login/RCDLoginViewController.h"
 #include "login/RCDRegisterViewController.h"
 #include "net/TOAboutLoginManager.h"
+#include "platform/foundation/ClockTimer.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -294,23 +295,42 @@ TEST_F(RegisterScreen, WrongPhoneAsksForNothing)
     EXPECT_FALSE(screen->isCountingDown());
 }
 
-TEST_F(RegisterScreen, RepeatedTapsAskForOneCodeAndStartOneCountdown)
+// The button stays as it is while a request runs: each tap asks for a code.
+TEST_F(RegisterScreen, EachTapWhileTheRequestRunsAsksForACode)
 {
     type(screen->userNameTextField(), QStringLiteral("13900000011"));
     const int before = countInLog("SMS code for");
-    screen->getVerficationCode();
-    screen->getVerficationCode();
-    screen->getVerficationCode();
+    // Three taps before any answer can come (no event is handled between them).
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(testsupport::isShown(screen->getVerificationCodeBt())) << "tap " << i;
+        EXPECT_TRUE(screen->getVerificationCodeBt()->isEnabled()) << "tap " << i;
+        screen->getVerificationCodeBt()->tap();
+    }
+    EXPECT_TRUE(testsupport::waitUntil([&] { return countInLog("SMS code for") - before == 3; }, 10000))
+        << countInLog("SMS code for") - before;
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->isCountingDown(); }, 10000));
-    testsupport::pump(300);
-    EXPECT_EQ(countInLog("SMS code for") - before, 1);
-    QPointer<Timer> timer = screen->CountDownTimer();
-    screen->getVerficationCode();
-    EXPECT_EQ(screen->CountDownTimer(), timer.data());
     EXPECT_FALSE(testsupport::isShown(screen->getVerificationCodeBt()));
     EXPECT_TRUE(testsupport::isShown(screen->countDownLable()));
-    screen->CountDownTimer()->fire();
+}
+
+// A code that comes while counting starts the count at 60 anew, with one timer: the count never
+// drops two a second.
+TEST_F(RegisterScreen, ACodeThatComesWhileCountingCountsAnewWithOneTimer)
+{
+    type(screen->userNameTextField(), QStringLiteral("13900000011"));
+    ManualClock clock;
+    screen->getVerficationCode();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->isCountingDown(); }, 10000));
+    QPointer<Timer> first = screen->CountDownTimer();
+    clock.advance(2000);
+    EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("58秒后发送"));
+    screen->getVerficationCode();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->CountDownTimer() && screen->CountDownTimer() != first.data(); }, 10000));
+    EXPECT_TRUE(!first || !first->isValid()) << "the first timer still runs";
+    EXPECT_EQ(screen->Seconds(), 60);
+    clock.advance(1000);
     EXPECT_EQ(screen->countDownLable()->text(), QStringLiteral("59秒后发送"));
+    EXPECT_EQ(screen->Seconds(), 59);
     testsupport::screenshot(QStringLiteral("login_register_counting"));
 }
 
@@ -327,10 +347,43 @@ TEST_F(RegisterScreen, RefusedCodeRequestKeepsTheButton)
     Config::setOverride(QStringLiteral("server/apiBase"), QStringLiteral("http://127.0.0.1:9"));
     type(screen->userNameTextField(), QStringLiteral("13900000011"));
     screen->getVerficationCode();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->isRequestingCode(); }, 10000));
-    EXPECT_FALSE(toasts().isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !toasts().isEmpty(); }, 10000));
     EXPECT_FALSE(screen->isCountingDown());
     EXPECT_TRUE(testsupport::isShown(screen->getVerificationCodeBt()));
+}
+
+// A refusal shows the reply's "data" as it came: an empty text is an empty toast, never a text
+// of the app's own; a number shows its digits.
+TEST_F(RegisterScreen, RefusalsShowTheirDataUnchanged)
+{
+    struct Case {
+        const char* path;
+        QJsonValue data;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/chat/getValidateNum", QJsonValue(QString()), ""},
+        {"/chat/getValidateNum", QJsonValue(QStringLiteral("今日次数已用完")), "今日次数已用完"},
+        {"/chat/getValidateNum", QJsonValue(17), "17"},
+        {"/chat/register", QJsonValue(QString()), ""},
+    };
+    fill(QStringLiteral("newbie04"), QStringLiteral("13900000014"), QStringLiteral("123456"), QStringLiteral("secret12"), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.shown);
+        clearToasts();
+        s_server->control("POST", "failNext",
+                          QJsonObject{{"path", c.path}, {"body", QJsonObject{{"code", 0}, {"data", c.data}}}});
+        const bool code = QLatin1String(c.path) == QLatin1String("/chat/getValidateNum");
+        if (code)
+            testsupport::tap(screen->getVerificationCodeBt());
+        else
+            testsupport::tap(screen->loginButton());
+        ASSERT_TRUE(testsupport::waitUntil([] { return !testsupport::toastLabelTexts().isEmpty(); }, 10000));
+        EXPECT_EQ(testsupport::toastLabelTexts(), QStringList{QString::fromUtf8(c.shown)});
+        EXPECT_FALSE(screen->isCountingDown());
+        EXPECT_EQ(navigation->topViewController(), screen.data());
+    }
+    testsupport::screenshot(QStringLiteral("login_register_refused_empty"));
 }
 
 TEST_F(RegisterScreen, RegistersWithTheSmsCodeAndTheStoredLoginSignsIn)
@@ -438,6 +491,24 @@ TEST_F(RegisterScreen, KeyboardLiftsTheFormAndPutsItBack)
     testsupport::settle();
     EXPECT_DOUBLE_EQ(Geometry::frame(screen->view()).y(), rest.y() - 114);
     Responder::endEditing(screen->view(), true);
+    testsupport::settle();
+    EXPECT_EQ(Geometry::frame(screen->view()), rest);
+}
+
+// The screen follows every keyboard notice, also while another screen covers it.
+TEST_F(RegisterScreen, KeyboardMovesTheFormAlsoWhileCovered)
+{
+    const QRectF rest = Geometry::frame(screen->view());
+    auto* cover = new BaseViewController;
+    navigation->pushViewController(cover, false);
+    testsupport::settle();
+    auto* field = new TextField(cover->view());
+    Geometry::setFrame(field, QRectF(20, 100, 200, 40));
+    field->show();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    testsupport::settle();
+    EXPECT_DOUBLE_EQ(Geometry::frame(screen->view()).y(), rest.y() - 114);
+    Responder::endEditing(cover->view(), true);
     testsupport::settle();
     EXPECT_EQ(Geometry::frame(screen->view()), rest);
 }

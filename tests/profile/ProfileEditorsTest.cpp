@@ -10,9 +10,11 @@
 #include "app/RCDNavigationViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/images/ImageCache.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/kernel/Window.h"
@@ -33,7 +35,11 @@
 #include "chat/TOChatFileTableViewCell.h"
 #include "groups/TOGroupTableViewCell.h"
 #include "app/TOLanguageViewController.h"
+#include "platform/ui/kernel/Geometry.h"
+#include "platform/ui/kernel/Screen.h"
 #include "platform/ui/lists/TableView.h"
+#include "platform/ui/lists/TableViewDataSource.h"
+#include "platform/ui/lists/TableViewDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +169,66 @@ TEST(ProfileCells, SettingCellSwitchesModeAndKeepsItsTexts)
     EXPECT_EQ(cell.titleLabel()->text(), QStringLiteral("清除缓存"));
 }
 
+namespace {
+
+// Three settings rows of 60 points on the table background, as the settings list shows them.
+class SettingRows final : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    void viewDidLoad() override
+    {
+        ViewController::viewDidLoad();
+        table = new TableView(Geometry::bounds(view()), TableViewStyle::Plain, view());
+        Geometry::setBackgroundColor(table, QColor(240, 240, 240));
+        table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+        table->setRowHeight(60);
+        table->setDataSource(this);
+        table->setDelegate(this);
+    }
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return 3; }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override
+    {
+        BRSettingCell* cell = BRSettingCell::cellWithTableView(tableView);
+        cell->setTitle(QStringLiteral("第%1行").arg(indexPath.row));
+        cell->setIsSwitch(false);
+        return cell;
+    }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&) override { return 60; }
+    void tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath) override { chosen << indexPath.row; }
+
+    TableView* table = nullptr;
+    QList<int> chosen;
+};
+
+}  // namespace
+
+// The table places each row 10 points below its slot and the white panel fills the row less
+// 10 points: the grey gap under a panel belongs to the row above it.
+TEST_F(ProfileEditors, SettingRowGapBelongsToTheRowAbove)
+{
+    auto* rows = new SettingRows;
+    push(rows);
+    TableView* table = rows->table;
+    const QRectF slot1 = table->rectForRowAtIndexPath(IndexPath::forRow(1, 0));
+    auto* upper = qobject_cast<BRSettingCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    auto* lower = qobject_cast<BRSettingCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(upper && lower);
+    // Each panel starts 10 points below its slot's top and is 50 points high.
+    const QPointF panelTop = lower->backView()->mapTo(table, QPoint(0, 0));
+    EXPECT_NEAR(panelTop.y() + table->contentOffset().y(), slot1.top() + 10, 0.5);
+    EXPECT_DOUBLE_EQ(Geometry::bounds(lower->backView()).height(), 50);
+    testsupport::screenshot(QStringLiteral("profile-setting-rows"));
+
+    // A tap in the gap between row 0's panel and row 1's panel chooses row 0.
+    const QPointF inGap = table->mapTo(&Screen::main(), QPoint(100, int(slot1.top() - table->contentOffset().y() + 5)));
+    testsupport::tapAt(inGap);
+    testsupport::settle();
+    EXPECT_EQ(rows->chosen, QList<int>{0});
+    // A tap on row 1's panel chooses row 1.
+    testsupport::tap(lower->backView(), QPointF(100, 25));
+    testsupport::settle();
+    EXPECT_EQ(rows->chosen, (QList<int>{0, 1}));
+}
+
 TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
 {
     auto* who = new TOSendMessageViewController;
@@ -185,6 +251,15 @@ TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
         EXPECT_TRUE(testsupport::standsOut(cell->selectedImageview()));
     }
     testsupport::screenshot(QStringLiteral("profile-who-may-send"));
+    // "确定" has no action: the screen stays, with its tick, and nothing is stored.
+    QWidget* confirm = testsupport::findByText(QStringLiteral("确定"), navigation->navigationBar());
+    ASSERT_TRUE(confirm);
+    const QVariantMap storedBefore = UserDefaults::standard().dictionaryRepresentation();
+    testsupport::tap(confirm);
+    testsupport::settle();
+    EXPECT_EQ(navigation->topViewController(), who);
+    EXPECT_EQ(who->tickedRow(), 1);
+    EXPECT_EQ(UserDefaults::standard().dictionaryRepresentation(), storedBefore);
     navigation->popViewController(false);
     settle();
 
@@ -233,9 +308,12 @@ TEST_F(ProfileEditors, SettingsScreensNothingOpensShowTheirControls)
     EXPECT_EQ(cacheRow->separatorInset().value_or(QMarginsF(-1, -1, -1, -1)), QMarginsF());
     EXPECT_EQ(cacheRow->layoutMargins(), QMarginsF());
     testsupport::screenshot(QStringLiteral("profile-general"));
+    ImageCache::sharedInstance().storeImage(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("http://127.0.0.1/a.png"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return ImageCache::sharedInstance().diskCount() > 0; }));
     general->tableView()->tapRow(IndexPath::forRow(0, 0));
     settle();
     EXPECT_TRUE(shows(QStringLiteral("缓存清除完毕")));
+    EXPECT_TRUE(testsupport::waitUntil([] { return ImageCache::sharedInstance().diskCount() == 0; }));
     testsupport::pump(600);
     general->tableView()->tapRow(IndexPath::forRow(0, 1));
     testsupport::waitUntil([&] { return dynamic_cast<TOLanguageViewController*>(navigation->topViewController()) != nullptr; });

@@ -358,14 +358,15 @@ TEST_F(ProfileScreens, EditorSavesAvatarNameSexRegionAndSignatureEverywhere)
     ASSERT_GE(zhejiang, 0);
     testsupport::turnWheel(region->pickView(), 0, zhejiang + 1);
     testsupport::turnWheel(region->pickView(), 1, 1);
-    region->selectRow(2, 3);
     settle();
     screenshot(QStringLiteral("profile-region-picker"));
+    // The wheel shows provinces and cities only: the county it hands on is empty.
+    EXPECT_EQ(region->pickView()->numberOfComponents(), 2);
     testsupport::tap(testsupport::findByName(QStringLiteral("regionConfirm")));
     settle();
     EXPECT_EQ(editor->Province, QStringLiteral("浙江省"));
     EXPECT_EQ(editor->City, QStringLiteral("杭州市"));
-    EXPECT_EQ(editor->County, QStringLiteral("西湖区"));
+    EXPECT_TRUE(editor->County.isEmpty()) << editor->County.toStdString();
 
     // Signature.
     TextField* sign = editor->signField();
@@ -698,6 +699,14 @@ TEST_F(ProfileScreens, SettingsSwitchesCacheChatRecordsLanguageAndAbout)
     ASSERT_TRUE(about);
     EXPECT_TRUE(about->versionLabel()->text().startsWith(QStringLiteral("Brisel v")));
     EXPECT_NEAR(about->topLayoutConstraint(), 667.0 * 175 / 568, 1);
+    // Every piece of the page's content lies at or below the top line: the picture first.
+    for (const char* name : {"aboutLogo", "aboutVersion"}) {
+        QWidget* piece = testsupport::findByName(QString::fromLatin1(name), about->view());
+        ASSERT_TRUE(piece) << name;
+        EXPECT_GE(Geometry::frame(piece).top(), about->topLayoutConstraint() - 0.5) << name;
+    }
+    EXPECT_LT(Geometry::frame(testsupport::findByName(QStringLiteral("aboutLogo"), about->view())).top(),
+              Geometry::frame(about->versionLabel()).top());
     screenshot(QStringLiteral("profile-about"));
 }
 

@@ -1,5 +1,6 @@
 // A view shown over a dark layer in the key window, and a view presented with the grow and
 // shrink animation.
+#include "PixelCheck.h"
 #include "TestSupport.h"
 #include "UiDriver.h"
 
@@ -88,6 +89,8 @@ TEST(ViewPresentTest, PresentGrowsToTheWindowCentreAndKeepsHiddenSubviewsHidden)
     auto* anchor = new View(QRectF(20, 100, 80, 40), window->rootViewController()->view());
     anchor->show();
     View* card = makeCard(QStringLiteral("弹出的卡片"));
+    // Presenting adds no layer of its own: a tinted card stands out on the white screen.
+    card->setBackgroundColor(QColor(214, 236, 250));
     auto* hiddenBefore = new Label(QStringLiteral("本来就隐藏"), card);
     hiddenBefore->hide();
 
@@ -109,6 +112,14 @@ TEST(ViewPresentTest, PresentGrowsToTheWindowCentreAndKeepsHiddenSubviewsHidden)
     EXPECT_EQ(Geometry::center(card), Geometry::center(window));
     EXPECT_TRUE(isShown(findByText(QStringLiteral("弹出的卡片"))));
     EXPECT_TRUE(hiddenBefore->isHidden());
+    // The card reads apart from the white screen around it.
+    const QRectF area = screenArea(card);
+    const QColor inside = colourAt(area.center() + QPointF(0, 40));
+    const QColor outside = colourAt(QPointF(area.left() - 10, area.center().y()));
+    EXPECT_GT(std::abs(inside.red() - outside.red()) + std::abs(inside.green() - outside.green())
+                  + std::abs(inside.blue() - outside.blue()),
+              30)
+        << inside.name().toStdString() << " on " << outside.name().toStdString();
     screenshot(QStringLiteral("shell_present_view"));
 
     // hideSelf from the presented view shrinks it away through its presenting view.

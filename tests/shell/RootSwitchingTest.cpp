@@ -217,7 +217,7 @@ TEST_F(RootSwitchingTest, PushedScreenHidesTheTabBarAndTabRootsKeepIt)
 TEST(DrawerMenuTest, BadgeTextOfTheUnreadTotal)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {0, ""}, {-3, ""}, {1, "1"}, {7, "7"}, {99, "99"}, {100, "99+"}, {10086, ""}, {10087, "99+"}, {20172, "99+"}};
+        {0, ""}, {-3, "-3"}, {1, "1"}, {7, "7"}, {99, "99"}, {100, "99+"}, {10086, ""}, {10087, "99+"}, {20172, "99+"}};
     for (const auto& [unread, badge] : cases)
         EXPECT_EQ(BRleftSideViewController::badgeText(unread), QString::fromUtf8(badge)) << unread;
 }
@@ -364,6 +364,33 @@ TEST_F(DrawerShellTest, OpeningTheDrawerShowsTheUnreadCountOnTheMessagesRowOnly)
     messages = dynamic_cast<BRSideBarTableViewCell*>(menu->tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     ASSERT_NE(messages, nullptr);
     EXPECT_EQ(messages->badgeValueLabel()->text(), QStringLiteral("99+"));
+}
+
+// A muted conversation's unread mark counts nothing on the menu, as on the tab of the list:
+// one muted row and one unread message elsewhere read "1", never "99+".
+TEST_F(DrawerShellTest, MutedConversationsAddNothingToTheBadge)
+{
+    UserDefaults::standard().setObject(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}, QStringLiteral("userInfo"));
+    auto store = TOSQDBMessageDataModel::sharedInstance();
+    ASSERT_TRUE(store);
+    store->upDataToSessionListWithDic({{"fromType", 1}, {"destId", 10002}, {"lastTime", 5}, {"name", "李博文"},
+                                       {"lastMsg", "hi"}, {"messageType", 2}, {"unReadMessageNum", "10086"},
+                                       {"disturbFlag", "0"}});
+    BRSideViewController* side = showDrawer();
+    ASSERT_NE(side, nullptr);
+    BRleftSideViewController* menu = menuOf(side);
+    side->openDrawerSide(DrawerController::Side::Left, false);
+    settle();
+    EXPECT_EQ(menu->badgeValueData().value(0), QString()) << "the muted row alone";
+    store->upDataToSessionListWithDic({{"fromType", 1}, {"destId", 10003}, {"lastTime", 6}, {"name", "王芳"},
+                                       {"lastMsg", "hi"}, {"messageType", 2}, {"unReadMessageNum", "1"}});
+    NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_UNREADCOUNT_MESSAGE"));
+    settle();
+    EXPECT_EQ(menu->badgeValueData().value(0), QStringLiteral("1"));
+    auto* messages = dynamic_cast<BRSideBarTableViewCell*>(menu->tableview()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(messages->badgeValueLabel()->text(), QStringLiteral("1"));
+    screenshot(QStringLiteral("shell-drawer-badge-muted"));
 }
 
 TEST_F(DrawerShellTest, PanRunsTogetherOnlyWhenMostlyLeftward)

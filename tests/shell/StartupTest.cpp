@@ -49,7 +49,6 @@ namespace {
 
 const QString kPhone = QStringLiteral("USERLogin_phoneNumber");
 const QString kPassword = QStringLiteral("USERLogin_phonePwd");
-const QString kNetworkBusy = QStringLiteral("网络繁忙，请稍后重试~");
 
 class StartupTest : public testing::Test {
 protected:
@@ -332,7 +331,8 @@ TEST_F(StartupTest, RefusedOrIncompleteLoginEndsOnTheLoginPage)
         showLaunchScreen(QString::fromLatin1(c.language));
         EXPECT_TRUE(waitUntil([] { return rootIsLoginPage(); }, 15000));
         EXPECT_EQ(findByText(QStringLiteral("用户不存在或者密码错误")), nullptr) << "no message";
-        EXPECT_FALSE(screenMessages().contains(kNetworkBusy)) << "a refusal is no network failure";
+        settle();
+        EXPECT_TRUE(toastLabelTexts().isEmpty()) << toastLabelTexts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(UserDefaults::standard().stringForKey(kPhone), QString::fromLatin1(c.phone)) << "fields stay";
         TOSocketManager::sharedInstance().disconnect();
         resetScreen();
@@ -340,7 +340,8 @@ TEST_F(StartupTest, RefusedOrIncompleteLoginEndsOnTheLoginPage)
     }
 }
 
-TEST_F(StartupTest, AutomaticLoginThatGetsNoUsableAnswerSaysSoAndKeepsTheFields)
+// A sign-in at launch that gets no usable answer ends on the login page silently, as a refusal does.
+TEST_F(StartupTest, AutomaticLoginThatGetsNoUsableAnswerEndsSilentlyAndKeepsTheFields)
 {
     ASSERT_TRUE(startServer());
     const QJsonObject granted{{"code", 1}, {"data", QJsonObject{{"token", "t"}, {"imServerUrl", "127.0.0.1"}}}};
@@ -365,8 +366,8 @@ TEST_F(StartupTest, AutomaticLoginThatGetsNoUsableAnswerSaysSoAndKeepsTheFields)
         UserDefaults::standard().setString(QStringLiteral("demo1234"), kPassword);
         showLaunchScreen(QStringLiteral("zh-Hans"));
         ASSERT_TRUE(waitUntil([] { return rootIsLoginPage(); }, 15000));
-        EXPECT_TRUE(waitUntil([] { return screenMessages().contains(kNetworkBusy); }, 5000))
-            << screenMessages().join(QLatin1Char('|')).toStdString();
+        settle();
+        EXPECT_TRUE(toastLabelTexts().isEmpty()) << toastLabelTexts().join(QLatin1Char('|')).toStdString();
         // What the user had remembered stays: the number on the login page, both fields for the next launch.
         auto* page = qobject_cast<RCDLoginViewController*>(
             qobject_cast<RCDNavigationViewController*>(root())->topViewController());
@@ -384,9 +385,9 @@ TEST_F(StartupTest, AutomaticLoginThatGetsNoUsableAnswerSaysSoAndKeepsTheFields)
     }
 }
 
-// A sign-in whose answer trickles in without end never falls silent: at the time-out, counted
-// from the request, the launch screen gives way to the login page and says why; once the server
-// answers again, the login page signs in.
+// A sign-in whose answer trickles in without end does not hold the launch for good: at the
+// time-out, counted from the request, the launch screen gives way to the login page, silently;
+// once the server answers again, the login page signs in.
 TEST_F(StartupTest, AutomaticLoginWhoseAnswerTricklesInEndsAtTheTimeOut)
 {
     ASSERT_TRUE(startServer());
@@ -402,8 +403,8 @@ TEST_F(StartupTest, AutomaticLoginWhoseAnswerTricklesInEndsAtTheTimeOut)
     EXPECT_NE(qobject_cast<BRViewController*>(root()), nullptr) << "the launch screen waits for the sign-in";
     clock.advance(1);
     ASSERT_TRUE(waitUntil([] { return rootIsLoginPage(); }, 5000)) << "the sign-in never ended";
-    EXPECT_TRUE(waitUntil([] { return screenMessages().contains(kNetworkBusy); }, 5000))
-        << screenMessages().join(QLatin1Char('|')).toStdString();
+    settle();
+    EXPECT_TRUE(toastLabelTexts().isEmpty()) << toastLabelTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_GE(server.endlessBytesWritten(), 0) << "the connection was kept";
 
     // The one trickling answer is spent: the server answers again, and the login page signs in.
@@ -686,6 +687,48 @@ TEST_F(VersionCheckTest, ReturnToTheForegroundSyncsTheClockAndChecksTheVersion)
     EXPECT_NE(findByText(QStringLiteral("v3")), nullptr);
     EXPECT_TRUE(waitUntil([] { return UserDefaults::standard().contains(QStringLiteral("syncTime")); }, 10000))
         << "the server's clock is read again";
+}
+
+// "isNew" and "isForce" are integers given as numbers or texts: a text counts by the digits it
+// starts with, as a number does by its whole part.
+TEST_F(VersionCheckTest, FlagsReadAsIntegersFromNumbersOrTexts)
+{
+    ASSERT_TRUE(startServer());
+    showInWindow(new ViewController);
+    struct Case {
+        QJsonValue isNew;
+        QJsonValue isForce;
+        bool overlay;
+        bool ends;
+    };
+    const Case cases[] = {
+        {QStringLiteral("0.0"), QStringLiteral("1.0"), true, true},
+        {QStringLiteral(" 0"), QStringLiteral("0.9"), true, false},
+        {0.0, QStringLiteral("2 weeks"), true, true},
+        {0, QStringLiteral("later"), true, false},
+        {QStringLiteral("1.0"), 1, false, false},
+        {QStringLiteral("-0"), QJsonValue(), true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString marker = QStringLiteral("case-%1").arg(++n);
+        SCOPED_TRACE(marker.toStdString());
+        exits.clear();
+        offer({{QStringLiteral("isNew"), c.isNew}, {QStringLiteral("isForce"), c.isForce}, {QStringLiteral("content"), marker}});
+        AppDelegate::sharedInstance().checkVersion();
+        ASSERT_TRUE(waitUntil([&] {
+            return AppDelegate::sharedInstance().resultObject().value(QStringLiteral("content")).toString() == marker;
+        }, 10000));
+        settle();
+        ASSERT_EQ(findByName(QStringLiteral("versionView")) != nullptr, c.overlay);
+        if (!c.overlay)
+            continue;
+        EXPECT_NE(findByText(marker), nullptr);
+        tap(findByText(QStringLiteral("稍后更新")));
+        settle();
+        EXPECT_EQ(exits, c.ends ? QList<int>{0} : QList<int>{});
+        EXPECT_EQ(findByName(QStringLiteral("versionView")), nullptr);
+    }
 }
 
 TEST_F(VersionCheckTest, MalformedRepliesAreIgnored)

@@ -91,6 +91,19 @@ inline QStringList toastTexts()
     return texts;
 }
 
+// The label texts of the text toasts now up (after posted work ran), in order, empty ones
+// included: a toast of an empty text shows an empty box.
+inline QStringList toastLabelTexts()
+{
+    pump(20);
+    QStringList texts;
+    for (QWidget* hud : TOShowLoding::hudViews())
+        if (TOShowLoding::isTextHud(hud) && isShown(hud))
+            if (auto* label = hud->findChild<Label*>(QStringLiteral("hudLabel")))
+                texts << label->text();
+    return texts;
+}
+
 // Waits until no toast, loading indicator or timed message box is up (the indicator and the
 // box take the touches while they are), then until posted work and animations have settled:
 // false when one is still up after timeoutMs, over three times a toast's or box's time.

@@ -1246,9 +1246,12 @@ void TableView::cellReleased(TableViewCell* cell, const QPointF& globalPoint)
     if (cell != m_touch.cell)
         return;
     const IndexPath row = endTouch();
-    // Whichever cell shows the row now, the finger must still be on it.
+    // Whichever cell shows the row now, the finger must still be on it, where that cell lies (a
+    // cell may place itself off its slot).
     const QPointF point = QPointF(contentView()->mapFromGlobal(globalPoint)) + contentBase();
-    if (indexPathForRowAtPoint(point) == row)
+    const TableViewCell* shown = isValid(row) ? cellForRowAtIndexPath(row) : nullptr;
+    const QRectF where = shown ? shown->frameForSlot(rectForRowAtIndexPath(row)) : rectForRowAtIndexPath(row);
+    if (isValid(row) && where.contains(point))
         selectByUser(row);
 }
 
