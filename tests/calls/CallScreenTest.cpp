@@ -492,11 +492,12 @@ TEST_F(CallScreen, AnsweredVoiceCallAndForcedLogout)
 
     // The session ends at once: the hang-up is made (both timers stop) though the server may not
     // get it any more.
-    BRTimerHolder* durationTimer = screen->timer();
+    // The holder goes with the window, which may be gone by the time the toast shows.
+    QPointer<BRTimerHolder> durationTimer = screen->timer();
     NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_LOGOUT"));
     EXPECT_FALSE(BRVideoChatHelper::sharedInstance().isObserving());
     ASSERT_TRUE(waitUntil([&] { return testsupport::findByText(QStringLiteral("账户从其他地方登陆，被迫下线")) != nullptr; }, 2000));
-    EXPECT_FALSE(durationTimer->isRunning());
+    EXPECT_TRUE(!durationTimer || !durationTimer->isRunning());
     ASSERT_TRUE(closed());
     EXPECT_FALSE(UserDefaults::standard().objectForKey(QStringLiteral("userInfo")).isValid());
     EXPECT_TRUE(busy().isEmpty());
