@@ -78,11 +78,28 @@ void BaseViewController::pushViewController(ViewController* controller)
         delete controller;
 }
 
+bool BaseViewController::isOnItsStack(const ViewController* screen)
+{
+    if (!screen)
+        return false;
+    const NavigationController* navigation = screen->navigationController();
+    if (!navigation)
+        return true;
+    // A child screen counts as held while the screen it is part of is listed.
+    const auto listed = navigation->viewControllers();
+    for (const ViewController* s = screen; s && s != navigation; s = s->parentViewController()) {
+        if (listed.contains(const_cast<ViewController*>(s)))
+            return true;
+    }
+    return false;
+}
+
 void BaseViewController::popViewController()
 {
-    if (NavigationController* navigation = navigationController())
-        navigation->popViewController(true);
-    else
+    if (NavigationController* navigation = navigationController()) {
+        if (isOnItsStack(this))
+            navigation->popViewController(true);
+    } else
         dismissViewController(true, [] {});
 }
 

@@ -41,8 +41,13 @@ public:
     // a reply held it) it is deleted unshown.
     void pushViewController(ViewController* controller);
     // Pops this screen, or dismisses it when it is not on a navigation stack; also the
-    // app-wide back button's action.
+    // app-wide back button's action. A screen whose navigation controller no longer lists it (its
+    // pop is under way) pops nothing more: popping again would take the screen below.
     virtual void popViewController();
+    // False once screen's navigation controller no longer lists it (or the screen it is a child
+    // of): its pop is under way (it stays the controller's child until the animation ends) or done.
+    // A screen in no navigation controller counts as held.
+    [[nodiscard]] static bool isOnItsStack(const ViewController* screen);
     void popNavigationItemAnimated() { popViewController(); }
     void presentModalController(ViewController* controller, bool animated);
     void dismissModalController(bool animated);

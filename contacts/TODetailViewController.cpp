@@ -4,7 +4,6 @@
 #include "app/StringExtension.h"
 #include "chat/TOSingleChatViewController.h"
 #include "contacts/FriendChat.h"
-#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsViewController.h"
@@ -377,7 +376,7 @@ void TODetailViewController::addFriend()
         if (!self)
             return;
         // A page already popped (by an earlier answer) pops nothing more.
-        NavigationController* navigation = ScreenStack::holds(self.get()) ? self->navigationController() : nullptr;
+        NavigationController* navigation = BaseViewController::isOnItsStack(self.get()) ? self->navigationController() : nullptr;
         if (result == 2) {
             TOSQDBContactsDataModel::sharedInstance().uploadWithDataDic({{QStringLiteral("fromId"), id}});
             self->showText(QStringLiteral("已成功添加对方为好友"));
@@ -435,8 +434,7 @@ void TODetailViewController::delFriend()
             self->showText(QStringLiteral("删除好友失败"));
             return;
         }
-        if (ScreenStack::holds(self.get()))
-            self->popViewController();
+        self->popViewController();
         TOSQDBContactsDataModel::deleteFriendWithUid(id);
         TOSQDBAddFriendRequestDataModel::sharedInstance().deleteAddFriendRequestStatusWithRequestId(
             id, StringExtension::acquireUserId(), QStringLiteral("1"));
@@ -567,7 +565,7 @@ void TODetailViewController::addToBlacklist(bool fromMenu)
         self->showText(QStringLiteral("已加入黑名单"));
         if (fromMenu) {
             Dispatch::after(kMenuLeaveDelayMs, [self] {
-                if (self && ScreenStack::holds(self.get()))
+                if (self)
                     self->popViewController();
             }, self.get());
         }
@@ -613,6 +611,8 @@ void TODetailViewController::popViewController()
         BaseViewController::popViewController();
         return;
     }
+    if (!isOnItsStack(this))
+        return;
     if (m_fromSaoyisaoFlag == 15)
         navigation->popToRootViewController(true);
     else

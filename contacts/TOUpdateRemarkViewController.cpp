@@ -2,7 +2,6 @@
 
 #include "app/AppLocalizedString.h"
 #include "contacts/SavedRemark.h"
-#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -97,7 +96,7 @@ void TOUpdateRemarkViewController::saveButtonOnClick()
             return;
         // After two saves the later one finds the screen popped already.
         Dispatch::after(kReturnDelayMs, [self] {
-            if (self && ScreenStack::holds(self.get()))
+            if (self)
                 self->popViewController();
         }, self.get());
     });

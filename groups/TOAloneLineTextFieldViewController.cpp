@@ -2,7 +2,6 @@
 
 #include "app/AppLocalizedString.h"
 #include "app/StringExtension.h"
-#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "groups/TOGroupModel.h"
@@ -140,7 +139,7 @@ void TOAloneLineTextFieldViewController::rightBarButtonItemAction(Button*)
         // The pop holds the editor weakly; after two saves the later one finds it popped already.
         QPointer<TOAloneLineTextFieldViewController> editor(self.get());
         Dispatch::after(kNicknamePopDelayMs, [editor] {
-            if (editor && ScreenStack::holds(editor.data()))
+            if (editor)
                 editor->popViewController();
         }, editor.data());
     });

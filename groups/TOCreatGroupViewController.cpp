@@ -1,7 +1,6 @@
 #include "groups/TOCreatGroupViewController.h"
 
 #include "app/AppLocalizedString.h"
-#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TOContactsSearchContactViewController.h"
@@ -262,7 +261,7 @@ void TOCreatGroupViewController::tapRightNavigationBar(Button*)
             center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS"));
             center.post(QStringLiteral("NOTIFICATION_REFRESH_GROUPS_NAME"), {}, {{QStringLiteral("name"), groupName}, {QStringLiteral("groupId"), groupId}});
             // After two adds the later one finds the picker popped already.
-            if (self && ScreenStack::holds(self.get()))
+            if (self)
                 self->popViewController();
         });
     });

@@ -1,7 +1,6 @@
 #include "groups/TOGroupNameViewController.h"
 
 #include "app/AppLocalizedString.h"
-#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -105,7 +104,7 @@ void TOGroupNameViewController::clickToDeterMine()
             return;
         // After two saves the later one finds the screen popped already.
         Dispatch::after(kGroupNamePopDelayMs, [self] {
-            if (self && ScreenStack::holds(self.get()))
+            if (self)
                 self->popViewController();
         }, self.get());
     });

@@ -1,7 +1,6 @@
 #include "groups/TOJoinInGroupViewController.h"
 
 #include "app/AppLocalizedString.h"
-#include "contacts/ScreenStack.h"
 #include "contacts/TOContactsManager.h"
 #include "contacts/TOContactsModel.h"
 #include "contacts/TODetailViewController.h"
@@ -155,8 +154,7 @@ void TOJoinInGroupViewController::tapAddGroupBtn(Button* sender)
             return;
         self->showText(QStringLiteral("加群成功"));
         // A second join answered after the first closed the card finds nothing more to close.
-        if (ScreenStack::holds(self.get()))
-            self->popViewController();
+        self->popViewController();
     });
 }
 
