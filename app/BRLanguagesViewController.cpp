@@ -192,9 +192,7 @@ void BRLanguagesViewController::configureDisplayCell(BRLanguageCell* cell, int r
 void BRLanguagesViewController::requestTranslation(const QString& name, const QString& from, const QString& to)
 {
     const QString translationId = translationKey(from, to);
-    if (m_pending.contains(translationId))
-        return;
-    m_pending.insert(translationId);
+    ++m_pending[translationId];
     QPointer<BRLanguagesViewController> self(this);
     const TranslateFunction translate = translateFunction();
     Dispatch::asyncGlobal([self, translate, name, from, to, translationId] {
@@ -217,7 +215,8 @@ void BRLanguagesViewController::requestTranslation(const QString& name, const QS
 
 void BRLanguagesViewController::translationArrived(const QString& translationId, const QString& translationText)
 {
-    m_pending.remove(translationId);
+    if (--m_pending[translationId] <= 0)
+        m_pending.remove(translationId);
     // The row shows what the translator returned: a translation, an empty text after a
     // failure, or its own not-supported notice.
     const QString translation = translationText;

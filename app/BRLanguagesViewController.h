@@ -7,7 +7,6 @@
 #include "platform/ui/controllers/ViewController.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -87,6 +86,6 @@ private:
     TableView* m_tableView = nullptr;
     // The translator's last answer for a row's name, by "<from>><to>", shown until the next.
     QHash<QString, QString> m_translations;
-    QSet<QString> m_pending;
+    QHash<QString, int> m_pending;  // requests still running, by language pair
     bool m_loadingShown = false;
 };

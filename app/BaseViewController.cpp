@@ -94,12 +94,27 @@ bool BaseViewController::isOnItsStack(const ViewController* screen)
     return false;
 }
 
+void BaseViewController::popOffItsStack(ViewController* screen)
+{
+    NavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    const auto listed = navigation->viewControllers();
+    qsizetype at = -1;
+    for (ViewController* s = screen; s && s != navigation && at < 0; s = s->parentViewController())
+        at = listed.indexOf(s);
+    // A screen pushed above it since goes with it, so a late reply does not pop that one instead.
+    if (at == listed.size() - 1)
+        navigation->popViewController(true);
+    else if (at > 0)
+        navigation->popToViewController(listed.at(at - 1), true);
+}
+
 void BaseViewController::popViewController()
 {
-    if (NavigationController* navigation = navigationController()) {
-        if (isOnItsStack(this))
-            navigation->popViewController(true);
-    } else
+    if (navigationController())
+        popOffItsStack(this);
+    else
         dismissViewController(true, [] {});
 }
 

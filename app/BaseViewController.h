@@ -48,6 +48,8 @@ public:
     // of): its pop is under way (it stays the controller's child until the animation ends) or done.
     // A screen in no navigation controller counts as held.
     [[nodiscard]] static bool isOnItsStack(const ViewController* screen);
+    // Pops screen together with any screen pushed above it; nothing once it left its stack.
+    static void popOffItsStack(ViewController* screen);
     void popNavigationItemAnimated() { popViewController(); }
     void presentModalController(ViewController* controller, bool animated);
     void dismissModalController(bool animated);

@@ -463,7 +463,7 @@ void BRVideoChatViewController::hangUp()
 {
     m_calleeResponseTimer->stopTimer();
     m_timer->stopTimer();
-    // The store refuses a table name that is not "br_" and digits.
+    // The store refuses a table name that is not "br_" and letters, digits or underscores.
     BRDBManager::shareIntance().deleteFromDB(QStringLiteral("br_") + m_toUser);
     qint64 type = 0;
     QString content;

@@ -150,7 +150,8 @@ void TOChatScreen::createSubViews()
                                         destType() == QLatin1String("2") ? 2 : 1, root);
     m_chatToolView->setBackgroundColor(Qt::white);
     m_chatToolView->setDelegate(this);
-    m_inputFunctionView->raise();
+    if (isGroupScreen())
+        m_inputFunctionView->raise();
     scrollToBottomWithAnimated(true);
     StickerCenter::sharedCenter().setDelegate(this);
     StickerCenter::sharedCenter().showShortcutPopover(m_inputFunctionView->emojiButton(), m_inputFunctionView->textView());

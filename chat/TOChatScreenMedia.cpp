@@ -91,7 +91,6 @@ void TOChatScreen::checkImagePickerViewWith(int toolIndex)
             return;
         self->m_dataSource.append(images);
         const QList<QImage> pictures = self->m_dataSource;
-        self->m_dataSource.clear();
         for (const QImage& picture : pictures) {
             if (picture.isNull())
                 continue;

@@ -616,7 +616,7 @@ void TODetailViewController::popViewController()
     if (m_fromSaoyisaoFlag == 15)
         navigation->popToRootViewController(true);
     else
-        navigation->popViewController(true);
+        popOffItsStack(this);
 }
 
 void TODetailViewController::didSelectedHeadImageWithImages(const QStringList& images)

@@ -104,6 +104,9 @@ void ChangeCodeStepOneVC::accountChecked(const QVariant& reply)
     }
     m_okImageV->show();
     m_phone = data.toString();
+    // A second "下一步" answered while the first's page is open builds no second one.
+    if (navigationController() && navigationController()->topViewController() != this)
+        return;
     auto* confirm = new ConfirmTeleVC;
     confirm->setPhone(m_phone);
     confirm->setUserName(m_userNameTextField->text());

@@ -468,8 +468,8 @@ void RCDRegisterViewController::saveUserDefault()
 
 void RCDRegisterViewController::toLogBtn()
 {
-    if (NavigationController* navigation = navigationController())
-        navigation->popViewController(true);
+    if (navigationController())
+        popOffItsStack(this);
 }
 
 void RCDRegisterViewController::keyboardWillShow(const QVariantMap&)

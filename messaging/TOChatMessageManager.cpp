@@ -731,7 +731,7 @@ std::shared_ptr<TOMessageModel> TOChatMessageManager::creatMessageMdodelWithmess
     if ((messageType == 42 || messageType == 44) && content == QLatin1String("1")) {
         BRChatStatusModel invitation;
         invitation.msgId = message->msgId;
-        // The store refuses table names that are not "br_" and digits.
+        // The store refuses a table name that is not "br_" and letters, digits or underscores.
         BRDBManager::shareIntance().insertDBWithModelTablename(invitation, QStringLiteral("br_") + userid);
     }
     sendVideoRequstMessageWithMessage(message, std::move(sent));

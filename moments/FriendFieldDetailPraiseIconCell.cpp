@@ -1,6 +1,7 @@
 #include "moments/FriendFieldDetailPraiseIconCell.h"
 
 #include "moments/BRFieldImages.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/gestures/TapGesture.h"
 #include "platform/ui/images/ImageView.h"
 #include "platform/ui/kernel/Geometry.h"
@@ -64,7 +65,7 @@ void FriendFieldDetailPraiseIconCell::setField(const std::shared_ptr<BRFieldMess
         Geometry::setFrame(avatar, QRectF(40.0 * i, (stripHeight - 30) / 2, 30, 30));
         BRFieldImages::load(avatar, praise.userHeadUrl);
         avatar->setUserInteractionEnabled(true);
-        const qint64 userId = praise.userId.toLongLong();
+        const qint64 userId = Values::integerValue(praise.userId);
         Geometry::setTag(avatar, int(userId));
         new TapGesture(avatar, [this, userId](GestureRecognizer&) { toPersonnalInfo(userId); });
         avatar->show();

@@ -43,6 +43,8 @@ void ReceivePayViewController::viewDidLayoutSubviews()
 
 void ReceivePayViewController::popViewController()
 {
+    if (!isOnItsStack(this))
+        return;
     if (navigationController())
         navigationController()->popToRootViewController(true);
     else

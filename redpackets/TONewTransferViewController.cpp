@@ -239,6 +239,8 @@ void TONewTransferViewController::setPayPassword()
 
 void TONewTransferViewController::popViewController()
 {
+    if (!isOnItsStack(this))
+        return;
     NavigationController* nav = navigationController();
     if (!nav) {
         BaseViewController::popViewController();

@@ -151,6 +151,8 @@ void TOSendGroupRedPacketViewController::setPayPassword()
 
 void TOSendGroupRedPacketViewController::popViewController()
 {
+    if (!isOnItsStack(this))
+        return;
     // Back past the red-packet kind chooser when the packet was started from it.
     NavigationController* nav = navigationController();
     if (!nav) {
@@ -164,6 +166,8 @@ void TOSendGroupRedPacketViewController::popViewController()
             chooser = true;
         }
     }
-    if (!chooser || nav->viewControllers().size() > 1)
+    if (!chooser)
+        popOffItsStack(this);
+    else if (nav->viewControllers().size() > 1)
         nav->popViewController(true);
 }

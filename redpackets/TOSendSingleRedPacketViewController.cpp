@@ -254,6 +254,8 @@ void TOSendSingleRedPacketViewController::setPayPassword()
 
 void TOSendSingleRedPacketViewController::popViewController()
 {
+    if (!isOnItsStack(this))
+        return;
     // Back to the wallet's red-packet chooser when the packet was started from it.
     if (NavigationController* nav = navigationController()) {
         for (ViewController* screen : nav->viewControllers()) {

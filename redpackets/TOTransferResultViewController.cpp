@@ -64,12 +64,14 @@ void TOTransferResultViewController::resultViewConfirmButtonBeTap()
     Retained self(this);
     TOMessageManager::confimTransferWithtransId(Values::string(m_transferModel.transferId), StringExtension::acquireUserId(),
                                                 [self](int result, const QVariant&) {
-        if (!self)
+        // Once accepted, a second tap's answer (the server's refusal of the repeat) is not told.
+        if (!self || self->m_accepted)
             return;
         if (result != 1) {
             self->showText(QStringLiteral("收款失败"));
             return;
         }
+        self->m_accepted = true;
         self->showText(QStringLiteral("您已收款成功"));
         if (self->m_returnTransferConfirmBlock)
             self->m_returnTransferConfirmBlock(self->m_transferModel.acceptedContent());

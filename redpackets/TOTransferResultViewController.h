@@ -40,6 +40,7 @@ public:
 private:
     std::shared_ptr<TOMessageModel> m_preaMessageModel;
     ConfirmBlock m_returnTransferConfirmBlock;
+    bool m_accepted = false;
     TOTransferModel m_transferModel;
     QPointer<TOTheTransferResultView> m_resultView;
 };

@@ -175,7 +175,7 @@ bool checkTable(const QString& tableName)
     if (BRDBManager::isValidTableName(tableName))
         return true;
     qWarning().noquote() << "BRDBManager: refusing table name" << tableName
-                         << "(a model type's name or \"br_\" and digits only)";
+                         << "(a model type's name or \"br_\" and letters, digits or underscores)";
     return false;
 }
 

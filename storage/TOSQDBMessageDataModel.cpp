@@ -408,8 +408,13 @@ bool TOSQDBMessageDataModel::keepIncomingWithMsgId(const QString& msgId, const Q
 {
     if (msgId.isEmpty())
         return false;
-    return update(QStringLiteral("INSERT OR IGNORE INTO IncomingInbox (msgId, message) VALUES(?, ?)"),
-                  {msgId, QString::fromUtf8(Values::toJson(message))});
+    // A message decided once and handed out again (its acknowledgement was lost) waits anew, at
+    // the end of the line.
+    const QString json = QString::fromUtf8(Values::toJson(message));
+    return writeTogether([&] {
+        return update(QStringLiteral("DELETE FROM IncomingInbox WHERE msgId = ? AND decided = 1"), {msgId})
+               && update(QStringLiteral("INSERT OR IGNORE INTO IncomingInbox (msgId, message) VALUES(?, ?)"), {msgId, json});
+    });
 }
 
 bool TOSQDBMessageDataModel::decideIncomingWithMsgId(const QString& msgId)

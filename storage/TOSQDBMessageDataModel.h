@@ -56,7 +56,8 @@ public:
     // word on its sender or group, for its translation or its voice file), each as it came, by its
     // msgId, in arrival order. Once decided only its msgId stays (the newest kDecidedIncomingKept),
     // so that the same message handed out again is decided at once. keep... is false when SQLite
-    // refused the row; a msgId kept already keeps its row and its place.
+    // refused the row; a msgId waiting already keeps its row and its place, one decided before
+    // waits again.
     static constexpr int kDecidedIncomingKept = 2000;
     bool keepIncomingWithMsgId(const QString& msgId, const QVariantMap& message);
     bool decideIncomingWithMsgId(const QString& msgId);

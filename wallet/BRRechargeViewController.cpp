@@ -8,34 +8,9 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/kernel/Window.h"
 
-#include <QPainter>
-
 namespace {
 
 constexpr int kInfoHudMs = 2000;
-
-// The information HUD's mark: an "i" in a ring, where the error HUD has its cross.
-class InfoMark final : public QWidget {
-public:
-    InfoMark()
-    {
-        setObjectName(QStringLiteral("hudInfoMark"));
-        Geometry::setFrame(this, QRectF(0, 0, 37, 37));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c = QRectF(rect()).center();
-        p.setPen(QPen(Qt::white, 2));
-        p.drawEllipse(c, 16, 16);
-        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawPoint(c + QPointF(0, -8));
-        p.drawLine(c + QPointF(0, -1), c + QPointF(0, 9));
-    }
-};
 
 QString kindOf(const QString& productId)
 {
@@ -94,8 +69,7 @@ void BRRechargeViewController::showHud(HudKind kind, const QString& text, const 
         m_hud->setMode(ProgressHUD::Mode::Indeterminate);
         break;
     case HudKind::Info:
-        m_hud->setCustomView(new InfoMark);
-        m_hud->setMode(ProgressHUD::Mode::CustomView);
+        m_hud->setMode(ProgressHUD::Mode::Info);
         m_hud->hide(true, kInfoHudMs);
         break;
     case HudKind::Success:

@@ -343,6 +343,28 @@ TEST_F(LanguageScreensTest, EveryReloadAsksTheTranslatorAgain)
     EXPECT_TRUE(waitUntil([] { return TOShowLoding::hudViews().isEmpty(); }));
 }
 
+// A row shown again while its first answer is still outstanding asks the translator again.
+TEST_F(LanguageScreensTest, ARowShownAgainWhileItsAnswerIsOutstandingAsksAgain)
+{
+    useTable(R"json([{"language_name": "English", "language_code": "ENG", "apple_language_code": "en"}])json");
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto release = std::make_shared<QSemaphore>();
+    BRLanguagesViewController::setTranslateFunction(
+        [calls, release](const QString& text, const QString&, const QString&, const TKTranslator::CallBack&) {
+            // The first answer is held until the test lets it go; later ones come at once.
+            if (++*calls == 1)
+                release->tryAcquire(1, 10000);
+            return text;
+        });
+    BRLanguagesViewController* screen = open("show");
+    ASSERT_TRUE(waitUntil([&] { return calls->load() == 1; }));
+    screen->tableView()->reloadData();
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return calls->load() == 2; })) << calls->load();
+    release->release();
+    EXPECT_TRUE(waitUntil([&] { return titleAt(screen, 0) == QStringLiteral("English(English)"); }));
+}
+
 TEST_F(LanguageScreensTest, TogglingRewritesTheUntranslatedCodesInListOrder)
 {
     BRLanguagesViewController::setTranslateFunction(quickTranslation);

@@ -10,6 +10,7 @@
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/images/Images.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/AlertController.h"
@@ -244,4 +245,30 @@ TEST(BaseScreenAlert, HasTheFurtherButtonOnlyWithATitle)
         EXPECT_EQ(titles, c.titles);
         ASSERT_TRUE(chooseAlertAction(screen, QStringLiteral("确定")));
     }
+}
+
+// A screen's own pop takes it and whatever it pushed since; once it is off its stack (also while
+// its pop is still animating) a second pop takes nothing more.
+TEST(BaseScreenPop, TakesTheScreenAndWhatItPushedOnce)
+{
+    auto* root = new BaseViewController;
+    auto* navigation = new NavigationController(root);
+    showInWindow(navigation);
+    settle();
+    auto* first = new BaseViewController;
+    auto* above = new BaseViewController;
+    navigation->pushViewController(first, false);
+    navigation->pushViewController(above, false);
+    first->popViewController();
+    first->popViewController();
+    ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers() == QList<ViewController*>{root}; }));
+
+    auto* second = new BaseViewController;
+    auto* top = new BaseViewController;
+    navigation->pushViewController(second, false);
+    navigation->pushViewController(top, false);
+    top->popViewController();
+    top->popViewController();
+    settle();
+    EXPECT_EQ(navigation->viewControllers(), (QList<ViewController*>{root, second}));
 }

@@ -195,6 +195,8 @@ TEST_F(CallWindows, OutgoingVoiceCallRingsShrinksAndTimesOut)
 // moves it whatever that button shows, and no longer once the window has gone.
 TEST_F(CallWindows, VoiceCallMutesSwitchesTheLoudspeakerAndFollowsTheSensor)
 {
+    // The duration timer ticks only when the test says.
+    ManualClock clock;
     auto& dispatcher = BRMediaNotification::sharedInstance();
     auto& helper = BRVideoChatHelper::sharedInstance();
     const auto output = [] { return AudioSession::sharedInstance().outputOverride(); };

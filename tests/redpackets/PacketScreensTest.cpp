@@ -292,11 +292,14 @@ TEST_F(PacketScreens, TransferIsSentAcceptedAndExpiresWithTheRightViews)
     EXPECT_EQ(detail->resultView()->amountText(), QStringLiteral("¥8.80"));
     ASSERT_TRUE(detail->resultView()->confirmButton());
     testsupport::screenshot(QStringLiteral("redpackets-transfer-receiver-waiting"));
+    // A double tap asks twice; the server's refusal of the repeat is not told after the success.
+    testsupport::tap(detail->resultView()->confirmButton());
     testsupport::tap(detail->resultView()->confirmButton());
     ASSERT_TRUE(testsupport::waitUntil([&] { return accepted.has_value(); }, 10000));
     EXPECT_EQ(JSON::objectFromJSONString(*accepted).toMap().value("transId").toString(), transId);
     EXPECT_EQ(changeBalance(), QStringLiteral("18.80"));
     ASSERT_TRUE(testsupport::toastTexts().contains(QStringLiteral("您已收款成功")));
+    EXPECT_FALSE(testsupport::waitUntil([] { return testsupport::toastTexts().contains(QStringLiteral("收款失败")); }, 1500));
     {
         // The receiver's toast has its time and goes before the sender's pages are shown.
         ManualClock clock;

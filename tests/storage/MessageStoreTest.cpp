@@ -115,6 +115,34 @@ TEST_F(MessageStore, DictionaryStoredTwiceUpdatesTheRowInTheSameConversation)
     EXPECT_EQ(store()->queryDataFromDataBaseWithUid(QStringLiteral("20000020001")).size(), 1);
 }
 
+// The inbox: a waiting message keeps its row and place; once decided only its id stays, and the
+// same message handed out again (its acknowledgement lost) waits anew.
+TEST_F(MessageStore, InboxKeepsAWaitingMessageOnceAndADecidedOneAgain)
+{
+    auto& store = *TOSQDBMessageDataModel::sharedInstance();
+    const auto message = [](const char* id, const char* text) {
+        return QVariantMap{{"msgId", QString::fromLatin1(id)}, {"content", QString::fromLatin1(text)}};
+    };
+    const auto waiting = [&] {
+        QStringList ids;
+        for (const QVariantMap& m : store.waitingIncoming())
+            ids << m.value("msgId").toString() + QLatin1Char('=') + m.value("content").toString();
+        return ids;
+    };
+    ASSERT_TRUE(store.keepIncomingWithMsgId("IN-1", message("IN-1", "a")));
+    ASSERT_TRUE(store.keepIncomingWithMsgId("IN-2", message("IN-2", "b")));
+    ASSERT_TRUE(store.keepIncomingWithMsgId("IN-1", message("IN-1", "again")));
+    EXPECT_EQ(waiting(), (QStringList{"IN-1=a", "IN-2=b"}));
+
+    ASSERT_TRUE(store.decideIncomingWithMsgId("IN-1"));
+    EXPECT_TRUE(store.isIncomingDecidedWithMsgId("IN-1"));
+    EXPECT_EQ(waiting(), QStringList{"IN-2=b"});
+
+    ASSERT_TRUE(store.keepIncomingWithMsgId("IN-1", message("IN-1", "handed out again")));
+    EXPECT_FALSE(store.isIncomingDecidedWithMsgId("IN-1"));
+    EXPECT_EQ(waiting(), (QStringList{"IN-2=b", "IN-1=handed out again"}));
+}
+
 TEST_F(MessageStore, MessageWithoutIdIsNotStored)
 {
     QVariantMap noId = incoming(QString(), 10002, 10001);

@@ -266,9 +266,7 @@ TEST_F(WalletScreens, ShowsOnlyTheShownCoinsProductsAndBuysTheMarkedTile)
         testsupport::settle();
         ASSERT_TRUE(recharge->hud()) << r.name;
         EXPECT_NE(recharge->hud()->mode(), ProgressHUD::Mode::Error) << r.name;
-        EXPECT_EQ(recharge->hud()->mode() == ProgressHUD::Mode::CustomView, r.info) << r.name;
-        QWidget* mark = testsupport::findByName(QStringLiteral("hudInfoMark"), recharge->hud());
-        EXPECT_EQ(mark != nullptr && testsupport::isShown(mark), r.info) << r.name;
+        EXPECT_EQ(recharge->hud()->mode() == ProgressHUD::Mode::Info, r.info) << r.name;
         EXPECT_EQ(recharge->hud()->labelText(), QString::fromUtf8(r.text)) << r.name;
         if (std::string(r.name) == "cancelled")
             testsupport::screenshot(QStringLiteral("wallet_recharge_info_hud"));
