@@ -260,7 +260,6 @@ TEST(BaseScreenPop, TakesTheScreenAndWhatItPushedOnce)
     navigation->pushViewController(first, false);
     navigation->pushViewController(above, false);
     first->popViewController();
-    first->popViewController();
     ASSERT_TRUE(waitUntil([&] { return navigation->viewControllers() == QList<ViewController*>{root}; }));
 
     auto* second = new BaseViewController;
