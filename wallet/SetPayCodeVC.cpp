@@ -95,6 +95,7 @@ bool SetPayCodeVC::textFieldShouldReturn(TextField& field)
 
 void SetPayCodeVC::succeeded(const QString& message)
 {
+    m_succeeded = true;
     showText(message);
     PayPasswordState::markSet();
     QPointer<SetPayCodeVC> self(this);
@@ -124,14 +125,15 @@ void SetPayCodeVC::setComplete()
              {QStringLiteral("pwd"), first}},
             {},
             [self](HttpOperation&, const QVariant& reply) {
-                if (!self)
+                // Once one press succeeded, a later press's refusal (its old password is gone) is not told.
+                if (!self || self->m_succeeded)
                     return;
                 if (TOBusinessManager::replyCode(reply) == 1)
                     return self->succeeded(QStringLiteral("您已成功重置了支付密码"));
                 self->showText(QStringLiteral("重置密码失败"));
             },
             [self](HttpOperation&, const HttpError&) {
-                if (self)
+                if (self && !self->m_succeeded)
                     self->showText(QStringLiteral("网络链接失败"));
             });
         return;
@@ -146,7 +148,7 @@ void SetPayCodeVC::setComplete()
     }
     Responder::endEditing(view(), true);
     TOMyManager::setOrUpdatePayPassword(first, QString(), QString(), [self](int, const QVariant& reply) {
-        if (!self)
+        if (!self || self->m_succeeded)
             return;
         if (TOBusinessManager::replyCode(reply) == 1)
             return self->succeeded(QStringLiteral("您已成功设置支付密码"));

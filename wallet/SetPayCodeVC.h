@@ -40,4 +40,5 @@ private:
     QPointer<TextField> m_textF1;
     QPointer<TextField> m_textF2;
     QPointer<Button> m_setBtn;
+    bool m_succeeded = false;
 };

@@ -484,15 +484,23 @@ TEST_F(WalletScreens, SetPayCodeSetsAndChangesSixDigits)
     EXPECT_EQ(Geometry::backgroundColor(set->setBtn()), SetPayCodeVC::kReadyColour);
     testsupport::screenshot(QStringLiteral("wallet_set_pay_code"));
     clearMessages();
-    // Nothing holds back a second press while the first request runs: each press sends.
+    // Nothing holds back a second press: each press sends. A second press's refusal (the server
+    // will not set the same password again), answered after the first's success, is not told.
     testsupport::tap(set->setBtn());
     EXPECT_EQ(set->textF1()->text(), QStringLiteral("246810"));
-    testsupport::tap(set->setBtn());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return sets() == 2; }, 10000)) << sets();
-    // The server takes the first and refuses the same password again; the two toasts replace
-    // each other in the order the replies come, so the stored state tells the success.
-    ASSERT_TRUE(testsupport::waitUntil([] { return UserDefaults::standard().stringForKey("payInfo") == QStringLiteral("1"); },
-                                       10000));
+    ASSERT_TRUE(waitForMessage(QStringLiteral("您已成功设置支付密码")));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("payInfo"), QStringLiteral("1"));
+    // The second press as it goes out while the first is still unanswered: the screen still
+    // sets (its state says no password yet); its reply is held until after the success.
+    s_server->control("POST", "failNext", QJsonObject{{"path", "/pay/setPayPwd"}, {"hold", true}});
+    UserDefaults::standard().setString(QString(QLatin1String("")), QStringLiteral("payInfo"));
+    set->setBtn()->sendActionsForControlEvents(ControlEventFlag::TouchUpInside);
+    UserDefaults::standard().setString(QStringLiteral("1"), QStringLiteral("payInfo"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return heldReplies(QStringLiteral("/pay/setPayPwd")) == 1; }, 10000)) << sets();
+    EXPECT_EQ(sets(), 2);
+    releaseReply(QStringLiteral("/pay/setPayPwd"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return heldReplies(QStringLiteral("/pay/setPayPwd")) == 0; }, 10000));
+    EXPECT_FALSE(waitForMessage(QStringLiteral("设置失败，请重试"), 1500));
     ASSERT_TRUE(backAtRoot());
     EXPECT_EQ(validatePayPwd(QStringLiteral("246810")), 1);
 
