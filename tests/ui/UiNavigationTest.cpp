@@ -7,6 +7,7 @@
 #include "platform/ui/controllers/Retained.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Geometry.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -77,6 +78,43 @@ TEST_F(UiNavigation, AnimatedPushCompletesAfterTheSlide)
     EXPECT_EQ(take(log), (QStringList{"A.didDisappear", "B.didAppear"}));
     EXPECT_FALSE(navigation->isTransitioning());
     EXPECT_EQ(Geometry::frame(navigation->topViewController()->view()).x(), 0);
+}
+
+// While a pop slides no new touch begins: a second tap on the back button reaches nothing; once
+// the slide has ended the screen below takes taps again.
+TEST_F(UiNavigation, NoTouchBeginsWhileAPopSlides)
+{
+    auto* a = new UiLifeCycleProbe("A", &log);
+    auto* navigation = new NavigationController(a);
+    showInWindow(navigation);
+    auto* b = new UiLifeCycleProbe("B", &log);
+    navigation->pushViewController(b, false);
+    int backs = 0;
+    auto* back = new Button(ButtonType::Custom, b->view());
+    Geometry::setFrame(back, QRectF(20, 200, 120, 44));
+    back->addTarget(ControlEventFlag::TouchUpInside, [&](Control*) {
+        ++backs;
+        navigation->popViewController(true);
+    }, back);
+    back->show();
+    int taps = 0;
+    auto* below = new Button(ButtonType::Custom, a->view());
+    Geometry::setFrame(below, QRectF(20, 300, 120, 44));
+    below->addTarget(ControlEventFlag::TouchUpInside, [&](Control*) { ++taps; }, below);
+    below->show();
+    settle();
+
+    Animation::setEnabled(true);
+    tap(back);
+    ASSERT_TRUE(navigation->isTransitioning());
+    tap(back);
+    tap(below);
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(taps, 0);
+    EXPECT_TRUE(settle());
+    EXPECT_FALSE(navigation->isTransitioning());
+    tap(below);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(UiNavigation, PopToRootAndToAGivenController)

@@ -10,6 +10,10 @@
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/kernel/View.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
 namespace {
 
 constexpr int kPushMs = 350;
@@ -19,6 +23,36 @@ double statusBarHeight()
 {
     return Screen::exists() ? Screen::main().statusBarHeight() : Screen::kStatusBarHeight;
 }
+
+// While a push or pop slides, no new touch begins anywhere, as on the phone: a second tap on a
+// back button or on a row pops or pushes nothing more. Touches already down end as usual.
+class TransitionTouchBlocker final : public QObject {
+public:
+    explicit TransitionTouchBlocker(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }
+    void end()
+    {
+        m_active = false;
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_active || !watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_active = true;
+};
 
 }  // namespace
 
@@ -504,6 +538,12 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
         finish();
         return;
     }
+    auto* blocker = new TransitionTouchBlocker(this);
+    m_finishTransition = [blocker = QPointer<TransitionTouchBlocker>(blocker), finish = std::move(m_finishTransition)] {
+        if (blocker)
+            blocker->end();
+        finish();
+    };
     QPointer<NavigationController> self(this);
     Animation::animate(kPushMs, [toView, fromView, toFrame, fromFrame, push, width] {
         Geometry::setFrame(toView, toFrame);
