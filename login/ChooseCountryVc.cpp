@@ -174,10 +174,8 @@ QWidget* ChooseCountryVc::tableViewViewForHeaderInSection(TableView* tableView, 
 void ChooseCountryVc::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     const QVariantMap entry = entryAt(indexPath);
-    if (entry.isEmpty() || m_chosen)
+    if (entry.isEmpty())
         return;
-    m_chosen = true;
-    if (NavigationController* navigation = navigationController(); navigation && navigation->topViewController() == this)
-        navigation->popViewController(true);
+    popOffItsStack(this);
     NotificationCenter::defaultCenter().post(kChangeCountryAndCodeNoti, entry);
 }

@@ -44,5 +44,4 @@ private:
     QVariantList m_totalArray;
     QList<QVariantList> m_dicArray;
     QPointer<TableView> m_tableView;
-    bool m_chosen = false;
 };

@@ -496,34 +496,23 @@ QString RCDLoginViewController::getDefaultUserName() const
     return UserDefaults::standard().stringForKey(QStringLiteral("USERLogin_phoneNumber"));
 }
 
-namespace {
-
-// A second tap while a pushed screen is on its way must not push another one.
-bool canPushFrom(ViewController* screen)
-{
-    NavigationController* navigation = screen->navigationController();
-    return navigation && navigation->topViewController() == screen;
-}
-
-}  // namespace
-
 void RCDLoginViewController::goToBindingCellPhoneNumber()
 {
-    if (!canPushFrom(this))
+    if (!navigationController())
         return;
     navigationController()->pushViewController(new BRBindingPhoneNumberViewController, true);
 }
 
 void RCDLoginViewController::registerEvent()
 {
-    if (!canPushFrom(this))
+    if (!navigationController())
         return;
     navigationController()->pushViewController(new RCDRegisterViewController, true);
 }
 
 void RCDLoginViewController::forgetPswEvent()
 {
-    if (!canPushFrom(this))
+    if (!navigationController())
         return;
     auto* reset = new ChangeCodeStepOneVC;
     reset->setNaviTitle(AppLocalizedString(QStringLiteral("忘记密码")));

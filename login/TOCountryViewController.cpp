@@ -111,16 +111,13 @@ void TOCountryViewController::tableViewWillDisplayCellForRowAtIndexPath(TableVie
 void TOCountryViewController::tableViewDidSelectRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     const TOCountryModel* entry = entryAt(indexPath);
-    if (!entry || !m_selectCountryBlock || m_chosen)
+    if (!entry || !m_selectCountryBlock)
         return;
-    // A second tap while the screen slides away must not report (or pop) twice.
-    m_chosen = true;
     const TOCountryModel chosen = *entry;
     const SelectCountryBlock block = m_selectCountryBlock;
     QPointer<TOCountryViewController> self(this);
     block(chosen.country, chosen.mobile_prefix);
     if (!self)
         return;
-    if (NavigationController* navigation = navigationController(); navigation && navigation->topViewController() == this)
-        navigation->popViewController(true);
+    popOffItsStack(this);
 }

@@ -49,5 +49,4 @@ private:
     SelectCountryBlock m_selectCountryBlock;
     QPointer<TableView> m_tableView;
     QList<TOCountryGroupModel> m_dataSourceArray;
-    bool m_chosen = false;
 };

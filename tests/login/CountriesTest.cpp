@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/ui/kernel/Animation.h"
 #include "UiDriver.h"
 
 #include "app/AppLocalizedString.h"
@@ -217,8 +218,11 @@ TEST(CountryLists, PickingARowHandsBackTheStoredNameAndBareCode)
     testsupport::screenshot(QStringLiteral("login_country_list"));
 
     QPointer<TOCountryViewController> guard(list);
-    table->tapRow(IndexPath::forRow(row, section));
-    table->tapRow(IndexPath::forRow(row, section));  // a second tap while it leaves
+    // A second tap while the list slides away reaches nothing.
+    Animation::setEnabled(true);
+    testsupport::tap(cell);
+    ASSERT_TRUE(stack.navigation->isTransitioning());
+    testsupport::tap(cell);
     testsupport::settle();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(name, QStringLiteral("中国"));
@@ -289,8 +293,14 @@ TEST(CountryLists, SimplePickerPostsTheChosenEntry)
     QObject owner;
     NotificationCenter::defaultCenter().addObserver(&owner, ChooseCountryVc::kChangeCountryAndCodeNoti,
                                                     [&](const Notification& n) { posted << n.object; });
-    table->tapRow(IndexPath::forRow(0, zSection));
-    table->tapRow(IndexPath::forRow(1, zSection));
+    // A tap on another row while the picker slides away reaches nothing.
+    TableViewCell* china = table->cellForRowAtIndexPath(IndexPath::forRow(0, zSection));
+    TableViewCell* next = table->cellForRowAtIndexPath(IndexPath::forRow(1, zSection));
+    ASSERT_TRUE(china && next);
+    Animation::setEnabled(true);
+    testsupport::tap(china);
+    ASSERT_TRUE(stack.navigation->isTransitioning());
+    testsupport::tap(next);
     testsupport::settle();
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.at(0).toMap(), QVariantMap({{"country", QStringLiteral("中国")}, {"code", QStringLiteral("86")}}));

@@ -240,8 +240,11 @@ TEST_F(LoginScreen, TheIndicatorTakesTapsWhileSigningInAndOneScreenIsPushed)
 
     auto* link = qobject_cast<Button*>(testsupport::findByName(QStringLiteral("loginRegisterLink")));
     ASSERT_TRUE(link);
-    link->tap();
-    link->tap();
+    // A second tap while the pushed screen slides in reaches nothing.
+    Animation::setEnabled(true);
+    testsupport::tap(link);
+    ASSERT_TRUE(navigation->isTransitioning());
+    testsupport::tap(link);
     testsupport::settle();
     ASSERT_EQ(navigation->viewControllers().size(), 2);
     EXPECT_TRUE(dynamic_cast<RCDRegisterViewController*>(navigation->topViewController()));
