@@ -9,6 +9,7 @@
 #include "moments/BRPopupView.h"
 #include "moments/CirclePhotoView.h"
 #include "moments/FeedScreens.h"
+#include "moments/FriendFieldDetailPraiseIconCell.h"
 #include "platform/foundation/UserDefaults.h"
 #include "translation/ZLPhotoPickerBrowserViewController.h"
 #include "moments/XHInputView.h"
@@ -277,3 +278,33 @@ TEST(FieldReplyPlaceholder, TheWordInTheLanguageFollowedByTheName)
 }
 
 }  // namespace
+
+// A praiser's avatar in the post detail opens the person named by the integer value of the
+// praise's user id.
+TEST(FieldPraiseStrip, APraisersAvatarOpensTheIdsIntegerValue)
+{
+    struct Opened final : gotoDetailVcDelegate {
+        QStringList ids;
+        void gotoPersonalDetailVcWithFieldMessageUserId(const QString& userId) override { ids << userId; }
+    } opened;
+    auto* host = new ViewController;
+    testsupport::showInWindow(host);
+    auto* cell = new FriendFieldDetailPraiseIconCell(QStringLiteral("praise"), host->view());
+    Geometry::setFrame(cell, QRectF(0, 100, Geometry::bounds(host->view()).width(), 79));
+    cell->setDelegate(&opened);
+    auto field = std::make_shared<BRFieldMessageModel>();
+    for (const char* id : {"12abc", "10003"}) {
+        BRFeedPraiseModel praise;
+        praise.userId = QString::fromLatin1(id);
+        field->imFeedPraises << praise;
+    }
+    cell->setField(field);
+    cell->show();
+    testsupport::settle();
+    for (int i : {0, 1}) {
+        QWidget* avatar = testsupport::findByName(QStringLiteral("detailPraiseAvatar%1").arg(i), cell);
+        ASSERT_TRUE(avatar);
+        testsupport::tap(avatar);
+    }
+    EXPECT_EQ(opened.ids, (QStringList{"12", "10003"}));
+}
