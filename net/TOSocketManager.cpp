@@ -135,9 +135,10 @@ QVariantMap TOSocketManager::presenceMessage()
 
 void TOSocketManager::connect()
 {
-    takeUpInbox();
     if (m_socket && m_isConnect)
         return;
+    // What the inbox holds was taken up when this connection was made.
+    takeUpInbox();
 
     SocketIOClient::Options options;
     options.connectParams = connectParams();
