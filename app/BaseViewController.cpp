@@ -78,20 +78,28 @@ void BaseViewController::pushViewController(ViewController* controller)
         delete controller;
 }
 
+namespace {
+
+// Where screen, or the screen it is a child of, stands in its navigation controller's list; -1
+// when it is not listed.
+qsizetype stackIndexOf(const ViewController* screen, const NavigationController* navigation)
+{
+    const auto listed = navigation->viewControllers();
+    for (const ViewController* s = screen; s && s != navigation; s = s->parentViewController()) {
+        if (const qsizetype at = listed.indexOf(const_cast<ViewController*>(s)); at >= 0)
+            return at;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool BaseViewController::isOnItsStack(const ViewController* screen)
 {
     if (!screen)
         return false;
     const NavigationController* navigation = screen->navigationController();
-    if (!navigation)
-        return true;
-    // A child screen counts as held while the screen it is part of is listed.
-    const auto listed = navigation->viewControllers();
-    for (const ViewController* s = screen; s && s != navigation; s = s->parentViewController()) {
-        if (listed.contains(const_cast<ViewController*>(s)))
-            return true;
-    }
-    return false;
+    return !navigation || stackIndexOf(screen, navigation) >= 0;
 }
 
 void BaseViewController::popOffItsStack(ViewController* screen)
@@ -99,15 +107,12 @@ void BaseViewController::popOffItsStack(ViewController* screen)
     NavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation)
         return;
-    const auto listed = navigation->viewControllers();
-    qsizetype at = -1;
-    for (ViewController* s = screen; s && s != navigation && at < 0; s = s->parentViewController())
-        at = listed.indexOf(s);
+    const qsizetype at = stackIndexOf(screen, navigation);
     // A screen pushed above it since goes with it, so a late reply does not pop that one instead.
-    if (at == listed.size() - 1)
+    if (at == navigation->viewControllers().size() - 1)
         navigation->popViewController(true);
     else if (at > 0)
-        navigation->popToViewController(listed.at(at - 1), true);
+        navigation->popToViewController(navigation->viewControllers().at(at - 1), true);
 }
 
 void BaseViewController::popViewController()
