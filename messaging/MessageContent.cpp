@@ -61,26 +61,10 @@ QString yuanText(qint64 cents)
 
 std::optional<QString> amountText(const QVariant& value)
 {
-    double number = 0;
-    bool ok = false;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        number = value.toDouble(&ok);
-        break;
-    default:
-        break;
-    }
-    if (!ok || !std::isfinite(number) || std::fabs(number) >= 1e13)
+    const std::optional<double> number = Values::number(value);
+    if (!number || std::fabs(*number) >= 1e13)
         return std::nullopt;
-    return QString::asprintf("%.2f", number);
+    return QString::asprintf("%.2f", *number);
 }
 
 NameCard nameCard(const QString& content)

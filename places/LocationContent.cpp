@@ -1,10 +1,9 @@
 #include "places/LocationContent.h"
 
 #include "app/JSON.h"
+#include "platform/foundation/Values.h"
 
 #include <QVariantMap>
-
-#include <cmath>
 
 namespace LocationContent {
 
@@ -13,26 +12,7 @@ namespace {
 // A member as a number: a text or a number; missing, empty or unreadable gives nothing.
 std::optional<double> memberNumber(const QVariantMap& object, const char* key)
 {
-    const QVariant value = object.value(QLatin1String(key));
-    bool ok = false;
-    double number = 0;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        number = value.toString().trimmed().toDouble(&ok);
-        break;
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        number = value.toDouble(&ok);
-        break;
-    default:
-        break;
-    }
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return Values::number(object.value(QLatin1String(key)));
 }
 
 QString memberText(const QVariantMap& object, const char* key)

@@ -111,6 +111,30 @@ double doubleValue(const QVariant& value)
     return value.toDouble();
 }
 
+std::optional<double> number(const QVariant& value)
+{
+    double d = 0;
+    bool ok = false;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        d = value.toString().trimmed().toDouble(&ok);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        d = value.toDouble(&ok);
+        break;
+    default:
+        break;
+    }
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 bool isCode(const QVariant& value, qint64 code)
 {
     return !isMissing(value) && integer(value) == code;

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 // Reading loosely typed values from server replies, maps and defaults the way the app
 // expects: a number and its text are the same value; a missing value is empty, or
 // "(null)" where it is formatted into a text.
@@ -19,6 +21,8 @@ namespace Values {
 [[nodiscard]] qint64 integer(const QVariant& value);
 [[nodiscard]] qint64 integerValue(const QString& text);
 [[nodiscard]] double doubleValue(const QVariant& value);
+// A number or its text (blanks around it allowed), when finite; nothing for any other value.
+[[nodiscard]] std::optional<double> number(const QVariant& value);
 // True for 1 and "1" (a reply's success code).
 [[nodiscard]] bool isCode(const QVariant& value, qint64 code);
 
