@@ -52,7 +52,6 @@ QVariant noticeField(const QVariantMap& source, const QString& key)
     const QVariant value = source.value(key);
     switch (value.typeId()) {
     case QMetaType::QString:
-        return value;
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Double: case QMetaType::Bool:
         return value;
